@@ -1,0 +1,44 @@
+# vr_module(<target> [DEPS <targets...>])
+# One static library from every .cpp below the calling folder, except those in
+# its records/ folder (see vr_records). Headers are included by their path
+# under src/, e.g. "platform/engine/Task.h".
+function(vr_module target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/records/")
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# vr_tests(<target> [LABEL unit|integration|e2e] [DEPS <targets...>])
+# One GoogleTest executable from every .cpp below the calling folder.
+function(vr_tests target)
+  cmake_parse_arguments(ARG "" "LABEL" "DEPS" ${ARGN})
+  if(NOT ARG_LABEL)
+    set(ARG_LABEL unit)
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_executable(${target} ${sources})
+  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests" "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${target} PRIVATE
+    VR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    VR_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets"
+    VR_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${target}
+    PROPERTIES LABELS ${ARG_LABEL}
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# vr_records(<target> [DEPS <targets...>])
+# The plain records of a feature module (its records/ folder) as a library of
+# their own, so the storage gateway can hold them without depending on the
+# feature's managers, which in turn depend on the gateway.
+function(vr_records target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/records/*.cpp")
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+endfunction()
