@@ -1,0 +1,42 @@
+#pragma once
+
+// A saved BigDecimal: records keep it as its text (`ValueString`, the only
+// stored field), which holds the integer part only, truncated toward zero; a
+// fraction lives in memory but does not survive saving. Written and read in
+// the invariant culture. Also caches its short display texts.
+//
+// A stored text that is not a number makes Value() throw
+// std::invalid_argument naming the text; the text is kept as it was.
+// Main thread only.
+
+#include "common/BigDecimal.h"
+#include "common/DisplayStringCache.h"
+
+#include <cstdint>
+#include <string>
+
+namespace vr {
+
+class QMBigDecimal {
+public:
+    QMBigDecimal() = default;
+    explicit QMBigDecimal(BigDecimal value);
+
+    static QMBigDecimal FromValueString(std::string valueString);
+
+    const BigDecimal& Value() const;
+    void SetValue(BigDecimal value);
+
+    const DisplayStringCache<BigDecimal>::Pair& CurrentValueStrings() const;
+    std::string DisplayString(std::int32_t maxCharacters, bool truncateZeroDecimals) const;
+
+    const std::string& ToString() const { return ValueString; }
+
+    std::string ValueString;
+
+private:
+    mutable BigDecimal bigValue;
+    mutable DisplayStringCache<BigDecimal> currentValueStrings;
+};
+
+}  // namespace vr

@@ -1,0 +1,56 @@
+#include "common/QMBigInteger.h"
+
+#include "common/VaultreachNumberFormatter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+namespace vr {
+
+namespace {
+
+bool IsBlank(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+}
+
+}  // namespace
+
+QMBigInteger::QMBigInteger(BigInteger value) { SetValue(std::move(value)); }
+
+QMBigInteger QMBigInteger::FromValueString(std::string valueString) {
+    QMBigInteger holder;
+    holder.ValueString = std::move(valueString);
+    return holder;
+}
+
+const BigInteger& QMBigInteger::Value() const {
+    if (bigValue.IsZero() && !ValueString.empty()) {
+        try {
+            bigValue = BigInteger::Parse(ValueString);
+        } catch (const std::invalid_argument&) {
+            throw std::invalid_argument("QMBigInteger: stored text is not an integer: \"" + ValueString + "\"");
+        }
+    } else if (IsBlank(ValueString)) {
+        bigValue = BigInteger();
+    }
+    return bigValue;
+}
+
+void QMBigInteger::SetValue(BigInteger value) {
+    ValueString = value.ToString();
+    bigValue = std::move(value);
+}
+
+const DisplayStringCache<BigInteger>::Pair& QMBigInteger::CurrentValueStrings() const {
+    return currentValueStrings.For(Value());
+}
+
+std::string QMBigInteger::DisplayString(std::int32_t maxCharacters, bool truncateZeroDecimals) const {
+    return currentValueStrings.Get(Value(), maxCharacters, [&](const BigInteger& value) {
+        return VaultreachNumberFormatter::Instance().cachedBigIntegerFormatter().Format(value, maxCharacters,
+                                                                                        truncateZeroDecimals);
+    });
+}
+
+}  // namespace vr
