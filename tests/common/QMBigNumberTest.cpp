@@ -1,0 +1,122 @@
+#include "common/QMBigDecimal.h"
+#include "common/QMBigInteger.h"
+
+#include "NumberFormatTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace vr {
+namespace {
+
+class QMBigNumberTest : public NumberFormatTest {
+protected:
+    void TearDown() override {
+        CultureInfo::SetCurrent(CultureInfo::Invariant());
+        NumberFormatTest::TearDown();
+    }
+};
+
+TEST_F(QMBigNumberTest, StoredTextIsParsedOnFirstReadAndRewrittenOnWrite) {
+    QMBigInteger holder = QMBigInteger::FromValueString("12345");
+    EXPECT_EQ(holder.Value(), BigInteger(12345));
+    holder.SetValue(0);
+    EXPECT_EQ(holder.ValueString, "0");
+    EXPECT_EQ(holder.Value(), BigInteger(0));
+}
+
+TEST_F(QMBigNumberTest, BigIntegerHolderWithoutTextReadsZero) {
+    EXPECT_TRUE(QMBigInteger().Value().IsZero());
+    EXPECT_TRUE(QMBigInteger::FromValueString("").Value().IsZero());
+    QMBigInteger holder(42);
+    holder.ValueString = "   ";
+    EXPECT_TRUE(holder.Value().IsZero());
+}
+
+TEST_F(QMBigNumberTest, BigDecimalHolderWithBlankTextKeepsItsNumber) {
+    QMBigDecimal holder(BigDecimal(42));
+    holder.ValueString = "   ";
+    EXPECT_EQ(holder.Value(), BigDecimal(42));
+    holder.ValueString.clear();
+    EXPECT_EQ(holder.Value(), BigDecimal(42));
+}
+
+TEST_F(QMBigNumberTest, DamagedTextFailsWithAFormatErrorAndIsKept) {
+    const QMBigInteger holder = QMBigInteger::FromValueString("12x45");
+    EXPECT_THROW(holder.Value(), std::invalid_argument);
+    EXPECT_EQ(holder.ValueString, "12x45");
+    const QMBigInteger blank = QMBigInteger::FromValueString("  ");
+    EXPECT_THROW(blank.Value(), std::invalid_argument);
+    const QMBigDecimal decimal = QMBigDecimal::FromValueString("abc");
+    EXPECT_THROW(decimal.Value(), std::invalid_argument);
+    EXPECT_EQ(decimal.ValueString, "abc");
+}
+
+TEST_F(QMBigNumberTest, BigDecimalHolderStoresOnlyTheIntegerPart) {
+    const QMBigDecimal holder(BigDecimal(2.5));
+    EXPECT_EQ(holder.Value(), BigDecimal(2.5));
+    EXPECT_EQ(holder.ValueString, "2");
+    EXPECT_EQ(QMBigDecimal::FromValueString(holder.ToString()).Value(), BigDecimal(2));
+
+    const QMBigDecimal half(BigDecimal(0.5));
+    EXPECT_EQ(half.ValueString, "0");
+    EXPECT_EQ(QMBigDecimal::FromValueString(half.ToString()).Value(), BigDecimal(0));
+
+    EXPECT_EQ(QMBigDecimal(BigDecimal(1.5) * 100).ValueString, "150");
+}
+
+TEST_F(QMBigNumberTest, NegativeIntIsStoredWithAsciiMinus) {
+    EXPECT_EQ(QMBigInteger(-7).ValueString, "-7");
+}
+
+class QMBigNumberCultureTest : public QMBigNumberTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(QMBigNumberCultureTest, SaveWrittenUnderOneCultureReadsBackUnderAnother) {
+    CultureInfo::SetCurrent(CultureInfo::FromName(GetParam()));
+    CultureInfo::SetDeviceLanguage("German");
+    const BigInteger number = -BigInteger::Pow10(30) - BigInteger(1234567);
+    const QMBigInteger saved(number);
+    EXPECT_EQ(saved.ToString(), "-1000000000000000000000001234567");
+    const QMBigDecimal savedDecimal(BigDecimal(-1234567.75));
+    EXPECT_EQ(savedDecimal.ToString(), "-1234567");
+
+    CultureInfo::SetCurrent(CultureInfo::FromName("en-US"));
+    EXPECT_EQ(QMBigInteger::FromValueString(saved.ToString()).Value(), number);
+    EXPECT_EQ(QMBigDecimal::FromValueString(savedDecimal.ToString()).Value(), BigDecimal(-1234567));
+
+    CultureInfo::SetCurrent(CultureInfo::FromName(GetParam()));
+    EXPECT_EQ(QMBigInteger::FromValueString(saved.ToString()).Value(), number);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cultures, QMBigNumberCultureTest, ::testing::Values("de-DE", "sv-SE", "fa-IR", "ar-EG"));
+
+TEST_F(QMBigNumberTest, DisplayStringKeepsTheFirstFlagPerLengthUntilTheValueChanges) {
+    QMBigInteger holder(1000000);
+    EXPECT_EQ(holder.DisplayString(5, true), "1M");
+    EXPECT_EQ(holder.DisplayString(5, false), "1M");
+    EXPECT_EQ(holder.DisplayString(12, false), "1,000,000");
+    holder.SetValue(2500000);
+    EXPECT_EQ(holder.DisplayString(5, false), "2.50M");
+    EXPECT_EQ(holder.CurrentValueStrings().first, BigInteger(2500000));
+    EXPECT_EQ(holder.CurrentValueStrings().second.size(), 1u);
+}
+
+TEST_F(QMBigNumberTest, BigDecimalDisplayCacheRestartsOnAChangeOfRepresentation) {
+    QMBigDecimal holder(BigDecimal(150));
+    EXPECT_EQ(holder.DisplayString(8, true), "150");
+    EXPECT_EQ(holder.CurrentValueStrings().second.size(), 1u);
+    holder.SetValue(BigDecimal(BigInteger(15), 1));
+    EXPECT_TRUE(holder.CurrentValueStrings().second.empty());
+    EXPECT_EQ(holder.DisplayString(4, false), "150");
+}
+
+TEST_F(QMBigNumberTest, DisplayStringBeyondTheLastSuffixFailsAndCachesNothing) {
+    const QMBigInteger holder(BigInteger::Pow10(3 * 475260));
+    EXPECT_THROW(holder.DisplayString(8, true), std::out_of_range);
+    EXPECT_TRUE(holder.CurrentValueStrings().second.empty());
+}
+
+}  // namespace
+}  // namespace vr
