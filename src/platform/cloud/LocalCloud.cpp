@@ -1,0 +1,76 @@
+#include "platform/cloud/LocalCloud.h"
+
+#include "platform/cloud/local/LocalAnalytics.h"
+#include "platform/cloud/local/LocalAuth.h"
+#include "platform/cloud/local/LocalContext.h"
+#include "platform/cloud/local/LocalCrashReports.h"
+#include "platform/cloud/local/LocalDatabase.h"
+#include "platform/cloud/local/LocalFunctions.h"
+#include "platform/cloud/local/LocalStorage.h"
+
+namespace vr::cloud {
+
+LocalCloud::LocalCloud(LocalCloudOptions options)
+    : context_(std::make_unique<local::LocalContext>(options.DataFolder / "cloud")),
+      auth_(std::make_unique<local::LocalAuth>(*context_)),
+      database_(std::make_unique<local::LocalDatabase>(*context_, options.SeedFolder)),
+      functions_(std::make_unique<local::LocalFunctions>(*context_)),
+      storage_(std::make_unique<local::LocalStorage>(*context_)),
+      analytics_(std::make_unique<local::LocalAnalytics>(*context_)),
+      crashReports_(std::make_unique<local::LocalCrashReports>(*context_)) {}
+
+LocalCloud::~LocalCloud() = default;
+
+engine::Task<DependencyStatus> LocalCloud::CheckAndFixDependenciesAsync() {
+    engine::TaskCompletionSource<DependencyStatus> source;
+    context_->Schedule([source, status = dependencyStatus_]() mutable { source.SetResult(status); });
+    return source.GetTask();
+}
+
+Auth& LocalCloud::GetAuth() { return *auth_; }
+Database& LocalCloud::GetDatabase() { return *database_; }
+Functions& LocalCloud::GetFunctions() { return *functions_; }
+Storage& LocalCloud::GetStorage() { return *storage_; }
+Analytics& LocalCloud::GetAnalytics() { return *analytics_; }
+CrashReports& LocalCloud::GetCrashReports() { return *crashReports_; }
+
+void LocalCloud::Update() {
+    context_->OnFrame();
+    database_->Flush();
+}
+
+void LocalCloud::Flush() { database_->Flush(); }
+
+const std::filesystem::path& LocalCloud::Folder() const { return context_->Folder(); }
+
+std::filesystem::path LocalCloud::StorageFileOf(const StorageReference& at) const { return storage_->FileOf(at); }
+
+NetworkReachability LocalCloud::Reachability() const {
+    return context_->Faults().offline ? NetworkReachability::NotReachable : NetworkReachability::ViaLocalAreaNetwork;
+}
+
+void LocalCloud::SetLatencyFrames(int frames) { context_->Faults().latencyFrames = frames; }
+
+void LocalCloud::SetOffline(bool offline) {
+    const bool wasOffline = context_->Faults().offline;
+    context_->Faults().offline = offline;
+    if (wasOffline && !offline) {
+        database_->ResumeListeners();
+    }
+}
+
+void LocalCloud::FailNextWrites(int count, std::string_view pathPrefix) {
+    context_->Faults().failingWrites = count;
+    context_->Faults().failingWritePrefix = std::string(pathPrefix);
+}
+
+void LocalCloud::SetServerClockSkew(std::chrono::milliseconds skew) {
+    context_->Faults().serverClockSkewMs = skew.count();
+}
+
+void LocalCloud::FailNextSignIn(CloudErrorCode code) { context_->Faults().failNextSignIn = code; }
+void LocalCloud::CancelNextSignIn() { context_->Faults().cancelNextSignIn = true; }
+void LocalCloud::SetDependencyStatus(DependencyStatus status) { dependencyStatus_ = status; }
+void LocalCloud::ForceSignOut(bool forgetUser) { auth_->ForceSignOut(forgetUser); }
+
+}  // namespace vr::cloud

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/cloud/CloudClient.h"
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+namespace vr::cloud {
+
+namespace local {
+class LocalContext;
+class LocalAuth;
+class LocalDatabase;
+class LocalFunctions;
+class LocalStorage;
+class LocalAnalytics;
+class LocalCrashReports;
+}  // namespace local
+
+struct LocalCloudOptions {
+    // The app's data folder; the back end keeps everything in its "cloud"
+    // subfolder.
+    std::filesystem::path DataFolder;
+    // Read once, when the database file does not exist yet.
+    std::filesystem::path SeedFolder;
+};
+
+enum class NetworkReachability { NotReachable = 0, ViaCarrierDataNetwork = 1, ViaLocalAreaNetwork = 2 };
+
+// The embedded back end: a complete CloudClient that keeps its data in the
+// data folder, with fault injection for tests. Update() must be called once
+// per frame: it releases answers held back by the injected latency and saves
+// the database when it changed. Answers without latency need only the main
+// thread's queue to be drained.
+class LocalCloud final : public CloudClient {
+public:
+    explicit LocalCloud(LocalCloudOptions options);
+    ~LocalCloud() override;
+    LocalCloud(const LocalCloud&) = delete;
+    LocalCloud& operator=(const LocalCloud&) = delete;
+
+    engine::Task<DependencyStatus> CheckAndFixDependenciesAsync() override;
+    Auth& GetAuth() override;
+    Database& GetDatabase() override;
+    Functions& GetFunctions() override;
+    Storage& GetStorage() override;
+    Analytics& GetAnalytics() override;
+    CrashReports& GetCrashReports() override;
+
+    void Update();
+    // Saves the database now if it changed (also done on destruction).
+    void Flush();
+
+    const std::filesystem::path& Folder() const;
+    // Where an uploaded object's bytes are kept.
+    std::filesystem::path StorageFileOf(const StorageReference& at) const;
+    NetworkReachability Reachability() const;
+
+    // Fault injection.
+    void SetLatencyFrames(int frames);
+    void SetOffline(bool offline);
+    void FailNextWrites(int count, std::string_view pathPrefix = {});
+    void SetServerClockSkew(std::chrono::milliseconds skew);
+    void FailNextSignIn(CloudErrorCode code);
+    void CancelNextSignIn();
+    void SetDependencyStatus(DependencyStatus status);
+    void ForceSignOut(bool forgetUser = false);
+
+private:
+    std::unique_ptr<local::LocalContext> context_;
+    std::unique_ptr<local::LocalAuth> auth_;
+    std::unique_ptr<local::LocalDatabase> database_;
+    std::unique_ptr<local::LocalFunctions> functions_;
+    std::unique_ptr<local::LocalStorage> storage_;
+    std::unique_ptr<local::LocalAnalytics> analytics_;
+    std::unique_ptr<local::LocalCrashReports> crashReports_;
+    DependencyStatus dependencyStatus_ = DependencyStatus::Available;
+};
+
+}  // namespace vr::cloud

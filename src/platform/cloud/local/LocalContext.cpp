@@ -1,0 +1,92 @@
+#include "platform/cloud/local/LocalContext.h"
+
+#include "platform/engine/Log.h"
+#include "platform/engine/MainThread.h"
+
+#include <chrono>
+#include <fstream>
+#include <system_error>
+
+namespace vr::cloud::local {
+
+LocalContext::LocalContext(std::filesystem::path folder)
+    : folder_(std::move(folder)), random_(std::random_device()()) {}
+
+std::int64_t LocalContext::ServerNowMs() const {
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    return now.count() + faults_.serverClockSkewMs;
+}
+
+std::string LocalContext::RandomText(std::size_t length, std::string_view alphabet) {
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::string out(length, ' ');
+    for (auto& c : out) {
+        c = alphabet[pick(random_)];
+    }
+    return out;
+}
+
+void LocalContext::Post(std::function<void()> work) {
+    std::weak_ptr<int> alive = alive_;
+    engine::MainThread::Get().Post([alive, work = std::move(work)] {
+        if (alive.lock()) {
+            work();
+        }
+    });
+}
+
+void LocalContext::Schedule(std::function<void()> work) {
+    if (faults_.latencyFrames <= 0 && pending_.empty()) {
+        Post(std::move(work));
+        return;
+    }
+    // Never before work scheduled earlier, so answers keep their order.
+    std::int64_t due = frame_ + std::max(faults_.latencyFrames, 0);
+    if (!pending_.empty()) {
+        due = std::max(due, pending_.back().dueFrame);
+    }
+    pending_.push_back({due, std::move(work)});
+}
+
+void LocalContext::OnFrame() {
+    ++frame_;
+    while (!pending_.empty() && pending_.front().dueFrame <= frame_) {
+        Post(std::move(pending_.front().work));
+        pending_.pop_front();
+    }
+}
+
+void WriteFileAtomically(const std::filesystem::path& file, std::string_view content) {
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    auto temporary = file;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(content.data(), static_cast<std::streamsize>(content.size()));
+        out.flush();
+        if (!out) {
+            throw std::runtime_error("cannot write " + temporary.string());
+        }
+    }
+    std::filesystem::rename(temporary, file, error);
+    if (error) {
+        throw std::runtime_error("cannot replace " + file.string() + ": " + error.message());
+    }
+}
+
+bool AppendLine(const std::filesystem::path& file, std::string_view line) {
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    out << line << '\n';
+    out.flush();
+    if (!out) {
+        engine::Log::Error("Local cloud: cannot append to " + file.string());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vr::cloud::local
