@@ -1,0 +1,7 @@
+#pragma once
+
+namespace vr {
+
+struct RewardDrop {};
+
+}  // namespace vr
