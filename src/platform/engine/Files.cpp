@@ -33,9 +33,15 @@ constexpr std::size_t kGuidLength = 36;
 }
 
 // Temporary names need uniqueness, not reproducibility, so they come from a
-// source of their own and never shift the game's seeded draws.
+// source of their own and never shift the game's seeded draws. A forked
+// process reseeds it, or parent and child would pick the same names.
 std::string NewTempGuid() {
     static Random source(Random::DeviceSeed());
+    static pid_t seededFor = ::getpid();
+    if (::getpid() != seededFor) {
+        seededFor = ::getpid();
+        source.Seed(Random::DeviceSeed());
+    }
     return source.NewGuid();
 }
 
