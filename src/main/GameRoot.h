@@ -1,0 +1,46 @@
+#pragma once
+
+// The composition root: it makes the platform services, the engine and the
+// game's scene, points every component's asset fields at the shared assets,
+// and tears everything down in the reverse order.
+
+#include "Options.h"
+
+#include <memory>
+
+namespace vr::engine {
+class App;
+class Engine;
+}  // namespace vr::engine
+
+namespace vr::cloud {
+class LocalCloud;
+}
+
+namespace vr {
+
+class GameRoot {
+public:
+    // Throws engine::AppSetupError when a folder the game needs is unusable.
+    explicit GameRoot(const Options& options);
+    ~GameRoot();
+    GameRoot(const GameRoot&) = delete;
+    GameRoot& operator=(const GameRoot&) = delete;
+
+    // Runs the loop as the options say; returns the process exit code.
+    int Run();
+
+    engine::Engine& GetEngine() { return *engine_; }
+    engine::App& GetApp() { return *app_; }
+    cloud::LocalCloud& GetCloud() { return *cloud_; }
+
+private:
+    void RunFrames(int frames);
+
+    Options options_;
+    std::unique_ptr<engine::App> app_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<cloud::LocalCloud> cloud_;
+};
+
+}  // namespace vr
