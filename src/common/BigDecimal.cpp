@@ -10,9 +10,8 @@ namespace vr {
 
 namespace {
 
-BigInteger ScaledByPow10(BigInteger value, std::int64_t exponent) {
-    value.MultiplyPow10(static_cast<int>(exponent));
-    return value;
+BigInteger ScaledByPow10(const BigInteger& value, std::int64_t exponent) {
+    return BigInteger::Scaled(value, static_cast<int>(exponent));
 }
 
 // Exact decimal value of a finite double: x = m × 2^e = m × 5^-e × 10^e.
@@ -59,22 +58,18 @@ BigDecimal::operator double() const {
 BigDecimal::operator BigInteger() const {
     if (Exponent >= 1) return ScaledByPow10(Mantissa, Exponent);
     if (Exponent == 0) return Mantissa;
-    BigInteger result = Mantissa;
-    result /= BigInteger::Pow10(-static_cast<int>(Exponent));
-    return result;
+    return BigInteger::DividedByPow10(Mantissa, -static_cast<int>(Exponent));
 }
 
 BigDecimal::operator std::int64_t() const { return static_cast<BigInteger>(*this).ToInt64(); }
 
 BigDecimal operator+(const BigDecimal& left, const BigDecimal& right) {
     if (left.Exponent > right.Exponent) {
-        BigInteger sum = ScaledByPow10(left.Mantissa, static_cast<std::int64_t>(left.Exponent) - right.Exponent);
-        sum += right.Mantissa;
-        return BigDecimal(std::move(sum), right.Exponent);
+        return BigDecimal(BigInteger::ScaledSum(left.Mantissa, left.Exponent - right.Exponent, right.Mantissa),
+                          right.Exponent);
     }
-    BigInteger sum = ScaledByPow10(right.Mantissa, static_cast<std::int64_t>(right.Exponent) - left.Exponent);
-    sum += left.Mantissa;
-    return BigDecimal(std::move(sum), left.Exponent);
+    return BigDecimal(BigInteger::ScaledSum(right.Mantissa, right.Exponent - left.Exponent, left.Mantissa),
+                      left.Exponent);
 }
 
 BigDecimal operator-(const BigDecimal& left, const BigDecimal& right) { return left + (-right); }
@@ -98,9 +93,8 @@ BigDecimal operator/(const BigDecimal& dividend, const BigDecimal& divisor) {
                                      BigDecimal::NumberOfDigits(divisor.Mantissa));
         if (k < 0) k = 0;
     }
-    BigInteger quotient = ScaledByPow10(dividend.Mantissa, k);
-    quotient /= divisor.Mantissa;
-    return BigDecimal(std::move(quotient), dividend.Exponent - divisor.Exponent - k);
+    return BigDecimal(BigInteger::ScaledQuotient(dividend.Mantissa, k, divisor.Mantissa),
+                      dividend.Exponent - divisor.Exponent - k);
 }
 
 std::int32_t BigDecimal::GetHashCode() const noexcept {
@@ -139,7 +133,7 @@ BigDecimal BigDecimal::Truncate(std::int32_t precision) const {
             // Dropping all surplus digits at once truncates exactly as
             // dropping them one by one.
             const std::int32_t drop = digits - precision;
-            copy.Mantissa /= BigInteger::Pow10(drop);
+            copy.Mantissa = BigInteger::DividedByPow10(copy.Mantissa, drop);
             copy.Exponent += drop;
         }
     }
@@ -150,9 +144,7 @@ BigDecimal BigDecimal::Truncate(std::int32_t precision) const {
 BigDecimal BigDecimal::Floor() const { return Truncate(NumberOfDigits(Mantissa) + Exponent); }
 
 BigInteger BigDecimal::Remainder() const {
-    BigInteger result = Mantissa;
-    result %= BigInteger::Pow10(std::abs(Exponent));
-    return result;
+    return BigInteger::RemainderByPow10(Mantissa, std::abs(Exponent));
 }
 
 std::int32_t BigDecimal::NumberOfDigits(const BigInteger& value) {

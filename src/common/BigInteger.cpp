@@ -2,11 +2,13 @@
 
 #include <gmp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace vr {
 
@@ -23,6 +25,42 @@ namespace {
 
 mpz_ptr Z(BigInteger& v) noexcept { return BigIntegerAccess::Z(v); }
 mpz_srcptr Z(const BigInteger& v) noexcept { return BigIntegerAccess::Z(v); }
+
+constexpr int kPowerTableSize = 256;
+
+// 10^0 … 10^255, built once; powers of ten are the mantissa's daily bread.
+const BigInteger& PowerOfTen(int k) {
+    static const std::vector<BigInteger> table = [] {
+        std::vector<BigInteger> powers(kPowerTableSize);
+        powers[0] = BigInteger(1);
+        for (int i = 1; i < kPowerTableSize; ++i) powers[i] = powers[i - 1] * BigInteger(10);
+        return powers;
+    }();
+    return table[static_cast<std::size_t>(k)];
+}
+
+// r = a × 10^k, r distinct from a.
+void MulPow10(mpz_ptr r, mpz_srcptr a, int k) {
+    if (k <= 19) {
+        unsigned long factor = 1;
+        for (int i = 0; i < k; ++i) factor *= 10;
+        mpz_mul_ui(r, a, factor);
+    } else if (k < kPowerTableSize) {
+        mpz_mul(r, a, Z(PowerOfTen(k)));
+    } else {
+        mpz_ui_pow_ui(r, 10, static_cast<unsigned long>(k));
+        mpz_mul(r, r, a);
+    }
+}
+
+// Room for `limbs` limbs, so the operations that follow never reallocate
+// (GMP wants one spare limb for a carry in additions and in mul_ui).
+void ReserveLimbs(mpz_ptr r, std::size_t limbs) {
+    mpz_realloc2(r, static_cast<mp_bitcnt_t>(limbs * GMP_NUMB_BITS));
+}
+
+// Limbs of 10^k, rounded up.
+std::size_t Pow10Limbs(int k) { return static_cast<std::size_t>(k) * 3322 / 1000 / GMP_NUMB_BITS + 1; }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -74,20 +112,34 @@ BigInteger BigInteger::Parse(std::string_view text) {
 
 BigInteger BigInteger::FromDigits(std::string_view digits, bool negative) {
     if (digits.empty()) throw std::invalid_argument("BigInteger: no digits in the text");
-    for (const char c : digits) {
-        if (c < '0' || c > '9')
-            throw std::invalid_argument("BigInteger: not an integer: \"" + std::string(digits) + "\"");
-    }
     BigInteger result;
-    const std::string text(digits);
-    mpz_set_str(Z(result), text.c_str(), 10);
-    if (negative) mpz_neg(Z(result), Z(result));
+    mpz_ptr r = Z(result);
+    ReserveLimbs(r, digits.size() / 19 + 2);
+    // Nineteen digits at a time fit one limb.
+    std::size_t pos = 0;
+    while (pos < digits.size()) {
+        const std::size_t take = std::min<std::size_t>(19, digits.size() - pos);
+        unsigned long chunk = 0;
+        unsigned long scale = 1;
+        for (std::size_t i = 0; i < take; ++i) {
+            const char c = digits[pos + i];
+            if (c < '0' || c > '9')
+                throw std::invalid_argument("BigInteger: not an integer: \"" + std::string(digits) + "\"");
+            chunk = chunk * 10 + static_cast<unsigned long>(c - '0');
+            scale *= 10;
+        }
+        mpz_mul_ui(r, r, scale);
+        mpz_add_ui(r, r, chunk);
+        pos += take;
+    }
+    if (negative) mpz_neg(r, r);
     return result;
 }
 
 BigInteger BigInteger::Pow10(int exponent) {
-    BigInteger result;
     if (exponent < 0) throw std::invalid_argument("BigInteger: negative power of ten");
+    if (exponent < kPowerTableSize) return PowerOfTen(exponent);
+    BigInteger result;
     mpz_ui_pow_ui(Z(result), 10, static_cast<unsigned long>(exponent));
     return result;
 }
@@ -119,6 +171,7 @@ int BigInteger::DecimalDigits() const {
         for (int i = 1; i < estimate; ++i) bound *= 10;
         return magnitude >= bound ? estimate : estimate - 1;
     }
+    if (estimate - 1 < kPowerTableSize) return mpz_cmpabs(Z(*this), Z(PowerOfTen(estimate - 1))) >= 0 ? estimate : estimate - 1;
     mpz_t bound;
     mpz_init(bound);
     mpz_ui_pow_ui(bound, 10, static_cast<unsigned long>(estimate - 1));
@@ -127,7 +180,10 @@ int BigInteger::DecimalDigits() const {
     return result;
 }
 
-bool BigInteger::IsDivisibleBy10() const noexcept { return mpz_divisible_ui_p(Z(*this), 10) != 0; }
+bool BigInteger::IsDivisibleBy10() const noexcept {
+    if (mpz_size(Z(*this)) > 0 && (mpz_getlimbn(Z(*this), 0) & 1) != 0) return false;
+    return mpz_divisible_ui_p(Z(*this), 10) != 0;
+}
 
 double BigInteger::Log10() const {
     if (IsZero()) return -std::numeric_limits<double>::infinity();
@@ -210,18 +266,87 @@ BigInteger& BigInteger::operator%=(const BigInteger& other) {
 BigInteger& BigInteger::MultiplyPow10(int exponent) {
     if (exponent < 0) throw std::invalid_argument("BigInteger: negative power of ten");
     if (exponent == 0 || IsZero()) return *this;
-    if (exponent <= 19) {
-        unsigned long factor = 1;
-        for (int i = 0; i < exponent; ++i) factor *= 10;
-        mpz_mul_ui(Z(*this), Z(*this), factor);
-        return *this;
-    }
-    mpz_t factor;
-    mpz_init(factor);
-    mpz_ui_pow_ui(factor, 10, static_cast<unsigned long>(exponent));
-    mpz_mul(Z(*this), Z(*this), factor);
-    mpz_clear(factor);
+    *this = Scaled(*this, exponent);
     return *this;
+}
+
+BigInteger operator+(const BigInteger& a, const BigInteger& b) {
+    BigInteger r;
+    mpz_add(Z(r), Z(a), Z(b));
+    return r;
+}
+
+BigInteger operator-(const BigInteger& a, const BigInteger& b) {
+    BigInteger r;
+    mpz_sub(Z(r), Z(a), Z(b));
+    return r;
+}
+
+BigInteger operator*(const BigInteger& a, const BigInteger& b) {
+    BigInteger r;
+    mpz_mul(Z(r), Z(a), Z(b));
+    return r;
+}
+
+BigInteger operator/(const BigInteger& a, const BigInteger& b) {
+    if (b.IsZero()) throw std::domain_error("BigInteger: division by zero");
+    BigInteger r;
+    mpz_tdiv_q(Z(r), Z(a), Z(b));
+    return r;
+}
+
+BigInteger operator%(const BigInteger& a, const BigInteger& b) {
+    if (b.IsZero()) throw std::domain_error("BigInteger: division by zero");
+    BigInteger r;
+    mpz_tdiv_r(Z(r), Z(a), Z(b));
+    return r;
+}
+
+BigInteger BigInteger::Scaled(const BigInteger& a, int k) {
+    if (k < 0) throw std::invalid_argument("BigInteger: negative power of ten");
+    BigInteger r;
+    ReserveLimbs(Z(r), mpz_size(Z(a)) + Pow10Limbs(k) + 1);
+    MulPow10(Z(r), Z(a), k);
+    return r;
+}
+
+BigInteger BigInteger::DividedByPow10(const BigInteger& a, int k) {
+    if (k < 0) throw std::invalid_argument("BigInteger: negative power of ten");
+    BigInteger r;
+    if (k < kPowerTableSize) {
+        mpz_tdiv_q(Z(r), Z(a), Z(PowerOfTen(k)));
+    } else {
+        r = a / Pow10(k);
+    }
+    return r;
+}
+
+BigInteger BigInteger::RemainderByPow10(const BigInteger& a, int k) {
+    if (k < 0) throw std::invalid_argument("BigInteger: negative power of ten");
+    BigInteger r;
+    if (k < kPowerTableSize) {
+        mpz_tdiv_r(Z(r), Z(a), Z(PowerOfTen(k)));
+    } else {
+        r = a % Pow10(k);
+    }
+    return r;
+}
+
+BigInteger BigInteger::ScaledSum(const BigInteger& a, int k, const BigInteger& b) {
+    if (k < 0) throw std::invalid_argument("BigInteger: negative power of ten");
+    BigInteger r;
+    ReserveLimbs(Z(r), std::max(mpz_size(Z(a)) + Pow10Limbs(k) + 1, mpz_size(Z(b))) + 1);
+    MulPow10(Z(r), Z(a), k);
+    mpz_add(Z(r), Z(r), Z(b));
+    return r;
+}
+
+BigInteger BigInteger::ScaledQuotient(const BigInteger& a, int k, const BigInteger& b) {
+    if (b.IsZero()) throw std::domain_error("BigInteger: division by zero");
+    if (k < 0) throw std::invalid_argument("BigInteger: negative power of ten");
+    BigInteger scaled = Scaled(a, k);
+    mpz_tdiv_q(Z(scaled), Z(scaled), Z(b));
+    return scaled;
 }
 
 BigInteger& BigInteger::DivideExactBy10() {

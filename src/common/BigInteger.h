@@ -79,11 +79,20 @@ public:
     // Truncating division by 10.
     BigInteger& DivideBy10();
 
-    friend BigInteger operator+(BigInteger a, const BigInteger& b) { return a += b; }
-    friend BigInteger operator-(BigInteger a, const BigInteger& b) { return a -= b; }
-    friend BigInteger operator*(BigInteger a, const BigInteger& b) { return a *= b; }
-    friend BigInteger operator/(BigInteger a, const BigInteger& b) { return a /= b; }
-    friend BigInteger operator%(BigInteger a, const BigInteger& b) { return a %= b; }
+    friend BigInteger operator+(const BigInteger& a, const BigInteger& b);
+    friend BigInteger operator-(const BigInteger& a, const BigInteger& b);
+    friend BigInteger operator*(const BigInteger& a, const BigInteger& b);
+    friend BigInteger operator/(const BigInteger& a, const BigInteger& b);
+    friend BigInteger operator%(const BigInteger& a, const BigInteger& b);
+
+    // a × 10^k + b, and (a × 10^k) / b truncated, each in one step with a
+    // single allocation; the hot paths of decimal addition and division.
+    static BigInteger ScaledSum(const BigInteger& a, int k, const BigInteger& b);
+    static BigInteger ScaledQuotient(const BigInteger& a, int k, const BigInteger& b);
+    // a × 10^k; a / 10^k truncated toward zero; a % 10^k with a's sign.
+    static BigInteger Scaled(const BigInteger& a, int k);
+    static BigInteger DividedByPow10(const BigInteger& a, int k);
+    static BigInteger RemainderByPow10(const BigInteger& a, int k);
     friend bool operator==(const BigInteger& a, const BigInteger& b) noexcept { return Compare(a, b) == 0; }
     friend std::strong_ordering operator<=>(const BigInteger& a, const BigInteger& b) noexcept {
         return Compare(a, b) <=> 0;

@@ -19,20 +19,20 @@ std::string FormatTwoDecimals(float absolute, const CultureInfo& culture) {
     const int length = std::snprintf(buffer, sizeof buffer, "%.40f", static_cast<double>(absolute));
     std::string exact(buffer, static_cast<std::size_t>(length));
     const std::size_t point = exact.find('.');
-    std::string digits = exact.substr(0, point) + exact.substr(point + 1, 2);
+    // A spare leading zero takes the carry of 9.995 → 10.00.
+    std::string digits = "0";
+    digits.append(exact, 0, point);
+    digits.append(exact, point + 1, 2);
     if (exact[point + 3] >= '5') {
-        std::size_t i = digits.size();
-        while (i > 0) {
-            --i;
-            if (digits[i] == '9') {
-                digits[i] = '0';
-            } else {
+        for (std::size_t i = digits.size(); i-- > 0;) {
+            if (digits[i] != '9') {
                 ++digits[i];
                 break;
             }
-            if (i == 0) digits.insert(0, "1");
+            digits[i] = '0';
         }
     }
+    if (digits.size() > 3 && digits.front() == '0') digits.erase(0, 1);
     std::string text = culture.FormatInteger(std::string_view(digits).substr(0, digits.size() - 2), false, true);
     text += culture.DecimalSeparator();
     text.append(digits, digits.size() - 2, 2);
