@@ -1,5 +1,7 @@
 #include "common/NumberFormatSteps.h"
 
+#include "framework/Extensions.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -8,12 +10,6 @@
 namespace vr::NumberFormatSteps {
 
 namespace {
-
-// Stand-in for the framework's text reversal until that module is linked here.
-void Reverse(std::string& buffer) {
-    const std::size_t n = buffer.size();
-    for (std::size_t i = 0; i < n / 2; ++i) std::swap(buffer[i], buffer[n - 1 - i]);
-}
 
 bool CountsAsZero(std::string_view decimals) {
     return std::all_of(decimals.begin(), decimals.end(), [](char c) { return c == '0' || c == ' ' || c == '\t'; });
@@ -92,7 +88,7 @@ std::string GetProceduralSuffix(std::int32_t index) {
         out += static_cast<char>('a' + n % 26);
         n /= 26;
     }
-    Reverse(out);
+    Extensions::Reverse(out);
     return out;
 }
 
@@ -103,7 +99,7 @@ std::string ToBaseNAlphaString(std::int64_t value, char baseChar, std::int32_t n
         value /= numericBase;
     }
     if (out.empty()) out += baseChar;
-    Reverse(out);
+    Extensions::Reverse(out);
     return out;
 }
 
