@@ -85,5 +85,17 @@ TEST_F(TaskTest, WhenAllReportsFirstFault) {
     EXPECT_TRUE(all.IsFaulted());
 }
 
+TEST_F(TaskTest, WorkPostedWhileDrainingWaitsForTheNextDrain) {
+    int ran = 0;
+    MainThread::Get().Post([&] {
+        ++ran;
+        MainThread::Get().Post([&] { ++ran; });
+    });
+    EXPECT_EQ(MainThread::Get().Drain(), 1u);
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(MainThread::Get().Drain(), 1u);
+    EXPECT_EQ(ran, 2);
+}
+
 }  // namespace
 }  // namespace vr::engine
