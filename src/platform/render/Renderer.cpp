@@ -1,0 +1,461 @@
+#include "platform/render/Renderer.h"
+
+#include "platform/engine/Log.h"
+#include "platform/render/RichText.h"
+#include "platform/render/TextLayout.h"
+#include "platform/render/detail/FontAccess.h"
+#include "platform/render/detail/Sdl.h"
+
+#include <SDL_image.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <system_error>
+#include <unordered_map>
+#include <vector>
+
+namespace vr::render {
+
+namespace {
+
+struct CachedTexture {
+    detail::TexturePtr texture;  // null for text that draws nothing
+    int width = 0;
+    int height = 0;
+};
+
+std::uint32_t PackRgb(const ui::Color& c) {
+    const SDL_Color s = detail::ToSdl(c.r, c.g, c.b, 1.0f);
+    return (static_cast<std::uint32_t>(s.r) << 16) | (static_cast<std::uint32_t>(s.g) << 8) | s.b;
+}
+
+// Straight-alpha "over" of an ARGB8888 glyph surface onto an ARGB8888 block.
+// SDL's blit would darken the edges of glyphs drawn onto a transparent block.
+void Composite(const SDL_Surface& src, SDL_Surface& dst, int left, int top) {
+    for (int y = 0; y < src.h; ++y) {
+        const int dy = top + y;
+        if (dy < 0 || dy >= dst.h) {
+            continue;
+        }
+        const auto* srow = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src.pixels) + y * src.pitch);
+        auto* drow = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst.pixels) + dy * dst.pitch);
+        for (int x = 0; x < src.w; ++x) {
+            const int dx = left + x;
+            if (dx < 0 || dx >= dst.w) {
+                continue;
+            }
+            const Uint32 s = srow[x];
+            const Uint32 sa = s >> 24;
+            if (sa == 0) {
+                continue;
+            }
+            const Uint32 d = drow[dx];
+            const Uint32 da = d >> 24;
+            const Uint32 outA = sa + da * (255 - sa) / 255;
+            Uint32 out = outA << 24;
+            for (int shift = 0; shift <= 16; shift += 8) {
+                const Uint32 sc = (s >> shift) & 0xFF;
+                const Uint32 dc = (d >> shift) & 0xFF;
+                const Uint32 c = (sc * sa + dc * da * (255 - sa) / 255) / outA;
+                out |= std::min<Uint32>(c, 255) << shift;
+            }
+            drow[dx] = out;
+        }
+    }
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    RendererOptions options;
+    std::optional<detail::SdlSubsystem> video;
+    detail::WindowPtr window;
+    detail::SurfacePtr surface;
+    detail::RendererPtr renderer;
+    detail::TexturePtr target;  // the logical screen, in a window
+    std::shared_ptr<FontLibrary> fonts;
+    std::shared_ptr<SpriteLibrary> sprites;
+    std::unique_ptr<TextMeasurer> measurer;
+    LruCache<std::string, CachedTexture> textCache;
+    std::unordered_map<std::string, CachedTexture> spriteCache;
+    std::vector<SDL_Rect> clips;
+    RenderStats stats;
+    std::string key;
+
+    explicit Impl(const RendererOptions& o) : options(o), textCache(o.textCacheCapacity) {
+        options.width = std::max(1, options.width);
+        options.height = std::max(1, options.height);
+        fonts = options.fonts ? options.fonts : std::make_shared<FontLibrary>(options.fontFolder);
+        sprites = options.sprites ? options.sprites
+                                  : std::make_shared<SpriteLibrary>(options.assetsFolder / "sprites", fonts);
+        measurer = std::make_unique<TextMeasurer>(fonts);
+    }
+
+    bool ClipIsEmpty() const { return !clips.empty() && (clips.back().w <= 0 || clips.back().h <= 0); }
+
+    void ApplyClip() {
+        if (clips.empty()) {
+            SDL_RenderSetClipRect(renderer.get(), nullptr);
+        } else if (!ClipIsEmpty()) {
+            SDL_RenderSetClipRect(renderer.get(), &clips.back());
+        }
+    }
+
+    void PushClip(const ui::RectF& r) {
+        const int x0 = static_cast<int>(std::lround(r.x));
+        const int y0 = static_cast<int>(std::lround(r.y));
+        const int x1 = static_cast<int>(std::lround(r.x + r.w));
+        const int y1 = static_cast<int>(std::lround(r.y + r.h));
+        SDL_Rect next{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+        const SDL_Rect outer = clips.empty() ? SDL_Rect{0, 0, options.width, options.height} : clips.back();
+        SDL_Rect both{0, 0, 0, 0};
+        if (!SDL_IntersectRect(&outer, &next, &both)) {
+            both = SDL_Rect{0, 0, 0, 0};
+        }
+        clips.push_back(both);
+        ApplyClip();
+    }
+
+    void PopClip() {
+        if (!clips.empty()) {
+            clips.pop_back();
+        }
+        ApplyClip();
+    }
+
+    void FillRect(const ui::RectF& r, const ui::Color& color) {
+        const SDL_Color c = detail::ToSdl(color.r, color.g, color.b, color.a);
+        if (c.a == 0) {
+            return;
+        }
+        SDL_SetRenderDrawBlendMode(renderer.get(), c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer.get(), c.r, c.g, c.b, c.a);
+        const SDL_FRect rect{r.x, r.y, r.w, r.h};
+        SDL_RenderFillRectF(renderer.get(), &rect);
+    }
+
+    const CachedTexture& SpriteTexture(const std::string& address) {
+        if (auto it = spriteCache.find(address); it != spriteCache.end()) {
+            return it->second;
+        }
+        const auto image = sprites->Get(address);
+        CachedTexture cached;
+        cached.width = image->width;
+        cached.height = image->height;
+        cached.texture.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                               image->width, image->height));
+        if (cached.texture) {
+            SDL_UpdateTexture(cached.texture.get(), nullptr, image->rgba.data(), image->width * 4);
+            SDL_SetTextureBlendMode(cached.texture.get(), SDL_BLENDMODE_BLEND);
+            ++stats.spriteTexturesCreated;
+        } else {
+            engine::Log::Warning(fmt::format("Sprite \"{}\" could not become a texture: {}", address, SDL_GetError()));
+        }
+        return spriteCache.emplace(address, std::move(cached)).first->second;
+    }
+
+    void DrawImage(const ui::DrawCommand& cmd) {
+        const float fill = std::clamp(cmd.fillAmount, 0.0f, 1.0f);
+        if (fill <= 0.0f) {
+            return;
+        }
+        const ui::RectF dst{cmd.rect.x, cmd.rect.y, cmd.rect.w * fill, cmd.rect.h};
+        if (cmd.sprite.empty()) {
+            FillRect(dst, cmd.color);
+            return;
+        }
+        const CachedTexture& sprite = SpriteTexture(cmd.sprite);
+        if (!sprite.texture) {
+            return;
+        }
+        const SDL_Color c = detail::ToSdl(cmd.color.r, cmd.color.g, cmd.color.b, cmd.color.a);
+        SDL_SetTextureColorMod(sprite.texture.get(), c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(sprite.texture.get(), c.a);
+        const SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(sprite.width * fill))), sprite.height};
+        const SDL_FRect to{dst.x, dst.y, dst.w, dst.h};
+        SDL_RenderCopyF(renderer.get(), sprite.texture.get(), &src, &to);
+    }
+
+    CachedTexture BuildText(const ui::DrawCommand& cmd, int wrapWidth, HorizontalAlign align) {
+        CachedTexture built;
+        TextRun base;
+        base.bold = cmd.bold;
+        base.size = cmd.fontSize;
+        base.color = ui::Color{cmd.color.r, cmd.color.g, cmd.color.b, 1.0f};
+        const TextBlock block =
+            TextLayout::Layout(RichText::Parse(cmd.text, cmd.richText, base), static_cast<float>(wrapWidth), align, *fonts);
+        built.width = static_cast<int>(std::ceil(block.width));
+        built.height = static_cast<int>(std::ceil(block.height));
+        if (built.width <= 0 || built.height <= 0 || !fonts->Available()) {
+            return built;
+        }
+        detail::SurfacePtr canvas(
+            SDL_CreateRGBSurfaceWithFormat(0, built.width, built.height, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!canvas) {
+            return built;
+        }
+        SDL_FillRect(canvas.get(), nullptr, 0);
+        for (const PlacedRun& placed : block.runs) {
+            if (placed.run.text.find_first_not_of(' ') == std::string::npos) {
+                continue;
+            }
+            TTF_Font* font = detail::FontAccess::Font(*fonts, placed.run.size, placed.run.bold);
+            if (!font) {
+                continue;
+            }
+            const ui::Color& rc = placed.run.color;
+            detail::SurfacePtr glyphs(TTF_RenderUTF8_Blended(font, placed.run.text.c_str(), detail::ToSdl(rc.r, rc.g, rc.b, rc.a)));
+            if (!glyphs) {
+                continue;
+            }
+            if (glyphs->format->format != SDL_PIXELFORMAT_ARGB8888) {
+                glyphs.reset(SDL_ConvertSurfaceFormat(glyphs.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+                if (!glyphs) {
+                    continue;
+                }
+            }
+            Composite(*glyphs, *canvas, static_cast<int>(std::lround(placed.x)), static_cast<int>(std::lround(placed.y)));
+        }
+        built.texture.reset(SDL_CreateTextureFromSurface(renderer.get(), canvas.get()));
+        if (built.texture) {
+            SDL_SetTextureBlendMode(built.texture.get(), SDL_BLENDMODE_BLEND);
+            ++stats.textTexturesCreated;
+        }
+        return built;
+    }
+
+    void DrawText(const ui::DrawCommand& cmd) {
+        if (cmd.text.empty() || cmd.color.a <= 0.0f) {
+            return;
+        }
+        // Truncated as TextMeasurer truncates, so both wrap at the same width.
+        const int wrapWidth = cmd.wrap && cmd.rect.w > 0.0f ? static_cast<int>(cmd.rect.w) : 0;
+        const HorizontalAlign align = TextLayout::HorizontalOf(cmd.align);
+        key = fmt::format("{}|{}|{}|{}|{}|{:06x}|", FontLibrary::PixelSize(cmd.fontSize), cmd.bold, cmd.richText,
+                          wrapWidth, static_cast<int>(align), PackRgb(cmd.color));
+        key += cmd.text;
+        const CachedTexture* text = textCache.Find(key);
+        if (text) {
+            ++stats.textCacheHits;
+        } else {
+            text = &textCache.Put(key, BuildText(cmd, wrapWidth, align));
+        }
+        if (!text->texture) {
+            return;
+        }
+        const float w = static_cast<float>(text->width);
+        const float h = static_cast<float>(text->height);
+        const float x = align == HorizontalAlign::Left     ? cmd.rect.x
+                        : align == HorizontalAlign::Center ? cmd.rect.x + (cmd.rect.w - w) / 2.0f
+                                                           : cmd.rect.x + cmd.rect.w - w;
+        const int vertical = TextLayout::VerticalOf(cmd.align);
+        const float y = vertical == 0 ? cmd.rect.y : vertical == 1 ? cmd.rect.y + (cmd.rect.h - h) / 2.0f : cmd.rect.y + cmd.rect.h - h;
+        SDL_SetTextureAlphaMod(text->texture.get(), detail::ToSdl(0, 0, 0, cmd.color.a).a);
+        const SDL_FRect to{std::round(x), std::round(y), w, h};
+        SDL_RenderCopyF(renderer.get(), text->texture.get(), nullptr, &to);
+    }
+
+    SDL_Rect Letterbox() const {
+        int ww = 0;
+        int wh = 0;
+        SDL_GetRendererOutputSize(renderer.get(), &ww, &wh);
+        return LetterboxIn(ww, wh);
+    }
+
+    SDL_Rect LetterboxIn(int ww, int wh) const {
+        const float scale = std::min(static_cast<float>(ww) / options.width, static_cast<float>(wh) / options.height);
+        const int w = static_cast<int>(std::lround(options.width * scale));
+        const int h = static_cast<int>(std::lround(options.height * scale));
+        return SDL_Rect{(ww - w) / 2, (wh - h) / 2, w, h};
+    }
+
+    // The last frame as an ARGB8888 surface (a copy in a window).
+    detail::SurfacePtr ReadFrame() {
+        if (surface) {
+            return detail::SurfacePtr(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        }
+        detail::SurfacePtr copy(
+            SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!copy) {
+            return copy;
+        }
+        SDL_SetRenderTarget(renderer.get(), target.get());
+        const int rc = SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, copy->pixels, copy->pitch);
+        SDL_SetRenderTarget(renderer.get(), nullptr);
+        if (rc != 0) {
+            return nullptr;
+        }
+        return copy;
+    }
+};
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Renderer::~Renderer() {
+    // Textures belong to the renderer and must go before it.
+    if (impl_) {
+        impl_->textCache.Clear();
+        impl_->spriteCache.clear();
+        impl_->target.reset();
+        impl_->renderer.reset();
+    }
+}
+
+std::unique_ptr<Renderer> Renderer::OpenOffscreen(const RendererOptions& options) {
+    auto impl = std::make_unique<Impl>(options);
+    impl->surface.reset(SDL_CreateRGBSurfaceWithFormat(0, impl->options.width, impl->options.height, 32,
+                                                       SDL_PIXELFORMAT_ARGB8888));
+    if (!impl->surface) {
+        engine::Log::Error(fmt::format("Offscreen surface {}x{} could not be made: {}", impl->options.width,
+                                       impl->options.height, SDL_GetError()));
+        return nullptr;
+    }
+    impl->renderer.reset(SDL_CreateSoftwareRenderer(impl->surface.get()));
+    if (!impl->renderer) {
+        engine::Log::Error(fmt::format("Software renderer could not start: {}", SDL_GetError()));
+        return nullptr;
+    }
+    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+std::unique_ptr<Renderer> Renderer::OpenWindow(const RendererOptions& options) {
+    auto impl = std::make_unique<Impl>(options);
+    impl->video.emplace(SDL_INIT_VIDEO);
+    if (!impl->video->ok()) {
+        engine::Log::Error(fmt::format("No display for a window: {}", SDL_GetError()));
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    impl->window.reset(SDL_CreateWindow(impl->options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        impl->options.width, impl->options.height,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!impl->window) {
+        engine::Log::Error(fmt::format("Window could not be opened: {}", SDL_GetError()));
+        return nullptr;
+    }
+    const Uint32 vsync = impl->options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    impl->renderer.reset(SDL_CreateRenderer(impl->window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | vsync));
+    if (!impl->renderer) {
+        impl->renderer.reset(SDL_CreateRenderer(impl->window.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
+    }
+    if (!impl->renderer) {
+        engine::Log::Error(fmt::format("No renderer for the window: {}", SDL_GetError()));
+        return nullptr;
+    }
+    impl->target.reset(SDL_CreateTexture(impl->renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                         impl->options.width, impl->options.height));
+    if (!impl->target) {
+        engine::Log::Error(fmt::format("No screen texture for the window: {}", SDL_GetError()));
+        return nullptr;
+    }
+    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+void Renderer::Draw(const ui::DrawList& list) {
+    Impl& m = *impl_;
+    SDL_Renderer* r = m.renderer.get();
+    if (m.target) {
+        SDL_SetRenderTarget(r, m.target.get());
+    }
+    m.clips.clear();
+    SDL_RenderSetClipRect(r, nullptr);
+    const SDL_Color clear = detail::ToSdl(m.options.clearColor.r, m.options.clearColor.g, m.options.clearColor.b,
+                                          m.options.clearColor.a);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(r);
+    m.stats.commandsDrawn = 0;
+    for (const ui::DrawCommand& cmd : list) {
+        if (cmd.kind == ui::DrawKind::PushClip) {
+            m.PushClip(cmd.rect);
+            continue;
+        }
+        if (cmd.kind == ui::DrawKind::PopClip) {
+            m.PopClip();
+            continue;
+        }
+        if (m.ClipIsEmpty()) {
+            continue;
+        }
+        switch (cmd.kind) {
+            case ui::DrawKind::Rect: m.FillRect(cmd.rect, cmd.color); break;
+            case ui::DrawKind::Image: m.DrawImage(cmd); break;
+            case ui::DrawKind::Text: m.DrawText(cmd); break;
+            default: break;
+        }
+        ++m.stats.commandsDrawn;
+    }
+    SDL_RenderSetClipRect(r, nullptr);
+    if (m.target) {
+        SDL_SetRenderTarget(r, nullptr);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        const SDL_Rect box = m.Letterbox();
+        SDL_RenderCopy(r, m.target.get(), nullptr, &box);
+        SDL_RenderPresent(r);
+    }
+}
+
+bool Renderer::SaveScreenshot(const std::filesystem::path& file) const {
+    std::error_code ec;
+    if (file.has_parent_path()) {
+        std::filesystem::create_directories(file.parent_path(), ec);
+    }
+    const detail::SurfacePtr frame = impl_->ReadFrame();
+    if (!frame) {
+        engine::Log::Error(fmt::format("Screenshot could not read the frame: {}", SDL_GetError()));
+        return false;
+    }
+    if (IMG_SavePNG(frame.get(), file.string().c_str()) != 0) {
+        engine::Log::Error(fmt::format("Screenshot could not be written to '{}': {}", file.string(), IMG_GetError()));
+        return false;
+    }
+    return true;
+}
+
+Pixel Renderer::PixelAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= impl_->options.width || y >= impl_->options.height) {
+        return Pixel{};
+    }
+    Uint32 value = 0;
+    if (impl_->surface) {
+        const SDL_Surface& s = *impl_->surface;
+        value = *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s.pixels) + y * s.pitch + x * 4);
+    } else {
+        SDL_Renderer* r = impl_->renderer.get();
+        SDL_SetRenderTarget(r, impl_->target.get());
+        const SDL_Rect one{x, y, 1, 1};
+        SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_ARGB8888, &value, 4);
+        SDL_SetRenderTarget(r, nullptr);
+    }
+    return Pixel{static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
+                 static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 24)};
+}
+
+void Renderer::WindowToScreen(float& x, float& y) const {
+    if (!impl_->window) {
+        return;
+    }
+    int ww = 0;
+    int wh = 0;
+    SDL_GetWindowSize(impl_->window.get(), &ww, &wh);
+    const SDL_Rect box = impl_->LetterboxIn(ww, wh);
+    if (box.w <= 0 || box.h <= 0) {
+        return;
+    }
+    x = (x - static_cast<float>(box.x)) * static_cast<float>(impl_->options.width) / static_cast<float>(box.w);
+    y = (y - static_cast<float>(box.y)) * static_cast<float>(impl_->options.height) / static_cast<float>(box.h);
+}
+
+int Renderer::Width() const { return impl_->options.width; }
+int Renderer::Height() const { return impl_->options.height; }
+bool Renderer::IsWindow() const { return impl_->window != nullptr; }
+RenderStats Renderer::Stats() const { return impl_->stats; }
+FontLibrary& Renderer::Fonts() { return *impl_->fonts; }
+SpriteLibrary& Renderer::Sprites() { return *impl_->sprites; }
+TextMeasurer& Renderer::Measurer() { return *impl_->measurer; }
+void Renderer::ClearTextCache() { impl_->textCache.Clear(); }
+
+}  // namespace vr::render

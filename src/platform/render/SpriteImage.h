@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vr::render {
+
+// A sprite's pixels in memory: RGBA bytes, rows top to bottom, no padding.
+struct SpriteImage {
+    std::string address;
+    int width = 0;
+    int height = 0;
+    bool placeholder = false;
+    std::vector<std::uint8_t> rgba;
+};
+
+}  // namespace vr::render

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/render/FontLibrary.h"
+#include "platform/render/SpriteImage.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vr::render {
+
+// Sprites by address from the sprites folder: "Icons/Gold" is
+// <folder>/Icons/Gold.png, else <folder>/Icons/Gold.svg. An address that is
+// empty, absolute, holds "..", "." or an empty segment, or a backslash is
+// refused with a log line. A refused or missing sprite gets a placeholder
+// tile, so Get never fails. Every address is read once and then served from
+// memory for the library's life. Main thread only.
+class SpriteLibrary {
+public:
+    using Done = std::function<void(const SpriteImage&)>;
+
+    explicit SpriteLibrary(std::filesystem::path folder, std::shared_ptr<const FontLibrary> fonts = {});
+    ~SpriteLibrary();
+    SpriteLibrary(const SpriteLibrary&) = delete;
+    SpriteLibrary& operator=(const SpriteLibrary&) = delete;
+
+    static bool IsValidAddress(std::string_view address);
+
+    // The file that serves an address, if the address is valid and one exists.
+    std::optional<std::filesystem::path> FileFor(std::string_view address) const;
+
+    // Loaded now, or from memory.
+    std::shared_ptr<const SpriteImage> Get(const std::string& address);
+
+    // Completes from the main-thread queue, never inside this call, so the
+    // caller sees the same order whether the sprite was in memory or not.
+    // Nothing is called once the library is gone.
+    void LoadAsync(const std::string& address, Done done);
+
+    bool IsLoaded(const std::string& address) const;
+    // Addresses read from disk or made as placeholders so far.
+    std::size_t LoadCount() const;
+    const std::filesystem::path& Folder() const;
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace vr::render
