@@ -1,0 +1,204 @@
+#include "platform/ui/RectTransform.h"
+
+#include "platform/engine/Node.h"
+
+#include <algorithm>
+
+namespace vr::ui {
+
+void RectTransform::SetAnchorMin(Vec2 v) {
+    if (anchorMin_ != v) {
+        anchorMin_ = v;
+        Invalidate();
+    }
+}
+void RectTransform::SetAnchorMax(Vec2 v) {
+    if (anchorMax_ != v) {
+        anchorMax_ = v;
+        Invalidate();
+    }
+}
+void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
+    SetAnchorMin(min);
+    SetAnchorMax(max);
+}
+void RectTransform::SetPivot(Vec2 v) {
+    if (pivot_ != v) {
+        pivot_ = v;
+        Invalidate();
+    }
+}
+void RectTransform::SetAnchoredPosition(Vec2 v) {
+    if (anchoredPosition_ != v) {
+        anchoredPosition_ = v;
+        Invalidate();
+    }
+}
+void RectTransform::SetSizeDelta(Vec2 v) {
+    if (sizeDelta_ != v) {
+        sizeDelta_ = v;
+        Invalidate();
+    }
+}
+void RectTransform::SetLocalScale(Vec2 v) {
+    if (localScale_ != v) {
+        localScale_ = v;
+        Invalidate();
+    }
+}
+
+void RectTransform::Stretch(Vec2 offsetMin, Vec2 offsetMax) {
+    anchorMin_ = {0.0f, 0.0f};
+    anchorMax_ = {1.0f, 1.0f};
+    Invalidate();
+    SetOffsetMin(offsetMin);
+    SetOffsetMax(offsetMax);
+}
+
+Vec2 RectTransform::offsetMin() const { return anchoredPosition_ - Vec2::Scale(sizeDelta_, pivot_); }
+
+Vec2 RectTransform::offsetMax() const {
+    return anchoredPosition_ + Vec2::Scale(sizeDelta_, Vec2{1.0f - pivot_.x, 1.0f - pivot_.y});
+}
+
+void RectTransform::SetOffsetMin(Vec2 v) {
+    const Vec2 offset = v - offsetMin();
+    sizeDelta_ -= offset;
+    anchoredPosition_ += Vec2::Scale(offset, Vec2{1.0f - pivot_.x, 1.0f - pivot_.y});
+    Invalidate();
+}
+
+void RectTransform::SetOffsetMax(Vec2 v) {
+    const Vec2 offset = v - offsetMax();
+    sizeDelta_ += offset;
+    anchoredPosition_ += Vec2::Scale(offset, pivot_);
+    Invalidate();
+}
+
+RectTransform* RectTransform::ParentRect() const {
+    const engine::Node* parent = GetNode().Parent();
+    if (parent != cachedParentNode_ || (parent && !cachedParent_)) {
+        cachedParentNode_ = parent;
+        cachedParent_ = parent ? parent->GetComponent<RectTransform>() : nullptr;
+    }
+    return cachedParent_.Get();
+}
+
+bool RectTransform::CacheValid() const {
+    // A moved node keeps its generation, so the chain of parents is checked
+    // too; this stays O(depth) and needs no notice from the tree.
+    const RectTransform* rt = this;
+    while (rt) {
+        const engine::Node* parentNode = rt->GetNode().Parent();
+        if (rt->cache_.generation != generation_ || parentNode != rt->cachedParentNode_) {
+            return false;
+        }
+        const RectTransform* parent = rt->cachedParent_.Get();
+        if (parent && parent->cache_.version != rt->cache_.parentVersion) {
+            return false;
+        }
+        rt = parent;
+    }
+    return true;
+}
+
+const RectTransform::Cache& RectTransform::Computed() const {
+    if (CacheValid()) {
+        return cache_;
+    }
+    const RectTransform* parent = ParentRect();
+    RectF parentRect;
+    Vec2 parentWorld;
+    Vec2 parentScale{1.0f, 1.0f};
+    std::uint64_t parentVersion = 0;
+    if (parent) {
+        const Cache& p = parent->Computed();
+        parentVersion = p.version;
+        parentRect = p.rect;
+        parentWorld = p.worldPosition;
+        parentScale = p.worldScale;
+    }
+    const Vec2 parentSize{parentRect.w, parentRect.h};
+    const Vec2 size = Vec2::Scale(parentSize, anchorMax_ - anchorMin_) + sizeDelta_;
+    Cache c;
+    c.rect = {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+    const Vec2 anchorRef = anchorMin_ + Vec2::Scale(anchorMax_ - anchorMin_, pivot_);
+    c.localPosition = Vec2{parentRect.x, parentRect.y} + Vec2::Scale(parentSize, anchorRef) + anchoredPosition_;
+    c.worldPosition = parentWorld + Vec2::Scale(parentScale, c.localPosition);
+    c.worldScale = Vec2::Scale(parentScale, localScale_);
+    c.generation = generation_;
+    c.version = cache_.version + 1;
+    c.parentVersion = parentVersion;
+    cache_ = c;
+    return cache_;
+}
+
+RectF RectTransform::rect() const { return Computed().rect; }
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+    const int a = static_cast<int>(axis);
+    const RectTransform* parent = ParentRect();
+    const float parentSize = parent ? (a == 0 ? parent->rect().w : parent->rect().h) : 0.0f;
+    Vec2 delta = sizeDelta_;
+    delta[a] = size - parentSize * (anchorMax_[a] - anchorMin_[a]);
+    SetSizeDelta(delta);
+}
+
+Vec2 RectTransform::localPosition() const { return Computed().localPosition; }
+
+void RectTransform::SetLocalPosition(Vec2 p) { SetAnchoredPosition(anchoredPosition_ + (p - localPosition())); }
+
+Vec2 RectTransform::position() const { return Computed().worldPosition; }
+
+void RectTransform::SetPosition(Vec2 world) {
+    const RectTransform* parent = ParentRect();
+    SetLocalPosition(parent ? parent->InverseTransformPoint(world) : world);
+}
+
+Vec2 RectTransform::lossyScale() const { return Computed().worldScale; }
+
+Vec2 RectTransform::TransformPoint(Vec2 local) const {
+    const Cache& c = Computed();
+    return c.worldPosition + Vec2::Scale(c.worldScale, local);
+}
+
+Vec2 RectTransform::InverseTransformPoint(Vec2 world) const {
+    const Cache& c = Computed();
+    const Vec2 d = world - c.worldPosition;
+    return {c.worldScale.x != 0.0f ? d.x / c.worldScale.x : 0.0f, c.worldScale.y != 0.0f ? d.y / c.worldScale.y : 0.0f};
+}
+
+std::array<Vec2, 4> RectTransform::GetWorldCorners() const {
+    const RectF r = rect();
+    return {TransformPoint({r.x, r.y}), TransformPoint({r.x, r.y + r.h}), TransformPoint({r.x + r.w, r.y + r.h}),
+            TransformPoint({r.x + r.w, r.y})};
+}
+
+RectF RectTransform::WorldRect() const {
+    const auto corners = GetWorldCorners();
+    const float x0 = std::min(corners[0].x, corners[2].x);
+    const float y0 = std::min(corners[0].y, corners[2].y);
+    const float x1 = std::max(corners[0].x, corners[2].x);
+    const float y1 = std::max(corners[0].y, corners[2].y);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool RectTransform::ScreenPointToLocalPointInRectangle(const RectTransform& rt, Vec2 screenPoint, Vec2& local) {
+    const Vec2 scale = rt.lossyScale();
+    if (scale.x == 0.0f || scale.y == 0.0f) {
+        return false;
+    }
+    local = rt.InverseTransformPoint(screenPoint);
+    return true;
+}
+
+bool RectTransform::RectangleContainsScreenPoint(const RectTransform& rt, Vec2 screenPoint) {
+    Vec2 local;
+    if (!ScreenPointToLocalPointInRectangle(rt, screenPoint, local)) {
+        return false;
+    }
+    const RectF r = rt.rect();
+    return local.x >= r.x && local.y >= r.y && local.x <= r.x + r.w && local.y <= r.y + r.h;
+}
+
+}  // namespace vr::ui

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
+#include "platform/ui/DrawList.h"
+#include "platform/ui/Vec2.h"
+
+#include <array>
+#include <cstdint>
+
+namespace vr::ui {
+
+// The layout rectangle of a UI node, positioned against its parent's
+// rectangle by anchors (fractions of the parent), a pivot (fraction of its
+// own rectangle), an anchored position and a size delta. World space is the
+// screen in pixels, y up, origin bottom left; a root rectangle (no parent
+// rectangle) is placed in world space directly.
+// Computed values are cached and recomputed lazily after any change to any
+// rectangle, so reads are always current and repeated reads are cheap.
+class RectTransform : public engine::Component {
+public:
+    Vec2 anchorMin() const { return anchorMin_; }
+    Vec2 anchorMax() const { return anchorMax_; }
+    Vec2 pivot() const { return pivot_; }
+    Vec2 anchoredPosition() const { return anchoredPosition_; }
+    Vec2 sizeDelta() const { return sizeDelta_; }
+    Vec2 localScale() const { return localScale_; }
+    void SetAnchorMin(Vec2 v);
+    void SetAnchorMax(Vec2 v);
+    void SetAnchors(Vec2 min, Vec2 max);
+    void SetPivot(Vec2 v);
+    void SetAnchoredPosition(Vec2 v);
+    void SetSizeDelta(Vec2 v);
+    void SetLocalScale(Vec2 v);
+    // Stretches over the parent with the given insets (left/bottom, right/top).
+    void Stretch(Vec2 offsetMin = {}, Vec2 offsetMax = {});
+
+    // Edges relative to the anchors (the lower-left and upper-right insets).
+    Vec2 offsetMin() const;
+    Vec2 offsetMax() const;
+    void SetOffsetMin(Vec2 v);
+    void SetOffsetMax(Vec2 v);
+
+    // The rectangle in local space, relative to the pivot.
+    RectF rect() const;
+    float width() const { return rect().w; }
+    float height() const { return rect().h; }
+    // Sets the size on one axis keeping the other and the anchors.
+    void SetSizeWithCurrentAnchors(Axis axis, float size);
+    void SetWidth(float w) { SetSizeWithCurrentAnchors(Axis::Horizontal, w); }
+    void SetHeight(float h) { SetSizeWithCurrentAnchors(Axis::Vertical, h); }
+
+    // Position of the pivot in the parent's local space, and its setter
+    // (which moves the anchored position).
+    Vec2 localPosition() const;
+    void SetLocalPosition(Vec2 p);
+    // Position of the pivot in world space (screen pixels, y up).
+    Vec2 position() const;
+    void SetPosition(Vec2 world);
+    Vec2 lossyScale() const;
+
+    // Bottom left, top left, top right, bottom right, in world space.
+    std::array<Vec2, 4> GetWorldCorners() const;
+    // The world rectangle; x, y is the bottom-left corner.
+    RectF WorldRect() const;
+    Vec2 TransformPoint(Vec2 local) const;
+    Vec2 InverseTransformPoint(Vec2 world) const;
+
+    RectTransform* ParentRect() const;
+
+    // A screen point (pixels, y up) in the rectangle's local space; false
+    // when the rectangle is degenerate (zero scale).
+    static bool ScreenPointToLocalPointInRectangle(const RectTransform& rt, Vec2 screenPoint, Vec2& local);
+    static bool RectangleContainsScreenPoint(const RectTransform& rt, Vec2 screenPoint);
+
+    // Bumped by every change to any rectangle; caches compare against it.
+    static std::uint64_t Generation() { return generation_; }
+    static void Invalidate() { ++generation_; }
+
+protected:
+    void OnEnable() override { Invalidate(); }
+    void OnDisable() override { Invalidate(); }
+
+private:
+    struct Cache {
+        std::uint64_t generation = 0;
+        std::uint64_t version = 0;        // bumped on each recompute
+        std::uint64_t parentVersion = 0;  // the parent's version it was made from
+        RectF rect;
+        Vec2 localPosition;
+        Vec2 worldPosition;
+        Vec2 worldScale{1.0f, 1.0f};
+    };
+    const Cache& Computed() const;
+    bool CacheValid() const;
+
+    Vec2 anchorMin_{0.5f, 0.5f};
+    Vec2 anchorMax_{0.5f, 0.5f};
+    Vec2 pivot_{0.5f, 0.5f};
+    Vec2 anchoredPosition_{};
+    Vec2 sizeDelta_{100.0f, 100.0f};
+    Vec2 localScale_{1.0f, 1.0f};
+
+    mutable Cache cache_;
+    mutable const engine::Node* cachedParentNode_ = nullptr;
+    mutable engine::Handle<RectTransform> cachedParent_;
+
+    static inline std::uint64_t generation_ = 1;
+};
+
+}  // namespace vr::ui

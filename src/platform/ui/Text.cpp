@@ -1,0 +1,72 @@
+#include "platform/ui/Text.h"
+
+#include "platform/engine/Node.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
+
+namespace vr::ui {
+
+void Text::SetText(std::string text) {
+    if (text != text_) {
+        text_ = std::move(text);
+        cacheValid_ = false;
+        RectTransform::Invalidate();
+    }
+}
+
+void Text::SetFontSize(float size) {
+    if (size != fontSize_) {
+        fontSize_ = size;
+        cacheValid_ = false;
+        RectTransform::Invalidate();
+    }
+}
+
+void Text::SetBold(bool bold) {
+    if (bold != bold_) {
+        bold_ = bold;
+        cacheValid_ = false;
+        RectTransform::Invalidate();
+    }
+}
+
+SizeF Text::Measured(float maxWidth) const {
+    UiSystem* ui = System();
+    const std::uint64_t measurer = ui ? ui->MeasurerGeneration() : 0;
+    if (!cacheValid_ || cacheWidth_ != maxWidth || cacheMeasurer_ != measurer) {
+        cacheSize_ = ui ? ui->Measurer().Measure(text_, fontSize_, bold_, richText, maxWidth) : SizeF{};
+        cacheWidth_ = maxWidth;
+        cacheMeasurer_ = measurer;
+        cacheValid_ = true;
+    }
+    return cacheSize_;
+}
+
+void Text::Draw(DrawWriter& out, const DrawContext& ctx) const {
+    if (text_.empty()) {
+        return;
+    }
+    DrawCommand& c = out.Next(DrawKind::Text);
+    c.rect = ctx.screenRect;
+    c.color = color;
+    c.color.a *= ctx.alpha;
+    c.text = text_;
+    c.fontSize = fontSize_ * ctx.scale.y;
+    c.bold = bold_;
+    c.richText = richText;
+    c.wrap = wrap;
+    c.align = alignment;
+}
+
+bool Text::PreferredSize(Axis axis, float& size) const {
+    if (axis == Axis::Horizontal) {
+        size = Measured(0.0f).w;
+    } else {
+        const auto* rt = GetNode().GetComponent<RectTransform>();
+        const float width = wrap && rt ? rt->rect().w : 0.0f;
+        size = Measured(width > 0.0f ? width : 0.0f).h;
+    }
+    return true;
+}
+
+}  // namespace vr::ui

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/ui/Graphic.h"
+
+#include <cstdint>
+#include <string>
+
+namespace vr::ui {
+
+// A label: plain text or the rich-text subset (<b>, <color=#rrggbb[aa]>,
+// <size=n>), drawn in its rectangle with an alignment and optional word
+// wrapping. Its preferred size comes from the UI system's text measurer and
+// is cached until the text, size or width changes.
+class Text : public Graphic {
+public:
+    Text() { raycastTarget = false; }
+
+    const std::string& text() const { return text_; }
+    void SetText(std::string text);
+    float fontSize() const { return fontSize_; }
+    void SetFontSize(float size);
+    bool bold() const { return bold_; }
+    void SetBold(bool bold);
+    bool richText = true;
+    bool wrap = true;
+    TextAlign alignment = TextAlign::MiddleCenter;
+
+    void Draw(DrawWriter& out, const DrawContext& ctx) const override;
+    bool PreferredSize(Axis axis, float& size) const override;
+
+private:
+    SizeF Measured(float maxWidth) const;
+
+    std::string text_;
+    float fontSize_ = 24.0f;
+    bool bold_ = false;
+
+    mutable bool cacheValid_ = false;
+    mutable float cacheWidth_ = -1.0f;
+    mutable std::uint64_t cacheMeasurer_ = 0;
+    mutable SizeF cacheSize_;
+};
+
+}  // namespace vr::ui

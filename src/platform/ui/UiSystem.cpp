@@ -1,0 +1,332 @@
+#include "platform/ui/UiSystem.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Node.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/LocalizedText.h"
+#include "platform/ui/RectTransform.h"
+
+#include <algorithm>
+#include <tuple>
+#include <utility>
+
+namespace vr::ui {
+
+namespace {
+
+std::vector<std::pair<const engine::Engine*, UiSystem*>>& Registry() {
+    static std::vector<std::pair<const engine::Engine*, UiSystem*>> registry;
+    return registry;
+}
+
+// World rectangle (y up) to screen rectangle (y down).
+RectF ToScreen(const RectF& world, float screenHeight) {
+    return {world.x, screenHeight - (world.y + world.h), world.w, world.h};
+}
+
+RectF Intersect(const RectF& a, const RectF& b) {
+    const float x0 = std::max(a.x, b.x);
+    const float y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.w, b.x + b.w);
+    const float y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+bool Inside(const RectF& r, Vec2 p) { return p.x >= r.x && p.y >= r.y && p.x <= r.x + r.w && p.y <= r.y + r.h; }
+
+}  // namespace
+
+struct UiSystem::Batch {
+    Canvas* canvas = nullptr;
+    int layer = 0;
+    int order = 0;
+    int sequence = 0;
+    float alpha = 1.0f;
+    bool blocks = true;
+    bool interactable = true;
+};
+
+struct UiSystem::WalkState {
+    float alpha = 1.0f;
+    bool blocks = true;
+    bool interactable = true;
+    bool clipped = false;
+    RectF clip;  // world space
+};
+
+UiSystem::UiSystem(engine::Engine& engine)
+    : engine_(engine), animations_(std::make_unique<AnimationLibrary>()), events_(std::make_unique<EventSystem>(*this)) {
+    Registry().emplace_back(&engine, this);
+    hooks_.push_back(engine_.AddHook(engine::FramePhase::Platform, [this] {
+        sprites_.Pump();
+        animations_->Pump();
+    }));
+    hooks_.push_back(engine_.AddHook(engine::FramePhase::Input, [this] { ProcessInput(); }));
+    hooks_.push_back(engine_.AddHook(engine::FramePhase::Layout, [this] { UpdateLayout(false); }));
+    hooks_.push_back(engine_.AddHook(engine::FramePhase::Render, [this] {
+        BuildDrawList(drawList_);
+        if (presenter_) {
+            presenter_(drawList_);
+        }
+    }));
+}
+
+UiSystem::~UiSystem() {
+    for (std::uint64_t id : hooks_) {
+        engine_.RemoveHook(id);
+    }
+    std::erase_if(Registry(), [this](const auto& e) { return e.second == this; });
+}
+
+UiSystem* UiSystem::Of(const engine::Engine& engine) {
+    for (const auto& [e, ui] : Registry()) {
+        if (e == &engine) {
+            return ui;
+        }
+    }
+    return nullptr;
+}
+
+void UiSystem::SetScreenSize(float width, float height) {
+    if (width > 0.0f && height > 0.0f) {
+        screen_ = {width, height};
+    }
+}
+
+void UiSystem::SetTextMeasurer(ITextMeasurer* measurer) {
+    measurer_ = measurer ? measurer : &estimator_;
+    ++measurerGeneration_;
+    RectTransform::Invalidate();
+}
+
+void UiSystem::SetTermSource(ITermSource* source) {
+    terms_ = source ? source : &passThrough_;
+    for (const auto& root : engine_.GetScene().Roots()) {
+        for (LocalizedText* label : root->GetComponentsInChildren<LocalizedText>(true)) {
+            label->Rebind();
+        }
+    }
+}
+
+void UiSystem::AddSortingLayer(const std::string& name) {
+    if (std::find(layers_.begin(), layers_.end(), name) == layers_.end()) {
+        layers_.push_back(name);
+    }
+}
+
+int UiSystem::SortingLayerIndex(const std::string& name) const {
+    const auto it = std::find(layers_.begin(), layers_.end(), name);
+    return it == layers_.end() ? 0 : static_cast<int>(it - layers_.begin());
+}
+
+void UiSystem::QueuePointer(const PointerEvent& event) { pointerQueue_.push_back(event); }
+
+void UiSystem::SubmitText(const std::string& utf8) { events_->SubmitText(utf8); }
+
+void UiSystem::SubmitKey(ITextInputHandler::Key key) { events_->SubmitKey(key); }
+
+void UiSystem::ProcessInput() {
+    // Handlers may queue more input; that waits for the next frame.
+    pointerBatch_.swap(pointerQueue_);
+    for (const PointerEvent& e : pointerBatch_) {
+        events_->Process(e);
+    }
+    pointerBatch_.clear();
+}
+
+void UiSystem::CollectBatches(engine::Node& node, float alpha, bool blocks, bool interactable, std::uint64_t& hash) {
+    hash = (hash ^ reinterpret_cast<std::uintptr_t>(&node)) * 1099511628211ull;
+    if (!node.activeInHierarchy()) {
+        return;
+    }
+    for (const auto& c : node.Components()) {
+        if (auto* group = dynamic_cast<CanvasGroup*>(c.get()); group && group->enabled()) {
+            alpha *= group->alpha;
+            blocks = blocks && group->blocksRaycasts;
+            interactable = interactable && group->interactable;
+        }
+    }
+    if (auto* canvas = node.GetComponent<Canvas>(); canvas && canvas->enabled() && canvas->DrawsAsBatch()) {
+        batches_.push_back({canvas, SortingLayerIndex(canvas->sortingLayerName), canvas->sortingOrder,
+                            static_cast<int>(batches_.size()), alpha, blocks, interactable});
+    }
+    for (const auto& child : node.Children()) {
+        CollectBatches(*child, alpha, blocks, interactable, hash);
+    }
+}
+
+void UiSystem::CollectBatches() {
+    batches_.clear();
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const auto& root : engine_.GetScene().Roots()) {
+        CollectBatches(*root, 1.0f, true, true, hash);
+    }
+    structureHash_ = hash;
+    // Insertion sort: few batches, stable, and no allocation.
+    for (std::size_t i = 1; i < batches_.size(); ++i) {
+        for (std::size_t j = i; j > 0; --j) {
+            const Batch& a = batches_[j - 1];
+            const Batch& b = batches_[j];
+            if (std::tie(a.layer, a.order, a.sequence) <= std::tie(b.layer, b.order, b.sequence)) {
+                break;
+            }
+            std::swap(batches_[j - 1], batches_[j]);
+        }
+    }
+}
+
+void UiSystem::UpdateLayout(bool force) {
+    const std::uint64_t previousHash = structureHash_;
+    CollectBatches();
+    for (const Batch& b : batches_) {
+        if (!b.canvas->isRootCanvas()) {
+            continue;
+        }
+        engine::Node& node = b.canvas->GetNode();
+        if (auto* scaler = node.GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled()) {
+            scaler->Handle();
+        }
+        if (auto* rt = node.GetComponent<RectTransform>()) {
+            const float s = b.canvas->scaleFactor();
+            rt->SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
+            rt->SetPivot({0.5f, 0.5f});
+            rt->SetLocalScale({s, s});
+            rt->SetSizeDelta({screen_.x / s, screen_.y / s});
+            rt->SetAnchoredPosition({screen_.x * 0.5f, screen_.y * 0.5f});
+        }
+    }
+    if (!force && previousHash == structureHash_ && layoutGeneration_ == RectTransform::Generation()) {
+        return;
+    }
+    for (const Batch& b : batches_) {
+        if (b.canvas->isRootCanvas()) {
+            if (auto* rt = b.canvas->GetNode().GetComponent<RectTransform>()) {
+                LayoutRebuilder::ForceRebuildLayoutImmediate(*rt);
+            }
+        }
+    }
+    ++layoutRuns_;
+    layoutGeneration_ = RectTransform::Generation();
+}
+
+template <class Visitor>
+void UiSystem::Walk(engine::Node& node, WalkState state, Visitor& visitor, bool batchRoot) {
+    if (!node.activeInHierarchy()) {
+        return;
+    }
+    RectTransform* rt = nullptr;
+    bool mask = false;
+    bool hasGraphic = false;
+    for (const auto& c : node.Components()) {
+        engine::Component* comp = c.get();
+        if (auto* canvas = dynamic_cast<Canvas*>(comp)) {
+            if (!batchRoot && canvas->enabled() && canvas->overrideSorting) {
+                return;  // drawn as a batch of its own
+            }
+        } else if (auto* group = dynamic_cast<CanvasGroup*>(comp)) {
+            if (!batchRoot && group->enabled()) {  // a batch root starts with its groups applied
+                state.alpha *= group->alpha;
+                state.blocks = state.blocks && group->blocksRaycasts;
+                state.interactable = state.interactable && group->interactable;
+            }
+        } else if (auto* r = dynamic_cast<RectTransform*>(comp)) {
+            rt = r;
+        } else if (dynamic_cast<RectMask*>(comp)) {
+            mask = mask || comp->enabled();
+        } else if (dynamic_cast<Graphic*>(comp)) {
+            hasGraphic = true;
+        }
+    }
+    if (hasGraphic && rt) {
+        for (const auto& c : node.Components()) {
+            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled()) {
+                visitor.OnGraphic(*g, *rt, state);
+            }
+        }
+    }
+    const bool clips = mask && rt;
+    if (clips) {
+        const RectF r = rt->WorldRect();
+        state.clip = state.clipped ? Intersect(state.clip, r) : r;
+        state.clipped = true;
+        visitor.OnPushClip(state.clip);
+    }
+    for (const auto& child : node.Children()) {
+        Walk(*child, state, visitor, false);
+    }
+    if (clips) {
+        visitor.OnPopClip();
+    }
+}
+
+template <class Visitor>
+void UiSystem::VisitInDrawOrder(Visitor& visitor) {
+    CollectBatches();
+    for (const Batch& b : batches_) {
+        WalkState state;
+        state.alpha = b.alpha;
+        state.blocks = b.blocks;
+        state.interactable = b.interactable;
+        Walk(b.canvas->GetNode(), state, visitor, true);
+    }
+}
+
+void UiSystem::BuildDrawList(DrawList& out) {
+    struct DrawVisitor {
+        DrawWriter writer;
+        float screenHeight;
+        void OnGraphic(const Graphic& g, const RectTransform& rt, const WalkState& s) {
+            if (s.alpha <= 0.0f) {
+                return;
+            }
+            DrawContext ctx;
+            ctx.screenRect = ToScreen(rt.WorldRect(), screenHeight);
+            ctx.alpha = s.alpha;
+            ctx.scale = rt.lossyScale();
+            ctx.screenHeight = screenHeight;
+            g.Draw(writer, ctx);
+        }
+        void OnPushClip(const RectF& clip) { writer.Next(DrawKind::PushClip).rect = ToScreen(clip, screenHeight); }
+        void OnPopClip() { writer.Next(DrawKind::PopClip); }
+    };
+    DrawVisitor visitor{DrawWriter(out), screen_.y};
+    VisitInDrawOrder(visitor);
+    visitor.writer.Finish();
+}
+
+const std::vector<RaycastHit>& UiSystem::RaycastAll(Vec2 screenPoint) {
+    struct RayVisitor {
+        std::vector<RaycastHit>& hits;
+        Vec2 point;
+        void OnGraphic(const Graphic& g, const RectTransform& rt, const WalkState& s) {
+            if (!g.raycastTarget || !s.blocks || (s.clipped && !Inside(s.clip, point))) {
+                return;
+            }
+            if (RectTransform::RectangleContainsScreenPoint(rt, point)) {
+                engine::Node* node = &g.GetNode();
+                if (hits.empty() || hits.back().node != node) {
+                    hits.push_back({node, s.interactable});
+                }
+            }
+        }
+        void OnPushClip(const RectF&) {}
+        void OnPopClip() {}
+    };
+    hits_.clear();
+    RayVisitor visitor{hits_, screenPoint};
+    VisitInDrawOrder(visitor);
+    std::reverse(hits_.begin(), hits_.end());
+    return hits_;
+}
+
+engine::Node* UiSystem::Raycast(Vec2 screenPoint) {
+    const auto& hits = RaycastAll(screenPoint);
+    return hits.empty() ? nullptr : hits.front().node;
+}
+
+}  // namespace vr::ui

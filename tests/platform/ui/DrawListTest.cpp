@@ -1,0 +1,123 @@
+#include "UiFixture.h"
+
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace vr::ui::test {
+namespace {
+
+class DrawOrder : public UiFixture {
+protected:
+    Image& AddImage(engine::Node& parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& sprite = {}) {
+        RectTransform& rt = AddRect(parent, name, {0, 0}, {0, 0}, {0, 0}, pos, size);
+        auto& img = rt.GetNode().AddComponent<Image>();
+        img.SetSprite(sprite.empty() ? std::string() : sprite);
+        return img;
+    }
+    std::vector<std::string> Sprites() {
+        DrawList list;
+        ui.BuildDrawList(list);
+        std::vector<std::string> out;
+        for (const auto& c : list) {
+            if (c.kind == DrawKind::Image) {
+                out.push_back(c.sprite);
+            }
+        }
+        return out;
+    }
+    engine::Node& AddCanvas(engine::Node& parent, const std::string& name, const std::string& layer, int order) {
+        RectTransform& rt = AddRect(parent, name, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
+        auto& c = rt.GetNode().AddComponent<Canvas>();
+        c.overrideSorting = true;
+        c.sortingLayerName = layer;
+        c.sortingOrder = order;
+        return rt.GetNode();
+    }
+};
+
+TEST_F(DrawOrder, ImageRectIsInScreenPixelsWithYDown) {
+    Image& img = AddImage(canvasNode, "I", {10, 20}, {100, 50}, "icons/a");
+    img.color = {1, 0, 0, 0.5f};
+    DrawList list;
+    ui.BuildDrawList(list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].kind, DrawKind::Image);
+    EXPECT_EQ(list[0].sprite, "icons/a");
+    EXPECT_EQ(list[0].rect, (RectF{10, 960 - 70, 100, 50}));
+    EXPECT_FLOAT_EQ(list[0].color.a, 0.5f);
+}
+
+TEST_F(DrawOrder, HierarchyOrderWithinCanvasAndLayersAcrossCanvases) {
+    engine::Node& overModal = AddCanvas(canvasNode, "List", "OverModal", 0);
+    AddImage(overModal, "DropList", {0, 0}, {10, 10}, "droplist");
+    engine::Node& modal = AddCanvas(canvasNode, "Modal", "Modal", 5);
+    AddImage(modal, "ModalBg", {0, 0}, {10, 10}, "modal");
+    AddImage(canvasNode, "Screen1", {0, 0}, {10, 10}, "screen1");
+    engine::Node& high = AddCanvas(canvasNode, "HighDefault", "Default", 10);
+    AddImage(high, "High", {0, 0}, {10, 10}, "high");
+    AddImage(canvasNode, "Screen2", {0, 0}, {10, 10}, "screen2");
+    EXPECT_EQ(Sprites(), (std::vector<std::string>{"screen1", "screen2", "high", "modal", "droplist"}));
+}
+
+TEST_F(DrawOrder, CanvasGroupAlphaMultipliesAndMaskClipsChildren) {
+    RectTransform& panel = AddRect(canvasNode, "Panel", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 100});
+    panel.GetNode().AddComponent<CanvasGroup>().alpha = 0.5f;
+    panel.GetNode().AddComponent<RectMask>();
+    Image& img = AddImage(panel.GetNode(), "I", {50, 50}, {100, 100}, "x");
+    img.GetNode().AddComponent<CanvasGroup>().alpha = 0.5f;
+    DrawList list;
+    ui.BuildDrawList(list);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].kind, DrawKind::PushClip);
+    EXPECT_EQ(list[0].rect, (RectF{0, 860, 100, 100}));
+    EXPECT_FLOAT_EQ(list[1].color.a, 0.25f);
+    EXPECT_EQ(list[2].kind, DrawKind::PopClip);
+}
+
+TEST_F(DrawOrder, InactiveNodesAndInvisibleGroupsDrawNothing) {
+    AddImage(canvasNode, "Hidden", {0, 0}, {10, 10}, "hidden").GetNode().SetActive(false);
+    RectTransform& faded = AddRect(canvasNode, "Faded");
+    faded.GetNode().AddComponent<CanvasGroup>().alpha = 0.0f;
+    AddImage(faded.GetNode(), "Child", {0, 0}, {10, 10}, "faded");
+    AddImage(canvasNode, "Shown", {0, 0}, {10, 10}, "shown");
+    EXPECT_EQ(Sprites(), (std::vector<std::string>{"shown"}));
+}
+
+TEST_F(DrawOrder, RebuildingReusesStorageOfUnchangedList) {
+    for (int i = 0; i < 20; ++i) {
+        AddImage(canvasNode, "I" + std::to_string(i), {0, 0}, {10, 10}, "a/long/sprite/address/number/" + std::to_string(i));
+    }
+    DrawList list;
+    ui.BuildDrawList(list);
+    const char* first = list[5].sprite.data();
+    ui.BuildDrawList(list);
+    EXPECT_EQ(list[5].sprite.data(), first);
+    EXPECT_EQ(list.size(), 20u);
+}
+
+TEST_F(DrawOrder, TextCarriesScaledFontSize) {
+    canvas->SetScaleFactor(2.0f);
+    ui.UpdateLayout();
+    RectTransform& rt = AddRect(canvasNode, "T");
+    auto& t = rt.GetNode().AddComponent<Text>();
+    t.SetText("<b>Hi</b>");
+    t.SetFontSize(20.0f);
+    DrawList list;
+    ui.BuildDrawList(list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].kind, DrawKind::Text);
+    EXPECT_FLOAT_EQ(list[0].fontSize, 40.0f);
+    EXPECT_TRUE(list[0].richText);
+}
+
+TEST_F(DrawOrder, RenderPhasePresentsTheFramesList) {
+    AddImage(canvasNode, "I", {0, 0}, {10, 10}, "a");
+    int presented = 0;
+    ui.SetPresenter([&](const DrawList& l) { presented += static_cast<int>(l.size()); });
+    Frames(2);
+    EXPECT_EQ(presented, 2);
+    EXPECT_EQ(ui.LastDrawList().size(), 1u);
+}
+
+}  // namespace
+}  // namespace vr::ui::test

@@ -1,0 +1,99 @@
+#include "UiFixture.h"
+
+namespace vr::ui::test {
+namespace {
+
+struct RectCase {
+    const char* name;
+    Vec2 anchorMin, anchorMax, pivot, position, size;
+    RectF expectedWorld;  // y up, bottom-left corner
+};
+
+class RectLayout : public UiFixture, public ::testing::WithParamInterface<RectCase> {};
+
+TEST_P(RectLayout, PlacesRectangleAgainstParentByAnchorsAndPivot) {
+    const RectCase& c = GetParam();
+    RectTransform& parent = AddRect(canvasNode, "Parent", {0, 0}, {0, 0}, {0, 0}, {20, 40}, {200, 100});
+    RectTransform& rt = AddRect(parent.GetNode(), "Child", c.anchorMin, c.anchorMax, c.pivot, c.position, c.size);
+    const RectF r = rt.WorldRect();
+    EXPECT_FLOAT_EQ(r.x, c.expectedWorld.x);
+    EXPECT_FLOAT_EQ(r.y, c.expectedWorld.y);
+    EXPECT_FLOAT_EQ(r.w, c.expectedWorld.w);
+    EXPECT_FLOAT_EQ(r.h, c.expectedWorld.h);
+}
+
+// Parent: 200 × 100 with its bottom-left corner at (20, 40).
+INSTANTIATE_TEST_SUITE_P(Cases, RectLayout,
+                         ::testing::Values(
+                             RectCase{"CentreAnchorCentrePivot", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {50, 20},
+                                      {95, 80, 50, 20}},
+                             RectCase{"BottomLeftAnchorAndPivot", {0, 0}, {0, 0}, {0, 0}, {10, 5}, {50, 20},
+                                      {30, 45, 50, 20}},
+                             RectCase{"TopRightAnchorTopRightPivot", {1, 1}, {1, 1}, {1, 1}, {-10, -5}, {50, 20},
+                                      {160, 115, 50, 20}},
+                             RectCase{"StretchWithNegativeSizeDelta", {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-20, -10},
+                                      {30, 45, 180, 90}},
+                             RectCase{"HorizontalStretchTopPivot", {0, 1}, {1, 1}, {.5f, 1}, {0, -10}, {0, 30},
+                                      {20, 100, 200, 30}},
+                             RectCase{"PivotOffsetMovesRectNotAnchor", {.5f, .5f}, {.5f, .5f}, {0, 1}, {0, 0},
+                                      {40, 40}, {120, 50, 40, 40}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UiFixture, RootCanvasCoversScreenAtScaleFactor) {
+    canvas->SetScaleFactor(2.0f);
+    ui.UpdateLayout();
+    auto& rt = *canvasNode.GetComponent<RectTransform>();
+    EXPECT_FLOAT_EQ(rt.rect().w, 270.0f);
+    EXPECT_FLOAT_EQ(rt.rect().h, 480.0f);
+    RectTransform& child = AddRect(canvasNode, "C", {0, 0}, {0, 0}, {0, 0}, {10, 10}, {50, 50});
+    const RectF r = child.WorldRect();
+    EXPECT_FLOAT_EQ(r.x, 20.0f);
+    EXPECT_FLOAT_EQ(r.w, 100.0f);
+}
+
+TEST_F(UiFixture, SetWidthKeepsHeightAndAnchors) {
+    RectTransform& parent = AddRect(canvasNode, "P", {0, 0}, {0, 0}, {0, 0}, {}, {300, 100});
+    RectTransform& rt = AddRect(parent.GetNode(), "C", {0, 0}, {0.5f, 1}, {0, 0}, {}, {0, 0});
+    rt.SetWidth(200.0f);
+    EXPECT_FLOAT_EQ(rt.rect().w, 200.0f);
+    EXPECT_FLOAT_EQ(rt.rect().h, 100.0f);
+    EXPECT_FLOAT_EQ(rt.sizeDelta().x, 50.0f);
+    rt.SetHeight(40.0f);
+    EXPECT_FLOAT_EQ(rt.rect().w, 200.0f);
+    EXPECT_FLOAT_EQ(rt.rect().h, 40.0f);
+}
+
+TEST_F(UiFixture, ScreenPointConvertsIntoScaledChildSpace) {
+    RectTransform& parent = AddRect(canvasNode, "P", {0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 200});
+    parent.SetLocalScale({2, 2});
+    RectTransform& rt = AddRect(parent.GetNode(), "C", {0, 0}, {0, 0}, {0.5f, 0.5f}, {50, 50}, {20, 20});
+    Vec2 local;
+    ASSERT_TRUE(RectTransform::ScreenPointToLocalPointInRectangle(rt, {210, 210}, local));
+    EXPECT_FLOAT_EQ(local.x, 5.0f);
+    EXPECT_FLOAT_EQ(local.y, 5.0f);
+    EXPECT_TRUE(RectTransform::RectangleContainsScreenPoint(rt, {210, 210}));
+    EXPECT_FALSE(RectTransform::RectangleContainsScreenPoint(rt, {250, 210}));
+}
+
+TEST_F(UiFixture, WorldPositionSetterRoundTripsThroughParentScale) {
+    RectTransform& parent = AddRect(canvasNode, "P", {0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 200});
+    parent.SetLocalScale({0.5f, 0.5f});
+    RectTransform& rt = AddRect(parent.GetNode(), "C");
+    rt.SetPosition({300, 400});
+    EXPECT_FLOAT_EQ(rt.position().x, 300.0f);
+    EXPECT_FLOAT_EQ(rt.position().y, 400.0f);
+}
+
+TEST_F(UiFixture, ReparentedSubtreeFollowsNewParent) {
+    RectTransform& a = AddRect(canvasNode, "A", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 100});
+    RectTransform& b = AddRect(canvasNode, "B", {0, 0}, {0, 0}, {0, 0}, {300, 300}, {100, 100});
+    RectTransform& child = AddRect(a.GetNode(), "Child", {0, 0}, {0, 0}, {0, 0}, {10, 10}, {10, 10});
+    RectTransform& grandChild = AddRect(child.GetNode(), "G", {0, 0}, {0, 0}, {0, 0}, {1, 1}, {1, 1});
+    EXPECT_FLOAT_EQ(grandChild.position().x, 11.0f);
+    child.GetNode().SetParent(&b.GetNode());
+    EXPECT_FLOAT_EQ(grandChild.position().x, 311.0f);  // read before its parent
+    EXPECT_FLOAT_EQ(child.position().x, 310.0f);
+}
+
+}  // namespace
+}  // namespace vr::ui::test
