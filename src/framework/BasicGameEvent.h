@@ -45,6 +45,9 @@ protected:
     IBasicGameEventListener& operator=(const IBasicGameEventListener&) = default;
 };
 
+template <class... Args>
+class BasicGameEventListener;
+
 // A shared event asset whose raise carries the arguments Args.
 template <class... Args>
 class BasicGameEvent : public engine::Asset {
@@ -53,40 +56,15 @@ public:
 
     BasicGameEvent() = default;
 
-    void Raise(RaiseParam<Args>... args) {
-        const std::uint64_t version = version_;
-        for (std::size_t i = 0; i < listeners_.size(); ++i) {
-            listeners_[i]->OnEventRaised(args...);
-            if (version_ != version) {
-                detail::ThrowListenersChangedDuringRaise(Name());
-            }
-        }
-    }
+    void Raise(RaiseParam<Args>... args);
 
-    void RegisterListener(Listener& listener) {
-        for (const Listener* present : listeners_) {
-            if (present == &listener) {
-                return;
-            }
-        }
-        listeners_.push_back(&listener);
-        ++version_;
-    }
-
-    void UnregisterListener(Listener& listener) {
-        for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
-            if (*it == &listener) {
-                listeners_.erase(it);
-                ++version_;
-                return;
-            }
-        }
-    }
+    void RegisterListener(Listener& listener);
+    void UnregisterListener(Listener& listener);
 
     std::size_t ListenerCount() const { return listeners_.size(); }
     bool HasListener(const Listener& listener) const {
-        for (const Listener* present : listeners_) {
-            if (present == &listener) {
+        for (const Entry& e : listeners_) {
+            if (e.listener == &listener) {
                 return true;
             }
         }
@@ -94,7 +72,15 @@ public:
     }
 
 private:
-    std::vector<Listener*> listeners_;
+    // `plain` is the same object when it is the plain listener class, whose
+    // OnEventRaised (final) only invokes its response list: the raise then
+    // invokes that list directly instead of through a virtual call.
+    struct Entry {
+        Listener* listener;
+        BasicGameEventListener<Args...>* plain;
+    };
+
+    std::vector<Entry> listeners_;
     std::uint64_t version_ = 0;
 };
 
@@ -120,6 +106,50 @@ public:
     EventType* GameEvent = nullptr;
     ResponseType* Event = nullptr;
 };
+
+template <class... Args>
+void BasicGameEvent<Args...>::Raise(RaiseParam<Args>... args) {
+    // Every change to the list moves version_ on, so while it stands still the
+    // list's storage and length are those of the start of the walk.
+    const std::uint64_t version = version_;
+    const Entry* const entries = listeners_.data();
+    const std::size_t count = listeners_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Entry& e = entries[i];
+        if (e.plain != nullptr) {
+            ResponseList<Args...>* responses = e.plain->Event;
+            if (responses == nullptr) {
+                detail::ThrowListenerWithoutResponseList();
+            }
+            responses->Invoke(args...);
+        } else {
+            e.listener->OnEventRaised(args...);
+        }
+        if (version_ != version) {
+            detail::ThrowListenersChangedDuringRaise(Name());
+        }
+    }
+}
+
+template <class... Args>
+void BasicGameEvent<Args...>::RegisterListener(Listener& listener) {
+    if (HasListener(listener)) {
+        return;
+    }
+    listeners_.push_back({&listener, dynamic_cast<BasicGameEventListener<Args...>*>(&listener)});
+    ++version_;
+}
+
+template <class... Args>
+void BasicGameEvent<Args...>::UnregisterListener(Listener& listener) {
+    for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
+        if (it->listener == &listener) {
+            listeners_.erase(it);
+            ++version_;
+            return;
+        }
+    }
+}
 
 // A listener class made only without arguments; its users set `GameEvent`
 // and `Event` right after construction.

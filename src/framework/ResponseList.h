@@ -9,7 +9,7 @@
 //   method, or any callable); they belong to one list and are never copied.
 //
 // Invoke calls the scene-wired callbacks, then the run-time ones, each group
-// in the order added. A callback added during an invoke is first called by
+// in the order added. Scene wiring is done before the list is first invoked. A callback added during an invoke is first called by
 // the next invoke; one removed during an invoke is not called after its
 // removal. Invoke allocates nothing. Exceptions from a callback end the
 // invoke and go up to the caller.
@@ -42,26 +42,32 @@ public:
     using Callback = std::function<void(EventParam<Args>...)>;
 
     ResponseList() = default;
-    ResponseList(const ResponseList& other) : persistent_(other.persistent_), nextId_(other.nextId_) {
-        Compact(persistent_);
-    }
+    ResponseList(const ResponseList& other) { CopySceneWired(other); }
     // Not to be called from inside this list's own invoke.
     ResponseList& operator=(const ResponseList& other) {
         if (this != &other) {
-            ResponseList copy(other);
-            persistent_ = std::move(copy.persistent_);
-            runtime_.clear();
-            nextId_ = std::max(nextId_, other.nextId_);
-            dirty_ = false;
+            slots_.clear();
+            infos_.clear();
+            persistentCount_ = 0;
+            CopySceneWired(other);
         }
         return *this;
     }
 
-    // A callback wired with the scene.
-    ResponseHandle AddPersistentListener(Callback callback) { return AddCallback(persistent_, std::move(callback)); }
+    // A callback wired with the scene: any callable taking the arguments.
+    // Scene wiring happens before the list is invoked, never during an invoke.
+    template <class F>
+        requires std::is_invocable_v<std::decay_t<F>&, EventParam<Args>...>
+    ResponseHandle AddPersistentListener(F&& callback) {
+        return AddCallable(true, std::forward<F>(callback));
+    }
 
     // A run-time callback; remove it with the handle returned.
-    ResponseHandle AddListener(Callback callback) { return AddCallback(runtime_, std::move(callback)); }
+    template <class F>
+        requires std::is_invocable_v<std::decay_t<F>&, EventParam<Args>...>
+    ResponseHandle AddListener(F&& callback) {
+        return AddCallable(false, std::forward<F>(callback));
+    }
 
     // A run-time callback that calls owner->*Method. The pair (owner, Method)
     // identifies it, so the owner can remove it without keeping a handle:
@@ -69,12 +75,7 @@ public:
     template <auto Method, class Owner>
         requires std::is_invocable_v<decltype(Method), Owner*, EventParam<Args>...>
     ResponseHandle AddListener(Owner* owner) {
-        Entry e;
-        e.call = &MemberThunk<Method, Owner>;
-        e.target = static_cast<void*>(owner);
-        e.id = nextId_++;
-        runtime_.push_back(std::move(e));
-        return {runtime_.back().id};
+        return Append(false, {&MemberThunk<Method, Owner>, static_cast<void*>(owner)}, nullptr);
     }
 
     // Removes the callback of that handle; an unknown handle changes nothing.
@@ -82,14 +83,13 @@ public:
         if (!handle) {
             return;
         }
-        for (auto* list : {&persistent_, &runtime_}) {
-            for (Entry& e : *list) {
-                if (e.call && e.id == handle.id) {
-                    Remove(*list, e);
-                    return;
-                }
+        for (std::size_t i = 0; i < slots_.size(); ++i) {
+            if (slots_[i].call && infos_[i].id == handle.id) {
+                Kill(i);
+                break;
             }
         }
+        CompactIfIdle();
     }
 
     // Removes every run-time callback that calls owner->*Method.
@@ -97,53 +97,57 @@ public:
     void RemoveListener(Owner* owner) {
         const Thunk call = &MemberThunk<Method, Owner>;
         const void* target = static_cast<void*>(owner);
-        for (Entry& e : runtime_) {
-            if (e.call == call && e.target == target) {
-                e.call = nullptr;
-                dirty_ = true;
+        for (std::size_t i = persistentCount_; i < slots_.size(); ++i) {
+            if (slots_[i].call == call && slots_[i].target == target) {
+                Kill(i);
             }
         }
-        if (depth_ == 0) {
-            Compact(runtime_);
-        }
+        CompactIfIdle();
     }
 
     // Removes the run-time callbacks; the scene-wired ones stay.
     void RemoveAllListeners() {
-        MarkAll(runtime_);
-        if (depth_ == 0) {
-            Compact(runtime_);
+        for (std::size_t i = persistentCount_; i < slots_.size(); ++i) {
+            Kill(i);
         }
+        CompactIfIdle();
     }
 
     void Invoke(EventParam<Args>... args) {
         InvokeScope scope(*this);
-        InvokeAll(persistent_, args...);
-        InvokeAll(runtime_, args...);
+        const std::size_t count = slots_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            const Slot slot = slots_[i];
+            if (slot.call) {
+                slot.call(slot.target, args...);
+            }
+        }
     }
 
     // Callbacks that an invoke would call, scene-wired and run-time.
-    std::size_t Count() const { return Live(persistent_) + Live(runtime_); }
-    std::size_t PersistentCount() const { return Live(persistent_); }
+    std::size_t Count() const { return Live(0, slots_.size()); }
+    std::size_t PersistentCount() const { return Live(0, persistentCount_); }
 
 private:
     using Thunk = void (*)(void*, EventParam<Args>...);
 
-    // A removed entry keeps its slot (call is null) until no invoke is
-    // running, so indices and callables stay valid while one is.
-    struct Entry {
+    // What an invoke reads, kept small and apart from the bookkeeping. A
+    // removed slot keeps its place (call is null) until no invoke is running,
+    // so indices and callables stay valid while one is.
+    struct Slot {
         Thunk call = nullptr;
         void* target = nullptr;
+    };
+    struct Info {
         std::uint64_t id = 0;
-        std::shared_ptr<Callback> callback;
+        std::shared_ptr<void> callable;
     };
 
     struct InvokeScope {
         explicit InvokeScope(ResponseList& list) : list_(list) { ++list_.depth_; }
         ~InvokeScope() {
-            if (--list_.depth_ == 0 && list_.dirty_) {
-                list_.Compact(list_.persistent_);
-                list_.Compact(list_.runtime_);
+            if (--list_.depth_ == 0 && list_.dirty_) [[unlikely]] {
+                list_.Compact();
             }
         }
         InvokeScope(const InvokeScope&) = delete;
@@ -151,67 +155,97 @@ private:
         ResponseList& list_;
     };
 
-    static void CallbackThunk(void* target, EventParam<Args>... args) { (*static_cast<Callback*>(target))(args...); }
+    template <class Held>
+    static void CallableThunk(void* target, EventParam<Args>... args) {
+        (*static_cast<Held*>(target))(args...);
+    }
 
     template <auto Method, class Owner>
     static void MemberThunk(void* target, EventParam<Args>... args) {
         std::invoke(Method, static_cast<Owner*>(target), args...);
     }
 
-    ResponseHandle AddCallback(std::vector<Entry>& list, Callback callback) {
-        if (!callback) {
-            return {};
-        }
-        Entry e;
-        e.callback = std::make_shared<Callback>(std::move(callback));
-        e.call = &CallbackThunk;
-        e.target = e.callback.get();
-        e.id = nextId_++;
-        list.push_back(std::move(e));
-        return {list.back().id};
-    }
-
-    void InvokeAll(std::vector<Entry>& list, EventParam<Args>... args) {
-        const std::size_t count = list.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            const Thunk call = list[i].call;
-            if (call) {
-                call(list[i].target, args...);
+    // The callable is held on its own, so slots can move without moving it.
+    template <class F>
+    ResponseHandle AddCallable(bool sceneWired, F&& callback) {
+        using Held = std::decay_t<F>;
+        if constexpr (std::is_constructible_v<bool, const Held&>) {
+            if (!static_cast<bool>(callback)) {
+                return {};
             }
         }
+        auto held = std::make_shared<Held>(std::forward<F>(callback));
+        void* target = held.get();
+        return Append(sceneWired, {&CallableThunk<Held>, target}, std::move(held));
     }
 
-    void Remove(std::vector<Entry>& list, Entry& e) {
-        e.call = nullptr;
-        dirty_ = true;
-        if (depth_ == 0) {
-            Compact(list);
+    ResponseHandle Append(bool sceneWired, Slot slot, std::shared_ptr<void> callable) {
+        const Info info{nextId_++, std::move(callable)};
+        if (sceneWired) {
+            slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(persistentCount_), slot);
+            infos_.insert(infos_.begin() + static_cast<std::ptrdiff_t>(persistentCount_), info);
+            ++persistentCount_;
+        } else {
+            slots_.push_back(slot);
+            infos_.push_back(info);
         }
+        return {info.id};
     }
 
-    void MarkAll(std::vector<Entry>& list) {
-        for (Entry& e : list) {
-            if (e.call) {
-                e.call = nullptr;
-                dirty_ = true;
+    void CopySceneWired(const ResponseList& other) {
+        for (std::size_t i = 0; i < other.persistentCount_; ++i) {
+            if (other.slots_[i].call) {
+                slots_.push_back(other.slots_[i]);
+                infos_.push_back(other.infos_[i]);
+                ++persistentCount_;
             }
         }
+        nextId_ = std::max(nextId_, other.nextId_);
     }
 
-    void Compact(std::vector<Entry>& list) {
-        std::erase_if(list, IsDead);
-        dirty_ = std::any_of(persistent_.begin(), persistent_.end(), IsDead) ||
-                 std::any_of(runtime_.begin(), runtime_.end(), IsDead);
+    void Kill(std::size_t i) {
+        if (slots_[i].call) {
+            slots_[i].call = nullptr;
+            dirty_ = true;
+        }
     }
 
-    static bool IsDead(const Entry& e) { return e.call == nullptr; }
-
-    static std::size_t Live(const std::vector<Entry>& list) {
-        return static_cast<std::size_t>(std::count_if(list.begin(), list.end(), [](const Entry& e) { return e.call; }));
+    void CompactIfIdle() {
+        if (depth_ == 0 && dirty_) {
+            Compact();
+        }
     }
 
-    std::vector<Entry> persistent_;
-    std::vector<Entry> runtime_;
+    [[gnu::noinline]] void Compact() {
+        std::size_t kept = 0;
+        std::size_t keptPersistent = 0;
+        for (std::size_t i = 0; i < slots_.size(); ++i) {
+            if (slots_[i].call) {
+                slots_[kept] = slots_[i];
+                infos_[kept] = std::move(infos_[i]);
+                if (i < persistentCount_) {
+                    ++keptPersistent;
+                }
+                ++kept;
+            }
+        }
+        slots_.resize(kept);
+        infos_.resize(kept);
+        persistentCount_ = keptPersistent;
+        dirty_ = false;
+    }
+
+    std::size_t Live(std::size_t from, std::size_t to) const {
+        std::size_t n = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            n += slots_[i].call ? 1 : 0;
+        }
+        return n;
+    }
+
+    std::vector<Slot> slots_;
+    std::vector<Info> infos_;
+    std::size_t persistentCount_ = 0;
     std::uint64_t nextId_ = 1;
     int depth_ = 0;
     bool dirty_ = false;
