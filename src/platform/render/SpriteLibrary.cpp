@@ -2,7 +2,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/MainThread.h"
-#include "platform/engine/SafePath.h"
+#include "platform/render/AssetAddress.h"
 #include "platform/render/PlaceholderSprite.h"
 #include "platform/render/detail/Sdl.h"
 
@@ -73,40 +73,10 @@ SpriteLibrary::SpriteLibrary(std::filesystem::path folder, std::shared_ptr<const
 
 SpriteLibrary::~SpriteLibrary() = default;
 
-bool SpriteLibrary::IsValidAddress(std::string_view address) {
-    if (address.empty() || address.front() == '/' || address.back() == '/') {
-        return false;
-    }
-    std::size_t start = 0;
-    while (start <= address.size()) {
-        std::size_t end = address.find('/', start);
-        if (end == std::string_view::npos) {
-            end = address.size();
-        }
-        const std::string_view segment = address.substr(start, end - start);
-        // A drive letter or URL scheme would make the joined path point elsewhere.
-        if (!engine::SafePath::IsValidComponent(segment) || segment.find(':') != std::string_view::npos) {
-            return false;
-        }
-        start = end + 1;
-    }
-    return true;
-}
+bool SpriteLibrary::IsValidAddress(std::string_view address) { return AssetAddress::IsValid(address); }
 
 std::optional<std::filesystem::path> SpriteLibrary::FileFor(std::string_view address) const {
-    if (!IsValidAddress(address)) {
-        return std::nullopt;
-    }
-    const std::filesystem::path base = engine::SafePath::JoinRelative(impl_->folder, address);
-    for (const char* extension : {".png", ".svg"}) {
-        std::filesystem::path candidate = base;
-        candidate += extension;
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(candidate, ec)) {
-            return candidate;
-        }
-    }
-    return std::nullopt;
+    return AssetAddress::Find(impl_->folder, address, {".png", ".svg"});
 }
 
 std::shared_ptr<const SpriteImage> SpriteLibrary::Get(const std::string& address) {
