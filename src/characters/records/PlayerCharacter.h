@@ -1,0 +1,122 @@
+#pragma once
+
+#include "buffs/records/ActivatedUpgrade.h"
+#include "buffs/records/InventoryPotion.h"
+#include "buffs/records/PlayerCharacterBoosts.h"
+#include "characters/records/NewCharacterTutorial.h"
+#include "chests/records/PurchasedChest.h"
+#include "common/NumberJson.h"
+#include "gear/records/InstancedEnchantItem.h"
+#include "gear/records/InstancedItem.h"
+#include "messages/records/QMNotification.h"
+#include "progression/records/BaseStat.h"
+#include "progression/records/InstancedMove.h"
+#include "progression/records/ResourceInfo.h"
+#include "questing/records/InstancedQuestingRewards.h"
+#include "questing/records/QuestBranchProgress.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vr {
+
+// A hero's pending creation steps. A member's record carries both false; the
+// hero creation sets both true.
+struct HeroInfo {
+    bool PendingNameCreate = false;
+    bool PendingGenderSelect = false;
+
+    template <class V>
+    void Fields(V& v) {
+        v("PendingNameCreate", PendingNameCreate);
+        v("PendingGenderSelect", PendingGenderSelect);
+    }
+};
+
+// One character or hero of the account, saved whole as one file named by
+// `KeyId`. Computed stats, factors, boosts (a file of their own) and the
+// catalogue links are run-time members and never part of the saved form;
+// files written by any version read back with missing keys at their defaults.
+struct PlayerCharacter {
+    NewCharacterTutorial tutorialStatus;
+    std::vector<BaseStat> computedStats;
+    StoredBigDecimal Attack;
+    StoredBigDecimal Defense;
+    bool PP2x = false;
+    bool IsActive = false;
+    std::int64_t LastActivatedDate = 0;
+    std::string KeyId;
+    bool GenderFemale = false;
+    bool IsHero = false;
+    vr::HeroInfo HeroInfo;
+    std::string CharClassKeyId;
+    std::string CharRaceKeyid;
+    std::string DisplayName;
+    std::int32_t CurrentLevel = 0;
+    ResourceInfo ManaInfo;
+    ResourceInfo StaminaInfo;
+    std::int64_t PPBalance = 0;
+    std::shared_ptr<PlayerCharacterBoosts> Boosts;
+    StoredBigInteger xPEarned;
+    StoredBigInteger xpSpent;
+    StoredBigInteger goldEarned;
+    StoredBigInteger goldSpent;
+    std::vector<std::shared_ptr<InstancedItem>> inventory;
+    std::vector<std::shared_ptr<InstancedItem>> gearLoadout;
+    std::vector<std::shared_ptr<InstancedItem>> bonusGear;
+    std::vector<std::shared_ptr<InstancedEnchantItem>> enchants;
+    std::vector<std::shared_ptr<InstancedMove>> moves;
+    std::vector<std::shared_ptr<QuestBranchProgress>> questBranches;
+    std::string CurrentQuestBranch;
+    std::vector<std::shared_ptr<ActivatedPotion>> activePotions;
+    std::vector<std::shared_ptr<InventoryPotion>> inventoryPotions;
+    std::vector<std::shared_ptr<ActivatedUpgrade>> activatedUpgrades;
+    std::vector<std::shared_ptr<PurchasedChest>> purchasedChests;
+    std::vector<std::string> earnedQuestingRewards;
+    std::vector<std::shared_ptr<InstancedQuestingRewards>> earnedAuthoredDrops;
+    std::vector<std::shared_ptr<QMNotification>> notifications;
+    std::vector<StoredMoveLevel> moveLevelsOnPrestige;
+    std::vector<BaseStat> StatsOnPrestige;
+
+    template <class V>
+    void Fields(V& v) {
+        v("tutorialStatus", tutorialStatus);
+        v("PP2x", PP2x);
+        v("LastActivatedDate", LastActivatedDate);
+        v("KeyId", KeyId);
+        v("GenderFemale", GenderFemale);
+        v("IsHero", IsHero);
+        v("HeroInfo", HeroInfo);
+        v("CharClassKeyId", CharClassKeyId);
+        v("CharRaceKeyid", CharRaceKeyid);
+        v("DisplayName", DisplayName);
+        v("CurrentLevel", CurrentLevel);
+        v("ManaInfo", ManaInfo);
+        v("StaminaInfo", StaminaInfo);
+        v("PPBalance", PPBalance);
+        v("xPEarned", xPEarned);
+        v("xpSpent", xpSpent);
+        v("goldEarned", goldEarned);
+        v("goldSpent", goldSpent);
+        v("inventory", inventory);
+        v("gearLoadout", gearLoadout);
+        v("bonusGear", bonusGear);
+        v("enchants", enchants);
+        v("moves", moves);
+        v("questBranches", questBranches);
+        v("CurrentQuestBranch", CurrentQuestBranch);
+        v("activePotions", activePotions);
+        v("inventoryPotions", inventoryPotions);
+        v("activatedUpgrades", activatedUpgrades);
+        v("purchasedChests", purchasedChests);
+        v("earnedQuestingRewards", earnedQuestingRewards);
+        v("earnedAuthoredDrops", earnedAuthoredDrops);
+        v("notifications", notifications);
+        v("moveLevelsOnPrestige", moveLevelsOnPrestige);
+        v("StatsOnPrestige", StatsOnPrestige);
+    }
+};
+
+}  // namespace vr

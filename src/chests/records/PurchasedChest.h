@@ -1,0 +1,30 @@
+#pragma once
+
+#include "loot/records/RewardHistoryItem.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vr {
+
+enum class ChestCategory : int { Character = 0, Party = 1, Gacha = 2 };
+
+// One held chest; empty `rewards` means not rolled yet.
+struct PurchasedChest {
+    std::string DropTableId;
+    std::int32_t Quantity = 0;
+    ChestCategory Category = ChestCategory::Character;
+    std::vector<std::shared_ptr<RewardHistoryItem>> rewards;
+
+    template <class V>
+    void Fields(V& v) {
+        v("DropTableId", DropTableId);
+        v("Quantity", Quantity);
+        v("Category", Category);
+        v("rewards", rewards);
+    }
+};
+
+}  // namespace vr

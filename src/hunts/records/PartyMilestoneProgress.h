@@ -1,0 +1,30 @@
+#pragma once
+
+#include "common/NumberJson.h"
+
+#include <cstdint>
+#include <string>
+
+namespace vr {
+
+// The party's progress on one milestone.
+struct PartyMilestoneProgress {
+    std::string KeyId;
+    std::int32_t Quantity = 0;
+    StoredBigInteger BigIntQuantity;
+    bool Completed = false;
+    bool HuntChoicesGenerated = false;
+    bool HuntCommenced = false;
+
+    template <class V>
+    void Fields(V& v) {
+        v("KeyId", KeyId);
+        v("Quantity", Quantity);
+        v("BigIntQuantity", BigIntQuantity);
+        v("Completed", Completed);
+        v("HuntChoicesGenerated", HuntChoicesGenerated);
+        v("HuntCommenced", HuntCommenced);
+    }
+};
+
+}  // namespace vr

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vr {
+
+// A character's position in one quest branch.
+struct QuestBranchProgress {
+    std::string BranchId;
+    std::int32_t HighestCompletedQuestLineTier = 0;
+    std::int32_t HighestCompletedQuestLineIndex = 0;
+    std::int32_t HighestCompletedQuestIndex = 0;
+    std::int32_t HighestCompletedEncounterIndex = 0;
+    std::int32_t CurrentQuestLineTier = 0;
+    std::int32_t CurrentQuestLineIndex = 0;
+    std::int32_t CurrentQuestIndex = 0;
+    std::int32_t CurrentEncounterIndex = 0;
+
+    template <class V>
+    void Fields(V& v) {
+        v("BranchId", BranchId);
+        v("HighestCompletedQuestLineTier", HighestCompletedQuestLineTier);
+        v("HighestCompletedQuestLineIndex", HighestCompletedQuestLineIndex);
+        v("HighestCompletedQuestIndex", HighestCompletedQuestIndex);
+        v("HighestCompletedEncounterIndex", HighestCompletedEncounterIndex);
+        v("CurrentQuestLineTier", CurrentQuestLineTier);
+        v("CurrentQuestLineIndex", CurrentQuestLineIndex);
+        v("CurrentQuestIndex", CurrentQuestIndex);
+        v("CurrentEncounterIndex", CurrentEncounterIndex);
+    }
+};
+
+}  // namespace vr
