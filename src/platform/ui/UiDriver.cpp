@@ -1,0 +1,252 @@
+#include "platform/ui/UiDriver.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Node.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace vr::ui {
+
+UiDriver::UiDriver(engine::Engine& engine, UiSystem& ui, float frameSeconds)
+    : engine_(engine), ui_(ui), frameSeconds_(frameSeconds > 0.0f ? frameSeconds : 1.0f / 60.0f) {}
+
+void UiDriver::Frames(int count) { engine_.RunFrames(std::max(count, 0), frameSeconds_); }
+
+void UiDriver::Wait(double seconds) {
+    Frames(static_cast<int>(std::ceil(seconds / static_cast<double>(frameSeconds_) - 1e-9)));
+}
+
+engine::Node* UiDriver::FindNode(const std::string& pathOrName) const {
+    engine::Scene& scene = engine_.GetScene();
+    if (engine::Node* n = scene.Find(pathOrName)) {
+        return n;
+    }
+    // "Name/rest": the first node of that name anywhere, then the path below it.
+    const std::size_t slash = pathOrName.find('/');
+    const std::string first = pathOrName.substr(0, slash);
+    for (const auto& root : scene.Roots()) {
+        engine::Node* n = root->Name() == first ? root.get() : root->FindDeep(first);
+        if (n && slash != std::string::npos) {
+            n = n->Find(pathOrName.substr(slash + 1));
+        }
+        if (n) {
+            return n;
+        }
+    }
+    return nullptr;
+}
+
+void UiDriver::TapAt(Vec2 p) {
+    ui_.QueuePointer({PointerEvent::Type::Down, 0, p.x, p.y});
+    Frames(1);
+    ui_.QueuePointer({PointerEvent::Type::Up, 0, p.x, p.y});
+    Frames(1);
+}
+
+bool UiDriver::Tap(const std::string& pathOrName, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) {
+            *error = why;
+        }
+        return false;
+    };
+    engine::Node* node = FindNode(pathOrName);
+    if (!node) {
+        return fail("no node '" + pathOrName + "'");
+    }
+    if (!node->activeInHierarchy()) {
+        return fail("node '" + node->Path() + "' is not active");
+    }
+    const auto* rt = node->GetComponent<RectTransform>();
+    if (!rt) {
+        return fail("node '" + node->Path() + "' has no rectangle");
+    }
+    const RectF r = rt->WorldRect();
+    TapAt(ui_.ToWindow({r.x + r.w * 0.5f, r.y + r.h * 0.5f}));
+    return true;
+}
+
+void UiDriver::Drag(Vec2 from, Vec2 to, int frames) {
+    frames = std::max(frames, 1);
+    ui_.QueuePointer({PointerEvent::Type::Down, 0, from.x, from.y});
+    Frames(1);
+    for (int i = 1; i <= frames; ++i) {
+        const Vec2 p = Vec2::Lerp(from, to, static_cast<float>(i) / static_cast<float>(frames));
+        ui_.QueuePointer({PointerEvent::Type::Move, 0, p.x, p.y});
+        Frames(1);
+    }
+    ui_.QueuePointer({PointerEvent::Type::Up, 0, to.x, to.y});
+    Frames(1);
+}
+
+NodeState UiDriver::Read(const std::string& pathOrName) const {
+    NodeState s;
+    const engine::Node* node = FindNode(pathOrName);
+    if (!node) {
+        return s;
+    }
+    s.found = true;
+    s.active = node->activeInHierarchy();
+    if (const auto* rt = node->GetComponent<RectTransform>()) {
+        const RectF w = rt->WorldRect();
+        s.rect = {w.x, ui_.ScreenSize().y - (w.y + w.h), w.w, w.h};
+    }
+    const Text* text = node->GetComponent<Text>();
+    if (!text) {
+        text = node->GetComponentInChildren<Text>();
+    }
+    if (text) {
+        s.text = text->text();
+    }
+    if (const auto* img = node->GetComponent<Image>()) {
+        s.sprite = img->activeSprite().address;
+    }
+    if (const auto* g = node->GetComponent<Graphic>()) {
+        s.color = g->color;
+    }
+    const auto* sel = node->GetComponent<Selectable>();
+    s.interactable = sel ? sel->IsInteractable() && s.active : false;
+    return s;
+}
+
+namespace {
+
+void Dump(const engine::Node& node, int depth, std::ostringstream& out, float screenH) {
+    out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << node.Name();
+    if (!node.activeSelf()) {
+        out << " [inactive]";
+    }
+    if (const auto* rt = node.GetComponent<RectTransform>()) {
+        const RectF w = rt->WorldRect();
+        out << " (" << w.x << ", " << screenH - (w.y + w.h) << ", " << w.w << " x " << w.h << ")";
+    }
+    if (const auto* t = node.GetComponent<Text>()) {
+        out << " text=\"" << t->text() << "\"";
+    }
+    if (const auto* img = node.GetComponent<Image>(); img && !img->activeSprite().Empty()) {
+        out << " sprite=" << img->activeSprite().address;
+    }
+    out << "\n";
+    for (const auto& child : node.Children()) {
+        Dump(*child, depth + 1, out, screenH);
+    }
+}
+
+std::optional<Vec2> Point(const nlohmann::json& j) {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) {
+        return std::nullopt;
+    }
+    return Vec2{j[0].get<float>(), j[1].get<float>()};
+}
+
+}  // namespace
+
+std::string UiDriver::DumpTree() const {
+    std::ostringstream out;
+    for (const auto& root : engine_.GetScene().Roots()) {
+        Dump(*root, 0, out, ui_.ScreenSize().y);
+    }
+    return out.str();
+}
+
+bool UiDriver::Screenshot(const std::string& file) {
+    if (!screenshot_) {
+        engine::Log::Warning("No screenshot hook installed; '" + file + "' not written");
+        return false;
+    }
+    return screenshot_(ui_.LastDrawList(), file);
+}
+
+DriveResult UiDriver::RunScript(const std::string& text) {
+    const nlohmann::json script = nlohmann::json::parse(text, nullptr, false);
+    if (script.is_discarded() || !script.is_array()) {
+        const DriveResult r{false, -1, "the script is not a JSON list of steps"};
+        engine::Log::Error("UI script: " + r.message);
+        return r;
+    }
+    for (std::size_t i = 0; i < script.size(); ++i) {
+        const nlohmann::json& step = script[i];
+        const int index = static_cast<int>(i);
+        auto fail = [&](const std::string& why) {
+            DriveResult r{false, index, "step " + std::to_string(index + 1) + " " + step.dump() + ": " + why};
+            engine::Log::Error("UI script: " + r.message);
+            return r;
+        };
+        if (!step.is_object() || step.size() != 1) {
+            return fail("a step is an object with one key");
+        }
+        const std::string key = step.begin().key();
+        const nlohmann::json& arg = step.begin().value();
+        if (key == "wait" && arg.is_number()) {
+            Wait(arg.get<double>());
+        } else if (key == "frames" && arg.is_number_integer()) {
+            Frames(arg.get<int>());
+        } else if (key == "tap" && arg.is_string()) {
+            std::string error;
+            if (!Tap(arg.get<std::string>(), &error)) {
+                return fail(error);
+            }
+        } else if (key == "drag" && arg.is_object()) {
+            const auto from = Point(arg.value("from", nlohmann::json()));
+            const auto to = Point(arg.value("to", nlohmann::json()));
+            const nlohmann::json frames = arg.value("frames", nlohmann::json(10));
+            if (!from || !to || !frames.is_number_integer()) {
+                return fail("a drag needs \"from\" and \"to\" as [x, y] and whole \"frames\"");
+            }
+            Drag(*from, *to, frames.get<int>());
+        } else if (key == "expectText" && arg.is_object() && arg.contains("node") && arg.contains("text") &&
+                   arg["node"].is_string() && arg["text"].is_string()) {
+            const std::string node = arg["node"].get<std::string>();
+            const NodeState s = Read(node);
+            if (!s.found) {
+                return fail("no node '" + node + "'");
+            }
+            if (s.text != arg["text"].get<std::string>()) {
+                return fail("expected text \"" + arg["text"].get<std::string>() + "\" but '" + node + "' shows \"" +
+                            s.text + "\"");
+            }
+        } else if (key == "expectActive" && arg.is_object() && arg.contains("node") && arg["node"].is_string()) {
+            const std::string node = arg["node"].get<std::string>();
+            const bool want = arg.value("active", true);
+            const NodeState s = Read(node);
+            if (!s.found && want) {
+                return fail("no node '" + node + "'");
+            }
+            if (s.found && s.active != want) {
+                return fail("expected '" + node + "' to be " + (want ? "active" : "inactive"));
+            }
+        } else if (key == "screenshot" && arg.is_string()) {
+            if (!Screenshot(arg.get<std::string>())) {
+                return fail("the screenshot could not be written");
+            }
+        } else {
+            return fail("unknown step or wrong argument for \"" + key + "\"");
+        }
+    }
+    return {};
+}
+
+DriveResult UiDriver::RunScriptFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        const DriveResult r{false, -1, "cannot read the script '" + path + "'"};
+        engine::Log::Error("UI script: " + r.message);
+        return r;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return RunScript(text.str());
+}
+
+}  // namespace vr::ui

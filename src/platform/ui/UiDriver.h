@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/ui/DrawList.h"
+#include "platform/ui/Vec2.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace vr::engine {
+class Engine;
+class Node;
+}  // namespace vr::engine
+
+namespace vr::ui {
+
+class UiSystem;
+
+// What a test can read of one node.
+struct NodeState {
+    bool found = false;
+    bool active = false;
+    RectF rect;  // screen pixels, y down
+    std::string text;
+    std::string sprite;
+    Color color;
+    bool interactable = false;
+};
+
+// The outcome of a script or a driver step: ok, or the first failure.
+struct DriveResult {
+    bool ok = true;
+    int step = -1;  // index of the failed step
+    std::string message;
+};
+
+// Drives the UI headless, as a player would: steps frames, taps nodes,
+// drags between points (window pixels, y down, like screenshots), reads
+// node state and dumps the tree. Screenshots go through a hook the renderer
+// installs. Runs scripts of steps from JSON text or a file.
+class UiDriver {
+public:
+    UiDriver(engine::Engine& engine, UiSystem& ui, float frameSeconds = 1.0f / 60.0f);
+
+    void Frames(int count);
+    void Wait(double seconds);
+
+    // Finds by path from a root ("Canvas/Panel/Ok"), else by name anywhere,
+    // else by a path that starts at a node named anywhere ("Panel/Ok").
+    engine::Node* FindNode(const std::string& pathOrName) const;
+    // Presses and releases at the centre of the node; false (with a
+    // reason) when it is missing or inactive.
+    bool Tap(const std::string& pathOrName, std::string* error = nullptr);
+    void TapAt(Vec2 windowPoint);
+    void Drag(Vec2 from, Vec2 to, int frames);
+
+    NodeState Read(const std::string& pathOrName) const;
+    std::string DumpTree() const;
+
+    using ScreenshotHook = std::function<bool(const DrawList& list, const std::string& file)>;
+    void SetScreenshotHook(ScreenshotHook hook) { screenshot_ = std::move(hook); }
+    bool Screenshot(const std::string& file);
+
+    // Steps: {"wait": s}, {"frames": n}, {"tap": "node"},
+    // {"drag": {"from": [x, y], "to": [x, y], "frames": n}},
+    // {"expectText": {"node": "...", "text": "..."}},
+    // {"expectActive": {"node": "...", "active": true}}, {"screenshot": "f.png"}.
+    DriveResult RunScript(const std::string& json);
+    DriveResult RunScriptFile(const std::string& path);
+
+private:
+    engine::Engine& engine_;
+    UiSystem& ui_;
+    float frameSeconds_;
+    ScreenshotHook screenshot_;
+};
+
+}  // namespace vr::ui
