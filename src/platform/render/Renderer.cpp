@@ -66,6 +66,37 @@ void Composite(const SDL_Surface& src, SDL_Surface& dst, int left, int top) {
     }
 }
 
+// x / 255 rounded, exact for every x up to 255 * 255.
+inline Uint32 Div255(Uint32 x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// Source-over of one colour onto an ARGB8888 surface, as SDL_BLENDMODE_BLEND
+// computes it (destination alpha included).
+void BlendFill(SDL_Surface& surface, const SDL_Rect& area, SDL_Color c) {
+    const Uint32 a = c.a;
+    const Uint32 keep = 255 - a;
+    const Uint32 sr = c.r * a;
+    const Uint32 sg = c.g * a;
+    const Uint32 sb = c.b * a;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface.pixels) + y * surface.pitch) + area.x;
+        for (int x = 0; x < area.w; ++x) {
+            const Uint32 d = row[x];
+            const Uint32 da = d >> 24;
+            const Uint32 dr = (d >> 16) & 0xFF;
+            const Uint32 dg = (d >> 8) & 0xFF;
+            const Uint32 db = d & 0xFF;
+            const Uint32 outA = a + Div255(da * keep);
+            const Uint32 outR = Div255(sr + dr * keep);
+            const Uint32 outG = Div255(sg + dg * keep);
+            const Uint32 outB = Div255(sb + db * keep);
+            row[x] = (outA << 24) | (outR << 16) | (outG << 8) | outB;
+        }
+    }
+}
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -91,6 +122,14 @@ struct Renderer::Impl {
         sprites = options.sprites ? options.sprites
                                   : std::make_shared<SpriteLibrary>(options.assetsFolder / "sprites", fonts);
         measurer = std::make_unique<TextMeasurer>(fonts);
+    }
+
+    // Whether anything of r could show: SDL would clip it away anyway, but
+    // skipping it saves the software renderer's per-command work.
+    bool Visible(float x, float y, float w, float h) const {
+        const SDL_Rect area = clips.empty() ? SDL_Rect{0, 0, options.width, options.height} : clips.back();
+        return x < static_cast<float>(area.x + area.w) && y < static_cast<float>(area.y + area.h) &&
+               x + w > static_cast<float>(area.x) && y + h > static_cast<float>(area.y);
     }
 
     bool ClipIsEmpty() const { return !clips.empty() && (clips.back().w <= 0 || clips.back().h <= 0); }
@@ -127,12 +166,32 @@ struct Renderer::Impl {
 
     void FillRect(const ui::RectF& r, const ui::Color& color) {
         const SDL_Color c = detail::ToSdl(color.r, color.g, color.b, color.a);
-        if (c.a == 0) {
+        if (c.a == 0 || !Visible(r.x, r.y, r.w, r.h)) {
             return;
         }
-        SDL_SetRenderDrawBlendMode(renderer.get(), c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer.get(), c.r, c.g, c.b, c.a);
         const SDL_FRect rect{r.x, r.y, r.w, r.h};
+        if (c.a == 255) {
+            SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer.get(), c.r, c.g, c.b, c.a);
+            SDL_RenderFillRectF(renderer.get(), &rect);
+            return;
+        }
+        if (surface) {
+            // SDL's software blended fill goes pixel by pixel through a
+            // generic path; this loop vectorises and is several times faster.
+            const SDL_Rect area = clips.empty() ? SDL_Rect{0, 0, options.width, options.height} : clips.back();
+            const int x0 = std::max(area.x, static_cast<int>(std::lround(r.x)));
+            const int y0 = std::max(area.y, static_cast<int>(std::lround(r.y)));
+            const int x1 = std::min(area.x + area.w, static_cast<int>(std::lround(r.x + r.w)));
+            const int y1 = std::min(area.y + area.h, static_cast<int>(std::lround(r.y + r.h)));
+            if (x0 < x1 && y0 < y1) {
+                SDL_RenderFlush(renderer.get());
+                BlendFill(*surface, SDL_Rect{x0, y0, x1 - x0, y1 - y0}, c);
+            }
+            return;
+        }
+        SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer.get(), c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(renderer.get(), &rect);
     }
 
@@ -164,6 +223,9 @@ struct Renderer::Impl {
         const ui::RectF dst{cmd.rect.x, cmd.rect.y, cmd.rect.w * fill, cmd.rect.h};
         if (cmd.sprite.empty()) {
             FillRect(dst, cmd.color);
+            return;
+        }
+        if (!Visible(dst.x, dst.y, dst.w, dst.h)) {
             return;
         }
         const CachedTexture& sprite = SpriteTexture(cmd.sprite);
@@ -254,6 +316,9 @@ struct Renderer::Impl {
         const float y = vertical == 0 ? cmd.rect.y : vertical == 1 ? cmd.rect.y + (cmd.rect.h - h) / 2.0f : cmd.rect.y + cmd.rect.h - h;
         SDL_SetTextureAlphaMod(text->texture.get(), detail::ToSdl(0, 0, 0, cmd.color.a).a);
         const SDL_FRect to{std::round(x), std::round(y), w, h};
+        if (!Visible(to.x, to.y, to.w, to.h)) {
+            return;
+        }
         SDL_RenderCopyF(renderer.get(), text->texture.get(), nullptr, &to);
     }
 
@@ -361,13 +426,22 @@ void Renderer::Draw(const ui::DrawList& list) {
     }
     m.clips.clear();
     SDL_RenderSetClipRect(r, nullptr);
-    const SDL_Color clear = detail::ToSdl(m.options.clearColor.r, m.options.clearColor.g, m.options.clearColor.b,
-                                          m.options.clearColor.a);
+    ui::Color background = m.options.clearColor;
+    std::size_t first = 0;
+    // Screens open with an opaque backdrop; clearing to it saves a fill of the whole screen.
+    if (!list.empty() && list[0].kind == ui::DrawKind::Rect && list[0].color.a >= 1.0f && list[0].rect.x <= 0 &&
+        list[0].rect.y <= 0 && list[0].rect.x + list[0].rect.w >= static_cast<float>(m.options.width) &&
+        list[0].rect.y + list[0].rect.h >= static_cast<float>(m.options.height)) {
+        background = list[0].color;
+        first = 1;
+    }
+    const SDL_Color clear = detail::ToSdl(background.r, background.g, background.b, background.a);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(r);
-    m.stats.commandsDrawn = 0;
-    for (const ui::DrawCommand& cmd : list) {
+    m.stats.commandsDrawn = first;
+    for (std::size_t i = first; i < list.size(); ++i) {
+        const ui::DrawCommand& cmd = list[i];
         if (cmd.kind == ui::DrawKind::PushClip) {
             m.PushClip(cmd.rect);
             continue;

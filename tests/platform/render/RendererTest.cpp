@@ -71,6 +71,24 @@ TEST_F(RendererTest, TranslucentRectBlendsWithWhatIsBelow) {
     EXPECT_NEAR(p.b, 128, 2);
 }
 
+TEST_F(RendererTest, TranslucentRectHonoursTheClipAndTheScreenEdge) {
+    renderer->Draw({Rect(0, 0, 100, 80, kRed), Clip(-20, -20, 70, 200), Rect(-50, -50, 300, 300, ui::Color{0, 0, 1, 0.5f}),
+                    Pop()});
+    EXPECT_NEAR(renderer->PixelAt(0, 0).b, 128, 2);
+    EXPECT_NEAR(renderer->PixelAt(49, 79).b, 128, 2);
+    EXPECT_EQ(renderer->PixelAt(50, 40), (Pixel{255, 0, 0, 255}));
+}
+
+TEST_F(RendererTest, PartlyOffscreenCommandsDrawTheirVisiblePart) {
+    DrawCommand image;
+    image.kind = DrawKind::Image;
+    image.rect = {90, 70, 40, 40};
+    image.color = kBlue;
+    renderer->Draw({Rect(-10, -10, 20, 20, kRed), image});
+    EXPECT_EQ(renderer->PixelAt(0, 0), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(renderer->PixelAt(99, 79), (Pixel{0, 0, 255, 255}));
+}
+
 TEST_F(RendererTest, NestedClipsIntersect) {
     renderer->Draw({Clip(0, 0, 40, 40), Clip(20, 20, 60, 60), Rect(0, 0, 100, 80, kRed), Pop(), Pop()});
     EXPECT_EQ(renderer->PixelAt(30, 30), (Pixel{255, 0, 0, 255}));  // in both
