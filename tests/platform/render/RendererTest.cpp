@@ -145,5 +145,31 @@ TEST_F(RendererTest, ScreenshotToAnUnwritablePlaceFailsWithoutThrowing) {
     EXPECT_FALSE(renderer->SaveScreenshot("/proc/no-such-folder/shot.png"));
 }
 
+TEST(RendererWindow, DrawsReadsBackAndMapsPointsOnTheDummyDisplay) {
+    RendererOptions options;
+    options.width = 120;
+    options.height = 200;
+    options.vsync = false;
+    options.assetsFolder = VR_ASSETS_DIR;
+    auto window = Renderer::OpenWindow(options);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsWindow());
+    window->Draw({Rect(0, 0, 60, 200, kRed)});
+    EXPECT_EQ(window->PixelAt(10, 100), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(window->PixelAt(100, 100), (Pixel{0, 0, 0, 255}));
+    float x = 30;
+    float y = 40;
+    window->WindowToScreen(x, y);
+    EXPECT_FLOAT_EQ(x, 30);
+    EXPECT_FLOAT_EQ(y, 40);
+    const auto file = std::filesystem::path(VR_BINARY_DIR) / "test-output" / "render" / "window.png";
+    ASSERT_TRUE(window->SaveScreenshot(file));
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->w, 120);
+    EXPECT_EQ(loaded->h, 200);
+    SDL_FreeSurface(loaded);
+}
+
 }  // namespace
 }  // namespace vr::render
