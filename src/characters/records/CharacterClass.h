@@ -1,0 +1,112 @@
+#pragma once
+
+#include "gear/records/InstancedItem.h"
+#include "progression/records/AbilityMove.h"
+#include "progression/records/BaseStat.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vr {
+
+struct SpecialPower;
+
+// One base stat a class or race gives at level 1, and its growth per level.
+struct BaseLevelingStat {
+    vr::Stat Stat = vr::Stat::NotSet;
+    std::int64_t amount = 0;
+    float LevelIncrement = 0.0f;
+    std::int32_t BuffPerLevel = 0;
+
+    template <class V>
+    void Fields(V& v) {
+        v("Stat", Stat);
+        v("amount", amount);
+        v("LevelIncrement", LevelIncrement);
+        v("BuffPerLevel", BuffPerLevel);
+    }
+};
+
+// A piece of starting gear of a class.
+struct ClassDefaultGear {
+    LootSlot Slot = LootSlot::NotSet;
+    std::string GearId;
+    vr::Rarity Rarity = vr::Rarity::Common;
+    std::int32_t Level = 1;
+
+    template <class V>
+    void Fields(V& v) {
+        v("Slot", Slot);
+        v("GearId", GearId);
+        v("Rarity", Rarity);
+        v("Level", Level);
+    }
+};
+
+// A playable class; classes are the same class when their KeyId texts are equal.
+struct CharacterClass {
+    std::string KeyId;
+    float StaminaSpeedMod = 0.0f;
+    float ManaSpeedMod = 0.0f;
+    std::string DisplayNameKey;
+    std::string DefaultCharNameKey;
+    std::vector<BaseLevelingStat> BaseStats;
+    std::vector<std::shared_ptr<AbilityMove>> Moves;
+    std::vector<vr::ClassDefaultGear> ClassDefaultGear;
+    std::string InnateSpecialId;
+    // Linked by InnateSpecialId.
+    std::shared_ptr<SpecialPower> InnateSpecial;
+
+    template <class V>
+    void Fields(V& v) {
+        v("KeyId", KeyId);
+        v("StaminaSpeedMod", StaminaSpeedMod);
+        v("ManaSpeedMod", ManaSpeedMod);
+        v("DisplayNameKey", DisplayNameKey);
+        v("DefaultCharNameKey", DefaultCharNameKey);
+        v("BaseStats", BaseStats);
+        v("Moves", Moves);
+        v("ClassDefaultGear", ClassDefaultGear);
+        v("InnateSpecialId", InnateSpecialId);
+    }
+
+    friend bool operator==(const CharacterClass& a, const CharacterClass& b) { return a.KeyId == b.KeyId; }
+};
+
+// A hero class: a class whose heroes also raise the resource caps.
+struct HeroClass {
+    std::string KeyId;
+    float StaminaSpeedMod = 0.0f;
+    float ManaSpeedMod = 0.0f;
+    std::int32_t StaminaCapBuff = 0;
+    std::int32_t ManaCapBuff = 0;
+    std::string DisplayNameKey;
+    std::string DefaultCharNameKey;
+    std::vector<BaseLevelingStat> BaseStats;
+    std::vector<std::shared_ptr<AbilityMove>> Moves;
+    std::vector<vr::ClassDefaultGear> ClassDefaultGear;
+    std::string InnateSpecialId;
+    // Linked by InnateSpecialId.
+    std::shared_ptr<SpecialPower> InnateSpecial;
+
+    template <class V>
+    void Fields(V& v) {
+        v("KeyId", KeyId);
+        v("StaminaSpeedMod", StaminaSpeedMod);
+        v("ManaSpeedMod", ManaSpeedMod);
+        v("StaminaCapBuff", StaminaCapBuff);
+        v("ManaCapBuff", ManaCapBuff);
+        v("DisplayNameKey", DisplayNameKey);
+        v("DefaultCharNameKey", DefaultCharNameKey);
+        v("BaseStats", BaseStats);
+        v("Moves", Moves);
+        v("ClassDefaultGear", ClassDefaultGear);
+        v("InnateSpecialId", InnateSpecialId);
+    }
+
+    friend bool operator==(const HeroClass& a, const HeroClass& b) { return a.KeyId == b.KeyId; }
+};
+
+}  // namespace vr

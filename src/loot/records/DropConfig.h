@@ -1,0 +1,194 @@
+#pragma once
+
+#include "gear/records/InstancedItem.h"
+#include "loot/records/DropEnums.h"
+#include "progression/records/BaseStat.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace vr {
+
+// One enchant stat's weight in a table type's stat pool.
+struct EnchantWeightRating {
+    Stat EnchantStat = Stat::NotSet;
+    std::int32_t Quantity = 0;
+
+    template <class V>
+    void Fields(V& v) {
+        v("EnchantStat", EnchantStat);
+        v("Quantity", Quantity);
+    }
+};
+
+struct DropEnchantWeightRating {
+    DropTableType TableType = DropTableType::General;
+    std::vector<EnchantWeightRating> enchantRatings;
+
+    template <class V>
+    void Fields(V& v) {
+        v("TableType", TableType);
+        v("enchantRatings", enchantRatings);
+    }
+};
+
+// Section "EnchantWeights": the enchant stats each kind of table drops.
+struct EnchantWeightConfig {
+    std::vector<DropEnchantWeightRating> DropTypeRatings;
+
+    template <class V>
+    void Fields(V& v) {
+        v("DropTypeRatings", DropTypeRatings);
+    }
+};
+
+enum class EnchantLevel : int {
+    Level1 = 1,
+    Level2 = 2,
+    Level3 = 3,
+    Level4 = 4,
+    Level5 = 5,
+    Level6 = 6,
+    Level7 = 7,
+    Level8 = 8,
+    Level9 = 9,
+    Level10 = 10,
+};
+
+// The weight and amounts of one enchant level.
+struct EnchantLevelAmount {
+    EnchantLevel Level = EnchantLevel::Level1;
+    std::int32_t BaseWeight = 0;
+    float WeightFactor = 0.0f;
+    std::int32_t HPAmount = 0;
+    std::int32_t DAMAmount = 0;
+    std::int32_t StatAmount = 0;
+
+    template <class V>
+    void Fields(V& v) {
+        v("Level", Level);
+        v("BaseWeight", BaseWeight);
+        v("WeightFactor", WeightFactor);
+        v("HPAmount", HPAmount);
+        v("DAMAmount", DAMAmount);
+        v("StatAmount", StatAmount);
+    }
+};
+
+// Section "EnchantProbability": one row per enchant level.
+struct EnchantProbabilityConfig {
+    std::vector<EnchantLevelAmount> enchantProbabilityLevels;
+
+    template <class V>
+    void Fields(V& v) {
+        v("enchantProbabilityLevels", enchantProbabilityLevels);
+    }
+};
+
+struct WeightRatingQuantity {
+    WeightRating Rating = WeightRating::Base;
+    std::int32_t Quantity = 0;
+
+    template <class V>
+    void Fields(V& v) {
+        v("Rating", Rating);
+        v("Quantity", Quantity);
+    }
+};
+
+// Section "DropWeights": copies of a gear item per weight rating.
+struct DropWeightConfig {
+    std::vector<WeightRatingQuantity> ratingQuantities;
+
+    template <class V>
+    void Fields(V& v) {
+        v("ratingQuantities", ratingQuantities);
+    }
+};
+
+struct RarityFloatModifier {
+    vr::Rarity Rarity = vr::Rarity::Common;
+    float Modifier = 0.0f;
+
+    template <class V>
+    void Fields(V& v) {
+        v("Rarity", Rarity);
+        v("Modifier", Modifier);
+    }
+};
+
+// Section "GearRarity": gear stat multipliers by rarity.
+struct GearRarityConfig {
+    std::vector<RarityFloatModifier> rarityStatModifiers;
+
+    template <class V>
+    void Fields(V& v) {
+        v("rarityStatModifiers", rarityStatModifiers);
+    }
+};
+
+struct RarityWeight {
+    vr::Rarity Rarity = vr::Rarity::Common;
+    std::int32_t Weight = 0;
+
+    template <class V>
+    void Fields(V& v) {
+        v("Rarity", Rarity);
+        v("Weight", Weight);
+    }
+};
+
+struct RarityWeightFactor {
+    vr::Rarity Rarity = vr::Rarity::Common;
+    float Factor = 0.0f;
+
+    template <class V>
+    void Fields(V& v) {
+        v("Rarity", Rarity);
+        v("Factor", Factor);
+    }
+};
+
+// Section "DropRarity": the rarity roll's weights.
+struct DropRarityProbabilityConfig {
+    std::vector<RarityWeight> baseWeights;
+    std::vector<RarityWeightFactor> rarityWeightFactors;
+
+    template <class V>
+    void Fields(V& v) {
+        v("baseWeights", baseWeights);
+        v("rarityWeightFactors", rarityWeightFactors);
+    }
+};
+
+// The drop configuration, one of the four configs.
+struct DropConfig {
+    EnchantWeightConfig EnchantWeights;
+    DropWeightConfig DropWeights;
+    EnchantProbabilityConfig EnchantProbability;
+    GearRarityConfig GearRarity;
+    DropRarityProbabilityConfig DropRarity;
+    float BaseLuckFactor = 0.0f;
+    std::int32_t RewardHistoryItemMax = 0;
+    float GoldMinFactor = 0.0f;
+    float GoldMaxFactor = 0.0f;
+    float XPFactor = 0.0f;
+    std::int32_t RylChstItemNum = 0;
+
+    template <class V>
+    void Fields(V& v) {
+        v("EnchantWeights", EnchantWeights);
+        v("DropWeights", DropWeights);
+        v("EnchantProbability", EnchantProbability);
+        v("GearRarity", GearRarity);
+        v("DropRarity", DropRarity);
+        v("BaseLuckFactor", BaseLuckFactor);
+        v("RewardHistoryItemMax", RewardHistoryItemMax);
+        v("GoldMinFactor", GoldMinFactor);
+        v("GoldMaxFactor", GoldMaxFactor);
+        v("XPFactor", XPFactor);
+        v("RylChstItemNum", RylChstItemNum);
+    }
+};
+
+}  // namespace vr

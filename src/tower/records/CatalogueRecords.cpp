@@ -1,0 +1,2 @@
+// Compiles the catalogue records of this folder on their own.
+#include "tower/records/TowerCatalogue.h"
