@@ -1,0 +1,160 @@
+#pragma once
+
+// The player-state file store: the only code that reads, writes and deletes
+// the player's files under the persistent data folder.
+//
+// Guarantees:
+// - every kind of file has its own re-entrant lock; the character load takes
+//   the boost lock while it holds the character lock, never the reverse;
+// - every save is atomic (temporary file in the target's folder, flushed,
+//   renamed): after a crash at any moment a file holds its previous or its
+//   new content, whole. Character, hero and boost files also keep their
+//   previous content as "<file>.backup", made only by the replace step;
+// - a missing, empty or damaged file never throws to the caller: the holder
+//   keeps its value, a fresh record is made (party, settings) or the
+//   character is restored from its backup, and the damage goes to the crash
+//   reports with the signed-in user's id as the data key;
+// - a record key that would name a path outside its folder (a separator,
+//   "..", or any character but letters, digits, "_", "-" and ".") is refused
+//   with a log line; nothing is read or written for it.
+// Main thread only; the locks keep loads, saves and removals of one kind apart.
+
+#include "framework/Variables.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vr::cloud {
+class CrashReports;
+}
+
+namespace vr {
+
+struct AdLadderStatus;
+struct CharacterParty;
+struct GachaChests;
+struct InstancedDungeon;
+struct InstancedEventCollectibles;
+struct InstancedEventDungeon;
+struct MessageHistory;
+struct PartyChests;
+struct PartyDungeons;
+struct PlayerAchievements;
+struct PlayerCharacter;
+struct PlayerDailies;
+struct PlayerHistory;
+struct RewardHistory;
+struct TowerCombatStatus;
+struct VaultreachPlayerSettings;
+
+using InstancedDungeonVariable = ValueVariable<std::shared_ptr<InstancedDungeon>>;
+using InstancedEventDungeonVariable = ValueVariable<std::shared_ptr<InstancedEventDungeon>>;
+using TowerCombatStatusVariable = RecordVariable<TowerCombatStatus>;
+
+class VaultreachFileManager {
+public:
+    using Path = std::filesystem::path;
+
+    static VaultreachFileManager& Instance();
+
+    VaultreachFileManager();
+    VaultreachFileManager(const VaultreachFileManager&) = delete;
+    VaultreachFileManager& operator=(const VaultreachFileManager&) = delete;
+
+    // Where the files live: the app's persistent data folder and its temporary
+    // cache folder, taken from the running app unless set here.
+    void SetFolders(Path persistentDataFolder, Path temporaryFolder);
+    // Where damage reports go; none logs them only.
+    void SetCrashReports(cloud::CrashReports* crashReports) { crashReports_ = crashReports; }
+
+    Path CharacterFolder() const;
+    Path HeroFolder() const;
+    Path SettingsFolder() const;
+
+    // Whether a key taken from a file or the cloud may name a file.
+    static bool IsSafeKey(std::string_view key);
+
+    void LoadPlayerSettings(PlayerSettingsVariable& holder, const std::string& userId);
+    void LoadCharacterParty(CharacterPartyVariable& holder, const std::string& userId);
+    std::shared_ptr<PlayerCharacter> LoadPlayerCharacter(const Path& path, const std::string& userId);
+    void LoadPlayerCharacterBoosts(PlayerCharacter& pc, const std::string& userId);
+    void LoadPartyChests(PartyChestsVariable& holder, const std::string& userId);
+    void LoadGachaChests(GachaChestsVariable& holder, const std::string& userId);
+    void LoadAdLadderStatus(AdLadderStatusVariable& holder, const std::string& userId);
+    void LoadPartyDungeons(PartyDungeonsVariable& holder, const std::string& userId);
+    void LoadCurrentDungeon(InstancedDungeonVariable& holder, const std::string& userId);
+    void LoadTowerCombatStatus(TowerCombatStatusVariable& holder, const std::string& userId);
+    void LoadRewardHistory(RewardHistoryVariable& holder, const std::string& userId);
+    void LoadMessageHistory(MessageHistoryVariable& holder, const std::string& userId);
+    void LoadDailyRewardHistory(RewardHistoryVariable& holder, const std::string& userId);
+    void LoadCurrentEventDungeon(InstancedEventDungeonVariable& holder, const std::string& userId);
+    void LoadInstancedEventCollectibles(std::vector<std::shared_ptr<InstancedEventCollectibles>>& values,
+                                        const std::string& userId);
+    void LoadPlayerDailyAchievements(PlayerDailiesVariable& holder, const std::string& userId);
+    void LoadPlayerAchievements(PlayerAchievementsVariable& holder, const std::string& userId);
+    void LoadPlayerHistory(PlayerHistoryVariable& holder, const std::string& userId);
+
+    void SavePlayerSettings(const std::shared_ptr<VaultreachPlayerSettings>& settings);
+    void SaveCharacterParty(const std::shared_ptr<CharacterParty>& party);
+    void SavePlayerCharacter(const std::shared_ptr<PlayerCharacter>& pc);
+    void SavePlayerCharacterBoosts(const std::shared_ptr<PlayerCharacter>& pc, const std::string& userId);
+    void SavePartyChests(const std::shared_ptr<PartyChests>& chests);
+    void SaveGachaChests(const std::shared_ptr<GachaChests>& chests);
+    void SaveAdLadderStatus(const std::shared_ptr<AdLadderStatus>& status);
+    void SavePartyDungeons(const std::shared_ptr<PartyDungeons>& dungeons);
+    void SaveCurrentDungeon(const std::shared_ptr<InstancedDungeon>& dungeon);
+    void SaveTowerCombatStatus(const std::shared_ptr<TowerCombatStatus>& status);
+    void SaveRewardHistory(const std::shared_ptr<RewardHistory>& history);
+    void SaveMessageHistory(const std::shared_ptr<MessageHistory>& history);
+    void SaveDailyRollRewardHistory(const std::shared_ptr<RewardHistory>& history);
+    void SaveCurrentEventDungeon(const std::shared_ptr<InstancedEventDungeon>& dungeon);
+    void SaveInstancedEventCollectibles(const std::shared_ptr<InstancedEventCollectibles>& collectibles);
+    void SavePlayerDailyAchievements(const std::shared_ptr<PlayerDailies>& dailies);
+    void SavePlayerAchievements(const std::shared_ptr<PlayerAchievements>& achievements);
+    void SavePlayerHistory(const std::shared_ptr<PlayerHistory>& history);
+
+    // Removes the character's file and its backup.
+    void RemovePlayerCharacter(const std::shared_ptr<PlayerCharacter>& pc);
+    void RemoveCurrentDungeon();
+    void RemoveRewardHistory();
+    void RemoveDailyRollRewardHistory();
+    void RemoveCurrentEventDungeon();
+
+private:
+    using Lock = std::recursive_mutex;
+
+    Path DataFolder() const;
+    Path TemporaryFolder() const;
+    Path CharacterPath(const PlayerCharacter& pc) const;
+    void Report(const std::exception& report, const std::string& userId) const;
+
+    Path persistentDataFolder_;
+    Path temporaryFolder_;
+    cloud::CrashReports* crashReports_ = nullptr;
+
+    Lock _PlayerSettingsFileLock;
+    Lock _CharacterPartyFileLock;
+    Lock _PlayerCharacterFileLock;
+    Lock _CharacterBoostFileLock;
+    Lock _PartyChestsFileLock;
+    Lock _GachaChestsFileLock;
+    Lock _AdLadderFileLock;
+    Lock _PartyDungeonsFileLock;
+    Lock _CurrentDungeonFileLock;
+    Lock _TowerCombatStatusFileLock;
+    Lock _RewardHistoryFileLock;
+    Lock _MessageHistoryFileLock;
+    Lock _DailyRewardHistoryFileLock;
+    Lock _CurrentEventDungeonFileLock;
+    Lock _InstancedEventCollectiblesFileLock;
+    Lock _PlayerDailyAchievementsFileLock;
+    Lock _PlayerAchievementsFileLock;
+    Lock _PlayerHistoryFileLock;
+};
+
+}  // namespace vr

@@ -1,0 +1,192 @@
+#include "data/gateway/VaultreachFileManager.h"
+
+#include "app/records/VaultreachPlayerSettings.h"
+#include "characters/records/CharacterParty.h"
+#include "characters/records/PlayerCharacter.h"
+#include "chests/records/PartyChests.h"
+#include "data/gateway/PlayerFileTestSupport.h"
+#include "dungeons/records/PartyDungeons.h"
+#include "events/records/InstancedEventCollectibles.h"
+#include "messages/records/MessageHistory.h"
+#include "platform/engine/Files.h"
+#include "platform/engine/RecordJson.h"
+#include "progress/records/PlayerAchievements.h"
+
+#include <gtest/gtest.h>
+
+namespace vr {
+namespace {
+
+using engine::Files;
+using engine::RecordJson;
+using testing::PlayerFilesFixture;
+
+std::shared_ptr<PlayerCharacter> Character(const std::string& key, const std::string& name, bool hero = false) {
+    auto pc = std::make_shared<PlayerCharacter>();
+    pc->KeyId = key;
+    pc->DisplayName = name;
+    pc->IsHero = hero;
+    return pc;
+}
+
+using FileStoreTest = PlayerFilesFixture;
+
+TEST_F(FileStoreTest, SavingACharacterTwiceKeepsThePreviousAsBackup) {
+    files.SavePlayerCharacter(Character("PlayerCharacter1", "first"));
+    files.SavePlayerCharacter(Character("PlayerCharacter1", "second"));
+    const auto path = CharacterFolder() / "PlayerCharacter1.json";
+    EXPECT_EQ(RecordJson::FromJson<PlayerCharacter>(Files::ReadText(path))->DisplayName, "second");
+    EXPECT_EQ(RecordJson::FromJson<PlayerCharacter>(Files::ReadText(Files::BackupPathOf(path)))->DisplayName, "first");
+    EXPECT_EQ(files.LoadPlayerCharacter(path, user)->DisplayName, "second");
+}
+
+TEST_F(FileStoreTest, HeroFilesGoToTheHeroesFolder) {
+    files.SavePlayerCharacter(Character("Hero1", "a", true));
+    files.SavePlayerCharacter(Character("Hero1", "b", true));
+    EXPECT_TRUE(Files::FileExists(files.HeroFolder() / "Hero1.json"));
+    EXPECT_TRUE(Files::FileExists(files.HeroFolder() / "Hero1.json.backup"));
+    EXPECT_FALSE(Files::FileExists(CharacterFolder() / "Hero1.json"));
+}
+
+TEST_F(FileStoreTest, RemovingACharacterRemovesItsBackupToo) {
+    auto pc = Character("PlayerCharacter2", "x");
+    files.SavePlayerCharacter(pc);
+    files.SavePlayerCharacter(pc);
+    files.RemovePlayerCharacter(pc);
+    EXPECT_TRUE(Files::ListFiles(CharacterFolder()).empty());
+}
+
+TEST_F(FileStoreTest, CharacterLoadBringsItsBoosts) {
+    auto pc = Character("PlayerCharacter0", "x");
+    pc->Boosts = std::make_shared<PlayerCharacterBoosts>();
+    pc->Boosts->items.push_back(std::make_shared<PlayerCharacterBoost>());
+    pc->Boosts->items[0]->IdKey = "B1";
+    pc->Boosts->items[0]->CurrentLevel = 3;
+    files.SavePlayerCharacter(pc);
+    files.SavePlayerCharacterBoosts(pc, user);
+    EXPECT_EQ(Files::ReadText(CharacterFolder() / "Bst" / "PlayerCharacter0_bst.json"),
+              R"({"items":[{"IdKey":"B1","CurrentLevel":3}]})");
+    const auto back = files.LoadPlayerCharacter(CharacterFolder() / "PlayerCharacter0.json", user);
+    ASSERT_TRUE(back && back->Boosts);
+    EXPECT_EQ(back->Boosts->items.at(0)->CurrentLevel, 3);
+}
+
+class UnsafeKeyTest : public PlayerFilesFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnsafeKeyTest, KeyThatCouldLeaveItsFolderIsRefusedAndNothingIsWritten) {
+    auto pc = Character(GetParam(), "x");
+    pc->Boosts = std::make_shared<PlayerCharacterBoosts>();
+    files.SavePlayerCharacter(pc);
+    files.SavePlayerCharacterBoosts(pc, user);
+    auto set = std::make_shared<InstancedEventCollectibles>();
+    set->SetIdKey = GetParam();
+    files.SaveInstancedEventCollectibles(set);
+    EXPECT_FALSE(Files::Exists(data.Path() / "data")) << "something was written for " << GetParam();
+    EXPECT_FALSE(Files::Exists(data.Path() / "evil.json"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, UnsafeKeyTest,
+                         ::testing::Values("../evil", "a/b", "a\\b", "..", "x..y", "sp ace", "PlayerCharacter1\n",
+                                           "C:evil", "\xC3\xA9t\xC3\xA9"));
+
+TEST(SafeKey, OrdinaryKeysAreAccepted) {
+    for (const char* key : {"PlayerCharacter0", "Hero6f9619ff-8b86-d011-b42d-00c04fc964ff", "set_1.v2"}) {
+        EXPECT_TRUE(VaultreachFileManager::IsSafeKey(key)) << key;
+    }
+    EXPECT_FALSE(VaultreachFileManager::IsSafeKey(""));
+}
+
+TEST_F(FileStoreTest, FirstStartWritesAFreshPartyAndFreshSettings) {
+    CharacterPartyVariable party;
+    PlayerSettingsVariable settings;
+    files.LoadCharacterParty(party, user);
+    files.LoadPlayerSettings(settings, user);
+    ASSERT_TRUE(party.Value && settings.Value);
+    EXPECT_EQ(party.Value->KeyId, "PlayerCharacterParty.json");
+    EXPECT_EQ(party.Value->elementEarned.Value().ToString(), "10");
+    EXPECT_EQ(settings.Value->CurrentDifficulty, DebugDifficulty::Normal);
+    EXPECT_TRUE(Files::FileExists(CharacterFolder() / "PlayerCharacterParty.json"));
+    EXPECT_TRUE(Files::FileExists(files.SettingsFolder() / "PlayerSettings.json"));
+    EXPECT_TRUE(reports.messages.empty());
+}
+
+TEST_F(FileStoreTest, SavingSettingsMakesTheSettingsFolder) {
+    auto settings = std::make_shared<VaultreachPlayerSettings>();
+    settings->TargetFrameRate = 30;
+    files.SavePlayerSettings(settings);
+    PlayerSettingsVariable back;
+    files.LoadPlayerSettings(back, user);
+    EXPECT_EQ(back.Value->TargetFrameRate, 30);
+}
+
+TEST_F(FileStoreTest, EmptyListsOfDungeonsAndAchievementsAreNotSaved) {
+    CharacterPartyVariable party;
+    files.LoadCharacterParty(party, user);
+    auto dungeons = std::make_shared<PartyDungeons>();
+    dungeons->dungeonInfo.push_back(std::make_shared<PartyDungeonInfo>());
+    dungeons->dungeonInfo[0]->DungeonIdKey = "D1";
+    files.SavePartyDungeons(dungeons);
+    files.SavePartyDungeons(std::make_shared<PartyDungeons>());
+    files.SavePlayerAchievements(std::make_shared<PlayerAchievements>());
+    PartyDungeonsVariable back;
+    files.LoadPartyDungeons(back, user);
+    EXPECT_EQ(back.Value()->dungeonInfo.at(0)->DungeonIdKey, "D1");
+    EXPECT_FALSE(Files::FileExists(CharacterFolder() / "GlblAch.json"));
+}
+
+TEST_F(FileStoreTest, OlderPartyChestFileIsMergedOnlyIntoAnExistingCurrentFile) {
+    const auto folder = CharacterFolder() / "pcs";
+    PartyChests older;
+    older.purchasedChests.push_back(std::make_shared<PurchasedChest>());
+    older.purchasedChests[0]->DropTableId = "old";
+    Files::CreateFolders(folder);
+    Files::WriteText(folder / "pcs.json.json", RecordJson::ToJson(older));
+    PartyChestsVariable holder;
+    files.LoadPartyChests(holder, user);
+    EXPECT_TRUE(Files::FileExists(folder / "pcs.json.json")) << "no current file: the older one stays";
+
+    auto current = std::make_shared<PartyChests>();
+    current->purchasedChests.push_back(std::make_shared<PurchasedChest>());
+    current->purchasedChests[0]->DropTableId = "new";
+    files.SavePartyChests(current);
+    files.LoadPartyChests(holder, user);
+    ASSERT_EQ(holder.Value()->RoyalChests().size(), 2u);
+    EXPECT_EQ(holder.Value()->RoyalChests()[1]->DropTableId, "old");
+    EXPECT_FALSE(Files::FileExists(folder / "pcs.json.json"));
+    PartyChestsVariable reread;
+    files.LoadPartyChests(reread, user);
+    EXPECT_EQ(reread.Value()->RoyalChests().size(), 2u);
+}
+
+TEST_F(FileStoreTest, MessageLoadReplacesOnlyTheMessageList) {
+    auto saved = std::make_shared<MessageHistory>();
+    saved->messages.push_back(std::make_shared<InstancedMessage>());
+    saved->messages[0]->IdKey = "M1";
+    saved->unsubscribedIds = {"from-file"};
+    files.SaveMessageHistory(saved);
+    EXPECT_NE(Files::ReadText(CharacterFolder() / "MessageHistory" / "Messages.json").find('\n'), std::string::npos)
+        << "the message history is written indented";
+    MessageHistoryVariable holder;
+    holder.Value()->unsubscribedIds = {"held"};
+    files.LoadMessageHistory(holder, user);
+    EXPECT_EQ(holder.Value()->messages.at(0)->IdKey, "M1");
+    EXPECT_EQ(holder.Value()->unsubscribedIds, std::vector<std::string>{"held"});
+}
+
+TEST_F(FileStoreTest, EventCollectibleSetsLoadOnePerFileAndSkipADamagedOne) {
+    for (const char* id : {"SetA", "SetB"}) {
+        auto set = std::make_shared<InstancedEventCollectibles>();
+        set->SetIdKey = id;
+        files.SaveInstancedEventCollectibles(set);
+    }
+    Files::WriteText(CharacterFolder() / "evt" / "cols" / "SetC.json", "{\"items\":[");
+    std::vector<std::shared_ptr<InstancedEventCollectibles>> sets;
+    files.LoadInstancedEventCollectibles(sets, user);
+    ASSERT_EQ(sets.size(), 2u);
+    EXPECT_EQ(sets[0]->SetIdKey, "SetA");
+    ASSERT_EQ(reports.messages.size(), 1u);
+    EXPECT_EQ(reports.messages[0], "Invalid Json File SetC. user-1");
+}
+
+}  // namespace
+}  // namespace vr
