@@ -51,6 +51,16 @@ struct DataVersionsConfig {
     int Achievements = 0;
     int HistoryMetrics = 0;
     int CharacterBoosts = 0;
+    // Versions of the records fetched by id.
+    int DungeonBaseData = 0;
+    int DungeonBosses = 0;
+    int DungeonRewardDropTables = 0;
+    int LeagueDropTables = 0;
+    int IAPProducts = 0;
+    int AdProducts = 0;
+    int DailyRollDropTables = 0;
+    int DailyRollConfig = 0;
+    int QMNotificationTemplates = 0;
 
     template <class V>
     void Fields(V& v) {
@@ -96,6 +106,15 @@ struct DataVersionsConfig {
         v("Achievements", Achievements);
         v("HistoryMetrics", HistoryMetrics);
         v("CharacterBoosts", CharacterBoosts);
+        v("DungeonBaseData", DungeonBaseData);
+        v("DungeonBosses", DungeonBosses);
+        v("DungeonRewardDropTables", DungeonRewardDropTables);
+        v("LeagueDropTables", LeagueDropTables);
+        v("IAPProducts", IAPProducts);
+        v("AdProducts", AdProducts);
+        v("DailyRollDropTables", DailyRollDropTables);
+        v("DailyRollConfig", DailyRollConfig);
+        v("QMNotificationTemplates", QMNotificationTemplates);
     }
 };
 
