@@ -1,14 +1,23 @@
 #include "GameRoot.h"
 
+#include "BootScreen.h"
+#include "LocalisedTerms.h"
+#include "Presentation.h"
+
+#include "common/AnalyticsManager.h"
 #include "platform/cloud/LocalCloud.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
+#include "platform/localisation/Localization.h"
+#include "platform/ui/UiDriver.h"
+#include "platform/ui/UiSystem.h"
 
 #include <fmt/format.h>
 
 #include <cmath>
+#include <limits>
 
 namespace vr {
 
@@ -30,6 +39,17 @@ GameRoot::GameRoot(const Options& options) : options_(options) {
         cloud_->Update();
         app_->SetInternetReachability(static_cast<engine::NetworkReachability>(cloud_->Reachability()));
     });
+    AnalyticsManager::Connect(&cloud_->GetAnalytics(), &app_->Analytics());
+
+    auto& localization = localisation::Localization::Global();
+    localization.LoadFolder(app_->AssetsFolder() / "i18n");
+    terms_ = std::make_unique<LocalisedTerms>(localization);
+
+    const bool headless = options.headless || !options.script.empty();
+    presentation_ = std::make_unique<Presentation>(*engine_, *app_, headless, options.dt);
+    presentation_->Ui().SetTermSource(terms_.get());
+
+    BuildBootScreen(engine_->GetScene());
 
     engine_->LoadScene();
     app_->ReportLaunch();
@@ -38,24 +58,67 @@ GameRoot::GameRoot(const Options& options) : options_(options) {
 GameRoot::~GameRoot() {
     // Components first: their OnDisable still talks to the services.
     engine_->UnloadScene();
+    presentation_.reset();
+    terms_.reset();
+    AnalyticsManager::Connect(nullptr, nullptr);
     engine_.reset();
     cloud_.reset();
 }
 
-void GameRoot::RunFrames(int frames) { engine_->RunFrames(frames, options_.dt); }
+int GameRoot::FrameBudget() const {
+    if (options_.frames) {
+        return *options_.frames;
+    }
+    if (options_.seconds) {
+        return static_cast<int>(std::ceil(*options_.seconds / options_.dt));
+    }
+    return -1;
+}
+
+int GameRoot::RunWindow() {
+    const int budget = FrameBudget();
+    float dt = 1.0f / static_cast<float>(engine_->GetTime().targetFrameRate());
+    for (int frame = 0; budget < 0 || frame < budget; ++frame) {
+        engine_->Frame(dt);
+        if (engine_->QuitRequested() || app_->QuitRequested()) {
+            break;
+        }
+        dt = presentation_->EndWindowFrame();
+    }
+    return 0;
+}
+
+int GameRoot::RunHeadless() {
+    int exitCode = 0;
+    if (!options_.script.empty()) {
+        ui::DriveResult result = presentation_->Driver().RunScriptFile(options_.script);
+        if (!result.ok) {
+            engine::Log::Error(fmt::format("Script failed at step {}: {}", result.step, result.message));
+            exitCode = 1;
+        } else {
+            engine::Log::Info("Script passed");
+        }
+    }
+    int budget = FrameBudget();
+    if (budget < 0) {
+        budget = options_.script.empty() ? static_cast<int>(std::ceil(5.0 / options_.dt)) : 0;
+    }
+    engine_->RunFrames(budget, options_.dt);
+    return exitCode;
+}
 
 int GameRoot::Run() {
-    int frames = 0;
-    if (options_.frames) {
-        frames = *options_.frames;
-    } else if (options_.seconds) {
-        frames = static_cast<int>(std::ceil(*options_.seconds / options_.dt));
-    } else {
-        frames = static_cast<int>(std::ceil(5.0 / options_.dt));
+    int exitCode = presentation_->IsWindow() ? RunWindow() : RunHeadless();
+    if (!options_.screenshot.empty()) {
+        if (presentation_->Screenshot(options_.screenshot)) {
+            engine::Log::Info(fmt::format("Wrote the last frame to {}", options_.screenshot));
+        } else {
+            engine::Log::Error(fmt::format("Could not write the screenshot {}", options_.screenshot));
+            exitCode = exitCode ? exitCode : 1;
+        }
     }
-    RunFrames(frames);
     engine::Log::Info(fmt::format("Ran {} frames", engine_->GetTime().frameCount()));
-    return 0;
+    return exitCode;
 }
 
 }  // namespace vr

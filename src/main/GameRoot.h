@@ -19,6 +19,9 @@ class LocalCloud;
 
 namespace vr {
 
+class LocalisedTerms;
+class Presentation;
+
 class GameRoot {
 public:
     // Throws engine::AppSetupError when a folder the game needs is unusable.
@@ -33,14 +36,19 @@ public:
     engine::Engine& GetEngine() { return *engine_; }
     engine::App& GetApp() { return *app_; }
     cloud::LocalCloud& GetCloud() { return *cloud_; }
+    Presentation& GetPresentation() { return *presentation_; }
 
 private:
-    void RunFrames(int frames);
+    int FrameBudget() const;
+    int RunWindow();
+    int RunHeadless();
 
     Options options_;
     std::unique_ptr<engine::App> app_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<cloud::LocalCloud> cloud_;
+    std::unique_ptr<LocalisedTerms> terms_;
+    std::unique_ptr<Presentation> presentation_;
 };
 
 }  // namespace vr
