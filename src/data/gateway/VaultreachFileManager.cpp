@@ -241,16 +241,15 @@ std::shared_ptr<PlayerCharacter> VaultreachFileManager::LoadPlayerCharacter(cons
     if (Files::FileExists(Files::BackupPathOf(path))) {
         const Path aside = Files::CreateUniqueFile(TemporaryFolder(), ".damaged");
         Files::RestoreFromBackup(path, aside);
-        std::exception_ptr secondError;
-        if (auto pc = attempt(secondError)) {
-            Debug::LogFormat("Restored {0} from its backup; the damaged file is kept as {1}", path.string(),
-                             aside.string());
-            LoadPlayerCharacterBoosts(*pc, userId);
-            return pc;
-        }
-        Report(InvalidPlayerCharacterException(Files::BackupPathOf(path).string(), userId, secondError),
-               userId);
+        Debug::LogFormat("Restored {0} from its backup; the damaged file is kept as {1}", path.string(),
+                         aside.string());
     }
+    std::exception_ptr secondError;
+    if (auto pc = attempt(secondError)) {
+        LoadPlayerCharacterBoosts(*pc, userId);
+        return pc;
+    }
+    Report(InvalidPlayerCharacterException(Files::BackupPathOf(path).string(), userId, secondError), userId);
     Report(InvalidPlayerCharacterException(fileName, userId, firstError), userId);
     return nullptr;
 }

@@ -1,0 +1,378 @@
+#include "data/gateway/VaultreachFileManager.h"
+
+#include "app/records/VaultreachPlayerSettings.h"
+#include "characters/records/CharacterParty.h"
+#include "characters/records/PlayerCharacter.h"
+#include "chests/records/GachaChests.h"
+#include "chests/records/PartyChests.h"
+#include "data/gateway/PlayerFileTestSupport.h"
+#include "dungeons/records/InstancedDungeon.h"
+#include "dungeons/records/PartyDungeons.h"
+#include "events/records/InstancedEventCollectibles.h"
+#include "events/records/InstancedEventDungeon.h"
+#include "loot/records/RewardHistory.h"
+#include "messages/records/MessageHistory.h"
+#include "platform/engine/Files.h"
+#include "progress/records/PlayerAchievements.h"
+#include "progress/records/PlayerDailies.h"
+#include "progress/records/PlayerHistory.h"
+#include "store/records/AdLadderStatus.h"
+#include "tower/records/TowerCombatStatus.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace vr {
+namespace {
+
+using engine::Files;
+using Path = std::filesystem::path;
+
+enum class Damage { Truncated, ZeroFilled, BitFlipped, EmptyObject, Empty };
+
+std::string Damaged(const std::string& good, Damage damage) {
+    switch (damage) {
+        case Damage::Truncated:
+            return good.substr(0, good.size() / 2);
+        case Damage::ZeroFilled:
+            return std::string(good.size(), '\0');
+        case Damage::BitFlipped: {
+            std::string text = good;
+            text[0] = static_cast<char>(text[0] ^ 0x04);
+            return text;
+        }
+        case Damage::EmptyObject:
+            return "{}";
+        case Damage::Empty:
+            return "";
+    }
+    return good;
+}
+
+const char* NameOf(Damage damage) {
+    switch (damage) {
+        case Damage::Truncated:
+            return "Truncated";
+        case Damage::ZeroFilled:
+            return "ZeroFilled";
+        case Damage::BitFlipped:
+            return "BitFlipped";
+        case Damage::EmptyObject:
+            return "EmptyObject";
+        case Damage::Empty:
+            return "Empty";
+    }
+    return "";
+}
+
+// One kind of file: how to save a record carrying a marker text, where it
+// lands, and the marker a load leaves in a holder that held "held" before.
+struct Kind {
+    const char* name;
+    std::function<void(VaultreachFileManager&, const std::string& marker)> save;
+    std::function<Path(const VaultreachFileManager&)> path;
+    std::function<std::string(VaultreachFileManager&, const std::string& user)> load;
+};
+
+template <class T>
+std::string FirstOr(const std::vector<std::shared_ptr<T>>& list, std::string T::*field) {
+    return list.empty() ? std::string() : (*list.front()).*field;
+}
+
+// Reads "held" into a record holder, lets the store load, and reads the marker back.
+template <class T, class Holder>
+std::function<std::string(VaultreachFileManager&, const std::string&)> PlainLoad(
+    void (VaultreachFileManager::*loadFn)(Holder&, const std::string&),
+    std::function<void(T&, std::string)> put, std::function<std::string(const T&)> get) {
+    return [=](VaultreachFileManager& files, const std::string& user) {
+        Holder holder;
+        auto held = std::make_shared<T>();
+        put(*held, "held");
+        if constexpr (requires { holder.SetValue(held); }) {
+            holder.SetValue(held);
+            (files.*loadFn)(holder, user);
+            return get(*holder.Value());
+        } else {
+            holder.Value = held;
+            (files.*loadFn)(holder, user);
+            return holder.Value ? get(*holder.Value) : std::string("none");
+        }
+    };
+}
+
+template <class T>
+std::function<void(VaultreachFileManager&, const std::string&)> PlainSave(
+    void (VaultreachFileManager::*saveFn)(const std::shared_ptr<T>&),
+    std::function<void(T&, std::string)> put) {
+    return [=](VaultreachFileManager& files, const std::string& marker) {
+        auto record = std::make_shared<T>();
+        put(*record, marker);
+        (files.*saveFn)(record);
+    };
+}
+
+std::function<Path(const VaultreachFileManager&)> In(std::initializer_list<const char*> parts) {
+    std::vector<std::string> names(parts.begin(), parts.end());
+    return [names](const VaultreachFileManager& files) {
+        Path path = files.CharacterFolder();
+        for (const auto& name : names)
+            path /= name;
+        return path;
+    };
+}
+
+#define VR_PLAIN_KIND(label, Type, Load, Save, put, get, ...)                                           \
+    Kind {                                                                                              \
+        label, PlainSave<Type>(&VaultreachFileManager::Save, put), In({__VA_ARGS__}),                   \
+            PlainLoad<Type>(&VaultreachFileManager::Load, std::function<void(Type&, std::string)>(put), \
+                            std::function<std::string(const Type&)>(get))                               \
+    }
+
+template <class T>
+std::shared_ptr<T> With(std::string marker, std::string T::*field) {
+    auto record = std::make_shared<T>();
+    (*record).*field = std::move(marker);
+    return record;
+}
+
+const Kind kPlainKinds[] = {
+    VR_PLAIN_KIND(
+        "PartyChests", PartyChests, LoadPartyChests, SavePartyChests,
+        [](PartyChests& r, std::string m) {
+            r.purchasedChests.push_back(With(m, &PurchasedChest::DropTableId));
+        },
+        [](const PartyChests& r) { return FirstOr(r.purchasedChests, &PurchasedChest::DropTableId); }, "pcs",
+        "pcs.json"),
+    VR_PLAIN_KIND(
+        "GachaChests", GachaChests, LoadGachaChests, SaveGachaChests,
+        [](GachaChests& r, std::string m) { r.gachaChests.push_back(With(m, &PurchasedChest::DropTableId)); },
+        [](const GachaChests& r) { return FirstOr(r.gachaChests, &PurchasedChest::DropTableId); }, "evt",
+        "gcs.json"),
+    VR_PLAIN_KIND(
+        "AdLadder", AdLadderStatus, LoadAdLadderStatus, SaveAdLadderStatus,
+        [](AdLadderStatus& r, std::string m) {
+            r.rewards.push_back(With(m, &InstancedAdPermBenefit::IdKey));
+        },
+        [](const AdLadderStatus& r) { return FirstOr(r.rewards, &InstancedAdPermBenefit::IdKey); },
+        "AdLadderStatus.json"),
+    VR_PLAIN_KIND(
+        "PartyDungeons", PartyDungeons, LoadPartyDungeons, SavePartyDungeons,
+        [](PartyDungeons& r, std::string m) {
+            r.dungeonInfo.push_back(With(m, &PartyDungeonInfo::DungeonIdKey));
+        },
+        [](const PartyDungeons& r) { return FirstOr(r.dungeonInfo, &PartyDungeonInfo::DungeonIdKey); },
+        "PartyDungeons.json"),
+    VR_PLAIN_KIND(
+        "DungeonRun", InstancedDungeon, LoadCurrentDungeon, SaveCurrentDungeon,
+        [](InstancedDungeon& r, std::string m) { r.DungeonIdKey = m; },
+        [](const InstancedDungeon& r) { return r.DungeonIdKey; }, "CurrentDungeon.json"),
+    VR_PLAIN_KIND(
+        "TowerRun", TowerCombatStatus, LoadTowerCombatStatus, SaveTowerCombatStatus,
+        [](TowerCombatStatus& r, std::string m) {
+            r.partyMembers.push_back(With(m, &TowerPartyMember::IdKey));
+        },
+        [](const TowerCombatStatus& r) { return FirstOr(r.partyMembers, &TowerPartyMember::IdKey); },
+        "TowerCombatStatus.json"),
+    VR_PLAIN_KIND(
+        "RewardHistory", RewardHistory, LoadRewardHistory, SaveRewardHistory,
+        [](RewardHistory& r, std::string m) {
+            r.historyItems.push_back(With(m, &RewardHistoryItem::SourceId));
+        },
+        [](const RewardHistory& r) { return FirstOr(r.historyItems, &RewardHistoryItem::SourceId); },
+        "RewardHistory", "Rewards.json"),
+    VR_PLAIN_KIND(
+        "DailyRollRewards", RewardHistory, LoadDailyRewardHistory, SaveDailyRollRewardHistory,
+        [](RewardHistory& r, std::string m) {
+            r.historyItems.push_back(With(m, &RewardHistoryItem::SourceId));
+        },
+        [](const RewardHistory& r) { return FirstOr(r.historyItems, &RewardHistoryItem::SourceId); },
+        "DlyRwd", "Rewards.json"),
+    VR_PLAIN_KIND(
+        "EventDungeonRun", InstancedEventDungeon, LoadCurrentEventDungeon, SaveCurrentEventDungeon,
+        [](InstancedEventDungeon& r, std::string m) { r.EventDungeonIdKey = m; },
+        [](const InstancedEventDungeon& r) { return r.EventDungeonIdKey; }, "CurrentEventDungeon.json"),
+    VR_PLAIN_KIND(
+        "Dailies", PlayerDailies, LoadPlayerDailyAchievements, SavePlayerDailyAchievements,
+        [](PlayerDailies& r, std::string m) { r.dailies.push_back(With(m, &PlayerDaily::IdKey)); },
+        [](const PlayerDailies& r) { return FirstOr(r.dailies, &PlayerDaily::IdKey); }, "DailyAch.json"),
+    VR_PLAIN_KIND(
+        "Achievements", PlayerAchievements, LoadPlayerAchievements, SavePlayerAchievements,
+        [](PlayerAchievements& r, std::string m) {
+            r.achieves.push_back(With(m, &PlayerAchievement::IdKey));
+        },
+        [](const PlayerAchievements& r) { return FirstOr(r.achieves, &PlayerAchievement::IdKey); },
+        "GlblAch.json"),
+    VR_PLAIN_KIND(
+        "History", PlayerHistory, LoadPlayerHistory, SavePlayerHistory,
+        [](PlayerHistory& r, std::string m) { r.metrics.push_back(With(m, &PlayerHistoryMetric::IdKey)); },
+        [](const PlayerHistory& r) { return FirstOr(r.metrics, &PlayerHistoryMetric::IdKey); },
+        "HistMet.json"),
+    VR_PLAIN_KIND(
+        "Messages", MessageHistory, LoadMessageHistory, SaveMessageHistory,
+        [](MessageHistory& r, std::string m) { r.messages.push_back(With(m, &InstancedMessage::IdKey)); },
+        [](const MessageHistory& r) { return FirstOr(r.messages, &InstancedMessage::IdKey); },
+        "MessageHistory", "Messages.json"),
+};
+
+#undef VR_PLAIN_KIND
+
+class DamageFixture : public testing::PlayerFilesFixture {
+protected:
+    DamageFixture() {
+        CharacterPartyVariable party;
+        files.LoadCharacterParty(party, user);
+    }
+    void Damage(const Path& path, Damage damage) {
+        Files::WriteText(path, Damaged(Files::ReadText(path), damage));
+    }
+};
+
+// Plain kinds: a damaged file keeps what the holder held and is reported; an
+// empty file keeps it silently; "{}" is a valid, empty record.
+class PlainKindDamageTest : public DamageFixture,
+                            public ::testing::WithParamInterface<std::tuple<Kind, Damage>> {};
+
+TEST_P(PlainKindDamageTest, LoadGivesTheOutcomeOfItsDamage) {
+    const auto& [kind, damage] = GetParam();
+    kind.save(files, "good");
+    ASSERT_EQ(kind.load(files, user), "good") << "an undamaged file loads";
+    Damage(kind.path(files), damage);
+    const bool isDamage = damage != Damage::EmptyObject && damage != Damage::Empty;
+    EXPECT_EQ(kind.load(files, user), damage == Damage::EmptyObject ? "" : "held");
+    EXPECT_EQ(reports.messages.size(), isDamage ? 1u : 0u);
+}
+
+const Damage kDamages[] = {Damage::Truncated, Damage::ZeroFilled, Damage::BitFlipped, Damage::EmptyObject,
+                           Damage::Empty};
+
+INSTANTIATE_TEST_SUITE_P(Files, PlainKindDamageTest,
+                         ::testing::Combine(::testing::ValuesIn(kPlainKinds), ::testing::ValuesIn(kDamages)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    NameOf(std::get<1>(info.param));
+                         });
+
+class SpecialKindDamageTest : public DamageFixture, public ::testing::WithParamInterface<Damage> {
+protected:
+    bool IsDamage() const { return GetParam() != Damage::EmptyObject && GetParam() != Damage::Empty; }
+};
+
+TEST_P(SpecialKindDamageTest, DamagedCharacterWithBackupIsRestoredFromIt) {
+    auto pc = std::make_shared<PlayerCharacter>();
+    pc->KeyId = "PlayerCharacter1";
+    pc->DisplayName = "previous";
+    files.SavePlayerCharacter(pc);
+    pc->DisplayName = "good";
+    files.SavePlayerCharacter(pc);
+    const Path path = CharacterFolder() / "PlayerCharacter1.json";
+    Damage(path, GetParam());
+    const auto back = files.LoadPlayerCharacter(path, user);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->DisplayName, "previous");
+    EXPECT_TRUE(reports.messages.empty());
+    EXPECT_FALSE(Files::FileExists(Files::BackupPathOf(path)));
+    EXPECT_EQ(Files::ListFiles(data.Path() / "tmp").size(), 1u) << "the damaged file is kept aside";
+}
+
+TEST_P(SpecialKindDamageTest, DamagedCharacterWithoutBackupIsNoneWithTwoReports) {
+    auto pc = std::make_shared<PlayerCharacter>();
+    pc->KeyId = "PlayerCharacter1";
+    files.SavePlayerCharacter(pc);
+    const Path path = CharacterFolder() / "PlayerCharacter1.json";
+    Damage(path, GetParam());
+    EXPECT_EQ(files.LoadPlayerCharacter(path, user), nullptr);
+    ASSERT_EQ(reports.messages.size(), 2u);
+    EXPECT_EQ(reports.messages[0], "Invalid Character File. " + path.string() + ".backup - user-1");
+    EXPECT_EQ(reports.messages[1], "Invalid Character File. PlayerCharacter1.json - user-1");
+    EXPECT_TRUE(Files::FileExists(path)) << "the damaged file stays for the next attempt";
+}
+
+TEST_P(SpecialKindDamageTest, DamagedPartyIsKeptAsideAndReplacedByAFreshOne) {
+    auto party = std::make_shared<CharacterParty>();
+    party->KeyId = "PlayerCharacterParty.json";
+    party->ActivePlayerCharacterId = "good";
+    files.SaveCharacterParty(party);
+    const Path path = CharacterFolder() / "PlayerCharacterParty.json";
+    Damage(path, GetParam());
+    const std::string damaged = Files::ReadText(path);
+    CharacterPartyVariable holder;
+    files.LoadCharacterParty(holder, user);
+    ASSERT_NE(holder.Value, nullptr);
+    const Path corrupt = CharacterFolder() / "PlayerCharacterParty.json.corrupt";
+    if (GetParam() == Damage::EmptyObject) {
+        EXPECT_EQ(holder.Value->KeyId, "") << "\"{}\" is a valid party with every field at its default";
+        EXPECT_FALSE(Files::FileExists(corrupt));
+        return;
+    }
+    EXPECT_EQ(holder.Value->KeyId, "PlayerCharacterParty.json");
+    EXPECT_EQ(holder.Value->ActivePlayerCharacterId, "");
+    EXPECT_EQ(holder.Value->elementEarned.Value().ToString(), "10");
+    EXPECT_EQ(reports.messages, IsDamage() ? std::vector<std::string>{"Invalid Party File. user-1"}
+                                           : std::vector<std::string>{});
+    EXPECT_EQ(Files::FileExists(corrupt), IsDamage());
+    if (IsDamage()) {
+        EXPECT_EQ(Files::ReadText(corrupt), damaged);
+    }
+    CharacterPartyVariable reread;
+    files.LoadCharacterParty(reread, user);
+    EXPECT_EQ(reread.Value->KeyId, "PlayerCharacterParty.json") << "the fresh party was written";
+}
+
+TEST_P(SpecialKindDamageTest, DamagedSettingsGiveFreshSettingsWrittenBackAndReportedAsSettings) {
+    auto settings = std::make_shared<VaultreachPlayerSettings>();
+    settings->CurrentLanguage = "good";
+    files.SavePlayerSettings(settings);
+    Damage(files.SettingsFolder() / "PlayerSettings.json", GetParam());
+    PlayerSettingsVariable holder;
+    files.LoadPlayerSettings(holder, user);
+    ASSERT_NE(holder.Value, nullptr);
+    EXPECT_EQ(holder.Value->CurrentLanguage, "");
+    if (GetParam() == Damage::EmptyObject) {
+        EXPECT_EQ(holder.Value->CurrentDifficulty, DebugDifficulty::NotSet);
+        EXPECT_TRUE(reports.messages.empty());
+        return;
+    }
+    EXPECT_EQ(holder.Value->CurrentDifficulty, DebugDifficulty::Normal);
+    EXPECT_EQ(reports.messages, std::vector<std::string>{"Invalid Json File PlayerSettings.json. user-1"});
+    PlayerSettingsVariable reread;
+    files.LoadPlayerSettings(reread, user);
+    EXPECT_EQ(reread.Value->CurrentDifficulty, DebugDifficulty::Normal) << "the fresh settings were written";
+}
+
+TEST_P(SpecialKindDamageTest, DamagedBoostFileLeavesTheCharacterWithoutBoosts) {
+    auto pc = std::make_shared<PlayerCharacter>();
+    pc->KeyId = "PlayerCharacter4";
+    pc->Boosts = std::make_shared<PlayerCharacterBoosts>();
+    pc->Boosts->items.push_back(std::make_shared<PlayerCharacterBoost>());
+    files.SavePlayerCharacterBoosts(pc, user);
+    Damage(CharacterFolder() / "Bst" / "PlayerCharacter4_bst.json", GetParam());
+    PlayerCharacter fresh;
+    fresh.KeyId = "PlayerCharacter4";
+    files.LoadPlayerCharacterBoosts(fresh, user);
+    if (GetParam() == Damage::EmptyObject) {
+        ASSERT_NE(fresh.Boosts, nullptr);
+        EXPECT_TRUE(fresh.Boosts->items.empty());
+    } else {
+        EXPECT_EQ(fresh.Boosts, nullptr);
+    }
+    EXPECT_EQ(reports.messages.size(), IsDamage() ? 1u : 0u);
+}
+
+TEST_P(SpecialKindDamageTest, DamagedEventCollectibleSetIsLeftOut) {
+    auto set = std::make_shared<InstancedEventCollectibles>();
+    set->SetIdKey = "SetA";
+    files.SaveInstancedEventCollectibles(set);
+    Damage(CharacterFolder() / "evt" / "cols" / "SetA.json", GetParam());
+    std::vector<std::shared_ptr<InstancedEventCollectibles>> sets{set};
+    files.LoadInstancedEventCollectibles(sets, user);
+    EXPECT_EQ(sets.size(), GetParam() == Damage::EmptyObject ? 1u : 0u);
+    EXPECT_EQ(reports.messages.size(), IsDamage() ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SpecialKindDamageTest, ::testing::ValuesIn(kDamages),
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
+
+}  // namespace
+}  // namespace vr
