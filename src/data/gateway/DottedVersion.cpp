@@ -30,7 +30,8 @@ std::optional<DottedVersion> DottedVersion::Parse(std::string_view text) {
 
 bool DottedVersion::operator<(const DottedVersion& other) const {
     // Lexicographic order is exactly "a missing component is the lowest".
-    return std::lexicographical_compare(parts_.begin(), parts_.end(), other.parts_.begin(), other.parts_.end());
+    return std::lexicographical_compare(parts_.begin(), parts_.end(), other.parts_.begin(),
+                                        other.parts_.end());
 }
 
 }  // namespace vr

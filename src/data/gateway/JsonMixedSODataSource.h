@@ -34,6 +34,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,13 @@ enum class MetricCategory : int;
 
 using GameEventOfMetricCategoryAndInt = GameEventOfTAndR<MetricCategory, int>;
 
+// InitializeDataConnection without a scene object named "GameInit" that
+// carries the sign-in component.
+class DataConnectionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class JsonMixedSODataSource : public engine::Asset, public IDataSource {
 public:
     JsonMixedSODataSource();
@@ -74,6 +82,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    // The folders of player state below the data folder.
+    static constexpr const char* kPlayerFolders[] = {"Character", "Notifications", "Settings"};
+
     bool DataConnectionInitialized() const override;
     void InitializeDataConnection() override;
     void InitGameData() override;
@@ -81,9 +92,10 @@ public:
     bool IsAuthenticated() const override;
     void ClearCachedData() override;
     void LoadDailyRollTimes() override;
-    engine::Task<bool> RemoveDailyRollCountdownItem( std::shared_ptr<DailyRollCountdownItem> item) override;
+    engine::Task<bool> RemoveDailyRollCountdownItem(std::shared_ptr<DailyRollCountdownItem> item) override;
     engine::Task<void> ResetFirebasePlayerData() override;
-    std::shared_ptr<PlayerCharacterSpecialPowers> GetBaseSpecialPowers( const std::shared_ptr<PlayerCharacter>& pc) override;
+    std::shared_ptr<PlayerCharacterSpecialPowers> GetBaseSpecialPowers(
+        const std::shared_ptr<PlayerCharacter>& pc) override;
     std::shared_ptr<CharacterParty> GetCharacterParty(bool fromLocalDisk) override;
     void SaveCharacterParty(const std::shared_ptr<CharacterParty>& party, bool includeCloud) override;
     std::vector<std::shared_ptr<PlayerCharacter>> GetPlayerCharacters() override;
@@ -99,8 +111,10 @@ public:
     void UpdateTermsAcceptanceNoReset(bool accept) override;
     void UpdateOptOut(bool optOut) override;
     void UpdateOptOutNoReset(bool optOut) override;
-    std::shared_ptr<RewardHistory> GetRewardHistoryForCharacter(const std::string& characterId, bool fromLocalDisk) override;
-    void SaveRewardHistory(const std::string& characterId, const std::shared_ptr<RewardHistory>& history) override;
+    std::shared_ptr<RewardHistory> GetRewardHistoryForCharacter(const std::string& characterId,
+                                                                bool fromLocalDisk) override;
+    void SaveRewardHistory(const std::string& characterId,
+                           const std::shared_ptr<RewardHistory>& history) override;
     void ClearRewardHistory(const std::string& characterId) override;
     std::shared_ptr<MessageHistory> GetMessageHistory(bool fromLocalDisk) override;
     void SaveMessageHistory(const std::shared_ptr<MessageHistory>& history) override;
@@ -118,8 +132,14 @@ public:
     void RemoveCurrentDungeon() override;
     std::shared_ptr<TowerCombatStatus> LoadTowerCombatStatus(bool fromLocalDisk) override;
     void SaveTowerCombatStatus(const std::shared_ptr<TowerCombatStatus>& status) override;
-    std::shared_ptr<PlayerCharacter> CreatePlayerCharacter(const std::shared_ptr<CharacterParty>& cp, const std::shared_ptr<CharacterClass>& cc, const std::shared_ptr<Race>& r, bool genderFemale, const std::string& displayName) override;
-    std::shared_ptr<PlayerCharacter> CreateHero(const std::shared_ptr<CharacterParty>& cp, const std::shared_ptr<HeroClass>& cc, const std::shared_ptr<Race>& r, bool genderFemale, const std::string& displayName) override;
+    std::shared_ptr<PlayerCharacter> CreatePlayerCharacter(const std::shared_ptr<CharacterParty>& cp,
+                                                           const std::shared_ptr<CharacterClass>& cc,
+                                                           const std::shared_ptr<Race>& r, bool genderFemale,
+                                                           const std::string& displayName) override;
+    std::shared_ptr<PlayerCharacter> CreateHero(const std::shared_ptr<CharacterParty>& cp,
+                                                const std::shared_ptr<HeroClass>& cc,
+                                                const std::shared_ptr<Race>& r, bool genderFemale,
+                                                const std::string& displayName) override;
     void DeletePlayerCharacterFile(const std::shared_ptr<PlayerCharacter>& character) override;
     engine::Task<void> UpdateDailyRollStatus() override;
     engine::Task<void> UpdateRollBankBonus(std::shared_ptr<FirebasePlayerData> data) override;
@@ -137,10 +157,11 @@ public:
     engine::Task<std::shared_ptr<Tileset>> GetTilesetById(std::string idKey) override;
     engine::Task<void> GetDungeonsSimpleInfo() override;
     engine::Task<std::shared_ptr<Dungeon>> GetDungeonById(std::string idKey) override;
-    engine::Task<std::shared_ptr<DungeonRewardDropTable>> GetDungeonDropTableById( std::string keyId) override;
+    engine::Task<std::shared_ptr<DungeonRewardDropTable>> GetDungeonDropTableById(std::string keyId) override;
     engine::Task<std::shared_ptr<DungeonBoss>> GetDungeonBossByIdKey(std::string idKey) override;
-    engine::Task<std::shared_ptr<DungeonBaseData>> GetDungeonBaseDataById( std::string idKey) override;
-    engine::Task<std::shared_ptr<NpcCharacter>> GetNpcByCategoryAndId(std::string categoryId, std::string npcId) override;
+    engine::Task<std::shared_ptr<DungeonBaseData>> GetDungeonBaseDataById(std::string idKey) override;
+    engine::Task<std::shared_ptr<NpcCharacter>> GetNpcByCategoryAndId(std::string categoryId,
+                                                                      std::string npcId) override;
     engine::Task<std::vector<std::shared_ptr<NpcCategory>>> GetNpcCategories() override;
     engine::Task<std::shared_ptr<NpcCategory>> GetNpcCategoryById(std::string idKey) override;
     engine::Task<std::vector<std::shared_ptr<QuestBranch>>> GetQuestBranches() override;
@@ -149,7 +170,8 @@ public:
     engine::Task<std::shared_ptr<NpcBaseData>> GetNpcBaseDataById(std::string idKey) override;
     engine::Task<std::shared_ptr<DropTable>> GetDropTableById(std::string idKey) override;
     engine::Task<std::vector<std::shared_ptr<DropTable>>> GetDropTables() override;
-    engine::Task<std::shared_ptr<DropTable>> GetCategoryDropTableById( std::string idKey, std::string rewardCat) override;
+    engine::Task<std::shared_ptr<DropTable>> GetCategoryDropTableById(std::string idKey,
+                                                                      std::string rewardCat) override;
     std::shared_ptr<VaultreachPlayerSettings> GetPlayerSettings() override;
     engine::Task<std::shared_ptr<DungeonKey>> GetDungeonKeyById(std::string idKey) override;
     void SavePlayerSettings(const std::shared_ptr<VaultreachPlayerSettings>& settings) override;
@@ -160,7 +182,8 @@ public:
     engine::Task<void> GetCollectibleSets() override;
     engine::Task<void> GetHunts() override;
     engine::Task<int> GetDailyRollTierByStreak(int streak, int totalRolls) override;
-    engine::Task<std::shared_ptr<DailyRollDropTable>> GetDailyRollTableByStreak( int streak, int totalRolls) override;
+    engine::Task<std::shared_ptr<DailyRollDropTable>> GetDailyRollTableByStreak(int streak,
+                                                                                int totalRolls) override;
     engine::Task<std::shared_ptr<DailyRollConfig>> LoadDailyRollConfig() override;
     engine::Task<void> GetRewardMilestones() override;
     engine::Task<void> GetTilesets() override;
@@ -174,14 +197,15 @@ public:
     engine::Task<void> GetAllVrcMessages() override;
     engine::Task<void> GetAllDungeonalities() override;
     engine::Task<void> GetSlottedGear() override;
-    engine::Task<std::shared_ptr<EnhancedDropTable>> GetEnhancedDropTableById( std::string idKey) override;
+    engine::Task<std::shared_ptr<EnhancedDropTable>> GetEnhancedDropTableById(std::string idKey) override;
     std::vector<std::shared_ptr<PurchasedChest>> GetGachaChests() override;
     void SaveGachaChests() override;
     engine::Task<std::shared_ptr<DungeonEvent>> GetDungeonEventById(std::string idKey) override;
     engine::Task<void> GetDungeonEvents() override;
-    engine::Task<std::shared_ptr<EventCollectibleSet>> GetEventCollectibleSetById( std::string idKey) override;
+    engine::Task<std::shared_ptr<EventCollectibleSet>> GetEventCollectibleSetById(std::string idKey) override;
     engine::Task<void> GetPlayerEventStatus() override;
-    engine::Task<bool> UpdateEventKeyBalance(std::int64_t lastKeyAwardedTime, bool updateLastAwarded) override;
+    engine::Task<bool> UpdateEventKeyBalance(std::int64_t lastKeyAwardedTime,
+                                             bool updateLastAwarded) override;
     std::shared_ptr<InstancedEventDungeon> LoadCurrentEventDungeon(bool fromLocalDisk) override;
     void SaveCurrentEventDungeon(const std::shared_ptr<InstancedEventDungeon>& dungeon) override;
     void RemoveCurrentEventDungeon() override;
@@ -189,8 +213,8 @@ public:
     engine::Task<bool> StartEventDungeon(std::shared_ptr<PlayerEventDungeon> dungeon) override;
     engine::Task<bool> UpdateEventDungeon(std::shared_ptr<PlayerEventDungeon> dungeon) override;
     void GetPlayerEventCollectibles() override;
-    void SavePlayerEventCollectibles( const std::shared_ptr<InstancedEventCollectibles>& cols) override;
-    engine::Task<bool> UpdatePlayerEventCollectRewards( std::shared_ptr<PlayerEvent> playerEvent) override;
+    void SavePlayerEventCollectibles(const std::shared_ptr<InstancedEventCollectibles>& cols) override;
+    engine::Task<bool> UpdatePlayerEventCollectRewards(std::shared_ptr<PlayerEvent> playerEvent) override;
     void UpdatePlayerEventBoosts(const std::shared_ptr<PlayerEvent>& playerEvent) override;
     engine::Task<void> GetDungeonSets() override;
     engine::Task<void> GetDungeonChains() override;
@@ -242,6 +266,8 @@ public:
 
 private:
     // Lifecycle.
+    void RegisterListeners();
+    void UnregisterListeners();
     cloud::Database* GetDatabase() const;
     std::filesystem::path PersistentDataPath() const;
     void SetAnalyticsCollection(bool termsAccepted, bool optedOut) const;
@@ -261,6 +287,9 @@ private:
     engine::Handle<FirebaseAuth> currentFirebaseAuth;
     engine::Scene* scene_ = nullptr;
     IConsentClients* consentClients_ = nullptr;
+    bool enabled_ = false;
+    // Cloud callbacks check it, so a late answer never reaches a gone gateway.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
     // Live player cloud data.
     std::optional<cloud::DatabaseReference> PlayerInfoRef();
@@ -277,7 +306,7 @@ private:
     void HandlePlayerIAPDataChanged(const cloud::DatabaseEvent& e);
     void ProcessFirebaseIAPData(const cloud::DataSnapshot& snapshot);
     engine::Task<void> RemoveNonNoAdPurchase();
-    void ResetLocalProgressForConsent();
+    engine::FireAndForget RecordPurchase(std::string iapId);
 
     std::optional<cloud::DatabaseReference> _playerInfoRef;
     std::optional<cloud::DatabaseReference> _rollTimesRef;

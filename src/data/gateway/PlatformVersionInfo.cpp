@@ -35,7 +35,9 @@ const std::string& PlatformVersionInfo::MinAppVersion() const {
     return *minAppVersion;
 }
 
-int PlatformVersionInfo::MinBuildNumber() const { return ThirdComponent(MinVersion); }
+int PlatformVersionInfo::MinBuildNumber() const {
+    return ThirdComponent(MinVersion);
+}
 
 const std::string& PlatformVersionInfo::RecoAppVersion() const {
     if (!recoAppVersion) {
@@ -44,6 +46,8 @@ const std::string& PlatformVersionInfo::RecoAppVersion() const {
     return *recoAppVersion;
 }
 
-int PlatformVersionInfo::RecoBuildNumber() const { return ThirdComponent(RecoVersion); }
+int PlatformVersionInfo::RecoBuildNumber() const {
+    return ThirdComponent(RecoVersion);
+}
 
 }  // namespace vr

@@ -1,0 +1,308 @@
+// The operations whose areas are still to come, with the least behaviour
+// their callers need now: getters answer none or empty, writes do nothing.
+// Each group moves out into its own file when its area lands.
+
+#include "data/gateway/JsonMixedSODataSource.h"
+
+namespace vr {
+
+// Player-state files: answered empty until the file store lands.
+
+std::shared_ptr<PlayerCharacterSpecialPowers> JsonMixedSODataSource::GetBaseSpecialPowers(
+    const std::shared_ptr<PlayerCharacter>&) {
+    return nullptr;
+}
+std::shared_ptr<CharacterParty> JsonMixedSODataSource::GetCharacterParty(bool) {
+    return nullptr;
+}
+void JsonMixedSODataSource::SaveCharacterParty(const std::shared_ptr<CharacterParty>&, bool) {}
+std::vector<std::shared_ptr<PlayerCharacter>> JsonMixedSODataSource::GetPlayerCharacters() {
+    return {};
+}
+std::vector<std::shared_ptr<PlayerCharacter>> JsonMixedSODataSource::GetHeroes() {
+    return {};
+}
+void JsonMixedSODataSource::SaveHero(const std::shared_ptr<PlayerCharacter>&) {}
+void JsonMixedSODataSource::SavePlayerCharacter(const std::shared_ptr<PlayerCharacter>&) {}
+void JsonMixedSODataSource::ParseRewardHistoryItem(const std::shared_ptr<RewardHistoryItem>&) {}
+std::shared_ptr<RewardHistory> JsonMixedSODataSource::GetRewardHistoryForCharacter(const std::string&, bool) {
+    return nullptr;
+}
+void JsonMixedSODataSource::SaveRewardHistory(const std::string&, const std::shared_ptr<RewardHistory>&) {}
+void JsonMixedSODataSource::ClearRewardHistory(const std::string&) {}
+std::shared_ptr<MessageHistory> JsonMixedSODataSource::GetMessageHistory(bool) {
+    return nullptr;
+}
+void JsonMixedSODataSource::SaveMessageHistory(const std::shared_ptr<MessageHistory>&) {}
+std::shared_ptr<RewardHistory> JsonMixedSODataSource::GetDailyRewardHistory(bool) {
+    return nullptr;
+}
+void JsonMixedSODataSource::SaveDailyRewardHistory(const std::shared_ptr<RewardHistory>&) {}
+void JsonMixedSODataSource::ClearDailyRewardHistory(const std::string&) {}
+std::vector<std::shared_ptr<PurchasedChest>> JsonMixedSODataSource::GetPartyChests() {
+    return {};
+}
+void JsonMixedSODataSource::SavePartyChests() {}
+void JsonMixedSODataSource::LoadAdLadderStatus() {}
+void JsonMixedSODataSource::SaveAdLadderStatus(const std::shared_ptr<AdLadderStatus>&, bool) {}
+std::shared_ptr<PartyDungeons> JsonMixedSODataSource::GetPartyDungeons(bool) {
+    return nullptr;
+}
+void JsonMixedSODataSource::SavePartyDungeons(const std::shared_ptr<PartyDungeons>&) {}
+std::shared_ptr<InstancedDungeon> JsonMixedSODataSource::LoadCurrentDungeon(bool) {
+    return nullptr;
+}
+void JsonMixedSODataSource::SaveCurrentDungeon(const std::shared_ptr<InstancedDungeon>&) {}
+void JsonMixedSODataSource::RemoveCurrentDungeon() {}
+std::shared_ptr<TowerCombatStatus> JsonMixedSODataSource::LoadTowerCombatStatus(bool) {
+    return nullptr;
+}
+void JsonMixedSODataSource::SaveTowerCombatStatus(const std::shared_ptr<TowerCombatStatus>&) {}
+std::shared_ptr<PlayerCharacter> JsonMixedSODataSource::CreatePlayerCharacter(
+    const std::shared_ptr<CharacterParty>&, const std::shared_ptr<CharacterClass>&,
+    const std::shared_ptr<Race>&, bool, const std::string&) {
+    return nullptr;
+}
+std::shared_ptr<PlayerCharacter> JsonMixedSODataSource::CreateHero(const std::shared_ptr<CharacterParty>&,
+                                                                   const std::shared_ptr<HeroClass>&,
+                                                                   const std::shared_ptr<Race>&, bool,
+                                                                   const std::string&) {
+    return nullptr;
+}
+void JsonMixedSODataSource::DeletePlayerCharacterFile(const std::shared_ptr<PlayerCharacter>&) {}
+std::shared_ptr<VaultreachPlayerSettings> JsonMixedSODataSource::GetPlayerSettings() {
+    return nullptr;
+}
+void JsonMixedSODataSource::SavePlayerSettings(const std::shared_ptr<VaultreachPlayerSettings>&) {}
+std::vector<std::shared_ptr<PurchasedChest>> JsonMixedSODataSource::GetGachaChests() {
+    return {};
+}
+void JsonMixedSODataSource::SaveGachaChests() {}
+
+// Event cloud data: no events until the event area lands.
+
+engine::Task<std::shared_ptr<DungeonEvent>> JsonMixedSODataSource::GetDungeonEventById(std::string) {
+    return engine::Task<std::shared_ptr<DungeonEvent>>::FromResult(std::shared_ptr<DungeonEvent>());
+}
+engine::Task<void> JsonMixedSODataSource::GetDungeonEvents() {
+    return engine::CompletedTask();
+}
+engine::Task<void> JsonMixedSODataSource::GetPlayerEventStatus() {
+    return engine::CompletedTask();
+}
+engine::Task<bool> JsonMixedSODataSource::UpdateEventKeyBalance(std::int64_t, bool) {
+    return engine::Task<bool>::FromResult(false);
+}
+std::shared_ptr<InstancedEventDungeon> JsonMixedSODataSource::LoadCurrentEventDungeon(bool) {
+    return nullptr;
+}
+void JsonMixedSODataSource::SaveCurrentEventDungeon(const std::shared_ptr<InstancedEventDungeon>&) {}
+void JsonMixedSODataSource::RemoveCurrentEventDungeon() {}
+engine::Task<void> JsonMixedSODataSource::GetCurrentEventDungeonData() {
+    return engine::CompletedTask();
+}
+engine::Task<bool> JsonMixedSODataSource::StartEventDungeon(std::shared_ptr<PlayerEventDungeon>) {
+    return engine::Task<bool>::FromResult(false);
+}
+engine::Task<bool> JsonMixedSODataSource::UpdateEventDungeon(std::shared_ptr<PlayerEventDungeon>) {
+    return engine::Task<bool>::FromResult(false);
+}
+void JsonMixedSODataSource::GetPlayerEventCollectibles() {}
+void JsonMixedSODataSource::SavePlayerEventCollectibles(const std::shared_ptr<InstancedEventCollectibles>&) {}
+engine::Task<bool> JsonMixedSODataSource::UpdatePlayerEventCollectRewards(std::shared_ptr<PlayerEvent>) {
+    return engine::Task<bool>::FromResult(false);
+}
+void JsonMixedSODataSource::UpdatePlayerEventBoosts(const std::shared_ptr<PlayerEvent>&) {}
+
+// Support upload: not available yet.
+
+void JsonMixedSODataSource::DebugUploadGameData() {}
+
+// Game-data getters: the holders stay as they are until the catalogue lands.
+
+engine::Task<void> JsonMixedSODataSource::GetCharacterClasses() {
+    return engine::CompletedTask();
+}
+engine::Task<void> JsonMixedSODataSource::GetHeroClasses() {
+    return engine::CompletedTask();
+}
+engine::Task<void> JsonMixedSODataSource::GetAllHeroClassMoves() {
+    return engine::CompletedTask();
+}
+engine::Task<void> JsonMixedSODataSource::GetRaces() {
+    return engine::CompletedTask();
+}
+engine::Task<void> JsonMixedSODataSource::GetAllCharacterClassMoves() {
+    return engine::CompletedTask();
+}
+engine::Task<void> JsonMixedSODataSource::GetVersionConfig() {
+    return engine::CompletedTask();
+}
+engine::Task<void> JsonMixedSODataSource::GetForgeConfig() {
+    return engine::CompletedTask();
+}
+engine::Task<void> JsonMixedSODataSource::GetDropConfig() {
+    return engine::CompletedTask();
+}
+engine::Task<void> JsonMixedSODataSource::GetCombatConfig() {
+    return engine::CompletedTask();
+}
+engine::Task<void> JsonMixedSODataSource::GetOrderedPotions() {
+    return engine::CompletedTask();
+}
+engine::Task<void> JsonMixedSODataSource::GetOrderedUpgrades() {
+    return engine::CompletedTask();
+}
+engine::Task<std::shared_ptr<Tileset>> JsonMixedSODataSource::GetTilesetById(std::string) {
+    return engine::Task<std::shared_ptr<Tileset>>::FromResult(std::shared_ptr<Tileset>());
+}
+engine::Task<void> JsonMixedSODataSource::GetDungeonsSimpleInfo() {
+    return engine::CompletedTask();
+}
+engine::Task<std::shared_ptr<Dungeon>> JsonMixedSODataSource::GetDungeonById(std::string) {
+    return engine::Task<std::shared_ptr<Dungeon>>::FromResult(std::shared_ptr<Dungeon>());
+}
+engine::Task<std::shared_ptr<DungeonRewardDropTable>> JsonMixedSODataSource::GetDungeonDropTableById(
+    std::string) {
+    return engine::Task<std::shared_ptr<DungeonRewardDropTable>>::FromResult(
+        std::shared_ptr<DungeonRewardDropTable>());
+}
+engine::Task<std::shared_ptr<DungeonBoss>> JsonMixedSODataSource::GetDungeonBossByIdKey(std::string) {
+    return engine::Task<std::shared_ptr<DungeonBoss>>::FromResult(std::shared_ptr<DungeonBoss>());
+}
+engine::Task<std::shared_ptr<DungeonBaseData>> JsonMixedSODataSource::GetDungeonBaseDataById(std::string) {
+    return engine::Task<std::shared_ptr<DungeonBaseData>>::FromResult(std::shared_ptr<DungeonBaseData>());
+}
+engine::Task<std::shared_ptr<NpcCharacter>> JsonMixedSODataSource::GetNpcByCategoryAndId(std::string,
+                                                                                         std::string) {
+    return engine::Task<std::shared_ptr<NpcCharacter>>::FromResult(std::shared_ptr<NpcCharacter>());
+}
+engine::Task<std::vector<std::shared_ptr<NpcCategory>>> JsonMixedSODataSource::GetNpcCategories() {
+    return engine::Task<std::vector<std::shared_ptr<NpcCategory>>>::FromResult(
+        std::vector<std::shared_ptr<NpcCategory>>{});
+}
+engine::Task<std::shared_ptr<NpcCategory>> JsonMixedSODataSource::GetNpcCategoryById(std::string) {
+    return engine::Task<std::shared_ptr<NpcCategory>>::FromResult(std::shared_ptr<NpcCategory>());
+}
+engine::Task<std::vector<std::shared_ptr<QuestBranch>>> JsonMixedSODataSource::GetQuestBranches() {
+    return engine::Task<std::vector<std::shared_ptr<QuestBranch>>>::FromResult(
+        std::vector<std::shared_ptr<QuestBranch>>{});
+}
+engine::Task<std::vector<std::shared_ptr<QuestingAuthoredDrop>>>
+JsonMixedSODataSource::GetQuestingAuthoredDrops() {
+    return engine::Task<std::vector<std::shared_ptr<QuestingAuthoredDrop>>>::FromResult(
+        std::vector<std::shared_ptr<QuestingAuthoredDrop>>{});
+}
+engine::Task<std::vector<std::shared_ptr<NpcBaseData>>> JsonMixedSODataSource::GetNpcBaseDatas() {
+    return engine::Task<std::vector<std::shared_ptr<NpcBaseData>>>::FromResult(
+        std::vector<std::shared_ptr<NpcBaseData>>{});
+}
+engine::Task<std::shared_ptr<NpcBaseData>> JsonMixedSODataSource::GetNpcBaseDataById(std::string) {
+    return engine::Task<std::shared_ptr<NpcBaseData>>::FromResult(std::shared_ptr<NpcBaseData>());
+}
+engine::Task<std::shared_ptr<DropTable>> JsonMixedSODataSource::GetDropTableById(std::string) {
+    return engine::Task<std::shared_ptr<DropTable>>::FromResult(std::shared_ptr<DropTable>());
+}
+engine::Task<std::vector<std::shared_ptr<DropTable>>> JsonMixedSODataSource::GetDropTables() {
+    return engine::Task<std::vector<std::shared_ptr<DropTable>>>::FromResult(
+        std::vector<std::shared_ptr<DropTable>>{});
+}
+engine::Task<std::shared_ptr<DropTable>> JsonMixedSODataSource::GetCategoryDropTableById(std::string,
+                                                                                         std::string) {
+    return engine::Task<std::shared_ptr<DropTable>>::FromResult(std::shared_ptr<DropTable>());
+}
+engine::Task<std::shared_ptr<DungeonKey>> JsonMixedSODataSource::GetDungeonKeyById(std::string) {
+    return engine::Task<std::shared_ptr<DungeonKey>>::FromResult(std::shared_ptr<DungeonKey>());
+}
+engine::Task<void> JsonMixedSODataSource::GetMilestones() {
+    return engine::CompletedTask();
+}
+engine::Task<void> JsonMixedSODataSource::GetCollectibles() {
+    return engine::CompletedTask();
+}
+engine::Task<void> JsonMixedSODataSource::GetMotivationCollectibles() {
+    return engine::CompletedTask();
+}
+engine::Task<void> JsonMixedSODataSource::GetCollectibleSets() {
+    return engine::CompletedTask();
+}
+engine::Task<void> JsonMixedSODataSource::GetHunts() {
+    return engine::CompletedTask();
+}
+engine::Task<int> JsonMixedSODataSource::GetDailyRollTierByStreak(int, int) {
+    return engine::Task<int>::FromResult(0);
+}
+engine::Task<std::shared_ptr<DailyRollDropTable>> JsonMixedSODataSource::GetDailyRollTableByStreak(int, int) {
+    return engine::Task<std::shared_ptr<DailyRollDropTable>>::FromResult(
+        std::shared_ptr<DailyRollDropTable>());
+}
+engine::Task<std::shared_ptr<DailyRollConfig>> JsonMixedSODataSource::LoadDailyRollConfig() {
+    return engine::Task<std::shared_ptr<DailyRollConfig>>::FromResult(std::shared_ptr<DailyRollConfig>());
+}
+engine::Task<void> JsonMixedSODataSource::GetRewardMilestones() {
+    return engine::CompletedTask();
+}
+engine::Task<void> JsonMixedSODataSource::GetTilesets() {
+    return engine::CompletedTask();
+}
+engine::Task<void> JsonMixedSODataSource::GetAllPartyMoves() {
+    return engine::CompletedTask();
+}
+engine::Task<void> JsonMixedSODataSource::GetSpecialPowers() {
+    return engine::CompletedTask();
+}
+engine::Task<void> JsonMixedSODataSource::GetTowerDropTables() {
+    return engine::CompletedTask();
+}
+engine::Task<void> JsonMixedSODataSource::GetTributeTables() {
+    return engine::CompletedTask();
+}
+engine::Task<void> JsonMixedSODataSource::GetTowerLandings() {
+    return engine::CompletedTask();
+}
+engine::Task<void> JsonMixedSODataSource::GetAllTowerTreasure() {
+    return engine::CompletedTask();
+}
+engine::Task<void> JsonMixedSODataSource::GetAllAdPermBenefit() {
+    return engine::CompletedTask();
+}
+engine::Task<void> JsonMixedSODataSource::GetAllVrcMessages() {
+    return engine::CompletedTask();
+}
+engine::Task<void> JsonMixedSODataSource::GetAllDungeonalities() {
+    return engine::CompletedTask();
+}
+engine::Task<void> JsonMixedSODataSource::GetSlottedGear() {
+    return engine::CompletedTask();
+}
+engine::Task<std::shared_ptr<EnhancedDropTable>> JsonMixedSODataSource::GetEnhancedDropTableById(
+    std::string) {
+    return engine::Task<std::shared_ptr<EnhancedDropTable>>::FromResult(std::shared_ptr<EnhancedDropTable>());
+}
+engine::Task<std::shared_ptr<EventCollectibleSet>> JsonMixedSODataSource::GetEventCollectibleSetById(
+    std::string) {
+    return engine::Task<std::shared_ptr<EventCollectibleSet>>::FromResult(
+        std::shared_ptr<EventCollectibleSet>());
+}
+engine::Task<void> JsonMixedSODataSource::GetDungeonSets() {
+    return engine::CompletedTask();
+}
+engine::Task<void> JsonMixedSODataSource::GetDungeonChains() {
+    return engine::CompletedTask();
+}
+engine::Task<void> JsonMixedSODataSource::GetDailyAchievements() {
+    return engine::CompletedTask();
+}
+engine::Task<void> JsonMixedSODataSource::GetAchievements() {
+    return engine::CompletedTask();
+}
+engine::Task<void> JsonMixedSODataSource::GetHistoryMetrics() {
+    return engine::CompletedTask();
+}
+engine::Task<void> JsonMixedSODataSource::GetCharacterBoosts() {
+    return engine::CompletedTask();
+}
+
+void JsonMixedSODataSource::ClearLeaderboardRefs() {}
+
+}  // namespace vr
