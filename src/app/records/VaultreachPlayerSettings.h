@@ -3,6 +3,7 @@
 #include "progression/records/ResourceInfo.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace vr {
@@ -31,6 +32,15 @@ struct VaultreachPlayerSettings {
     float SFXVolume = 0.0f;
     float MusicVolume = 0.0f;
 
+    // The time scale in force; a Normal one at 1.0 is made and kept on the
+    // first read while none is set.
+    DebugTimescale* CurrentPubTimescale();
+    void SetCurrentPubTimescale(DebugTimescale* timescale) { CurrentTimescale = timescale; }
+    // The volume every sound-effect source plays at.
+    float RuntimeSFXVolume() const { return SFXVolume + 1.0f; }
+    // The music volume before the audio manager's on-screen factor.
+    float RuntimeMusicVolume() const { return (MusicVolume + 1.0f) * 0.75f; }
+
     template <class V>
     void Fields(V& v) {
         v("DeviceAuthGuid", DeviceAuthGuid);
@@ -46,6 +56,9 @@ struct VaultreachPlayerSettings {
         v("SFXVolume", SFXVolume);
         v("MusicVolume", MusicVolume);
     }
+
+private:
+    std::shared_ptr<DebugTimescale> madeTimescale_;
 };
 
 }  // namespace vr

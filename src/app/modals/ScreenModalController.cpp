@@ -1,0 +1,289 @@
+#include "app/modals/ScreenModalController.h"
+
+#include "common/Debug.h"
+#include "platform/engine/Asset.h"
+#include "platform/engine/Node.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+
+#include <algorithm>
+
+namespace vr {
+
+namespace {
+
+void SetNodeActive(engine::Component* component, bool active) {
+    if (component) {
+        component->GetNode().SetActive(active);
+    }
+}
+
+void SetTransformActive(IModalView& modal, bool active) {
+    if (ui::RectTransform* transform = modal.Transform()) {
+        transform->GetNode().SetActive(active);
+    }
+}
+
+void CloseAndDestroy(IModalView& modal) {
+    if (modal.IsClosing()) {
+        return;
+    }
+    modal.Close();
+    if (!modal.IsClosing()) {
+        modal.GetNode().Destroy();
+    }
+}
+
+}  // namespace
+
+void ScreenModalController::Bind(engine::AssetBinder& binder) {
+    binder.Field("SO_AllowModalStacking", SO_AllowModalStacking);
+    binder.Field("SO_GlobalModalActive", SO_GlobalModalActive);
+    binder.Field("SE_AddModalViewSubMatrixScreen", SE_AddModalViewSubMatrixScreen);
+    binder.Field("SE_AddModalViewScreenToStack", SE_AddModalViewScreenToStack);
+    binder.Field("RemoveCurrentModalGameEvent", RemoveCurrentModalGameEvent);
+    binder.Field("SE_RemoveTopModalInStack", SE_RemoveTopModalInStack);
+    binder.Field("SE_RemoveModalStack", SE_RemoveModalStack);
+    binder.Field("SE_RemoveModalView", SE_RemoveModalView);
+    binder.Field("SE_IModalViewRemoved", SE_IModalViewRemoved);
+}
+
+void ScreenModalController::OnEnable() {
+    AddModalViewSubMatrixScreenEvent.AddListener<&ScreenModalController::OnAddForScreen>(this);
+    AddModalViewScreenToStackEvent.AddListener<&ScreenModalController::OnAddStacked>(this);
+    RemoveCurrentModalEvent.AddListener<&ScreenModalController::OnRemoveCurrentModal>(this);
+    RemoveTopModalInStackEvent.AddListener<&ScreenModalController::OnRemoveTopModalInStack>(this);
+    RemoveModalStackEvent.AddListener<&ScreenModalController::OnRemoveModalStack>(this);
+    RemoveModalViewEvent.AddListener<&ScreenModalController::OnRemoveModalView>(this);
+    SE_AddModalViewSubMatrixScreen->RegisterListener(
+        addScreenListener_.Get(SE_AddModalViewSubMatrixScreen, AddModalViewSubMatrixScreenEvent));
+    SE_AddModalViewScreenToStack->RegisterListener(
+        addStackListener_.Get(SE_AddModalViewScreenToStack, AddModalViewScreenToStackEvent));
+    RemoveCurrentModalGameEvent->RegisterListener(
+        removeCurrentListener_.Get(RemoveCurrentModalGameEvent, RemoveCurrentModalEvent));
+    SE_RemoveTopModalInStack->RegisterListener(
+        removeTopListener_.Get(SE_RemoveTopModalInStack, RemoveTopModalInStackEvent));
+    SE_RemoveModalStack->RegisterListener(removeStackListener_.Get(SE_RemoveModalStack, RemoveModalStackEvent));
+    SE_RemoveModalView->RegisterListener(removeViewListener_.Get(SE_RemoveModalView, RemoveModalViewEvent));
+}
+
+void ScreenModalController::OnDisable() {
+    SE_AddModalViewSubMatrixScreen->UnregisterListener(
+        addScreenListener_.Get(SE_AddModalViewSubMatrixScreen, AddModalViewSubMatrixScreenEvent));
+    SE_AddModalViewScreenToStack->UnregisterListener(
+        addStackListener_.Get(SE_AddModalViewScreenToStack, AddModalViewScreenToStackEvent));
+    RemoveCurrentModalGameEvent->UnregisterListener(
+        removeCurrentListener_.Get(RemoveCurrentModalGameEvent, RemoveCurrentModalEvent));
+    SE_RemoveTopModalInStack->UnregisterListener(
+        removeTopListener_.Get(SE_RemoveTopModalInStack, RemoveTopModalInStackEvent));
+    SE_RemoveModalStack->UnregisterListener(removeStackListener_.Get(SE_RemoveModalStack, RemoveModalStackEvent));
+    SE_RemoveModalView->UnregisterListener(removeViewListener_.Get(SE_RemoveModalView, RemoveModalViewEvent));
+    AddModalViewSubMatrixScreenEvent.RemoveListener<&ScreenModalController::OnAddForScreen>(this);
+    AddModalViewScreenToStackEvent.RemoveListener<&ScreenModalController::OnAddStacked>(this);
+    RemoveCurrentModalEvent.RemoveListener<&ScreenModalController::OnRemoveCurrentModal>(this);
+    RemoveTopModalInStackEvent.RemoveListener<&ScreenModalController::OnRemoveTopModalInStack>(this);
+    RemoveModalStackEvent.RemoveListener<&ScreenModalController::OnRemoveModalStack>(this);
+    RemoveModalViewEvent.RemoveListener<&ScreenModalController::OnRemoveModalView>(this);
+}
+
+std::vector<IModalView*> ScreenModalController::PendingModals() const {
+    std::vector<IModalView*> live;
+    for (const ModalHandle& entry : pendingModals) {
+        if (IsLiveModal(entry)) {
+            live.push_back(entry.Get());
+        }
+    }
+    return live;
+}
+
+void ScreenModalController::SetStacking(bool stacking) {
+    if (SO_AllowModalStacking) {
+        SO_AllowModalStacking->Value = stacking;
+    }
+}
+
+void ScreenModalController::SetBackdrops(const IModalView& modal) {
+    SetNodeActive(FullScreenDismissButton.Get(), modal.AllowFullScreenDismiss());
+    SetNodeActive(ModalBackground.Get(), modal.UseFullScreenBG());
+}
+
+void ScreenModalController::HideBackdrops() {
+    SetNodeActive(FullScreenDismissButton.Get(), false);
+    SetNodeActive(ModalBackground.Get(), false);
+}
+
+void ScreenModalController::PruneGone() {
+    std::erase_if(pendingModals, [](const ModalHandle& entry) { return !IsLiveModal(entry); });
+}
+
+bool ScreenModalController::Contains(const IModalView* modal) const {
+    return std::any_of(pendingModals.begin(), pendingModals.end(),
+                       [modal](const ModalHandle& entry) { return entry.Get() == modal; });
+}
+
+void ScreenModalController::Erase(const IModalView* modal) {
+    std::erase_if(pendingModals, [modal](const ModalHandle& entry) { return entry.Get() == modal; });
+}
+
+void ScreenModalController::OnAddModalToStack(IModalView* modal, SubMatrixScreen* screen) {
+    SubMatrixScreen* parent = ParentSubscreen.Get();
+    if (parent && screen == parent) {
+        OnAddModalToStack(modal, parent->SubscreenName, false);
+    }
+}
+
+void ScreenModalController::OnAddModalToStack(IModalView* modal, SubscreenName swipeScreen, bool stack) {
+    SubMatrixScreen* parent = ParentSubscreen.Get();
+    if (!parent || parent->SubscreenName != swipeScreen) {
+        return;
+    }
+    SetStacking(stack);
+    if (!stack) {
+        OnAddModalToStack(modal);
+        return;
+    }
+    if (!IsLiveModal(modal)) {
+        return;
+    }
+    IModalView* current = CurrentModal.Get();
+    if (current && current != modal) {
+        if (!Contains(current)) {
+            pendingModals.emplace_back(current);
+        }
+        SetTransformActive(*current, false);
+    }
+    Erase(modal);
+    pendingModals.emplace_back(modal);
+    CurrentModal = modal;
+    SetBackdrops(*modal);
+    modal->RenderContents(ModalContainer.Get());
+}
+
+void ScreenModalController::OnAddModalToStack(IModalView* modal) {
+    if (!IsLiveModal(modal)) {
+        return;
+    }
+    pendingModals.emplace_back(modal);
+    if (!DisableModals) {
+        LaunchNextModal();
+    }
+}
+
+bool ScreenModalController::LaunchNextModal() {
+    PruneGone();
+    if (pendingModals.empty() || CurrentModal) {
+        HideBackdrops();
+        return false;
+    }
+    IModalView* next = pendingModals.front().Get();
+    pendingModals.erase(pendingModals.begin());
+    CurrentModal = next;
+    SetBackdrops(*next);
+    next->RenderContents(ModalContainer.Get());
+    return false;
+}
+
+void ScreenModalController::OnRemoveCurrentModal(IModalView* modal) {
+    if (!modal || modal != CurrentModal.Get()) {
+        return;
+    }
+    if (Stacking()) {
+        if (!pendingModals.empty()) {
+            pendingModals.pop_back();
+            PruneGone();
+            if (!pendingModals.empty()) {
+                IModalView* uncovered = pendingModals.back().Get();
+                CurrentModal = uncovered;
+                SetNodeActive(FullScreenDismissButton.Get(), uncovered->AllowFullScreenDismiss());
+                SetTransformActive(*uncovered, true);
+                return;
+            }
+        } else {
+            Erase(modal);
+        }
+        CurrentModal = nullptr;
+        SetStacking(false);
+    } else {
+        CurrentModal = nullptr;
+    }
+    HideBackdrops();
+    LaunchNextModal();
+}
+
+void ScreenModalController::OnRemoveTopModalInStack() {
+    if (SO_GlobalModalActive && SO_GlobalModalActive->Value) {
+        return;
+    }
+    PruneGone();
+    IModalView* top = pendingModals.empty() ? CurrentModal.Get() : pendingModals.back().Get();
+    if (top) {
+        top->Close();
+        Erase(top);
+        CurrentModal = nullptr;
+    }
+    PruneGone();
+    if (pendingModals.empty()) {
+        SetStacking(false);
+        HideBackdrops();
+        return;
+    }
+    IModalView* uncovered = pendingModals.back().Get();
+    CurrentModal = uncovered;
+    SetTransformActive(*uncovered, true);
+}
+
+void ScreenModalController::OnRemoveModalStack(SubscreenName screenName) {
+    SubMatrixScreen* parent = ParentSubscreen.Get();
+    if (!parent) {
+        Debug::LogError("A SCREEN MODAL CONTROLLER DOESN'T HAVE A PARENT SETUP IN THE EDITOR");
+    } else if (parent->SubscreenName != screenName) {
+        return;
+    }
+    const std::vector<ModalHandle> entries = pendingModals;
+    for (const ModalHandle& entry : entries) {
+        if (IModalView* modal = entry.Get()) {
+            SetTransformActive(*modal, true);
+            CloseAndDestroy(*modal);
+        }
+    }
+    // A queued current modal is not in the list; it goes as well rather
+    // than staying on screen unmanaged.
+    if (IModalView* current = CurrentModal.Get()) {
+        CloseAndDestroy(*current);
+    }
+    SetStacking(false);
+    pendingModals.clear();
+    CurrentModal = nullptr;
+    HideBackdrops();
+}
+
+void ScreenModalController::OnRemoveModalView(IModalView* modal) {
+    if (!modal) {
+        return;
+    }
+    if (modal == CurrentModal.Get()) {
+        SE_IModalViewRemoved->Raise(modal);
+        OnRemoveCurrentModal(modal);
+        return;
+    }
+    if (Contains(modal)) {
+        Erase(modal);
+        SE_IModalViewRemoved->Raise(modal);
+    }
+}
+
+void ScreenModalController::OnFullScreenDismissSelected() {
+    IModalView* current = CurrentModal.Get();
+    if (!current || !current->AllowFullScreenDismiss()) {
+        return;
+    }
+    if (Stacking()) {
+        OnRemoveTopModalInStack();
+        return;
+    }
+    SE_IModalViewRemoved->Raise(current);
+    OnRemoveCurrentModal(current);
+}
+
+}  // namespace vr

@@ -1,0 +1,248 @@
+#include "app/modals/ModalManager.h"
+
+#include "../ShellFixture.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+
+namespace vr::test {
+namespace {
+
+class ModalManagerTest : public ShellFixture {
+protected:
+    ModalManagerTest() {
+        engine::Node& node = canvas.AddChild("ModalManager");
+        node.SetActive(false);
+        node.AddComponent<ui::RectTransform>();
+        container = &node.AddChild("ModalContainer");
+        background = &node.AddChild("Background").AddComponent<ui::Image>();
+        brick = &node.AddChild("Brick").AddComponent<ui::Image>();
+        dismiss = &node.AddChild("Dismiss").AddComponent<ui::Button>();
+        manager = &node.AddComponent<ModalManager>();
+        manager->ModalContainer = container;
+        manager->ModalBackground = background;
+        manager->BrickBackground = brick;
+        manager->FullScreenDismissButton = dismiss;
+        engine::AssetBinder forManager = binder.ForComponent("ModalManager");
+        manager->Bind(forManager);
+        node.SetActive(true);
+        swipeResponses.AddListener([this](bool on) { swipe.push_back(on); });
+        swipeListener = GameEventBoolListener(manager->SwipeEnabledGameEvent, swipeResponses);
+        manager->SwipeEnabledGameEvent->RegisterListener(swipeListener);
+    }
+    ~ModalManagerTest() override { manager->SwipeEnabledGameEvent->UnregisterListener(swipeListener); }
+
+    void Queue(IModalView& m) { manager->AddModalViewGameEvent->Raise(&m); }
+    void Stack(IModalView& m) { manager->SE_AddModalViewStack->Raise(&m, true); }
+    IModalView* Current() const { return manager->CurrentModal(); }
+
+    ModalManager* manager = nullptr;
+    engine::Node* container = nullptr;
+    ui::Image* background = nullptr;
+    ui::Image* brick = nullptr;
+    ui::Button* dismiss = nullptr;
+    std::vector<bool> swipe;
+    CueEventOfBool swipeResponses;
+    GameEventBoolListener swipeListener;
+};
+
+TEST_F(ModalManagerTest, QueuedModalsShowOneAtATimeInArrivalOrder) {
+    TestModal& a = MakeModal();
+    TestModal& b = MakeModal();
+    TestModal& c = MakeModal();
+    engine::Handle<TestModal> first = &a;
+    Queue(a);
+    Queue(b);
+    Queue(c);
+    EXPECT_EQ(Current(), &a);
+    EXPECT_EQ(a.GetNode().Parent(), container);
+    EXPECT_EQ(manager->PendingModals(), (std::vector<IModalView*>{&b, &c}));
+    manager->SE_RemoveModalView->Raise(&a);
+    EXPECT_EQ(Current(), &b);
+    manager->SE_RemoveModalView->Raise(&b);
+    EXPECT_EQ(Current(), &c);
+    Frames();
+    EXPECT_FALSE(first) << "a removed modal is destroyed at the end of the frame";
+    EXPECT_EQ(swipe.front(), false);
+}
+
+TEST_F(ModalManagerTest, QueueLaunchesByPriorityKeepingArrivalOrderForEqualOnes) {
+    manager->DisableModals = true;
+    std::vector<TestModal*> modals;
+    const int priorities[] = {1, 0, 1, 0, 0, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    for (int p : priorities) {
+        TestModal& m = MakeModal();
+        m.SetPriority(p);
+        modals.push_back(&m);
+        Queue(m);
+    }
+    EXPECT_EQ(Current(), nullptr);
+    manager->EnableModalsGameEvent->Raise(true);
+    std::vector<IModalView*> launched;
+    while (IModalView* current = Current()) {
+        launched.push_back(current);
+        manager->SE_RemoveModalView->Raise(current);
+    }
+    std::vector<IModalView*> expected;
+    for (int p = 0; p <= 2; ++p) {
+        for (std::size_t i = 0; i < modals.size(); ++i) {
+            if (priorities[i] == p) {
+                expected.push_back(modals[i]);
+            }
+        }
+    }
+    EXPECT_EQ(launched, expected);
+}
+
+TEST_F(ModalManagerTest, DisabledQueueHoldsQueuedModalsButStackedOnesShowAtOnce) {
+    manager->DisableModals = true;
+    TestModal& waiting = MakeModal();
+    TestModal& stacked = MakeModal();
+    Queue(waiting);
+    EXPECT_EQ(Current(), nullptr);
+    Stack(stacked);
+    EXPECT_EQ(Current(), &stacked);
+    manager->SE_RemoveModalView->Raise(&stacked);
+    manager->EnableModalsGameEvent->Raise(true);
+    EXPECT_FALSE(manager->DisableModals);
+    EXPECT_EQ(Current(), &waiting);
+}
+
+TEST_F(ModalManagerTest, CoveredModalHidesAtEndOfFrameAndReturnsWithItsBackdropsOnRemoveCurrent) {
+    TestModal& a = MakeModal({.useBrickBG = true, .allowFullScreenDismiss = false});
+    TestModal& b = MakeModal({.useBrickBG = false, .allowFullScreenDismiss = true});
+    Stack(a);
+    Stack(b);
+    EXPECT_TRUE(Shown(a)) << "the covered modal stays until the end of the frame";
+    Frames();
+    EXPECT_FALSE(Shown(a));
+    EXPECT_TRUE(dismiss->GetNode().activeSelf());
+    manager->RemoveCurrentModalGameEvent->Raise();
+    EXPECT_EQ(Current(), &a);
+    EXPECT_TRUE(Shown(a));
+    EXPECT_TRUE(brick->GetNode().activeSelf());
+    EXPECT_FALSE(dismiss->GetNode().activeSelf());
+}
+
+TEST_F(ModalManagerTest, RemoveTopUncoversTheModalBeneathKeepingTheTopsBackdrops) {
+    TestModal& a = MakeModal({.useBrickBG = true, .allowFullScreenDismiss = false});
+    TestModal& b = MakeModal({.useBrickBG = false, .allowFullScreenDismiss = true});
+    Stack(a);
+    Stack(b);
+    Frames();
+    manager->SE_RemoveTopModalInStack->Raise();
+    EXPECT_EQ(Current(), &a);
+    EXPECT_TRUE(Shown(a));
+    EXPECT_TRUE(dismiss->GetNode().activeSelf());
+    Frames();
+    EXPECT_TRUE(Shown(a));
+    manager->SE_RemoveTopModalInStack->Raise();
+    EXPECT_EQ(Current(), nullptr);
+    EXPECT_FALSE(manager->SO_AllowModalStacking->Value);
+}
+
+TEST_F(ModalManagerTest, RemovingEveryModalDestroysCoveredModalsToo) {
+    engine::Handle<TestModal> a = &MakeModal();
+    engine::Handle<TestModal> b = &MakeModal();
+    Stack(*a);
+    Stack(*b);
+    Frames();
+    ASSERT_FALSE(Shown(*a));
+    swipe.clear();
+    manager->SE_RemoveModalStack->Raise();
+    EXPECT_EQ(Current(), nullptr);
+    EXPECT_FALSE(manager->SO_AllowModalStacking->Value);
+    EXPECT_TRUE(manager->PendingModals().empty());
+    EXPECT_EQ(swipe, std::vector<bool>{true});
+    Frames();
+    EXPECT_FALSE(a) << "the covered modal must not stay behind, inactive";
+    EXPECT_FALSE(b);
+}
+
+TEST_F(ModalManagerTest, RemovingAWaitingModalNotifiesItAndKeepsTheCurrentOne) {
+    TestModal& a = MakeModal();
+    TestModal& b = MakeModal();
+    Queue(a);
+    Queue(b);
+    manager->SE_RemoveModalView->Raise(&b);
+    EXPECT_EQ(Current(), &a);
+    EXPECT_EQ(b.closeCalls, 1);
+    EXPECT_TRUE(manager->PendingModals().empty());
+}
+
+TEST_F(ModalManagerTest, RemoveAllBelowClosesTheEntriesBeforeTheGivenOne) {
+    std::vector<engine::Handle<TestModal>> m;
+    for (int i = 0; i < 4; ++i) {
+        m.emplace_back(&MakeModal());
+        Stack(*m.back());
+    }
+    Frames();
+    manager->SE_RemoveAllBelowModalInStack->Raise(m[2].Get());
+    EXPECT_EQ(manager->PendingModals(), (std::vector<IModalView*>{m[2].Get(), m[3].Get()}));
+    EXPECT_EQ(Current(), m[3].Get());
+    Frames();
+    EXPECT_FALSE(m[0]);
+    EXPECT_FALSE(m[1]);
+    EXPECT_TRUE(m[2]);
+}
+
+TEST_F(ModalManagerTest, AnnouncingModalRemovedByEventIsHandledOnceSoTheNextStaysCurrent) {
+    TestModal& a = MakeModal();
+    a.Announce = true;
+    TestModal& b = MakeModal();
+    Queue(a);
+    Queue(b);
+    manager->SE_RemoveModalView->Raise(&a);
+    EXPECT_EQ(Current(), &b);
+    EXPECT_TRUE(Shown(b));
+}
+
+TEST_F(ModalManagerTest, AnnouncingTopOfAStackRemovedByEventLeavesTheModalBeneathOnTheStack) {
+    TestModal& a = MakeModal();
+    TestModal& b = MakeModal({.allowFullScreenDismiss = true});
+    b.Announce = true;
+    Stack(a);
+    Stack(b);
+    Frames();
+    manager->OnFullScreenDismissSelected();
+    EXPECT_EQ(Current(), &a);
+    EXPECT_EQ(manager->PendingModals(), std::vector<IModalView*>{&a});
+}
+
+TEST_F(ModalManagerTest, ClosingOrDestroyedModalIsNeverLaunched) {
+    manager->DisableModals = true;
+    engine::Handle<TestModal> closing = &MakeModal();
+    engine::Handle<TestModal> destroyed = &MakeModal();
+    TestModal& live = MakeModal();
+    Queue(*closing);
+    Queue(*destroyed);
+    Queue(live);
+    closing->Close();
+    destroyed->GetNode().Destroy();
+    Frames();
+    EXPECT_FALSE(destroyed);
+    manager->EnableModalsGameEvent->Raise(true);
+    EXPECT_EQ(Current(), &live);
+}
+
+TEST_F(ModalManagerTest, QueuedAddDuringAStackCannotRelaunchTheClosingTop) {
+    TestModal& a = MakeModal();
+    TestModal& b = MakeModal();
+    TestModal& c = MakeModal();
+    Stack(a);
+    Stack(b);
+    Queue(c);  // switches the mode flag off while the stack is shown
+    manager->SE_RemoveModalView->Raise(&b);
+    EXPECT_NE(Current(), &b);
+    EXPECT_TRUE(b.IsClosing());
+}
+
+TEST_F(ModalManagerTest, DismissButtonDoesNothingWhenTheModalForbidsIt) {
+    TestModal& a = MakeModal({.allowFullScreenDismiss = false});
+    Queue(a);
+    manager->OnFullScreenDismissSelected();
+    EXPECT_EQ(Current(), &a);
+    EXPECT_EQ(a.closeCalls, 0);
+}
+
+}  // namespace
+}  // namespace vr::test
