@@ -21,7 +21,8 @@ using engine::Files;
 using engine::RecordJson;
 using testing::PlayerFilesFixture;
 
-std::shared_ptr<PlayerCharacter> Character(const std::string& key, const std::string& name, bool hero = false) {
+std::shared_ptr<PlayerCharacter> Character(const std::string& key, const std::string& name,
+                                           bool hero = false) {
     auto pc = std::make_shared<PlayerCharacter>();
     pc->KeyId = key;
     pc->DisplayName = name;
@@ -36,7 +37,8 @@ TEST_F(FileStoreTest, SavingACharacterTwiceKeepsThePreviousAsBackup) {
     files.SavePlayerCharacter(Character("PlayerCharacter1", "second"));
     const auto path = CharacterFolder() / "PlayerCharacter1.json";
     EXPECT_EQ(RecordJson::FromJson<PlayerCharacter>(Files::ReadText(path))->DisplayName, "second");
-    EXPECT_EQ(RecordJson::FromJson<PlayerCharacter>(Files::ReadText(Files::BackupPathOf(path)))->DisplayName, "first");
+    EXPECT_EQ(RecordJson::FromJson<PlayerCharacter>(Files::ReadText(Files::BackupPathOf(path)))->DisplayName,
+              "first");
     EXPECT_EQ(files.LoadPlayerCharacter(path, user)->DisplayName, "second");
 }
 
@@ -86,8 +88,8 @@ TEST_P(UnsafeKeyTest, KeyThatCouldLeaveItsFolderIsRefusedAndNothingIsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, UnsafeKeyTest,
-                         ::testing::Values("../evil", "a/b", "a\\b", "..", "x..y", "sp ace", "PlayerCharacter1\n",
-                                           "C:evil", "\xC3\xA9t\xC3\xA9"));
+                         ::testing::Values("../evil", "a/b", "a\\b", "..", "x..y", "sp ace",
+                                           "PlayerCharacter1\n", "C:evil", "\xC3\xA9t\xC3\xA9"));
 
 TEST(SafeKey, OrdinaryKeysAreAccepted) {
     for (const char* key : {"PlayerCharacter0", "Hero6f9619ff-8b86-d011-b42d-00c04fc964ff", "set_1.v2"}) {
@@ -164,7 +166,8 @@ TEST_F(FileStoreTest, MessageLoadReplacesOnlyTheMessageList) {
     saved->messages[0]->IdKey = "M1";
     saved->unsubscribedIds = {"from-file"};
     files.SaveMessageHistory(saved);
-    EXPECT_NE(Files::ReadText(CharacterFolder() / "MessageHistory" / "Messages.json").find('\n'), std::string::npos)
+    EXPECT_NE(Files::ReadText(CharacterFolder() / "MessageHistory" / "Messages.json").find('\n'),
+              std::string::npos)
         << "the message history is written indented";
     MessageHistoryVariable holder;
     holder.Value()->unsubscribedIds = {"held"};
