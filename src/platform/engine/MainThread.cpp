@@ -12,12 +12,17 @@ MainThread& MainThread::Get() {
 void MainThread::Post(Work work) { queue_.push_back(std::move(work)); }
 
 std::size_t MainThread::Drain() {
-    std::vector<Work> batch;
-    batch.swap(queue_);
-    for (auto& work : batch) {
+    std::size_t ran = 0;
+    while (head_ < queue_.size()) {
+        // Move out first: the work may post more and reallocate the queue.
+        Work work = std::move(queue_[head_]);
+        ++head_;
         work();
+        ++ran;
     }
-    return batch.size();
+    queue_.clear();
+    head_ = 0;
+    return ran;
 }
 
 }  // namespace vr::engine

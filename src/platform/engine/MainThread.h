@@ -19,15 +19,15 @@ public:
 
     void Post(Work work);
 
-    // Runs what was posted before the call and returns how many items ran.
-    // Work posted while draining waits for the next drain (the next frame),
-    // so a chain of continuations cannot starve the frame.
+    // Runs everything posted, including work posted while draining, and
+    // returns how many items ran.
     std::size_t Drain();
 
-    std::size_t PendingCount() const { return queue_.size(); }
+    std::size_t PendingCount() const { return queue_.size() - head_; }
 
 private:
     std::vector<Work> queue_;
+    std::size_t head_ = 0;
 };
 
 }  // namespace vr::engine

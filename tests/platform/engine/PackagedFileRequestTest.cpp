@@ -92,9 +92,6 @@ TEST_F(PackagedFileRequestTest, AwaitableFromAnAsyncMethod) {
     Task<std::string> text =
         ReadBuildFile(PackagedFileRequest::Get(temp.Path(), "Data/Model/BuildNumber.json"));
     EXPECT_FALSE(text.IsCompleted());
-    // The request finishes on one drain; the awaiting method resumes on the next.
-    MainThread::Get().Drain();
-    EXPECT_FALSE(text.IsCompleted());
     MainThread::Get().Drain();
     ASSERT_TRUE(text.IsCompletedSuccessfully());
     EXPECT_EQ(text.Result(), "{\"BuildNumber\":7}");

@@ -85,16 +85,18 @@ TEST_F(TaskTest, WhenAllReportsFirstFault) {
     EXPECT_TRUE(all.IsFaulted());
 }
 
-TEST_F(TaskTest, WorkPostedWhileDrainingWaitsForTheNextDrain) {
-    int ran = 0;
-    MainThread::Get().Post([&] {
-        ++ran;
-        MainThread::Get().Post([&] { ++ran; });
-    });
-    EXPECT_EQ(MainThread::Get().Drain(), 1u);
-    EXPECT_EQ(ran, 1);
-    EXPECT_EQ(MainThread::Get().Drain(), 1u);
-    EXPECT_EQ(ran, 2);
+TEST_F(TaskTest, ContinuationChainsFinishWithinOneDrain) {
+    // An answer that completes a task, whose continuation completes another,
+    // all lands in the frame the answer arrived.
+    TaskCompletionSource<int> first;
+    TaskCompletionSource<int> second;
+    int seen = 0;
+    first.GetTask().ContinueWith([&](const Task<int>& t) { second.SetResult(t.Result() + 1); });
+    second.GetTask().ContinueWith([&](const Task<int>& t) { seen = t.Result(); });
+    MainThread::Get().Post([&] { first.SetResult(1); });
+    MainThread::Get().Drain();
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(MainThread::Get().PendingCount(), 0u);
 }
 
 }  // namespace
