@@ -5,6 +5,7 @@
 #include "Presentation.h"
 
 #include "common/AnalyticsManager.h"
+#include "data/gateway/GatewayRoot.h"
 #include "platform/cloud/LocalCloud.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Engine.h"
@@ -50,6 +51,14 @@ GameRoot::GameRoot(const Options& options) : options_(options) {
     presentation_->Ui().SetTermSource(terms_.get());
 
     BuildBootScreen(engine_->GetScene());
+    GatewayRoot::Install(*engine_, *cloud_, aliases_);
+    // The launch's first "not paused" report starts the sign-in.
+    startSignIn_ = app_->AddPauseListener([this, started = false](bool paused) mutable {
+        if (!paused && !started) {
+            started = true;
+            GatewayRoot::StartSignIn(engine_->Assets());
+        }
+    });
 
     engine_->LoadScene();
     app_->ReportLaunch();

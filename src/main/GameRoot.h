@@ -6,10 +6,12 @@
 
 #include "Options.h"
 
+#include "platform/engine/App.h"
+#include "platform/engine/Asset.h"
+
 #include <memory>
 
 namespace vr::engine {
-class App;
 class Engine;
 }  // namespace vr::engine
 
@@ -44,11 +46,13 @@ private:
     int RunHeadless();
 
     Options options_;
+    engine::AssetAliases aliases_;
     std::unique_ptr<engine::App> app_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<cloud::LocalCloud> cloud_;
     std::unique_ptr<LocalisedTerms> terms_;
     std::unique_ptr<Presentation> presentation_;
+    engine::App::PauseSubscription startSignIn_;
 };
 
 }  // namespace vr
