@@ -1,0 +1,215 @@
+#include "app/GameInit.h"
+
+#include "FakeDataSource.h"
+#include "ShellFixture.h"
+#include "app/records/VaultreachPlayerSettings.h"
+#include "characters/records/PlayerCharacter.h"
+#include "dungeons/records/InstancedDungeon.h"
+#include "data/gateway/CurrentDataSource.h"
+#include "data/gateway/FirebasePlayerDataVariable.h"
+#include "platform/engine/App.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace vr::test {
+namespace {
+
+class FakeSession : public SignInSession {
+public:
+    bool recorded = true;
+    int requests = 0;
+    bool HasRecordedCurrentUser() const override { return recorded; }
+    void OnRequestUpdateServerTime() override { ++requests; }
+};
+
+class FakeTracker : public WhileYouWereAwayCalculator {
+public:
+    IntVariable* seconds = nullptr;
+    bool pays = true;
+    std::vector<int> paidSeconds;
+    engine::Task<void> CalculateWhileYouWereAwayRewards(bool updateInventory) override {
+        EXPECT_TRUE(updateInventory);
+        if (pays) {
+            paidSeconds.push_back(seconds->Value);
+            seconds->Value = 0;
+        }
+        return engine::CompletedTask();
+    }
+};
+
+class GameInitTest : public ShellFixture {
+protected:
+    GameInitTest()
+        : dataFolder(std::filesystem::temp_directory_path() /
+                     ("appshell-gameinit-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+          app(MakeSettings(dataFolder)) {
+        app.MakeCurrent();
+        Asset<CurrentDataSource>("DataGateway").DataSource.Result = &gateway;
+        engine::Node& node = engine.GetScene().CreateRoot("GameInit");
+        node.SetActive(false);
+        session = &node.AddComponent<FakeSession>();
+        tracker = &node.AddComponent<FakeTracker>();
+        init = &node.AddComponent<GameInit>();
+        init->Bind(binder);
+        init->FirebaseAuth = session;
+        init->CharacterTracker = tracker;
+        tracker->seconds = init->SO_WhileYouWereAwaySeconds;
+        node.SetActive(true);
+    }
+    ~GameInitTest() override {
+        engine.GetScene().Clear();
+        std::filesystem::remove_all(dataFolder);
+    }
+
+    static engine::AppSettings MakeSettings(const std::filesystem::path& folder) {
+        engine::AppSettings s;
+        s.dataFolder = folder;
+        s.assetsFolder = VR_ASSETS_DIR;
+        s.cacheFolder = folder / "cache";
+        return s;
+    }
+
+    // Server time, in whole Unix seconds, as RealCurrentTime will read it.
+    void SetServerTime(std::int64_t seconds) {
+        // Away from a second's end, so the reading a moment later falls in the same second.
+        while (DateTimeOffset::UtcNow().UnixMilliseconds % 1000 > 900) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        auto& data = *init->SO_FirebasePlayerData;
+        if (!data.HasValue()) {
+            data.SetValue(std::make_shared<FirebasePlayerData>());
+        }
+        data.ServerTimeOffsetSet = true;
+        data.DeviceTimeServerTimeOffset = seconds - DateTimeOffset::UtcNow().ToUnixTimeSeconds();
+    }
+
+    std::string PauseTime() const { return engine::App::Current().Prefs().GetString(GameInit::kPauseTimeKey); }
+    void ServerTimeArrives() { init->SE_ServerTimeOffsetUpdated->Raise(); }
+
+    std::filesystem::path dataFolder;
+    engine::App app;
+    FakeDataSource gateway;
+    FakeSession* session = nullptr;
+    FakeTracker* tracker = nullptr;
+    GameInit* init = nullptr;
+};
+
+TEST_F(GameInitTest, PauseStoresServerTimeThenSavesEachHeldRecordInOrder) {
+    SetServerTime(1'000'000);
+    auto character = std::make_shared<PlayerCharacter>();
+    character->KeyId = "hero-1";
+    init->SO_ActivePlayerCharacter->Value = character;
+    init->SO_CurrentDungeon->Value = std::make_shared<InstancedDungeon>();
+    init->SO_PlayerSettings->Value = std::make_shared<VaultreachPlayerSettings>();
+    init->SO_ActivelyInCombat->Value = true;
+    init->SO_WhileYouWereAwaySeconds->Value = 5;
+
+    app.Pause(true);
+
+    EXPECT_EQ(PauseTime(), "1000000");
+    EXPECT_EQ(init->SO_WhileYouWereAwaySeconds->Value, 0);
+    EXPECT_FALSE(init->SO_ActivelyInCombat->Value);
+    EXPECT_EQ(gateway.calls, (std::vector<std::string>{"SavePlayerCharacter", "SaveCharacterParty",
+                                                       "SaveCurrentDungeon", "SavePartyDungeons",
+                                                       "SaveRewardHistory(hero-1)", "SavePlayerSettings",
+                                                       "SaveTowerCombatStatus"}));
+}
+
+TEST_F(GameInitTest, PauseWithoutCharacterStillOffersThePartyAndSkipsTheCharacterSaves) {
+    app.Pause(true);
+    EXPECT_EQ(gateway.calls,
+              (std::vector<std::string>{"SaveCharacterParty", "SavePartyDungeons", "SaveTowerCombatStatus"}));
+    EXPECT_LT(std::stoll(PauseTime()), 0) << "no server time: the minimum date is stored";
+}
+
+TEST_F(GameInitTest, LaunchWithoutSignedInUserStartsTheDataConnection) {
+    int reinit = 0;
+    CueEvent responses;
+    responses.AddListener([&] { ++reinit; });
+    GameEventListener listener(init->SE_RequestReInitializeDataConnection, responses);
+    init->SE_RequestReInitializeDataConnection->RegisterListener(listener);
+    session->recorded = false;
+    app.ReportLaunch();
+    EXPECT_EQ(reinit, 1);
+    EXPECT_EQ(session->requests, 0);
+    app.Pause(true);
+    session->recorded = true;
+    app.Pause(false);
+    EXPECT_EQ(reinit, 1);
+    EXPECT_EQ(session->requests, 1);
+    init->SE_RequestReInitializeDataConnection->UnregisterListener(listener);
+}
+
+TEST_F(GameInitTest, ResumeComputesSecondsAwayAndPaysThemOnlyOnce) {
+    SetServerTime(1'000'000);
+    app.Pause(true);
+    SetServerTime(1'000'360);
+    ServerTimeArrives();
+    EXPECT_EQ(tracker->paidSeconds, std::vector<int>{360});
+    EXPECT_EQ(PauseTime(), "0") << "the paid pause time is consumed";
+    ServerTimeArrives();
+    EXPECT_EQ(tracker->paidSeconds, (std::vector<int>{360, 0}));
+}
+
+TEST_F(GameInitTest, SecondsPaidLaterByTheLoadChainAreNotPaidAgain) {
+    SetServerTime(1'000'000);
+    app.Pause(true);
+    tracker->pays = false;  // characters not loaded yet
+    SetServerTime(1'000'100);
+    ServerTimeArrives();
+    EXPECT_EQ(init->SO_WhileYouWereAwaySeconds->Value, 100);
+    init->SO_WhileYouWereAwaySeconds->Value = 0;  // the load chain paid them
+    tracker->pays = true;
+    SetServerTime(1'000'200);
+    ServerTimeArrives();
+    EXPECT_EQ(tracker->paidSeconds, std::vector<int>{0});
+}
+
+TEST_F(GameInitTest, FirstLaunchWithoutPauseTimeLeavesSecondsAwayUntouched) {
+    tracker->pays = false;
+    init->SO_WhileYouWereAwaySeconds->Value = 7;
+    SetServerTime(2'000'000);
+    EXPECT_EQ(init->ProcessAppResumeWywa(), 0);
+    ServerTimeArrives();
+    EXPECT_EQ(init->SO_WhileYouWereAwaySeconds->Value, 7);
+}
+
+TEST_F(GameInitTest, PurchaseInProgressKeepsTheSecondsButSkipsThePayment) {
+    SetServerTime(1'000'000);
+    app.Pause(true);
+    init->ProcessingPurchase->Value = true;
+    SetServerTime(1'000'050);
+    ServerTimeArrives();
+    EXPECT_TRUE(tracker->paidSeconds.empty());
+    EXPECT_EQ(init->SO_WhileYouWereAwaySeconds->Value, 50);
+    EXPECT_EQ(session->requests, 0);
+}
+
+TEST_F(GameInitTest, NegativeSecondsAskForServerTimeAgainWithGrowingPauses) {
+    SetServerTime(1'000'000);
+    app.Pause(true);
+    SetServerTime(999'000);
+    ServerTimeArrives();
+    EXPECT_EQ(init->SO_WhileYouWereAwaySeconds->Value, -1000);
+    EXPECT_EQ(session->requests, 0) << "no request without a pause";
+    Frames(61);
+    EXPECT_EQ(session->requests, 1);
+    ServerTimeArrives();
+    Frames(61);
+    EXPECT_EQ(session->requests, 1) << "the second pause is two seconds";
+    Frames(61);
+    EXPECT_EQ(session->requests, 2);
+}
+
+TEST_F(GameInitTest, ServerTimeWithoutRecordedUserAsksAgain) {
+    session->recorded = false;
+    ServerTimeArrives();
+    Frames(61);
+    EXPECT_EQ(session->requests, 1);
+}
+
+}  // namespace
+}  // namespace vr::test
