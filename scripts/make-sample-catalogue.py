@@ -793,6 +793,92 @@ VERSION_FIELDS = [
 data_versions = {field: (0 if field == "MinimumBuildNumber" else SET_VERSION) for field in VERSION_FIELDS}
 
 
+# Enum names, the keys of the config nodes' children in the cloud.
+STAT_NAMES = {1: "Str", 2: "Int", 3: "Reg", 4: "Con", 5: "Dex", 6: "Lck", 7: "HP", 8: "Dam"}
+TABLE_TYPE_NAMES = {0: "General", 1: "StrAndCon", 2: "DexEtc", 3: "IntEtc"}
+RATING_NAMES = {1: "Base", 2: "TwiceBase", 5: "Common", 10: "VeryCommon", 20: "HighlyLikely", 5000: "DebugExtremelyLikely"}
+RARITY_NAMES = {0: "Common", 1: "Uncommon", 2: "Rare", 3: "Epic", 4: "Legendary", 5: "Inconceivable"}
+
+
+def keyed(records, key):
+    return {r[key]: r for r in records}
+
+
+def cloud_drop_config(config):
+    node = {k: config[k] for k in ["BaseLuckFactor", "RewardHistoryItemMax", "GoldMinFactor", "GoldMaxFactor",
+                                   "XPFactor", "RylChstItemNum"]}
+    node["EnchantWeights"] = {
+        TABLE_TYPE_NAMES[r["TableType"]]: {STAT_NAMES[e["EnchantStat"]]: e["Quantity"] for e in r["enchantRatings"]}
+        for r in config["EnchantWeights"]["DropTypeRatings"] if r["enchantRatings"]}
+    node["DropWeights"] = {RATING_NAMES[r["Rating"]]: r["Quantity"] for r in config["DropWeights"]["ratingQuantities"]}
+    node["EnchantProbability"] = {f"Level{r['Level']}": r for r in config["EnchantProbability"]["enchantProbabilityLevels"]}
+    node["GearRarity"] = {RARITY_NAMES[r["Rarity"]]: r for r in config["GearRarity"]["rarityStatModifiers"]}
+    node["RarityProbability"] = {
+        "BaseWeights": {RARITY_NAMES[r["Rarity"]]: r for r in config["DropRarity"]["baseWeights"]},
+        "RarityWeightFactors": {RARITY_NAMES[r["Rarity"]]: r for r in config["DropRarity"]["rarityWeightFactors"]}}
+    return node
+
+
+def cloud_sets():
+    """The forty sets as the cloud holds them: lists keyed by record id."""
+    def moves_by_class(moves):
+        by_class = {}
+        for m in moves:
+            by_class.setdefault(m["AssociatedClassId"], {})[m["KeyId"]] = m
+        return by_class
+
+    return {
+        "Config": {"VersionConfig": version_config, "ForgeConfig": forge_config,
+                   "DropConfig": cloud_drop_config(drop_config),
+                   "CombatConfig": dict({k: v for k, v in combat_config.items() if k != "LuckDamageFactor"},
+                                        LuckDamageFactor={"FactorRanges": combat_config["LuckDamageFactor"]["factorRanges"]})},
+        "Character": {"SpecialPowers": keyed(special_powers, "IdKey"), "Races": keyed(races, "KeyId"),
+                      "CharacterClasses": keyed(character_classes, "KeyId"), "HeroClasses": keyed(hero_classes, "KeyId"),
+                      "ClassMoves": moves_by_class(class_moves), "HeroClassMoves": moves_by_class(hero_moves)},
+        "Gear": {"SlotGear": {SLOTS[g["Slot"]]: g for g in slotted_gear}},
+        "Questing": {"QuestBranches": keyed(quest_branches, "IdKey"),
+                     "AuthoredDrops": {f"Q{a['QuestNumber']}_QL{a['QuestLineNumber']}_QLT{a['QuestLineTierNumber']}": a
+                                       for a in questing_authored_drops}},
+        "Npc": {"NpcBaseData": keyed(npc_base_datas, "IdKey"), "NpcCategories": keyed(npc_categories, "IdKey")},
+        "Potions": {"BasePotions": keyed(potions, "IdKey")},
+        "Upgrades": {"BaseUpgrades": keyed(upgrades, "IdKey")},
+        "TheHunt": {"Milestones": keyed(milestones, "KeyId"), "Collectibles": keyed(collectibles, "keyId"),
+                    "MotivationCollectibles": keyed(motivation_collectibles, "keyId"),
+                    "CollectibleSets": keyed(collectible_sets, "KeyId"), "Hunts": keyed(hunts, "KeyId")},
+        "RewardMilestones": {"Milestones": keyed(reward_milestones, "KeyId")},
+        "Tpwer": {"TpwerDropTables": keyed(tower_drop_tables, "IdKey"),
+                  "Tribute": {"TributeTables": keyed(tribute_tables, "IdKey")},
+                  "TowerLandings": {"Landings": tower_landings},
+                  "TowerTreasureSet": keyed(tower_treasures, "KeyId")},
+        "Achievements": {"Dailies": keyed(daily_achievements, "IdKey"), "Global": keyed(achievements, "IdKey")},
+        "History": {"Metrics": keyed(history_metrics, "IdKey")},
+        "Boosts": {"Character": keyed(character_boosts, "IdKey")},
+        "Rewards": {"DropTables": keyed(drop_tables, "IdKey"), "Ads": {"AdRewards": keyed(ad_perm_benefits, "IdKey")}},
+        "Dungeon": {"PartyMoves": keyed(party_moves, "IdKey"), "Dungeonalities": keyed(dungeonalities, "IdKey"),
+                    "DungeonChains": keyed(dungeon_chains, "idKey"), "DungeonSets": keyed(dungeon_sets, "idKey")},
+    }
+
+
+def merged(base, extra):
+    """base with extra laid over it, node by node; keys only in base stay."""
+    out = dict(base)
+    for key, value in extra.items():
+        if isinstance(value, dict) and isinstance(out.get(key), dict):
+            out[key] = merged(out[key], value)
+        else:
+            out[key] = value
+    return out
+
+
+def update_seed(name, extra):
+    path = os.path.join(ROOT, "assets", "cloud-seed", name)
+    seed = {}
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as existing:
+            seed = json.load(existing)
+    write(path, merged(seed, extra))
+
+
 def write(path, value):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as out:
@@ -806,19 +892,18 @@ def main():
         path = os.path.join(ROOT, "assets", "v", DATA_VERSION, folder, str(data_versions[field]), name)
         write(path, content if is_config else {"Items": content})
 
-    seed_path = os.path.join(ROOT, "assets", "cloud-seed", "CoreData.json")
-    with open(seed_path, encoding="utf-8") as existing:
-        seed = json.load(existing)
-    node = seed.setdefault(DATA_VERSION, {})
-    node["DataVersions"] = dict(node.get("DataVersions", {}), **data_versions)
-    node["Dungeon"] = dict(node.get("Dungeon", {}), Dungeons=dungeons, DungeonBaseData=dungeon_base_data,
-                           DungeonBosses=dungeon_bosses, DungeonRewardTables=reward_tables)
-    node["Combat"] = dict(node.get("Combat", {}), Tilesets={t["IdKey"]: t for t in tilesets})
-    node["Rewards"] = dict(node.get("Rewards", {}), EnhancedTables=enhanced_tables, **category_tables)
-    node["Events"] = dict(node.get("Events", {}), ColSets=event_collectible_sets)
-    node["DailyRoll"] = dict(node.get("DailyRoll", {}), DropLevels=drop_levels, DropTables=roll_tables)
-    write(seed_path, seed)
-
+    by_id = {
+        "DataVersions": data_versions,
+        "Dungeon": {"Dungeons": dungeons, "DungeonBaseData": dungeon_base_data, "DungeonBosses": dungeon_bosses,
+                    "DungeonRewardTables": reward_tables},
+        "Combat": {"Tilesets": keyed(tilesets, "IdKey")},
+        "Rewards": dict({"EnhancedTables": enhanced_tables}, **category_tables),
+        "Events": {"ColSets": event_collectible_sets},
+        "DailyRoll": {"DropLevels": drop_levels, "DropTables": roll_tables},
+    }
+    update_seed("CoreData.json", {DATA_VERSION: merged(cloud_sets(), by_id)})
+    update_seed("TmpData.json", {DATA_VERSION: {"Dungeon": {"TMP_VRCs": keyed(dungeon_simple_info, "DungeonIdKey")}}})
+    update_seed("Messaging.json", {"VrcMessages2": keyed(vrc_messages, "IdKey")})
 
 if __name__ == "__main__":
     main()
