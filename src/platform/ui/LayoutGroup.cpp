@@ -1,6 +1,7 @@
 #include "platform/ui/LayoutGroup.h"
 
 #include "platform/engine/Node.h"
+#include "platform/ui/ComponentCast.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 
@@ -24,11 +25,11 @@ void ForEachLayoutChild(const engine::Node& node, Fn&& fn) {
         if (!child->activeInHierarchy()) {
             continue;
         }
-        auto* rt = child->GetComponent<RectTransform>();
+        auto* rt = FindComponent<RectTransform>(*child);
         if (!rt) {
             continue;
         }
-        if (const auto* le = child->GetComponent<LayoutElement>(); le && le->ignoreLayout && le->enabled()) {
+        if (const auto* le = FindComponent<LayoutElement>(*child); le && le->ignoreLayout && le->enabled()) {
             continue;
         }
         fn(*rt);
@@ -68,20 +69,20 @@ void CalculateTree(engine::Node& node, Axis axis) {
             CalculateTree(*child, axis);
         }
     }
-    if (auto* group = node.GetComponent<LayoutGroup>(); group && group->isActiveAndEnabled()) {
+    if (auto* group = FindComponent<LayoutGroup>(node); group && group->isActiveAndEnabled()) {
         group->CalculateLayout(axis);
     }
 }
 
 void SetTree(engine::Node& node, Axis axis) {
-    if (auto* fitter = node.GetComponent<ContentSizeFitter>(); fitter && fitter->isActiveAndEnabled()) {
+    if (auto* fitter = FindComponent<ContentSizeFitter>(node); fitter && fitter->isActiveAndEnabled()) {
         const auto mode = axis == Axis::Horizontal ? fitter->horizontalFit : fitter->verticalFit;
-        if (auto* rt = node.GetComponent<RectTransform>(); rt && mode != ContentSizeFitter::FitMode::Unconstrained) {
+        if (auto* rt = FindComponent<RectTransform>(node); rt && mode != ContentSizeFitter::FitMode::Unconstrained) {
             const LayoutSizes s = LayoutRebuilder::GetSizes(*rt, axis);
             rt->SetSizeWithCurrentAnchors(axis, mode == ContentSizeFitter::FitMode::MinSize ? s.min : s.preferred);
         }
     }
-    if (auto* group = node.GetComponent<LayoutGroup>(); group && group->isActiveAndEnabled()) {
+    if (auto* group = FindComponent<LayoutGroup>(node); group && group->isActiveAndEnabled()) {
         group->SetLayout(axis);
     }
     for (const auto& child : node.Children()) {
@@ -93,7 +94,7 @@ void SetTree(engine::Node& node, Axis axis) {
 
 }  // namespace
 
-RectTransform& LayoutGroup::Rect() const { return *GetNode().GetComponent<RectTransform>(); }
+RectTransform& LayoutGroup::Rect() const { return *FindComponent<RectTransform>(GetNode()); }
 
 float LayoutGroup::AlignmentOnAxis(Axis axis) const {
     const int a = static_cast<int>(childAlignment);
@@ -116,17 +117,17 @@ LayoutSizes GetSizes(const RectTransform& element, Axis axis) {
         if (!c->isActiveAndEnabled()) {
             continue;
         }
-        if (auto* g = dynamic_cast<const Graphic*>(c.get())) {
+        if (auto* g = ComponentCast<Graphic>(c.get())) {
             float v = 0.0f;
             if (g->PreferredSize(axis, v)) {
                 s.preferred = std::max(s.preferred, v);
             }
-        } else if (auto* group = dynamic_cast<const LayoutGroup*>(c.get())) {
+        } else if (auto* group = ComponentCast<LayoutGroup>(c.get())) {
             const LayoutSizes& t = group->Totals(axis);
             s.min = std::max(s.min, t.min);
             s.preferred = std::max(s.preferred, t.preferred);
             s.flexible = std::max(s.flexible, t.flexible);
-        } else if (auto* e = dynamic_cast<const LayoutElement*>(c.get())) {
+        } else if (auto* e = ComponentCast<LayoutElement>(c.get())) {
             le = e;
         }
     }

@@ -169,9 +169,11 @@ Vec2 RectTransform::InverseTransformPoint(Vec2 world) const {
 }
 
 std::array<Vec2, 4> RectTransform::GetWorldCorners() const {
-    const RectF r = rect();
-    return {TransformPoint({r.x, r.y}), TransformPoint({r.x, r.y + r.h}), TransformPoint({r.x + r.w, r.y + r.h}),
-            TransformPoint({r.x + r.w, r.y})};
+    // One cache check for all four corners: each check walks the parents.
+    const Cache& c = Computed();
+    const RectF& r = c.rect;
+    const auto world = [&c](Vec2 local) { return c.worldPosition + Vec2::Scale(c.worldScale, local); };
+    return {world({r.x, r.y}), world({r.x, r.y + r.h}), world({r.x + r.w, r.y + r.h}), world({r.x + r.w, r.y})};
 }
 
 RectF RectTransform::WorldRect() const {

@@ -5,6 +5,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
+#include "platform/ui/ComponentCast.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/LayoutGroup.h"
@@ -145,13 +146,13 @@ void UiSystem::CollectBatches(engine::Node& node, float alpha, bool blocks, bool
         return;
     }
     for (const auto& c : node.Components()) {
-        if (auto* group = dynamic_cast<CanvasGroup*>(c.get()); group && group->enabled()) {
+        if (auto* group = ComponentCast<CanvasGroup>(c.get()); group && group->enabled()) {
             alpha *= group->alpha;
             blocks = blocks && group->blocksRaycasts;
             interactable = interactable && group->interactable;
         }
     }
-    if (auto* canvas = node.GetComponent<Canvas>(); canvas && canvas->enabled() && canvas->DrawsAsBatch()) {
+    if (auto* canvas = FindComponent<Canvas>(node); canvas && canvas->enabled() && canvas->DrawsAsBatch()) {
         batches_.push_back({canvas, SortingLayerIndex(canvas->sortingLayerName), canvas->sortingOrder,
                             static_cast<int>(batches_.size()), alpha, blocks, interactable});
     }
@@ -224,27 +225,27 @@ void UiSystem::Walk(engine::Node& node, WalkState state, Visitor& visitor, bool 
     bool hasGraphic = false;
     for (const auto& c : node.Components()) {
         engine::Component* comp = c.get();
-        if (auto* canvas = dynamic_cast<Canvas*>(comp)) {
+        if (auto* canvas = ComponentCast<Canvas>(comp)) {
             if (!batchRoot && canvas->enabled() && canvas->overrideSorting) {
                 return;  // drawn as a batch of its own
             }
-        } else if (auto* group = dynamic_cast<CanvasGroup*>(comp)) {
+        } else if (auto* group = ComponentCast<CanvasGroup>(comp)) {
             if (!batchRoot && group->enabled()) {  // a batch root starts with its groups applied
                 state.alpha *= group->alpha;
                 state.blocks = state.blocks && group->blocksRaycasts;
                 state.interactable = state.interactable && group->interactable;
             }
-        } else if (auto* r = dynamic_cast<RectTransform*>(comp)) {
+        } else if (auto* r = ComponentCast<RectTransform>(comp)) {
             rt = r;
-        } else if (dynamic_cast<RectMask*>(comp)) {
+        } else if (ComponentCast<RectMask>(comp)) {
             mask = mask || comp->enabled();
-        } else if (dynamic_cast<Graphic*>(comp)) {
+        } else if (ComponentCast<Graphic>(comp)) {
             hasGraphic = true;
         }
     }
     if (hasGraphic && rt) {
         for (const auto& c : node.Components()) {
-            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled()) {
+            if (auto* g = ComponentCast<Graphic>(c.get()); g && g->isActiveAndEnabled()) {
                 visitor.OnGraphic(*g, *rt, state);
             }
         }
