@@ -45,8 +45,17 @@ struct ClassDefaultGear {
     }
 };
 
+// What a character reads of its class, whether a member's class or a hero's.
+struct ICharacterClass {
+    virtual ~ICharacterClass() = default;
+    virtual const std::string& CCKeyId() const = 0;
+    virtual const std::string& CCInnateSpecialId() const = 0;
+    virtual std::shared_ptr<SpecialPower> CCInnateSpecial() const = 0;
+    virtual const std::vector<std::shared_ptr<AbilityMove>>& CCMoves() const = 0;
+};
+
 // A playable class; classes are the same class when their KeyId texts are equal.
-struct CharacterClass {
+struct CharacterClass : ICharacterClass {
     std::string KeyId;
     float StaminaSpeedMod = 0.0f;
     float ManaSpeedMod = 0.0f;
@@ -58,6 +67,11 @@ struct CharacterClass {
     std::string InnateSpecialId;
     // Linked by InnateSpecialId.
     std::shared_ptr<SpecialPower> InnateSpecial;
+
+    const std::string& CCKeyId() const override { return KeyId; }
+    const std::string& CCInnateSpecialId() const override { return InnateSpecialId; }
+    std::shared_ptr<SpecialPower> CCInnateSpecial() const override { return InnateSpecial; }
+    const std::vector<std::shared_ptr<AbilityMove>>& CCMoves() const override { return Moves; }
 
     template <class V>
     void Fields(V& v) {
@@ -76,7 +90,7 @@ struct CharacterClass {
 };
 
 // A hero class: a class whose heroes also raise the resource caps.
-struct HeroClass {
+struct HeroClass : ICharacterClass {
     std::string KeyId;
     float StaminaSpeedMod = 0.0f;
     float ManaSpeedMod = 0.0f;
@@ -90,6 +104,11 @@ struct HeroClass {
     std::string InnateSpecialId;
     // Linked by InnateSpecialId.
     std::shared_ptr<SpecialPower> InnateSpecial;
+
+    const std::string& CCKeyId() const override { return KeyId; }
+    const std::string& CCInnateSpecialId() const override { return InnateSpecialId; }
+    std::shared_ptr<SpecialPower> CCInnateSpecial() const override { return InnateSpecial; }
+    const std::vector<std::shared_ptr<AbilityMove>>& CCMoves() const override { return Moves; }
 
     template <class V>
     void Fields(V& v) {

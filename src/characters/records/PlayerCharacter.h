@@ -4,8 +4,11 @@
 #include "buffs/records/InventoryPotion.h"
 #include "buffs/records/PlayerCharacterBoosts.h"
 #include "characters/records/NewCharacterTutorial.h"
+#include "characters/records/CharacterClass.h"
+#include "characters/records/Race.h"
 #include "chests/records/PurchasedChest.h"
 #include "common/NumberJson.h"
+#include "forge/records/PlayerCharacterSpecialPowers.h"
 #include "gear/records/InstancedEnchantItem.h"
 #include "gear/records/InstancedItem.h"
 #include "messages/records/QMNotification.h"
@@ -79,6 +82,25 @@ struct PlayerCharacter {
     std::vector<std::shared_ptr<QMNotification>> notifications;
     std::vector<StoredMoveLevel> moveLevelsOnPrestige;
     std::vector<BaseStat> StatsOnPrestige;
+
+    // Catalogue links, bound after loading; never saved.
+    std::shared_ptr<ICharacterClass> CharClass;
+    std::shared_ptr<Race> CharRace;
+    std::shared_ptr<PlayerCharacterSpecialPowers> specialPowers;
+
+    // Made empty on first read.
+    const std::shared_ptr<PlayerCharacterSpecialPowers>& SpecialPowers() {
+        if (!specialPowers) {
+            specialPowers = std::make_shared<PlayerCharacterSpecialPowers>();
+        }
+        return specialPowers;
+    }
+    // A new list: the equipped gear, then the bonus gear.
+    std::vector<std::shared_ptr<InstancedItem>> CombinedGearLoadout() const {
+        std::vector<std::shared_ptr<InstancedItem>> combined(gearLoadout);
+        combined.insert(combined.end(), bonusGear.begin(), bonusGear.end());
+        return combined;
+    }
 
     template <class V>
     void Fields(V& v) {

@@ -9,8 +9,6 @@
 
 namespace vr {
 
-enum class ChestCategory : int { Character = 0, Party = 1, Gacha = 2 };
-
 // One held chest; empty `rewards` means not rolled yet.
 struct PurchasedChest {
     std::string DropTableId;

@@ -48,6 +48,7 @@ void JsonMixedSODataSource::Bind(engine::AssetBinder& binder) {
     binder.Field("SE_DailyRollTotalRollsUpdate", SE_DailyRollTotalRollsUpdate);
     binder.Field("SE_RequestSetHistoryMetric", SE_RequestSetHistoryMetric);
     binder.Field("SE_FirebaseIAPDataUpdated", SE_FirebaseIAPDataUpdated);
+    BindPlayerState(binder);
     if (wasEnabled) {
         RegisterListeners();
     }

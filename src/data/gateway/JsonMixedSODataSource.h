@@ -22,6 +22,8 @@
 
 #include "data/gateway/DataStorageType.h"
 #include "data/gateway/IDataSource.h"
+#include "data/gateway/PlayerStateCatalogue.h"
+#include "data/gateway/VaultreachFileManager.h"
 #include "framework/GameEvent.h"
 #include "framework/GameEventAliases.h"
 #include "framework/TypedEvents.h"
@@ -56,6 +58,7 @@ class FirebaseAuth;
 class FirebasePlayerDataVariable;
 class IConsentClients;
 class IAPProductListVariable;
+struct AdRewardHistoryItem;
 class PlayerIAPDataVariable;
 enum class MetricCategory : int;
 
@@ -231,6 +234,11 @@ public:
     engine::Task<void> OnRequestReInitializeDataConnection();
     FirebaseAuth* CurrentFirebaseAuth() const { return currentFirebaseAuth.Get(); }
 
+    // The catalogue lookups of the character loads and creations.
+    void SetPlayerStateCatalogue(PlayerStateCatalogue catalogue) { playerStateCatalogue_ = std::move(catalogue); }
+    // The file store of the player's files; the process-wide one unless set.
+    void SetFileManager(VaultreachFileManager* files) { fileManager_ = files; }
+
     // Moves the player-state folders into "Reset/<UTC time>/" under the data
     // folder instead of deleting them; returns the folder they went to, none
     // when there was nothing to move.
@@ -259,6 +267,17 @@ public:
     GameEvent* SE_FirebaseIAPDataUpdated = nullptr;
 
     // Player-state assets (player-state area).
+    CharacterPartyVariable* SO_CharacterParty = nullptr;
+    PartyChestsVariable* SO_PartyChests = nullptr;
+    GachaChestsVariable* SO_GachaChests = nullptr;
+    AdLadderStatusVariable* SO_AdLadderStatus = nullptr;
+    PartyDungeonsVariable* SO_PartyDungeons = nullptr;
+    InstancedDungeonVariable* SO_CurrentDungeon = nullptr;
+    TowerCombatStatusVariable* SO_TowerCombatStatus = nullptr;
+    RewardHistoryVariable* SO_RewardHistory = nullptr;
+    MessageHistoryVariable* SO_MessageHistory = nullptr;
+    RewardHistoryVariable* SO_DailyRollRewardHistory = nullptr;
+    PlayerSettingsVariable* SO_PlayerSettings = nullptr;
 
     // Event cloud data assets (event area).
 
@@ -322,6 +341,19 @@ private:
     std::optional<cloud::DatabaseReference> playerIAPListenerRef_;
 
     // Player-state fields (player-state area).
+    void BindPlayerState(engine::AssetBinder& binder);
+    VaultreachFileManager& PlayerFiles() const;
+    std::string SignedInUserId() const;
+    void ReportPlayerState(const std::string& message) const;
+    std::vector<std::shared_ptr<PlayerCharacter>> LoadCharacterFolder(const std::filesystem::path& folder,
+                                                                      bool heroes);
+    bool BindCatalogue(PlayerCharacter& pc, const std::string& fileName);
+    void ParseChestRewards(const std::vector<std::shared_ptr<PurchasedChest>>& chests);
+    void ParseAdRewardHistoryItem(AdRewardHistoryItem& item);
+    void SerializeDirtyRewards(const std::vector<std::shared_ptr<RewardHistoryItem>>& rewards) const;
+    std::int64_t RealNowUnixSeconds() const;
+    VaultreachFileManager* fileManager_ = nullptr;
+    PlayerStateCatalogue playerStateCatalogue_;
 
     // Event cloud data fields (event area).
 

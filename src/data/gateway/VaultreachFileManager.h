@@ -71,6 +71,9 @@ public:
     void SetFolders(Path persistentDataFolder, Path temporaryFolder);
     // Where damage reports go; none logs them only.
     void SetCrashReports(cloud::CrashReports* crashReports) { crashReports_ = crashReports; }
+    cloud::CrashReports* CrashReports() const { return crashReports_; }
+    // Logs a damage report with the user's id and hands it to the crash reports.
+    void Report(const std::exception& report, const std::string& userId) const;
 
     Path CharacterFolder() const;
     Path HeroFolder() const;
@@ -131,7 +134,6 @@ private:
     Path DataFolder() const;
     Path TemporaryFolder() const;
     Path CharacterPath(const PlayerCharacter& pc) const;
-    void Report(const std::exception& report, const std::string& userId) const;
 
     Path persistentDataFolder_;
     Path temporaryFolder_;

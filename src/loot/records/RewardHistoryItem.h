@@ -21,6 +21,8 @@ enum class DropSource : int {
     RoyalChest = 13, EventDungeon = 14, GachaChest = 15, EventDungeonChest = 16,
 };
 
+enum class ChestCategory : int { Character = 0, Party = 1, Gacha = 2 };
+
 // One pending or past reward. The typed reward travels as its own JSON text
 // (`RewardJson`); `rewardItem` caches the parsed form at run time and is
 // never saved. A new record carries the device clock's Unix seconds.
@@ -33,6 +35,13 @@ struct RewardHistoryItem {
                                    std::chrono::system_clock::now().time_since_epoch())
                                    .count();
     std::shared_ptr<IReward> rewardItem;
+
+    // The typed reward once it has been read; none before.
+    const std::shared_ptr<IReward>& RewardItem() const { return rewardItem; }
+    // Caches the typed reward and rewrites RewardJson from it now.
+    void SetRewardItem(std::shared_ptr<IReward> reward);
+    // A record without a typed reward counts as redeemed.
+    bool Redeemed() const;
 
     template <class V>
     void Fields(V& v) {

@@ -1,0 +1,539 @@
+#include "buffs/records/CharacterBoost.h"
+#include "characters/records/CharacterClass.h"
+#include "characters/records/CharacterParty.h"
+#include "characters/records/PlayerCharacter.h"
+#include "characters/records/Race.h"
+#include "chests/records/PartyChests.h"
+#include "data/catalogue/records/VersionConfig.h"
+#include "data/gateway/FirebasePlayerDataVariable.h"
+#include "data/gateway/IDataSource.h"
+#include "data/gateway/JsonMixedSODataSource.h"
+#include "data/gateway/PlayerFileTestSupport.h"
+#include "forge/records/PlayerCharacterSpecialPowers.h"
+#include "gear/records/GearLootTableItem.h"
+#include "loot/records/RewardHistory.h"
+#include "loot/records/TypedRewards.h"
+#include "platform/engine/Asset.h"
+#include "platform/engine/RecordJson.h"
+#include "store/records/AdLadderStatus.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+
+namespace vr::testing {
+namespace {
+
+using engine::RecordJson;
+
+std::shared_ptr<SpecialPower> Power(const std::string& id) {
+    auto power = std::make_shared<SpecialPower>();
+    power->IdKey = id;
+    return power;
+}
+
+std::shared_ptr<AbilityMove> Move(const std::string& key, const std::string& powerId) {
+    auto move = std::make_shared<AbilityMove>();
+    move->KeyId = key;
+    move->SpecialPowerId = powerId;
+    move->SpecialPower = powerId.empty() ? nullptr : Power(powerId);
+    return move;
+}
+
+void Write(const std::filesystem::path& file, const std::string& text) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+std::string Read(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::shared_ptr<RewardHistoryItem> StoredReward(RewardType type, std::string json) {
+    auto item = std::make_shared<RewardHistoryItem>();
+    item->RewardType = type;
+    item->RewardJson = std::move(json);
+    return item;
+}
+
+// The gateway over a fresh data folder with a small catalogue: class "Warrior"
+// (innate "spc_w", moves with the powers "spc_m1", "spc_w" and none), race
+// "Elf" (innate "spc_e"), one gear item and one boost.
+class PlayerStateTest : public PlayerFilesFixture {
+protected:
+    PlayerStateTest() {
+        engine::AssetBinder binder(assets, aliases, "JsonMixedSODataSource");
+        gateway.Bind(binder);
+        gateway.SetFileManager(&files);
+
+        warrior->KeyId = "Warrior";
+        warrior->InnateSpecialId = "spc_w";
+        warrior->InnateSpecial = Power("spc_w");
+        warrior->Moves = {Move("m1", "spc_m1"), Move("m2", "spc_w"), Move("m3", " ")};
+        hero->KeyId = "Paladin";
+        hero->InnateSpecialId = "spc_p";
+        elf->KeyId = "Elf";
+        elf->InnateSpecialId = "spc_e";
+        elf->InnateSpecial = Power("spc_e");
+        helm->IdKey = "helm";
+        helm->Slot = LootSlot::Head;
+        boost->IdKey = "bst_gold";
+        config->PrestigeConfig.InitialGoldEarned = 250;
+        config->ResourcesConfig.InitialMana = 3;
+        config->ResourcesConfig.DefaultMaxMana = 30;
+        config->ResourcesConfig.InitialStamina = 4;
+        config->ResourcesConfig.DefaultMaxStamina = 40;
+
+        PlayerStateCatalogue catalogue;
+        catalogue.CharacterClassById = [this](const std::string& id) {
+            return id == warrior->KeyId ? warrior : nullptr;
+        };
+        catalogue.HeroClassById = [this](const std::string& id) { return id == hero->KeyId ? hero : nullptr; };
+        catalogue.RaceById = [this](const std::string& id) { return id == elf->KeyId ? elf : nullptr; };
+        catalogue.GearBySlotAndId = [this](LootSlot slot, const std::string& id) {
+            return slot == helm->Slot && id == helm->IdKey ? helm : nullptr;
+        };
+        catalogue.CharacterBoostById = [this](const std::string& id) {
+            return id == boost->IdKey ? boost : nullptr;
+        };
+        catalogue.CurrentVersionConfig = [this] { return config; };
+        gateway.SetPlayerStateCatalogue(std::move(catalogue));
+    }
+
+    IDataSource& Source() { return gateway; }
+
+    std::shared_ptr<PlayerCharacter> Character(const std::string& key, const std::string& cls = "Warrior",
+                                               const std::string& race = "Elf") {
+        auto pc = std::make_shared<PlayerCharacter>();
+        pc->KeyId = key;
+        pc->CharClassKeyId = cls;
+        pc->CharRaceKeyid = race;
+        return pc;
+    }
+
+    std::shared_ptr<CharacterParty> PartyWith(const std::vector<std::string>& keys) {
+        auto party = std::make_shared<CharacterParty>();
+        for (const auto& key : keys) {
+            party->members.push_back(Character(key));
+        }
+        return party;
+    }
+
+    engine::AssetRegistry assets;
+    engine::AssetAliases aliases;
+    JsonMixedSODataSource gateway;
+    std::shared_ptr<CharacterClass> warrior = std::make_shared<CharacterClass>();
+    std::shared_ptr<HeroClass> hero = std::make_shared<HeroClass>();
+    std::shared_ptr<Race> elf = std::make_shared<Race>();
+    std::shared_ptr<GearLootTableItem> helm = std::make_shared<GearLootTableItem>();
+    std::shared_ptr<CharacterBoost> boost = std::make_shared<CharacterBoost>();
+    std::shared_ptr<VersionConfig> config = std::make_shared<VersionConfig>();
+};
+
+TEST_F(PlayerStateTest, CharacterListLoadsOnlySingleDigitCharacterFiles) {
+    files.SavePlayerCharacter(Character("PlayerCharacter1"));
+    files.SavePlayerCharacter(Character("PlayerCharacter1"));  // leaves a .backup
+    Write(CharacterFolder() / "PlayerCharacter12.json", RecordJson::ToJson(*Character("PlayerCharacter12")));
+    Write(CharacterFolder() / "xPlayerCharacter3.json", RecordJson::ToJson(*Character("PlayerCharacter3")));
+    Write(CharacterFolder() / "PlayerCharacter4.jsonx", RecordJson::ToJson(*Character("PlayerCharacter4")));
+    Source().GetCharacterParty(true);
+    ASSERT_TRUE(std::filesystem::exists(CharacterFolder() / "PlayerCharacter1.json.backup"));
+    ASSERT_TRUE(std::filesystem::exists(CharacterFolder() / "PlayerCharacterParty.json"));
+
+    const auto characters = Source().GetPlayerCharacters();
+
+    ASSERT_EQ(characters.size(), 1u);
+    EXPECT_EQ(characters[0]->KeyId, "PlayerCharacter1");
+}
+
+TEST_F(PlayerStateTest, LoadedCharacterIsBoundToItsCatalogueEntries) {
+    auto pc = Character("PlayerCharacter0");
+    auto worn = std::make_shared<InstancedItem>();
+    worn->IdKey = "helm";
+    worn->Slot = LootSlot::Head;
+    auto unknown = std::make_shared<InstancedItem>();
+    unknown->IdKey = "nothing";
+    pc->gearLoadout = {worn};
+    pc->inventory = {unknown};
+    pc->tutorialStatus.completedSteps = {TutorialSteps::EquipGear, TutorialSteps::LearnMove,
+                                         TutorialSteps::EquipGear};
+    pc->Boosts = std::make_shared<PlayerCharacterBoosts>();
+    auto owned = std::make_shared<PlayerCharacterBoost>();
+    owned->IdKey = "bst_gold";
+    pc->Boosts->items = {owned};
+    files.SavePlayerCharacter(pc);
+    files.SavePlayerCharacterBoosts(pc, user);
+
+    const auto characters = Source().GetPlayerCharacters();
+
+    ASSERT_EQ(characters.size(), 1u);
+    const auto& loaded = characters[0];
+    EXPECT_EQ(loaded->CharClass, warrior);
+    EXPECT_EQ(loaded->CharRace, elf);
+    EXPECT_EQ(loaded->gearLoadout[0]->BaseItem, helm);
+    EXPECT_EQ(loaded->inventory[0]->BaseItem, nullptr);
+    EXPECT_EQ(loaded->tutorialStatus.completedSteps,
+              (std::vector<TutorialSteps>{TutorialSteps::EquipGear, TutorialSteps::LearnMove}));
+    ASSERT_TRUE(loaded->Boosts);
+    EXPECT_EQ(loaded->Boosts->items[0]->Boost, boost);
+    ASSERT_TRUE(loaded->specialPowers);
+    EXPECT_EQ(loaded->specialPowers->PlayerCharacterId, "PlayerCharacter0");
+}
+
+TEST_F(PlayerStateTest, CharacterWithUnknownClassOrRaceIsSkippedReportedAndLeftOnDisk) {
+    files.SavePlayerCharacter(Character("PlayerCharacter0", "Ghost", "Elf"));
+    files.SavePlayerCharacter(Character("PlayerCharacter1", "Warrior", "Ghoul"));
+    files.SavePlayerCharacter(Character("PlayerCharacter2"));
+    const std::string before0 = Read(CharacterFolder() / "PlayerCharacter0.json");
+    const std::string before1 = Read(CharacterFolder() / "PlayerCharacter1.json");
+
+    const auto characters = Source().GetPlayerCharacters();
+
+    ASSERT_EQ(characters.size(), 1u);
+    EXPECT_EQ(characters[0]->KeyId, "PlayerCharacter2");
+    EXPECT_EQ(reports.messages.size(), 2u);
+    EXPECT_EQ(Read(CharacterFolder() / "PlayerCharacter0.json"), before0);
+    EXPECT_EQ(Read(CharacterFolder() / "PlayerCharacter1.json"), before1);
+}
+
+TEST_F(PlayerStateTest, CharacterFileWithUnsafeKeyIsSkipped) {
+    Write(CharacterFolder() / "PlayerCharacter5.json", RecordJson::ToJson(*Character("../../PlayerCharacter5")));
+
+    EXPECT_TRUE(Source().GetPlayerCharacters().empty());
+}
+
+TEST_F(PlayerStateTest, HeroListReadsTheHeroFolderOnlyWhenItExists) {
+    EXPECT_TRUE(Source().GetHeroes().empty());
+    EXPECT_FALSE(std::filesystem::exists(files.HeroFolder()));
+
+    auto made = Source().CreateHero(nullptr, hero, elf, true, "Aria");
+    ASSERT_TRUE(made);
+    Source().SaveHero(made);
+    Source().SaveHero(made);  // leaves a .backup, which is no hero
+
+    const auto heroes = Source().GetHeroes();
+    ASSERT_EQ(heroes.size(), 1u);
+    EXPECT_EQ(heroes[0]->KeyId, made->KeyId);
+    EXPECT_EQ(heroes[0]->CharClass, hero);
+}
+
+TEST_F(PlayerStateTest, BaseSpecialPowersMergeSameInnateAndSkipMovesAlreadyHeld) {
+    elf->InnateSpecialId = "spc_w";
+    auto pc = Character("PlayerCharacter0");
+    pc->CharClass = warrior;
+    pc->CharRace = elf;
+
+    const auto powers = Source().GetBaseSpecialPowers(pc);
+
+    ASSERT_EQ(powers->Powers().size(), 2u);
+    EXPECT_EQ(powers->Powers()[0]->SpecialIdKey, "spc_w");
+    EXPECT_EQ(powers->Powers()[0]->BaseLevel, 2);
+    EXPECT_EQ(powers->Powers()[0]->Special, warrior->InnateSpecial);
+    EXPECT_EQ(powers->Powers()[1]->SpecialIdKey, "spc_m1");
+    EXPECT_EQ(powers->Powers()[1]->BaseLevel, 0);
+    ASSERT_TRUE(powers->Powers()[1]->Special);
+}
+
+TEST_F(PlayerStateTest, BaseSpecialPowersOfDifferentInnatesAreTwoAtLevelOne) {
+    auto pc = Character("PlayerCharacter0");
+    pc->CharClass = warrior;
+    pc->CharRace = elf;
+
+    const auto powers = Source().GetBaseSpecialPowers(pc);
+
+    ASSERT_EQ(powers->Powers().size(), 3u);
+    EXPECT_EQ(powers->Powers()[0]->SpecialIdKey, "spc_w");
+    EXPECT_EQ(powers->Powers()[1]->SpecialIdKey, "spc_e");
+    EXPECT_EQ(powers->Powers()[1]->BaseLevel, 1);
+    EXPECT_EQ(powers->Powers()[2]->SpecialIdKey, "spc_m1");
+}
+
+struct NumberingCase {
+    std::vector<std::string> members;
+    std::string expected;
+};
+
+class CharacterNumbering : public PlayerStateTest, public ::testing::WithParamInterface<NumberingCase> {};
+
+TEST_P(CharacterNumbering, NewCharacterTakesTheNumberTheMembersLeave) {
+    const auto pc = Source().CreatePlayerCharacter(PartyWith(GetParam().members), warrior, elf, false, "Bo");
+    ASSERT_TRUE(pc);
+    EXPECT_EQ(pc->KeyId, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByMembers, CharacterNumbering,
+    ::testing::Values(NumberingCase{{}, "PlayerCharacter1"}, NumberingCase{{"PlayerCharacter1"}, "PlayerCharacter0"},
+                      NumberingCase{{"PlayerCharacter0", "PlayerCharacter1"}, "PlayerCharacter2"},
+                      NumberingCase{{"PlayerCharacter1", "PlayerCharacter2"}, "PlayerCharacter0"},
+                      NumberingCase{{"PlayerCharacter0", "PlayerCharacter2"}, "PlayerCharacter1"},
+                      NumberingCase{{"PlayerCharacter0"}, "PlayerCharacter1"},
+                      NumberingCase{{"PlayerCharacter0", "PlayerCharacter1", "PlayerCharacter2", "PlayerCharacter3",
+                                     "PlayerCharacter4", "PlayerCharacter5", "PlayerCharacter6", "PlayerCharacter7",
+                                     "PlayerCharacter9"},
+                                    "PlayerCharacter8"}));
+
+TEST_F(PlayerStateTest, EleventhCharacterIsRefused) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < 10; ++i) {
+        keys.push_back("PlayerCharacter" + std::to_string(i));
+    }
+
+    EXPECT_EQ(Source().CreatePlayerCharacter(PartyWith(keys), warrior, elf, false, "Eleven"), nullptr);
+}
+
+TEST_F(PlayerStateTest, NewCharacterHasStartingValuesAndIsNeitherSavedNorAdded) {
+    auto& clock = assets.GetOrCreate<FirebasePlayerDataVariable>("SO_FirebasePlayerData");
+    clock.DeviceTimeServerTimeOffset = 3600;
+    clock.ServerTimeOffsetSet = true;
+    clock.Value();
+    const auto party = PartyWith({});
+
+    const auto pc = Source().CreatePlayerCharacter(party, warrior, elf, true, "Bo");
+
+    ASSERT_TRUE(pc);
+    EXPECT_EQ(pc->CharClassKeyId, "Warrior");
+    EXPECT_EQ(pc->CharRaceKeyid, "Elf");
+    EXPECT_TRUE(pc->GenderFemale);
+    EXPECT_EQ(pc->DisplayName, "Bo");
+    EXPECT_EQ(pc->CurrentLevel, 1);
+    EXPECT_EQ(pc->goldEarned.ToString(), "250");
+    EXPECT_EQ(pc->ManaInfo.earned, 3);
+    EXPECT_EQ(pc->ManaInfo.max, 30);
+    EXPECT_EQ(pc->StaminaInfo.earned, 4);
+    EXPECT_EQ(pc->StaminaInfo.max, 40);
+    EXPECT_EQ(pc->specialPowers->Powers().size(), 3u);
+    const auto deviceNow =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    EXPECT_NEAR(static_cast<double>(pc->LastActivatedDate), static_cast<double>(deviceNow + 3600), 5.0);
+    EXPECT_TRUE(party->members.empty());
+    EXPECT_FALSE(std::filesystem::exists(CharacterFolder() / "PlayerCharacter1.json"));
+}
+
+TEST_F(PlayerStateTest, NewHeroHasGuidKeyAndPendingCreationSteps) {
+    const auto pc = Source().CreateHero(nullptr, hero, elf, false, "Rook");
+
+    ASSERT_TRUE(pc);
+    EXPECT_TRUE(pc->IsHero);
+    EXPECT_TRUE(pc->HeroInfo.PendingNameCreate);
+    EXPECT_TRUE(pc->HeroInfo.PendingGenderSelect);
+    ASSERT_EQ(pc->KeyId.size(), 4u + 36u);
+    EXPECT_EQ(pc->KeyId.substr(0, 4), "Hero");
+    EXPECT_EQ(pc->CharClassKeyId, "Paladin");
+}
+
+struct TypingCase {
+    RewardType type;
+    bool typed;
+};
+
+class RewardTyping : public PlayerStateTest, public ::testing::WithParamInterface<TypingCase> {};
+
+TEST_P(RewardTyping, StoredRewardGetsTheClassOfItsType) {
+    auto item = StoredReward(GetParam().type, R"({"rewardType": 0})");
+
+    Source().ParseRewardHistoryItem(item);
+
+    ASSERT_EQ(item->RewardItem() != nullptr, GetParam().typed);
+    if (GetParam().typed) {
+        // The stored JSON is rewritten from the typed reward, which keeps
+        // what the JSON held.
+        EXPECT_EQ(item->RewardItem()->RewardType(), RewardType::Gold);
+        EXPECT_NE(item->RewardJson, R"({"rewardType": 0})");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllKinds, RewardTyping,
+    ::testing::Values(TypingCase{RewardType::Gold, true}, TypingCase{RewardType::Xp, true},
+                      TypingCase{RewardType::Gear, true}, TypingCase{RewardType::Enchant, true},
+                      TypingCase{RewardType::AccessKey, true}, TypingCase{RewardType::Element, true},
+                      TypingCase{RewardType::Collectible, true}, TypingCase{RewardType::Everlerium, true},
+                      TypingCase{RewardType::EveBolt, true}, TypingCase{RewardType::TowerTreasure, false},
+                      TypingCase{RewardType::PPBonus, true}, TypingCase{RewardType::Renown, true},
+                      TypingCase{RewardType::BankRoll, true}, TypingCase{RewardType::WYWAExtension, true},
+                      TypingCase{RewardType::GameSpeed, true}, TypingCase{RewardType::LoadoutSlot, true},
+                      TypingCase{RewardType::TreasureChest, true}, TypingCase{RewardType::EventCollectible, true},
+                      TypingCase{static_cast<RewardType>(18), false}));
+
+TEST_F(PlayerStateTest, GearRewardGetsItsCatalogueItemAndKeepsItsPayload) {
+    GearReward gear;
+    gear.Item->IdKey = "helm";
+    gear.Item->Slot = LootSlot::Head;
+    gear.Item->Level = 7;
+    auto item = StoredReward(RewardType::Gear, gear.ToJson());
+
+    Source().ParseRewardHistoryItem(item);
+
+    auto* typed = dynamic_cast<GearReward*>(item->RewardItem().get());
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->Item->Level, 7);
+    EXPECT_EQ(typed->Item->BaseItem, helm);
+}
+
+TEST_F(PlayerStateTest, RewardWithoutJsonOrWithBrokenJsonIsSkippedAndReported) {
+    for (const std::string json : {"", "  ", "{\"Amount\": "}) {
+        auto item = StoredReward(RewardType::Gold, json);
+        Source().ParseRewardHistoryItem(item);
+        EXPECT_FALSE(item->RewardItem()) << json;
+        EXPECT_EQ(item->RewardJson, json);
+    }
+    EXPECT_EQ(reports.messages.size(), 3u);
+}
+
+TEST_F(PlayerStateTest, RewardHistoryLoadTypesRewardsAndGivesGearAndEnchantsIds) {
+    GearReward gear;
+    EnchantReward enchant;
+    GoldReward gold;
+    gold.Amount = 40;
+    auto history = std::make_shared<RewardHistory>();
+    history->historyItems = {StoredReward(RewardType::Gear, gear.ToJson()),
+                             StoredReward(RewardType::Enchant, enchant.ToJson()),
+                             StoredReward(RewardType::Gold, gold.ToJson()), StoredReward(RewardType::Gear, "")};
+    files.SaveRewardHistory(history);
+
+    const auto loaded = Source().GetRewardHistoryForCharacter("PlayerCharacter0", true);
+
+    ASSERT_EQ(loaded->historyItems.size(), 4u);
+    auto* loadedGear = dynamic_cast<GearReward*>(loaded->historyItems[0]->RewardItem().get());
+    auto* loadedEnchant = dynamic_cast<EnchantReward*>(loaded->historyItems[1]->RewardItem().get());
+    auto* loadedGold = dynamic_cast<GoldReward*>(loaded->historyItems[2]->RewardItem().get());
+    ASSERT_TRUE(loadedGear && loadedEnchant && loadedGold);
+    EXPECT_EQ(loadedGear->Item->UniqueId.size(), 36u);
+    EXPECT_EQ(loadedEnchant->Item->UniqueId.size(), 36u);
+    EXPECT_EQ(loadedGold->Amount, 40);
+    EXPECT_FALSE(loaded->historyItems[3]->RewardItem());
+}
+
+TEST_F(PlayerStateTest, SaveRewardHistoryRewritesDirtyRewardsOfTheGivenHistoryAndWritesTheHeldOne) {
+    GoldReward gold;
+    auto history = std::make_shared<RewardHistory>();
+    history->historyItems = {StoredReward(RewardType::Gold, gold.ToJson())};
+    files.SaveRewardHistory(history);
+    const auto held = Source().GetRewardHistoryForCharacter("", true);
+    held->historyItems[0]->RewardItem()->SetIsRedeemed(true);
+
+    Source().SaveRewardHistory("", held);
+
+    RewardHistoryVariable reread;
+    files.LoadRewardHistory(reread, user);
+    ASSERT_EQ(reread.Value()->historyItems.size(), 1u);
+    auto again = reread.Value()->historyItems[0];
+    Source().ParseRewardHistoryItem(again);
+    EXPECT_TRUE(again->RewardItem()->IsRedeemed());
+}
+
+TEST_F(PlayerStateTest, PartyChestsInMemoryAreReturnedWithoutReadingTheFile) {
+    auto& pool = assets.GetOrCreate<PartyChestsVariable>("SO_PartyChests");
+    auto chest = std::make_shared<PurchasedChest>();
+    chest->DropTableId = "in-memory";
+    pool.Value()->purchasedChests = {chest};
+    auto onDisk = std::make_shared<PartyChests>();
+    onDisk->purchasedChests = {std::make_shared<PurchasedChest>(), std::make_shared<PurchasedChest>()};
+    files.SavePartyChests(onDisk);
+
+    const auto chests = Source().GetPartyChests();
+
+    ASSERT_EQ(chests.size(), 1u);
+    EXPECT_EQ(chests[0]->DropTableId, "in-memory");
+}
+
+TEST_F(PlayerStateTest, NoPartyChestsAnywhereGiveAnEmptyList) {
+    EXPECT_TRUE(Source().GetPartyChests().empty());
+    EXPECT_TRUE(Source().GetGachaChests().empty());
+}
+
+TEST_F(PlayerStateTest, PartyOldChestsAreAppendedToTheChestFileAndMovedOnce) {
+    auto stored = std::make_shared<PartyChests>();
+    auto kept = std::make_shared<PurchasedChest>();
+    kept->DropTableId = "already-in-pool";
+    stored->purchasedChests = {kept};
+    files.SavePartyChests(stored);
+    auto party = std::make_shared<CharacterParty>();
+    party->KeyId = "PlayerCharacterParty.json";
+    auto old = std::make_shared<PurchasedChest>();
+    old->DropTableId = "from-party";
+    old->rewards = {StoredReward(RewardType::Gold, GoldReward().ToJson())};
+    party->purchasedChests = {old};
+    std::filesystem::create_directories(CharacterFolder());
+    files.SaveCharacterParty(party);
+
+    const auto loaded = Source().GetCharacterParty(true);
+
+    EXPECT_TRUE(loaded->purchasedChests.empty());
+    const auto pool = assets.GetOrCreate<PartyChestsVariable>("SO_PartyChests").Value()->RoyalChests();
+    ASSERT_EQ(pool.size(), 2u);
+    EXPECT_EQ(pool[0]->DropTableId, "already-in-pool");
+    EXPECT_EQ(pool[1]->DropTableId, "from-party");
+    EXPECT_TRUE(pool[1]->rewards[0]->RewardItem());
+
+    // A later start, in a fresh run, finds the chests once, in the chest file only.
+    PartyChestsVariable chestFile;
+    files.LoadPartyChests(chestFile, user);
+    ASSERT_EQ(chestFile.Value()->RoyalChests().size(), 2u);
+    CharacterPartyVariable partyFile;
+    files.LoadCharacterParty(partyFile, user);
+    EXPECT_TRUE(partyFile.Value->purchasedChests.empty());
+}
+
+TEST_F(PlayerStateTest, SavesWriteTheHeldRecordsNotTheArguments) {
+    Source().GetCharacterParty(true);
+    assets.GetOrCreate<CharacterPartyVariable>("SO_CharacterParty").Value->Renown = 12;
+    auto other = std::make_shared<CharacterParty>();
+    other->Renown = 99;
+
+    Source().SaveCharacterParty(other, true);
+
+    CharacterPartyVariable reread;
+    files.LoadCharacterParty(reread, user);
+    EXPECT_EQ(reread.Value->Renown, 12);
+}
+
+TEST_F(PlayerStateTest, ClearRewardHistoryEmptiesTheHeldListAndDeletesTheFile) {
+    auto history = std::make_shared<RewardHistory>();
+    history->historyItems = {StoredReward(RewardType::Gold, GoldReward().ToJson())};
+    files.SaveRewardHistory(history);
+    Source().GetRewardHistoryForCharacter("", true);
+
+    Source().ClearRewardHistory("");
+
+    EXPECT_TRUE(assets.GetOrCreate<RewardHistoryVariable>("SO_RewardHistory").Value()->historyItems.empty());
+    EXPECT_FALSE(std::filesystem::exists(CharacterFolder() / "RewardHistory" / "Rewards.json"));
+}
+
+TEST_F(PlayerStateTest, AdLadderTypesBenefitsUpToLoadoutSlotsOnly) {
+    auto status = std::make_shared<AdLadderStatus>();
+    auto gold = std::make_shared<InstancedAdPermBenefit>();
+    gold->Reward.RewardType = RewardType::Gold;
+    gold->Reward.RewardJson = GoldReward().ToJson();
+    auto chest = std::make_shared<InstancedAdPermBenefit>();
+    chest->Reward.RewardType = RewardType::TreasureChest;
+    chest->Reward.RewardJson = TreasureChestReward().ToJson();
+    status->rewards = {gold, chest};
+    std::filesystem::create_directories(CharacterFolder());
+    files.SaveAdLadderStatus(status);
+
+    Source().LoadAdLadderStatus();
+
+    const auto& held = assets.GetOrCreate<AdLadderStatusVariable>("SO_AdLadderStatus").Value()->rewards;
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_TRUE(held[0]->Reward.RewardItem());
+    EXPECT_FALSE(held[1]->Reward.RewardItem());
+}
+
+TEST_F(PlayerStateTest, DeletingCharacterRemovesItsFileAndBackup) {
+    const auto pc = Character("PlayerCharacter3");
+    Source().SavePlayerCharacter(pc);
+    Source().SavePlayerCharacter(pc);
+
+    Source().DeletePlayerCharacterFile(pc);
+
+    EXPECT_FALSE(std::filesystem::exists(CharacterFolder() / "PlayerCharacter3.json"));
+    EXPECT_FALSE(std::filesystem::exists(CharacterFolder() / "PlayerCharacter3.json.backup"));
+}
+
+}  // namespace
+}  // namespace vr::testing
