@@ -39,6 +39,8 @@ void JsonMixedSODataSource::Bind(engine::AssetBinder& binder) {
     binder.Field("SE_RequireAppUpdate", SE_RequireAppUpdate);
     binder.Field("SE_RecommendAppUpdate", SE_RecommendAppUpdate);
     binder.Field("DataGatewayInitializedGameEvent", DataGatewayInitializedGameEvent);
+    BindEventFields(binder);
+    BindSupportFields(binder);
     binder.Field("SO_FirebasePlayerData", SO_FirebasePlayerData);
     binder.Field("SO_PlayerIAPData", SO_PlayerIAPData);
     binder.Field("SO_IAPProductsList", SO_IAPProductsList);
@@ -221,6 +223,7 @@ void JsonMixedSODataSource::ClearLocallyCachedData() {
     if (SO_DailyRollConfig) {
         SO_DailyRollConfig->Value = nullptr;
     }
+    ClearEventCachedData();
     ClearLeaderboardRefs();
 }
 

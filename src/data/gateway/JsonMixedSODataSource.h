@@ -17,11 +17,14 @@
 //   JsonMixedSODataSource.cpp              lifecycle, version gate, reset
 //   JsonMixedSODataSourceLive.cpp          live player cloud data
 //   JsonMixedSODataSourcePlayerState.cpp   player-state files
+//   JsonMixedSODataSourceEvents.cpp        timed events
+//   JsonMixedSODataSourceSupport.cpp       the support upload
 //   JsonMixedSODataSourcePending.cpp       the operations whose areas are
 //                                          still to come (least behaviour)
 
 #include "data/gateway/DataStorageType.h"
 #include "data/gateway/IDataSource.h"
+#include "events/records/EventHolders.h"
 #include "data/gateway/PlayerStateCatalogue.h"
 #include "data/gateway/VaultreachFileManager.h"
 #include "framework/GameEvent.h"
@@ -29,6 +32,7 @@
 #include "framework/TypedEvents.h"
 #include "framework/Variables.h"
 #include "platform/cloud/DatabaseReference.h"
+#include "platform/cloud/Storage.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Handle.h"
 
@@ -38,6 +42,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vr::engine {
@@ -60,6 +65,9 @@ class IConsentClients;
 class IAPProductListVariable;
 struct AdRewardHistoryItem;
 class PlayerIAPDataVariable;
+struct Dungeonality;
+struct Tileset;
+using InstancedEventDungeonVariable = ValueVariable<std::shared_ptr<InstancedEventDungeon>>;
 enum class MetricCategory : int;
 
 using GameEventOfMetricCategoryAndInt = GameEventOfTAndR<MetricCategory, int>;
@@ -280,6 +288,22 @@ public:
     PlayerSettingsVariable* SO_PlayerSettings = nullptr;
 
     // Event cloud data assets (event area).
+    DungeonEventListVariable* SO_DungeonEvents = nullptr;
+    EventCollectibleSetVariable* SO_EventCollectibleSets = nullptr;
+    PlayerEventStatusVariable* SO_PlayerEventStatus = nullptr;
+    LongVariable* SO_TotalEventRuns = nullptr;
+    InstancedEventDungeonVariable* SO_CurrentEventDungeon = nullptr;
+    InstancedEventCollectiblesVariable* SO_InstancedEventCollectibles = nullptr;
+    GameEvent* SE_NextEventUpdated = nullptr;
+    GameEvent* SE_TotalEventRunsUpdated = nullptr;
+    GameEvent* SE_EventFinalizedUpdated = nullptr;
+
+    // Support upload assets: finished when every file arrived, failed when
+    // one did not or nothing was sent; exactly one of them per upload.
+    GameEvent* SE_DebugUploadFinished = nullptr;
+    GameEvent* SE_DebugUploadFailed = nullptr;
+    // The assets file that names the storage bucket of the support upload.
+    static constexpr const char* kCloudSettingsFile = "config/cloud.json";
 
     // Game-data holders (catalogue area).
 
@@ -356,6 +380,48 @@ private:
     PlayerStateCatalogue playerStateCatalogue_;
 
     // Event cloud data fields (event area).
+    void BindEventFields(engine::AssetBinder& binder);
+    void ClearEventCachedData();
+    std::string EventUserId() const;
+    std::string SignedInEventUserId() const;
+    std::shared_ptr<DungeonEvent> CurrentDungeonEvent() const;
+    std::shared_ptr<DungeonEvent> PreviousDungeonEvent() const;
+    std::optional<cloud::DatabaseReference> EventPlayerRef(const DungeonEvent& event) const;
+    std::shared_ptr<DungeonEvent> ProcessDungeonEventData(const cloud::DataSnapshot& snapshot);
+    static std::vector<std::shared_ptr<EventReward>> PopulateEventRewards(const cloud::DataSnapshot& snapshot);
+    static std::shared_ptr<PlayerEvent> ReadPlayerEvent(const cloud::DataSnapshot& snapshot);
+    std::shared_ptr<Dungeonality> FindDungeonality(const std::string& idKey) const;
+    std::shared_ptr<EventCollectibleSet> FindEventCollectibleSet(const std::string& idKey) const;
+    void PopulateLeaderboardRefs(const std::shared_ptr<DungeonEvent>& event);
+    void HandleTotalRunsChanged(const cloud::DatabaseEvent& e);
+    void HandleEventFinalized(const cloud::DatabaseEvent& e);
+    void HandlePlayerCountChanged(const cloud::DatabaseEvent& e);
+    void HandleLeaderboardRankChanged(const cloud::DatabaseEvent& e);
+    engine::FireAndForget WriteEventBoosts(cloud::DatabaseReference ref, float keyBoost, float chestBoost);
+    std::unordered_map<cloud::DatabaseReference, std::string>& leaderboardPlayerCountRefs();
+    std::unordered_map<cloud::DatabaseReference, std::string>& leaderboardRankCountRefs();
+
+    // The catalogue holders the event dungeons link to.
+    DistinctListTVariable<std::shared_ptr<Tileset>>* eventTilesets_ = nullptr;
+    ListTVariable<std::shared_ptr<Dungeonality>>* eventDungeonalities_ = nullptr;
+    std::optional<cloud::DatabaseReference> totalRunsRef;
+    std::optional<cloud::DatabaseReference> eventFinalizedRef;
+    cloud::ListenerId totalRunsListener_ = 0;
+    cloud::ListenerId eventFinalizedListener_ = 0;
+    std::unordered_map<cloud::DatabaseReference, std::string> _leaderboardPlayerCountRefs;
+    std::unordered_map<cloud::DatabaseReference, std::string> _leaderboardRankRefs;
+    std::vector<cloud::ListenerId> leaderboardListeners_;
+
+    // Support upload.
+    void BindSupportFields(engine::AssetBinder& binder);
+    std::string StorageBucket() const;
+    void FailDebugUpload(const std::string& why);
+    void ProcessDirectory(const cloud::StorageReference& ref, const std::filesystem::path& directory);
+    void ProcessFile(const cloud::StorageReference& ref, const std::filesystem::path& filePath);
+    static std::vector<std::uint8_t> WithoutSignInMark(const std::vector<std::uint8_t>& bytes);
+    std::vector<std::string> filesToUpload;
+    bool debugUploadFailed_ = false;
+    std::uint64_t debugUploadRun_ = 0;
 
     // Game-data fields (catalogue area).
 };

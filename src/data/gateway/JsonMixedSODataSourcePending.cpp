@@ -6,45 +6,6 @@
 
 namespace vr {
 
-// Event cloud data: no events until the event area lands.
-
-engine::Task<std::shared_ptr<DungeonEvent>> JsonMixedSODataSource::GetDungeonEventById(std::string) {
-    return engine::Task<std::shared_ptr<DungeonEvent>>::FromResult(std::shared_ptr<DungeonEvent>());
-}
-engine::Task<void> JsonMixedSODataSource::GetDungeonEvents() {
-    return engine::CompletedTask();
-}
-engine::Task<void> JsonMixedSODataSource::GetPlayerEventStatus() {
-    return engine::CompletedTask();
-}
-engine::Task<bool> JsonMixedSODataSource::UpdateEventKeyBalance(std::int64_t, bool) {
-    return engine::Task<bool>::FromResult(false);
-}
-std::shared_ptr<InstancedEventDungeon> JsonMixedSODataSource::LoadCurrentEventDungeon(bool) {
-    return nullptr;
-}
-void JsonMixedSODataSource::SaveCurrentEventDungeon(const std::shared_ptr<InstancedEventDungeon>&) {}
-void JsonMixedSODataSource::RemoveCurrentEventDungeon() {}
-engine::Task<void> JsonMixedSODataSource::GetCurrentEventDungeonData() {
-    return engine::CompletedTask();
-}
-engine::Task<bool> JsonMixedSODataSource::StartEventDungeon(std::shared_ptr<PlayerEventDungeon>) {
-    return engine::Task<bool>::FromResult(false);
-}
-engine::Task<bool> JsonMixedSODataSource::UpdateEventDungeon(std::shared_ptr<PlayerEventDungeon>) {
-    return engine::Task<bool>::FromResult(false);
-}
-void JsonMixedSODataSource::GetPlayerEventCollectibles() {}
-void JsonMixedSODataSource::SavePlayerEventCollectibles(const std::shared_ptr<InstancedEventCollectibles>&) {}
-engine::Task<bool> JsonMixedSODataSource::UpdatePlayerEventCollectRewards(std::shared_ptr<PlayerEvent>) {
-    return engine::Task<bool>::FromResult(false);
-}
-void JsonMixedSODataSource::UpdatePlayerEventBoosts(const std::shared_ptr<PlayerEvent>&) {}
-
-// Support upload: not available yet.
-
-void JsonMixedSODataSource::DebugUploadGameData() {}
-
 // Game-data getters: the holders stay as they are until the catalogue lands.
 
 engine::Task<void> JsonMixedSODataSource::GetCharacterClasses() {
@@ -229,7 +190,5 @@ engine::Task<void> JsonMixedSODataSource::GetHistoryMetrics() {
 engine::Task<void> JsonMixedSODataSource::GetCharacterBoosts() {
     return engine::CompletedTask();
 }
-
-void JsonMixedSODataSource::ClearLeaderboardRefs() {}
 
 }  // namespace vr

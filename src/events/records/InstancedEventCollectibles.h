@@ -1,5 +1,6 @@
 #pragma once
 
+#include "events/records/EventCollectible.h"
 #include "hunts/records/InstancedCollectible.h"
 
 #include <memory>
@@ -10,7 +11,9 @@ namespace vr {
 
 // One event collectible the player found, saved like a hunt collectible; the
 // definition is bound at run time.
-struct InstancedEventCollectible : InstancedCollectible {};
+struct InstancedEventCollectible : InstancedCollectible {
+    std::shared_ptr<EventCollectible> Collectible;
+};
 
 // The player's finds in one event collectible set (file "evt/cols/{SetIdKey}.json").
 struct InstancedEventCollectibles {
