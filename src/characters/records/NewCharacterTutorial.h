@@ -13,6 +13,24 @@ struct NewCharacterTutorial {
     std::vector<TutorialSteps> completedSteps;
 
     std::vector<TutorialSteps>& CompletedSteps() { return completedSteps; }
+    const std::vector<TutorialSteps>& CompletedSteps() const { return completedSteps; }
+
+    bool Has(TutorialSteps step) const {
+        for (TutorialSteps done : completedSteps) {
+            if (done == step) {
+                return true;
+            }
+        }
+        return false;
+    }
+    bool LearnedMove() const { return Has(TutorialSteps::LearnMove); }
+    bool EquippedGear() const { return Has(TutorialSteps::EquipGear); }
+    bool EnchantedGear() const { return Has(TutorialSteps::EnchantGear); }
+    bool ViewedQuesting() const { return Has(TutorialSteps::ViewQuesting); }
+    bool HasLeveldUp() const { return Has(TutorialSteps::LeveledUp); }
+    bool InitialTutorialComplete() const { return EquippedGear() && EnchantedGear() && LearnedMove(); }
+    bool InitialTutorialPartiallyComplete() const { return EquippedGear() || EnchantedGear() || LearnedMove(); }
+    bool FullTutorialComplete() const { return InitialTutorialComplete() && ViewedQuesting(); }
 
     template <class V>
     void Fields(V& v) {

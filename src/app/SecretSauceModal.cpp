@@ -1,0 +1,345 @@
+#include "app/SecretSauceModal.h"
+
+#include "app/QM_TMP_Dropdown.h"
+#include "app/StringSauceHelper.h"
+#include "app/records/DebugTimescale.h"
+#include "characters/records/CharacterParty.h"
+#include "characters/records/PlayerCharacter.h"
+#include "common/LocalizedStringExtensions.h"
+#include "data/catalogue/records/CatalogueHolders.h"
+#include "data/catalogue/records/VersionConfig.h"
+#include "gear/records/InstancedItem.h"
+#include "hunts/records/Collectible.h"
+#include "hunts/records/CollectibleReward.h"
+#include "loot/records/RewardHistoryItem.h"
+#include "platform/engine/Asset.h"
+#include "platform/engine/Node.h"
+#include "platform/engine/RecordJson.h"
+#include "platform/localisation/Localization.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/RectTransform.h"
+#include "progress/records/PlayerHistory.h"
+#include "questing/records/QuestDifficulty.h"
+
+#include <cwctype>
+#include <stdexcept>
+
+namespace vr {
+
+namespace {
+
+void Raise(GameEvent* event) {
+    if (event) {
+        event->Raise();
+    }
+}
+
+void SwitchOff(const engine::Handle<ui::Button>& button) {
+    if (button) {
+        button->SetInteractable(false);
+    }
+}
+
+std::u16string ToLower(std::u16string text) {
+    for (char16_t& unit : text) {
+        if (unit < 0xD800) {
+            unit = static_cast<char16_t>(std::towlower(static_cast<wint_t>(unit)));
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+void SecretSauceModal::Bind(engine::AssetBinder& binder) {
+    ModalView::Bind(binder);
+    binder.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
+    binder.Field("SO_CharacterParty", SO_CharacterParty);
+    binder.Field("SO_VersionConfig", SO_VersionConfig);
+    binder.Field("SO_DebugAdWatchAnytime", SO_DebugAdWatchAnytime);
+    binder.Field("SO_AvailableCollectibles", SO_AvailableCollectibles);
+    binder.Field("SO_CollectibleSets", SO_CollectibleSets);
+    binder.Field("SO_CurrentDifficulty", SO_CurrentDifficulty);
+    binder.Field("SO_CurrentDebugTimescale", SO_CurrentDebugTimescale);
+    binder.Field("SE_RemoveModalView", SE_RemoveModalView);
+    binder.Field("RemoveCurrentModalGameEvent", RemoveCurrentModalGameEvent);
+    binder.Field("AddModalViewGameEvent", AddModalViewGameEvent);
+    binder.Field("AddModalViewToStackGameEvent", AddModalViewToStackGameEvent);
+    binder.Field("XPBalanceUpdatedEvent", XPBalanceUpdatedEvent);
+    binder.Field("SE_ElementBalanceUpdated", SE_ElementBalanceUpdated);
+    binder.Field("SE_EveSparksBalanceUpdated", SE_EveSparksBalanceUpdated);
+    binder.Field("SE_EveBoltsBalanceUpdated", SE_EveBoltsBalanceUpdated);
+    binder.Field("RenownUpdatedEvent", RenownUpdatedEvent);
+    binder.Field("SE_RequestIncrementMetricCategory", SE_RequestIncrementMetricCategory);
+    binder.Field("SE_RequestReloadAccount", SE_RequestReloadAccount);
+    binder.Field("SE_RequestReloadLoadout", SE_RequestReloadLoadout);
+    binder.Field("SlottedItemUpdatedEvent", SlottedItemUpdatedEvent);
+    binder.Field("SE_AdLadderLoaded", SE_AdLadderLoaded);
+    binder.Field("SE_RewardRedeemRequest", SE_RewardRedeemRequest);
+    binder.Field("SE_RedeemRewardsList", SE_RedeemRewardsList);
+    binder.Field("SE_Debug_SetCharacterLevel", SE_Debug_SetCharacterLevel);
+    binder.Field("SE_CurrentDebugDifficulty", SE_CurrentDebugDifficulty);
+    binder.Field("SE_CurrentDebugTimescale", SE_CurrentDebugTimescale);
+}
+
+void SecretSauceModal::OnPasswordSubmitButtonSelected() {
+    PlayTap();
+    SwitchOff(PasswordSubmit);
+    bool accepted = false;
+    if (Lock && PasswordEntry) {
+        if (const auto entry = services::Utf8ToUtf16(PasswordEntry->text())) {
+            const std::u16string lowered = ToLower(*entry);
+            accepted = StringSauceHelper::CCiph(&lowered, Lock->shift, Lock->shiftedPassword);
+        }
+    }
+    if (accepted) {
+        unlocked_ = true;
+        if (PasswordRect) {
+            PasswordRect->GetNode().SetActive(false);
+        }
+    } else if (SE_RemoveModalView) {
+        SE_RemoveModalView->Raise(this);
+    }
+}
+
+void SecretSauceModal::OnAdd1000XPButtonSelected() {
+    const auto character = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value : nullptr;
+    if (!character) {
+        return;
+    }
+    character->xPEarned.SetValue(character->xPEarned.Value() + BigInteger(1000));
+    if (SE_RequestIncrementMetricCategory) {
+        SE_RequestIncrementMetricCategory->Raise(MetricCategory::XPAccrued, 1000);
+    }
+    Raise(XPBalanceUpdatedEvent);
+}
+
+void SecretSauceModal::OnAdd1000EButtonSelected() {
+    const auto party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
+    if (!party) {
+        return;
+    }
+    party->elementEarned.SetValue(party->elementEarned.Value() + BigInteger(1000));
+    Raise(SE_ElementBalanceUpdated);
+}
+
+void SecretSauceModal::OnReloadFromCloudSelected() { Raise(SE_RequestReloadAccount); }
+
+void SecretSauceModal::OnInconceivableLoadoutButtonSelected() {
+    const auto character = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value : nullptr;
+    if (!character) {
+        return;
+    }
+    std::vector<std::shared_ptr<InstancedItem>> loadout(character->gearLoadout);
+    loadout.insert(loadout.end(), character->bonusGear.begin(), character->bonusGear.end());
+    for (const auto& item : loadout) {
+        if (!item) {
+            continue;
+        }
+        item->Rarity = Rarity::Inconceivable;
+        if (SlottedItemUpdatedEvent) {
+            SlottedItemUpdatedEvent->Raise(item);
+        }
+    }
+}
+
+void SecretSauceModal::SignIn() {
+    IModalView* modal = SignInOptionsModal ? SignInOptionsModal() : nullptr;
+    if (modal && AddModalViewToStackGameEvent) {
+        AddModalViewToStackGameEvent->Raise(modal, true);
+    }
+}
+
+void SecretSauceModal::DebugAdWatchAnytime() {
+    if (SO_DebugAdWatchAnytime) {
+        SO_DebugAdWatchAnytime->Value = true;
+    }
+    SwitchOff(AdWatchAnytimeButton);
+    Raise(SE_AdLadderLoaded);
+}
+
+void SecretSauceModal::MakeMeTowerWorthy() {
+    const auto config = SO_VersionConfig ? SO_VersionConfig->Value : nullptr;
+    const auto party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
+    if (config && party) {
+        config->TowerConfig.RenownRequired = party->Renown;
+        config->TowerConfig.CompletedHuntsRequired = static_cast<std::int32_t>(party->huntsCompleted.size());
+    }
+    SwitchOff(MakeMeTowerWorthyButton);
+    Raise(RenownUpdatedEvent);
+}
+
+void SecretSauceModal::MakeTheTowerShorter() {
+    if (const auto config = SO_VersionConfig ? SO_VersionConfig->Value : nullptr) {
+        config->TowerConfig.EncountersPerFloor = 2;
+        config->TowerConfig.FloorsPerLanding = 2;
+    }
+    SwitchOff(MakeTheTowerShorterButton);
+}
+
+void SecretSauceModal::MakeTheTowerEasier() {
+    if (const auto config = SO_VersionConfig ? SO_VersionConfig->Value : nullptr) {
+        config->TowerConfig.EnemyStartTier = 1;
+    }
+    SwitchOff(MakeTheTowerEasierButton);
+}
+
+void SecretSauceModal::OnGet1000SparksAnd500BoltsSelected() {
+    const auto party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
+    if (!party) {
+        return;
+    }
+    party->EverleriumEarned += 1000;
+    party->EveBoltsAcquired += 500;
+    Raise(SE_EveSparksBalanceUpdated);
+    Raise(SE_EveBoltsBalanceUpdated);
+}
+
+std::shared_ptr<Collectible> SecretSauceModal::FindCollectible(const std::string& keyId) const {
+    if (!SO_AvailableCollectibles || !SO_AvailableCollectibles->Values()) {
+        return nullptr;
+    }
+    for (const auto& collectible : *SO_AvailableCollectibles->Values()) {
+        if (collectible && collectible->keyId == keyId) {
+            return collectible;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<RewardHistoryItem> SecretSauceModal::CollectibleRewardItem(
+    const std::shared_ptr<Collectible>& collectible) const {
+    CollectibleReward reward;
+    reward.Item = collectible;
+    auto item = std::make_shared<RewardHistoryItem>();
+    item->RewardType = RewardType::Collectible;
+    item->RewardJson = engine::RecordJson::ToJson(reward);
+    return item;
+}
+
+void SecretSauceModal::OnAddRockButtonSelected() {
+    if (const auto rock = FindCollectible("Rock"); rock && SE_RewardRedeemRequest) {
+        SE_RewardRedeemRequest->Raise(CollectibleRewardItem(rock));
+    }
+}
+
+void SecretSauceModal::OnCompleteSetButtonSelected() {
+    if (!SO_CollectibleSets || !SO_CollectibleSets->Values() || !SE_RewardRedeemRequest) {
+        return;
+    }
+    for (const auto& set : *SO_CollectibleSets->Values()) {
+        if (!set || set->KeyId != "OddsAndEnds") {
+            continue;
+        }
+        for (const auto& collectible : set->Collectibles) {
+            SE_RewardRedeemRequest->Raise(CollectibleRewardItem(collectible));
+        }
+        return;
+    }
+}
+
+void SecretSauceModal::OnAdd25RopesButtonSelected() {
+    const auto rope = FindCollectible("Rope");
+    if (!rope || !SE_RedeemRewardsList) {
+        return;
+    }
+    auto list = std::make_shared<std::vector<std::shared_ptr<RewardHistoryItem>>>();
+    for (int i = 0; i < 25; ++i) {
+        list->push_back(CollectibleRewardItem(rope));
+    }
+    SE_RedeemRewardsList->Raise(list);
+}
+
+void SecretSauceModal::OnSetCharLevel7ButtonSelected() {
+    if (SE_Debug_SetCharacterLevel) {
+        SE_Debug_SetCharacterLevel->Raise(7);
+    }
+}
+
+void SecretSauceModal::OnTestExceptionButtonSelected() {
+    throw std::runtime_error("Test exception propagation to Crashlytics");
+}
+
+void SecretSauceModal::OnReloadLocalizedStrings() {
+    SwitchOff(ReloadLocStringsButton);
+    // The local term tables are read again in place of an online sheet:
+    // nothing is downloaded.
+    auto& package = localisation::Localization::Global();
+    if (!TermTablesFolder.empty() && package.LoadFolder(TermTablesFolder) > 0) {
+        package.LocalizeAll(true);
+    }
+}
+
+void SecretSauceModal::OnDifficultyChanged(int newDifficulty) {
+    if (SE_CurrentDebugDifficulty) {
+        SE_CurrentDebugDifficulty->Raise(static_cast<DebugDifficulty>(newDifficulty + 1));
+    }
+}
+
+void SecretSauceModal::OnTimeScaleChanged(int newTimeScale) {
+    if (SE_CurrentDebugTimescale) {
+        SE_CurrentDebugTimescale->Raise(static_cast<DebugTimescales>(newTimeScale));
+    }
+}
+
+void SecretSauceModal::SetUpDropdowns() {
+    auto translate = [](QM_TMP_Dropdown& dropdown) {
+        auto& package = localisation::Localization::Global();
+        for (auto& option : dropdown.options) {
+            option.text = package.GetTranslation(LocalizedStringExtensions::ToI2LocalizationTerm(option.text));
+        }
+        dropdown.RefreshShownValue();
+    };
+    if (QM_TMP_Dropdown* dropdown = DifficultyDropdown.Get()) {
+        const QuestDifficulty* current = SO_CurrentDifficulty ? SO_CurrentDifficulty->Value : nullptr;
+        if (current) {
+            dropdown->SetValueWithoutNotify(static_cast<int>(current->Difficulty) - 1);
+        }
+        if (!difficultyAttached_) {
+            difficultyAttached_ = true;
+            dropdown->onValueChanged.AddListener([self = engine::Handle<SecretSauceModal>(this)](int n) {
+                if (self) {
+                    self->OnDifficultyChanged(n);
+                }
+            });
+        }
+        translate(*dropdown);
+    }
+    if (QM_TMP_Dropdown* dropdown = SpeedDropDown.Get()) {
+        const DebugTimescale* current = SO_CurrentDebugTimescale ? SO_CurrentDebugTimescale->Value : nullptr;
+        if (current) {
+            dropdown->SetValueWithoutNotify(static_cast<int>(current->TimescaleSetting));
+        }
+        if (!speedAttached_) {
+            speedAttached_ = true;
+            dropdown->onValueChanged.AddListener([self = engine::Handle<SecretSauceModal>(this)](int n) {
+                if (self) {
+                    self->OnTimeScaleChanged(n);
+                }
+            });
+        }
+        translate(*dropdown);
+    }
+}
+
+void SecretSauceModal::OnEnable() {
+    SetUpDropdowns();
+    ModalView::OnEnable();
+}
+
+void SecretSauceModal::RenderContents(engine::Node* parent) {
+    if (ReloadLocStringsButton) {
+        ReloadLocStringsButton->SetInteractable(true);
+    }
+    ModalView::RenderContents(parent);
+}
+
+void SecretSauceModal::Close() {
+    if (!IsClosing()) {
+        Raise(RemoveCurrentModalGameEvent);
+    }
+    ModalView::Close();
+}
+
+}  // namespace vr

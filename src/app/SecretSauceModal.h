@@ -1,0 +1,126 @@
+#pragma once
+
+// The hidden developer panel: grants, tower rule changes, level, difficulty,
+// account and text reloads, ads at any time, a test exception. It opens
+// locked; the right password (checked against the configured shifted form)
+// uncovers the commands, a wrong one closes it. Without a configured lock it
+// never unlocks. The commands change run-time state only and announce it
+// through the game's own events.
+
+#include "app/modals/ModalView.h"
+#include "framework/GameEventAliases.h"
+#include "framework/Variables.h"
+#include "platform/services/DeveloperPanelSettings.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vr {
+
+class CollectiblesListVariable;
+struct VersionConfig;
+struct CollectibleSet;
+struct Collectible;
+struct RewardHistoryItem;
+
+namespace ui {
+class Button;
+class InputField;
+class RectTransform;
+}  // namespace ui
+
+class QM_TMP_Dropdown;
+
+class SecretSauceModal : public ModalView {
+public:
+    SecretSauceModal() : ModalView({.useBrickBG = false, .allowFullScreenDismiss = true}) {}
+    std::string TypeName() const override { return "SecretSauceModal"; }
+    void Bind(engine::AssetBinder& binder) override;
+
+    // The lock from the configuration; none keeps the panel locked.
+    std::optional<services::DeveloperPanelSettings> Lock;
+
+    engine::Handle<ui::InputField> PasswordEntry;
+    engine::Handle<ui::RectTransform> PasswordRect;
+    engine::Handle<ui::Button> PasswordSubmit;
+    ValueVariable<std::shared_ptr<PlayerCharacter>>* SO_ActivePlayerCharacter = nullptr;
+    CharacterPartyVariable* SO_CharacterParty = nullptr;
+    ValueVariable<std::shared_ptr<VersionConfig>>* SO_VersionConfig = nullptr;
+    BoolVariable* SO_DebugAdWatchAnytime = nullptr;
+    CollectiblesListVariable* SO_AvailableCollectibles = nullptr;
+    ListTVariable<std::shared_ptr<CollectibleSet>>* SO_CollectibleSets = nullptr;
+    DifficultyVariable* SO_CurrentDifficulty = nullptr;
+    DebugTimescaleVariable* SO_CurrentDebugTimescale = nullptr;
+    engine::Handle<QM_TMP_Dropdown> DifficultyDropdown;
+    engine::Handle<QM_TMP_Dropdown> SpeedDropDown;
+    engine::Handle<ui::Button> AdWatchAnytimeButton;
+    engine::Handle<ui::Button> MakeMeTowerWorthyButton;
+    engine::Handle<ui::Button> MakeTheTowerShorterButton;
+    engine::Handle<ui::Button> MakeTheTowerEasierButton;
+    engine::Handle<ui::Button> ReloadLocStringsButton;
+    engine::Handle<ui::Button> SignInButton;
+    // Makes the sign-in options modal (its template).
+    std::function<IModalView*()> SignInOptionsModal;
+    GameEventIModalView* SE_RemoveModalView = nullptr;
+    GameEvent* RemoveCurrentModalGameEvent = nullptr;
+    GameEventIModalView* AddModalViewGameEvent = nullptr;
+    GameEventOfIModalViewBool* AddModalViewToStackGameEvent = nullptr;
+    GameEvent* XPBalanceUpdatedEvent = nullptr;
+    GameEvent* SE_ElementBalanceUpdated = nullptr;
+    GameEvent* SE_EveSparksBalanceUpdated = nullptr;
+    GameEvent* SE_EveBoltsBalanceUpdated = nullptr;
+    GameEvent* RenownUpdatedEvent = nullptr;
+    GameEventOfMetricCategoryAndInt* SE_RequestIncrementMetricCategory = nullptr;
+    GameEvent* SE_RequestReloadAccount = nullptr;
+    GameEvent* SE_RequestReloadLoadout = nullptr;
+    GameEventInstancedItem* SlottedItemUpdatedEvent = nullptr;
+    GameEvent* SE_AdLadderLoaded = nullptr;
+    GameEventOfRewardHistoryItem* SE_RewardRedeemRequest = nullptr;
+    GameEventOfRewardHistoryItemList* SE_RedeemRewardsList = nullptr;
+    GameEventInt* SE_Debug_SetCharacterLevel = nullptr;
+    GameEventDebugDifficulty* SE_CurrentDebugDifficulty = nullptr;
+    GameEventDebugTimescale* SE_CurrentDebugTimescale = nullptr;
+    // Where the term tables are read from again; the package's own folder.
+    std::filesystem::path TermTablesFolder;
+
+    bool Unlocked() const { return unlocked_; }
+
+    void OnPasswordSubmitButtonSelected();
+    void OnAdd1000XPButtonSelected();
+    void OnAdd1000EButtonSelected();
+    void OnReloadFromCloudSelected();
+    void OnInconceivableLoadoutButtonSelected();
+    void SignIn();
+    void DebugAdWatchAnytime();
+    void MakeMeTowerWorthy();
+    void MakeTheTowerShorter();
+    void MakeTheTowerEasier();
+    void OnGet1000SparksAnd500BoltsSelected();
+    void OnAddRockButtonSelected();
+    void OnCompleteSetButtonSelected();
+    void OnAdd25RopesButtonSelected();
+    void OnSetCharLevel7ButtonSelected();
+    void OnTestExceptionButtonSelected();
+    void OnReloadLocalizedStrings();
+    void OnDifficultyChanged(int newDifficulty);
+    void OnTimeScaleChanged(int newTimeScale);
+
+    void RenderContents(engine::Node* parent) override;
+    void Close() override;
+
+protected:
+    void OnEnable() override;
+
+private:
+    void SetUpDropdowns();
+    std::shared_ptr<RewardHistoryItem> CollectibleRewardItem(const std::shared_ptr<Collectible>& collectible) const;
+    std::shared_ptr<Collectible> FindCollectible(const std::string& keyId) const;
+
+    bool unlocked_ = false;
+    bool difficultyAttached_ = false;
+    bool speedAttached_ = false;
+};
+
+}  // namespace vr

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/records/VaultreachPlayerSettings.h"
+#include "platform/engine/Asset.h"
+
+namespace vr {
+
+// One quest difficulty the tracker offers; the current one is shared.
+class QuestDifficulty : public engine::Asset {
+public:
+    DebugDifficulty Difficulty = DebugDifficulty::Normal;
+};
+
+}  // namespace vr
