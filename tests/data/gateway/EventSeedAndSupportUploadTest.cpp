@@ -1,0 +1,85 @@
+#include "GatewayTestSupport.h"
+
+#include "data/gateway/FirebasePlayerDataVariable.h"
+#include "events/records/EventHolders.h"
+
+#include <gtest/gtest.h>
+
+namespace vr::testing {
+namespace {
+
+class SeededGatewayTest : public GatewayTest {
+protected:
+    void SetUp() override {
+        GatewayTest::SetUp();
+        for (const char* file : {"EventData.json", "Events.json"}) {
+            WriteText(root_ / "seed" / file, ReadText(std::filesystem::path(VR_ASSETS_DIR) / "cloud-seed" / file));
+        }
+        WriteText(root_ / "assets" / "config" / "cloud.json", R"({"storageBucket": "support-test"})");
+    }
+
+    Launch& Ready() {
+        Launch& launch = SignedIn();
+        auto& time = launch.Asset<FirebasePlayerDataVariable>("SO_FirebasePlayerData");
+        EXPECT_TRUE(launch.RunUntil([&] { return time.ServerTimeOffsetSet; }));
+        return launch;
+    }
+};
+
+TEST_F(SeededGatewayTest, PackagedSeedHasACurrentAndAPastEventWithLiveBoards) {
+    Launch& launch = Ready();
+    auto task = launch.gateway->GetDungeonEvents();
+    ASSERT_TRUE(launch.RunUntil([&] { return task.IsCompleted(); }));
+    launch.Run(3);
+    auto& schedule = launch.Asset<DungeonEventListVariable>("SO_DungeonEvents");
+    ASSERT_TRUE(schedule.CurrentEvent());
+    EXPECT_EQ(schedule.CurrentEvent()->IdKey, "evt_midwinter");
+    EXPECT_EQ(schedule.CurrentEvent()->Dungeons().size(), 2u);
+    ASSERT_TRUE(schedule.PreviousEvent());
+    EXPECT_EQ(schedule.PreviousEvent()->IdKey, "evt_harvest_2025");
+    EXPECT_EQ(launch.Asset<LongVariable>("SO_TotalEventRuns").Value, 1284);
+    auto& status = launch.Asset<PlayerEventStatusVariable>("SO_PlayerEventStatus");
+    ASSERT_TRUE(status.PlayerLeaderboardStatus()->Find("evd_frost_2"));
+    EXPECT_EQ(status.PlayerLeaderboardStatus()->Find("evd_frost_2")->PlayerCount, 97);
+}
+
+TEST_F(SeededGatewayTest, UploadMirrorsTheFoldersWithoutTheSignInMarkAndSignalsFinished) {
+    Launch& launch = Ready();
+    const auto data = launch.DataFolder();
+    WriteText(data / "Character" / "Heroes" / "h1.json", R"({"IdKey": "h1"})");
+    WriteText(data / "Settings" / "PlayerSettings.json",
+              R"({"DeviceAuthGuid": "secret-guid-1234", "CurrentLanguage": "English"})");
+    WriteText(data / "Notifications" / "n.json", "{}");
+    Recorder<> finished(launch.Asset<GameEvent>("SE_DebugUploadFinished"));
+    Recorder<> failed(launch.Asset<GameEvent>("SE_DebugUploadFailed"));
+    launch.gateway->DebugUploadGameData();
+    ASSERT_TRUE(launch.RunUntil([&] { return finished.count + failed.count > 0; }));
+    EXPECT_EQ(finished.count, 1);
+    EXPECT_EQ(failed.count, 0);
+    const auto root = launch.cloud->Folder() / "storage" / "support-test" / "UserData";
+    ASSERT_TRUE(std::filesystem::exists(root));
+    const auto version = std::filesystem::directory_iterator(root)->path();
+    const auto user = version / launch.UserId();
+    EXPECT_TRUE(std::filesystem::exists(user / "Character" / "Heroes" / "h1.json"));
+    EXPECT_FALSE(std::filesystem::exists(user / "Notifications"));
+    const std::string settings = ReadText(user / "Settings" / "PlayerSettings.json");
+    EXPECT_NE(settings.find("English"), std::string::npos);
+    EXPECT_EQ(settings.find("secret-guid-1234"), std::string::npos);
+}
+
+TEST_F(SeededGatewayTest, UploadThatFailsOrSendsNothingSignalsFailure) {
+    Launch& launch = Ready();
+    Recorder<> finished(launch.Asset<GameEvent>("SE_DebugUploadFinished"));
+    Recorder<> failed(launch.Asset<GameEvent>("SE_DebugUploadFailed"));
+    launch.gateway->DebugUploadGameData();
+    EXPECT_EQ(failed.count, 1) << "no folders: nothing was sent";
+    WriteText(launch.DataFolder() / "Character" / "Party.json", "{}");
+    launch.cloud->SetOffline(true);
+    launch.gateway->DebugUploadGameData();
+    ASSERT_TRUE(launch.RunUntil([&] { return failed.count == 2; }));
+    launch.Run(5);
+    EXPECT_EQ(finished.count, 0);
+}
+
+}  // namespace
+}  // namespace vr::testing
