@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace vr {
 
 // The names of the sub-screens; requests and modals target a sub-screen by it.
@@ -29,5 +31,9 @@ enum class SubscreenName : int {
     BoostsScreen = 22,
     HuntScreen = 23,
 };
+
+// The value's name as logs and analytics write it ("PartyScreen"); empty for
+// a value outside the list.
+std::string_view SubscreenNameText(SubscreenName name);
 
 }  // namespace vr

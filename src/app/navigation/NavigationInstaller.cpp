@@ -1,0 +1,378 @@
+#include "app/navigation/NavigationInstaller.h"
+
+#include "app/navigation/BreadcrumbController.h"
+#include "app/navigation/BreadcrumbHistory.h"
+#include "app/navigation/BreadcrumbManager.h"
+#include "app/navigation/BreadcrumbWidget.h"
+#include "app/navigation/MainNavFootButton.h"
+#include "app/navigation/NavScreenController.h"
+#include "app/navigation/NavScreenSection.h"
+#include "app/navigation/StandardHeaderScript.h"
+#include "app/navigation/SubMatrixScreen.h"
+#include "app/navigation/SubNavController.h"
+#include "app/navigation/SubScreenButton.h"
+#include "app/navigation/SubScreenSwiper.h"
+#include "common/Debug.h"
+#include "framework/GameEventAliases.h"
+#include "platform/engine/Node.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LocalizedText.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace vr {
+
+namespace {
+
+constexpr float kFooterHeight = 110.0f;
+constexpr float kHeaderHeight = 90.0f;
+constexpr float kMenuEntryHeight = 64.0f;
+constexpr float kMenuWidth = 220.0f;
+constexpr float kArrowSize = 70.0f;
+
+const ui::Color kPageColour{0.12f, 0.13f, 0.17f, 1.0f};
+const ui::Color kHeaderColour{0.08f, 0.09f, 0.12f, 1.0f};
+const ui::Color kFooterColour{0.05f, 0.05f, 0.07f, 1.0f};
+const ui::Color kButtonColour{0.18f, 0.2f, 0.26f, 1.0f};
+const ui::Color kHighlightColour{0.95f, 0.75f, 0.25f, 0.35f};
+const ui::Color kMenuColour{0.1f, 0.11f, 0.15f, 0.97f};
+
+template <class T>
+void BindAs(T& component, engine::AssetBinder& binder) {
+    engine::AssetBinder own = binder.ForComponent(component.TypeName());
+    component.Bind(own);
+}
+
+ui::RectTransform& AddRect(engine::Node& node) { return node.AddComponent<ui::RectTransform>(); }
+
+// A page-like rectangle placed from the parent's left edge, as the strip and
+// the pagers place their children.
+ui::RectTransform& PlaceFromLeft(engine::Node& node, float x, float w, float h) {
+    auto& rect = AddRect(node);
+    rect.SetAnchors({0.0f, 0.5f}, {0.0f, 0.5f});
+    rect.SetPivot({0.0f, 0.5f});
+    rect.SetSizeDelta({w, h});
+    rect.SetAnchoredPosition({x, 0.0f});
+    return rect;
+}
+
+ui::Image& AddImage(engine::Node& node, ui::Color colour) {
+    auto& image = node.AddComponent<ui::Image>();
+    image.color = colour;
+    return image;
+}
+
+ui::LocalizedText& AddLabel(engine::Node& parent, const std::string& name, const std::string& term, float size) {
+    engine::Node& node = parent.AddChild(name);
+    AddRect(node).Stretch();
+    auto& text = node.AddComponent<ui::Text>();
+    text.SetFontSize(size);
+    text.raycastTarget = false;
+    auto& label = node.AddComponent<ui::LocalizedText>();
+    label.SetTerm(term);
+    return label;
+}
+
+ui::Image& AddHighlight(engine::Node& parent) {
+    engine::Node& node = parent.AddChild("Highlight");
+    AddRect(node).Stretch();
+    auto& image = AddImage(node, kHighlightColour);
+    image.raycastTarget = false;
+    node.SetActive(false);
+    return image;
+}
+
+ui::AnimatorController ArrowController() {
+    ui::AnimatorController controller;
+    controller.defaultState = "Closed";
+    ui::AnimationClip open{"Open", 0.2f, false, {{"", ui::AnimationClip::Property::Alpha, {{0.0f, 0.0f}, {0.2f, 1.0f}}}}, {}};
+    ui::AnimationClip close{"Close", 0.2f, false, {{"", ui::AnimationClip::Property::Alpha, {{0.0f, 1.0f}, {0.2f, 0.0f}}}}, {}};
+    controller.clips.emplace("Open", open);
+    controller.clips.emplace("Close", close);
+    controller.states = {{"Closed", "Close"}, {"Opened", "Open"}};
+    controller.transitions = {{"", "Opened", "Open", "", true, false}, {"", "Closed", "Close", "", true, false}};
+    return controller;
+}
+
+BreadcrumbWidget& BuildArrow(engine::Node& parent, const std::string& name, const std::string& glyph, bool left,
+                             ui::Button*& buttonOut) {
+    engine::Node& node = parent.AddChild(name);
+    auto& rect = AddRect(node);
+    const float x = left ? 0.0f : 1.0f;
+    rect.SetAnchors({x, 1.0f}, {x, 1.0f});
+    rect.SetPivot({x, 1.0f});
+    rect.SetSizeDelta({kArrowSize, kArrowSize});
+    rect.SetAnchoredPosition({left ? 8.0f : -8.0f, -10.0f});
+    auto& stretching = AddImage(node, kButtonColour);
+    buttonOut = &node.AddComponent<ui::Button>();
+    engine::Node& arrowNode = node.AddChild("Arrow");
+    AddRect(arrowNode).Stretch();
+    auto& arrowText = arrowNode.AddComponent<ui::Text>();
+    arrowText.SetText(glyph);
+    arrowText.raycastTarget = false;
+    auto& arrowImage = AddImage(arrowNode, {1.0f, 1.0f, 1.0f, 0.0f});
+    arrowImage.raycastTarget = false;
+    auto& animator = node.AddComponent<ui::Animator>();
+    animator.unscaledTime = true;
+    animator.SetController(ArrowController());
+    auto& widget = node.AddComponent<BreadcrumbWidget>();
+    widget.StretchingImage = stretching;
+    widget.ArrowImage = arrowImage;
+    widget.ArrowAnimator = animator;
+    return widget;
+}
+
+SubMatrixScreen& BuildPage(engine::Node& content, SubscreenName name, float x, float w, float h,
+                           StandardHeaderScript& header, engine::AssetBinder& binder,
+                           const NavigationBuildOptions& options) {
+    engine::Node& page = content.AddChild(std::string(SubscreenNameText(name)));
+    PlaceFromLeft(page, x, w, h);
+    AddImage(page, kPageColour);
+    const auto maker = options.Makers.find(name);
+    SubMatrixScreen& screen = maker != options.Makers.end() && maker->second ? maker->second(page)
+                                                                             : page.AddComponent<SubMatrixScreen>();
+    screen.SubscreenName = name;
+    screen.HeaderTerm = HeaderTermOf(name);
+    screen.SubHeaderTerm = SubHeaderTermOf(name);
+    screen.HeaderWidget = header;
+    BindAs(screen, binder);
+    return screen;
+}
+
+}  // namespace
+
+const std::vector<NavigationSectionLayout>& NavigationSections() {
+    using S = SubscreenName;
+    static const std::vector<NavigationSectionLayout> sections{
+        {"Character", "NAV/NAV_SectionCharacter",
+         {S::CharacterScreen, S::PartyScreen, S::MovesScreen, S::HistoryScreen, S::AchievementsScreen,
+          S::SettingsScreen},
+         false},
+        {"Gear", "NAV/NAV_SectionGear", {S::LoadoutScreen, S::EnchantsScreen, S::ForgeScreen}, false},
+        {"Combat", "NAV/NAV_SectionCombat",
+         {S::QuestsScreen, S::DungeonsScreen, S::TowerScreen, S::EventsScreen, S::HuntScreen},
+         true},
+        {"Upgrades", "NAV/NAV_SectionUpgrades",
+         {S::XPUpgradesScreen, S::ElementUpgradesScreen, S::PotionsScreen, S::BoostsScreen},
+         false},
+        {"Store", "NAV/NAV_SectionStore",
+         {S::BundlesScreen, S::CharacterBundlesScreen, S::EventBundlesScreen, S::AdsScreen, S::RollsScreen},
+         false},
+    };
+    return sections;
+}
+
+std::string HeaderTermOf(SubscreenName name) { return "NAV/NAV_" + std::string(SubscreenNameText(name)); }
+
+std::string SubHeaderTermOf(SubscreenName name) { return "NAV/NAV_" + std::string(SubscreenNameText(name)) + "Sub"; }
+
+void AddNavigationAliases(engine::AssetAliases& aliases) {
+    aliases.Add("SE_CurrentSubScreenUpdated", "SE_CurrentScreenUpdated");
+    aliases.Add("SE_SubScreenUpdated", "SE_CurrentScreenUpdated");
+    aliases.Add("SE_CurrentSubscreenUpdated", "SE_CurrentScreenUpdated");
+    aliases.Add("SE_RequestSetMatrixSubscreen", "SE_RequestSetSubScreen");
+    aliases.Add("SE_RequestSetSubScreenById", "SE_RequestSetSubscreenByName");
+    aliases.Add("SE_RequestSetSubScreenByScreenName", "SE_RequestSetSubscreenByName");
+    aliases.Add("SwipeEnabledGameEvent", "SE_SwipeEnabledGameEvent");
+    aliases.Add("BreadcrumbManager.History", "BreadcrumbHistory");
+    aliases.Add("BreadcrumbController.History", "BreadcrumbHistory");
+}
+
+MainNavigation BuildMainNavigation(engine::Node& parent, engine::AssetBinder& binder,
+                                   const NavigationBuildOptions& options) {
+    {
+        GameEventOfSubMatrixScreen* notification = nullptr;
+        GameEventOfSubMatrixScreen* asHeard = nullptr;
+        binder.Field("SE_CurrentScreenUpdated", notification);
+        binder.Field("SE_SubScreenUpdated", asHeard);
+        if (notification != asHeard) {
+            Debug::LogError("The navigation's asset pairs are missing from the alias table (AddNavigationAliases)");
+        }
+    }
+    const auto& layout = NavigationSections();
+    const float w = options.ScreenWidth;
+    const float viewH = options.ScreenHeight - kFooterHeight;
+    const float pagerH = viewH - kHeaderHeight;
+
+    MainNavigation built;
+    engine::Node& root = parent.AddChild("MainNavigation");
+    // Built switched off, so that every component first enables with its
+    // asset fields bound.
+    root.SetActive(false);
+    AddRect(root).Stretch();
+    built.Root = &root;
+
+    engine::Node& viewport = root.AddChild("Sections");
+    AddRect(viewport).Stretch({0.0f, kFooterHeight}, {0.0f, 0.0f});
+    viewport.AddComponent<ui::RectMask>();
+    engine::Node& strip = viewport.AddChild("Strip");
+    auto& stripRect = PlaceFromLeft(strip, 0.0f, w * static_cast<float>(layout.size()), viewH);
+
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        const NavigationSectionLayout& spec = layout[i];
+        engine::Node& sectionNode = strip.AddChild(spec.ScreenId);
+        PlaceFromLeft(sectionNode, w * static_cast<float>(i), w, viewH);
+
+        engine::Node& headerNode = sectionNode.AddChild("Header");
+        auto& headerRect = AddRect(headerNode);
+        headerRect.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+        headerRect.SetPivot({0.5f, 1.0f});
+        headerRect.SetSizeDelta({0.0f, kHeaderHeight});
+        AddImage(headerNode, kHeaderColour);
+        auto& header = headerNode.AddComponent<StandardHeaderScript>();
+        engine::Node& titleNode = headerNode.AddChild("Titles");
+        AddRect(titleNode).Stretch({kArrowSize + 16.0f, 0.0f}, {-(kArrowSize + 16.0f), 0.0f});
+        header.HeaderLocalize = AddLabel(titleNode, "Title", "", 30.0f);
+        auto& subHeader = AddLabel(titleNode, "Subtitle", "", 18.0f);
+        subHeader.GetNode().GetComponent<ui::RectTransform>()->Stretch({0.0f, 0.0f}, {0.0f, -kHeaderHeight * 0.6f});
+        header.HeaderLocalize->GetNode().GetComponent<ui::RectTransform>()->Stretch({0.0f, kHeaderHeight * 0.35f});
+        header.SubHeaderLocalize = subHeader;
+
+        engine::Node& pagerNode = sectionNode.AddChild("Pager");
+        AddRect(pagerNode).Stretch({0.0f, 0.0f}, {0.0f, -kHeaderHeight});
+        pagerNode.AddComponent<ui::RectMask>();
+        engine::Node& contentNode = pagerNode.AddChild("Content");
+        auto& contentRect = PlaceFromLeft(contentNode, 0.0f, w * static_cast<float>(spec.Screens.size()), pagerH);
+        auto& swiper = pagerNode.AddComponent<SubScreenSwiper>();
+        swiper.Content = contentRect;
+        swiper.DisableVertical = true;
+        swiper.IsCombatSectionSwiper = spec.Combat;
+        BindAs(swiper, binder);
+        swiper.SO_CurrentSubScreen =
+            &binder.Registry().GetOrCreate<SubMatrixScreenVariable>("SO_CurrentSubScreen" + spec.ScreenId);
+
+        for (std::size_t j = 0; j < spec.Screens.size(); ++j) {
+            SubMatrixScreen& screen =
+                BuildPage(contentNode, spec.Screens[j], w * static_cast<float>(j), w, pagerH, header, binder, options);
+            built.Screens[spec.Screens[j]] = &screen;
+            if (j == 0) {
+                swiper.DefaultScreen = screen;
+            }
+        }
+
+        auto& section = sectionNode.AddComponent<NavScreenSection>();
+        section.ScreenSwiper = swiper;
+        section.ScreenId = spec.ScreenId;
+        BindAs(section, binder);
+        built.Sections.push_back(&section);
+    }
+
+    auto& controller = viewport.AddComponent<NavScreenController>();
+    controller.Content = stripRect;
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        if (layout[i].Combat) {
+            controller.StartSection = *built.Sections[i];
+        }
+    }
+    BindAs(controller, binder);
+    built.Controller = &controller;
+
+    engine::Node& footer = root.AddChild("Footer");
+    auto& footerRect = AddRect(footer);
+    footerRect.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
+    footerRect.SetPivot({0.5f, 0.0f});
+    footerRect.SetSizeDelta({0.0f, kFooterHeight});
+    AddImage(footer, kFooterColour);
+
+    engine::Node& menus = root.AddChild("SubMenus");
+    AddRect(menus).Stretch();
+    const auto count = static_cast<float>(layout.size());
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        const NavigationSectionLayout& spec = layout[i];
+        const auto k = static_cast<float>(i);
+
+        engine::Node& menuNode = menus.AddChild("SubMenu " + spec.ScreenId);
+        auto& menuRect = AddRect(menuNode);
+        const float centre = (k + 0.5f) / count;
+        menuRect.SetAnchors({centre, 0.0f}, {centre, 0.0f});
+        menuRect.SetPivot({count > 1.0f ? k / (count - 1.0f) : 0.5f, 0.0f});
+        menuRect.SetSizeDelta({kMenuWidth, 0.0f});
+        menuRect.SetAnchoredPosition({0.0f, kFooterHeight});
+        menuNode.AddComponent<ui::RectMask>();
+        AddImage(menuNode, kMenuColour);
+        auto& subNav = menuNode.AddComponent<SubNavController>();
+        subNav.minHeight = 0.0f;
+        subNav.maxHeight = kMenuEntryHeight * static_cast<float>(spec.Screens.size());
+        built.SubMenus.push_back(&subNav);
+
+        for (std::size_t j = 0; j < spec.Screens.size(); ++j) {
+            const SubscreenName name = spec.Screens[j];
+            engine::Node& entryNode = menuNode.AddChild(std::string(SubscreenNameText(name)));
+            auto& entryRect = AddRect(entryNode);
+            entryRect.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+            entryRect.SetPivot({0.5f, 1.0f});
+            entryRect.SetSizeDelta({-8.0f, kMenuEntryHeight - 6.0f});
+            entryRect.SetAnchoredPosition({0.0f, -kMenuEntryHeight * static_cast<float>(j) - 3.0f});
+            AddImage(entryNode, kButtonColour);
+            auto& entry = entryNode.AddComponent<SubScreenButton>();
+            entry.SubMatrixScreen = *built.Screens[name];
+            entry.HighlightImage = AddHighlight(entryNode);
+            AddLabel(entryNode, "Label", HeaderTermOf(name), 20.0f);
+            BindAs(entry, binder);
+            entryNode.AddComponent<ui::Button>().onClick.AddListener(
+                [e = engine::Handle<SubScreenButton>(entry)] {
+                    if (e) {
+                        e->OnButtonSelected();
+                    }
+                });
+        }
+
+        engine::Node& buttonNode = footer.AddChild("Foot " + spec.ScreenId);
+        auto& buttonRect = AddRect(buttonNode);
+        buttonRect.SetAnchors({k / count, 0.0f}, {(k + 1.0f) / count, 1.0f});
+        buttonRect.SetSizeDelta({-6.0f, -12.0f});
+        AddImage(buttonNode, kButtonColour);
+        auto& foot = buttonNode.AddComponent<MainNavFootButton>();
+        foot.Section = *built.Sections[i];
+        foot.SubNav = subNav;
+        foot.HighlightImage = AddHighlight(buttonNode);
+        AddLabel(buttonNode, "Label", spec.LabelTerm, 20.0f);
+        BindAs(foot, binder);
+        buttonNode.AddComponent<ui::Button>().onClick.AddListener([f = engine::Handle<MainNavFootButton>(foot)] {
+            if (f) {
+                f->OnButtonSelected();
+            }
+        });
+        built.FooterButtons.push_back(&foot);
+    }
+
+    engine::Node& crumbs = root.AddChild("Breadcrumbs");
+    AddRect(crumbs).Stretch();
+    auto& manager = crumbs.AddComponent<BreadcrumbManager>();
+    BindAs(manager, binder);
+    ui::Button* backButton = nullptr;
+    ui::Button* forwardButton = nullptr;
+    BreadcrumbWidget& back = BuildArrow(crumbs, "Back", "<", true, backButton);
+    BreadcrumbWidget& forward = BuildArrow(crumbs, "Forward", ">", false, forwardButton);
+    auto& crumbController = crumbs.AddComponent<BreadcrumbController>();
+    crumbController.BackWidget = back;
+    crumbController.ForwardWidget = forward;
+    crumbController.BackButton = *backButton;
+    crumbController.ForwardButton = *forwardButton;
+    crumbController.BreadcrumbManager = manager;
+    BindAs(crumbController, binder);
+    backButton->onClick.AddListener([c = engine::Handle<BreadcrumbController>(crumbController)] {
+        if (c) {
+            c->OnBackButtonSelected();
+        }
+    });
+    forwardButton->onClick.AddListener([c = engine::Handle<BreadcrumbController>(crumbController)] {
+        if (c) {
+            c->OnForwardButtonSelected();
+        }
+    });
+    built.Breadcrumbs = &manager;
+    built.BreadcrumbButtons = &crumbController;
+    root.SetActive(true);
+    return built;
+}
+
+void StartMainNavigation(engine::AssetRegistry& assets) {
+    assets.GetOrCreate<GameEventOfNavScreenSection>("SE_NavigateToSection").Raise(nullptr);
+    assets.GetOrCreate<GameEventOfSubMatrixScreen>("SE_RequestSetSubScreen").Raise(nullptr);
+}
+
+}  // namespace vr

@@ -1,0 +1,137 @@
+#include "NavigationFixture.h"
+
+#include "app/navigation/MainNavFootButton.h"
+#include "app/navigation/SubNavController.h"
+#include "platform/ui/LocalizedText.h"
+
+namespace vr::test {
+
+using S = SubscreenName;
+
+TEST_F(NavigationFixture, StartShowsTheCombatSectionOnItsQuestScreen) {
+    EXPECT_EQ(CurrentSection(), &Section("Combat"));
+    EXPECT_FLOAT_EQ(StripX(), PageX(2));
+    for (NavScreenSection* section : nav.Sections) {
+        EXPECT_EQ(section->CurrentSubScreen(), section->ScreenSwiper->DefaultScreen.Get()) << section->ScreenId;
+    }
+    EXPECT_EQ(Pager("Combat").Current(), Screen(S::QuestsScreen));
+    EXPECT_TRUE(nav.FooterButtons[2]->IsHighlighted());
+    EXPECT_FALSE(nav.FooterButtons[0]->IsHighlighted());
+}
+
+TEST_F(NavigationFixture, EverySubscreenNameHasOnePageUnderOneSectionWithItsHeaderTerms) {
+    for (int v = 1; v <= 23; ++v) {
+        const auto name = static_cast<S>(v);
+        SubMatrixScreen* screen = Screen(name);
+        ASSERT_NE(screen, nullptr) << v;
+        EXPECT_EQ(screen->SubscreenName, name);
+        EXPECT_EQ(screen->HeaderTerm, HeaderTermOf(name));
+        EXPECT_TRUE(screen->HeaderWidget) << v;
+        int holders = 0;
+        for (NavScreenSection* section : nav.Sections) {
+            holders += section->ScreenSwiper->Holds(screen) ? 1 : 0;
+        }
+        EXPECT_EQ(holders, 1) << SubscreenNameText(name);
+    }
+}
+
+TEST_F(NavigationFixture, SectionSlideNotifiesOnlyWhenItEndsWithTheSectionsSubscreen) {
+    Recorder<NavScreenSection> sectionUpdates(Asset<GameEventOfNavScreenSection>("SE_CurrentNavSectionUpdated"));
+    Recorder<SubMatrixScreen> crumbs(Asset<GameEventOfSubMatrixScreen>("SE_CurrentBreadcrumbSubscreenUpdated"));
+    Recorder<SubMatrixScreen> screens(Asset<GameEventOfSubMatrixScreen>("SE_CurrentScreenUpdated"));
+    auto& navigate = Asset<GameEventOfNavScreenSection>("SE_NavigateToSection");
+
+    navigate.Raise(&Section("Store"));
+    EXPECT_EQ(CurrentSection(), &Section("Store"));  // the variable moves at once
+    Frames(1);
+    // Two sections are 1080 units: 0.9375 s of real time.
+    EXPECT_NEAR(nav.Controller->TweenTime(), 0.9375f, 1e-4f);
+    Wait(0.85);
+    EXPECT_TRUE(sectionUpdates.seen.empty());
+    EXPECT_LT(StripX(), PageX(2));
+    EXPECT_GT(StripX(), PageX(4));
+    Wait(0.2);
+    EXPECT_FLOAT_EQ(StripX(), PageX(4));
+    ASSERT_EQ(sectionUpdates.seen.size(), 1u);
+    EXPECT_EQ(sectionUpdates.seen[0], &Section("Store"));
+    ASSERT_EQ(crumbs.seen.size(), 1u);
+    EXPECT_EQ(crumbs.seen[0], Screen(S::BundlesScreen));
+    ASSERT_EQ(screens.seen.size(), 1u);
+    EXPECT_EQ(screens.seen[0], Screen(S::BundlesScreen));
+    EXPECT_TRUE(nav.FooterButtons[4]->IsHighlighted());
+    EXPECT_FALSE(nav.FooterButtons[2]->IsHighlighted());
+}
+
+TEST_F(NavigationFixture, SlideStoppedByANewerRequestRaisesNothing) {
+    Recorder<NavScreenSection> sectionUpdates(Asset<GameEventOfNavScreenSection>("SE_CurrentNavSectionUpdated"));
+    auto& navigate = Asset<GameEventOfNavScreenSection>("SE_NavigateToSection");
+    navigate.Raise(&Section("Store"));
+    Wait(0.3);
+    navigate.Raise(&Section("Character"));
+    Wait(2.0);
+    ASSERT_EQ(sectionUpdates.seen.size(), 1u);
+    EXPECT_EQ(sectionUpdates.seen[0], &Section("Character"));
+    EXPECT_FLOAT_EQ(StripX(), PageX(0));
+}
+
+TEST_F(NavigationFixture, RequestForTheCurrentSectionStillNotifies) {
+    Recorder<NavScreenSection> sectionUpdates(Asset<GameEventOfNavScreenSection>("SE_CurrentNavSectionUpdated"));
+    Asset<GameEventOfNavScreenSection>("SE_NavigateToSection").Raise(&Section("Combat"));
+    Frames(2);
+    EXPECT_EQ(sectionUpdates.seen.size(), 1u);
+}
+
+TEST_F(NavigationFixture, ByNameRequestMovesSectionAndPagerAndUnknownNameMovesNothing) {
+    auto& byName = Asset<GameEventOfSubscreenName>("SE_RequestSetSubscreenByName");
+    byName.Raise(S::ForgeScreen);
+    Wait(2.0);
+    EXPECT_EQ(CurrentSection(), &Section("Gear"));
+    EXPECT_EQ(Pager("Gear").Current(), Screen(S::ForgeScreen));
+    EXPECT_FLOAT_EQ(ContentX("Gear"), PageX(2));
+
+    Screen(S::BoostsScreen)->GetNode().SetActive(false);
+    byName.Raise(S::BoostsScreen);
+    Wait(2.0);
+    EXPECT_EQ(CurrentSection(), &Section("Gear"));
+}
+
+TEST_F(NavigationFixture, FooterTapsSectionThenSubMenuEntryThenBreadcrumbBackAndForward) {
+    ASSERT_TRUE(driver.Tap("Foot Store"));
+    Wait(1.2);
+    EXPECT_EQ(CurrentSection(), &Section("Store"));
+    EXPECT_TRUE(nav.SubMenus[4]->CurrentNavStateOpen);
+    ASSERT_TRUE(driver.Tap("SubMenu Store/EventBundlesScreen"));
+    Wait(1.5);
+    EXPECT_EQ(Pager("Store").Current(), Screen(S::EventBundlesScreen));
+    EXPECT_FLOAT_EQ(ContentX("Store"), PageX(2));
+    auto* title = canvas.FindDeep("Store")->Find("Header/Titles/Title")->GetComponent<ui::LocalizedText>();
+    EXPECT_EQ(title->Term(), HeaderTermOf(S::EventBundlesScreen));
+
+    ASSERT_TRUE(driver.Tap("Breadcrumbs/Back"));
+    Wait(1.5);
+    EXPECT_EQ(Pager("Store").Current(), Screen(S::BundlesScreen));
+    ASSERT_TRUE(driver.Tap("Breadcrumbs/Back"));
+    Wait(1.5);
+    EXPECT_EQ(CurrentSection(), &Section("Combat"));
+    EXPECT_EQ(Pager("Combat").Current(), Screen(S::QuestsScreen));
+    ASSERT_TRUE(driver.Tap("Breadcrumbs/Forward"));
+    Wait(1.5);
+    EXPECT_EQ(CurrentSection(), &Section("Store"));
+    EXPECT_FLOAT_EQ(StripX(), PageX(4));
+}
+
+TEST_F(NavigationFixture, SecondTapOnTheCurrentSectionTogglesItsSubMenuWithoutHideTimer) {
+    SubNavController& menu = *nav.SubMenus[2];
+    ASSERT_TRUE(driver.Tap("Foot Combat"));  // already current: opens
+    Wait(0.5);
+    EXPECT_TRUE(menu.CurrentNavStateOpen);
+    EXPECT_FALSE(menu.IsHiderPending());
+    Wait(4.0);
+    EXPECT_TRUE(menu.CurrentNavStateOpen);
+    ASSERT_TRUE(driver.Tap("Foot Combat"));
+    Wait(0.5);
+    EXPECT_FALSE(menu.CurrentNavStateOpen);
+    EXPECT_FLOAT_EQ(menu.Rect()->height(), menu.minHeight);
+}
+
+}  // namespace vr::test
