@@ -14,7 +14,6 @@
 #include "loot/records/RewardHistoryItem.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Node.h"
-#include "platform/engine/RecordJson.h"
 #include "platform/localisation/Localization.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
@@ -210,11 +209,12 @@ std::shared_ptr<Collectible> SecretSauceModal::FindCollectible(const std::string
 
 std::shared_ptr<RewardHistoryItem> SecretSauceModal::CollectibleRewardItem(
     const std::shared_ptr<Collectible>& collectible) const {
-    CollectibleReward reward;
-    reward.Item = collectible;
+    auto reward = std::make_shared<CollectibleReward>();
+    reward->Item = collectible;
     auto item = std::make_shared<RewardHistoryItem>();
     item->RewardType = RewardType::Collectible;
-    item->RewardJson = engine::RecordJson::ToJson(reward);
+    item->rewardItem = reward;
+    item->RewardJson = reward->ToJson();
     return item;
 }
 
