@@ -61,6 +61,7 @@ namespace vr {
 
 class FirebaseAuth;
 class FirebasePlayerDataVariable;
+struct GatewayCatalogue;
 class IConsentClients;
 class IAPProductListVariable;
 struct AdRewardHistoryItem;
@@ -305,7 +306,8 @@ public:
     // The assets file that names the storage bucket of the support upload.
     static constexpr const char* kCloudSettingsFile = "config/cloud.json";
 
-    // Game-data holders (catalogue area).
+    // Game-data holders (catalogue area): the getters' holders and context.
+    GatewayCatalogue& Catalogue();
 
 private:
     // Lifecycle.
@@ -424,6 +426,7 @@ private:
     std::uint64_t debugUploadRun_ = 0;
 
     // Game-data fields (catalogue area).
+    std::shared_ptr<GatewayCatalogue> catalogue_;
 };
 
 }  // namespace vr

@@ -6,46 +6,10 @@
 
 namespace vr {
 
-// Game-data getters: the holders stay as they are until the catalogue lands.
+// Game-data lookups by id: answered none until their area lands.
 
-engine::Task<void> JsonMixedSODataSource::GetCharacterClasses() {
-    return engine::CompletedTask();
-}
-engine::Task<void> JsonMixedSODataSource::GetHeroClasses() {
-    return engine::CompletedTask();
-}
-engine::Task<void> JsonMixedSODataSource::GetAllHeroClassMoves() {
-    return engine::CompletedTask();
-}
-engine::Task<void> JsonMixedSODataSource::GetRaces() {
-    return engine::CompletedTask();
-}
-engine::Task<void> JsonMixedSODataSource::GetAllCharacterClassMoves() {
-    return engine::CompletedTask();
-}
-engine::Task<void> JsonMixedSODataSource::GetVersionConfig() {
-    return engine::CompletedTask();
-}
-engine::Task<void> JsonMixedSODataSource::GetForgeConfig() {
-    return engine::CompletedTask();
-}
-engine::Task<void> JsonMixedSODataSource::GetDropConfig() {
-    return engine::CompletedTask();
-}
-engine::Task<void> JsonMixedSODataSource::GetCombatConfig() {
-    return engine::CompletedTask();
-}
-engine::Task<void> JsonMixedSODataSource::GetOrderedPotions() {
-    return engine::CompletedTask();
-}
-engine::Task<void> JsonMixedSODataSource::GetOrderedUpgrades() {
-    return engine::CompletedTask();
-}
 engine::Task<std::shared_ptr<Tileset>> JsonMixedSODataSource::GetTilesetById(std::string) {
     return engine::Task<std::shared_ptr<Tileset>>::FromResult(std::shared_ptr<Tileset>());
-}
-engine::Task<void> JsonMixedSODataSource::GetDungeonsSimpleInfo() {
-    return engine::CompletedTask();
 }
 engine::Task<std::shared_ptr<Dungeon>> JsonMixedSODataSource::GetDungeonById(std::string) {
     return engine::Task<std::shared_ptr<Dungeon>>::FromResult(std::shared_ptr<Dungeon>());
@@ -65,25 +29,8 @@ engine::Task<std::shared_ptr<NpcCharacter>> JsonMixedSODataSource::GetNpcByCateg
                                                                                          std::string) {
     return engine::Task<std::shared_ptr<NpcCharacter>>::FromResult(std::shared_ptr<NpcCharacter>());
 }
-engine::Task<std::vector<std::shared_ptr<NpcCategory>>> JsonMixedSODataSource::GetNpcCategories() {
-    return engine::Task<std::vector<std::shared_ptr<NpcCategory>>>::FromResult(
-        std::vector<std::shared_ptr<NpcCategory>>{});
-}
 engine::Task<std::shared_ptr<NpcCategory>> JsonMixedSODataSource::GetNpcCategoryById(std::string) {
     return engine::Task<std::shared_ptr<NpcCategory>>::FromResult(std::shared_ptr<NpcCategory>());
-}
-engine::Task<std::vector<std::shared_ptr<QuestBranch>>> JsonMixedSODataSource::GetQuestBranches() {
-    return engine::Task<std::vector<std::shared_ptr<QuestBranch>>>::FromResult(
-        std::vector<std::shared_ptr<QuestBranch>>{});
-}
-engine::Task<std::vector<std::shared_ptr<QuestingAuthoredDrop>>>
-JsonMixedSODataSource::GetQuestingAuthoredDrops() {
-    return engine::Task<std::vector<std::shared_ptr<QuestingAuthoredDrop>>>::FromResult(
-        std::vector<std::shared_ptr<QuestingAuthoredDrop>>{});
-}
-engine::Task<std::vector<std::shared_ptr<NpcBaseData>>> JsonMixedSODataSource::GetNpcBaseDatas() {
-    return engine::Task<std::vector<std::shared_ptr<NpcBaseData>>>::FromResult(
-        std::vector<std::shared_ptr<NpcBaseData>>{});
 }
 engine::Task<std::shared_ptr<NpcBaseData>> JsonMixedSODataSource::GetNpcBaseDataById(std::string) {
     return engine::Task<std::shared_ptr<NpcBaseData>>::FromResult(std::shared_ptr<NpcBaseData>());
@@ -91,31 +38,12 @@ engine::Task<std::shared_ptr<NpcBaseData>> JsonMixedSODataSource::GetNpcBaseData
 engine::Task<std::shared_ptr<DropTable>> JsonMixedSODataSource::GetDropTableById(std::string) {
     return engine::Task<std::shared_ptr<DropTable>>::FromResult(std::shared_ptr<DropTable>());
 }
-engine::Task<std::vector<std::shared_ptr<DropTable>>> JsonMixedSODataSource::GetDropTables() {
-    return engine::Task<std::vector<std::shared_ptr<DropTable>>>::FromResult(
-        std::vector<std::shared_ptr<DropTable>>{});
-}
 engine::Task<std::shared_ptr<DropTable>> JsonMixedSODataSource::GetCategoryDropTableById(std::string,
                                                                                          std::string) {
     return engine::Task<std::shared_ptr<DropTable>>::FromResult(std::shared_ptr<DropTable>());
 }
 engine::Task<std::shared_ptr<DungeonKey>> JsonMixedSODataSource::GetDungeonKeyById(std::string) {
     return engine::Task<std::shared_ptr<DungeonKey>>::FromResult(std::shared_ptr<DungeonKey>());
-}
-engine::Task<void> JsonMixedSODataSource::GetMilestones() {
-    return engine::CompletedTask();
-}
-engine::Task<void> JsonMixedSODataSource::GetCollectibles() {
-    return engine::CompletedTask();
-}
-engine::Task<void> JsonMixedSODataSource::GetMotivationCollectibles() {
-    return engine::CompletedTask();
-}
-engine::Task<void> JsonMixedSODataSource::GetCollectibleSets() {
-    return engine::CompletedTask();
-}
-engine::Task<void> JsonMixedSODataSource::GetHunts() {
-    return engine::CompletedTask();
 }
 engine::Task<int> JsonMixedSODataSource::GetDailyRollTierByStreak(int, int) {
     return engine::Task<int>::FromResult(0);
@@ -127,42 +55,6 @@ engine::Task<std::shared_ptr<DailyRollDropTable>> JsonMixedSODataSource::GetDail
 engine::Task<std::shared_ptr<DailyRollConfig>> JsonMixedSODataSource::LoadDailyRollConfig() {
     return engine::Task<std::shared_ptr<DailyRollConfig>>::FromResult(std::shared_ptr<DailyRollConfig>());
 }
-engine::Task<void> JsonMixedSODataSource::GetRewardMilestones() {
-    return engine::CompletedTask();
-}
-engine::Task<void> JsonMixedSODataSource::GetTilesets() {
-    return engine::CompletedTask();
-}
-engine::Task<void> JsonMixedSODataSource::GetAllPartyMoves() {
-    return engine::CompletedTask();
-}
-engine::Task<void> JsonMixedSODataSource::GetSpecialPowers() {
-    return engine::CompletedTask();
-}
-engine::Task<void> JsonMixedSODataSource::GetTowerDropTables() {
-    return engine::CompletedTask();
-}
-engine::Task<void> JsonMixedSODataSource::GetTributeTables() {
-    return engine::CompletedTask();
-}
-engine::Task<void> JsonMixedSODataSource::GetTowerLandings() {
-    return engine::CompletedTask();
-}
-engine::Task<void> JsonMixedSODataSource::GetAllTowerTreasure() {
-    return engine::CompletedTask();
-}
-engine::Task<void> JsonMixedSODataSource::GetAllAdPermBenefit() {
-    return engine::CompletedTask();
-}
-engine::Task<void> JsonMixedSODataSource::GetAllVrcMessages() {
-    return engine::CompletedTask();
-}
-engine::Task<void> JsonMixedSODataSource::GetAllDungeonalities() {
-    return engine::CompletedTask();
-}
-engine::Task<void> JsonMixedSODataSource::GetSlottedGear() {
-    return engine::CompletedTask();
-}
 engine::Task<std::shared_ptr<EnhancedDropTable>> JsonMixedSODataSource::GetEnhancedDropTableById(
     std::string) {
     return engine::Task<std::shared_ptr<EnhancedDropTable>>::FromResult(std::shared_ptr<EnhancedDropTable>());
@@ -171,24 +63,6 @@ engine::Task<std::shared_ptr<EventCollectibleSet>> JsonMixedSODataSource::GetEve
     std::string) {
     return engine::Task<std::shared_ptr<EventCollectibleSet>>::FromResult(
         std::shared_ptr<EventCollectibleSet>());
-}
-engine::Task<void> JsonMixedSODataSource::GetDungeonSets() {
-    return engine::CompletedTask();
-}
-engine::Task<void> JsonMixedSODataSource::GetDungeonChains() {
-    return engine::CompletedTask();
-}
-engine::Task<void> JsonMixedSODataSource::GetDailyAchievements() {
-    return engine::CompletedTask();
-}
-engine::Task<void> JsonMixedSODataSource::GetAchievements() {
-    return engine::CompletedTask();
-}
-engine::Task<void> JsonMixedSODataSource::GetHistoryMetrics() {
-    return engine::CompletedTask();
-}
-engine::Task<void> JsonMixedSODataSource::GetCharacterBoosts() {
-    return engine::CompletedTask();
 }
 
 }  // namespace vr
