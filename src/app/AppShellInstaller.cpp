@@ -1,0 +1,215 @@
+#include "app/AppShellInstaller.h"
+
+#include "app/AppUpdateManager.h"
+#include "app/FirebaseSignInSession.h"
+#include "app/GameInit.h"
+#include "app/GameLoading.h"
+#include "app/ShellModalTemplates.h"
+#include "app/StartupLoadChain.h"
+#include "app/modals/ModalManager.h"
+#include "common/Debug.h"
+#include "data/gateway/FirebaseAuth.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Node.h"
+#include "platform/engine/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LocalizedText.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace vr {
+
+namespace {
+
+engine::Node& AddStretched(engine::Node& parent, const std::string& name) {
+    engine::Node& node = parent.AddChild(name);
+    node.AddComponent<ui::RectTransform>().Stretch();
+    return node;
+}
+
+void BuildPlaceholderMainScreen(engine::Node& parent) {
+    parent.AddComponent<ui::Image>().color = {0.10f, 0.09f, 0.16f, 1.0f};
+    engine::Node& title = parent.AddChild("Title");
+    auto& rect = title.AddComponent<ui::RectTransform>();
+    rect.SetAnchors({0.0f, 0.5f}, {1.0f, 0.5f});
+    rect.SetSizeDelta({0.0f, 90.0f});
+    auto& text = title.AddComponent<ui::Text>();
+    text.SetFontSize(56.0f);
+    text.SetBold(true);
+    text.color = {0.96f, 0.80f, 0.35f, 1.0f};
+    text.SetText("Vaultreach");
+}
+
+GameLoading& BuildLoadingScreen(engine::Node& canvas, const engine::AssetBinder& binder,
+                                ModalTemplate<DebugUploadData> uploadModal) {
+    // The component stays on an always-active node; the faded layer below it
+    // is what shows and hides.
+    engine::Node& node = AddStretched(canvas, "Loading");
+    node.SetActive(false);
+    engine::Node& layer = AddStretched(node, "Screen");
+    auto& screen = layer.AddComponent<ui::Image>();
+    screen.color = {0.07f, 0.06f, 0.12f, 1.0f};
+
+    auto& barBox = layer.AddChild("BarBox").AddComponent<ui::RectTransform>();
+    barBox.SetAnchors({0.15f, 0.3f}, {0.85f, 0.3f});
+    barBox.SetSizeDelta({0.0f, 24.0f});
+    barBox.GetNode().AddComponent<ui::Image>().color = {0.2f, 0.2f, 0.25f, 1.0f};
+    auto& bar = barBox.GetNode().AddChild("Bar").AddComponent<ui::RectTransform>();
+    bar.SetAnchors({0.0f, 0.0f}, {0.0f, 1.0f});
+    bar.SetPivot({0.0f, 0.5f});
+    bar.SetSizeDelta({1.0f, 0.0f});
+    bar.GetNode().AddComponent<ui::Image>().color = {0.96f, 0.80f, 0.35f, 1.0f};
+
+    engine::Node& tip = layer.AddChild("Tip");
+    auto& tipRect = tip.AddComponent<ui::RectTransform>();
+    tipRect.SetAnchors({0.1f, 0.2f}, {0.9f, 0.27f});
+    tipRect.SetSizeDelta({0.0f, 0.0f});
+    tip.AddComponent<ui::Text>().SetFontSize(20.0f);
+    auto& tipText = tip.AddComponent<ui::LocalizedText>();
+
+    auto& retry = layer.AddChild("Retry").AddComponent<ui::RectTransform>();
+    retry.SetAnchors({0.3f, 0.1f}, {0.7f, 0.16f});
+    retry.SetSizeDelta({0.0f, 0.0f});
+    auto& retryGroup = retry.GetNode().AddComponent<ui::CanvasGroup>();
+    retry.GetNode().AddComponent<ui::Image>().color = {0.30f, 0.45f, 0.75f, 1.0f};
+    auto& retryButton = retry.GetNode().AddComponent<ui::Button>();
+    engine::Node& retryLabel = AddStretched(retry.GetNode(), "Label");
+    retryLabel.AddComponent<ui::Text>().SetFontSize(22.0f);
+    retryLabel.AddComponent<ui::LocalizedText>().SetTerm("LDR/LDR_Retry");
+
+    auto& loading = node.AddComponent<GameLoading>();
+    loading.LoadingScreenContainer = &screen;
+    loading.LoadingBarContainer = &barBox;
+    loading.LoadingBar = &bar;
+    loading.LoadingTextLocalize = &tipText;
+    loading.RetryContainer = &retry;
+    loading.RetryCanvasGroup = &retryGroup;
+    loading.DebugUploadDataModal = std::move(uploadModal);
+    engine::AssetBinder forLoading = binder.ForComponent(loading.TypeName());
+    loading.Bind(forLoading);
+    retryButton.onClick.AddListener([target = engine::Handle<GameLoading>(&loading)] {
+        if (GameLoading* live = target.Get()) {
+            live->OnRetryButtonSelected();
+        }
+    });
+    node.SetActive(true);
+    return loading;
+}
+
+ModalManager& BuildModalLayer(engine::Node& canvas, const engine::AssetBinder& binder) {
+    engine::Node& node = AddStretched(canvas, "Modals");
+    node.SetActive(false);
+    engine::Node& background = AddStretched(node, "Background");
+    auto& dim = background.AddComponent<ui::Image>();
+    dim.color = {0.0f, 0.0f, 0.0f, 0.6f};
+    background.SetActive(false);
+    engine::Node& brick = AddStretched(node, "Brick");
+    auto& brickImage = brick.AddComponent<ui::Image>();
+    brickImage.color = {0.16f, 0.12f, 0.10f, 1.0f};
+    brick.SetActive(false);
+    engine::Node& dismiss = AddStretched(node, "DismissButton");
+    dismiss.AddComponent<ui::Image>().color = {0.0f, 0.0f, 0.0f, 0.0f};
+    auto& dismissButton = dismiss.AddComponent<ui::Button>();
+    dismiss.SetActive(false);
+    engine::Node& container = AddStretched(node, "Container");
+
+    auto& manager = node.AddComponent<ModalManager>();
+    manager.ModalContainer = &container;
+    manager.ModalBackground = &dim;
+    manager.BrickBackground = &brickImage;
+    manager.FullScreenDismissButton = &dismissButton;
+    engine::AssetBinder forManager = binder.ForComponent(manager.TypeName());
+    manager.Bind(forManager);
+    dismissButton.onClick.AddListener([target = engine::Handle<ModalManager>(&manager)] {
+        if (ModalManager* live = target.Get()) {
+            live->OnFullScreenDismissSelected();
+        }
+    });
+    node.SetActive(true);
+    return manager;
+}
+
+template <class T>
+T& AddBound(engine::Node& node, const engine::AssetBinder& binder) {
+    T& component = node.AddComponent<T>();
+    engine::AssetBinder forComponent = binder.ForComponent(component.TypeName());
+    component.Bind(forComponent);
+    return component;
+}
+
+}  // namespace
+
+AppShell InstallAppShell(engine::Engine& engine, const engine::AssetAliases& aliases,
+                         AppShellOptions options) {
+    engine::Scene& scene = engine.GetScene();
+    engine::AssetBinder binder(engine.Assets(), aliases);
+    auto& linksAsset = engine.Assets().GetOrCreate<ExternalLinksAsset>("ExternalLinks");
+    linksAsset.Links = std::move(options.Links);
+    const ExternalLinks* links = &linksAsset.Links;
+
+    AppShell shell;
+    engine::Node& canvas = scene.CreateRoot("AppCanvas");
+    canvas.AddComponent<ui::RectTransform>();
+    canvas.AddComponent<ui::Canvas>();
+    auto& scaler = canvas.AddComponent<ui::CanvasScaler>();
+    scaler.referenceResolution = {540.0f, 960.0f};
+    shell.Canvas = &canvas;
+
+    engine::Node& mainScreen = AddStretched(canvas, "MainScreen");
+    if (options.BuildMainScreen) {
+        options.BuildMainScreen(mainScreen, binder);
+    } else {
+        BuildPlaceholderMainScreen(mainScreen);
+    }
+    mainScreen.SetActive(false);
+    shell.MainScreen = &mainScreen;
+
+    shell.Loading = &BuildLoadingScreen(canvas, binder, MakeDebugUploadDataTemplate(scene, binder));
+    shell.Modals = &BuildModalLayer(canvas, binder);
+
+    engine::Node* gameInit = scene.FindRoot("GameInit");
+    if (!gameInit) {
+        gameInit = &scene.CreateRoot("GameInit");
+    }
+    // Components enable on being added to an active object; they must be
+    // bound first.
+    const bool gameInitActive = gameInit->activeSelf();
+    gameInit->SetActive(false);
+    auto& session = gameInit->AddComponent<FirebaseSignInSession>();
+    session.SignIn = gameInit->GetComponent<FirebaseAuth>();
+    if (!session.SignIn) {
+        Debug::LogError("No cloud sign-in on \"GameInit\": install the gateway before the app shell");
+    }
+    GameInit& lifecycle = AddBound<GameInit>(*gameInit, binder);
+    lifecycle.FirebaseAuth = &session;
+    shell.Lifecycle = &lifecycle;
+    gameInit->SetActive(gameInitActive);
+
+    engine::Node& managers = scene.CreateRoot("AppShell");
+    managers.SetActive(false);
+    AppUpdateManager& updates = AddBound<AppUpdateManager>(managers, binder);
+    updates.AppUpdateModalTemplate = MakeAppUpdateModalTemplate(scene, binder, links);
+    shell.Updates = &updates;
+
+    StartupLoadChain& startup = AddBound<StartupLoadChain>(managers, binder);
+    startup.GDPRModalTemplate = MakeGDPRModalTemplate(scene, binder, links);
+    startup.LoadCoreData = std::move(options.LoadCoreData);
+    startup.RetryUnfinishedCoreData = std::move(options.RetryUnfinishedCoreData);
+    startup.ShowFirstScreen = [screen = engine::Handle<engine::Node>(&mainScreen),
+                               start = std::move(options.StartMainScreen)] {
+        if (engine::Node* live = screen.Get()) {
+            live->SetActive(true);
+        }
+        if (start) {
+            start();
+        }
+    };
+    shell.Startup = &startup;
+    managers.SetActive(true);
+    return shell;
+}
+
+}  // namespace vr

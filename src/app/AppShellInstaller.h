@@ -1,0 +1,58 @@
+#pragma once
+
+// Builds the app shell's scene: the UI canvas root (540 × 960 reference),
+// the main screen, the loading screen, the app-wide modal manager above
+// them, the app lifecycle on the "GameInit" object beside the cloud sign-in,
+// the update prompt, and the start-up step that asks for consent or starts
+// the game-data load. Every asset field is bound through the given aliases,
+// which must already hold AddAppAssetAliases and must outlive the scene.
+//
+// Call it after GatewayRoot::Install (the lifecycle talks to the sign-in
+// component found there) and before the scene is loaded. The lifecycle
+// starts the sign-in itself at the launch's first "not paused" report.
+
+#include "app/ExternalLinks.h"
+#include "platform/engine/Asset.h"
+
+#include <functional>
+
+namespace vr::engine {
+class Engine;
+class Node;
+}  // namespace vr::engine
+
+namespace vr {
+
+class AppUpdateManager;
+class GameInit;
+class GameLoading;
+class ModalManager;
+class StartupLoadChain;
+
+struct AppShellOptions {
+    ExternalLinks Links;
+    // The game-data loader's load and retry of unfinished sets; without
+    // them the start-up stops after consent.
+    std::function<void()> LoadCoreData;
+    std::function<void()> RetryUnfinishedCoreData;
+    // Builds the main screen under `parent` (stretched over the canvas); a
+    // plain placeholder when unset. It is shown once the game data has loaded.
+    std::function<void(engine::Node& parent, engine::AssetBinder& binder)> BuildMainScreen;
+    // Raised when the main screen first shows (the navigation's start-up).
+    std::function<void()> StartMainScreen;
+};
+
+struct AppShell {
+    engine::Node* Canvas = nullptr;
+    engine::Node* MainScreen = nullptr;
+    GameLoading* Loading = nullptr;
+    ModalManager* Modals = nullptr;
+    GameInit* Lifecycle = nullptr;
+    AppUpdateManager* Updates = nullptr;
+    StartupLoadChain* Startup = nullptr;
+};
+
+AppShell InstallAppShell(engine::Engine& engine, const engine::AssetAliases& aliases,
+                         AppShellOptions options = {});
+
+}  // namespace vr

@@ -1,0 +1,187 @@
+#include "app/CCPAOptOutModal.h"
+#include "app/GDPRModal.h"
+#include "app/ShellModalTemplates.h"
+
+#include "AppShellFixture.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LocalizedText.h"
+
+namespace vr::test {
+namespace {
+
+class ConsentModalsTest : public AppShellFixture {
+protected:
+    GDPRModal& TermsModal() {
+        GatewayReady();
+        auto* modal = CurrentAs<GDPRModal>();
+        EXPECT_NE(modal, nullptr);
+        return *modal;
+    }
+    CCPAOptOutModal& OptOutFrom(GDPRModal& terms) {
+        Press(ButtonIn(terms, "OptOutButton"));
+        auto* modal = CurrentAs<CCPAOptOutModal>();
+        EXPECT_NE(modal, nullptr);
+        return *modal;
+    }
+    static engine::Handle<ui::Button> ButtonIn(const ModalView& modal, const char* name) {
+        engine::Node* node = modal.Container->GetNode().Find(name);
+        return node ? node->GetComponent<ui::Button>() : nullptr;
+    }
+    static bool TickShown(const engine::Handle<ui::Image>& tick) {
+        return tick && tick->GetNode().activeSelf();
+    }
+};
+
+TEST_F(ConsentModalsTest, FirstRunShowsTheTermsModalWithContinueDisabledAndLoadsNothing) {
+    GDPRModal& terms = TermsModal();
+    EXPECT_FALSE(terms.ContinueButton->IsInteractable());
+    EXPECT_FALSE(TickShown(terms.CheckBoxImage));
+    EXPECT_EQ(coreDataLoads, 0);
+    EXPECT_TRUE(shell.Loading->LoadingScreenDisabled()) << "the loading screen gives way to the terms";
+}
+
+TEST_F(ConsentModalsTest, TickingTwiceLeavesTermsUnacceptedAndContinueDisabled) {
+    GDPRModal& terms = TermsModal();
+    Press(terms.CheckBoxButton);
+    EXPECT_TRUE(Record().HasAcceptedTerms);
+    EXPECT_TRUE(terms.ContinueButton->IsInteractable());
+    EXPECT_EQ(terms.ContinueButtonLocalize->Term(), "Continue");
+    Press(terms.CheckBoxButton);
+    EXPECT_FALSE(Record().HasAcceptedTerms);
+    EXPECT_FALSE(terms.ContinueButton->IsInteractable());
+    EXPECT_EQ(terms.ContinueButtonLocalize->Term(), "GDPRAgreeButtonPre");
+    EXPECT_TRUE(gateway.calls.empty()) << "a tick writes nothing";
+}
+
+TEST_F(ConsentModalsTest, ContinueWritesTheAcceptanceAndRemovesTheModalAtTheEndOfTheFrame) {
+    GDPRModal& terms = TermsModal();
+    engine::Handle<GDPRModal> handle = &terms;
+    Press(terms.CheckBoxButton);
+    Press(terms.ContinueButton);
+    EXPECT_EQ(gateway.calls, (std::vector<std::string>{"UpdateTermsAcceptance(true)"}));
+    EXPECT_EQ(Current(), &terms) << "still current in the frame of the press";
+    Frames(2);
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(Current(), nullptr);
+}
+
+struct StartCase {
+    bool accepted;
+    bool optedOut;
+    bool loads;
+};
+
+class ConsentStartTest : public ConsentModalsTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(ConsentStartTest, EitherFlagStartsLoadingOtherwiseTheTermsModalShows) {
+    Record().HasAcceptedTerms = GetParam().accepted;
+    Record().HasOptedOut = GetParam().optedOut;
+    GatewayReady();
+    EXPECT_EQ(coreDataLoads, GetParam().loads ? 1 : 0);
+    EXPECT_EQ(CurrentAs<GDPRModal>() != nullptr, !GetParam().loads);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, ConsentStartTest,
+                         ::testing::Values(StartCase{false, false, false}, StartCase{true, false, true},
+                                           StartCase{false, true, true}, StartCase{true, true, true}));
+
+TEST_F(ConsentModalsTest, OptOutLinkStacksTheStartUpOptOutModalOverTheTerms) {
+    GDPRModal& terms = TermsModal();
+    CCPAOptOutModal& optOut = OptOutFrom(terms);
+    EXPECT_TRUE(optOut.ContinueButton);
+    EXPECT_FALSE(optOut.ContinueButton->IsInteractable());
+    Frames();
+    EXPECT_FALSE(Shown(terms)) << "covered at the end of the frame";
+    EXPECT_TRUE(Shown(optOut));
+}
+
+TEST_F(ConsentModalsTest, ClosingTheStartUpOptOutPutsTheFlagBackAndUncoversTheTerms) {
+    GDPRModal& terms = TermsModal();
+    CCPAOptOutModal& optOut = OptOutFrom(terms);
+    Frames();
+    Press(optOut.CheckBoxButton);
+    EXPECT_TRUE(Record().HasOptedOut);
+    EXPECT_TRUE(optOut.ContinueButton->IsInteractable());
+    Press(ButtonIn(optOut, "XButton"));
+    EXPECT_FALSE(Record().HasOptedOut) << "an abandoned tick is not kept";
+    EXPECT_TRUE(gateway.calls.empty());
+    Frames(2);
+    EXPECT_EQ(Current(), &terms);
+    EXPECT_TRUE(Shown(terms));
+    // The restored record does not let loading start on the next ready event.
+    GatewayReady();
+    EXPECT_EQ(coreDataLoads, 0);
+}
+
+TEST_F(ConsentModalsTest, StartUpOptOutContinueWritesTheOptOutAndClosesBothModals) {
+    GDPRModal& terms = TermsModal();
+    engine::Handle<GDPRModal> termsHandle = &terms;
+    CCPAOptOutModal& optOut = OptOutFrom(terms);
+    engine::Handle<CCPAOptOutModal> optOutHandle = &optOut;
+    Frames();
+    Press(optOut.CheckBoxButton);
+    Press(optOut.ContinueButton);
+    EXPECT_EQ(gateway.calls, (std::vector<std::string>{"UpdateOptOut(true)"}));
+    Frames(2);
+    EXPECT_FALSE(termsHandle);
+    EXPECT_FALSE(optOutHandle);
+    EXPECT_EQ(Current(), nullptr);
+    EXPECT_TRUE(Record().HasOptedOut);
+}
+
+struct SettingsCase {
+    const char* name;
+    bool optedOut;
+    bool accepted;
+    std::vector<std::string> writes;
+    bool optBackInBefore;
+    bool acceptedAfter;
+};
+
+class SettingsOptOutTest : public ConsentModalsTest, public ::testing::WithParamInterface<SettingsCase> {};
+
+TEST_P(SettingsOptOutTest, EveryTickIsWrittenAtOnce) {
+    const SettingsCase& c = GetParam();
+    Record().HasOptedOut = c.optedOut;
+    Record().HasAcceptedTerms = c.accepted;
+    ModalTemplate<CCPAOptOutModal> settingsTemplate =
+        MakeCCPAOptOutModalTemplate(engine.GetScene(), binder, nullptr, false);
+    CCPAOptOutModal& modal = *settingsTemplate.Instantiate();
+    modal.UpdateVisual();
+    EXPECT_FALSE(modal.ContinueButton);
+    EXPECT_EQ(modal.OptBackInRect->activeSelf(), c.optBackInBefore);
+    Press(modal.CheckBoxButton);
+    EXPECT_EQ(gateway.calls, c.writes);
+    EXPECT_EQ(Record().HasOptedOut, !c.optedOut);
+    EXPECT_EQ(Record().HasAcceptedTerms, c.acceptedAfter);
+    EXPECT_FALSE(modal.OptBackInRect->activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsOptOutTest,
+    ::testing::Values(
+        SettingsCase{"OptingBackInAcceptsTheTerms",
+                     true,
+                     false,
+                     {"UpdateOptOutNoReset(false)", "UpdateTermsAcceptanceNoReset(true)"},
+                     true,
+                     true},
+        SettingsCase{"OptingOutKeepsTheAcceptance", false, true, {"UpdateOptOutNoReset(true)"}, false, true},
+        SettingsCase{"OptingBackInWithTermsAcceptedWritesOnlyTheOptOut",
+                     true,
+                     true,
+                     {"UpdateOptOutNoReset(false)"},
+                     false,
+                     true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConsentModalsTest, TermsAndPrivacyLinksOpenTheirPagesAndKeepTheModal) {
+    GDPRModal& terms = TermsModal();
+    terms.OnTermsSelected();
+    terms.OnPrivacyPolicySelected();
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/terms", "https://example.org/privacy"}));
+    EXPECT_EQ(Current(), &terms);
+}
+
+}  // namespace
+}  // namespace vr::test
