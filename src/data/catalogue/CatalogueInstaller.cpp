@@ -92,14 +92,21 @@ InstalledCatalogue InstallCatalogue(engine::Engine& engine, cloud::CloudClient& 
         AddCatalogueSets(*manager, holders, loaderBinder);
         manager->Linker = [&holders] { holders.PopulateDependencies(); };
     }
-    auto* starter = node->GetComponent<CoreDataLoadStarter>();
-    if (!starter) {
-        starter = &node->AddComponent<CoreDataLoadStarter>();
-        engine::AssetBinder starterBinder = binder.ForComponent("CoreDataLoadStarter");
-        starter->Bind(starterBinder);
-        starter->Manager = manager;
-    }
     return {*manager, holders};
+}
+
+CoreDataLoadStarter& InstallCoreDataLoadStarter(engine::Engine& engine, const engine::AssetAliases& aliases,
+                                                CoreDataManager& manager) {
+    engine::Node& node = manager.GetNode();
+    auto* starter = node.GetComponent<CoreDataLoadStarter>();
+    if (!starter) {
+        starter = &node.AddComponent<CoreDataLoadStarter>();
+    }
+    engine::AssetBinder binder(engine.Assets(), aliases);
+    engine::AssetBinder starterBinder = binder.ForComponent("CoreDataLoadStarter");
+    starter->Bind(starterBinder);
+    starter->Manager = &manager;
+    return *starter;
 }
 
 }  // namespace vr

@@ -57,9 +57,14 @@ struct InstalledCatalogue {
 // Puts the game-data catalogue into a game whose gateway is installed: the
 // holders asset "GameDataHolders" bound by name, the scene object
 // "CoreDataManager" with the loader and its forty sets, the gateway's getters
-// pointed at the same holders, and the load started at
-// DataGatewayInitializedGameEvent.
+// pointed at the same holders. Nothing starts the load: the app shell's
+// start-up chain does, or the starter below where there is none.
 InstalledCatalogue InstallCatalogue(engine::Engine& engine, cloud::CloudClient& client,
                                     const engine::AssetAliases& aliases);
+
+// Starts the load at DataGatewayInitializedGameEvent, for a game without the
+// app shell's start-up chain (never both: the chain already starts it).
+CoreDataLoadStarter& InstallCoreDataLoadStarter(engine::Engine& engine, const engine::AssetAliases& aliases,
+                                                CoreDataManager& manager);
 
 }  // namespace vr
