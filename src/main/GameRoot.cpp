@@ -5,6 +5,8 @@
 #include "Presentation.h"
 
 #include "common/AnalyticsManager.h"
+#include "data/catalogue/CatalogueInstaller.h"
+#include "data/catalogue/CoreDataManager.h"
 #include "data/gateway/GatewayRoot.h"
 #include "platform/cloud/LocalCloud.h"
 #include "platform/engine/App.h"
@@ -52,6 +54,8 @@ GameRoot::GameRoot(const Options& options) : options_(options) {
 
     BuildBootScreen(engine_->GetScene());
     GatewayRoot::Install(*engine_, *cloud_, aliases_);
+    auto catalogue = InstallCatalogue(*engine_, *cloud_, aliases_);
+    InstallCoreDataLoadStarter(*engine_, aliases_, catalogue.Manager);
     // The launch's first "not paused" report starts the sign-in.
     startSignIn_ = app_->AddPauseListener([this, started = false](bool paused) mutable {
         if (!paused && !started) {
