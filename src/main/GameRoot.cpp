@@ -1,9 +1,11 @@
 #include "GameRoot.h"
 
-#include "BootScreen.h"
 #include "LocalisedTerms.h"
 #include "Presentation.h"
 
+#include "app/AppAssetAliases.h"
+#include "app/AppShellInstaller.h"
+#include "app/navigation/NavigationInstaller.h"
 #include "common/AnalyticsManager.h"
 #include "data/catalogue/CatalogueInstaller.h"
 #include "data/catalogue/CoreDataManager.h"
@@ -14,6 +16,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/localisation/Localization.h"
+#include "platform/services/DeviceServices.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/UiSystem.h"
 
@@ -52,17 +55,22 @@ GameRoot::GameRoot(const Options& options) : options_(options) {
     presentation_ = std::make_unique<Presentation>(*engine_, *app_, headless, options.dt);
     presentation_->Ui().SetTermSource(terms_.get());
 
-    BuildBootScreen(engine_->GetScene());
+    AddAppAssetAliases(aliases_);
+    AddNavigationAliases(aliases_);
     GatewayRoot::Install(*engine_, *cloud_, aliases_);
     auto catalogue = InstallCatalogue(*engine_, *cloud_, aliases_);
-    InstallCoreDataLoadStarter(*engine_, aliases_, catalogue.Manager);
-    // The launch's first "not paused" report starts the sign-in.
-    startSignIn_ = app_->AddPauseListener([this, started = false](bool paused) mutable {
-        if (!paused && !started) {
-            started = true;
-            GatewayRoot::StartSignIn(engine_->Assets());
-        }
-    });
+
+    AppShellOptions shell;
+    shell.Links.Opener = [](const std::string& url) { services::DeviceServices::Current().OpenURL(url); };
+    shell.LoadCoreData = [manager = &catalogue.Manager] { manager->LoadCoreData(); };
+    shell.RetryUnfinishedCoreData = [manager = &catalogue.Manager] { manager->RetryUnfinishedCoreData(); };
+    shell.BuildMainScreen = [](engine::Node& parent, engine::AssetBinder& binder) {
+        BuildMainNavigation(parent, binder);
+    };
+    shell.StartMainScreen = [this] { StartMainNavigation(engine_->Assets()); };
+    // After the gateway: the shell's lifecycle finds the sign-in on "GameInit"
+    // and starts it at the launch's first resume.
+    InstallAppShell(*engine_, aliases_, std::move(shell));
 
     engine_->LoadScene();
     app_->ReportLaunch();

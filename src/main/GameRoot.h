@@ -52,7 +52,6 @@ private:
     std::unique_ptr<cloud::LocalCloud> cloud_;
     std::unique_ptr<LocalisedTerms> terms_;
     std::unique_ptr<Presentation> presentation_;
-    engine::App::PauseSubscription startSignIn_;
 };
 
 }  // namespace vr
