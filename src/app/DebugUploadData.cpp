@@ -12,6 +12,35 @@ void DebugUploadData::Bind(engine::AssetBinder& binder) {
     ModalView::Bind(binder);
     binder.Field("DataGateway", DataGateway);
     binder.Field("SE_RemoveModalView", SE_RemoveModalView);
+    binder.Field("SE_DebugUploadFinished", SE_DebugUploadFinished);
+    binder.Field("SE_DebugUploadFailed", SE_DebugUploadFailed);
+}
+
+void DebugUploadData::OnEnable() {
+    ModalView::OnEnable();
+    if (outcome_ == Outcome::None && ProgressArea) {
+        ProgressArea->SetActive(false);
+    }
+    if (SE_DebugUploadFinished) {
+        DebugUploadFinished.AddListener<&DebugUploadData::OnDebugUploadFinished>(this);
+        SE_DebugUploadFinished->RegisterListener(finishedListener_.Get(SE_DebugUploadFinished, DebugUploadFinished));
+    }
+    if (SE_DebugUploadFailed) {
+        DebugUploadFailed.AddListener<&DebugUploadData::OnDebugUploadFailed>(this);
+        SE_DebugUploadFailed->RegisterListener(failedListener_.Get(SE_DebugUploadFailed, DebugUploadFailed));
+    }
+}
+
+void DebugUploadData::OnDisable() {
+    if (SE_DebugUploadFailed) {
+        SE_DebugUploadFailed->UnregisterListener(failedListener_.Get(SE_DebugUploadFailed, DebugUploadFailed));
+        DebugUploadFailed.RemoveListener<&DebugUploadData::OnDebugUploadFailed>(this);
+    }
+    if (SE_DebugUploadFinished) {
+        SE_DebugUploadFinished->UnregisterListener(finishedListener_.Get(SE_DebugUploadFinished, DebugUploadFinished));
+        DebugUploadFinished.RemoveListener<&DebugUploadData::OnDebugUploadFinished>(this);
+    }
+    ModalView::OnDisable();
 }
 
 void DebugUploadData::OnUploadButtonSelected() {
@@ -19,23 +48,44 @@ void DebugUploadData::OnUploadButtonSelected() {
     if (UploadButton) {
         UploadButton->SetInteractable(false);
     }
+    StopRoutine(delayConfirm);
+    // Armed before the call: the gateway may report a failure before it returns.
+    delayConfirm = StartRoutine(DelayConfirm());
     if (ProgressArea) {
         ProgressArea->SetActive(true);
     }
     if (DataGateway && DataGateway->GameDataGateway()) {
         DataGateway->GameDataGateway()->DebugUploadGameData();
     }
-    StartRoutine([](DebugUploadData& self) -> engine::Routine {
-        co_await engine::WaitForSeconds{kThanksAfterSeconds};
-        self.OnUploadCompleted();
-    }(*this));
 }
 
-void DebugUploadData::OnUploadCompleted() {
-    if (thanked_) {
+engine::Routine DebugUploadData::DelayConfirm() {
+    co_await engine::WaitForSeconds{kThanksAfterSeconds};
+    if (outcome_ == Outcome::None) {
+        outcome_ = Outcome::Guarded;
+        ShowOutcome("DebugUpoadThanks", "DebugUploadThanksDesc");
+    }
+}
+
+void DebugUploadData::OnDebugUploadFinished() { Conclude(Outcome::Finished); }
+
+void DebugUploadData::OnDebugUploadFailed() { Conclude(Outcome::Failed); }
+
+void DebugUploadData::Conclude(Outcome outcome) {
+    // The first report of the gateway stands; the guard's thanks do not.
+    if (outcome_ == Outcome::Finished || outcome_ == Outcome::Failed) {
         return;
     }
-    thanked_ = true;
+    StopRoutine(delayConfirm);
+    outcome_ = outcome;
+    if (outcome == Outcome::Failed) {
+        ShowOutcome("DebugUploadFailed", "DebugUploadFailedDesc");
+    } else {
+        ShowOutcome("DebugUpoadThanks", "DebugUploadThanksDesc");
+    }
+}
+
+void DebugUploadData::ShowOutcome(const char* headerTerm, const char* bodyTerm) {
     if (ProgressArea) {
         ProgressArea->SetActive(false);
     }
@@ -43,10 +93,10 @@ void DebugUploadData::OnUploadCompleted() {
         UploadButton->GetNode().SetActive(false);
     }
     if (HeaderLocalize) {
-        HeaderLocalize->SetTerm("DebugUpoadThanks");
+        HeaderLocalize->SetTerm(headerTerm);
     }
     if (BodyLocalize) {
-        BodyLocalize->SetTerm("DebugUploadThanksDesc");
+        BodyLocalize->SetTerm(bodyTerm);
     }
 }
 

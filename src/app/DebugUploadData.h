@@ -1,10 +1,14 @@
 #pragma once
 
 // The support-upload modal: asks the gateway to upload the local save
-// folders and thanks the player when the upload is reported done or ten
-// seconds after the press, whichever comes first.
+// folders, then thanks the player when the gateway reports the upload done,
+// or shows a failure text when it reports a failure or that nothing was
+// sent. Ten seconds of game time after the press it thanks the player for
+// an upload that has reported nothing yet; a failure that arrives later
+// still replaces those thanks. A modal uploads once.
 
 #include "app/modals/ModalView.h"
+#include "framework/GameEvent.h"
 
 namespace vr {
 
@@ -19,6 +23,8 @@ class DebugUploadData : public ModalView {
 public:
     static constexpr double kThanksAfterSeconds = 10.0;
 
+    enum class Outcome { None, Guarded, Finished, Failed };
+
     DebugUploadData() : ModalView({.useBrickBG = false, .allowFullScreenDismiss = false}) {}
     std::string TypeName() const override { return "DebugUploadData"; }
     void Bind(engine::AssetBinder& binder) override;
@@ -29,13 +35,32 @@ public:
     engine::Handle<ui::LocalizedText> BodyLocalize;
     CurrentDataSource* DataGateway = nullptr;
     GameEventIModalView* SE_RemoveModalView = nullptr;
+    GameEvent* SE_DebugUploadFinished = nullptr;
+    GameEvent* SE_DebugUploadFailed = nullptr;
+
+    CueEvent DebugUploadFinished;
+    CueEvent DebugUploadFailed;
 
     void OnUploadButtonSelected();
-    void OnUploadCompleted();
+    void OnDebugUploadFinished();
+    void OnDebugUploadFailed();
     void OnCloseButtonSelected();
 
+    Outcome Result() const { return outcome_; }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
-    bool thanked_ = false;
+    engine::Routine DelayConfirm();
+    void Conclude(Outcome outcome);
+    void ShowOutcome(const char* headerTerm, const char* bodyTerm);
+
+    Outcome outcome_ = Outcome::None;
+    engine::RoutineHandle delayConfirm;
+    LazyListener<GameEventListener> finishedListener_;
+    LazyListener<GameEventListener> failedListener_;
 };
 
 }  // namespace vr

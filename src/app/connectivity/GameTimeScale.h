@@ -1,0 +1,21 @@
+#pragma once
+
+// The one rule for stopping and restarting game time around a prompt: a
+// stop sets the time scale to 0; a restart sets it to the selected time
+// scale's amount plus the party's game-speed buff when both are known, else
+// to 1.
+
+#include "framework/Variables.h"
+
+namespace vr {
+
+namespace engine {
+class Time;
+}
+
+float RunningTimeScale(const DebugTimescaleVariable* timescale, const CharacterPartyVariable* party);
+
+void ToggleGamePause(engine::Time& time, bool pause, const DebugTimescaleVariable* timescale,
+                     const CharacterPartyVariable* party);
+
+}  // namespace vr
