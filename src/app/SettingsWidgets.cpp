@@ -1,0 +1,63 @@
+#include "app/SettingsWidgets.h"
+
+#include "platform/engine/Node.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/LocalizedText.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace vr::settings_widgets {
+
+ui::RectTransform& AddRect(engine::Node& node) { return node.AddComponent<ui::RectTransform>(); }
+
+ui::RectTransform& PlaceFromTop(engine::Node& node, float top, float width, float height) {
+    auto& rect = AddRect(node);
+    rect.SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+    rect.SetPivot({0.5f, 1.0f});
+    rect.SetSizeDelta({width, height});
+    rect.SetAnchoredPosition({0.0f, -top});
+    return rect;
+}
+
+ui::Image& AddImage(engine::Node& node, ui::Color colour) {
+    auto& image = node.AddComponent<ui::Image>();
+    image.color = colour;
+    return image;
+}
+
+ui::LocalizedText& AddLabel(engine::Node& parent, const std::string& name, const std::string& term, float size) {
+    engine::Node& node = parent.AddChild(name);
+    AddRect(node).Stretch();
+    auto& text = node.AddComponent<ui::Text>();
+    text.SetFontSize(size);
+    text.raycastTarget = false;
+    auto& label = node.AddComponent<ui::LocalizedText>();
+    label.SetTerm(term);
+    return label;
+}
+
+float RowsHeight(std::size_t count) { return static_cast<float>(count) * (kRowHeight + kRowGap); }
+
+std::vector<engine::Node*> AddRows(engine::Node& parent, const std::vector<SettingsRow>& rows, float top, float width) {
+    std::vector<engine::Node*> made;
+    made.reserve(rows.size());
+    float y = top;
+    for (const SettingsRow& row : rows) {
+        engine::Node& node = parent.AddChild(row.Name);
+        PlaceFromTop(node, y, width, kRowHeight);
+        AddImage(node, kRowColour);
+        auto& button = node.AddComponent<ui::Button>();
+        if (row.OnTap) {
+            button.onClick.AddListener(row.OnTap);
+        }
+        ui::LocalizedText& label = AddLabel(node, "Label", row.Term, 20.0f);
+        if (row.Label) {
+            *row.Label = label;
+        }
+        made.push_back(&node);
+        y += kRowHeight + kRowGap;
+    }
+    return made;
+}
+
+}  // namespace vr::settings_widgets
