@@ -7,7 +7,10 @@
 #include "app/navigation/NavigationInstaller.h"
 #include "data/gateway/FirebasePlayerData.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
+#include "app/AudioSettingsModal.h"
 #include "app/ChooseLanguageModal.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
 #include "platform/localisation/Localization.h"
 #include "platform/services/DeviceServices.h"
 #include "platform/ui/LocalizedText.h"
@@ -173,6 +176,31 @@ TEST_F(SettingsPageTest, ChoosingALanguageReRendersTheShownTexts) {
     EXPECT_EQ(driver.Read("WakeLockButton/Label").text.rfind("Pantalla: ", 0), 0u);
     EXPECT_EQ(screen->Controls.flagSprite(), screen->Controls.SpainFlag);
     EXPECT_EQ(driver.Read("LanguageImage").sprite, screen->Controls.SpainFlag);
+}
+
+TEST_F(SettingsPageTest, TheSoundModalsSwitchesAndSlidersWriteTheRecord) {
+    int sfxToggled = 0;
+    ResponseList<> responses;
+    responses.AddListener([&sfxToggled] { ++sfxToggled; });
+    BasicGameEventListener<> listener;
+    auto& toggled = Asset<GameEvent>("SE_SFXToggled");
+    listener.GameEvent = &toggled;
+    listener.Event = &responses;
+    toggled.RegisterListener(listener);
+    AudioSettingsModal* modal = screen->Controls.AudioSettingsModalPrefab.Instantiate();
+    ASSERT_NE(modal, nullptr);
+    modal->UpdateVisual();
+    ASSERT_TRUE(modal->SFXSlider->interactable());
+    modal->SFXCheckBoxButton->onClick.Invoke();
+    EXPECT_TRUE(Record().SFXDisabled);
+    EXPECT_FALSE(modal->SFXSlider->interactable());
+    EXPECT_FALSE(modal->SFXCheckBoxImage->GetNode().activeSelf());
+    EXPECT_EQ(sfxToggled, 1);
+    modal->MusicSlider->SetValue(0.25f);
+    EXPECT_FLOAT_EQ(Record().MusicVolume, -0.75f);
+    modal->MusicCheckBoxButton->onClick.Invoke();
+    EXPECT_TRUE(Record().MusicDisabled);
+    toggled.UnregisterListener(listener);
 }
 
 TEST(SettingsScreenMakerTest, TheNavigationShowsTheSettingsPage) {
