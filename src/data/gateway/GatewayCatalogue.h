@@ -6,13 +6,18 @@
 
 namespace vr {
 
+struct GatewayLookupStores;
+
 // The gateway's game-data state: the holders its getters fill (the very
 // assets the loader tests), the getter context with the kept cloud
-// reference, and the join of overlapping calls of one getter.
+// reference, the join of overlapping calls of one getter or lookup, and the
+// memory of the lookups by id.
 struct GatewayCatalogue {
     GameDataHolders* Holders = nullptr;
     GameDataContext Context;
     SingleFlight Flights;
+    // Made by the first lookup by id; dropped with the locally cached data.
+    std::shared_ptr<GatewayLookupStores> Lookups;
 };
 
 }  // namespace vr

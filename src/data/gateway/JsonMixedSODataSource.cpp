@@ -7,6 +7,7 @@
 #include "data/gateway/DottedVersion.h"
 #include "data/gateway/FirebaseAuth.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
+#include "data/gateway/GatewayCatalogue.h"
 #include "data/gateway/PlatformVersionInfo.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Files.h"
@@ -222,6 +223,9 @@ void JsonMixedSODataSource::ClearLocallyCachedData() {
     }
     if (SO_DailyRollConfig) {
         SO_DailyRollConfig->Value = nullptr;
+    }
+    if (catalogue_) {
+        catalogue_->Lookups.reset();
     }
     ClearEventCachedData();
     ClearLeaderboardRefs();

@@ -68,6 +68,7 @@ struct AdRewardHistoryItem;
 class PlayerIAPDataVariable;
 struct Dungeonality;
 struct Tileset;
+struct DropLevel;
 using InstancedEventDungeonVariable = ValueVariable<std::shared_ptr<InstancedEventDungeon>>;
 enum class MetricCategory : int;
 
@@ -197,6 +198,9 @@ public:
     engine::Task<std::shared_ptr<DailyRollDropTable>> GetDailyRollTableByStreak(int streak,
                                                                                 int totalRolls) override;
     engine::Task<std::shared_ptr<DailyRollConfig>> LoadDailyRollConfig() override;
+    // The daily roll's levels (the holder's list itself) and one of its tables.
+    engine::Task<std::vector<std::shared_ptr<DropLevel>>> GetDailyRollDropLevels();
+    engine::Task<std::shared_ptr<DailyRollDropTable>> GetDailyRollDropTableById(std::string keyId);
     engine::Task<void> GetRewardMilestones() override;
     engine::Task<void> GetTilesets() override;
     engine::Task<void> GetAllPartyMoves() override;
