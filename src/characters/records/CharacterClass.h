@@ -52,6 +52,8 @@ struct ICharacterClass {
     virtual const std::string& CCInnateSpecialId() const = 0;
     virtual std::shared_ptr<SpecialPower> CCInnateSpecial() const = 0;
     virtual const std::vector<std::shared_ptr<AbilityMove>>& CCMoves() const = 0;
+    // The data key of the class's display name (a term once made one).
+    virtual const std::string& CCDisplayNameKey() const = 0;
 };
 
 // A playable class; classes are the same class when their KeyId texts are equal.
@@ -72,6 +74,7 @@ struct CharacterClass : ICharacterClass {
     const std::string& CCInnateSpecialId() const override { return InnateSpecialId; }
     std::shared_ptr<SpecialPower> CCInnateSpecial() const override { return InnateSpecial; }
     const std::vector<std::shared_ptr<AbilityMove>>& CCMoves() const override { return Moves; }
+    const std::string& CCDisplayNameKey() const override { return DisplayNameKey; }
 
     template <class V>
     void Fields(V& v) {
@@ -109,6 +112,7 @@ struct HeroClass : ICharacterClass {
     const std::string& CCInnateSpecialId() const override { return InnateSpecialId; }
     std::shared_ptr<SpecialPower> CCInnateSpecial() const override { return InnateSpecial; }
     const std::vector<std::shared_ptr<AbilityMove>>& CCMoves() const override { return Moves; }
+    const std::string& CCDisplayNameKey() const override { return DisplayNameKey; }
 
     template <class V>
     void Fields(V& v) {

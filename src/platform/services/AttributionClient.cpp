@@ -43,8 +43,9 @@ void AttributionClient::startSDK() {
     }
     // Answers come later on the main thread, as a real client's would.
     const std::uint64_t generation = receiverGeneration_;
-    engine::MainThread::Get().Post([this, generation] {
-        if (receiver_ && generation == receiverGeneration_) {
+    engine::MainThread::Get().Post([this, generation, alive = std::weak_ptr<const bool>(alive_)] {
+        // A client may go before the queue drains (a test's own client does).
+        if (!alive.expired() && receiver_ && generation == receiverGeneration_) {
             receiver_->onConversionDataSuccess(std::string(kOrganicConversionData));
         }
     });

@@ -8,6 +8,7 @@
 // the next drain of the main-thread queue.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,7 @@ private:
     bool isDebug_ = false;
     bool sharingFiltered_ = false;
     bool started_ = false;
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace vr::services
