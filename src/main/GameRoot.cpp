@@ -5,6 +5,10 @@
 
 #include "app/AppAssetAliases.h"
 #include "app/AppShellInstaller.h"
+#include "app/ExternalLinks.h"
+#include "app/SettingsScreenInstaller.h"
+#include "app/ShellModalTemplates.h"
+#include "app/connectivity/ConnectivityInstaller.h"
 #include "app/navigation/NavigationInstaller.h"
 #include "common/AnalyticsManager.h"
 #include "data/catalogue/CatalogueInstaller.h"
@@ -57,6 +61,7 @@ GameRoot::GameRoot(const Options& options) : options_(options) {
 
     AddAppAssetAliases(aliases_);
     AddNavigationAliases(aliases_);
+    AddConnectivityAssetAliases(aliases_);
     GatewayRoot::Install(*engine_, *cloud_, aliases_);
     auto catalogue = InstallCatalogue(*engine_, *cloud_, aliases_);
 
@@ -64,13 +69,17 @@ GameRoot::GameRoot(const Options& options) : options_(options) {
     shell.Links.Opener = [](const std::string& url) { services::DeviceServices::Current().OpenURL(url); };
     shell.LoadCoreData = [manager = &catalogue.Manager] { manager->LoadCoreData(); };
     shell.RetryUnfinishedCoreData = [manager = &catalogue.Manager] { manager->RetryUnfinishedCoreData(); };
-    shell.BuildMainScreen = [](engine::Node& parent, engine::AssetBinder& binder) {
-        BuildMainNavigation(parent, binder);
+    shell.BuildMainScreen = [this](engine::Node& parent, engine::AssetBinder& binder) {
+        NavigationBuildOptions navigation;
+        AddSettingsScreenMaker(navigation, engine::AssetBinder(engine_->Assets(), aliases_), SettingsOptions());
+        BuildMainNavigation(parent, binder, navigation);
     };
     shell.StartMainScreen = [this] { StartMainNavigation(engine_->Assets()); };
     // After the gateway: the shell's lifecycle finds the sign-in on "GameInit"
     // and starts it at the launch's first resume.
     InstallAppShell(*engine_, aliases_, std::move(shell));
+    engine::AssetBinder binder(engine_->Assets(), aliases_);
+    InstallReachability(*engine_, binder);
 
     engine_->LoadScene();
     app_->ReportLaunch();
@@ -84,6 +93,29 @@ GameRoot::~GameRoot() {
     AnalyticsManager::Connect(nullptr, nullptr);
     engine_.reset();
     cloud_.reset();
+}
+
+SettingsScreenOptions GameRoot::SettingsOptions() {
+    engine::Scene& scene = engine_->GetScene();
+    engine::AssetBinder binder(engine_->Assets(), aliases_);
+    SettingsScreenOptions options;
+    options.AssetsFolder = app_->AssetsFolder();
+    options.DebugUploadDataModal = MakeDebugUploadDataTemplate(scene, binder);
+    options.ResetGameConfirmModal = [confirm = MakeConfirmationModalTemplate(scene, binder)]() -> IModalView* {
+        ConfirmationModal* modal = confirm.Instantiate();
+        if (modal) {
+            modal->SetVariables("ResetGame", "ResetDesc", "Cancel", "Reset");
+        }
+        return modal;
+    };
+    // The links asset exists once the shell is installed; the modal is made on tap.
+    options.CCPAOptOutModal = [this, &scene]() -> IModalView* {
+        auto* links = engine_->Assets().Find<ExternalLinksAsset>("ExternalLinks");
+        auto optOut = MakeCCPAOptOutModalTemplate(scene, engine::AssetBinder(engine_->Assets(), aliases_),
+                                                  links ? &links->Links : nullptr, false);
+        return optOut.Instantiate();
+    };
+    return options;
 }
 
 int GameRoot::FrameBudget() const {

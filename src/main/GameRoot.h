@@ -21,6 +21,7 @@ class LocalCloud;
 
 namespace vr {
 
+struct SettingsScreenOptions;
 class LocalisedTerms;
 class Presentation;
 
@@ -41,6 +42,7 @@ public:
     Presentation& GetPresentation() { return *presentation_; }
 
 private:
+    SettingsScreenOptions SettingsOptions();
     int FrameBudget() const;
     int RunWindow();
     int RunHeadless();
