@@ -7,6 +7,8 @@
 #include "app/ShellModalTemplates.h"
 #include "app/StartupLoadChain.h"
 #include "app/modals/ModalManager.h"
+#include "app/modals/ScreenModalController.h"
+#include "app/navigation/SubMatrixScreen.h"
 #include "common/Debug.h"
 #include "data/gateway/FirebaseAuth.h"
 #include "platform/engine/Engine.h"
@@ -99,21 +101,41 @@ GameLoading& BuildLoadingScreen(engine::Node& canvas, const engine::AssetBinder&
     return loading;
 }
 
+const ui::Color kDimColour{0.0f, 0.0f, 0.0f, 0.6f};
+
+// Backdrops start hidden; the modal managers show them per modal.
+ui::Image& AddBackdrop(engine::Node& layer, const std::string& name, ui::Color colour) {
+    engine::Node& node = AddStretched(layer, name);
+    auto& image = node.AddComponent<ui::Image>();
+    image.color = colour;
+    node.SetActive(false);
+    return image;
+}
+
+// Invisible, but it catches the taps around the modal.
+ui::Button& AddDismissArea(engine::Node& layer, const std::string& name) {
+    engine::Node& node = AddStretched(layer, name);
+    node.AddComponent<ui::Image>().color = {0.0f, 0.0f, 0.0f, 0.0f};
+    auto& button = node.AddComponent<ui::Button>();
+    node.SetActive(false);
+    return button;
+}
+
+template <class Modals>
+void PressToDismiss(ui::Button& button, Modals& modals) {
+    button.onClick.AddListener([target = engine::Handle<Modals>(&modals)] {
+        if (Modals* live = target.Get()) {
+            live->OnFullScreenDismissSelected();
+        }
+    });
+}
+
 ModalManager& BuildModalLayer(engine::Node& canvas, const engine::AssetBinder& binder) {
     engine::Node& node = AddStretched(canvas, "Modals");
     node.SetActive(false);
-    engine::Node& background = AddStretched(node, "Background");
-    auto& dim = background.AddComponent<ui::Image>();
-    dim.color = {0.0f, 0.0f, 0.0f, 0.6f};
-    background.SetActive(false);
-    engine::Node& brick = AddStretched(node, "Brick");
-    auto& brickImage = brick.AddComponent<ui::Image>();
-    brickImage.color = {0.16f, 0.12f, 0.10f, 1.0f};
-    brick.SetActive(false);
-    engine::Node& dismiss = AddStretched(node, "DismissButton");
-    dismiss.AddComponent<ui::Image>().color = {0.0f, 0.0f, 0.0f, 0.0f};
-    auto& dismissButton = dismiss.AddComponent<ui::Button>();
-    dismiss.SetActive(false);
+    ui::Image& dim = AddBackdrop(node, "Background", kDimColour);
+    ui::Image& brickImage = AddBackdrop(node, "Brick", {0.16f, 0.12f, 0.10f, 1.0f});
+    ui::Button& dismissButton = AddDismissArea(node, "DismissButton");
     engine::Node& container = AddStretched(node, "Container");
 
     auto& manager = node.AddComponent<ModalManager>();
@@ -123,13 +145,33 @@ ModalManager& BuildModalLayer(engine::Node& canvas, const engine::AssetBinder& b
     manager.FullScreenDismissButton = &dismissButton;
     engine::AssetBinder forManager = binder.ForComponent(manager.TypeName());
     manager.Bind(forManager);
-    dismissButton.onClick.AddListener([target = engine::Handle<ModalManager>(&manager)] {
-        if (ModalManager* live = target.Get()) {
-            live->OnFullScreenDismissSelected();
-        }
-    });
+    PressToDismiss(dismissButton, manager);
     node.SetActive(true);
     return manager;
+}
+
+// Sits over the sub-screen's page, above its content. The mode flag is the
+// screen's own: a queued add on another screen or on the app-wide manager
+// must not turn this screen's stack into a queue.
+ScreenModalController& BuildScreenModalLayer(SubMatrixScreen& screen, const engine::AssetBinder& binder) {
+    engine::Node& node = AddStretched(screen.GetNode(), "ScreenModals");
+    node.SetActive(false);
+    ui::Image& dim = AddBackdrop(node, "ScreenModalBackground", kDimColour);
+    ui::Button& dismissButton = AddDismissArea(node, "ScreenModalDismiss");
+    engine::Node& container = AddStretched(node, "ScreenModalContainer");
+
+    auto& controller = node.AddComponent<ScreenModalController>();
+    controller.ParentSubscreen = &screen;
+    controller.ModalContainer = &container;
+    controller.ModalBackground = &dim;
+    controller.FullScreenDismissButton = &dismissButton;
+    engine::AssetBinder forController = binder.ForComponent(controller.TypeName());
+    controller.Bind(forController);
+    controller.SO_AllowModalStacking = &binder.Registry().GetOrCreate<BoolVariable>(
+        "SO_AllowModalStacking" + std::string(SubscreenNameText(screen.SubscreenName)));
+    PressToDismiss(dismissButton, controller);
+    node.SetActive(true);
+    return controller;
 }
 
 template <class T>
@@ -163,6 +205,9 @@ AppShell InstallAppShell(engine::Engine& engine, const engine::AssetAliases& ali
         options.BuildMainScreen(mainScreen, binder);
     } else {
         BuildPlaceholderMainScreen(mainScreen);
+    }
+    for (SubMatrixScreen* screen : mainScreen.GetComponentsInChildren<SubMatrixScreen>(true)) {
+        shell.ScreenModals[screen->SubscreenName] = &BuildScreenModalLayer(*screen, binder);
     }
     mainScreen.SetActive(false);
     shell.MainScreen = &mainScreen;

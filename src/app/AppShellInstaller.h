@@ -1,20 +1,23 @@
 #pragma once
 
 // Builds the app shell's scene: the UI canvas root (540 × 960 reference),
-// the main screen, the loading screen, the app-wide modal manager above
-// them, the app lifecycle on the "GameInit" object beside the cloud sign-in,
-// the update prompt, and the start-up step that asks for consent or starts
-// the game-data load. Every asset field is bound through the given aliases,
-// which must already hold AddAppAssetAliases and must outlive the scene.
+// the main screen with a modal controller over each of its sub-screens, the
+// loading screen, the app-wide modal manager above them, the app lifecycle
+// on the "GameInit" object beside the cloud sign-in, the update prompt, and
+// the start-up step that asks for consent or starts the game-data load.
+// Every asset field is bound through the given aliases, which must already
+// hold AddAppAssetAliases and must outlive the scene.
 //
 // Call it after GatewayRoot::Install (the lifecycle talks to the sign-in
 // component found there) and before the scene is loaded. The lifecycle
 // starts the sign-in itself at the launch's first "not paused" report.
 
 #include "app/ExternalLinks.h"
+#include "app/navigation/SubscreenName.h"
 #include "platform/engine/Asset.h"
 
 #include <functional>
+#include <map>
 
 namespace vr::engine {
 class Engine;
@@ -27,6 +30,7 @@ class AppUpdateManager;
 class GameInit;
 class GameLoading;
 class ModalManager;
+class ScreenModalController;
 class StartupLoadChain;
 
 struct AppShellOptions {
@@ -37,6 +41,7 @@ struct AppShellOptions {
     std::function<void()> RetryUnfinishedCoreData;
     // Builds the main screen under `parent` (stretched over the canvas); a
     // plain placeholder when unset. It is shown once the game data has loaded.
+    // Each sub-screen it builds gets its own modal controller.
     std::function<void(engine::Node& parent, engine::AssetBinder& binder)> BuildMainScreen;
     // Raised when the main screen first shows (the navigation's start-up).
     std::function<void()> StartMainScreen;
@@ -47,6 +52,7 @@ struct AppShell {
     engine::Node* MainScreen = nullptr;
     GameLoading* Loading = nullptr;
     ModalManager* Modals = nullptr;
+    std::map<SubscreenName, ScreenModalController*> ScreenModals;
     GameInit* Lifecycle = nullptr;
     AppUpdateManager* Updates = nullptr;
     StartupLoadChain* Startup = nullptr;
