@@ -12,6 +12,7 @@
 #include "platform/engine/Node.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
 
 namespace vr {
 
@@ -43,7 +44,15 @@ void NavScreenController::OnDisable() {
         this, SE_NavigateToSubscreenViaBreadcrumb);
 }
 
-void NavScreenController::Start() { SetScreenSize(); }
+void NavScreenController::Start() {
+    // Start comes before the layout phase: in a canvas's first frame the
+    // canvas is not yet sized to the screen, and every section would take
+    // its unsized rectangle for good.
+    if (ui::UiSystem* ui = ui::UiSystem::Of(GetEngine())) {
+        ui->UpdateLayout();
+    }
+    SetScreenSize();
+}
 
 std::vector<NavScreenSection*> NavScreenController::Screens() const {
     if (!Content) {

@@ -19,6 +19,25 @@ TEST_F(NavigationFixture, StartShowsTheCombatSectionOnItsQuestScreen) {
     EXPECT_FALSE(nav.FooterButtons[0]->IsHighlighted());
 }
 
+// The fixture starts the navigation in the canvas's first frame, whose Start
+// comes before the layout phase has sized the canvas to the screen.
+TEST_F(NavigationFixture, SectionsPagersAndSubscreensTakeTheScreenSizeWhenStartedInTheCanvasFirstFrame) {
+    const float viewH = 960.0f - 110.0f;
+    const float pagerH = viewH - 90.0f;
+    for (NavScreenSection* section : nav.Sections) {
+        const ui::RectF sectionRect = section->Rect()->rect();
+        EXPECT_FLOAT_EQ(sectionRect.w, 540.0f) << section->ScreenId;
+        EXPECT_FLOAT_EQ(sectionRect.h, viewH) << section->ScreenId;
+        const ui::RectF pagerRect = section->ScreenSwiper->GetNode().GetComponent<ui::RectTransform>()->rect();
+        EXPECT_FLOAT_EQ(pagerRect.w, 540.0f) << section->ScreenId;
+        EXPECT_FLOAT_EQ(pagerRect.h, pagerH) << section->ScreenId;
+        for (SubMatrixScreen* screen : section->ScreenSwiper->SubScreens()) {
+            EXPECT_FLOAT_EQ(screen->ScreenRect()->width(), 540.0f) << SubscreenNameText(screen->SubscreenName);
+            EXPECT_FLOAT_EQ(screen->ScreenRect()->height(), pagerH) << SubscreenNameText(screen->SubscreenName);
+        }
+    }
+}
+
 TEST_F(NavigationFixture, EverySubscreenNameHasOnePageUnderOneSectionWithItsHeaderTerms) {
     for (int v = 1; v <= 23; ++v) {
         const auto name = static_cast<S>(v);

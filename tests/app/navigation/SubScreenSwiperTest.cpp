@@ -88,7 +88,7 @@ TEST_F(SwipeTest, OnTheFirstPageADragTowardsThePreviousDoesNotMove) {
     EXPECT_EQ(pager().Current(), Screen(S::QuestsScreen));
 }
 
-TEST_F(SwipeTest, DISABLED_OnTheLastPageOfAHorizontalPagerTheDragStretchesElasticallyAndReturns) {
+TEST_F(SwipeTest, OnTheLastPageOfAHorizontalPagerTheDragStretchesElasticallyAndReturns) {
     JumpTo(S::HuntScreen);
     Recorder<SubMatrixScreen> crumbs(Asset<GameEventOfSubMatrixScreen>("SE_CurrentBreadcrumbSubscreenUpdated"));
     Begin({400.0f, 400.0f});
