@@ -5,6 +5,7 @@
 
 #include "app/AppAssetAliases.h"
 #include "app/AppShellInstaller.h"
+#include "app/CommonServicesInstaller.h"
 #include "app/ExternalLinks.h"
 #include "app/SettingsScreenInstaller.h"
 #include "app/ShellModalTemplates.h"
@@ -80,6 +81,7 @@ GameRoot::GameRoot(const Options& options) : options_(options) {
     InstallAppShell(*engine_, aliases_, std::move(shell));
     engine::AssetBinder binder(engine_->Assets(), aliases_);
     InstallReachability(*engine_, binder);
+    InstallCommonServices(*engine_, aliases_, app_->AssetsFolder());
 
     engine_->LoadScene();
     app_->ReportLaunch();
