@@ -7,14 +7,12 @@
 
 #include "common/Debug.h"
 #include "data/catalogue/DataPathConstants.h"
+#include "data/gateway/DropConfigNodeReader.h"
 #include "data/gateway/FirebaseAuth.h"
 #include "data/gateway/GatewayCatalogue.h"
 
-#include <array>
 #include <cstdlib>
-#include <optional>
 #include <stdexcept>
-#include <string_view>
 
 namespace vr {
 
@@ -61,22 +59,6 @@ Holder& Need(Holder* holder, const char* name) {
         throw std::runtime_error(std::string("The holder ") + name + " is not bound");
     }
     return *holder;
-}
-
-std::optional<LootSlot> LootSlotFromName(std::string_view name) {
-    static constexpr std::array<std::pair<std::string_view, LootSlot>, 13> names{{
-        {"NotSet", LootSlot::NotSet}, {"Head", LootSlot::Head}, {"Shoulders", LootSlot::Shoulders},
-        {"Chest", LootSlot::Chest}, {"Legs", LootSlot::Legs}, {"Feet", LootSlot::Feet},
-        {"Hands", LootSlot::Hands}, {"MainHand", LootSlot::MainHand}, {"OffHand", LootSlot::OffHand},
-        {"Ring", LootSlot::Ring}, {"Trinket", LootSlot::Trinket}, {"Eleven", LootSlot::Eleven},
-        {"Twelve", LootSlot::Twelve},
-    }};
-    for (const auto& [text, slot] : names) {
-        if (text == name) {
-            return slot;
-        }
-    }
-    return std::nullopt;
 }
 
 // Class, then move: each move takes its key and its class's key.
@@ -254,12 +236,11 @@ engine::Task<void> JsonMixedSODataSource::GetForgeConfig() {
 engine::Task<void> JsonMixedSODataSource::GetDropConfig() {
     auto& c = Catalogue();
     auto& holder = Need(HoldersOf(c).SO_DropConfig, "SO_DropConfig");
-    // The node's sections are not read yet: only a cached config serves.
     return JoinedConfig<DropConfigVariable, DropConfig>(
         c, "GetDropConfig", holder,
         Source(DP::PATH_DROPCONFIG, DP::FILE_DROPCONFIG, &V::DropConfig, {"Config", "DropConfig"}, false,
                "Error reading version {0} config from firebase."),
-        [](const cloud::DataSnapshot&) { return std::shared_ptr<DropConfig>(); });
+        DropConfigNodeReader::Read);
 }
 
 engine::Task<void> JsonMixedSODataSource::GetCombatConfig() {
@@ -581,7 +562,7 @@ engine::Task<void> JsonMixedSODataSource::GetSlottedGear() {
         auto slots = std::make_shared<List<GearLootTableLootSlot>>();
         for (const auto& child : node.Children()) {
             auto slot = std::make_shared<GearLootTableLootSlot>();
-            const auto parsed = LootSlotFromName(child.Key());
+            const auto parsed = EnumFromName(LootSlotNames, child.Key());
             if (!parsed) {
                 throw std::runtime_error("Gear slot key '" + child.Key() + "' names no loot slot");
             }

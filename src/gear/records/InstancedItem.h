@@ -1,7 +1,9 @@
 #pragma once
 
+#include "common/EnumNames.h"
 #include "progression/records/BaseStat.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +19,19 @@ enum class LootSlot : int {
     NotSet = 0, Head = 1, Shoulders = 2, Chest = 3, Legs = 4, Feet = 5, Hands = 6,
     MainHand = 7, OffHand = 8, Ring = 9, Trinket = 10, Eleven = 11, Twelve = 12,
 };
+
+inline constexpr std::array<EnumName<Rarity>, 6> RarityNames{{
+    {"Common", Rarity::Common}, {"Uncommon", Rarity::Uncommon}, {"Rare", Rarity::Rare},
+    {"Epic", Rarity::Epic}, {"Legendary", Rarity::Legendary}, {"Inconceivable", Rarity::Inconceivable},
+}};
+
+inline constexpr std::array<EnumName<LootSlot>, 13> LootSlotNames{{
+    {"NotSet", LootSlot::NotSet}, {"Head", LootSlot::Head}, {"Shoulders", LootSlot::Shoulders},
+    {"Chest", LootSlot::Chest}, {"Legs", LootSlot::Legs}, {"Feet", LootSlot::Feet},
+    {"Hands", LootSlot::Hands}, {"MainHand", LootSlot::MainHand}, {"OffHand", LootSlot::OffHand},
+    {"Ring", LootSlot::Ring}, {"Trinket", LootSlot::Trinket}, {"Eleven", LootSlot::Eleven},
+    {"Twelve", LootSlot::Twelve},
+}};
 
 // A gear item the player owns. `BaseItem` is the catalogue link, bound after
 // loading by slot and id; it is never saved.

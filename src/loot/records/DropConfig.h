@@ -1,9 +1,11 @@
 #pragma once
 
+#include "common/EnumNames.h"
 #include "gear/records/InstancedItem.h"
 #include "loot/records/DropEnums.h"
 #include "progression/records/BaseStat.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -54,6 +56,13 @@ enum class EnchantLevel : int {
     Level9 = 9,
     Level10 = 10,
 };
+
+inline constexpr std::array<EnumName<EnchantLevel>, 10> EnchantLevelNames{{
+    {"Level1", EnchantLevel::Level1}, {"Level2", EnchantLevel::Level2}, {"Level3", EnchantLevel::Level3},
+    {"Level4", EnchantLevel::Level4}, {"Level5", EnchantLevel::Level5}, {"Level6", EnchantLevel::Level6},
+    {"Level7", EnchantLevel::Level7}, {"Level8", EnchantLevel::Level8}, {"Level9", EnchantLevel::Level9},
+    {"Level10", EnchantLevel::Level10},
+}};
 
 // The weight and amounts of one enchant level.
 struct EnchantLevelAmount {

@@ -1,9 +1,20 @@
 #pragma once
 
+#include "common/EnumNames.h"
+
+#include <array>
+
 namespace vr {
 
 // Kinds of drop table; a table's kind picks its gear weighting and enchant stats.
 enum class DropTableType : int { General = 0, StrAndCon = 1, DexEtc = 2, IntEtc = 3 };
+
+inline constexpr std::array<EnumName<DropTableType>, 4> DropTableTypeNames{{
+    {"General", DropTableType::General},
+    {"StrAndCon", DropTableType::StrAndCon},
+    {"DexEtc", DropTableType::DexEtc},
+    {"IntEtc", DropTableType::IntEtc},
+}};
 
 // A named weight; its number is the copies an entry puts in a weighted pool.
 enum class WeightRating : int {
@@ -14,6 +25,15 @@ enum class WeightRating : int {
     HighlyLikely = 20,
     DebugExtremelyLikely = 5000,
 };
+
+inline constexpr std::array<EnumName<WeightRating>, 6> WeightRatingNames{{
+    {"Base", WeightRating::Base},
+    {"TwiceBase", WeightRating::TwiceBase},
+    {"Common", WeightRating::Common},
+    {"VeryCommon", WeightRating::VeryCommon},
+    {"HighlyLikely", WeightRating::HighlyLikely},
+    {"DebugExtremelyLikely", WeightRating::DebugExtremelyLikely},
+}};
 
 enum class EnhancedDropItemType : int {
     Gold = 0,
