@@ -69,17 +69,8 @@ InstalledCatalogue InstallCatalogue(engine::Engine& engine, cloud::CloudClient& 
     engine::AssetRegistry& assets = engine.Assets();
     engine::AssetBinder binder(assets, aliases);
 
-    auto& holders = assets.GetOrCreate<GameDataHolders>("GameDataHolders");
+    GameDataHolders& holders = InstallGameDataHolders(engine, client, aliases);
     engine::AssetBinder loaderBinder = binder.ForComponent("CoreDataManager");
-    holders.Bind(loaderBinder);
-
-    auto& gateway = assets.GetOrCreate<JsonMixedSODataSource>("JsonMixedSODataSource");
-    GatewayCatalogue& catalogue = gateway.Catalogue();
-    catalogue.Holders = &holders;
-    catalogue.Context.Database = &client.GetDatabase();
-    engine::AssetBinder gatewayBinder = binder.ForComponent("JsonMixedSODataSource");
-    gatewayBinder.Field("SO_PlayerDataVersion", catalogue.Context.SO_PlayerDataVersion);
-    gatewayBinder.Field("SO_DataVersionsConfig", catalogue.Context.SO_DataVersionsConfig);
 
     engine::Node* node = engine.GetScene().FindRoot("CoreDataManager");
     if (!node) {

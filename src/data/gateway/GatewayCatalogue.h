@@ -4,6 +4,15 @@
 #include "data/catalogue/records/GameDataHolders.h"
 #include "data/catalogue/records/SingleFlight.h"
 
+namespace vr::engine {
+class Engine;
+class AssetAliases;
+}  // namespace vr::engine
+
+namespace vr::cloud {
+class CloudClient;
+}
+
 namespace vr {
 
 struct GatewayLookupStores;
@@ -19,5 +28,11 @@ struct GatewayCatalogue {
     // Made by the first lookup by id; dropped with the locally cached data.
     std::shared_ptr<GatewayLookupStores> Lookups;
 };
+
+// Points the gateway's getters and lookups at the shared game-data holders
+// (the asset "GameDataHolders", bound as the loader binds it) and at the
+// client's database; returns the holders.
+GameDataHolders& InstallGameDataHolders(engine::Engine& engine, cloud::CloudClient& client,
+                                        const engine::AssetAliases& aliases);
 
 }  // namespace vr

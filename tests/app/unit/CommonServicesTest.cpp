@@ -73,6 +73,9 @@ protected:
     }
 
     ~CommonServicesTest() override {
+        // Let the launch's sign-in chain finish, so no coroutine is left
+        // waiting on an answer that the torn-down cloud would never send.
+        Frames(30);
         engine->UnloadScene();
         ui.reset();
         engine.reset();

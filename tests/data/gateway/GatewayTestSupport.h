@@ -3,6 +3,7 @@
 #include "data/catalogue/DataPathConstants.h"
 #include "data/gateway/CurrentDataSource.h"
 #include "data/gateway/FirebaseAuth.h"
+#include "data/gateway/GatewayCatalogue.h"
 #include "data/gateway/GatewayRoot.h"
 #include "data/gateway/JsonMixedSODataSource.h"
 #include "framework/GameEvent.h"
@@ -147,6 +148,7 @@ struct Launch {
 
     void Install(IConsentClients* consent = nullptr) {
         auto installed = GatewayRoot::Install(*engine, *scripted, aliases, consent);
+        InstallGameDataHolders(*engine, *scripted, aliases);
         gateway = &installed.Gateway;
         signIn = &installed.SignIn;
         engine->LoadScene();
