@@ -53,17 +53,22 @@ std::vector<fs::path> PackagedFiles() {
 struct SeedVersion {
     vr::DataVersionsConfig DataVersions;
     template <class V>
-    void Fields(V& v) { v("DataVersions", DataVersions); }
+    void Fields(V& v) {
+        v("DataVersions", DataVersions);
+    }
 };
 struct SeedRoot {
     SeedVersion v1;
     template <class V>
-    void Fields(V& v) { v("v1", v1); }
+    void Fields(V& v) {
+        v("v1", v1);
+    }
 };
 
 // The set versions the packaged folders are named after.
 std::shared_ptr<vr::DataVersionsConfig> SeedVersions() {
-    const auto seed = vr::engine::RecordJson::FromJson<SeedRoot>(ReadAll(kAssets / "cloud-seed" / "CoreData.json"));
+    const auto seed =
+        vr::engine::RecordJson::FromJson<SeedRoot>(ReadAll(kAssets / "cloud-seed" / "CoreData.json"));
     if (!seed) {
         throw std::runtime_error("no data versions in the cloud seed");
     }

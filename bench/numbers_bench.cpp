@@ -34,35 +34,43 @@ const char* const kRightDigits = "9876543210987654321098765432109876543210987654
 
 void Mantissa_Gmp_Multiply(benchmark::State& state) {
     const vr::BigInteger a = vr::BigInteger::Parse(kLeftDigits), b = vr::BigInteger::Parse(kRightDigits);
-    for (auto _ : state) benchmark::DoNotOptimize(a * b);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(a * b);
 }
 void Mantissa_CppInt_Multiply(benchmark::State& state) {
     const cpp_int a(kLeftDigits), b(kRightDigits);
-    for (auto _ : state) benchmark::DoNotOptimize(cpp_int(a * b));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cpp_int(a * b));
 }
 void Mantissa_Gmp_Divide(benchmark::State& state) {
     const vr::BigInteger a = vr::BigInteger::Parse(kLeftDigits) * vr::BigInteger::Pow10(50);
     const vr::BigInteger b = vr::BigInteger::Parse(kRightDigits);
-    for (auto _ : state) benchmark::DoNotOptimize(a / b);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(a / b);
 }
 void Mantissa_CppInt_Divide(benchmark::State& state) {
     const cpp_int a = cpp_int(kLeftDigits) * boost::multiprecision::pow(cpp_int(10), 50);
     const cpp_int b(kRightDigits);
-    for (auto _ : state) benchmark::DoNotOptimize(cpp_int(a / b));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cpp_int(a / b));
 }
 void Mantissa_Gmp_ToString(benchmark::State& state) {
     const vr::BigInteger a = vr::BigInteger::Parse(kLeftDigits);
-    for (auto _ : state) benchmark::DoNotOptimize(a.ToString());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(a.ToString());
 }
 void Mantissa_CppInt_ToString(benchmark::State& state) {
     const cpp_int a(kLeftDigits);
-    for (auto _ : state) benchmark::DoNotOptimize(a.str());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(a.str());
 }
 void Mantissa_Gmp_Parse(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(vr::BigInteger::Parse(kLeftDigits));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vr::BigInteger::Parse(kLeftDigits));
 }
 void Mantissa_CppInt_Parse(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(cpp_int(kLeftDigits));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cpp_int(kLeftDigits));
 }
 BENCHMARK(Mantissa_Gmp_Multiply);
 BENCHMARK(Mantissa_CppInt_Multiply);
@@ -77,49 +85,60 @@ BENCHMARK(Mantissa_CppInt_Parse);
 
 void BigDecimal_Add(benchmark::State& state) {
     const vr::BigDecimal a = vr::BigDecimal::Parse(kLeftText), b = vr::BigDecimal::Parse(kRightText);
-    for (auto _ : state) benchmark::DoNotOptimize(a + b);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(a + b);
 }
 void DecFloat50_Add(benchmark::State& state) {
     const cpp_dec_float_50 a(kLeftText), b(kRightText);
-    for (auto _ : state) benchmark::DoNotOptimize(cpp_dec_float_50(a + b));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cpp_dec_float_50(a + b));
 }
 void BigDecimal_Multiply(benchmark::State& state) {
     const vr::BigDecimal a = vr::BigDecimal::Parse(kLeftText), b = vr::BigDecimal::Parse(kRightText);
-    for (auto _ : state) benchmark::DoNotOptimize(a * b);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(a * b);
 }
 void DecFloat50_Multiply(benchmark::State& state) {
     const cpp_dec_float_50 a(kLeftText), b(kRightText);
-    for (auto _ : state) benchmark::DoNotOptimize(cpp_dec_float_50(a * b));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cpp_dec_float_50(a * b));
 }
 void BigDecimal_Divide(benchmark::State& state) {
     const vr::BigDecimal a = vr::BigDecimal::Parse(kLeftText), b = vr::BigDecimal::Parse(kRightText);
-    for (auto _ : state) benchmark::DoNotOptimize(a / b);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(a / b);
 }
 void DecFloat50_Divide(benchmark::State& state) {
     const cpp_dec_float_50 a(kLeftText), b(kRightText);
-    for (auto _ : state) benchmark::DoNotOptimize(cpp_dec_float_50(a / b));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cpp_dec_float_50(a / b));
 }
 void BigDecimal_Parse(benchmark::State& state) {
     const vr::CultureInfo& invariant = vr::CultureInfo::Invariant();
-    for (auto _ : state) benchmark::DoNotOptimize(vr::BigDecimal::Parse(kLeftText, invariant));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vr::BigDecimal::Parse(kLeftText, invariant));
 }
 void DecFloat50_Parse(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(cpp_dec_float_50(kLeftText));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cpp_dec_float_50(kLeftText));
 }
 // The stored text: integer part in plain digits.
 void BigDecimal_ToString(benchmark::State& state) {
     const vr::BigDecimal a = vr::BigDecimal::Parse(kLeftText);
     const vr::CultureInfo& invariant = vr::CultureInfo::Invariant();
-    for (auto _ : state) benchmark::DoNotOptimize(a.ToString("R", invariant));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(a.ToString("R", invariant));
 }
 // Every digit, for a like-for-like comparison with the float's full text.
 void BigDecimal_ToStringScientific(benchmark::State& state) {
     const vr::BigDecimal a = vr::BigDecimal::Parse(kLeftText);
-    for (auto _ : state) benchmark::DoNotOptimize(a.ToStringScientific());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(a.ToStringScientific());
 }
 void DecFloat50_ToString(benchmark::State& state) {
     const cpp_dec_float_50 a(kLeftText);
-    for (auto _ : state) benchmark::DoNotOptimize(a.str(50));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(a.str(50));
 }
 BENCHMARK(BigDecimal_Add);
 BENCHMARK(DecFloat50_Add);
@@ -143,7 +162,8 @@ std::string ToCharsGrouped(std::uint64_t value) {
     std::string out;
     out.reserve(static_cast<std::size_t>(n + n / 3));
     for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) out += ',';
+        if (i > 0 && (n - i) % 3 == 0)
+            out += ',';
         out += digits[i];
     }
     return out;
@@ -186,12 +206,14 @@ void Format_Uncached_Long(benchmark::State& state) {
 void Format_Uncached_BigInteger(benchmark::State& state) {
     const vr::BigInteger value(kLongValue);
     const auto width = static_cast<std::int32_t>(state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(vr::BigIntegerNumericalFormatter::FormatNumberString(value, width, true));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vr::BigIntegerNumericalFormatter::FormatNumberString(value, width, true));
 }
 void Format_Uncached_BigDecimal(benchmark::State& state) {
     const vr::BigDecimal value = vr::BigDecimal::Parse("123456789012.5");
     const auto width = static_cast<std::int32_t>(state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(vr::BigDecimalNumericalFormatter::FormatNumberString(value, width, true));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vr::BigDecimalNumericalFormatter::FormatNumberString(value, width, true));
 }
 void Format_CachedHit_Int(benchmark::State& state) {
     auto& formatter = vr::VaultreachNumberFormatter::Instance().cachedIntFormatter();
@@ -206,13 +228,15 @@ void Format_CachedHit_BigInteger(benchmark::State& state) {
     auto& formatter = vr::VaultreachNumberFormatter::Instance().cachedBigIntegerFormatter();
     const vr::BigInteger value = vr::BigInteger::Parse(kLeftDigits);
     formatter.Format(value, 8, true);
-    for (auto _ : state) benchmark::DoNotOptimize(formatter.Format(value, 8, true));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(formatter.Format(value, 8, true));
 }
 // Suffixes are computed directly, so a 19-digit or longer number costs no
 // list build on its first format.
 void Format_FirstProceduralSuffix(benchmark::State& state) {
     const vr::BigInteger value = vr::BigInteger::Pow10(static_cast<int>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(vr::BigIntegerNumericalFormatter::FormatNumberString(value, 8, true));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vr::BigIntegerNumericalFormatter::FormatNumberString(value, 8, true));
 }
 BENCHMARK(Baseline_ToCharsGrouped_Int);
 BENCHMARK(Format_Uncached_Int)->Arg(12)->Arg(5);

@@ -44,8 +44,8 @@ DrawList ListScreen(float scroll) {
         list.push_back(icon);
         list.push_back(Text("Quest " + std::to_string(i + 1), {110, y + 10, 280, 40}, 26, true,
                             vr::ui::TextAlign::MiddleLeft));
-        list.push_back(Text("Defeat " + std::to_string(5 + i) + " wardens in the lower vaults", {110, y + 50, 280, 40},
-                            18, false, vr::ui::TextAlign::UpperLeft));
+        list.push_back(Text("Defeat " + std::to_string(5 + i) + " wardens in the lower vaults",
+                            {110, y + 50, 280, 40}, 18, false, vr::ui::TextAlign::UpperLeft));
         list.push_back(Command(DrawKind::Image, {400, y + 30, 120, 44}, {0.25f, 0.6f, 0.3f, 1}));
         list.push_back(Text("Claim", {400, y + 30, 120, 44}, 22, true, vr::ui::TextAlign::MiddleCenter));
     }
@@ -70,7 +70,8 @@ void BM_RenderListScreenCached(benchmark::State& state) {
         renderer->Draw(list);
     }
     state.counters["commands"] = static_cast<double>(list.size());
-    state.counters["new_text_textures"] = static_cast<double>(renderer->Stats().textTexturesCreated - created);
+    state.counters["new_text_textures"] =
+        static_cast<double>(renderer->Stats().textTexturesCreated - created);
 }
 BENCHMARK(BM_RenderListScreenCached)->Unit(benchmark::kMillisecond);
 

@@ -70,7 +70,8 @@ class Screen {
 public:
     Screen() {
         fonts_ = std::make_shared<render::FontLibrary>();
-        sprites_ = std::make_shared<render::SpriteLibrary>(std::filesystem::path(VR_ASSETS_DIR) / "sprites", fonts_);
+        sprites_ =
+            std::make_shared<render::SpriteLibrary>(std::filesystem::path(VR_ASSETS_DIR) / "sprites", fonts_);
         measurer_ = std::make_unique<render::TextMeasurer>(fonts_);
         render::RendererOptions options;
         options.assetsFolder = VR_ASSETS_DIR;
@@ -150,8 +151,8 @@ private:
             ui::RectTransform& name = Place(row, "Name", 100, 10, 280, 40);
             AddText(name.GetNode(), "Quest " + std::to_string(i + 1), 26, true, ui::TextAlign::MiddleLeft);
             ui::RectTransform& goal = Place(row, "Goal", 100, 50, 280, 40);
-            AddText(goal.GetNode(), "Defeat " + std::to_string(5 + i) + " wardens in the lower vaults", 18, false,
-                    ui::TextAlign::UpperLeft);
+            AddText(goal.GetNode(), "Defeat " + std::to_string(5 + i) + " wardens in the lower vaults", 18,
+                    false, ui::TextAlign::UpperLeft);
 
             ui::RectTransform& button = Place(row, "Claim", 390, 28, 120, 44);
             button.GetNode().AddComponent<ui::Image>().color = {0.25f, 0.6f, 0.3f, 1};
@@ -179,7 +180,9 @@ private:
 
 // A counter that changes each second, as a countdown on a row would; a handful
 // of distinct texts, so the measurer and the text cache see them again.
-std::string Countdown(int tick) { return "Claim " + std::to_string(tick % 10); }
+std::string Countdown(int tick) {
+    return "Claim " + std::to_string(tick % 10);
+}
 
 void BM_UiLayoutUnchanged(benchmark::State& state) {
     Screen screen;
@@ -268,13 +271,19 @@ void RunFrames(benchmark::State& state, Change change) {
         static_cast<double>(screen.Renderer().Stats().textTexturesCreated - created);
 }
 
-void BM_UiFrameUnchanged(benchmark::State& state) { RunFrames(state, Change::None); }
+void BM_UiFrameUnchanged(benchmark::State& state) {
+    RunFrames(state, Change::None);
+}
 BENCHMARK(BM_UiFrameUnchanged)->Unit(benchmark::kMillisecond);
 
-void BM_UiFrameLabelChange(benchmark::State& state) { RunFrames(state, Change::Label); }
+void BM_UiFrameLabelChange(benchmark::State& state) {
+    RunFrames(state, Change::Label);
+}
 BENCHMARK(BM_UiFrameLabelChange)->Unit(benchmark::kMillisecond);
 
-void BM_UiFrameScrolling(benchmark::State& state) { RunFrames(state, Change::Scroll); }
+void BM_UiFrameScrolling(benchmark::State& state) {
+    RunFrames(state, Change::Scroll);
+}
 BENCHMARK(BM_UiFrameScrolling)->Unit(benchmark::kMillisecond);
 
 }  // namespace

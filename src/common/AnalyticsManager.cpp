@@ -87,19 +87,27 @@ void AnalyticsManager::LogOne(std::string_view name, std::string_view parameterN
                 SendCue(name, &pairs);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 }
 
-void AnalyticsManager::LogEvent(std::string_view name) { SendFirebase(name, {}); }
+void AnalyticsManager::LogEvent(std::string_view name) {
+    SendFirebase(name, {});
+}
 
 void AnalyticsManager::LogEvent(std::string_view name, const Providers& providers) {
     for (const AnalyticsProvider provider : providers) {
         switch (provider) {
-            case AnalyticsProvider::Firebase: SendFirebase(name, {}); break;
-            case AnalyticsProvider::Cue: SendCue(name, nullptr); break;
-            default: break;
+            case AnalyticsProvider::Firebase:
+                SendFirebase(name, {});
+                break;
+            case AnalyticsProvider::Cue:
+                SendCue(name, nullptr);
+                break;
+            default:
+                break;
         }
     }
 }
@@ -108,13 +116,16 @@ void AnalyticsManager::LogEvent(std::string_view name, std::string_view paramete
                                 std::string_view parameterValue) {
     LogOne(name, parameterName, parameterValue, {AnalyticsProvider::Firebase});
 }
-void AnalyticsManager::LogEvent(std::string_view name, std::string_view parameterName, std::int32_t parameterValue) {
+void AnalyticsManager::LogEvent(std::string_view name, std::string_view parameterName,
+                                std::int32_t parameterValue) {
     LogOne(name, parameterName, parameterValue, {AnalyticsProvider::Firebase});
 }
-void AnalyticsManager::LogEvent(std::string_view name, std::string_view parameterName, std::int64_t parameterValue) {
+void AnalyticsManager::LogEvent(std::string_view name, std::string_view parameterName,
+                                std::int64_t parameterValue) {
     LogOne(name, parameterName, parameterValue, {AnalyticsProvider::Firebase});
 }
-void AnalyticsManager::LogEvent(std::string_view name, std::string_view parameterName, double parameterValue) {
+void AnalyticsManager::LogEvent(std::string_view name, std::string_view parameterName,
+                                double parameterValue) {
     LogOne(name, parameterName, parameterValue, {AnalyticsProvider::Firebase});
 }
 
@@ -122,12 +133,12 @@ void AnalyticsManager::LogEvent(std::string_view name, std::string_view paramete
                                 std::string_view parameterValue, const Providers& providers) {
     LogOne(name, parameterName, parameterValue, providers);
 }
-void AnalyticsManager::LogEvent(std::string_view name, std::string_view parameterName, std::int32_t parameterValue,
-                                const Providers& providers) {
+void AnalyticsManager::LogEvent(std::string_view name, std::string_view parameterName,
+                                std::int32_t parameterValue, const Providers& providers) {
     LogOne(name, parameterName, parameterValue, providers);
 }
-void AnalyticsManager::LogEvent(std::string_view name, std::string_view parameterName, std::int64_t parameterValue,
-                                const Providers& providers) {
+void AnalyticsManager::LogEvent(std::string_view name, std::string_view parameterName,
+                                std::int64_t parameterValue, const Providers& providers) {
     LogOne(name, parameterName, parameterValue, providers);
 }
 void AnalyticsManager::LogEvent(std::string_view name, std::string_view parameterName, double parameterValue,
@@ -148,7 +159,9 @@ void AnalyticsManager::LogEvent(std::string_view name, const std::vector<Analyti
                                 const Providers& providers) {
     for (const AnalyticsProvider provider : providers) {
         switch (provider) {
-            case AnalyticsProvider::Firebase: LogEvent(name, parameters); break;
+            case AnalyticsProvider::Firebase:
+                LogEvent(name, parameters);
+                break;
             case AnalyticsProvider::Cue: {
                 CuePairs pairs;
                 pairs.reserve(parameters.size());
@@ -158,11 +171,14 @@ void AnalyticsManager::LogEvent(std::string_view name, const std::vector<Analyti
                 LogCueEvent(name, pairs);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 }
 
-void AnalyticsManager::LogCueEvent(std::string_view name, const CuePairs& pairs) { SendCue(name, &pairs); }
+void AnalyticsManager::LogCueEvent(std::string_view name, const CuePairs& pairs) {
+    SendCue(name, &pairs);
+}
 
 }  // namespace vr

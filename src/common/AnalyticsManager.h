@@ -40,7 +40,8 @@ public:
     static void LogEvent(std::string_view name);
     static void LogEvent(std::string_view name, const Providers& providers);
 
-    static void LogEvent(std::string_view name, std::string_view parameterName, std::string_view parameterValue);
+    static void LogEvent(std::string_view name, std::string_view parameterName,
+                         std::string_view parameterValue);
     static void LogEvent(std::string_view name, std::string_view parameterName, const char* parameterValue) {
         LogEvent(name, parameterName, std::string_view(parameterValue ? parameterValue : ""));
     }
@@ -48,8 +49,8 @@ public:
     static void LogEvent(std::string_view name, std::string_view parameterName, std::int64_t parameterValue);
     static void LogEvent(std::string_view name, std::string_view parameterName, double parameterValue);
 
-    static void LogEvent(std::string_view name, std::string_view parameterName, std::string_view parameterValue,
-                         const Providers& providers);
+    static void LogEvent(std::string_view name, std::string_view parameterName,
+                         std::string_view parameterValue, const Providers& providers);
     static void LogEvent(std::string_view name, std::string_view parameterName, const char* parameterValue,
                          const Providers& providers) {
         LogEvent(name, parameterName, std::string_view(parameterValue ? parameterValue : ""), providers);
@@ -63,14 +64,17 @@ public:
 
     // Other integer types take the 64-bit overloads; a flag is no analytics value.
     template <std::integral I>
-        requires(!std::is_same_v<I, std::int32_t> && !std::is_same_v<I, std::int64_t> && !std::is_same_v<I, bool>)
-    static void LogEvent(std::string_view name, std::string_view parameterName, I parameterValue) {
+    requires(!std::is_same_v<I, std::int32_t> && !std::is_same_v<I, std::int64_t> &&
+             !std::is_same_v<I, bool>) static void LogEvent(std::string_view name,
+                                                            std::string_view parameterName,
+                                                            I parameterValue) {
         LogEvent(name, parameterName, static_cast<std::int64_t>(parameterValue));
     }
     template <std::integral I>
-        requires(!std::is_same_v<I, std::int32_t> && !std::is_same_v<I, std::int64_t> && !std::is_same_v<I, bool>)
-    static void LogEvent(std::string_view name, std::string_view parameterName, I parameterValue,
-                         const Providers& providers) {
+    requires(!std::is_same_v<I, std::int32_t> && !std::is_same_v<I, std::int64_t> &&
+             !std::is_same_v<I, bool>) static void LogEvent(std::string_view name,
+                                                            std::string_view parameterName, I parameterValue,
+                                                            const Providers& providers) {
         LogEvent(name, parameterName, static_cast<std::int64_t>(parameterValue), providers);
     }
     static void LogEvent(std::string_view, std::string_view, bool) = delete;
@@ -84,10 +88,12 @@ public:
     static void LogCueEvent(std::string_view name, const CuePairs& pairs);
 
 private:
-    static void SendFirebase(std::string_view name, const std::vector<cloud::AnalyticsEventParameter>& parameters);
+    static void SendFirebase(std::string_view name,
+                             const std::vector<cloud::AnalyticsEventParameter>& parameters);
     static void SendCue(std::string_view name, const CuePairs* pairs);
     template <class Value>
-    static void LogOne(std::string_view name, std::string_view parameterName, Value value, const Providers& providers);
+    static void LogOne(std::string_view name, std::string_view parameterName, Value value,
+                       const Providers& providers);
 };
 
 }  // namespace vr

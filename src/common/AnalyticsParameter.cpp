@@ -4,17 +4,23 @@ namespace vr {
 
 cloud::AnalyticsEventParameter AnalyticsParameter::ToFirebaseParameter() const {
     switch (ParamType) {
-        case ParameterType::ParameterTypeDouble: return {ParameterName, DoubleValue};
-        case ParameterType::ParameterTypeLong: return {ParameterName, LongValue};
-        default: return {ParameterName, StringValue};
+        case ParameterType::ParameterTypeDouble:
+            return {ParameterName, DoubleValue};
+        case ParameterType::ParameterTypeLong:
+            return {ParameterName, LongValue};
+        default:
+            return {ParameterName, StringValue};
     }
 }
 
 std::pair<std::string, engine::AnalyticsValue> AnalyticsParameter::ToCueAnalyticsParameters() const {
     switch (ParamType) {
-        case ParameterType::ParameterTypeDouble: return {ParameterName, DoubleValue};
-        case ParameterType::ParameterTypeLong: return {ParameterName, LongValue};
-        default: return {ParameterName, StringValue};
+        case ParameterType::ParameterTypeDouble:
+            return {ParameterName, DoubleValue};
+        case ParameterType::ParameterTypeLong:
+            return {ParameterName, LongValue};
+        default:
+            return {ParameterName, StringValue};
     }
 }
 

@@ -24,13 +24,15 @@ enum class ParameterType : std::int32_t {
 struct AnalyticsParameter {
     AnalyticsParameter() = default;
     AnalyticsParameter(std::string name, std::string value)
-        : ParamType(ParameterType::ParameterTypeString), ParameterName(std::move(name)), StringValue(std::move(value)) {}
+        : ParamType(ParameterType::ParameterTypeString),
+          ParameterName(std::move(name)),
+          StringValue(std::move(value)) {}
     AnalyticsParameter(std::string name, const char* value)
         : AnalyticsParameter(std::move(name), std::string(value ? value : "")) {}
     template <std::integral I>
-        requires(!std::is_same_v<I, bool>)
-    AnalyticsParameter(std::string name, I value)
-        : ParamType(ParameterType::ParameterTypeLong), ParameterName(std::move(name)),
+    requires(!std::is_same_v<I, bool>) AnalyticsParameter(std::string name, I value)
+        : ParamType(ParameterType::ParameterTypeLong),
+          ParameterName(std::move(name)),
           LongValue(static_cast<std::int64_t>(value)) {}
     AnalyticsParameter(std::string name, double value)
         : ParamType(ParameterType::ParameterTypeDouble), ParameterName(std::move(name)), DoubleValue(value) {}

@@ -25,7 +25,9 @@ void AppsFlyerObjectScript::OnDisable() {
     InitializeAppsFlyerEvent.RemoveListener<&AppsFlyerObjectScript::OnInitializeAppsFlyer>(this);
 }
 
-void AppsFlyerObjectScript::OnDestroy() { Client->ForgetReceiver(this); }
+void AppsFlyerObjectScript::OnDestroy() {
+    Client->ForgetReceiver(this);
+}
 
 void AppsFlyerObjectScript::OnInitializeAppsFlyer() {
     Debug::LogFormat("AppsFlyer Initializing");

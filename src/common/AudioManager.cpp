@@ -23,15 +23,20 @@ float Lerp(float from, float to, float fraction) {
 bool IsCombatScreenOf(CombatMode mode, SubscreenName screen) {
     switch (mode) {
         case CombatMode::Questing:
-        case CombatMode::Tower: return screen == kQuestsScreen;
+        case CombatMode::Tower:
+            return screen == kQuestsScreen;
         case CombatMode::Vaultreach:
-        case CombatMode::EventVaultreach: return screen == kDungeonsScreen || screen == kEventsScreen;
-        case CombatMode::NonCombat: break;
+        case CombatMode::EventVaultreach:
+            return screen == kDungeonsScreen || screen == kEventsScreen;
+        case CombatMode::NonCombat:
+            break;
     }
     return false;
 }
 
-bool HasClip(const render::AudioSource* source) { return source && !source->clip.empty(); }
+bool HasClip(const render::AudioSource* source) {
+    return source && !source->clip.empty();
+}
 
 template <auto Method, class Owner, class EventT, class ResponsesT, class ListenerT>
 void Listen(Owner* owner, EventT* gameEvent, ResponsesT& responses, LazyListener<ListenerT>& listener) {
@@ -42,7 +47,8 @@ void Listen(Owner* owner, EventT* gameEvent, ResponsesT& responses, LazyListener
 }
 
 template <auto Method, class Owner, class EventT, class ResponsesT, class ListenerT>
-void StopListening(Owner* owner, EventT* gameEvent, ResponsesT& responses, LazyListener<ListenerT>& listener) {
+void StopListening(Owner* owner, EventT* gameEvent, ResponsesT& responses,
+                   LazyListener<ListenerT>& listener) {
     if (gameEvent) {
         gameEvent->UnregisterListener(listener.Get(gameEvent, responses));
     }
@@ -92,11 +98,12 @@ void AudioManager::Bind(engine::AssetBinder& binder) {
 }
 
 void AudioManager::OnEnable() {
-    Listen<&AudioManager::OnCombatModeUpdated>(this, SE_CurrentCombatModeUpdated, CurrentCombatModeUpdatedEvent,
-                                               currentCombatModeUpdatedListener);
+    Listen<&AudioManager::OnCombatModeUpdated>(
+        this, SE_CurrentCombatModeUpdated, CurrentCombatModeUpdatedEvent, currentCombatModeUpdatedListener);
     Listen<&AudioManager::OnCurrentScreenUpdated>(this, SE_CurrentScreenUpdated, CurrentScreenUpdatedEvent,
                                                   currentScreenUpdatedListener);
-    Listen<&AudioManager::SFXVolumeUpdated>(this, SE_SFXVolumeUpdated, SFXVolumeUpdatedEvent, sfxVolumeUpdatedListener);
+    Listen<&AudioManager::SFXVolumeUpdated>(this, SE_SFXVolumeUpdated, SFXVolumeUpdatedEvent,
+                                            sfxVolumeUpdatedListener);
     Listen<&AudioManager::OnMusicToggled>(this, SE_MusicToggled, MusicToggledEvent, musicToggledListener);
     Listen<&AudioManager::MusicVolumeUpdated>(this, SE_MusicVolumeUpdated, MusicVolumeUpdatedEvent,
                                               musicVolumeUpdatedListener);
@@ -110,44 +117,45 @@ void AudioManager::OnEnable() {
                                                         requestRemoveMusicOverrideListener);
     Listen<&AudioManager::OnRequestPlayPageSwipe>(this, SE_RequestPlayPageSwipe, RequestPlayPageSwipeEvent,
                                                   requestPlayPageSwipeListener);
-    Listen<&AudioManager::OnRequestPlayAttackSound>(this, SE_RequestPlayAttackSound, RequestPlayAttackSoundEvent,
-                                                    requestPlayAttackSoundListener);
+    Listen<&AudioManager::OnRequestPlayAttackSound>(
+        this, SE_RequestPlayAttackSound, RequestPlayAttackSoundEvent, requestPlayAttackSoundListener);
     Listen<&AudioManager::OnRequestPlayCharacterClassAttack>(this, SE_RequestPlayCharacterClassAttack,
                                                              RequestPlayCharacterClassAttackEvent,
                                                              requestPlayCharacterClassAttackListener);
-    Listen<&AudioManager::OnRequestPlayPlayerDeath>(this, SE_RequestPlayPlayerDeath, RequestPlayPlayerDeathEvent,
-                                                    requestPlayPlayerDeathListener);
+    Listen<&AudioManager::OnRequestPlayPlayerDeath>(
+        this, SE_RequestPlayPlayerDeath, RequestPlayPlayerDeathEvent, requestPlayPlayerDeathListener);
     Listen<&AudioManager::OnPlayPauseWalking>(this, SE_PlayPauseWalking, PlayPauseWalkingEvent,
                                               playPauseWalkingListener);
 }
 
 void AudioManager::OnDisable() {
-    StopListening<&AudioManager::OnCombatModeUpdated>(this, SE_CurrentCombatModeUpdated, CurrentCombatModeUpdatedEvent,
-                                                      currentCombatModeUpdatedListener);
-    StopListening<&AudioManager::OnCurrentScreenUpdated>(this, SE_CurrentScreenUpdated, CurrentScreenUpdatedEvent,
-                                                         currentScreenUpdatedListener);
+    StopListening<&AudioManager::OnCombatModeUpdated>(
+        this, SE_CurrentCombatModeUpdated, CurrentCombatModeUpdatedEvent, currentCombatModeUpdatedListener);
+    StopListening<&AudioManager::OnCurrentScreenUpdated>(
+        this, SE_CurrentScreenUpdated, CurrentScreenUpdatedEvent, currentScreenUpdatedListener);
     StopListening<&AudioManager::SFXVolumeUpdated>(this, SE_SFXVolumeUpdated, SFXVolumeUpdatedEvent,
                                                    sfxVolumeUpdatedListener);
-    StopListening<&AudioManager::OnMusicToggled>(this, SE_MusicToggled, MusicToggledEvent, musicToggledListener);
+    StopListening<&AudioManager::OnMusicToggled>(this, SE_MusicToggled, MusicToggledEvent,
+                                                 musicToggledListener);
     StopListening<&AudioManager::MusicVolumeUpdated>(this, SE_MusicVolumeUpdated, MusicVolumeUpdatedEvent,
                                                      musicVolumeUpdatedListener);
-    StopListening<&AudioManager::OnRequestPlayButtonTap>(this, SE_RequestPlayButtonTap, RequestPlayButtonTapEvent,
-                                                         requestPlayButtonTapListener);
+    StopListening<&AudioManager::OnRequestPlayButtonTap>(
+        this, SE_RequestPlayButtonTap, RequestPlayButtonTapEvent, requestPlayButtonTapListener);
     StopListening<&AudioManager::OnRequestOverrideMusicOnScreen>(this, SE_RequestOverrideMusicOnScreen,
                                                                  RequestOverrideMusicOnScreenEvent,
                                                                  requestOverrideMusicOnScreenListener);
     StopListening<&AudioManager::OnRequestRemoveMusicOverride>(this, SE_RequestRemoveMusicOverride,
                                                                RequestRemoveMusicOverrideEvent,
                                                                requestRemoveMusicOverrideListener);
-    StopListening<&AudioManager::OnRequestPlayPageSwipe>(this, SE_RequestPlayPageSwipe, RequestPlayPageSwipeEvent,
-                                                         requestPlayPageSwipeListener);
-    StopListening<&AudioManager::OnRequestPlayAttackSound>(this, SE_RequestPlayAttackSound,
-                                                           RequestPlayAttackSoundEvent, requestPlayAttackSoundListener);
+    StopListening<&AudioManager::OnRequestPlayPageSwipe>(
+        this, SE_RequestPlayPageSwipe, RequestPlayPageSwipeEvent, requestPlayPageSwipeListener);
+    StopListening<&AudioManager::OnRequestPlayAttackSound>(
+        this, SE_RequestPlayAttackSound, RequestPlayAttackSoundEvent, requestPlayAttackSoundListener);
     StopListening<&AudioManager::OnRequestPlayCharacterClassAttack>(this, SE_RequestPlayCharacterClassAttack,
                                                                     RequestPlayCharacterClassAttackEvent,
                                                                     requestPlayCharacterClassAttackListener);
-    StopListening<&AudioManager::OnRequestPlayPlayerDeath>(this, SE_RequestPlayPlayerDeath,
-                                                           RequestPlayPlayerDeathEvent, requestPlayPlayerDeathListener);
+    StopListening<&AudioManager::OnRequestPlayPlayerDeath>(
+        this, SE_RequestPlayPlayerDeath, RequestPlayPlayerDeathEvent, requestPlayPlayerDeathListener);
     StopListening<&AudioManager::OnPlayPauseWalking>(this, SE_PlayPauseWalking, PlayPauseWalkingEvent,
                                                      playPauseWalkingListener);
 }
@@ -183,11 +191,15 @@ CombatMode AudioManager::Mode() const {
 
 const std::string* AudioManager::ClipOfMode(CombatMode mode) const {
     switch (mode) {
-        case CombatMode::Questing: return &QuestingLoop;
+        case CombatMode::Questing:
+            return &QuestingLoop;
         case CombatMode::Vaultreach:
-        case CombatMode::EventVaultreach: return &DungeonRunLoop;
-        case CombatMode::Tower: return &TowerLoop;
-        case CombatMode::NonCombat: break;
+        case CombatMode::EventVaultreach:
+            return &DungeonRunLoop;
+        case CombatMode::Tower:
+            return &TowerLoop;
+        case CombatMode::NonCombat:
+            break;
     }
     return nullptr;
 }
@@ -195,13 +207,20 @@ const std::string* AudioManager::ClipOfMode(CombatMode mode) const {
 const std::string& AudioManager::ClipOfCategory(AttackSoundCategory category) const {
     static const std::string none;
     switch (category) {
-        case AttackSoundCategory::Warrior: return WarriorAttackClip;
-        case AttackSoundCategory::Wizard: return WizardAttackClip;
-        case AttackSoundCategory::Rogue: return RogueAttackClip;
-        case AttackSoundCategory::Cleric: return ClericAttackClip;
-        case AttackSoundCategory::Bard: return BardAttackClip;
-        case AttackSoundCategory::GenericEnemy: return GenericEnemyAttack;
-        case AttackSoundCategory::NotSet: break;
+        case AttackSoundCategory::Warrior:
+            return WarriorAttackClip;
+        case AttackSoundCategory::Wizard:
+            return WizardAttackClip;
+        case AttackSoundCategory::Rogue:
+            return RogueAttackClip;
+        case AttackSoundCategory::Cleric:
+            return ClericAttackClip;
+        case AttackSoundCategory::Bard:
+            return BardAttackClip;
+        case AttackSoundCategory::GenericEnemy:
+            return GenericEnemyAttack;
+        case AttackSoundCategory::NotSet:
+            break;
     }
     return none;
 }
@@ -359,7 +378,8 @@ const AudioManager::RecordedScreen* AudioManager::ResolveCurrentScreen() {
     return currentViewingScreen ? &*currentViewingScreen : nullptr;
 }
 
-void AudioManager::OnRequestOverrideMusicOnScreen(const std::shared_ptr<ui::AudioClip>& clip, SubscreenName screen) {
+void AudioManager::OnRequestOverrideMusicOnScreen(const std::shared_ptr<ui::AudioClip>& clip,
+                                                  SubscreenName screen) {
     const RecordedScreen* current = ResolveCurrentScreen();
     if (!current || current->name != screen || MusicDisabled() || !clip || !Shell) {
         return;
@@ -368,7 +388,9 @@ void AudioManager::OnRequestOverrideMusicOnScreen(const std::shared_ptr<ui::Audi
     TransitionAudio(Shell->ClipName(*clip));
 }
 
-void AudioManager::OnRequestRemoveMusicOverride() { overrideMusicSubscreen = kNotSet; }
+void AudioManager::OnRequestRemoveMusicOverride() {
+    overrideMusicSubscreen = kNotSet;
+}
 
 bool AudioManager::PlayIfOnCombatScreen() {
     const RecordedScreen* current = ResolveCurrentScreen();

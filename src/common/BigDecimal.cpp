@@ -28,9 +28,11 @@ BigDecimal ExactFromDouble(double x) {
 
 }  // namespace
 
-BigDecimal::BigDecimal(BigInteger mantissa, std::int32_t exponent) : Mantissa(std::move(mantissa)), Exponent(exponent) {
+BigDecimal::BigDecimal(BigInteger mantissa, std::int32_t exponent)
+    : Mantissa(std::move(mantissa)), Exponent(exponent) {
     Normalize();
-    if (AlwaysTruncate) *this = Truncate();
+    if (AlwaysTruncate)
+        *this = Truncate();
 }
 
 BigDecimal::BigDecimal(double value) {
@@ -56,23 +58,30 @@ BigDecimal::operator double() const {
 }
 
 BigDecimal::operator BigInteger() const {
-    if (Exponent >= 1) return ScaledByPow10(Mantissa, Exponent);
-    if (Exponent == 0) return Mantissa;
+    if (Exponent >= 1)
+        return ScaledByPow10(Mantissa, Exponent);
+    if (Exponent == 0)
+        return Mantissa;
     return BigInteger::DividedByPow10(Mantissa, -static_cast<int>(Exponent));
 }
 
-BigDecimal::operator std::int64_t() const { return static_cast<BigInteger>(*this).ToInt64(); }
+BigDecimal::operator std::int64_t() const {
+    return static_cast<BigInteger>(*this).ToInt64();
+}
 
 BigDecimal operator+(const BigDecimal& left, const BigDecimal& right) {
     if (left.Exponent > right.Exponent) {
-        return BigDecimal(BigInteger::ScaledSum(left.Mantissa, left.Exponent - right.Exponent, right.Mantissa),
-                          right.Exponent);
+        return BigDecimal(
+            BigInteger::ScaledSum(left.Mantissa, left.Exponent - right.Exponent, right.Mantissa),
+            right.Exponent);
     }
     return BigDecimal(BigInteger::ScaledSum(right.Mantissa, right.Exponent - left.Exponent, left.Mantissa),
                       left.Exponent);
 }
 
-BigDecimal operator-(const BigDecimal& left, const BigDecimal& right) { return left + (-right); }
+BigDecimal operator-(const BigDecimal& left, const BigDecimal& right) {
+    return left + (-right);
+}
 
 BigDecimal BigDecimal::operator-() const {
     BigDecimal result;
@@ -86,12 +95,14 @@ BigDecimal operator*(const BigDecimal& left, const BigDecimal& right) {
 }
 
 BigDecimal operator/(const BigDecimal& dividend, const BigDecimal& divisor) {
-    if (divisor.Mantissa.IsZero()) throw std::domain_error("BigDecimal: division by zero");
+    if (divisor.Mantissa.IsZero())
+        throw std::domain_error("BigDecimal: division by zero");
     std::int32_t k = 0;
     if (!dividend.Mantissa.IsZero()) {
-        k = BigDecimal::Precision - (BigDecimal::NumberOfDigits(dividend.Mantissa) -
-                                     BigDecimal::NumberOfDigits(divisor.Mantissa));
-        if (k < 0) k = 0;
+        k = BigDecimal::Precision -
+            (BigDecimal::NumberOfDigits(dividend.Mantissa) - BigDecimal::NumberOfDigits(divisor.Mantissa));
+        if (k < 0)
+            k = 0;
     }
     return BigDecimal(BigInteger::ScaledQuotient(dividend.Mantissa, k, divisor.Mantissa),
                       dividend.Exponent - divisor.Exponent - k);
@@ -103,17 +114,19 @@ std::int32_t BigDecimal::GetHashCode() const noexcept {
 }
 
 int BigDecimal::CompareTo(const BigDecimal& other) const {
-    if (Exponent == other.Exponent) return BigInteger::Compare(Mantissa, other.Mantissa);
+    if (Exponent == other.Exponent)
+        return BigInteger::Compare(Mantissa, other.Mantissa);
     if (Exponent > other.Exponent) {
-        return BigInteger::Compare(ScaledByPow10(Mantissa, static_cast<std::int64_t>(Exponent) - other.Exponent),
-                                   other.Mantissa);
+        return BigInteger::Compare(
+            ScaledByPow10(Mantissa, static_cast<std::int64_t>(Exponent) - other.Exponent), other.Mantissa);
     }
-    return BigInteger::Compare(Mantissa,
-                               ScaledByPow10(other.Mantissa, static_cast<std::int64_t>(other.Exponent) - Exponent));
+    return BigInteger::Compare(
+        Mantissa, ScaledByPow10(other.Mantissa, static_cast<std::int64_t>(other.Exponent) - Exponent));
 }
 
 void BigDecimal::Normalize() {
-    if (Exponent == 0) return;
+    if (Exponent == 0)
+        return;
     if (Mantissa.IsZero()) {
         Exponent = 0;
         return;
@@ -141,7 +154,9 @@ BigDecimal BigDecimal::Truncate(std::int32_t precision) const {
     return copy;
 }
 
-BigDecimal BigDecimal::Floor() const { return Truncate(NumberOfDigits(Mantissa) + Exponent); }
+BigDecimal BigDecimal::Floor() const {
+    return Truncate(NumberOfDigits(Mantissa) + Exponent);
+}
 
 BigInteger BigDecimal::Remainder() const {
     return BigInteger::RemainderByPow10(Mantissa, std::abs(Exponent));
@@ -151,12 +166,17 @@ std::int32_t BigDecimal::NumberOfDigits(const BigInteger& value) {
     return value.IsZero() ? 0 : value.DecimalDigits();
 }
 
-std::string BigDecimal::ToString() const { return ToString("R", CultureInfo::Current()); }
+std::string BigDecimal::ToString() const {
+    return ToString("R", CultureInfo::Current());
+}
 
-std::string BigDecimal::ToString(std::string_view format) const { return ToString(format, CultureInfo::Current()); }
+std::string BigDecimal::ToString(std::string_view format) const {
+    return ToString(format, CultureInfo::Current());
+}
 
 std::string BigDecimal::ToString(std::string_view format, const CultureInfo& provider) const {
-    if (format.empty()) format = "R";
+    if (format.empty())
+        format = "R";
     const char letter = format.front();
     int fractionDigits = 0;
     if (format.size() > 1) {
@@ -169,18 +189,28 @@ std::string BigDecimal::ToString(std::string_view format, const CultureInfo& pro
     }
     const BigInteger integerPart = static_cast<BigInteger>(*this);
     switch (letter) {
-        case 'R': case 'r': case 'D': case 'd': case 'G': case 'g':
+        case 'R':
+        case 'r':
+        case 'D':
+        case 'd':
+        case 'G':
+        case 'g':
             return provider.FormatInteger(integerPart.AbsDigits(), integerPart.Sign() < 0, false);
-        case 'N': case 'n': break;
-        default: throw std::invalid_argument("BigDecimal: unknown format \"" + std::string(format) + "\"");
+        case 'N':
+        case 'n':
+            break;
+        default:
+            throw std::invalid_argument("BigDecimal: unknown format \"" + std::string(format) + "\"");
     }
-    if (fractionDigits == 0) return provider.FormatInteger(integerPart.AbsDigits(), integerPart.Sign() < 0, true);
+    if (fractionDigits == 0)
+        return provider.FormatInteger(integerPart.AbsDigits(), integerPart.Sign() < 0, true);
 
     std::string fraction;
     if (Exponent < 0) {
         fraction = Remainder().AbsDigits();
         const auto places = static_cast<std::size_t>(-static_cast<std::int64_t>(Exponent));
-        if (fraction.size() < places) fraction.insert(0, places - fraction.size(), '0');
+        if (fraction.size() < places)
+            fraction.insert(0, places - fraction.size(), '0');
     }
     fraction.resize(static_cast<std::size_t>(fractionDigits), '0');
     std::string text = provider.FormatInteger(integerPart.AbsDigits(), Mantissa.Sign() < 0, true);
@@ -193,7 +223,9 @@ std::string BigDecimal::ToStringScientific() const {
     return Mantissa.ToString() + "E" + std::to_string(Exponent);
 }
 
-BigDecimal BigDecimal::Parse(std::string_view value) { return Parse(value, CultureInfo::Current()); }
+BigDecimal BigDecimal::Parse(std::string_view value) {
+    return Parse(value, CultureInfo::Current());
+}
 
 BigDecimal BigDecimal::Parse(std::string_view value, const CultureInfo& provider) {
     bool negative = false;
@@ -205,12 +237,15 @@ BigDecimal BigDecimal::Parse(std::string_view value, const CultureInfo& provider
         pointSize = 1;
     }
     try {
-        if (point == std::string_view::npos) return BigDecimal(BigInteger::FromDigits(body, negative), 0);
+        if (point == std::string_view::npos)
+            return BigDecimal(BigInteger::FromDigits(body, negative), 0);
         const std::string_view whole = body.substr(0, point);
         const std::string_view fraction = body.substr(point + pointSize);
-        if (fraction.size() > 100000) throw std::invalid_argument("fraction too long");
+        if (fraction.size() > 100000)
+            throw std::invalid_argument("fraction too long");
         const std::string digits = std::string(whole) + std::string(fraction);
-        return BigDecimal(BigInteger::FromDigits(digits, negative), -static_cast<std::int32_t>(fraction.size()));
+        return BigDecimal(BigInteger::FromDigits(digits, negative),
+                          -static_cast<std::int32_t>(fraction.size()));
     } catch (const std::invalid_argument&) {
         throw std::invalid_argument("BigDecimal: not a number: \"" + std::string(value) + "\"");
     }

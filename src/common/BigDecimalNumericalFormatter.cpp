@@ -12,9 +12,13 @@ namespace {
 NumberFormatSteps::ClassCulture currentCultureInfo;
 }
 
-const CultureInfo& BigDecimalNumericalFormatter::GetCurrentCultureInfo() { return currentCultureInfo.Get(); }
+const CultureInfo& BigDecimalNumericalFormatter::GetCurrentCultureInfo() {
+    return currentCultureInfo.Get();
+}
 
-void BigDecimalNumericalFormatter::ResetCurrentCultureInfo() { currentCultureInfo.Reset(); }
+void BigDecimalNumericalFormatter::ResetCurrentCultureInfo() {
+    currentCultureInfo.Reset();
+}
 
 std::string BigDecimalNumericalFormatter::FormatNumberString(const BigDecimal& number,
                                                              std::int32_t maxNonFormattedLength,
@@ -34,9 +38,11 @@ std::string BigDecimalNumericalFormatter::FormatNumberString(const BigDecimal& n
     if (digits + separators <= maxNonFormattedLength) {
         text = absolute.ToString("N0", culture);
     } else if (absolute >= BigDecimal(1000) && absolute < BigDecimal(1000000)) {
-        text = NumberFormatSteps::FormatThousands(integerPart.AbsDigits(), maxNonFormattedLength, truncateZeroDecimals);
+        text = NumberFormatSteps::FormatThousands(integerPart.AbsDigits(), maxNonFormattedLength,
+                                                  truncateZeroDecimals);
     } else {
-        text = NumberFormatSteps::FormatGeneral(integerPart.AbsDigits(), maxNonFormattedLength, truncateZeroDecimals);
+        text = NumberFormatSteps::FormatGeneral(integerPart.AbsDigits(), maxNonFormattedLength,
+                                                truncateZeroDecimals);
     }
     return negative ? NumberFormatSteps::WithNegativeSign(culture, std::move(text)) : text;
 }

@@ -15,7 +15,8 @@ class CultureInfo;
 // value; a number whose integer part is 0 shows 0.
 class BigDecimalNumericalFormatter final : public IVaultreachNumberFormatter<BigDecimal> {
 public:
-    std::string Format(const BigDecimal& number, std::int32_t maxNonFormattedLength, bool truncateZeroDecimals) override {
+    std::string Format(const BigDecimal& number, std::int32_t maxNonFormattedLength,
+                       bool truncateZeroDecimals) override {
         return FormatNumberString(number, maxNonFormattedLength, truncateZeroDecimals);
     }
     static std::string FormatNumberString(const BigDecimal& number, std::int32_t maxNonFormattedLength,

@@ -23,8 +23,12 @@ struct BigIntegerAccess {
 
 namespace {
 
-mpz_ptr Z(BigInteger& v) noexcept { return BigIntegerAccess::Z(v); }
-mpz_srcptr Z(const BigInteger& v) noexcept { return BigIntegerAccess::Z(v); }
+mpz_ptr Z(BigInteger& v) noexcept {
+    return BigIntegerAccess::Z(v);
+}
+mpz_srcptr Z(const BigInteger& v) noexcept {
+    return BigIntegerAccess::Z(v);
+}
 
 constexpr int kPowerTableSize = 256;
 
@@ -33,7 +37,8 @@ const BigInteger& PowerOfTen(int k) {
     static const std::vector<BigInteger> table = [] {
         std::vector<BigInteger> powers(kPowerTableSize);
         powers[0] = BigInteger(1);
-        for (int i = 1; i < kPowerTableSize; ++i) powers[i] = powers[i - 1] * BigInteger(10);
+        for (int i = 1; i < kPowerTableSize; ++i)
+            powers[i] = powers[i - 1] * BigInteger(10);
         return powers;
     }();
     return table[static_cast<std::size_t>(k)];
@@ -43,7 +48,8 @@ const BigInteger& PowerOfTen(int k) {
 void MulPow10(mpz_ptr r, mpz_srcptr a, int k) {
     if (k <= 19) {
         unsigned long factor = 1;
-        for (int i = 0; i < k; ++i) factor *= 10;
+        for (int i = 0; i < k; ++i)
+            factor *= 10;
         mpz_mul_ui(r, a, factor);
     } else if (k < kPowerTableSize) {
         mpz_mul(r, a, Z(PowerOfTen(k)));
@@ -60,22 +66,35 @@ void ReserveLimbs(mpz_ptr r, std::size_t limbs) {
 }
 
 // Limbs of 10^k, rounded up.
-std::size_t Pow10Limbs(int k) { return static_cast<std::size_t>(k) * 3322 / 1000 / GMP_NUMB_BITS + 1; }
+std::size_t Pow10Limbs(int k) {
+    return static_cast<std::size_t>(k) * 3322 / 1000 / GMP_NUMB_BITS + 1;
+}
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 }  // namespace
 
-BigInteger::BigInteger() noexcept { mpz_init(Z(*this)); }
+BigInteger::BigInteger() noexcept {
+    mpz_init(Z(*this));
+}
 
-BigInteger::~BigInteger() { mpz_clear(Z(*this)); }
+BigInteger::~BigInteger() {
+    mpz_clear(Z(*this));
+}
 
-BigInteger::BigInteger(const BigInteger& other) { mpz_init_set(Z(*this), Z(other)); }
+BigInteger::BigInteger(const BigInteger& other) {
+    mpz_init_set(Z(*this), Z(other));
+}
 
-BigInteger::BigInteger(BigInteger&& other) noexcept : BigInteger() { mpz_swap(Z(*this), Z(other)); }
+BigInteger::BigInteger(BigInteger&& other) noexcept : BigInteger() {
+    mpz_swap(Z(*this), Z(other));
+}
 
 BigInteger& BigInteger::operator=(const BigInteger& other) {
-    if (this != &other) mpz_set(Z(*this), Z(other));
+    if (this != &other)
+        mpz_set(Z(*this), Z(other));
     return *this;
 }
 
@@ -84,14 +103,17 @@ BigInteger& BigInteger::operator=(BigInteger&& other) noexcept {
     return *this;
 }
 
-void BigInteger::SetSigned(std::int64_t value) noexcept { mpz_set_si(Z(*this), static_cast<long>(value)); }
+void BigInteger::SetSigned(std::int64_t value) noexcept {
+    mpz_set_si(Z(*this), static_cast<long>(value));
+}
 
 void BigInteger::SetUnsigned(std::uint64_t value) noexcept {
     mpz_set_ui(Z(*this), static_cast<unsigned long>(value));
 }
 
 BigInteger BigInteger::FromDouble(double value) {
-    if (!std::isfinite(value)) throw std::overflow_error("BigInteger: value is not a finite number");
+    if (!std::isfinite(value))
+        throw std::overflow_error("BigInteger: value is not a finite number");
     BigInteger result;
     mpz_set_d(Z(result), value);
     return result;
@@ -100,8 +122,10 @@ BigInteger BigInteger::FromDouble(double value) {
 BigInteger BigInteger::Parse(std::string_view text) {
     std::size_t begin = 0;
     std::size_t end = text.size();
-    while (begin < end && IsSpace(text[begin])) ++begin;
-    while (end > begin && IsSpace(text[end - 1])) --end;
+    while (begin < end && IsSpace(text[begin]))
+        ++begin;
+    while (end > begin && IsSpace(text[end - 1]))
+        --end;
     bool negative = false;
     if (begin < end && (text[begin] == '-' || text[begin] == '+')) {
         negative = text[begin] == '-';
@@ -111,7 +135,8 @@ BigInteger BigInteger::Parse(std::string_view text) {
 }
 
 BigInteger BigInteger::FromDigits(std::string_view digits, bool negative) {
-    if (digits.empty()) throw std::invalid_argument("BigInteger: no digits in the text");
+    if (digits.empty())
+        throw std::invalid_argument("BigInteger: no digits in the text");
     BigInteger result;
     mpz_ptr r = Z(result);
     ReserveLimbs(r, digits.size() / 19 + 2);
@@ -132,13 +157,16 @@ BigInteger BigInteger::FromDigits(std::string_view digits, bool negative) {
         mpz_add_ui(r, r, chunk);
         pos += take;
     }
-    if (negative) mpz_neg(r, r);
+    if (negative)
+        mpz_neg(r, r);
     return result;
 }
 
 BigInteger BigInteger::Pow10(int exponent) {
-    if (exponent < 0) throw std::invalid_argument("BigInteger: negative power of ten");
-    if (exponent < kPowerTableSize) return PowerOfTen(exponent);
+    if (exponent < 0)
+        throw std::invalid_argument("BigInteger: negative power of ten");
+    if (exponent < kPowerTableSize)
+        return PowerOfTen(exponent);
     BigInteger result;
     mpz_ui_pow_ui(Z(result), 10, static_cast<unsigned long>(exponent));
     return result;
@@ -150,9 +178,13 @@ BigInteger BigInteger::Pow(unsigned base, unsigned exponent) {
     return result;
 }
 
-bool BigInteger::IsZero() const noexcept { return mpz_sgn(Z(*this)) == 0; }
+bool BigInteger::IsZero() const noexcept {
+    return mpz_sgn(Z(*this)) == 0;
+}
 
-int BigInteger::Sign() const noexcept { return mpz_sgn(Z(*this)); }
+int BigInteger::Sign() const noexcept {
+    return mpz_sgn(Z(*this));
+}
 
 BigInteger BigInteger::Abs() const {
     BigInteger result;
@@ -161,17 +193,21 @@ BigInteger BigInteger::Abs() const {
 }
 
 int BigInteger::DecimalDigits() const {
-    if (IsZero()) return 1;
+    if (IsZero())
+        return 1;
     // mpz_sizeinbase may overshoot by one; settle it against the power of ten.
     const auto estimate = static_cast<int>(mpz_sizeinbase(Z(*this), 10));
-    if (estimate <= 1) return estimate;
+    if (estimate <= 1)
+        return estimate;
     if (estimate <= 19) {
         const auto magnitude = mpz_getlimbn(Z(*this), 0);
         std::uint64_t bound = 1;
-        for (int i = 1; i < estimate; ++i) bound *= 10;
+        for (int i = 1; i < estimate; ++i)
+            bound *= 10;
         return magnitude >= bound ? estimate : estimate - 1;
     }
-    if (estimate - 1 < kPowerTableSize) return mpz_cmpabs(Z(*this), Z(PowerOfTen(estimate - 1))) >= 0 ? estimate : estimate - 1;
+    if (estimate - 1 < kPowerTableSize)
+        return mpz_cmpabs(Z(*this), Z(PowerOfTen(estimate - 1))) >= 0 ? estimate : estimate - 1;
     mpz_t bound;
     mpz_init(bound);
     mpz_ui_pow_ui(bound, 10, static_cast<unsigned long>(estimate - 1));
@@ -181,13 +217,16 @@ int BigInteger::DecimalDigits() const {
 }
 
 bool BigInteger::IsDivisibleBy10() const noexcept {
-    if (mpz_size(Z(*this)) > 0 && (mpz_getlimbn(Z(*this), 0) & 1) != 0) return false;
+    if (mpz_size(Z(*this)) > 0 && (mpz_getlimbn(Z(*this), 0) & 1) != 0)
+        return false;
     return mpz_divisible_ui_p(Z(*this), 10) != 0;
 }
 
 double BigInteger::Log10() const {
-    if (IsZero()) return -std::numeric_limits<double>::infinity();
-    if (mpz_sizeinbase(Z(*this), 2) <= 1000) return std::log10(std::fabs(ToDouble()));
+    if (IsZero())
+        return -std::numeric_limits<double>::infinity();
+    if (mpz_sizeinbase(Z(*this), 2) <= 1000)
+        return std::log10(std::fabs(ToDouble()));
     long exp2 = 0;
     const double fraction = std::fabs(mpz_get_d_2exp(&exp2, Z(*this)));
     return std::log10(fraction) + static_cast<double>(exp2) * std::log10(2.0);
@@ -202,21 +241,26 @@ std::string BigInteger::ToString() const {
 
 std::string BigInteger::AbsDigits() const {
     std::string text = ToString();
-    if (!text.empty() && text.front() == '-') text.erase(0, 1);
+    if (!text.empty() && text.front() == '-')
+        text.erase(0, 1);
     return text;
 }
 
 double BigInteger::ToDouble() const {
     // mpz_get_d truncates; above 53 bits go through the text, which strtod
     // rounds to nearest like every other conversion into double.
-    if (mpz_sizeinbase(Z(*this), 2) <= 53) return mpz_get_d(Z(*this));
+    if (mpz_sizeinbase(Z(*this), 2) <= 53)
+        return mpz_get_d(Z(*this));
     return std::strtod(ToString().c_str(), nullptr);
 }
 
-bool BigInteger::FitsInt64() const noexcept { return mpz_fits_slong_p(Z(*this)) != 0; }
+bool BigInteger::FitsInt64() const noexcept {
+    return mpz_fits_slong_p(Z(*this)) != 0;
+}
 
 std::int64_t BigInteger::ToInt64() const {
-    if (!FitsInt64()) throw std::overflow_error("BigInteger: value does not fit 64 bits");
+    if (!FitsInt64())
+        throw std::overflow_error("BigInteger: value does not fit 64 bits");
     return static_cast<std::int64_t>(mpz_get_si(Z(*this)));
 }
 
@@ -252,20 +296,24 @@ BigInteger& BigInteger::operator*=(const BigInteger& other) {
 }
 
 BigInteger& BigInteger::operator/=(const BigInteger& other) {
-    if (other.IsZero()) throw std::domain_error("BigInteger: division by zero");
+    if (other.IsZero())
+        throw std::domain_error("BigInteger: division by zero");
     mpz_tdiv_q(Z(*this), Z(*this), Z(other));
     return *this;
 }
 
 BigInteger& BigInteger::operator%=(const BigInteger& other) {
-    if (other.IsZero()) throw std::domain_error("BigInteger: division by zero");
+    if (other.IsZero())
+        throw std::domain_error("BigInteger: division by zero");
     mpz_tdiv_r(Z(*this), Z(*this), Z(other));
     return *this;
 }
 
 BigInteger& BigInteger::MultiplyPow10(int exponent) {
-    if (exponent < 0) throw std::invalid_argument("BigInteger: negative power of ten");
-    if (exponent == 0 || IsZero()) return *this;
+    if (exponent < 0)
+        throw std::invalid_argument("BigInteger: negative power of ten");
+    if (exponent == 0 || IsZero())
+        return *this;
     *this = Scaled(*this, exponent);
     return *this;
 }
@@ -289,21 +337,24 @@ BigInteger operator*(const BigInteger& a, const BigInteger& b) {
 }
 
 BigInteger operator/(const BigInteger& a, const BigInteger& b) {
-    if (b.IsZero()) throw std::domain_error("BigInteger: division by zero");
+    if (b.IsZero())
+        throw std::domain_error("BigInteger: division by zero");
     BigInteger r;
     mpz_tdiv_q(Z(r), Z(a), Z(b));
     return r;
 }
 
 BigInteger operator%(const BigInteger& a, const BigInteger& b) {
-    if (b.IsZero()) throw std::domain_error("BigInteger: division by zero");
+    if (b.IsZero())
+        throw std::domain_error("BigInteger: division by zero");
     BigInteger r;
     mpz_tdiv_r(Z(r), Z(a), Z(b));
     return r;
 }
 
 BigInteger BigInteger::Scaled(const BigInteger& a, int k) {
-    if (k < 0) throw std::invalid_argument("BigInteger: negative power of ten");
+    if (k < 0)
+        throw std::invalid_argument("BigInteger: negative power of ten");
     BigInteger r;
     ReserveLimbs(Z(r), mpz_size(Z(a)) + Pow10Limbs(k) + 1);
     MulPow10(Z(r), Z(a), k);
@@ -311,7 +362,8 @@ BigInteger BigInteger::Scaled(const BigInteger& a, int k) {
 }
 
 BigInteger BigInteger::DividedByPow10(const BigInteger& a, int k) {
-    if (k < 0) throw std::invalid_argument("BigInteger: negative power of ten");
+    if (k < 0)
+        throw std::invalid_argument("BigInteger: negative power of ten");
     BigInteger r;
     if (k < kPowerTableSize) {
         mpz_tdiv_q(Z(r), Z(a), Z(PowerOfTen(k)));
@@ -322,7 +374,8 @@ BigInteger BigInteger::DividedByPow10(const BigInteger& a, int k) {
 }
 
 BigInteger BigInteger::RemainderByPow10(const BigInteger& a, int k) {
-    if (k < 0) throw std::invalid_argument("BigInteger: negative power of ten");
+    if (k < 0)
+        throw std::invalid_argument("BigInteger: negative power of ten");
     BigInteger r;
     if (k < kPowerTableSize) {
         mpz_tdiv_r(Z(r), Z(a), Z(PowerOfTen(k)));
@@ -333,7 +386,8 @@ BigInteger BigInteger::RemainderByPow10(const BigInteger& a, int k) {
 }
 
 BigInteger BigInteger::ScaledSum(const BigInteger& a, int k, const BigInteger& b) {
-    if (k < 0) throw std::invalid_argument("BigInteger: negative power of ten");
+    if (k < 0)
+        throw std::invalid_argument("BigInteger: negative power of ten");
     BigInteger r;
     ReserveLimbs(Z(r), std::max(mpz_size(Z(a)) + Pow10Limbs(k) + 1, mpz_size(Z(b))) + 1);
     MulPow10(Z(r), Z(a), k);
@@ -342,8 +396,10 @@ BigInteger BigInteger::ScaledSum(const BigInteger& a, int k, const BigInteger& b
 }
 
 BigInteger BigInteger::ScaledQuotient(const BigInteger& a, int k, const BigInteger& b) {
-    if (b.IsZero()) throw std::domain_error("BigInteger: division by zero");
-    if (k < 0) throw std::invalid_argument("BigInteger: negative power of ten");
+    if (b.IsZero())
+        throw std::domain_error("BigInteger: division by zero");
+    if (k < 0)
+        throw std::invalid_argument("BigInteger: negative power of ten");
     BigInteger scaled = Scaled(a, k);
     mpz_tdiv_q(Z(scaled), Z(scaled), Z(b));
     return scaled;

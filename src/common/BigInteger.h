@@ -26,9 +26,13 @@ class BigInteger {
 public:
     BigInteger() noexcept;
     template <std::signed_integral I>
-    BigInteger(I value) : BigInteger() { SetSigned(static_cast<std::int64_t>(value)); }
+    BigInteger(I value) : BigInteger() {
+        SetSigned(static_cast<std::int64_t>(value));
+    }
     template <std::unsigned_integral I>
-    BigInteger(I value) : BigInteger() { SetUnsigned(static_cast<std::uint64_t>(value)); }
+    BigInteger(I value) : BigInteger() {
+        SetUnsigned(static_cast<std::uint64_t>(value));
+    }
     ~BigInteger();
     BigInteger(const BigInteger& other);
     BigInteger(BigInteger&& other) noexcept;

@@ -10,9 +10,13 @@ namespace {
 NumberFormatSteps::ClassCulture currentCultureInfo;
 }
 
-const CultureInfo& BigIntegerNumericalFormatter::GetCurrentCultureInfo() { return currentCultureInfo.Get(); }
+const CultureInfo& BigIntegerNumericalFormatter::GetCurrentCultureInfo() {
+    return currentCultureInfo.Get();
+}
 
-void BigIntegerNumericalFormatter::ResetCurrentCultureInfo() { currentCultureInfo.Reset(); }
+void BigIntegerNumericalFormatter::ResetCurrentCultureInfo() {
+    currentCultureInfo.Reset();
+}
 
 std::string BigIntegerNumericalFormatter::FormatNumberString(const BigInteger& number,
                                                              std::int32_t maxNonFormattedLength,

@@ -15,7 +15,8 @@ class CultureInfo;
 // the format of the absolute value.
 class BigIntegerNumericalFormatter final : public IVaultreachNumberFormatter<BigInteger> {
 public:
-    std::string Format(const BigInteger& number, std::int32_t maxNonFormattedLength, bool truncateZeroDecimals) override {
+    std::string Format(const BigInteger& number, std::int32_t maxNonFormattedLength,
+                       bool truncateZeroDecimals) override {
         return FormatNumberString(number, maxNonFormattedLength, truncateZeroDecimals);
     }
     static std::string FormatNumberString(const BigInteger& number, std::int32_t maxNonFormattedLength,

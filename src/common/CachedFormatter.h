@@ -23,11 +23,13 @@ public:
     CachedFormatter(std::unique_ptr<IVaultreachNumberFormatter<T>> formatter, std::int32_t maxCacheSize)
         : formatter_(std::move(formatter)), maxCacheSize_(maxCacheSize) {}
 
-    std::string Format(const T& number, std::int32_t maxNonFormattedLength, bool truncateZeroDecimals) override {
+    std::string Format(const T& number, std::int32_t maxNonFormattedLength,
+                       bool truncateZeroDecimals) override {
         const auto lengthIt = numberCache_.find(maxNonFormattedLength);
         if (lengthIt != numberCache_.end()) {
             const auto hit = lengthIt->second.find(number);
-            if (hit != lengthIt->second.end()) return hit->second;
+            if (hit != lengthIt->second.end())
+                return hit->second;
         }
         std::string text = formatter_->Format(number, maxNonFormattedLength, truncateZeroDecimals);
         AddToCache(number, maxNonFormattedLength, text);
@@ -38,7 +40,8 @@ public:
     // and diagnostics.
     const std::string* Find(const T& number, std::int32_t maxNonFormattedLength) const {
         const auto lengthIt = numberCache_.find(maxNonFormattedLength);
-        if (lengthIt == numberCache_.end()) return nullptr;
+        if (lengthIt == numberCache_.end())
+            return nullptr;
         const auto hit = lengthIt->second.find(number);
         return hit == lengthIt->second.end() ? nullptr : &hit->second;
     }
@@ -48,14 +51,17 @@ private:
         listOfCachedNumbers_.push_back(number);
         auto& forLength = numberCache_[maxNonFormattedLength];
         forLength.insert_or_assign(number, text);
-        if (static_cast<std::int64_t>(forLength.size()) > maxCacheSize_) RemoveOldestNumberFromCache();
+        if (static_cast<std::int64_t>(forLength.size()) > maxCacheSize_)
+            RemoveOldestNumberFromCache();
     }
 
     void RemoveOldestNumberFromCache() {
-        if (listOfCachedNumbers_.empty()) return;
+        if (listOfCachedNumbers_.empty())
+            return;
         const T oldest = std::move(listOfCachedNumbers_.front());
         listOfCachedNumbers_.pop_front();
-        for (auto& [length, numbers] : numberCache_) numbers.erase(oldest);
+        for (auto& [length, numbers] : numberCache_)
+            numbers.erase(oldest);
     }
 
     std::unique_ptr<IVaultreachNumberFormatter<T>> formatter_;

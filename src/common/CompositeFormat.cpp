@@ -79,7 +79,8 @@ Digits ToDigits(const FormatArg& arg, int decimals) {
         case FormatArg::Kind::Signed: {
             const std::int64_t v = arg.SignedValue();
             d.negative = v < 0;
-            const std::uint64_t magnitude = d.negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+            const std::uint64_t magnitude =
+                d.negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
             d.whole = fmt::format("{}", magnitude);
             d.fraction.assign(static_cast<std::size_t>(decimals), '0');
             return d;
@@ -88,7 +89,8 @@ Digits ToDigits(const FormatArg& arg, int decimals) {
             d.whole = fmt::format("{}", arg.UnsignedValue());
             d.fraction.assign(static_cast<std::size_t>(decimals), '0');
             return d;
-        default: break;
+        default:
+            break;
     }
     const double v = arg.DoubleValue();
     d.negative = std::signbit(v);
@@ -174,20 +176,23 @@ std::string Custom(const FormatArg& arg, std::string_view pattern) {
 
     const auto point = body.find('.');
     const std::string_view wholePattern = body.substr(0, point);
-    const std::string_view fractionPattern = point == std::string_view::npos ? std::string_view() : body.substr(point + 1);
+    const std::string_view fractionPattern =
+        point == std::string_view::npos ? std::string_view() : body.substr(point + 1);
     const auto wholeZero = wholePattern.find('0');
     const int minWhole = wholeZero == std::string_view::npos
                              ? 0
-                             : static_cast<int>(std::count_if(wholePattern.begin() + static_cast<std::ptrdiff_t>(wholeZero),
-                                                              wholePattern.end(), [](char c) { return c == '0' || c == '#'; }));
+                             : static_cast<int>(std::count_if(
+                                   wholePattern.begin() + static_cast<std::ptrdiff_t>(wholeZero),
+                                   wholePattern.end(), [](char c) { return c == '0' || c == '#'; }));
     const bool grouped = wholePattern.find(',') != std::string_view::npos;
-    const int maxFraction = static_cast<int>(
-        std::count_if(fractionPattern.begin(), fractionPattern.end(), [](char c) { return c == '0' || c == '#'; }));
+    const int maxFraction = static_cast<int>(std::count_if(fractionPattern.begin(), fractionPattern.end(),
+                                                           [](char c) { return c == '0' || c == '#'; }));
     const auto lastZero = fractionPattern.find_last_of('0');
     const int minFraction = lastZero == std::string_view::npos
                                 ? 0
                                 : static_cast<int>(std::count_if(
-                                      fractionPattern.begin(), fractionPattern.begin() + static_cast<std::ptrdiff_t>(lastZero) + 1,
+                                      fractionPattern.begin(),
+                                      fractionPattern.begin() + static_cast<std::ptrdiff_t>(lastZero) + 1,
                                       [](char c) { return c == '0' || c == '#'; }));
 
     if (!IsInteger(arg.GetKind())) {
@@ -224,21 +229,28 @@ std::string Custom(const FormatArg& arg, std::string_view pattern) {
 }
 
 std::size_t CodePoints(std::string_view text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 }  // namespace
 
 std::string FormatArg::ToText() const {
     switch (kind_) {
-        case Kind::Null: return {};
-        case Kind::Text: return text_;
-        case Kind::Bool: return signed_ ? "True" : "False";
-        case Kind::Signed: return fmt::format("{}", signed_);
-        case Kind::Unsigned: return fmt::format("{}", unsigned_);
-        case Kind::Float: return ShortestText(double_, true);
-        case Kind::Double: return ShortestText(double_, false);
+        case Kind::Null:
+            return {};
+        case Kind::Text:
+            return text_;
+        case Kind::Bool:
+            return signed_ ? "True" : "False";
+        case Kind::Signed:
+            return fmt::format("{}", signed_);
+        case Kind::Unsigned:
+            return fmt::format("{}", unsigned_);
+        case Kind::Float:
+            return ShortestText(double_, true);
+        case Kind::Double:
+            return ShortestText(double_, false);
     }
     return {};
 }
@@ -250,7 +262,8 @@ std::string FormatValue(const FormatArg& arg, std::string_view formatString) {
     const char letter = formatString.front();
     const std::string_view rest = formatString.substr(1);
     const bool standard = std::isalpha(static_cast<unsigned char>(letter)) &&
-                          std::all_of(rest.begin(), rest.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+                          std::all_of(rest.begin(), rest.end(),
+                                      [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
     if (!standard) {
         return Custom(arg, formatString);
     }
@@ -269,14 +282,17 @@ std::string FormatValue(const FormatArg& arg, std::string_view formatString) {
                 throw FormatError(kBadSpecifier);
             }
             return Hex(arg, precision, letter == 'X');
-        case 'F': return FixedOrNumber(arg, precision < 0 ? 2 : precision, false);
-        case 'N': return FixedOrNumber(arg, precision < 0 ? 2 : precision, true);
+        case 'F':
+            return FixedOrNumber(arg, precision < 0 ? 2 : precision, false);
+        case 'N':
+            return FixedOrNumber(arg, precision < 0 ? 2 : precision, true);
         case 'G':
             if (precision <= 0 || IsInteger(arg.GetKind())) {
                 return arg.ToText();
             }
             return ShortestText(std::stod(fmt::format("{:.{}g}", arg.DoubleValue(), precision)), false);
-        default: throw FormatError(kBadSpecifier);
+        default:
+            throw FormatError(kBadSpecifier);
     }
 }
 

@@ -19,7 +19,9 @@ std::string Utf8(const icu::UnicodeString& text) {
     return out;
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 std::optional<CultureInfo>& CurrentSlot() {
     static std::optional<CultureInfo> current;
@@ -40,8 +42,10 @@ CultureInfo CultureInfo::FromIcuLocale(const char* localeId, std::string name) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::DecimalFormatSymbols symbols(locale, status);
     if (U_SUCCESS(status)) {
-        culture.groupSeparator_ = Utf8(symbols.getSymbol(icu::DecimalFormatSymbols::kGroupingSeparatorSymbol));
-        culture.decimalSeparator_ = Utf8(symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol));
+        culture.groupSeparator_ =
+            Utf8(symbols.getSymbol(icu::DecimalFormatSymbols::kGroupingSeparatorSymbol));
+        culture.decimalSeparator_ =
+            Utf8(symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol));
         culture.negativeSign_ = Utf8(symbols.getSymbol(icu::DecimalFormatSymbols::kMinusSignSymbol));
         culture.positiveSign_ = Utf8(symbols.getSymbol(icu::DecimalFormatSymbols::kPlusSignSymbol));
     }
@@ -49,7 +53,8 @@ CultureInfo CultureInfo::FromIcuLocale(const char* localeId, std::string name) {
     const std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(locale, status));
     if (U_SUCCESS(status)) {
         if (const auto* decimal = dynamic_cast<const icu::DecimalFormat*>(format.get())) {
-            if (decimal->getGroupingSize() > 0) culture.primaryGrouping_ = decimal->getGroupingSize();
+            if (decimal->getGroupingSize() > 0)
+                culture.primaryGrouping_ = decimal->getGroupingSize();
             culture.secondaryGrouping_ = decimal->getSecondaryGroupingSize() > 0
                                              ? decimal->getSecondaryGroupingSize()
                                              : culture.primaryGrouping_;
@@ -69,25 +74,30 @@ CultureInfo CultureInfo::FromEnglishName(std::string_view englishName) {
     for (int32_t i = 0; i < count; ++i) {
         icu::UnicodeString display;
         locales[i].getDisplayName(icu::Locale::getEnglish(), display);
-        if (Utf8(display) != englishName) continue;
+        if (Utf8(display) != englishName)
+            continue;
         icu::Locale specific(locales[i].getLanguage());
         UErrorCode status = U_ZERO_ERROR;
         specific.addLikelySubtags(status);
         std::string name = locales[i].getLanguage();
-        if (U_SUCCESS(status) && specific.getCountry()[0] != '\0') name += std::string("-") + specific.getCountry();
+        if (U_SUCCESS(status) && specific.getCountry()[0] != '\0')
+            name += std::string("-") + specific.getCountry();
         return FromName(name);
     }
     return Invariant();
 }
 
 CultureInfo CultureInfo::FromName(std::string_view name) {
-    if (name.empty()) return Invariant();
+    if (name.empty())
+        return Invariant();
     std::string id(name);
     for (char& c : id) {
-        if (c == '-') c = '_';
+        if (c == '-')
+            c = '_';
     }
     const icu::Locale locale(id.c_str());
-    if (locale.isBogus() || locale.getLanguage()[0] == '\0') return Invariant();
+    if (locale.isBogus() || locale.getLanguage()[0] == '\0')
+        return Invariant();
     return FromIcuLocale(id.c_str(), std::string(name));
 }
 
@@ -96,11 +106,17 @@ const CultureInfo& CultureInfo::Current() {
     return current ? *current : Invariant();
 }
 
-void CultureInfo::SetCurrent(const CultureInfo& culture) { CurrentSlot() = culture; }
+void CultureInfo::SetCurrent(const CultureInfo& culture) {
+    CurrentSlot() = culture;
+}
 
-const std::string& CultureInfo::DeviceLanguage() { return DeviceLanguageSlot(); }
+const std::string& CultureInfo::DeviceLanguage() {
+    return DeviceLanguageSlot();
+}
 
-void CultureInfo::SetDeviceLanguage(std::string englishName) { DeviceLanguageSlot() = std::move(englishName); }
+void CultureInfo::SetDeviceLanguage(std::string englishName) {
+    DeviceLanguageSlot() = std::move(englishName);
+}
 
 void CultureInfo::AppendGrouped(std::string& out, std::string_view digits) const {
     // Groups are counted from the right: the primary group first, then the
@@ -111,12 +127,14 @@ void CultureInfo::AppendGrouped(std::string& out, std::string_view digits) const
         return;
     }
     int head = (n - primaryGrouping_) % secondaryGrouping_;
-    if (head == 0) head = secondaryGrouping_;
+    if (head == 0)
+        head = secondaryGrouping_;
     out.append(digits.substr(0, static_cast<std::size_t>(head)));
     int pos = head;
     while (pos < n - primaryGrouping_) {
         out += groupSeparator_;
-        out.append(digits.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(secondaryGrouping_)));
+        out.append(
+            digits.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(secondaryGrouping_)));
         pos += secondaryGrouping_;
     }
     out += groupSeparator_;
@@ -126,7 +144,8 @@ void CultureInfo::AppendGrouped(std::string& out, std::string_view digits) const
 std::string CultureInfo::FormatInteger(std::string_view absDigits, bool negative, bool grouped) const {
     std::string out;
     out.reserve(absDigits.size() + absDigits.size() / 3 * groupSeparator_.size() + negativeSign_.size());
-    if (negative) out += negativeSign_;
+    if (negative)
+        out += negativeSign_;
     if (grouped) {
         AppendGrouped(out, absDigits);
     } else {
@@ -136,8 +155,10 @@ std::string CultureInfo::FormatInteger(std::string_view absDigits, bool negative
 }
 
 std::string_view CultureInfo::StripSign(std::string_view text, bool& negative) const {
-    while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+    while (!text.empty() && IsSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsSpace(text.back()))
+        text.remove_suffix(1);
     negative = false;
     if (!negativeSign_.empty() && text.starts_with(negativeSign_)) {
         negative = true;

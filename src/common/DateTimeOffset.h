@@ -18,7 +18,8 @@ struct DateTimeOffset {
     static constexpr DateTimeOffset MinValue() { return {}; }
     static constexpr DateTimeOffset FromUnixTimeMilliseconds(std::int64_t ms) { return {ms, 0}; }
     static DateTimeOffset UtcNow() {
-        const auto now = std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
+        const auto now =
+            std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
         return {now.time_since_epoch().count(), 0};
     }
 
@@ -32,8 +33,12 @@ struct DateTimeOffset {
         return {UnixMilliseconds + seconds * 1000, OffsetMinutes};
     }
 
-    constexpr bool operator==(const DateTimeOffset& other) const { return UnixMilliseconds == other.UnixMilliseconds; }
-    constexpr auto operator<=>(const DateTimeOffset& other) const { return UnixMilliseconds <=> other.UnixMilliseconds; }
+    constexpr bool operator==(const DateTimeOffset& other) const {
+        return UnixMilliseconds == other.UnixMilliseconds;
+    }
+    constexpr auto operator<=>(const DateTimeOffset& other) const {
+        return UnixMilliseconds <=> other.UnixMilliseconds;
+    }
 };
 
 }  // namespace vr

@@ -53,9 +53,11 @@ void Debug::Write(engine::Log::Level level, const FormatArg& obj, const Context&
     engine::Log::Write(level, line);
 }
 
-void Debug::WriteFormat(engine::Log::Level level, std::string_view format, std::initializer_list<FormatArg> args) {
+void Debug::WriteFormat(engine::Log::Level level, std::string_view format,
+                        std::initializer_list<FormatArg> args) {
     const std::string stamped = fmt::format("{0} : {1}", getTimestamp(), format);
-    engine::Log::Write(level, FormatComposite(stamped, std::span<const FormatArg>(args.begin(), args.size())));
+    engine::Log::Write(level,
+                       FormatComposite(stamped, std::span<const FormatArg>(args.begin(), args.size())));
 }
 
 }  // namespace vr

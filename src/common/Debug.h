@@ -27,11 +27,15 @@ public:
 
     Debug() = delete;
 
-    static void Log(const FormatArg& obj, Context context = {}) { Write(engine::Log::Level::Info, obj, context); }
+    static void Log(const FormatArg& obj, Context context = {}) {
+        Write(engine::Log::Level::Info, obj, context);
+    }
     static void LogWarning(const FormatArg& obj, Context context = {}) {
         Write(engine::Log::Level::Warning, obj, context);
     }
-    static void LogError(const FormatArg& obj, Context context = {}) { Write(engine::Log::Level::Error, obj, context); }
+    static void LogError(const FormatArg& obj, Context context = {}) {
+        Write(engine::Log::Level::Error, obj, context);
+    }
 
     template <class... Args>
     static void LogFormat(std::string_view format, const Args&... args) {
@@ -53,7 +57,8 @@ public:
 
 private:
     static void Write(engine::Log::Level level, const FormatArg& obj, const Context& context);
-    static void WriteFormat(engine::Log::Level level, std::string_view format, std::initializer_list<FormatArg> args);
+    static void WriteFormat(engine::Log::Level level, std::string_view format,
+                            std::initializer_list<FormatArg> args);
 };
 
 }  // namespace vr

@@ -18,7 +18,8 @@ public:
     using Pair = std::pair<T, std::map<std::int32_t, std::string>>;
 
     const Pair& For(const T& value) {
-        if (!pair_ || !(pair_->first == value)) pair_.emplace(value, std::map<std::int32_t, std::string>{});
+        if (!pair_ || !(pair_->first == value))
+            pair_.emplace(value, std::map<std::int32_t, std::string>{});
         return *pair_;
     }
 
@@ -27,7 +28,8 @@ public:
         For(value);
         auto& texts = pair_->second;
         auto it = texts.find(maxCharacters);
-        if (it == texts.end()) it = texts.emplace(maxCharacters, format(value)).first;
+        if (it == texts.end())
+            it = texts.emplace(maxCharacters, format(value)).first;
         return it->second;
     }
 

@@ -32,8 +32,10 @@ std::string FormatTwoDecimals(float absolute, const CultureInfo& culture) {
             digits[i] = '0';
         }
     }
-    if (digits.size() > 3 && digits.front() == '0') digits.erase(0, 1);
-    std::string text = culture.FormatInteger(std::string_view(digits).substr(0, digits.size() - 2), false, true);
+    if (digits.size() > 3 && digits.front() == '0')
+        digits.erase(0, 1);
+    std::string text =
+        culture.FormatInteger(std::string_view(digits).substr(0, digits.size() - 2), false, true);
     text += culture.DecimalSeparator();
     text.append(digits, digits.size() - 2, 2);
     return text;
@@ -41,18 +43,24 @@ std::string FormatTwoDecimals(float absolute, const CultureInfo& culture) {
 
 }  // namespace
 
-const CultureInfo& FloatFormatter::GetCurrentCultureInfo() { return currentCultureInfo.Get(); }
+const CultureInfo& FloatFormatter::GetCurrentCultureInfo() {
+    return currentCultureInfo.Get();
+}
 
-void FloatFormatter::ResetCurrentCultureInfo() { currentCultureInfo.Reset(); }
+void FloatFormatter::ResetCurrentCultureInfo() {
+    currentCultureInfo.Reset();
+}
 
 std::string FloatFormatter::FormatNumberString(const float& number, std::int32_t maxNonFormattedLength,
                                                bool truncateZeroDecimals) {
     const CultureInfo& culture = GetCurrentCultureInfo();
-    if (std::isnan(number)) return "NaN";
+    if (std::isnan(number))
+        return "NaN";
     const bool negative = std::signbit(number);
     const float absolute = std::fabs(number);
     std::string text;
-    if (std::isinf(absolute)) return negative ? "-Infinity" : "Infinity";
+    if (std::isinf(absolute))
+        return negative ? "-Infinity" : "Infinity";
     if (absolute < static_cast<float>(std::pow(10.0, static_cast<double>(maxNonFormattedLength)))) {
         text = FormatTwoDecimals(absolute, culture);
     } else {

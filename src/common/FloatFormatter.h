@@ -16,7 +16,8 @@ class CultureInfo;
 // before the format of the absolute value.
 class FloatFormatter final : public IVaultreachNumberFormatter<float> {
 public:
-    std::string Format(const float& number, std::int32_t maxNonFormattedLength, bool truncateZeroDecimals) override {
+    std::string Format(const float& number, std::int32_t maxNonFormattedLength,
+                       bool truncateZeroDecimals) override {
         return FormatNumberString(number, maxNonFormattedLength, truncateZeroDecimals);
     }
     static std::string FormatNumberString(const float& number, std::int32_t maxNonFormattedLength,

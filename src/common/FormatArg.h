@@ -38,8 +38,8 @@ public:
     FormatArg(char c) : kind_(Kind::Text), text_(1, c) {}
 
     template <class T>
-        requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
-    FormatArg(T value) {
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
+        FormatArg(T value) {
         if constexpr (std::is_signed_v<T>) {
             kind_ = Kind::Signed;
             signed_ = value;
@@ -53,8 +53,8 @@ public:
     FormatArg(double value) : kind_(Kind::Double), double_(value) {}
 
     template <class E>
-        requires std::is_enum_v<E>
-    FormatArg(E value) : FormatArg(static_cast<std::underlying_type_t<E>>(value)) {}
+    requires std::is_enum_v<E> FormatArg(E value)
+        : FormatArg(static_cast<std::underlying_type_t<E>>(value)) {}
 
     template <class T>
     FormatArg(const std::shared_ptr<T>& value) {
@@ -64,13 +64,14 @@ public:
     }
 
     template <class T>
-        requires(HasToString<T> && !std::is_convertible_v<const T&, std::string_view>)
-    FormatArg(const T& value) : kind_(Kind::Text), text_(value.ToString()) {}
+    requires(HasToString<T> && !std::is_convertible_v<const T&, std::string_view>) FormatArg(const T& value)
+        : kind_(Kind::Text), text_(value.ToString()) {}
 
     template <class T>
-        requires(!HasToString<T> && !std::is_convertible_v<const T&, std::string_view> && !std::is_arithmetic_v<T> &&
-                 !std::is_enum_v<T> && !std::is_pointer_v<T> && fmt::is_formattable<T>::value)
-    FormatArg(const T& value) : kind_(Kind::Text), text_(fmt::format("{}", value)) {}
+    requires(!HasToString<T> && !std::is_convertible_v<const T&, std::string_view> &&
+             !std::is_arithmetic_v<T> && !std::is_enum_v<T> && !std::is_pointer_v<T> &&
+             fmt::is_formattable<T>::value) FormatArg(const T& value)
+        : kind_(Kind::Text), text_(fmt::format("{}", value)) {}
 
     Kind GetKind() const { return kind_; }
     std::int64_t SignedValue() const { return signed_; }

@@ -12,7 +12,8 @@ template <class T>
 class IVaultreachNumberFormatter {
 public:
     virtual ~IVaultreachNumberFormatter() = default;
-    virtual std::string Format(const T& number, std::int32_t maxNonFormattedLength, bool truncateZeroDecimals) = 0;
+    virtual std::string Format(const T& number, std::int32_t maxNonFormattedLength,
+                               bool truncateZeroDecimals) = 0;
 };
 
 }  // namespace vr

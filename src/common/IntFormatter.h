@@ -13,7 +13,8 @@ class CultureInfo;
 // minus sign before the format of the absolute value (-1.2K).
 class IntFormatter final : public IVaultreachNumberFormatter<std::int32_t> {
 public:
-    std::string Format(const std::int32_t& number, std::int32_t maxNonFormattedLength, bool truncateZeroDecimals) override {
+    std::string Format(const std::int32_t& number, std::int32_t maxNonFormattedLength,
+                       bool truncateZeroDecimals) override {
         return FormatNumberString(number, maxNonFormattedLength, truncateZeroDecimals);
     }
     static std::string FormatNumberString(const std::int32_t& number, std::int32_t maxNonFormattedLength,

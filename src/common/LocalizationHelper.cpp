@@ -11,7 +11,9 @@ void LocalizationHelper::OnEnable() {
     }
 }
 
-void LocalizationHelper::OnDisable() { Package->RemoveParameterProvider(*this); }
+void LocalizationHelper::OnDisable() {
+    Package->RemoveParameterProvider(*this);
+}
 
 std::string LocalizationHelper::TranslateName(const std::string& dataKey) const {
     // An unbound race or class has no key; asking for the empty term would only log a miss.

@@ -6,8 +6,8 @@
 namespace vr::LocalizedStringExtensions {
 
 std::string ToI2LocalizationTerm(std::string_view str) {
-    const bool blank =
-        std::all_of(str.begin(), str.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
+    const bool blank = std::all_of(str.begin(), str.end(),
+                                   [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
     if (blank || str.find('_') == std::string_view::npos) {
         return std::string(str);
     }

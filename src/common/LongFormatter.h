@@ -14,7 +14,8 @@ class CultureInfo;
 // sign before the format of the absolute value.
 class LongFormatter final : public IVaultreachNumberFormatter<std::int64_t> {
 public:
-    std::string Format(const std::int64_t& number, std::int32_t maxNonFormattedLength, bool truncateZeroDecimals) override {
+    std::string Format(const std::int64_t& number, std::int32_t maxNonFormattedLength,
+                       bool truncateZeroDecimals) override {
         return FormatNumberString(number, maxNonFormattedLength, truncateZeroDecimals);
     }
     static std::string FormatNumberString(const std::int64_t& number, std::int32_t maxNonFormattedLength,

@@ -12,7 +12,8 @@ namespace vr::NumberFormatSteps {
 namespace {
 
 bool CountsAsZero(std::string_view decimals) {
-    return std::all_of(decimals.begin(), decimals.end(), [](char c) { return c == '0' || c == ' ' || c == '\t'; });
+    return std::all_of(decimals.begin(), decimals.end(),
+                       [](char c) { return c == '0' || c == ' ' || c == '\t'; });
 }
 
 }  // namespace
@@ -30,9 +31,11 @@ std::string CreateNumericalFormat(std::string_view lead, std::string_view decima
     return out;
 }
 
-std::string FormatThousands(std::string_view s, std::int32_t maxNonFormattedLength, bool truncateZeroDecimals) {
+std::string FormatThousands(std::string_view s, std::int32_t maxNonFormattedLength,
+                            bool truncateZeroDecimals) {
     const std::string_view lead = s.substr(0, s.size() - 3);
-    const std::int32_t width = std::max<std::int32_t>(0, maxNonFormattedLength - 2 - static_cast<std::int32_t>(lead.size()));
+    const std::int32_t width =
+        std::max<std::int32_t>(0, maxNonFormattedLength - 2 - static_cast<std::int32_t>(lead.size()));
     const std::string_view decimals = s.substr(s.size() - 3, static_cast<std::size_t>(width));
     return CreateNumericalFormat(lead, decimals, "K", truncateZeroDecimals);
 }
@@ -52,7 +55,8 @@ std::string FormatGeneral(std::string_view s, std::int32_t maxNonFormattedLength
     } else {
         lead = s.substr(0, static_cast<std::size_t>(std::max(0, r + 1)));
     }
-    const std::int32_t width = std::max<std::int32_t>(0, maxNonFormattedLength - 2 - static_cast<std::int32_t>(lead.size()));
+    const std::int32_t width =
+        std::max<std::int32_t>(0, maxNonFormattedLength - 2 - static_cast<std::int32_t>(lead.size()));
     std::string_view decimals;
     if (r >= 0 && width >= 1 && length > width + r + 1) {
         decimals = s.substr(lead.size(), static_cast<std::size_t>(width));
@@ -63,21 +67,30 @@ std::string FormatGeneral(std::string_view s, std::int32_t maxNonFormattedLength
 std::string GetSuffixForNumber(std::string_view s) {
     const auto q = static_cast<std::int64_t>((s.size() - 1) / 3);
     switch (q) {
-        case 0: return {};
-        case 1: return "K";
-        case 2: return "M";
-        case 3: return "B";
-        case 4: return "T";
-        case 5: return "Q";
-        default: break;
+        case 0:
+            return {};
+        case 1:
+            return "K";
+        case 2:
+            return "M";
+        case 3:
+            return "B";
+        case 4:
+            return "T";
+        case 5:
+            return "Q";
+        default:
+            break;
     }
     if (q - 6 >= ProceduralSuffixCount)
-        throw std::out_of_range("number too large for the short format: " + std::to_string(s.size()) + " digits");
+        throw std::out_of_range("number too large for the short format: " + std::to_string(s.size()) +
+                                " digits");
     return GetProceduralSuffix(static_cast<std::int32_t>(q - 6));
 }
 
 std::string GetProceduralSuffix(std::int32_t index) {
-    if (index < 0 || index >= ProceduralSuffixCount) throw std::out_of_range("no suffix for this group index");
+    if (index < 0 || index >= ProceduralSuffixCount)
+        throw std::out_of_range("no suffix for this group index");
     // The kept base-27 words (no zero digit), in increasing order, are the
     // words of one to four letters ordered by length, then alphabetically:
     // bijective base 26.
@@ -98,12 +111,15 @@ std::string ToBaseNAlphaString(std::int64_t value, char baseChar, std::int32_t n
         out += static_cast<char>(baseChar + value % numericBase);
         value /= numericBase;
     }
-    if (out.empty()) out += baseChar;
+    if (out.empty())
+        out += baseChar;
     Extensions::Reverse(out);
     return out;
 }
 
-std::string ToBase27AlphaString(std::int64_t value) { return ToBaseNAlphaString(value, '`', 27); }
+std::string ToBase27AlphaString(std::int64_t value) {
+    return ToBaseNAlphaString(value, '`', 27);
+}
 
 std::int32_t SinglePrecisionDigits(float absolute) {
     // log10 of the single-precision value, rounded back to single precision.
@@ -126,19 +142,23 @@ std::string FormatSinglePrecisionInteger(std::uint64_t absolute, std::int32_t ma
         digits = SinglePrecisionDigits(static_cast<float>(absolute));
         separators = SinglePrecisionSeparators(digits);
     }
-    if (digits + separators <= maxNonFormattedLength) return culture.FormatInteger(digitsText, false, true);
-    if (absolute >= 1000 && absolute < 1000000) return FormatThousands(digitsText, maxNonFormattedLength, truncateZeroDecimals);
+    if (digits + separators <= maxNonFormattedLength)
+        return culture.FormatInteger(digitsText, false, true);
+    if (absolute >= 1000 && absolute < 1000000)
+        return FormatThousands(digitsText, maxNonFormattedLength, truncateZeroDecimals);
     return FormatGeneral(digitsText, maxNonFormattedLength, truncateZeroDecimals);
 }
 
 std::string WithNegativeSign(const CultureInfo& culture, std::string text) {
-    if (text.find_first_of("123456789") == std::string::npos) return text;
+    if (text.find_first_of("123456789") == std::string::npos)
+        return text;
     text.insert(0, culture.NegativeSign());
     return text;
 }
 
 const CultureInfo& ClassCulture::Get() {
-    if (!culture_) culture_ = CultureInfo::FromEnglishName(CultureInfo::DeviceLanguage());
+    if (!culture_)
+        culture_ = CultureInfo::FromEnglishName(CultureInfo::DeviceLanguage());
     return *culture_;
 }
 

@@ -21,7 +21,8 @@ inline constexpr std::int32_t PRECOMPUTE_FOUR_CHARACTERS = 531441;
 // Number of procedural suffixes: every word of one to four letters.
 inline constexpr std::int32_t ProceduralSuffixCount = 26 + 26 * 26 + 26 * 26 * 26 + 26 * 26 * 26 * 26;
 
-std::string FormatThousands(std::string_view s, std::int32_t maxNonFormattedLength, bool truncateZeroDecimals);
+std::string FormatThousands(std::string_view s, std::int32_t maxNonFormattedLength,
+                            bool truncateZeroDecimals);
 // The float member's variant: always two decimals, whatever the width.
 std::string FormatThousandsTwoDecimals(std::string_view s, bool truncateZeroDecimals);
 std::string FormatGeneral(std::string_view s, std::int32_t maxNonFormattedLength, bool truncateZeroDecimals);

@@ -17,14 +17,18 @@ struct StoredBigInteger : QMBigInteger {
     StoredBigInteger() = default;
     StoredBigInteger(QMBigInteger value) : QMBigInteger(std::move(value)) {}
     template <class V>
-    void Fields(V& v) { v("ValueString", ValueString); }
+    void Fields(V& v) {
+        v("ValueString", ValueString);
+    }
 };
 
 struct StoredBigDecimal : QMBigDecimal {
     StoredBigDecimal() = default;
     StoredBigDecimal(QMBigDecimal value) : QMBigDecimal(std::move(value)) {}
     template <class V>
-    void Fields(V& v) { v("ValueString", ValueString); }
+    void Fields(V& v) {
+        v("ValueString", ValueString);
+    }
 };
 
 }  // namespace vr

@@ -7,7 +7,9 @@
 
 namespace vr {
 
-QMBigDecimal::QMBigDecimal(BigDecimal value) { SetValue(std::move(value)); }
+QMBigDecimal::QMBigDecimal(BigDecimal value) {
+    SetValue(std::move(value));
+}
 
 QMBigDecimal QMBigDecimal::FromValueString(std::string valueString) {
     QMBigDecimal holder;

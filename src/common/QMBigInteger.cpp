@@ -16,7 +16,9 @@ bool IsBlank(const std::string& text) {
 
 }  // namespace
 
-QMBigInteger::QMBigInteger(BigInteger value) { SetValue(std::move(value)); }
+QMBigInteger::QMBigInteger(BigInteger value) {
+    SetValue(std::move(value));
+}
 
 QMBigInteger QMBigInteger::FromValueString(std::string valueString) {
     QMBigInteger holder;
@@ -29,7 +31,8 @@ const BigInteger& QMBigInteger::Value() const {
         try {
             bigValue = BigInteger::Parse(ValueString);
         } catch (const std::invalid_argument&) {
-            throw std::invalid_argument("QMBigInteger: stored text is not an integer: \"" + ValueString + "\"");
+            throw std::invalid_argument("QMBigInteger: stored text is not an integer: \"" + ValueString +
+                                        "\"");
         }
     } else if (IsBlank(ValueString)) {
         bigValue = BigInteger();

@@ -12,7 +12,9 @@ namespace {
 
 template <class Formatter, class T>
 CachedFormatter<T>& Lazy(std::unique_ptr<CachedFormatter<T>>& slot) {
-    if (!slot) slot = std::make_unique<CachedFormatter<T>>(std::make_unique<Formatter>(), VaultreachNumberFormatter::maxCacheSize);
+    if (!slot)
+        slot = std::make_unique<CachedFormatter<T>>(std::make_unique<Formatter>(),
+                                                    VaultreachNumberFormatter::maxCacheSize);
     return *slot;
 }
 

@@ -5,8 +5,9 @@
 namespace vr::detail {
 
 void ThrowListenersChangedDuringRaise(const std::string& eventName) {
-    throw InvalidOperationError("The listeners of event '" + eventName +
-                                "' were changed while it was being raised; unregister at the end of the frame");
+    throw InvalidOperationError(
+        "The listeners of event '" + eventName +
+        "' were changed while it was being raised; unregister at the end of the frame");
 }
 
 void ThrowListenerWithoutResponseList() {

@@ -3,7 +3,8 @@
 namespace vr {
 
 bool CombatModeVariable::InDungeonTowerOrEventDungeon() const {
-    return value_ == CombatMode::Vaultreach || value_ == CombatMode::Tower || value_ == CombatMode::EventVaultreach;
+    return value_ == CombatMode::Vaultreach || value_ == CombatMode::Tower ||
+           value_ == CombatMode::EventVaultreach;
 }
 
 }  // namespace vr

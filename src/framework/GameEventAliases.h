@@ -66,7 +66,8 @@ using GameEventOfTowerLanding = GameEventOfT<std::shared_ptr<TowerLanding>>;
 
 // Of GameEventOfTAndR.
 using GameEventOfAudioClipAndSubscreenName = GameEventOfTAndR<std::shared_ptr<ui::AudioClip>, SubscreenName>;
-using GameEventOfCharacterBoostAndPC = GameEventOfTAndR<std::shared_ptr<CharacterBoost>, std::shared_ptr<PlayerCharacter>>;
+using GameEventOfCharacterBoostAndPC =
+    GameEventOfTAndR<std::shared_ptr<CharacterBoost>, std::shared_ptr<PlayerCharacter>>;
 using GameEventOfDailyAchCatAndInt = GameEventOfTAndR<DailyAchCat, int>;
 using GameEventOfDailyAchCatAndLong = GameEventOfTAndR<DailyAchCat, std::int64_t>;
 using GameEventOfDailyAchieveAndInt = GameEventOfTAndR<std::shared_ptr<DailyAchievement>, int>;
@@ -81,8 +82,10 @@ using GameEventOfMetricCategoryAndBigInt = GameEventOfTAndR<MetricCategory, BigI
 using GameEventOfMetricCategoryAndInt = GameEventOfTAndR<MetricCategory, int>;
 using GameEventOfMetricCategoryAndLong = GameEventOfTAndR<MetricCategory, std::int64_t>;
 using GameEventOfRaceAndHeroClass = GameEventOfTAndR<std::shared_ptr<Race>, std::shared_ptr<HeroClass>>;
-using GameEventOfRewardHistoryItemAndString = GameEventOfTAndR<std::shared_ptr<RewardHistoryItem>, std::string>;
-using GameEventOfRewardHistoryItemListAndString = GameEventOfTAndR<ListRef<std::shared_ptr<RewardHistoryItem>>, std::string>;
+using GameEventOfRewardHistoryItemAndString =
+    GameEventOfTAndR<std::shared_ptr<RewardHistoryItem>, std::string>;
+using GameEventOfRewardHistoryItemListAndString =
+    GameEventOfTAndR<ListRef<std::shared_ptr<RewardHistoryItem>>, std::string>;
 using GameEventOfStringAndString = GameEventOfTAndR<std::string, std::string>;
 using GameEventOfSubMatrixScreenAndBool = GameEventOfTAndR<SubMatrixScreen*, bool>;
 
@@ -90,8 +93,10 @@ using GameEventOfSubMatrixScreenAndBool = GameEventOfTAndR<SubMatrixScreen*, boo
 using GameEventOfDailyAchCatAndLongAndString = GameEventOfTAndRAndS<DailyAchCat, std::int64_t, std::string>;
 using GameEventOfIModalViewStringBool = GameEventOfTAndRAndS<IModalView*, std::string, bool>;
 using GameEventOfIModalViewSubscreenNameBool = GameEventOfTAndRAndS<IModalView*, SubscreenName, bool>;
-using GameEventOfMesageRewardList = GameEventOfTAndRAndS<std::shared_ptr<MessageCategorizer>, std::string, ListRef<std::shared_ptr<RewardHistoryItem>>>;
-using GameEventOfMessageCatAndSubCatTrigger = GameEventOfTAndRAndS<MessageCategory, MessageSubCategory, MessageTrigger>;
+using GameEventOfMesageRewardList = GameEventOfTAndRAndS<std::shared_ptr<MessageCategorizer>, std::string,
+                                                         ListRef<std::shared_ptr<RewardHistoryItem>>>;
+using GameEventOfMessageCatAndSubCatTrigger =
+    GameEventOfTAndRAndS<MessageCategory, MessageSubCategory, MessageTrigger>;
 using GameEventOfStatVector2AndVector2 = GameEventOfTAndRAndS<Stat, ui::Vector2, ui::Vector2>;
 
 }  // namespace vr

@@ -78,9 +78,7 @@ public:
 
     const ListRef<T>& Values() const { return values_.Get(); }
 
-    void SetValues(ListRef<T> values)
-        requires(Write != ListWrite::ReadOnly)
-    {
+    void SetValues(ListRef<T> values) requires(Write != ListWrite::ReadOnly) {
         if constexpr (Write == ListWrite::Plain) {
             values_.Set(std::move(values));
         } else {

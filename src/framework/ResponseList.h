@@ -9,10 +9,9 @@
 //   method, or any callable); they belong to one list and are never copied.
 //
 // Invoke calls the scene-wired callbacks, then the run-time ones, each group
-// in the order added. Scene wiring is done before the list is first invoked. A callback added during an invoke is first called by
-// the next invoke; one removed during an invoke is not called after its
-// removal. Invoke allocates nothing. Exceptions from a callback end the
-// invoke and go up to the caller.
+// in the order added. Scene wiring is done before the list is first invoked. A callback added during an
+// invoke is first called by the next invoke; one removed during an invoke is not called after its removal.
+// Invoke allocates nothing. Exceptions from a callback end the invoke and go up to the caller.
 
 #include "framework/EventParam.h"
 
@@ -57,15 +56,15 @@ public:
     // A callback wired with the scene: any callable taking the arguments.
     // Scene wiring happens before the list is invoked, never during an invoke.
     template <class F>
-        requires std::is_invocable_v<std::decay_t<F>&, EventParam<Args>...>
-    ResponseHandle AddPersistentListener(F&& callback) {
+    requires std::is_invocable_v < std::decay_t<F>
+    &, EventParam<Args>... > ResponseHandle AddPersistentListener(F&& callback) {
         return AddCallable(true, std::forward<F>(callback));
     }
 
     // A run-time callback; remove it with the handle returned.
     template <class F>
-        requires std::is_invocable_v<std::decay_t<F>&, EventParam<Args>...>
-    ResponseHandle AddListener(F&& callback) {
+    requires std::is_invocable_v < std::decay_t<F>
+    &, EventParam<Args>... > ResponseHandle AddListener(F&& callback) {
         return AddCallable(false, std::forward<F>(callback));
     }
 
@@ -73,8 +72,8 @@ public:
     // identifies it, so the owner can remove it without keeping a handle:
     //   SparkSelectedEvent.AddListener<&ForgeScreen::OnSparkSelected>(this);
     template <auto Method, class Owner>
-        requires std::is_invocable_v<decltype(Method), Owner*, EventParam<Args>...>
-    ResponseHandle AddListener(Owner* owner) {
+    requires std::is_invocable_v<decltype(Method), Owner*, EventParam<Args>...> ResponseHandle
+    AddListener(Owner* owner) {
         return Append(false, {&MemberThunk<Method, Owner>, static_cast<void*>(owner)}, nullptr);
     }
 

@@ -102,7 +102,8 @@ using CueEventOfTowerLanding = ResponseList<std::shared_ptr<TowerLanding>>;
 // With two arguments.
 using CueEventOfAudioClipAndSubscreenName = ResponseList<std::shared_ptr<ui::AudioClip>, SubscreenName>;
 using CueEventOfAuthoredDrop = ResponseList<std::shared_ptr<AuthoredDrop>, bool>;
-using CueEventOfCharacterBoostAndPC = ResponseList<std::shared_ptr<CharacterBoost>, std::shared_ptr<PlayerCharacter>>;
+using CueEventOfCharacterBoostAndPC =
+    ResponseList<std::shared_ptr<CharacterBoost>, std::shared_ptr<PlayerCharacter>>;
 using CueEventOfDailyAchCatAndInt = ResponseList<DailyAchCat, int>;
 using CueEventOfDailyAchCatAndLong = ResponseList<DailyAchCat, std::int64_t>;
 using CueEventOfDailyAchieveAndInt = ResponseList<std::shared_ptr<DailyAchievement>, int>;
@@ -126,18 +127,24 @@ using CueEventOfRewardHistoryItemAndString = ResponseList<std::shared_ptr<Reward
 using CueEventOfSlottedItemEnchant = ResponseList<SlottedItem*, std::shared_ptr<InstancedEnchantItem>>;
 using CueEventOfStringAndString = ResponseList<std::string, std::string>;
 using CueEventOfSubMatrixScreenAndBool = ResponseList<SubMatrixScreen*, bool>;
-using CueEventOfTwoInstancedEnchantItems = ResponseList<std::shared_ptr<InstancedEnchantItem>, std::shared_ptr<InstancedEnchantItem>>;
-using CueEventOfTwoInstancedItems = ResponseList<std::shared_ptr<InstancedItem>, std::shared_ptr<InstancedItem>>;
+using CueEventOfTwoInstancedEnchantItems =
+    ResponseList<std::shared_ptr<InstancedEnchantItem>, std::shared_ptr<InstancedEnchantItem>>;
+using CueEventOfTwoInstancedItems =
+    ResponseList<std::shared_ptr<InstancedItem>, std::shared_ptr<InstancedItem>>;
 // The response list of GameEventOfRewardHistoryItemListAndString.
-using CueEventOfRewardHistoryItemListAndString = ResponseList<ListRef<std::shared_ptr<RewardHistoryItem>>, std::string>;
+using CueEventOfRewardHistoryItemListAndString =
+    ResponseList<ListRef<std::shared_ptr<RewardHistoryItem>>, std::string>;
 
 // With three arguments.
 using CueEventOfDailyAchCatAndLongAndString = ResponseList<DailyAchCat, std::int64_t, std::string>;
 using CueEventOfIModalViewAndStringAndBool = ResponseList<IModalView*, std::string, bool>;
 using CueEventOfIModalViewSubscreenNameAndBool = ResponseList<IModalView*, SubscreenName, bool>;
-using CueEventOfMessageCatAndSubCatTrigger = ResponseList<MessageCategory, MessageSubCategory, MessageTrigger>;
-using CueEventOfMessageRewardList = ResponseList<std::shared_ptr<MessageCategorizer>, std::string, ListRef<std::shared_ptr<RewardHistoryItem>>>;
-using CueEventOfRequestLoadListSprite = ResponseList<std::string, std::string, ListRef<std::shared_ptr<ui::Sprite>>>;
+using CueEventOfMessageCatAndSubCatTrigger =
+    ResponseList<MessageCategory, MessageSubCategory, MessageTrigger>;
+using CueEventOfMessageRewardList = ResponseList<std::shared_ptr<MessageCategorizer>, std::string,
+                                                 ListRef<std::shared_ptr<RewardHistoryItem>>>;
+using CueEventOfRequestLoadListSprite =
+    ResponseList<std::string, std::string, ListRef<std::shared_ptr<ui::Sprite>>>;
 using CueEventOfRequestLoadSprite = ResponseList<std::string, std::string, std::shared_ptr<ui::Sprite>>;
 using CueEventOfStatVector2AndVector2 = ResponseList<Stat, ui::Vector2, ui::Vector2>;
 

@@ -50,7 +50,9 @@ public:
         Values.clear();
     }
 
-    bool ContainsKey(const KeyType& key) const { return std::find(Keys.begin(), Keys.end(), key) != Keys.end(); }
+    bool ContainsKey(const KeyType& key) const {
+        return std::find(Keys.begin(), Keys.end(), key) != Keys.end();
+    }
 
     // The value of the first entry with the key, or the default value when
     // the key is absent.

@@ -75,7 +75,8 @@ using TowerPartyMemberVariable = RecordVariable<TowerPartyMember>;
 using GearLootTableItemListVariable = DistinctListTVariable<std::shared_ptr<GearLootTableItem>>;
 using PurchasedChestListVariable = ListTVariable<std::shared_ptr<PurchasedChest>>;
 using AdProductListVariable = ListTVariable<std::shared_ptr<AdProduct>>;
-using DailyRollDropTableListVariable = ListVariable<std::shared_ptr<DailyRollDropTable>, ListWrite::DistinctRequired>;
+using DailyRollDropTableListVariable =
+    ListVariable<std::shared_ptr<DailyRollDropTable>, ListWrite::DistinctRequired>;
 using DropLevelListVariable = ListVariable<std::shared_ptr<DropLevel>, ListWrite::DistinctRequired>;
 using DungeonBaseDataListVariable = ListTVariable<std::shared_ptr<DungeonBaseData>>;
 using DungeonBossListVariable = ListTVariable<std::shared_ptr<DungeonBoss>>;

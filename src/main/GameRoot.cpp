@@ -72,7 +72,8 @@ GameRoot::GameRoot(const Options& options) : options_(options) {
     shell.RetryUnfinishedCoreData = [manager = &catalogue.Manager] { manager->RetryUnfinishedCoreData(); };
     shell.BuildMainScreen = [this](engine::Node& parent, engine::AssetBinder& binder) {
         NavigationBuildOptions navigation;
-        AddSettingsScreenMaker(navigation, engine::AssetBinder(engine_->Assets(), aliases_), SettingsOptions());
+        AddSettingsScreenMaker(navigation, engine::AssetBinder(engine_->Assets(), aliases_),
+                               SettingsOptions());
         BuildMainNavigation(parent, binder, navigation);
     };
     shell.StartMainScreen = [this] { StartMainNavigation(engine_->Assets()); };
@@ -103,7 +104,8 @@ SettingsScreenOptions GameRoot::SettingsOptions() {
     SettingsScreenOptions options;
     options.AssetsFolder = app_->AssetsFolder();
     options.DebugUploadDataModal = MakeDebugUploadDataTemplate(scene, binder);
-    options.ResetGameConfirmModal = [confirm = MakeConfirmationModalTemplate(scene, binder)]() -> IModalView* {
+    options.ResetGameConfirmModal = [confirm =
+                                         MakeConfirmationModalTemplate(scene, binder)]() -> IModalView* {
         ConfirmationModal* modal = confirm.Instantiate();
         if (modal) {
             modal->SetVariables("ResetGame", "ResetDesc", "Cancel", "Reset");

@@ -24,10 +24,14 @@ namespace {
 ui::ITextInputHandler::Key ToUiKey(render::EditKey key, bool& known) {
     known = true;
     switch (key) {
-        case render::EditKey::Backspace: return ui::ITextInputHandler::Key::Backspace;
-        case render::EditKey::Enter: return ui::ITextInputHandler::Key::Enter;
-        case render::EditKey::Escape: return ui::ITextInputHandler::Key::Escape;
-        default: break;
+        case render::EditKey::Backspace:
+            return ui::ITextInputHandler::Key::Backspace;
+        case render::EditKey::Enter:
+            return ui::ITextInputHandler::Key::Enter;
+        case render::EditKey::Escape:
+            return ui::ITextInputHandler::Key::Escape;
+        default:
+            break;
     }
     known = false;
     return ui::ITextInputHandler::Key::Escape;
@@ -77,8 +81,9 @@ Presentation::Presentation(engine::Engine& engine, engine::App& app, bool headle
         return renderer_->SaveScreenshot(file);
     });
 
-    render::AudioEngine::Get().Open(app.AssetsFolder() / "audio",
-                                    IsWindow() ? render::AudioEngine::Output::Device : render::AudioEngine::Output::None);
+    render::AudioEngine::Get().Open(app.AssetsFolder() / "audio", IsWindow()
+                                                                      ? render::AudioEngine::Output::Device
+                                                                      : render::AudioEngine::Output::None);
 
     if (IsWindow()) {
         ui_->SetPresenter([this](const ui::DrawList& list) { renderer_->Draw(list); });
@@ -114,9 +119,13 @@ Presentation::~Presentation() {
     render::AudioEngine::Get().Close();
 }
 
-bool Presentation::IsWindow() const { return renderer_ && renderer_->IsWindow(); }
+bool Presentation::IsWindow() const {
+    return renderer_ && renderer_->IsWindow();
+}
 
-float Presentation::EndWindowFrame() { return pacer_ ? pacer_->EndFrame() : 0.0f; }
+float Presentation::EndWindowFrame() {
+    return pacer_ ? pacer_->EndFrame() : 0.0f;
+}
 
 bool Presentation::Screenshot(const std::filesystem::path& file) {
     ui_->UpdateLayout();

@@ -27,7 +27,8 @@ public:
     void SetAnalyticsCollectionEnabled(bool enabled) override { enabled_ = enabled; }
     bool AnalyticsCollectionEnabled() const override { return enabled_; }
     using cloud::Analytics::LogEvent;
-    void LogEvent(std::string_view name, const std::vector<cloud::AnalyticsEventParameter>& parameters) override {
+    void LogEvent(std::string_view name,
+                  const std::vector<cloud::AnalyticsEventParameter>& parameters) override {
         calls.push_back({std::string(name), parameters, sink_.Recent().size()});
     }
     std::vector<CloudCall> calls;
@@ -58,7 +59,8 @@ struct ProviderCase {
     std::vector<std::size_t> engineEventsBeforeEachCloudEvent;
 };
 
-class AnalyticsProviderOrder : public AnalyticsManagerTest, public ::testing::WithParamInterface<ProviderCase> {};
+class AnalyticsProviderOrder : public AnalyticsManagerTest,
+                               public ::testing::WithParamInterface<ProviderCase> {};
 
 TEST_P(AnalyticsProviderOrder, EachListedProviderIsServedInListOrder) {
     const ProviderCase& c = GetParam();
@@ -83,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ProviderCase{"cloud then engine", {F, C}, 1, 1, {0}},
                       ProviderCase{"engine then cloud", {C, F}, 1, 1, {1}},
                       ProviderCase{"cloud twice", {F, F}, 2, 0, {0, 0}}, ProviderCase{"empty", {}, 0, 0, {}},
-                      ProviderCase{"unknown value skipped", {static_cast<AnalyticsProvider>(7), C, F}, 1, 1, {1}}));
+                      ProviderCase{
+                          "unknown value skipped", {static_cast<AnalyticsProvider>(7), C, F}, 1, 1, {1}}));
 
 TEST_F(AnalyticsManagerTest, OverloadsWithoutAListReachTheCloudOnly) {
     AnalyticsManager::LogEvent("DBG_ResetGame");
@@ -122,7 +125,8 @@ TEST_F(AnalyticsManagerTest, OneParameterKeepsItsKindPerBackEnd) {
 }
 
 TEST_F(AnalyticsManagerTest, ParameterListGoesWholeToBothBackEndsInOrder) {
-    const std::vector<AnalyticsParameter> parameters{AnalyticsParameter("Gender", "F"), AnalyticsParameter("Level", 12),
+    const std::vector<AnalyticsParameter> parameters{AnalyticsParameter("Gender", "F"),
+                                                     AnalyticsParameter("Level", 12),
                                                      AnalyticsParameter("Ratio", 0.25)};
     AnalyticsManager::LogEvent("CharacterCreated", parameters, {F, C});
     ASSERT_EQ(cloudAnalytics.calls.size(), 1u);

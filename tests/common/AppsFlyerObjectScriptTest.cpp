@@ -45,7 +45,8 @@ struct LaunchCase {
     std::vector<std::string> calls;
 };
 
-class AttributionLaunch : public AppsFlyerObjectScriptTest, public ::testing::WithParamInterface<LaunchCase> {};
+class AttributionLaunch : public AppsFlyerObjectScriptTest,
+                          public ::testing::WithParamInterface<LaunchCase> {};
 
 TEST_P(AttributionLaunch, CallsTheClientInOrderWithTheFilterOnlyForOptedOutPlayers) {
     AddScript(GetParam().hasOptedOut, false);
@@ -62,7 +63,9 @@ TEST_P(AttributionLaunch, CallsTheClientInOrderWithTheFilterOnlyForOptedOutPlaye
 
 INSTANTIATE_TEST_SUITE_P(
     Players, AttributionLaunch,
-    ::testing::Values(LaunchCase{"opted out", true, {"setIsDebug", "initSDK", "setSharingFilterForAllPartners", "startSDK"}},
+    ::testing::Values(LaunchCase{"opted out",
+                                 true,
+                                 {"setIsDebug", "initSDK", "setSharingFilterForAllPartners", "startSDK"}},
                       LaunchCase{"not opted out", false, {"setIsDebug", "initSDK", "startSDK"}},
                       LaunchCase{"no record loaded", std::nullopt, {"setIsDebug", "initSDK", "startSDK"}}));
 

@@ -61,8 +61,8 @@ public:
 class AudioManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* clip : {"questing", "dungeon", "tower", "victory", "tap", "swipe", "walk", "warrior", "wizard",
-                                 "rogue", "cleric", "bard", "enemy", "female", "male"}) {
+        for (const char* clip : {"questing", "dungeon", "tower", "victory", "tap", "swipe", "walk", "warrior",
+                                 "wizard", "rogue", "cleric", "bard", "enemy", "female", "male"}) {
             WriteWav(folder / (std::string(clip) + ".wav"));
         }
         render::AudioEngine::Get().Open(folder.Path(), render::AudioEngine::Output::None);
@@ -128,7 +128,8 @@ protected:
     }
     void Frames(int count) { engine.RunFrames(count, kFrame); }
     void FinishFades() {
-        ASSERT_TRUE(engine.RunUntil([&] { return !audio.IsTransitioning() && !audio.IsFadingVolume(); }, 100, kFrame));
+        ASSERT_TRUE(engine.RunUntil([&] { return !audio.IsTransitioning() && !audio.IsFadingVolume(); }, 100,
+                                    kFrame));
     }
 
     engine::testing::TempFolder folder;
@@ -195,7 +196,8 @@ TEST_F(AudioManagerTest, ScreenOverrideHoldsUntilThePlayerLeavesTheScreen) {
     screenUpdated.Raise(Screen(1));  // dungeons
     FinishFades();
     int clip = 0;
-    const auto victory = std::shared_ptr<ui::AudioClip>(reinterpret_cast<ui::AudioClip*>(&clip), [](ui::AudioClip*) {});
+    const auto victory =
+        std::shared_ptr<ui::AudioClip>(reinterpret_cast<ui::AudioClip*>(&clip), [](ui::AudioClip*) {});
     overrideMusic.Raise(victory, kQuests);  // not the screen shown: ignored
     EXPECT_FALSE(audio.IsTransitioning());
     overrideMusic.Raise(victory, kDungeons);

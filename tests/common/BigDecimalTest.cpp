@@ -19,7 +19,9 @@ BigDecimal D(const char* mantissa, std::int32_t exponent) {
     return value;
 }
 
-std::string Repeat(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }
+std::string Repeat(char c, int n) {
+    return std::string(static_cast<std::size_t>(n), c);
+}
 
 void ExpectRepresentation(const BigDecimal& value, const std::string& mantissa, std::int32_t exponent) {
     EXPECT_EQ(value.Mantissa.ToString(), mantissa);
@@ -103,8 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BigDecimalDivisionTest,
                          ::testing::Values(DivisionCase{1, 3, Repeat('3', 50), -50},
                                            DivisionCase{2, 3, Repeat('6', 50), -50},
                                            DivisionCase{100, 3, Repeat('3', 50), -48},
-                                           DivisionCase{10, 4, "25", -1},
-                                           DivisionCase{1000, 10, "1", 2},
+                                           DivisionCase{10, 4, "25", -1}, DivisionCase{1000, 10, "1", 2},
                                            DivisionCase{0, 7, "0", 0},
                                            DivisionCase{-1, 3, "-" + Repeat('3', 50), -50},
                                            DivisionCase{BigDecimal::Parse("1" + Repeat('0', 80)), 7,
@@ -143,8 +144,9 @@ TEST_P(BigDecimalFromDoubleTest, StopsAtFirstPowerOfTenWithoutFraction) {
 INSTANTIATE_TEST_SUITE_P(Cases, BigDecimalFromDoubleTest,
                          ::testing::Values(DoubleCase{0.1, "1", -1}, DoubleCase{2.5, "25", -1},
                                            DoubleCase{1.1, "11", -1}, DoubleCase{123.456, "123456", -3},
-                                           DoubleCase{1.0 / 3.0, Repeat('3', 16), -16}, DoubleCase{2.0, "2", 0},
-                                           DoubleCase{-2.5, "-25", -1}, DoubleCase{0.0, "0", 0},
+                                           DoubleCase{1.0 / 3.0, Repeat('3', 16), -16},
+                                           DoubleCase{2.0, "2", 0}, DoubleCase{-2.5, "-25", -1},
+                                           DoubleCase{0.0, "0", 0},
                                            DoubleCase{1e20, "100000000000000000000", 0}));
 
 TEST(BigDecimalTest, NonFiniteDoubleFailsWithOverflow) {
@@ -165,7 +167,8 @@ TEST(BigDecimalTest, ConvertsToDoubleFloatIntegerAndLong) {
     EXPECT_EQ(static_cast<BigInteger>(D("15", 1)).ToString(), "150");
     EXPECT_EQ(static_cast<BigInteger>(D("-15", -1)).ToString(), "-1");
     EXPECT_EQ(static_cast<BigInteger>(D("1234", -2)).ToString(), "12");
-    EXPECT_EQ(static_cast<std::int64_t>(D("9223372036854775807", 0)), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(static_cast<std::int64_t>(D("9223372036854775807", 0)),
+              std::numeric_limits<std::int64_t>::max());
     EXPECT_THROW(static_cast<std::int64_t>(D("9223372036854775808", 0)), std::overflow_error);
     EXPECT_THROW(static_cast<std::int64_t>(D("1", 19)), std::overflow_error);
 }
@@ -195,7 +198,8 @@ TEST_P(BigDecimalFloorTest, KeepsIntegerDigitsTruncatedTowardZero) {
 INSTANTIATE_TEST_SUITE_P(Cases, BigDecimalFloorTest,
                          ::testing::Values(FloorCase{D("1234", -2), "12", 0}, FloorCase{D("5", -1), "0", 0},
                                            FloorCase{D("5", -2), "0", 0}, FloorCase{D("-15", -1), "-1", 0},
-                                           FloorCase{D("15", 1), "15", 1}, FloorCase{D("1500", 0), "1500", 0}));
+                                           FloorCase{D("15", 1), "15", 1},
+                                           FloorCase{D("1500", 0), "1500", 0}));
 
 TEST(BigDecimalTest, RemainderKeepsTheMantissaSign) {
     EXPECT_EQ(D("1234", -2).Remainder().ToString(), "34");
@@ -215,15 +219,15 @@ TEST_P(BigDecimalTextTest, WritesTheIntegerPartInTheInvariantCulture) {
     EXPECT_EQ(GetParam().value.ToString(GetParam().format, CultureInfo::Invariant()), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BigDecimalTextTest,
-                         ::testing::Values(TextCase{BigDecimal(0.5), "R", "0"}, TextCase{BigDecimal(-0.5), "R", "0"},
-                                           TextCase{BigDecimal(-1.5), "R", "-1"}, TextCase{BigDecimal(2.5), "", "2"},
-                                           TextCase{BigDecimal(-3), "R", "-3"}, TextCase{D("15", 1), "R", "150"},
-                                           TextCase{BigDecimal(1500), "N0", "1,500"},
-                                           TextCase{BigDecimal(-1234567), "N", "-1,234,567"},
-                                           TextCase{BigDecimal(999), "N0", "999"},
-                                           TextCase{BigDecimal(1234.5), "N2", "1,234.50"},
-                                           TextCase{BigDecimal(-0.05), "N2", "-0.05"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BigDecimalTextTest,
+    ::testing::Values(TextCase{BigDecimal(0.5), "R", "0"}, TextCase{BigDecimal(-0.5), "R", "0"},
+                      TextCase{BigDecimal(-1.5), "R", "-1"}, TextCase{BigDecimal(2.5), "", "2"},
+                      TextCase{BigDecimal(-3), "R", "-3"}, TextCase{D("15", 1), "R", "150"},
+                      TextCase{BigDecimal(1500), "N0", "1,500"},
+                      TextCase{BigDecimal(-1234567), "N", "-1,234,567"},
+                      TextCase{BigDecimal(999), "N0", "999"}, TextCase{BigDecimal(1234.5), "N2", "1,234.50"},
+                      TextCase{BigDecimal(-0.05), "N2", "-0.05"}));
 
 TEST(BigDecimalTest, UnknownFormatLetterFails) {
     EXPECT_THROW((void)BigDecimal(1).ToString("X", CultureInfo::Invariant()), std::invalid_argument);

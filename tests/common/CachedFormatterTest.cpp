@@ -18,7 +18,8 @@ public:
     explicit CountingFormatter(int& calls) : calls_(calls) {}
     std::string Format(const int& number, std::int32_t width, bool flag) override {
         ++calls_;
-        if (number < 0) throw std::out_of_range("no text");
+        if (number < 0)
+            throw std::out_of_range("no text");
         return std::to_string(number) + "/" + std::to_string(width) + (flag ? "/set" : "/clear");
     }
 
@@ -41,7 +42,8 @@ TEST_F(CachedFormatterTest, FirstFlagForANumberAndWidthDecidesLaterTexts) {
 }
 
 TEST_F(CachedFormatterTest, HundredAndFirstNumberAtOneWidthEvictsTheFirst) {
-    for (int n = 0; n < 100; ++n) cache.Format(n, 5, true);
+    for (int n = 0; n < 100; ++n)
+        cache.Format(n, 5, true);
     EXPECT_NE(cache.Find(0, 5), nullptr);
     cache.Format(100, 5, true);
     EXPECT_EQ(cache.Find(0, 5), nullptr);
@@ -55,7 +57,8 @@ TEST_F(CachedFormatterTest, HundredAndFirstNumberAtOneWidthEvictsTheFirst) {
 TEST_F(CachedFormatterTest, EvictionTakesTheOldestNumberAddedAtAnyWidth) {
     cache.Format(7, 4, true);
     cache.Format(1000, 6, true);
-    for (int n = 0; n < 100; ++n) cache.Format(n + 10, 5, true);
+    for (int n = 0; n < 100; ++n)
+        cache.Format(n + 10, 5, true);
     EXPECT_NE(cache.Find(7, 4), nullptr);
     cache.Format(500, 5, true);
     // The oldest addition was 7 at width 4; width 5 keeps all 101 numbers.
@@ -70,7 +73,8 @@ TEST_F(CachedFormatterTest, EvictionTakesTheOldestNumberAddedAtAnyWidth) {
 TEST_F(CachedFormatterTest, EvictedNumberLeavesEveryWidth) {
     cache.Format(3, 4, true);
     cache.Format(3, 8, true);
-    for (int n = 0; n < 100; ++n) cache.Format(n + 10, 5, true);
+    for (int n = 0; n < 100; ++n)
+        cache.Format(n + 10, 5, true);
     cache.Format(999, 5, true);
     EXPECT_EQ(cache.Find(3, 4), nullptr);
     EXPECT_EQ(cache.Find(3, 8), nullptr);

@@ -21,7 +21,8 @@ using ::testing::MatchesRegex;
 using ::testing::Not;
 
 std::int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -69,7 +70,8 @@ protected:
 
 TEST_F(DebugLog, LogLeavesPlaceholdersUnfilled) {
     Debug::Log("Loading step: {0}");
-    EXPECT_THAT(capture.Text(), MatchesRegex(std::string("\\[info\\] ") + kStamp + "Loading step: \\{0\\}\n"));
+    EXPECT_THAT(capture.Text(),
+                MatchesRegex(std::string("\\[info\\] ") + kStamp + "Loading step: \\{0\\}\n"));
 }
 
 TEST_F(DebugLog, LogFormatPutsTheStampBeforeASpacedColon) {
@@ -83,8 +85,9 @@ TEST_F(DebugLog, EachOperationWritesAtItsLevel) {
     Debug::LogWarningFormat("w{0}", 2);
     Debug::LogErrorFormat("e{0}", 2);
     const std::string text = capture.Text();
-    EXPECT_THAT(text, MatchesRegex(std::string("\\[warning\\] ") + kStamp + "w1\n" + "\\[error\\] " + kStamp + "e1\n" +
-                                   "\\[warning\\] " + kStamp + " : w2\n" + "\\[error\\] " + kStamp + " : e2\n"));
+    EXPECT_THAT(text, MatchesRegex(std::string("\\[warning\\] ") + kStamp + "w1\n" + "\\[error\\] " + kStamp +
+                                   "e1\n" + "\\[warning\\] " + kStamp + " : w2\n" + "\\[error\\] " + kStamp +
+                                   " : e2\n"));
 }
 
 TEST_F(DebugLog, MissingObjectAddsNothingAfterTheStamp) {

@@ -19,12 +19,9 @@ TEST_P(ToI2LocalizationTerm, CategoryIsTheTextBeforeTheFirstUnderscore) {
 INSTANTIATE_TEST_SUITE_P(Keys, ToI2LocalizationTerm,
                          ::testing::Values(TermCase{"EVT_EventCurrent", "EVT/EVT_EventCurrent"},
                                            TermCase{"LDR_Loading_Message_1", "LDR/LDR_Loading_Message_1"},
-                                           TermCase{"Warrior", "Warrior"},
-                                           TermCase{"_Leading", "/_Leading"},
-                                           TermCase{"Trailing_", "Trailing/Trailing_"},
-                                           TermCase{"", ""},
-                                           TermCase{"   ", "   "},
-                                           TermCase{" _ ", " / _ "}));
+                                           TermCase{"Warrior", "Warrior"}, TermCase{"_Leading", "/_Leading"},
+                                           TermCase{"Trailing_", "Trailing/Trailing_"}, TermCase{"", ""},
+                                           TermCase{"   ", "   "}, TermCase{" _ ", " / _ "}));
 
 struct UntilCase {
     const char* text;
@@ -35,16 +32,15 @@ struct UntilCase {
 class GetUntilOrEmpty : public ::testing::TestWithParam<UntilCase> {};
 
 TEST_P(GetUntilOrEmpty, TextBeforeTheFirstStopOrNothing) {
-    EXPECT_EQ(LocalizedStringExtensions::GetUntilOrEmpty(GetParam().text, GetParam().stopAt), GetParam().expected);
+    EXPECT_EQ(LocalizedStringExtensions::GetUntilOrEmpty(GetParam().text, GetParam().stopAt),
+              GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, GetUntilOrEmpty,
                          ::testing::Values(UntilCase{"EVT_EventCurrent", "_", "EVT"},
-                                           UntilCase{"a_b_c", "_", "a"},
-                                           UntilCase{"no stop here", "_", ""},
+                                           UntilCase{"a_b_c", "_", "a"}, UntilCase{"no stop here", "_", ""},
                                            UntilCase{"_starts", "_", ""},
-                                           UntilCase{"key::value", "::", "key"},
-                                           UntilCase{"", "_", ""},
+                                           UntilCase{"key::value", "::", "key"}, UntilCase{"", "_", ""},
                                            UntilCase{"anything", "", ""}));
 
 }  // namespace

@@ -23,20 +23,28 @@ enum class Member { Int, Long, BigInteger, BigDecimal };
 
 std::string MemberName(Member member) {
     switch (member) {
-        case Member::Int: return "Int";
-        case Member::Long: return "Long";
-        case Member::BigInteger: return "BigInteger";
-        case Member::BigDecimal: return "BigDecimal";
+        case Member::Int:
+            return "Int";
+        case Member::Long:
+            return "Long";
+        case Member::BigInteger:
+            return "BigInteger";
+        case Member::BigDecimal:
+            return "BigDecimal";
     }
     return "?";
 }
 
 std::string FormatWith(Member member, const std::string& number, std::int32_t width, bool flag) {
     switch (member) {
-        case Member::Int: return IntFormatter().Format(static_cast<std::int32_t>(std::stoll(number)), width, flag);
-        case Member::Long: return LongFormatter().Format(std::stoll(number), width, flag);
-        case Member::BigInteger: return BigIntegerNumericalFormatter().Format(BigInteger::Parse(number), width, flag);
-        case Member::BigDecimal: return BigDecimalNumericalFormatter().Format(BigDecimal::Parse(number), width, flag);
+        case Member::Int:
+            return IntFormatter().Format(static_cast<std::int32_t>(std::stoll(number)), width, flag);
+        case Member::Long:
+            return LongFormatter().Format(std::stoll(number), width, flag);
+        case Member::BigInteger:
+            return BigIntegerNumericalFormatter().Format(BigInteger::Parse(number), width, flag);
+        case Member::BigDecimal:
+            return BigDecimalNumericalFormatter().Format(BigDecimal::Parse(number), width, flag);
     }
     return {};
 }
@@ -50,8 +58,8 @@ struct FormatCase {
 };
 
 std::ostream& operator<<(std::ostream& os, const FormatCase& c) {
-    return os << c.number << " width " << c.width << (c.truncateZeroDecimals ? " flag set" : " flag clear") << " -> "
-              << c.expected;
+    return os << c.number << " width " << c.width << (c.truncateZeroDecimals ? " flag set" : " flag clear")
+              << " -> " << c.expected;
 }
 
 const std::vector<Member> AllIntegers{Member::Int, Member::Long, Member::BigInteger, Member::BigDecimal};
@@ -63,7 +71,8 @@ class IntegerMembersTest : public NumberFormatTest, public ::testing::WithParamI
 TEST_P(IntegerMembersTest, FormatsAsTheShortFormatSays) {
     const FormatCase& c = GetParam();
     for (const Member member : c.members) {
-        EXPECT_EQ(FormatWith(member, c.number, c.width, c.truncateZeroDecimals), c.expected) << MemberName(member);
+        EXPECT_EQ(FormatWith(member, c.number, c.width, c.truncateZeroDecimals), c.expected)
+            << MemberName(member);
     }
 }
 
@@ -77,11 +86,15 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{{Member::BigInteger}, "123456", 7, true, "123.45K"},
         FormatCase{{Member::BigInteger}, "123456", 8, true, "123,456"},
         FormatCase{AllIntegers, "12345", 4, true, "12K"}, FormatCase{AllIntegers, "12345", 4, false, "12.K"},
-        FormatCase{AllIntegers, "12345", 5, true, "12.3K"}, FormatCase{AllIntegers, "123456", 6, true, "123.4K"},
-        FormatCase{AllIntegers, "1234567", 5, true, "1.23M"}, FormatCase{AllIntegers, "1500000", 5, true, "1.50M"},
-        FormatCase{AllIntegers, "1000000", 5, true, "1M"}, FormatCase{AllIntegers, "1000000", 5, false, "1.00M"},
+        FormatCase{AllIntegers, "12345", 5, true, "12.3K"},
+        FormatCase{AllIntegers, "123456", 6, true, "123.4K"},
+        FormatCase{AllIntegers, "1234567", 5, true, "1.23M"},
+        FormatCase{AllIntegers, "1500000", 5, true, "1.50M"},
+        FormatCase{AllIntegers, "1000000", 5, true, "1M"},
+        FormatCase{AllIntegers, "1000000", 5, false, "1.00M"},
         FormatCase{AllIntegers, "1234567", 12, true, "1,234,567"},
-        FormatCase{Wide, "9876543210", 7, true, "9.8765B"}, FormatCase{Wide, "1000000000000", 6, false, "1.000T"},
+        FormatCase{Wide, "9876543210", 7, true, "9.8765B"},
+        FormatCase{Wide, "1000000000000", 6, false, "1.000T"},
         FormatCase{Wide, "1000000000000000", 6, false, "1.000Q"},
         FormatCase{Wide, "1000000000000000000", 10, false, "1.0000000a"},
         FormatCase{Wide, "1000000000000000000", 10, true, "1a"},
@@ -97,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 999,999,999 as ten digits, so it is cut where the exact count fits.
         FormatCase{{Member::Int, Member::Long}, "999999999", 12, true, "999M"},
         FormatCase{{Member::BigInteger}, "999999999", 12, true, "999,999,999"},
-        FormatCase{AllIntegers, "-1234", 4, false, "-1.2K"}, FormatCase{AllIntegers, "-1234", 5, true, "-1,234"},
+        FormatCase{AllIntegers, "-1234", 4, false, "-1.2K"},
+        FormatCase{AllIntegers, "-1234", 5, true, "-1,234"},
         FormatCase{AllIntegers, "-1500000", 5, true, "-1.50M"},
         FormatCase{{Member::Int}, "-2147483648", 11, true, "-2.14748364B"},
         FormatCase{{Member::Long}, "-9223372036854775808", 8, true, "-9.22337a"}));
@@ -191,7 +205,8 @@ TEST(NumberFormatStepsTest, DirectSuffixesMatchTheBase27WalkForEveryIndex) {
     std::int32_t index = 0;
     for (std::int32_t i = 0; i < NumberFormatSteps::PRECOMPUTE_FOUR_CHARACTERS; ++i) {
         const std::string word = NumberFormatSteps::ToBase27AlphaString(i);
-        if (word.find('`') != std::string::npos) continue;
+        if (word.find('`') != std::string::npos)
+            continue;
         ASSERT_EQ(NumberFormatSteps::GetProceduralSuffix(index), word) << "index " << index;
         ++index;
     }

@@ -90,7 +90,8 @@ TEST_P(QMBigNumberCultureTest, SaveWrittenUnderOneCultureReadsBackUnderAnother) 
     EXPECT_EQ(QMBigInteger::FromValueString(saved.ToString()).Value(), number);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cultures, QMBigNumberCultureTest, ::testing::Values("de-DE", "sv-SE", "fa-IR", "ar-EG"));
+INSTANTIATE_TEST_SUITE_P(Cultures, QMBigNumberCultureTest,
+                         ::testing::Values("de-DE", "sv-SE", "fa-IR", "ar-EG"));
 
 TEST_F(QMBigNumberTest, DisplayStringKeepsTheFirstFlagPerLengthUntilTheValueChanges) {
     QMBigInteger holder(1000000);

@@ -27,7 +27,9 @@ public:
         b.Field("SO_Gold", SO_Gold);
     }
 
-    GameEventIntListener& RequestSaleListener() { return requestSaleListener_.Get(SE_RequestSale, RequestSaleEvent); }
+    GameEventIntListener& RequestSaleListener() {
+        return requestSaleListener_.Get(SE_RequestSale, RequestSaleEvent);
+    }
 
 protected:
     void OnEnable() override {

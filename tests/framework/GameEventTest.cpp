@@ -50,9 +50,9 @@ struct Scene {
 struct Case {
     const char* name;
     std::function<void(Scene&)> arrange;
-    Trace trace;          // calls of one raise with value 1
+    Trace trace;  // calls of one raise with value 1
     Outcome outcome;
-    Trace nextRaise;      // calls of a quiet raise with value 2 afterwards
+    Trace nextRaise;  // calls of a quiet raise with value 2 afterwards
 };
 
 void RegisterAB(Scene& s) {
@@ -67,20 +67,26 @@ const Case kCases[] = {
          s.event.RegisterListener(s.a);
          s.event.RegisterListener(s.a);
      },
-     {"a1"}, Outcome::Returns, {"a2"}},
+     {"a1"},
+     Outcome::Returns,
+     {"a2"}},
     {"UnregisteringNeverRegisteredChangesNothing",
      [](Scene& s) {
          RegisterAB(s);
          s.event.UnregisterListener(s.c);
      },
-     {"a1", "b1"}, Outcome::Returns, {"a2", "b2"}},
+     {"a1", "b1"},
+     Outcome::Returns,
+     {"a2", "b2"}},
     {"ReRegisteredListenerMovesToTheEnd",
      [](Scene& s) {
          RegisterAB(s);
          s.event.UnregisterListener(s.a);
          s.event.RegisterListener(s.a);
      },
-     {"b1", "a1"}, Outcome::Returns, {"b2", "a2"}},
+     {"b1", "a1"},
+     Outcome::Returns,
+     {"b2", "a2"}},
     {"NestedRaiseWalksWholeListThenOuterGoesOn",
      [](Scene& s) {
          RegisterAB(s);
@@ -90,55 +96,73 @@ const Case kCases[] = {
              }
          };
      },
-     {"a1", "a9", "b9", "b1"}, Outcome::Returns, {"a2", "b2"}},
+     {"a1", "a9", "b9", "b1"},
+     Outcome::Returns,
+     {"a2", "b2"}},
     {"RaiseFailsAfterResponseThatRegisters",
      [](Scene& s) {
          RegisterAB(s);
          s.a.action = [&s](int) { s.event.RegisterListener(s.c); };
      },
-     {"a1"}, Outcome::InvalidOperation, {"a2", "b2", "c2"}},
+     {"a1"},
+     Outcome::InvalidOperation,
+     {"a2", "b2", "c2"}},
     {"RaiseFailsEvenWhenLastListenerRegisters",
      [](Scene& s) {
          RegisterAB(s);
          s.b.action = [&s](int) { s.event.RegisterListener(s.c); };
      },
-     {"a1", "b1"}, Outcome::InvalidOperation, {"a2", "b2", "c2"}},
+     {"a1", "b1"},
+     Outcome::InvalidOperation,
+     {"a2", "b2", "c2"}},
     {"RaiseFailsAfterResponseThatUnregistersItself",
      [](Scene& s) {
          RegisterAB(s);
          s.a.action = [&s](int) { s.event.UnregisterListener(s.a); };
      },
-     {"a1"}, Outcome::InvalidOperation, {"b2"}},
+     {"a1"},
+     Outcome::InvalidOperation,
+     {"b2"}},
     {"RaiseFailsAfterLastResponseThatUnregistersAnother",
      [](Scene& s) {
          RegisterAB(s);
          s.b.action = [&s](int) { s.event.UnregisterListener(s.a); };
      },
-     {"a1", "b1"}, Outcome::InvalidOperation, {"b2"}},
+     {"a1", "b1"},
+     Outcome::InvalidOperation,
+     {"b2"}},
     {"RegisteringPresentListenerDuringRaiseGoesOn",
      [](Scene& s) {
          RegisterAB(s);
          s.a.action = [&s](int) { s.event.RegisterListener(s.b); };
      },
-     {"a1", "b1"}, Outcome::Returns, {"a2", "b2"}},
+     {"a1", "b1"},
+     Outcome::Returns,
+     {"a2", "b2"}},
     {"UnregisteringAbsentListenerDuringRaiseGoesOn",
      [](Scene& s) {
          RegisterAB(s);
          s.a.action = [&s](int) { s.event.UnregisterListener(s.c); };
      },
-     {"a1", "b1"}, Outcome::Returns, {"a2", "b2"}},
+     {"a1", "b1"},
+     Outcome::Returns,
+     {"a2", "b2"}},
     {"UnregisteringAtEndOfFrameLeavesRaiseIntact",
      [](Scene& s) {
          RegisterAB(s);
          s.a.action = [&s](int) { s.endOfFrame.push_back([&s] { s.event.UnregisterListener(s.a); }); };
      },
-     {"a1", "b1"}, Outcome::Returns, {"b2"}},
+     {"a1", "b1"},
+     Outcome::Returns,
+     {"b2"}},
     {"ThrowingResponseStopsRaiseAndLeavesList",
      [](Scene& s) {
          RegisterAB(s);
          s.a.action = [](int) { throw std::runtime_error("response failed"); };
      },
-     {"a1"}, Outcome::ResponseError, {"a2", "b2"}},
+     {"a1"},
+     Outcome::ResponseError,
+     {"a2", "b2"}},
     {"ChangeInNestedRaiseFailsBothRaises",
      [](Scene& s) {
          RegisterAB(s);
@@ -153,7 +177,9 @@ const Case kCases[] = {
              }
          };
      },
-     {"a1", "a9", "b9"}, Outcome::InvalidOperation, {"a2", "b2", "c2"}},
+     {"a1", "a9", "b9"},
+     Outcome::InvalidOperation,
+     {"a2", "b2", "c2"}},
 };
 
 class RaiseEdgeCases : public ::testing::TestWithParam<Case> {};
@@ -164,9 +190,15 @@ TEST_P(RaiseEdgeCases, CallsListenersAndFailsAsSpecified) {
     c.arrange(s);
 
     switch (c.outcome) {
-        case Outcome::Returns: EXPECT_NO_THROW(s.event.Raise(1)); break;
-        case Outcome::InvalidOperation: EXPECT_THROW(s.event.Raise(1), InvalidOperationError); break;
-        case Outcome::ResponseError: EXPECT_THROW(s.event.Raise(1), std::runtime_error); break;
+        case Outcome::Returns:
+            EXPECT_NO_THROW(s.event.Raise(1));
+            break;
+        case Outcome::InvalidOperation:
+            EXPECT_THROW(s.event.Raise(1), InvalidOperationError);
+            break;
+        case Outcome::ResponseError:
+            EXPECT_THROW(s.event.Raise(1), std::runtime_error);
+            break;
     }
     EXPECT_EQ(s.trace, c.trace);
 
@@ -180,7 +212,9 @@ TEST_P(RaiseEdgeCases, CallsListenersAndFailsAsSpecified) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GameEvent, RaiseEdgeCases, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(GameEventTest, OneUnregisterRemovesListenerRegisteredTwice) {
     Trace trace;
@@ -256,7 +290,8 @@ TEST(GameEventTest, RaisedObjectStaysAliveWhenListenerDropsItsSource) {
     std::weak_ptr<InstancedItem> watched = source;
     bool aliveInSecond = false;
     responses.AddListener([&source](const std::shared_ptr<InstancedItem>&) { source.reset(); });
-    responses.AddListener([&](const std::shared_ptr<InstancedItem>& item) { aliveInSecond = item && !watched.expired(); });
+    responses.AddListener(
+        [&](const std::shared_ptr<InstancedItem>& item) { aliveInSecond = item && !watched.expired(); });
     GameEventInstancedItemListener listener(&event, responses);
     event.RegisterListener(listener);
     event.Raise(source);

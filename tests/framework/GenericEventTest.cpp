@@ -21,8 +21,9 @@ static_assert(std::is_same_v<GameEventOfStringAndString, GameEventOfTAndR<std::s
 static_assert(std::is_same_v<GameEventOfMesageRewardList,
                              GameEventOfTAndRAndS<std::shared_ptr<MessageCategorizer>, std::string,
                                                   ListRef<std::shared_ptr<RewardHistoryItem>>>>);
-static_assert(std::is_same_v<GameEventOfRewardHistoryItemListAndString::Listener,
-                             IGameEventOfTAndRListener<ListRef<std::shared_ptr<RewardHistoryItem>>, std::string>>);
+static_assert(
+    std::is_same_v<GameEventOfRewardHistoryItemListAndString::Listener,
+                   IGameEventOfTAndRListener<ListRef<std::shared_ptr<RewardHistoryItem>>, std::string>>);
 
 TEST(GenericEventTest, ListenerMadeForTheGenericBaseWorksWithTheAlias) {
     engine::AssetRegistry registry;
@@ -86,11 +87,13 @@ TEST(GenericEventTest, AliasesAreCreatedByTheirMenuPath) {
     EXPECT_EQ(EventAssetMenu::Paths().front(), "Events/GameEventOfAchievementFilterType");
 
     engine::AssetRegistry registry;
-    engine::Asset& asset = EventAssetMenu::Create(registry, "Events/GameEventOfAttackSoundCategory", "SE_PlayAttack");
+    engine::Asset& asset =
+        EventAssetMenu::Create(registry, "Events/GameEventOfAttackSoundCategory", "SE_PlayAttack");
     EXPECT_EQ(asset.Name(), "SE_PlayAttack");
     EXPECT_NE(registry.Find<GameEventOfAttackSoundCategory>("SE_PlayAttack"), nullptr);
     EXPECT_THROW(EventAssetMenu::Create(registry, "Events/GameEventOfNothing", "SE_X"), engine::AssetError);
-    EXPECT_THROW(EventAssetMenu::Create(registry, "Events/GameEventOfLong", "SE_PlayAttack"), engine::AssetError);
+    EXPECT_THROW(EventAssetMenu::Create(registry, "Events/GameEventOfLong", "SE_PlayAttack"),
+                 engine::AssetError);
 }
 
 }  // namespace

@@ -25,8 +25,9 @@ TEST_P(ReverseTest, ReversesInPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ReverseTest,
-                         ::testing::Values(ReverseCase{"abc", "cba"}, ReverseCase{"abcd", "dcba"}, ReverseCase{"", ""},
-                                           ReverseCase{"x", "x"}, ReverseCase{"1,234", "432,1"}));
+                         ::testing::Values(ReverseCase{"abc", "cba"}, ReverseCase{"abcd", "dcba"},
+                                           ReverseCase{"", ""}, ReverseCase{"x", "x"},
+                                           ReverseCase{"1,234", "432,1"}));
 
 TEST(SerializableDictTest, ParallelListsStayAlignedThroughAddAndRemove) {
     SerializableDict<std::string, std::string> dict;

@@ -72,8 +72,8 @@ TEST(VariableTest, DistinctWriteKeepsFirstOfEqualIdsAndCopiesTheList) {
     GearLootTableItemListVariable gear;
     auto a = Gear("a");
     auto b = Gear("b");
-    auto list = std::make_shared<std::vector<std::shared_ptr<GearLootTableItem>>>(
-        std::vector{a, b, Gear("a")});
+    auto list =
+        std::make_shared<std::vector<std::shared_ptr<GearLootTableItem>>>(std::vector{a, b, Gear("a")});
     gear.SetValues(list);
     EXPECT_EQ(*gear.Values(), (std::vector{a, b}));
 
@@ -102,7 +102,8 @@ TEST(VariableTest, DropLevelsWithSameMinTotalRollsKeepOnlyTheFirst) {
     DropLevelListVariable levels;
     auto first = Level(10);
     auto other = Level(20);
-    levels.SetValues(std::make_shared<std::vector<std::shared_ptr<DropLevel>>>(std::vector{first, Level(10), other}));
+    levels.SetValues(
+        std::make_shared<std::vector<std::shared_ptr<DropLevel>>>(std::vector{first, Level(10), other}));
     EXPECT_EQ(*levels.Values(), (std::vector{first, other}));
 }
 
@@ -124,7 +125,8 @@ TEST(VariableTest, DailyRollTablesAreDistinctByIdKey) {
     t1->IdKey = "t1";
     auto t1Again = std::make_shared<DailyRollDropTable>();
     t1Again->IdKey = "t1";
-    tables.SetValues(std::make_shared<std::vector<std::shared_ptr<DailyRollDropTable>>>(std::vector{t1, t1Again}));
+    tables.SetValues(
+        std::make_shared<std::vector<std::shared_ptr<DailyRollDropTable>>>(std::vector{t1, t1Again}));
     EXPECT_EQ(*tables.Values(), (std::vector{t1}));
 }
 

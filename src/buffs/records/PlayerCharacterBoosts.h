@@ -29,7 +29,9 @@ struct PlayerCharacterBoosts {
     std::vector<std::shared_ptr<PlayerCharacterBoost>>& Items() { return items; }
 
     template <class V>
-    void Fields(V& v) { v("items", items); }
+    void Fields(V& v) {
+        v("items", items);
+    }
 };
 
 }  // namespace vr

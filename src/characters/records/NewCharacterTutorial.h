@@ -5,7 +5,13 @@
 
 namespace vr {
 
-enum class TutorialSteps : int { LearnMove = 1, EquipGear = 2, EnchantGear = 3, ViewQuesting = 4, LeveledUp = 5 };
+enum class TutorialSteps : int {
+    LearnMove = 1,
+    EquipGear = 2,
+    EnchantGear = 3,
+    ViewQuesting = 4,
+    LeveledUp = 5
+};
 
 // One character's tutorial progress, saved inside its file.
 struct NewCharacterTutorial {
@@ -29,7 +35,9 @@ struct NewCharacterTutorial {
     bool ViewedQuesting() const { return Has(TutorialSteps::ViewQuesting); }
     bool HasLeveldUp() const { return Has(TutorialSteps::LeveledUp); }
     bool InitialTutorialComplete() const { return EquippedGear() && EnchantedGear() && LearnedMove(); }
-    bool InitialTutorialPartiallyComplete() const { return EquippedGear() || EnchantedGear() || LearnedMove(); }
+    bool InitialTutorialPartiallyComplete() const {
+        return EquippedGear() || EnchantedGear() || LearnedMove();
+    }
     bool FullTutorialComplete() const { return InitialTutorialComplete() && ViewedQuesting(); }
 
     template <class V>

@@ -15,7 +15,9 @@ struct PartyChests {
     const std::vector<std::shared_ptr<PurchasedChest>>& RoyalChests() const { return purchasedChests; }
 
     template <class V>
-    void Fields(V& v) { v("purchasedChests", purchasedChests); }
+    void Fields(V& v) {
+        v("purchasedChests", purchasedChests);
+    }
 };
 
 }  // namespace vr

@@ -93,12 +93,17 @@ void AddCatalogueSets(CoreDataManager& manager, GameDataHolders& h, engine::Asse
                {"CombatConfig", DP::PATH_COMBATCONFIG, DP::FILE_COMBATCONFIG, &V::CombatComfig,
                 "SE_CombatConfigLoaded", Lines("combat config", "COMBAT CONFIG")});
     add.Config(h.SO_ForgeConfig, &IDataSource::GetForgeConfig,
-               {"ForgeConfig", DP::PATH_FORGECONFIG, DP::FILE_FORGECONFIG, &V::ForgeConfig, "SE_ForgeConfigLoaded",
-                Lines("forge config", "FORGE CONFIG")});
-    add.List(h.SO_SpecialPowers, &IDataSource::GetSpecialPowers,
-             {"SpecialPowers", DP::PATH_SPECIALS, DP::FILE_SPECIALS, &V::SpecialPowers, "SE_SpecialPowersLoaded",
-              {"Loading specials from streaming assets", "Special Powers LOADED",
-               "special powers not in streaming assets, loading from firebase", "UNABLE TO LOAD SPecialPowers"}});
+               {"ForgeConfig", DP::PATH_FORGECONFIG, DP::FILE_FORGECONFIG, &V::ForgeConfig,
+                "SE_ForgeConfigLoaded", Lines("forge config", "FORGE CONFIG")});
+    add.List(
+        h.SO_SpecialPowers, &IDataSource::GetSpecialPowers,
+        {"SpecialPowers",
+         DP::PATH_SPECIALS,
+         DP::FILE_SPECIALS,
+         &V::SpecialPowers,
+         "SE_SpecialPowersLoaded",
+         {"Loading specials from streaming assets", "Special Powers LOADED",
+          "special powers not in streaming assets, loading from firebase", "UNABLE TO LOAD SPecialPowers"}});
     add.List(h.SO_Races, &IDataSource::GetRaces,
              {"Races", DP::PATH_RACES, DP::FILE_RACES, &V::Races, "SE_RacesLoaded", Lines("races", "Races")});
     add.List(h.SO_CharacterClasses, &IDataSource::GetCharacterClasses,
@@ -108,20 +113,26 @@ void AddCatalogueSets(CoreDataManager& manager, GameDataHolders& h, engine::Asse
              {"CharacterClassMoves", DP::PATH_ABILITYMOVES, DP::FILE_ABILITYMOVES, &V::ClassMoves,
               "SE_CharacterClassMovesLoaded", Lines("character class moves", "CharacterClassMoves")});
     add.List(h.SO_HeroClasses, &IDataSource::GetHeroClasses,
-             {"HeroClasses", DP::PATH_HEROCLASSES, DP::FILE_HEROCLASSES, &V::HeroClasses, "SE_HeroClassesLoaded",
-              Lines("hero classes", "HeroClasses")});
-    add.List(h.SO_HeroMoves, &IDataSource::GetAllHeroClassMoves,
-             {"HeroMoves", DP::PATH_HEROMOVES, DP::FILE_HEROMOVES, &V::HeroMoves, "SE_HeroMovesLoaded",
-              {"Loading hero class moves from streaming assets", "hero class moves LOADED",
-               "hero class moves not in streaming assets, loading from firebase", "UNABLE TO LOAD HeroMoves"}});
-    add.List(h.SO_SlottedGear, &IDataSource::GetSlottedGear,
-             {"BaseGear", DP::PATH_GEAR, DP::FILE_GEAR, &V::SlotGear, "SE_GearLoaded", Lines("gear", "gear")});
+             {"HeroClasses", DP::PATH_HEROCLASSES, DP::FILE_HEROCLASSES, &V::HeroClasses,
+              "SE_HeroClassesLoaded", Lines("hero classes", "HeroClasses")});
+    add.List(
+        h.SO_HeroMoves, &IDataSource::GetAllHeroClassMoves,
+        {"HeroMoves",
+         DP::PATH_HEROMOVES,
+         DP::FILE_HEROMOVES,
+         &V::HeroMoves,
+         "SE_HeroMovesLoaded",
+         {"Loading hero class moves from streaming assets", "hero class moves LOADED",
+          "hero class moves not in streaming assets, loading from firebase", "UNABLE TO LOAD HeroMoves"}});
+    add.List(
+        h.SO_SlottedGear, &IDataSource::GetSlottedGear,
+        {"BaseGear", DP::PATH_GEAR, DP::FILE_GEAR, &V::SlotGear, "SE_GearLoaded", Lines("gear", "gear")});
     add.List(h.SO_QuestBranches, &IDataSource::GetQuestBranches,
              {"QuestBranches", DP::PATH_QUESTBRANCHES, DP::FILE_QUESTBRANCHES, &V::QuestBranches,
               "SE_QuestBrancesLoaded", Lines("quest branches", "quest branches")});
     add.List(h.SO_NpcBaseDatas, &IDataSource::GetNpcBaseDatas,
-             {"NpcBaseDatas", DP::PATH_NPCBASEDATA, DP::FILE_NPCBASEDATA, &V::NPCBaseData, "SE_NpcBaseDatasLoaded",
-              Lines("npcbasedata", "npcbasedata")});
+             {"NpcBaseDatas", DP::PATH_NPCBASEDATA, DP::FILE_NPCBASEDATA, &V::NPCBaseData,
+              "SE_NpcBaseDatasLoaded", Lines("npcbasedata", "npcbasedata")});
     add.List(h.SO_DropTables, &IDataSource::GetDropTables,
              {"DropTables", DP::PATH_DROPTABLES, DP::FILE_DROPTABLES, &V::DropTables, "SE_DropTablesLoaded",
               Lines("droptable", "droptable")});
@@ -133,8 +144,8 @@ void AddCatalogueSets(CoreDataManager& manager, GameDataHolders& h, engine::Asse
              {"PartyMoves", DP::PATH_PARTYMOVES, DP::FILE_PARTYMOVES, &V::PartyMoves, "SE_PartyMovesLoaded",
               Lines("party move", "party move")});
     add.List(h.SO_NpcCategories, &IDataSource::GetNpcCategories,
-             {"NpcCategories", DP::PATH_NPCCATS, DP::FILE_NPCCATS, &V::NPCCategories, "SE_NpcCategoriesLoaded",
-              Lines("npc categories", "npc categories")});
+             {"NpcCategories", DP::PATH_NPCCATS, DP::FILE_NPCCATS, &V::NPCCategories,
+              "SE_NpcCategoriesLoaded", Lines("npc categories", "npc categories")});
     add.List(h.SO_BasePotions, &IDataSource::GetOrderedPotions,
              {"Potions", DP::PATH_POTIONS, DP::FILE_POTIONS, &V::Potions, "SE_PotionsLoaded",
               Lines("potions", "potions")});
@@ -142,8 +153,8 @@ void AddCatalogueSets(CoreDataManager& manager, GameDataHolders& h, engine::Asse
              {"Upgrades", DP::PATH_UPGRADES, DP::FILE_UPGRADES, &V::Upgrades, "SE_UpgradesLoaded",
               Lines("upgrades", "upgrades")});
     add.List(h.SO_BaseMilestones, &IDataSource::GetMilestones,
-             {"Milestones", DP::PATH_MILESTONES, DP::FILE_MILESTONES, &V::HuntMilestones, "SE_MilestonesLoaded",
-              Lines("milestones", "milestones")});
+             {"Milestones", DP::PATH_MILESTONES, DP::FILE_MILESTONES, &V::HuntMilestones,
+              "SE_MilestonesLoaded", Lines("milestones", "milestones")});
     add.List(h.SO_AvailableCollectibles, &IDataSource::GetCollectibles,
              {"Collectibles", DP::PATH_COLLECTIBLES, DP::FILE_COLLECTIBLES, &V::HuntCollectibles,
               "SE_CollectiblesLoaded", Lines("collectibles", "collectibles")});
@@ -172,13 +183,17 @@ void AddCatalogueSets(CoreDataManager& manager, GameDataHolders& h, engine::Asse
              {"TowerTreasure", DP::PATH_TOWERTREASURE, DP::FILE_TOWERTREASURE, &V::TowerTreasure,
               "SE_TowerTreasuresLoaded", Lines("tower treasures", "tower treasures")});
     add.List(h.SO_VrcMessages, &IDataSource::GetAllVrcMessages,
-             {"VrcMessages", DP::PATH_VRCMESSAGES, DP::FILE_VRCMESSAGES, &V::VrcMessages, "SE_VrcMessagesLoaded",
-              Lines("vrcmessagess", "vrcmessagess")});
-    add.List(h.SO_Dungeonalities, &IDataSource::GetAllDungeonalities,
-             {"Dungeonalities", DP::PATH_DUNGEONALITIES, DP::FILE_DUNGEONALITIES, &V::Dungeonalities,
-              "SE_DungeonalitiesLoaded",
-              {"Loading dungeonalities from streaming assets", "dugneonalities LOADED",
-               "dungeonalities not in streaming assets, loading from firebase", "UNABLE TO LOAD dungeonalities"}});
+             {"VrcMessages", DP::PATH_VRCMESSAGES, DP::FILE_VRCMESSAGES, &V::VrcMessages,
+              "SE_VrcMessagesLoaded", Lines("vrcmessagess", "vrcmessagess")});
+    add.List(
+        h.SO_Dungeonalities, &IDataSource::GetAllDungeonalities,
+        {"Dungeonalities",
+         DP::PATH_DUNGEONALITIES,
+         DP::FILE_DUNGEONALITIES,
+         &V::Dungeonalities,
+         "SE_DungeonalitiesLoaded",
+         {"Loading dungeonalities from streaming assets", "dugneonalities LOADED",
+          "dungeonalities not in streaming assets, loading from firebase", "UNABLE TO LOAD dungeonalities"}});
     add.List(h.SO_AdPermBenefits, &IDataSource::GetAllAdPermBenefit,
              {"AdPermBenefits", DP::PATH_ADPERMBENEFIT, DP::FILE_ADPERMBENEFIT, &V::AdPermBenefit,
               "SE_AdPermBenefitsLoaded", Lines("adpermbenefits", "adpermbenefits")});
@@ -192,11 +207,12 @@ void AddCatalogueSets(CoreDataManager& manager, GameDataHolders& h, engine::Asse
              {"DungeonChains", DP::PATH_DUNGEONCHAINS, DP::FILE_DUNGEONCHAINS, &V::DungeonChains,
               "SE_DungeonChainsLoaded", Lines("DungeonChains", "DungeonChains")});
     add.List(h.SO_DungeonSets, &IDataSource::GetDungeonSets,
-             {"DungeonSets", DP::PATH_DUNGEONSETS, DP::FILE_DUNGEONSETS, &V::DungeonSets, "SE_DungeonSetsLoaded",
-              Lines("DungeonSets", "DungeonSets")});
-    add.List(h.SO_DailyAchievements, &IDataSource::GetDailyAchievements,
-             {"DailyAchievements", DP::PATH_DAILYACHIEVEMENTS, DP::FILE_DAILYACHIEVEMENTS, &V::DailyAchievements,
-              "SE_DailyAchievementsLoaded", Lines("DailyAchievements", "DailyAchievements")});
+             {"DungeonSets", DP::PATH_DUNGEONSETS, DP::FILE_DUNGEONSETS, &V::DungeonSets,
+              "SE_DungeonSetsLoaded", Lines("DungeonSets", "DungeonSets")});
+    add.List(
+        h.SO_DailyAchievements, &IDataSource::GetDailyAchievements,
+        {"DailyAchievements", DP::PATH_DAILYACHIEVEMENTS, DP::FILE_DAILYACHIEVEMENTS, &V::DailyAchievements,
+         "SE_DailyAchievementsLoaded", Lines("DailyAchievements", "DailyAchievements")});
     add.List(h.SO_Achievements, &IDataSource::GetAchievements,
              {"Achievements", DP::PATH_ACHIEVEMENTS, DP::FILE_ACHIEVEMENTS, &V::Achievements,
               "SE_AchievementsLoaded", Lines("Achievements", "Achievements")});

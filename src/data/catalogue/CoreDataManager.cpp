@@ -65,8 +65,8 @@ void CoreDataManager::Load(CoreDataSet& set) {
         throw std::runtime_error("No data-versions record for " + set.Name);
     }
     const std::string playerVersion = SO_PlayerDataVersion ? SO_PlayerDataVersion->Value : std::string();
-    const std::string path = GetPathForStreamingAssets(playerVersion, set.Folder,
-                                                       (*SO_DataVersionsConfig->Value).*set.Version, set.File);
+    const std::string path = GetPathForStreamingAssets(
+        playerVersion, set.Folder, (*SO_DataVersionsConfig->Value).*set.Version, set.File);
     Debug::Log(set.Lines.Load);
     CoreDataSet* target = &set;
     StartRoutine(set.Read(StreamingAssetsRoot(), path, [this, target] { OnLoaded(target); }));

@@ -55,13 +55,16 @@ public:
     void AddDependencyComplete(GameEvent* ev);
     void PopulateDependencies();
     // "v/<player version>/<folder>/<data version>/<file>", below the root.
-    static std::string GetPathForStreamingAssets(const std::string& playerVersion, const std::string& configVersion,
-                                                 int dataVersion, const std::string& fileName);
+    static std::string GetPathForStreamingAssets(const std::string& playerVersion,
+                                                 const std::string& configVersion, int dataVersion,
+                                                 const std::string& fileName);
 
     // The completion events of every set, in load order.
     std::vector<GameEvent*> CoreDataDependencyEvents() const;
     const std::map<GameEvent*, bool>& DependencyLoadedEvents() const { return dependencyLoadedEvents; }
-    IDataSource* gameDataGateway() const { return currentDataSource ? currentDataSource->GameDataGateway() : nullptr; }
+    IDataSource* gameDataGateway() const {
+        return currentDataSource ? currentDataSource->GameDataGateway() : nullptr;
+    }
 
     vr::CurrentDataSource* currentDataSource = nullptr;
     GameEventFloat* SE_AnimateLoadingBar = nullptr;

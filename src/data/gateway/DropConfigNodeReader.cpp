@@ -42,7 +42,8 @@ std::int32_t Int32Of(const cloud::DataSnapshot& entry, const std::string& path) 
     } catch (const cloud::CloudError&) {
         throw std::runtime_error(path + " is not an integer");
     }
-    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
+    if (value < std::numeric_limits<std::int32_t>::min() ||
+        value > std::numeric_limits<std::int32_t>::max()) {
         throw std::runtime_error(path + " is out of range");
     }
     return static_cast<std::int32_t>(value);
@@ -75,8 +76,8 @@ EnchantWeightConfig ReadEnchantWeights(const cloud::DataSnapshot& section) {
         rating.TableType = *type;
         for (const auto& entry : table.Children()) {
             if (const auto stat = EnumFromName(StatNames, entry.Key())) {
-                rating.enchantRatings.push_back({*stat, Int32Of(entry, PathOf(table, "EnchantWeights") + "/" +
-                                                                            entry.Key())});
+                rating.enchantRatings.push_back(
+                    {*stat, Int32Of(entry, PathOf(table, "EnchantWeights") + "/" + entry.Key())});
             }
         }
         config.DropTypeRatings.push_back(std::move(rating));
@@ -121,16 +122,17 @@ DropConfig ReadAll(const cloud::DataSnapshot& node) {
 
     config.EnchantWeights = ReadEnchantWeights(node.Child("EnchantWeights"));
     config.DropWeights = ReadDropWeights(node.Child("DropWeights"));
-    config.EnchantProbability.enchantProbabilityLevels = ReadKeyedObjects<EnchantLevelAmount>(
-        node.Child("EnchantProbability"), "EnchantProbability", EnchantLevelNames, &EnchantLevelAmount::Level);
+    config.EnchantProbability.enchantProbabilityLevels =
+        ReadKeyedObjects<EnchantLevelAmount>(node.Child("EnchantProbability"), "EnchantProbability",
+                                             EnchantLevelNames, &EnchantLevelAmount::Level);
     config.GearRarity.rarityStatModifiers = ReadKeyedObjects<RarityFloatModifier>(
         node.Child("GearRarity"), "GearRarity", RarityNames, &RarityFloatModifier::Rarity);
     const auto rarity = node.Child("RarityProbability");
     config.DropRarity.baseWeights = ReadKeyedObjects<RarityWeight>(
         rarity.Child("BaseWeights"), "RarityProbability/BaseWeights", RarityNames, &RarityWeight::Rarity);
-    config.DropRarity.rarityWeightFactors =
-        ReadKeyedObjects<RarityWeightFactor>(rarity.Child("RarityWeightFactors"), "RarityProbability/RarityWeightFactors",
-                                             RarityNames, &RarityWeightFactor::Rarity);
+    config.DropRarity.rarityWeightFactors = ReadKeyedObjects<RarityWeightFactor>(
+        rarity.Child("RarityWeightFactors"), "RarityProbability/RarityWeightFactors", RarityNames,
+        &RarityWeightFactor::Rarity);
     return config;
 }
 

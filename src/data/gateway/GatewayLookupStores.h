@@ -46,7 +46,7 @@ struct DailyRollChoice {
     DropLevel* Level = nullptr;
     std::size_t Index = 0;
 };
-std::optional<DailyRollChoice> ChooseDailyRollRow(const std::vector<std::shared_ptr<DropLevel>>& levels, int streak,
-                                                  int totalRolls);
+std::optional<DailyRollChoice> ChooseDailyRollRow(const std::vector<std::shared_ptr<DropLevel>>& levels,
+                                                  int streak, int totalRolls);
 
 }  // namespace vr

@@ -209,7 +209,8 @@ void JsonMixedSODataSource::ClearCachedData() {
     const std::string version = SO_PlayerDataVersion ? SO_PlayerDataVersion->Value : std::string();
     // A blank version would name the cache root itself.
     if (!version.empty()) {
-        const std::filesystem::path folder = std::filesystem::path(DataPathConstants::RootDataVersionPath()) / version;
+        const std::filesystem::path folder =
+            std::filesystem::path(DataPathConstants::RootDataVersionPath()) / version;
         if (engine::Files::FolderExists(folder)) {
             engine::Files::DeleteRecursively(folder);
         }

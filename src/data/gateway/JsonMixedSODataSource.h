@@ -248,7 +248,9 @@ public:
     FirebaseAuth* CurrentFirebaseAuth() const { return currentFirebaseAuth.Get(); }
 
     // The catalogue lookups of the character loads and creations.
-    void SetPlayerStateCatalogue(PlayerStateCatalogue catalogue) { playerStateCatalogue_ = std::move(catalogue); }
+    void SetPlayerStateCatalogue(PlayerStateCatalogue catalogue) {
+        playerStateCatalogue_ = std::move(catalogue);
+    }
     // The file store of the player's files; the process-wide one unless set.
     void SetFileManager(VaultreachFileManager* files) { fileManager_ = files; }
 
@@ -394,7 +396,8 @@ private:
     std::shared_ptr<DungeonEvent> PreviousDungeonEvent() const;
     std::optional<cloud::DatabaseReference> EventPlayerRef(const DungeonEvent& event) const;
     std::shared_ptr<DungeonEvent> ProcessDungeonEventData(const cloud::DataSnapshot& snapshot);
-    static std::vector<std::shared_ptr<EventReward>> PopulateEventRewards(const cloud::DataSnapshot& snapshot);
+    static std::vector<std::shared_ptr<EventReward>> PopulateEventRewards(
+        const cloud::DataSnapshot& snapshot);
     static std::shared_ptr<PlayerEvent> ReadPlayerEvent(const cloud::DataSnapshot& snapshot);
     std::shared_ptr<Dungeonality> FindDungeonality(const std::string& idKey) const;
     std::shared_ptr<EventCollectibleSet> FindEventCollectibleSet(const std::string& idKey) const;

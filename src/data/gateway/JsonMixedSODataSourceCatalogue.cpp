@@ -133,8 +133,8 @@ GatewayCatalogue& JsonMixedSODataSource::Catalogue() {
 namespace gamedatagetters {
 
 template <class Holder, class T>
-engine::Task<void> Joined(GatewayCatalogue& catalogue, const char* name, Holder& holder, GameDataSource source,
-                          IdSetter<T> setId,
+engine::Task<void> Joined(GatewayCatalogue& catalogue, const char* name, Holder& holder,
+                          GameDataSource source, IdSetter<T> setId,
                           std::function<void(const cloud::DataSnapshot&, Holder&)> parse = {}) {
     return catalogue.Flights.Run<void>(name, [&catalogue, &holder, source = std::move(source),
                                               setId = std::move(setId), parse = std::move(parse)]() mutable {
@@ -144,12 +144,13 @@ engine::Task<void> Joined(GatewayCatalogue& catalogue, const char* name, Holder&
 }
 
 template <class Holder, class T>
-engine::Task<void> JoinedConfig(GatewayCatalogue& catalogue, const char* name, Holder& holder, GameDataSource source,
+engine::Task<void> JoinedConfig(GatewayCatalogue& catalogue, const char* name, Holder& holder,
+                                GameDataSource source,
                                 std::function<std::shared_ptr<T>(const cloud::DataSnapshot&)> parse) {
-    return catalogue.Flights.Run<void>(name, [&catalogue, &holder, source = std::move(source),
-                                              parse = std::move(parse)]() mutable {
-        return GetConfigSet<Holder, T>(catalogue.Context, holder, std::move(source), std::move(parse));
-    });
+    return catalogue.Flights.Run<void>(
+        name, [&catalogue, &holder, source = std::move(source), parse = std::move(parse)]() mutable {
+            return GetConfigSet<Holder, T>(catalogue.Context, holder, std::move(source), std::move(parse));
+        });
 }
 
 template <class Holder>
@@ -176,8 +177,8 @@ engine::Task<void> JsonMixedSODataSource::GetCharacterClasses() {
 engine::Task<void> JsonMixedSODataSource::GetHeroClasses() {
     auto& c = Catalogue();
     auto& holder = Need(HoldersOf(c).SO_HeroClasses, "SO_HeroClasses");
-    auto source =
-        Source(DP::PATH_HEROCLASSES, DP::FILE_HEROCLASSES, &V::HeroClasses, {"Character", "HeroClasses"}, true);
+    auto source = Source(DP::PATH_HEROCLASSES, DP::FILE_HEROCLASSES, &V::HeroClasses,
+                         {"Character", "HeroClasses"}, true);
     source.ClearWhenNodeExists = true;
     source.RewriteAfterCacheHit = true;
     return Joined(c, "GetHeroClasses", holder, source, IdFrom(&HeroClass::KeyId));
@@ -208,8 +209,8 @@ engine::Task<void> JsonMixedSODataSource::GetAllCharacterClassMoves() {
     auto& holder = Need(HoldersOf(c).SO_AbilityMoves, "SO_AbilityMoves");
     return Joined<AbilityMoveListVariable, AbilityMove>(
         c, "GetAllCharacterClassMoves", holder,
-        Source(DP::PATH_ABILITYMOVES, DP::FILE_ABILITYMOVES, &V::ClassMoves, {"Character", "ClassMoves"}, true,
-               "Error reading class moves from firebase."),
+        Source(DP::PATH_ABILITYMOVES, DP::FILE_ABILITYMOVES, &V::ClassMoves, {"Character", "ClassMoves"},
+               true, "Error reading class moves from firebase."),
         {}, ParseMoves<AbilityMoveListVariable>);
 }
 
@@ -248,8 +249,8 @@ engine::Task<void> JsonMixedSODataSource::GetCombatConfig() {
     auto& holder = Need(HoldersOf(c).SO_CombatConfig, "SO_CombatConfig");
     return JoinedConfig<CombatConfigVariable, CombatConfig>(
         c, "GetCombatConfig", holder,
-        Source(DP::PATH_COMBATCONFIG, DP::FILE_COMBATCONFIG, &V::CombatComfig, {"Config", "CombatConfig"}, false,
-               "Error reading version {0} config from firebase."),
+        Source(DP::PATH_COMBATCONFIG, DP::FILE_COMBATCONFIG, &V::CombatComfig, {"Config", "CombatConfig"},
+               false, "Error reading version {0} config from firebase."),
         ParseCombatConfig);
 }
 
@@ -266,8 +267,8 @@ engine::Task<void> JsonMixedSODataSource::GetOrderedUpgrades() {
     auto& c = Catalogue();
     auto& holder = Need(HoldersOf(c).SO_BaseUpgrades, "SO_BaseUpgrades");
     return Joined(c, "GetOrderedUpgrades", holder,
-                  With(Source(DP::PATH_UPGRADES, DP::FILE_UPGRADES, &V::Upgrades, {"Upgrades", "BaseUpgrades"}, true,
-                              "Error reading upgrades from firebase."),
+                  With(Source(DP::PATH_UPGRADES, DP::FILE_UPGRADES, &V::Upgrades,
+                              {"Upgrades", "BaseUpgrades"}, true, "Error reading upgrades from firebase."),
                        &GameDataSource::AddWithoutPresenceTest),
                   IdFrom(&Upgrade::IdKey));
 }
@@ -306,13 +307,14 @@ engine::Task<std::vector<std::shared_ptr<NpcCategory>>> JsonMixedSODataSource::G
         }
         into.SetValues(std::move(categories));
     };
-    return Typed(Joined<NpcCategoriesListVariable, NpcCategory>(
-                     c, "GetNpcCategories", holder,
-                     With(Source(DP::PATH_NPCCATS, DP::FILE_NPCCATS, &V::NPCCategories, {"Npc", "NpcCategories"},
-                                 false, "Error reading npc categories from firebase."),
-                          &GameDataSource::WriteOnlyWhenFilled),
-                     {}, parse),
-                 holder);
+    return Typed(
+        Joined<NpcCategoriesListVariable, NpcCategory>(
+            c, "GetNpcCategories", holder,
+            With(Source(DP::PATH_NPCCATS, DP::FILE_NPCCATS, &V::NPCCategories, {"Npc", "NpcCategories"},
+                        false, "Error reading npc categories from firebase."),
+                 &GameDataSource::WriteOnlyWhenFilled),
+            {}, parse),
+        holder);
 }
 
 engine::Task<std::vector<std::shared_ptr<QuestBranch>>> JsonMixedSODataSource::GetQuestBranches() {
@@ -325,46 +327,50 @@ engine::Task<std::vector<std::shared_ptr<QuestBranch>>> JsonMixedSODataSource::G
     return Typed(Joined(c, "GetQuestBranches", holder, source, IdFrom(&QuestBranch::IdKey)), holder);
 }
 
-engine::Task<std::vector<std::shared_ptr<QuestingAuthoredDrop>>> JsonMixedSODataSource::GetQuestingAuthoredDrops() {
+engine::Task<std::vector<std::shared_ptr<QuestingAuthoredDrop>>>
+JsonMixedSODataSource::GetQuestingAuthoredDrops() {
     auto& c = Catalogue();
     auto& holder = Need(HoldersOf(c).SO_QuestingAuthoredDrops, "SO_QuestingAuthoredDrops");
-    return Typed(Joined<QuestingAuthoredDropListVariable, QuestingAuthoredDrop>(
-                     c, "GetQuestingAuthoredDrops", holder,
-                     With(Source(DP::PATH_QUESTAUTHOREDDROPS, DP::FILE_QUESTAUTHOREDDROPS, &V::QuestingAuthoredDrops,
-                                 {"Questing", "AuthoredDrops"}, true, "Error reading authored drops from firebase."),
-                          &GameDataSource::WriteOnlyWhenFilled),
-                     {}),
-                 holder);
+    return Typed(
+        Joined<QuestingAuthoredDropListVariable, QuestingAuthoredDrop>(
+            c, "GetQuestingAuthoredDrops", holder,
+            With(Source(DP::PATH_QUESTAUTHOREDDROPS, DP::FILE_QUESTAUTHOREDDROPS, &V::QuestingAuthoredDrops,
+                        {"Questing", "AuthoredDrops"}, true, "Error reading authored drops from firebase."),
+                 &GameDataSource::WriteOnlyWhenFilled),
+            {}),
+        holder);
 }
 
 engine::Task<std::vector<std::shared_ptr<NpcBaseData>>> JsonMixedSODataSource::GetNpcBaseDatas() {
     auto& c = Catalogue();
     auto& holder = Need(HoldersOf(c).SO_NpcBaseDatas, "SO_NpcBaseDatas");
-    return Typed(Joined(c, "GetNpcBaseDatas", holder,
-                        With(Source(DP::PATH_NPCBASEDATA, DP::FILE_NPCBASEDATA, &V::NPCBaseData,
-                                    {"Npc", "NpcBaseData"}, true, "Error reading npc base datas from firebase."),
-                             &GameDataSource::WriteOnlyWhenFilled),
-                        IdFrom(&NpcBaseData::IdKey)),
-                 holder);
+    return Typed(
+        Joined(c, "GetNpcBaseDatas", holder,
+               With(Source(DP::PATH_NPCBASEDATA, DP::FILE_NPCBASEDATA, &V::NPCBaseData,
+                           {"Npc", "NpcBaseData"}, true, "Error reading npc base datas from firebase."),
+                    &GameDataSource::WriteOnlyWhenFilled),
+               IdFrom(&NpcBaseData::IdKey)),
+        holder);
 }
 
 engine::Task<std::vector<std::shared_ptr<DropTable>>> JsonMixedSODataSource::GetDropTables() {
     auto& c = Catalogue();
     auto& holder = Need(HoldersOf(c).SO_DropTables, "SO_DropTables");
-    return Typed(Joined(c, "GetDropTables", holder,
-                        With(Source(DP::PATH_DROPTABLES, DP::FILE_DROPTABLES, &V::DropTables, {"Rewards", "DropTables"},
-                                    true, "Error reading drop tables from firebase."),
-                             &GameDataSource::WriteOnlyWhenFilled),
-                        IdFrom(&DropTable::IdKey)),
-                 holder);
+    return Typed(
+        Joined(c, "GetDropTables", holder,
+               With(Source(DP::PATH_DROPTABLES, DP::FILE_DROPTABLES, &V::DropTables,
+                           {"Rewards", "DropTables"}, true, "Error reading drop tables from firebase."),
+                    &GameDataSource::WriteOnlyWhenFilled),
+               IdFrom(&DropTable::IdKey)),
+        holder);
 }
 
 engine::Task<void> JsonMixedSODataSource::GetMilestones() {
     auto& c = Catalogue();
     auto& holder = Need(HoldersOf(c).SO_BaseMilestones, "SO_BaseMilestones");
     return Joined(c, "GetMilestones", holder,
-                  Source(DP::PATH_MILESTONES, DP::FILE_MILESTONES, &V::HuntMilestones, {"TheHunt", "Milestones"}, true,
-                         "Error GetMilestones from firebase."),
+                  Source(DP::PATH_MILESTONES, DP::FILE_MILESTONES, &V::HuntMilestones,
+                         {"TheHunt", "Milestones"}, true, "Error GetMilestones from firebase."),
                   IdFrom(&Milestone::KeyId));
 }
 
@@ -380,10 +386,11 @@ engine::Task<void> JsonMixedSODataSource::GetCollectibles() {
 engine::Task<void> JsonMixedSODataSource::GetMotivationCollectibles() {
     auto& c = Catalogue();
     auto& holder = Need(HoldersOf(c).SO_MotivationCollectibles, "SO_MotivationCollectibles");
-    return Joined(c, "GetMotivationCollectibles", holder,
-                  Source(DP::PATH_MOTVCOLLECTIBLES, DP::FILE_MOTVCOLLECTIBLES, &V::MotivationCollectibles,
-                         {"TheHunt", "MotivationCollectibles"}, false, "Error reading collectibles from firebase."),
-                  IdFrom(&MotivationCollectible::keyId));
+    return Joined(
+        c, "GetMotivationCollectibles", holder,
+        Source(DP::PATH_MOTVCOLLECTIBLES, DP::FILE_MOTVCOLLECTIBLES, &V::MotivationCollectibles,
+               {"TheHunt", "MotivationCollectibles"}, false, "Error reading collectibles from firebase."),
+        IdFrom(&MotivationCollectible::keyId));
 }
 
 engine::Task<void> JsonMixedSODataSource::GetCollectibleSets() {
@@ -405,15 +412,16 @@ engine::Task<void> JsonMixedSODataSource::GetHunts() {
             }
             const std::string dataVersion = c.Context.DataVersion();
             const int setVersion = c.Context.Versions()->Hunts;
-            holder.SetValues(std::make_shared<List<Hunt>>(
-                DataHelpers<Hunt>::LoadFirebaseListDataFromLocalStorageFolder(dataVersion, DP::PATH_HUNTS,
-                                                                             setVersion)));
+            holder.SetValues(
+                std::make_shared<List<Hunt>>(DataHelpers<Hunt>::LoadFirebaseListDataFromLocalStorageFolder(
+                    dataVersion, DP::PATH_HUNTS, setVersion)));
             if (HolderFilled(holder)) {
                 co_return;
             }
             GameDataSource source = Source(DP::PATH_HUNTS, "", &V::Hunts, {"TheHunt", "Hunts"}, false,
                                            "Error reading hunts from firebase.");
-            const auto node = co_await c.Context.Read(c.Context.NodeOf(source, dataVersion), source.ErrorLine);
+            const auto node =
+                co_await c.Context.Read(c.Context.NodeOf(source, dataVersion), source.ErrorLine);
             if (node) {
                 auto& values = *holder.Values();
                 for (const auto& child : node->Children()) {
@@ -434,10 +442,11 @@ engine::Task<void> JsonMixedSODataSource::GetHunts() {
 engine::Task<void> JsonMixedSODataSource::GetRewardMilestones() {
     auto& c = Catalogue();
     auto& holder = Need(HoldersOf(c).SO_RewardMilestones, "SO_RewardMilestones");
-    return Joined(c, "GetRewardMilestones", holder,
-                  Source(DP::PATH_REWARDMILESTONES, DP::FILE_REWARDMILESTONES, &V::RewardMilestones,
-                         {"RewardMilestones", "Milestones"}, false, "Error reading reward milestones from firebase."),
-                  IdFrom(&RewardMilestone::KeyId));
+    return Joined(
+        c, "GetRewardMilestones", holder,
+        Source(DP::PATH_REWARDMILESTONES, DP::FILE_REWARDMILESTONES, &V::RewardMilestones,
+               {"RewardMilestones", "Milestones"}, false, "Error reading reward milestones from firebase."),
+        IdFrom(&RewardMilestone::KeyId));
 }
 
 engine::Task<void> JsonMixedSODataSource::GetTilesets() {
@@ -453,27 +462,29 @@ engine::Task<void> JsonMixedSODataSource::GetAllPartyMoves() {
     auto& c = Catalogue();
     auto& holder = Need(HoldersOf(c).SO_PartyMoves, "SO_PartyMoves");
     return Joined(c, "GetAllPartyMoves", holder,
-                  Source(DP::PATH_PARTYMOVES, DP::FILE_PARTYMOVES, &V::PartyMoves, {"Dungeon", "PartyMoves"}, false,
-                         "Error reading party moves from firebase."),
+                  Source(DP::PATH_PARTYMOVES, DP::FILE_PARTYMOVES, &V::PartyMoves, {"Dungeon", "PartyMoves"},
+                         false, "Error reading party moves from firebase."),
                   IdFrom(&PartyMove::IdKey));
 }
 
 engine::Task<void> JsonMixedSODataSource::GetSpecialPowers() {
     auto& c = Catalogue();
     auto& holder = Need(HoldersOf(c).SO_SpecialPowers, "SO_SpecialPowers");
-    return Joined(c, "GetSpecialPowers", holder,
-                  Source(DP::PATH_SPECIALS, DP::FILE_SPECIALS, &V::SpecialPowers, {"Character", "SpecialPowers"},
-                         false, "Error reading special powers from firebase."),
-                  IdFrom(&SpecialPower::IdKey));
+    return Joined(
+        c, "GetSpecialPowers", holder,
+        Source(DP::PATH_SPECIALS, DP::FILE_SPECIALS, &V::SpecialPowers, {"Character", "SpecialPowers"}, false,
+               "Error reading special powers from firebase."),
+        IdFrom(&SpecialPower::IdKey));
 }
 
 engine::Task<void> JsonMixedSODataSource::GetTowerDropTables() {
     auto& c = Catalogue();
     auto& holder = Need(HoldersOf(c).SO_TowerDropTables, "SO_TowerDropTables");
-    return Joined(c, "GetTowerDropTables", holder,
-                  Source(DP::PATH_TOWERDROPTABLES, DP::FILE_TOWERDROPTABLES, &V::TowerDropTables,
-                         {"Tpwer", "TpwerDropTables"}, false, "Error reading tower drop tables from firebase."),
-                  IdFrom(&TowerDropTable::IdKey));
+    return Joined(
+        c, "GetTowerDropTables", holder,
+        Source(DP::PATH_TOWERDROPTABLES, DP::FILE_TOWERDROPTABLES, &V::TowerDropTables,
+               {"Tpwer", "TpwerDropTables"}, false, "Error reading tower drop tables from firebase."),
+        IdFrom(&TowerDropTable::IdKey));
 }
 
 engine::Task<void> JsonMixedSODataSource::GetTributeTables() {
@@ -495,8 +506,8 @@ engine::Task<void> JsonMixedSODataSource::GetTributeTables() {
     };
     return Joined<TributeTableListVariable, TowerDropTable>(
         c, "GetTributeTables", holder,
-        Source(DP::PATH_TRIBUTETABLES, DP::FILE_TRIBUTETABLES, &V::TributeTables, {"Tpwer", "Tribute", "TributeTables"},
-               true, "Error reading tribute tables from firebase."),
+        Source(DP::PATH_TRIBUTETABLES, DP::FILE_TRIBUTETABLES, &V::TributeTables,
+               {"Tpwer", "Tribute", "TributeTables"}, true, "Error reading tribute tables from firebase."),
         {}, parse);
 }
 
@@ -506,7 +517,8 @@ engine::Task<void> JsonMixedSODataSource::GetTowerLandings() {
     return Joined<TowerLandingListVariable, TowerLanding>(
         c, "GetTowerLandings", holder,
         With(Source(DP::PATH_TOWERLANDINGS, DP::FILE_TOWERLANDINGS, &V::TowerLandings,
-                    {"Tpwer", "TowerLandings", "Landings"}, true, "Error reading tower landings from firebase."),
+                    {"Tpwer", "TowerLandings", "Landings"}, true,
+                    "Error reading tower landings from firebase."),
              &GameDataSource::AddWithoutPresenceTest),
         {});
 }
@@ -514,11 +526,12 @@ engine::Task<void> JsonMixedSODataSource::GetTowerLandings() {
 engine::Task<void> JsonMixedSODataSource::GetAllTowerTreasure() {
     auto& c = Catalogue();
     auto& holder = Need(HoldersOf(c).SO_TowerTreasures, "SO_TowerTreasures");
-    return Joined(c, "GetAllTowerTreasure", holder,
-                  With(Source(DP::PATH_TOWERTREASURE, DP::FILE_TOWERTREASURE, &V::TowerTreasure,
-                              {"Tpwer", "TowerTreasureSet"}, true, "Error reading tower treasure from firebase."),
-                       &GameDataSource::WriteOnlyWhenFilled),
-                  IdFrom(&TowerTreasure::KeyId));
+    return Joined(
+        c, "GetAllTowerTreasure", holder,
+        With(Source(DP::PATH_TOWERTREASURE, DP::FILE_TOWERTREASURE, &V::TowerTreasure,
+                    {"Tpwer", "TowerTreasureSet"}, true, "Error reading tower treasure from firebase."),
+             &GameDataSource::WriteOnlyWhenFilled),
+        IdFrom(&TowerTreasure::KeyId));
 }
 
 engine::Task<void> JsonMixedSODataSource::GetAllAdPermBenefit() {
@@ -543,11 +556,12 @@ engine::Task<void> JsonMixedSODataSource::GetAllVrcMessages() {
 engine::Task<void> JsonMixedSODataSource::GetAllDungeonalities() {
     auto& c = Catalogue();
     auto& holder = Need(HoldersOf(c).SO_Dungeonalities, "SO_Dungeonalities");
-    return Joined(c, "GetAllDungeonalities", holder,
-                  With(Source(DP::PATH_DUNGEONALITIES, DP::FILE_DUNGEONALITIES, &V::Dungeonalities,
-                              {"Dungeon", "Dungeonalities"}, true, "Error reading dungeonalities from firebase."),
-                       &GameDataSource::DistinctAfterCacheRead),
-                  IdFrom(&Dungeonality::IdKey));
+    return Joined(
+        c, "GetAllDungeonalities", holder,
+        With(Source(DP::PATH_DUNGEONALITIES, DP::FILE_DUNGEONALITIES, &V::Dungeonalities,
+                    {"Dungeon", "Dungeonalities"}, true, "Error reading dungeonalities from firebase."),
+             &GameDataSource::DistinctAfterCacheRead),
+        IdFrom(&Dungeonality::IdKey));
 }
 
 engine::Task<void> JsonMixedSODataSource::GetSlottedGear() {
@@ -594,8 +608,8 @@ engine::Task<void> JsonMixedSODataSource::GetDungeonSets() {
     auto& c = Catalogue();
     auto& holder = Need(HoldersOf(c).SO_DungeonSets, "SO_DungeonSets");
     return Joined(c, "GetDungeonSets", holder,
-                  With(Source(DP::PATH_DUNGEONSETS, DP::FILE_DUNGEONSETS, &V::DungeonSets, {"Dungeon", "DungeonSets"},
-                              true, "Error reading dungeonSets from firebase."),
+                  With(Source(DP::PATH_DUNGEONSETS, DP::FILE_DUNGEONSETS, &V::DungeonSets,
+                              {"Dungeon", "DungeonSets"}, true, "Error reading dungeonSets from firebase."),
                        &GameDataSource::DistinctAfterCacheRead),
                   IdFrom<DungeonSet>(&DungeonSet::idKey));
 }
@@ -603,21 +617,23 @@ engine::Task<void> JsonMixedSODataSource::GetDungeonSets() {
 engine::Task<void> JsonMixedSODataSource::GetDungeonChains() {
     auto& c = Catalogue();
     auto& holder = Need(HoldersOf(c).SO_DungeonChains, "SO_DungeonChains");
-    return Joined(c, "GetDungeonChains", holder,
-                  With(Source(DP::PATH_DUNGEONCHAINS, DP::FILE_DUNGEONCHAINS, &V::DungeonChains,
-                              {"Dungeon", "DungeonChains"}, true, "Error reading dungeonChains from firebase."),
-                       &GameDataSource::DistinctAfterCacheRead),
-                  IdFrom<DungeonChain>(&DungeonChain::idKey));
+    return Joined(
+        c, "GetDungeonChains", holder,
+        With(Source(DP::PATH_DUNGEONCHAINS, DP::FILE_DUNGEONCHAINS, &V::DungeonChains,
+                    {"Dungeon", "DungeonChains"}, true, "Error reading dungeonChains from firebase."),
+             &GameDataSource::DistinctAfterCacheRead),
+        IdFrom<DungeonChain>(&DungeonChain::idKey));
 }
 
 engine::Task<void> JsonMixedSODataSource::GetDailyAchievements() {
     auto& c = Catalogue();
     auto& holder = Need(HoldersOf(c).SO_DailyAchievements, "SO_DailyAchievements");
-    return Joined(c, "GetDailyAchievements", holder,
-                  With(Source(DP::PATH_DAILYACHIEVEMENTS, DP::FILE_DAILYACHIEVEMENTS, &V::DailyAchievements,
-                              {"Achievements", "Dailies"}, true, "Error reading daily achievements from firebase."),
-                       &GameDataSource::DistinctAfterCacheRead),
-                  IdFrom(&DailyAchievement::IdKey));
+    return Joined(
+        c, "GetDailyAchievements", holder,
+        With(Source(DP::PATH_DAILYACHIEVEMENTS, DP::FILE_DAILYACHIEVEMENTS, &V::DailyAchievements,
+                    {"Achievements", "Dailies"}, true, "Error reading daily achievements from firebase."),
+             &GameDataSource::DistinctAfterCacheRead),
+        IdFrom(&DailyAchievement::IdKey));
 }
 
 engine::Task<void> JsonMixedSODataSource::GetAchievements() {

@@ -34,7 +34,9 @@ bool IsAlive(const std::weak_ptr<bool>& alive) {
     return life && *life;
 }
 
-bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+bool IsBlank(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
 
 template <class T>
 std::shared_ptr<T> ReadRecord(const cloud::DataSnapshot& snapshot) {
@@ -107,7 +109,8 @@ std::shared_ptr<DungeonEvent> JsonMixedSODataSource::PreviousDungeonEvent() cons
     return SO_DungeonEvents ? SO_DungeonEvents->PreviousEvent() : nullptr;
 }
 
-std::optional<cloud::DatabaseReference> JsonMixedSODataSource::EventPlayerRef(const DungeonEvent& event) const {
+std::optional<cloud::DatabaseReference> JsonMixedSODataSource::EventPlayerRef(
+    const DungeonEvent& event) const {
     cloud::Database* database = GetDatabase();
     const std::string uid = EventUserId();
     if (!database || uid.empty()) {
@@ -143,7 +146,8 @@ std::vector<std::shared_ptr<EventReward>> JsonMixedSODataSource::PopulateEventRe
     return tiers;
 }
 
-std::shared_ptr<DungeonEvent> JsonMixedSODataSource::ProcessDungeonEventData(const cloud::DataSnapshot& snapshot) {
+std::shared_ptr<DungeonEvent> JsonMixedSODataSource::ProcessDungeonEventData(
+    const cloud::DataSnapshot& snapshot) {
     auto event = ReadRecord<DungeonEvent>(snapshot);
     if (!event) {
         return nullptr;
@@ -177,8 +181,10 @@ std::shared_ptr<DungeonEvent> JsonMixedSODataSource::ProcessDungeonEventData(con
                 }
             }
         }
-        dungeon->Dungeonality1 = IsBlank(dungeon->Dungeonality1Id) ? nullptr : FindDungeonality(dungeon->Dungeonality1Id);
-        dungeon->Dungeonality2 = IsBlank(dungeon->Dungeonality2Id) ? nullptr : FindDungeonality(dungeon->Dungeonality2Id);
+        dungeon->Dungeonality1 =
+            IsBlank(dungeon->Dungeonality1Id) ? nullptr : FindDungeonality(dungeon->Dungeonality1Id);
+        dungeon->Dungeonality2 =
+            IsBlank(dungeon->Dungeonality2Id) ? nullptr : FindDungeonality(dungeon->Dungeonality2Id);
         DungeonReward* rewards[] = {&dungeon->Reward1, &dungeon->Reward2, &dungeon->Reward3};
         const char* rewardKeys[] = {"Reward1", "Reward2", "Reward3"};
         for (int i = 0; i < 3; ++i) {
@@ -233,7 +239,8 @@ engine::Task<void> JsonMixedSODataSource::GetDungeonEvents() {
                 event = ProcessDungeonEventData(child);
             } catch (const std::exception& error) {
                 // One broken definition must not hide the other events.
-                Debug::LogError("The event " + child.Key() + " cannot be read and is left out: " + error.what());
+                Debug::LogError("The event " + child.Key() +
+                                " cannot be read and is left out: " + error.what());
                 continue;
             }
             if (!event) {
@@ -276,7 +283,8 @@ engine::Task<void> JsonMixedSODataSource::GetDungeonEvents() {
     }
 }
 
-std::shared_ptr<EventCollectibleSet> JsonMixedSODataSource::FindEventCollectibleSet(const std::string& idKey) const {
+std::shared_ptr<EventCollectibleSet> JsonMixedSODataSource::FindEventCollectibleSet(
+    const std::string& idKey) const {
     if (!SO_EventCollectibleSets) {
         return nullptr;
     }
@@ -381,7 +389,8 @@ void JsonMixedSODataSource::PopulateLeaderboardRefs(const std::shared_ptr<Dungeo
     }
 }
 
-std::unordered_map<cloud::DatabaseReference, std::string>& JsonMixedSODataSource::leaderboardPlayerCountRefs() {
+std::unordered_map<cloud::DatabaseReference, std::string>&
+JsonMixedSODataSource::leaderboardPlayerCountRefs() {
     return _leaderboardPlayerCountRefs;
 }
 
@@ -485,7 +494,8 @@ void JsonMixedSODataSource::HandlePlayerCountChanged(const cloud::DatabaseEvent&
         return;
     }
     if (const auto value = WholeNumberOf(e.Snapshot, "PlayerCount")) {
-        SO_PlayerEventStatus->PlayerLeaderboardStatus()->Entry(found->second).PlayerCount = ClampToInt32(*value);
+        SO_PlayerEventStatus->PlayerLeaderboardStatus()->Entry(found->second).PlayerCount =
+            ClampToInt32(*value);
     }
 }
 
@@ -516,7 +526,8 @@ std::shared_ptr<PlayerEvent> JsonMixedSODataSource::ReadPlayerEvent(const cloud:
                     record->Dungeons().push_back(std::move(dungeon));
                 }
             } catch (const std::exception& error) {
-                Debug::LogError("The event dungeon record " + child.Key() + " cannot be read: " + error.what());
+                Debug::LogError("The event dungeon record " + child.Key() +
+                                " cannot be read: " + error.what());
             }
         }
     }
@@ -589,7 +600,10 @@ engine::Task<bool> JsonMixedSODataSource::UpdateEventKeyBalance(std::int64_t las
     }
     const int balance = SO_FirebasePlayerData->Value()->EventKeyBalance;
     try {
-        co_await database->GetReference("Players").Child(signedIn).Child("EventKeyBalance").SetValueAsync(balance);
+        co_await database->GetReference("Players")
+            .Child(signedIn)
+            .Child("EventKeyBalance")
+            .SetValueAsync(balance);
     } catch (const std::exception& error) {
         Debug::LogError("Failed to store the event key balance.");
         Debug::LogError(error.what());
@@ -666,7 +680,9 @@ engine::Task<bool> JsonMixedSODataSource::UpdateEventDungeon(std::shared_ptr<Pla
         co_return false;
     }
     try {
-        co_await ref->Child("Pds").Child(dungeon->DungeonId).SetRawJsonValueAsync(engine::RecordJson::ToJson(*dungeon));
+        co_await ref->Child("Pds")
+            .Child(dungeon->DungeonId)
+            .SetRawJsonValueAsync(engine::RecordJson::ToJson(*dungeon));
     } catch (const std::exception& error) {
         Debug::LogError("Failed to store the event dungeon " + dungeon->DungeonId + ".");
         Debug::LogError(error.what());
@@ -675,7 +691,8 @@ engine::Task<bool> JsonMixedSODataSource::UpdateEventDungeon(std::shared_ptr<Pla
     co_return true;
 }
 
-engine::Task<bool> JsonMixedSODataSource::UpdatePlayerEventCollectRewards(std::shared_ptr<PlayerEvent> playerEvent) {
+engine::Task<bool> JsonMixedSODataSource::UpdatePlayerEventCollectRewards(
+    std::shared_ptr<PlayerEvent> playerEvent) {
     if (!playerEvent || playerEvent->EventRewardsCollected) {
         co_return false;
     }
@@ -826,7 +843,8 @@ void JsonMixedSODataSource::GetPlayerEventCollectibles() {
     }
 }
 
-void JsonMixedSODataSource::SavePlayerEventCollectibles(const std::shared_ptr<InstancedEventCollectibles>& cols) {
+void JsonMixedSODataSource::SavePlayerEventCollectibles(
+    const std::shared_ptr<InstancedEventCollectibles>& cols) {
     if (cols) {
         VaultreachFileManager::Instance().SaveInstancedEventCollectibles(cols);
     }

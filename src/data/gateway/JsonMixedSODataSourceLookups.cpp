@@ -52,7 +52,8 @@ bool UsableId(const std::string& id, const char* what) {
         return false;
     }
     if (!gamedatacache::IsCacheComponent(id)) {
-        Debug::LogError(std::string("Refused the ") + what + " id \"" + id + "\": not a valid path component");
+        Debug::LogError(std::string("Refused the ") + what + " id \"" + id +
+                        "\": not a valid path component");
         return false;
     }
     return true;
@@ -98,8 +99,8 @@ struct Where {
     std::string Folder() const { return CacheFolder.empty() ? std::string(CachePath) : CacheFolder; }
 };
 
-Where At(const char* cachePath, const std::string& id, int V::*version, std::vector<std::string> node, bool kept,
-         std::string errorLine) {
+Where At(const char* cachePath, const std::string& id, int V::*version, std::vector<std::string> node,
+         bool kept, std::string errorLine) {
     Where where;
     where.CachePath = cachePath;
     where.FileName = gamedatacache::FileNameOf(id);
@@ -122,8 +123,8 @@ Pinned PinVersions(GameDataContext& context, const Where& where) {
 
 template <class T>
 std::shared_ptr<T> ReadCache(const Pinned& pinned, const Where& where) {
-    return DataHelpers<T>::LoadFirebaseDataFromLocalStorage(pinned.DataVersion, where.Folder(), pinned.SetVersion,
-                                                            where.SubFolder, where.FileName);
+    return DataHelpers<T>::LoadFirebaseDataFromLocalStorage(
+        pinned.DataVersion, where.Folder(), pinned.SetVersion, where.SubFolder, where.FileName);
 }
 
 template <class T>
@@ -151,7 +152,8 @@ std::shared_ptr<T> ParseNode(const cloud::DataSnapshot& node, const char* what) 
     try {
         return JsonHelper<T>::ParseJsonToT(node.RawJson());
     } catch (const std::exception& error) {
-        Debug::LogError(std::string("Unreadable ") + what + " \"" + node.Key() + "\" from firebase: " + error.what());
+        Debug::LogError(std::string("Unreadable ") + what + " \"" + node.Key() +
+                        "\" from firebase: " + error.what());
         return nullptr;
     }
 }
@@ -197,7 +199,8 @@ std::array<DungeonReward*, 3> RewardsOf(Dungeon& dungeon) {
     return {&dungeon.Reward1, &dungeon.Reward2, &dungeon.Reward3};
 }
 
-std::optional<gamedatacache::Path> RewardRowFile(const Pinned& pinned, const std::string& id, std::size_t slot) {
+std::optional<gamedatacache::Path> RewardRowFile(const Pinned& pinned, const std::string& id,
+                                                 std::size_t slot) {
     using namespace gamedatacache;
     const auto version = VersionFolder(SetFolder(pinned.DataVersion, DP::PATH_DUNGEONS), pinned.SetVersion);
     return Below(Below(Below(version, id), kRewardFolders[slot]), "rw.json");
@@ -278,7 +281,8 @@ engine::Task<std::shared_ptr<Dungeon>> FetchDungeon(GameDataContext& context, co
 // The rows of a cloud reward table, in order; a row that reads as none is
 // skipped. Rows go through the same reader as the cache, so a row reads the
 // same from either.
-std::shared_ptr<DungeonRewardDropTable> ParseRewardTable(const cloud::DataSnapshot& node, const std::string& id) {
+std::shared_ptr<DungeonRewardDropTable> ParseRewardTable(const cloud::DataSnapshot& node,
+                                                         const std::string& id) {
     auto table = std::make_shared<DungeonRewardDropTable>();
     table->KeyId = id;
     for (const auto& child : node.Child("rewardTypes").Children()) {
@@ -287,13 +291,15 @@ std::shared_ptr<DungeonRewardDropTable> ParseRewardTable(const cloud::DataSnapsh
                 table->rewardTypes.push_back(DungeonRewardRow{std::move(row)});
             }
         } catch (const std::exception& error) {
-            Debug::LogError("Skipped an unreadable row of the dungeon reward table \"" + id + "\": " + error.what());
+            Debug::LogError("Skipped an unreadable row of the dungeon reward table \"" + id +
+                            "\": " + error.what());
         }
     }
     return table;
 }
 
-std::shared_ptr<EventCollectibleSet> ParseCollectibleSet(const cloud::DataSnapshot& node, const std::string& id) {
+std::shared_ptr<EventCollectibleSet> ParseCollectibleSet(const cloud::DataSnapshot& node,
+                                                         const std::string& id) {
     auto set = ParseNode<EventCollectibleSet>(node, "event collectible set");
     if (!set) {
         return nullptr;
@@ -311,11 +317,13 @@ std::shared_ptr<EventCollectibleSet> ParseCollectibleSet(const cloud::DataSnapsh
     return set;
 }
 
-engine::Task<std::shared_ptr<Tileset>> TilesetLookup(GatewayCatalogue& c, TilesetListVariable& holder, std::string id) {
+engine::Task<std::shared_ptr<Tileset>> TilesetLookup(GatewayCatalogue& c, TilesetListVariable& holder,
+                                                     std::string id) {
     if (auto held = FindById(*holder.Values(), id)) {
         co_return held;
     }
-    Where where = At(DP::PATH_TILESETS, id, &V::Tilesets, {"Combat", "Tilesets", id}, true, "Error reading tileset data from firebase.");
+    Where where = At(DP::PATH_TILESETS, id, &V::Tilesets, {"Combat", "Tilesets", id}, true,
+                     "Error reading tileset data from firebase.");
     where.What = "tileset";
     auto tileset = co_await Fetch<Tileset>(c.Context, where, &Tileset::IdKey, id);
     if (!tileset) {
@@ -324,11 +332,13 @@ engine::Task<std::shared_ptr<Tileset>> TilesetLookup(GatewayCatalogue& c, Tilese
     co_return Keep(*holder.Values(), tileset, [&](const Tileset& t) { return t.IdKey == id; });
 }
 
-engine::Task<std::shared_ptr<DungeonBaseData>> BaseDataLookup(JsonMixedSODataSource& self, GatewayCatalogue& c, std::string id) {
+engine::Task<std::shared_ptr<DungeonBaseData>> BaseDataLookup(JsonMixedSODataSource& self,
+                                                              GatewayCatalogue& c, std::string id) {
     if (auto held = FindById(StoresOf(c).DungeonBaseDatas, id)) {
         co_return held;
     }
-    Where where = At(DP::PATH_DUNGEONBASEDATA, id, &V::DungeonBaseData, {"Dungeon", "DungeonBaseData", id}, false, "Error reading dungeon base data config from firebase.");
+    Where where = At(DP::PATH_DUNGEONBASEDATA, id, &V::DungeonBaseData, {"Dungeon", "DungeonBaseData", id},
+                     false, "Error reading dungeon base data config from firebase.");
     where.What = "dungeon base data";
     auto data = co_await Fetch<DungeonBaseData>(c.Context, where, &DungeonBaseData::IdKey, id);
     if (!data) {
@@ -342,11 +352,13 @@ engine::Task<std::shared_ptr<DungeonBaseData>> BaseDataLookup(JsonMixedSODataSou
                    [&](const DungeonBaseData& d) { return d.IdKey == id; });
 }
 
-engine::Task<std::shared_ptr<DungeonBoss>> BossLookup(JsonMixedSODataSource& self, GatewayCatalogue& c, std::string id) {
+engine::Task<std::shared_ptr<DungeonBoss>> BossLookup(JsonMixedSODataSource& self, GatewayCatalogue& c,
+                                                      std::string id) {
     if (auto held = FindById(StoresOf(c).DungeonBosses, id)) {
         co_return held;
     }
-    Where where = At(DP::PATH_DUNGEONBOSS, id, &V::DungeonBosses, {"Dungeon", "DungeonBosses", id}, false, "Error reading dungeon bosses from firebase.");
+    Where where = At(DP::PATH_DUNGEONBOSS, id, &V::DungeonBosses, {"Dungeon", "DungeonBosses", id}, false,
+                     "Error reading dungeon bosses from firebase.");
     where.What = "dungeon boss";
     auto boss = co_await Fetch<DungeonBoss>(c.Context, where, &DungeonBoss::IdKey, id);
     if (!boss) {
@@ -362,7 +374,8 @@ engine::Task<std::shared_ptr<DungeonBoss>> BossLookup(JsonMixedSODataSource& sel
     co_return Keep(StoresOf(c).DungeonBosses, boss, [&](const DungeonBoss& b) { return b.IdKey == id; });
 }
 
-engine::Task<std::shared_ptr<Dungeon>> DungeonLookup(JsonMixedSODataSource& self, GatewayCatalogue& c, std::string id) {
+engine::Task<std::shared_ptr<Dungeon>> DungeonLookup(JsonMixedSODataSource& self, GatewayCatalogue& c,
+                                                     std::string id) {
     if (auto held = FindById(StoresOf(c).CachedDungeons, id)) {
         co_return held;
     }
@@ -405,9 +418,9 @@ engine::Task<std::shared_ptr<DungeonRewardDropTable>> RewardTableLookup(GatewayC
     if (auto held = FindIn(store, match)) {
         co_return held;
     }
-    const Where where =
-        At(DP::PATH_DUNGEONREWARDTABLES, id, &V::DungeonRewardDropTables,
-           {"Dungeon", "DungeonRewardTables", id}, false, "Error reading dungeon reward tables from firebase.");
+    const Where where = At(DP::PATH_DUNGEONREWARDTABLES, id, &V::DungeonRewardDropTables,
+                           {"Dungeon", "DungeonRewardTables", id}, false,
+                           "Error reading dungeon reward tables from firebase.");
     const Pinned pinned = PinVersions(c.Context, where);
     if (auto cached = ReadCache<DungeonRewardDropTable>(pinned, where)) {
         cached->KeyId = id;
@@ -436,7 +449,8 @@ engine::Task<std::shared_ptr<DungeonKey>> KeyLookup(GatewayCatalogue& c, std::st
     if (auto held = FindIn(store, match)) {
         co_return held;
     }
-    Where where = At(DP::PATH_DUNGEONKEYS, id, &V::Dungeons, {"Dungeon", "Dungeons", id, "KeyRequired"}, false, "Error reading dungeon keys from firebase.");
+    Where where = At(DP::PATH_DUNGEONKEYS, id, &V::Dungeons, {"Dungeon", "Dungeons", id, "KeyRequired"},
+                     false, "Error reading dungeon keys from firebase.");
     where.What = "dungeon key";
     auto key = co_await Fetch<DungeonKey>(c.Context, where, &DungeonKey::DungeonId, id);
     if (!key) {
@@ -445,15 +459,16 @@ engine::Task<std::shared_ptr<DungeonKey>> KeyLookup(GatewayCatalogue& c, std::st
     co_return Keep(store, key, match);
 }
 
-engine::Task<std::shared_ptr<DropTable>> CategoryTableLookup(GatewayCatalogue& c, std::string id, std::string category) {
+engine::Task<std::shared_ptr<DropTable>> CategoryTableLookup(GatewayCatalogue& c, std::string id,
+                                                             std::string category) {
     auto& tables = StoresOf(c).CachedLeagueDropTables;
     if (const auto it = tables.find(category); it != tables.end()) {
         if (auto held = FindById(it->second, id)) {
             co_return held;
         }
     }
-    Where where = At(DP::PATH_LEAGUEDROPTABLES, id, &V::LeagueDropTables, {"Rewards", category, id},
-                     false, "Error reading drop tables from firebase.");
+    Where where = At(DP::PATH_LEAGUEDROPTABLES, id, &V::LeagueDropTables, {"Rewards", category, id}, false,
+                     "Error reading drop tables from firebase.");
     where.CacheFolder = "Rewards/" + category;
     where.What = "drop table";
     auto table = co_await Fetch<DropTable>(c.Context, where, &DropTable::IdKey, id);
@@ -469,7 +484,8 @@ engine::Task<std::shared_ptr<EnhancedDropTable>> EnhancedTableLookup(GatewayCata
     if (auto held = FindById(store, id)) {
         co_return held;
     }
-    Where where = At(DP::PATH_ENHANCEDTABLES, id, &V::DropTables, {"Rewards", "EnhancedTables", id}, true, "Error reading enhanced drop tables from firebase.");
+    Where where = At(DP::PATH_ENHANCEDTABLES, id, &V::DropTables, {"Rewards", "EnhancedTables", id}, true,
+                     "Error reading enhanced drop tables from firebase.");
     where.What = "enhanced drop table";
     auto table = co_await Fetch<EnhancedDropTable>(c.Context, where, &EnhancedDropTable::IdKey, id);
     if (!table) {
@@ -478,7 +494,8 @@ engine::Task<std::shared_ptr<EnhancedDropTable>> EnhancedTableLookup(GatewayCata
     co_return Keep(store, table, [&](const EnhancedDropTable& t) { return t.IdKey == id; });
 }
 
-engine::Task<std::shared_ptr<EventCollectibleSet>> CollectibleSetLookup(JsonMixedSODataSource& self, GatewayCatalogue& c, std::string id) {
+engine::Task<std::shared_ptr<EventCollectibleSet>> CollectibleSetLookup(JsonMixedSODataSource& self,
+                                                                        GatewayCatalogue& c, std::string id) {
     auto& store = self.SO_EventCollectibleSets ? *self.SO_EventCollectibleSets->Values()
                                                : StoresOf(c).EventCollectibleSets;
     if (auto held = FindById(store, id)) {
@@ -501,7 +518,8 @@ engine::Task<std::shared_ptr<EventCollectibleSet>> CollectibleSetLookup(JsonMixe
     co_return Keep(into, set, [&](const EventCollectibleSet& s) { return s.IdKey == id; });
 }
 
-engine::Task<std::shared_ptr<DailyRollConfig>> DailyRollConfigLookup(JsonMixedSODataSource& self, GatewayCatalogue& c) {
+engine::Task<std::shared_ptr<DailyRollConfig>> DailyRollConfigLookup(JsonMixedSODataSource& self,
+                                                                     GatewayCatalogue& c) {
     auto& held = self.SO_DailyRollConfig ? self.SO_DailyRollConfig->Value : StoresOf(c).DailyRollConfig;
     if (held) {
         co_return held;
@@ -522,7 +540,8 @@ engine::Task<std::shared_ptr<DailyRollConfig>> DailyRollConfigLookup(JsonMixedSO
     co_return into;
 }
 
-engine::Task<std::vector<std::shared_ptr<DropLevel>>> LevelsAfter(engine::Task<void> fill, DropLevelListVariable& holder) {
+engine::Task<std::vector<std::shared_ptr<DropLevel>>> LevelsAfter(engine::Task<void> fill,
+                                                                  DropLevelListVariable& holder) {
     co_await fill;
     co_return *holder.Values();
 }
@@ -532,7 +551,8 @@ engine::Task<std::shared_ptr<DailyRollDropTable>> DailyRollTableLookup(GatewayCa
     if (auto held = FindById(store, id)) {
         co_return held;
     }
-    Where where = At(DP::PATH_DAILYROLLDROPTABLE, id, &V::DailyRollDropTables, {"DailyRoll", "DropTables", id}, true, "Error reading daily roll tables from firebase.");
+    Where where = At(DP::PATH_DAILYROLLDROPTABLE, id, &V::DailyRollDropTables,
+                     {"DailyRoll", "DropTables", id}, true, "Error reading daily roll tables from firebase.");
     where.What = "daily roll table";
     auto table = co_await Fetch<DailyRollDropTable>(c.Context, where, &DailyRollDropTable::IdKey, id);
     if (!table) {
@@ -545,8 +565,8 @@ engine::Task<std::shared_ptr<DailyRollDropTable>> DailyRollTableLookup(GatewayCa
 
 using namespace gamedatalookups;
 
-std::optional<DailyRollChoice> ChooseDailyRollRow(const std::vector<std::shared_ptr<DropLevel>>& levels, int streak,
-                                                  int totalRolls) {
+std::optional<DailyRollChoice> ChooseDailyRollRow(const std::vector<std::shared_ptr<DropLevel>>& levels,
+                                                  int streak, int totalRolls) {
     DropLevel* level = nullptr;
     for (const auto& candidate : levels) {
         if (candidate && candidate->MinTotalRolls <= totalRolls &&
@@ -579,20 +599,18 @@ engine::Task<std::shared_ptr<Tileset>> JsonMixedSODataSource::GetTilesetById(std
     if (!UsableId(idKey, "tileset")) {
         return engine::Task<std::shared_ptr<Tileset>>::FromResult(std::shared_ptr<Tileset>());
     }
-    return c.Flights.Run<std::shared_ptr<Tileset>>("GetTilesetById/" + idKey, [&c, holder, idKey] {
-        return TilesetLookup(c, *holder, idKey);
-    });
+    return c.Flights.Run<std::shared_ptr<Tileset>>(
+        "GetTilesetById/" + idKey, [&c, holder, idKey] { return TilesetLookup(c, *holder, idKey); });
 }
 
-engine::Task<std::shared_ptr<DungeonBaseData>> JsonMixedSODataSource::GetDungeonBaseDataById(std::string idKey) {
+engine::Task<std::shared_ptr<DungeonBaseData>> JsonMixedSODataSource::GetDungeonBaseDataById(
+    std::string idKey) {
     auto& c = Catalogue();
     if (!UsableId(idKey, "dungeon base data")) {
         return engine::Task<std::shared_ptr<DungeonBaseData>>::FromResult(std::shared_ptr<DungeonBaseData>());
     }
     return c.Flights.Run<std::shared_ptr<DungeonBaseData>>(
-        "GetDungeonBaseDataById/" + idKey, [this, &c, idKey] {
-            return BaseDataLookup(*this, c, idKey);
-        });
+        "GetDungeonBaseDataById/" + idKey, [this, &c, idKey] { return BaseDataLookup(*this, c, idKey); });
 }
 
 engine::Task<std::shared_ptr<DungeonBoss>> JsonMixedSODataSource::GetDungeonBossByIdKey(std::string idKey) {
@@ -601,9 +619,7 @@ engine::Task<std::shared_ptr<DungeonBoss>> JsonMixedSODataSource::GetDungeonBoss
         return engine::Task<std::shared_ptr<DungeonBoss>>::FromResult(std::shared_ptr<DungeonBoss>());
     }
     return c.Flights.Run<std::shared_ptr<DungeonBoss>>(
-        "GetDungeonBossByIdKey/" + idKey, [this, &c, idKey] {
-            return BossLookup(*this, c, idKey);
-        });
+        "GetDungeonBossByIdKey/" + idKey, [this, &c, idKey] { return BossLookup(*this, c, idKey); });
 }
 
 engine::Task<std::shared_ptr<Dungeon>> JsonMixedSODataSource::GetDungeonById(std::string idKey) {
@@ -611,21 +627,19 @@ engine::Task<std::shared_ptr<Dungeon>> JsonMixedSODataSource::GetDungeonById(std
     if (!UsableId(idKey, "dungeon")) {
         return engine::Task<std::shared_ptr<Dungeon>>::FromResult(std::shared_ptr<Dungeon>());
     }
-    return c.Flights.Run<std::shared_ptr<Dungeon>>("GetDungeonById/" + idKey, [this, &c, idKey] {
-        return DungeonLookup(*this, c, idKey);
-    });
+    return c.Flights.Run<std::shared_ptr<Dungeon>>(
+        "GetDungeonById/" + idKey, [this, &c, idKey] { return DungeonLookup(*this, c, idKey); });
 }
 
 engine::Task<std::shared_ptr<DungeonRewardDropTable>> JsonMixedSODataSource::GetDungeonDropTableById(
     std::string keyId) {
     auto& c = Catalogue();
     if (!UsableId(keyId, "dungeon reward table")) {
-        return engine::Task<std::shared_ptr<DungeonRewardDropTable>>::FromResult(std::shared_ptr<DungeonRewardDropTable>());
+        return engine::Task<std::shared_ptr<DungeonRewardDropTable>>::FromResult(
+            std::shared_ptr<DungeonRewardDropTable>());
     }
     return c.Flights.Run<std::shared_ptr<DungeonRewardDropTable>>(
-        "GetDungeonDropTableById/" + keyId, [&c, keyId] {
-            return RewardTableLookup(c, keyId);
-        });
+        "GetDungeonDropTableById/" + keyId, [&c, keyId] { return RewardTableLookup(c, keyId); });
 }
 
 engine::Task<std::shared_ptr<DungeonKey>> JsonMixedSODataSource::GetDungeonKeyById(std::string idKey) {
@@ -633,9 +647,8 @@ engine::Task<std::shared_ptr<DungeonKey>> JsonMixedSODataSource::GetDungeonKeyBy
     if (!UsableId(idKey, "dungeon key")) {
         return engine::Task<std::shared_ptr<DungeonKey>>::FromResult(std::shared_ptr<DungeonKey>());
     }
-    return c.Flights.Run<std::shared_ptr<DungeonKey>>("GetDungeonKeyById/" + idKey, [&c, idKey] {
-        return KeyLookup(c, idKey);
-    });
+    return c.Flights.Run<std::shared_ptr<DungeonKey>>("GetDungeonKeyById/" + idKey,
+                                                      [&c, idKey] { return KeyLookup(c, idKey); });
 }
 
 engine::Task<std::shared_ptr<NpcCategory>> JsonMixedSODataSource::GetNpcCategoryById(std::string idKey) {
@@ -643,8 +656,8 @@ engine::Task<std::shared_ptr<NpcCategory>> JsonMixedSODataSource::GetNpcCategory
     co_return FindById(categories, idKey);
 }
 
-engine::Task<std::shared_ptr<NpcCharacter>> JsonMixedSODataSource::GetNpcByCategoryAndId(std::string categoryId,
-                                                                                         std::string npcId) {
+engine::Task<std::shared_ptr<NpcCharacter>> JsonMixedSODataSource::GetNpcByCategoryAndId(
+    std::string categoryId, std::string npcId) {
     const auto category = co_await GetNpcCategoryById(categoryId);
     if (!category) {
         co_return nullptr;
@@ -668,46 +681,44 @@ engine::Task<std::shared_ptr<DropTable>> JsonMixedSODataSource::GetDropTableById
     co_return FindById(tables, idKey);
 }
 
-engine::Task<std::shared_ptr<DropTable>> JsonMixedSODataSource::GetCategoryDropTableById(std::string idKey,
-                                                                                         std::string rewardCat) {
+engine::Task<std::shared_ptr<DropTable>> JsonMixedSODataSource::GetCategoryDropTableById(
+    std::string idKey, std::string rewardCat) {
     auto& c = Catalogue();
     if (!UsableId(idKey, "drop table") || !UsableId(rewardCat, "reward category")) {
         return engine::Task<std::shared_ptr<DropTable>>::FromResult(std::shared_ptr<DropTable>());
     }
     return c.Flights.Run<std::shared_ptr<DropTable>>(
-        "GetCategoryDropTableById/" + rewardCat + "/" + idKey, [&c, idKey, rewardCat] {
-            return CategoryTableLookup(c, idKey, rewardCat);
-        });
+        "GetCategoryDropTableById/" + rewardCat + "/" + idKey,
+        [&c, idKey, rewardCat] { return CategoryTableLookup(c, idKey, rewardCat); });
 }
 
-engine::Task<std::shared_ptr<EnhancedDropTable>> JsonMixedSODataSource::GetEnhancedDropTableById(std::string idKey) {
+engine::Task<std::shared_ptr<EnhancedDropTable>> JsonMixedSODataSource::GetEnhancedDropTableById(
+    std::string idKey) {
     auto& c = Catalogue();
     if (!UsableId(idKey, "enhanced drop table")) {
-        return engine::Task<std::shared_ptr<EnhancedDropTable>>::FromResult(std::shared_ptr<EnhancedDropTable>());
+        return engine::Task<std::shared_ptr<EnhancedDropTable>>::FromResult(
+            std::shared_ptr<EnhancedDropTable>());
     }
     return c.Flights.Run<std::shared_ptr<EnhancedDropTable>>(
-        "GetEnhancedDropTableById/" + idKey, [&c, idKey] {
-            return EnhancedTableLookup(c, idKey);
-        });
+        "GetEnhancedDropTableById/" + idKey, [&c, idKey] { return EnhancedTableLookup(c, idKey); });
 }
 
 engine::Task<std::shared_ptr<EventCollectibleSet>> JsonMixedSODataSource::GetEventCollectibleSetById(
     std::string idKey) {
     auto& c = Catalogue();
     if (!UsableId(idKey, "event collectible set")) {
-        return engine::Task<std::shared_ptr<EventCollectibleSet>>::FromResult(std::shared_ptr<EventCollectibleSet>());
+        return engine::Task<std::shared_ptr<EventCollectibleSet>>::FromResult(
+            std::shared_ptr<EventCollectibleSet>());
     }
     return c.Flights.Run<std::shared_ptr<EventCollectibleSet>>(
-        "GetEventCollectibleSetById/" + idKey, [this, &c, idKey] {
-            return CollectibleSetLookup(*this, c, idKey);
-        });
+        "GetEventCollectibleSetById/" + idKey,
+        [this, &c, idKey] { return CollectibleSetLookup(*this, c, idKey); });
 }
 
 engine::Task<std::shared_ptr<DailyRollConfig>> JsonMixedSODataSource::LoadDailyRollConfig() {
     auto& c = Catalogue();
-    return c.Flights.Run<std::shared_ptr<DailyRollConfig>>("LoadDailyRollConfig", [this, &c] {
-        return DailyRollConfigLookup(*this, c);
-    });
+    return c.Flights.Run<std::shared_ptr<DailyRollConfig>>(
+        "LoadDailyRollConfig", [this, &c] { return DailyRollConfigLookup(*this, c); });
 }
 
 engine::Task<std::vector<std::shared_ptr<DropLevel>>> JsonMixedSODataSource::GetDailyRollDropLevels() {
@@ -734,12 +745,11 @@ engine::Task<std::shared_ptr<DailyRollDropTable>> JsonMixedSODataSource::GetDail
     std::string keyId) {
     auto& c = Catalogue();
     if (!UsableId(keyId, "daily roll table")) {
-        return engine::Task<std::shared_ptr<DailyRollDropTable>>::FromResult(std::shared_ptr<DailyRollDropTable>());
+        return engine::Task<std::shared_ptr<DailyRollDropTable>>::FromResult(
+            std::shared_ptr<DailyRollDropTable>());
     }
     return c.Flights.Run<std::shared_ptr<DailyRollDropTable>>(
-        "GetDailyRollDropTableById/" + keyId, [&c, keyId] {
-            return DailyRollTableLookup(c, keyId);
-        });
+        "GetDailyRollDropTableById/" + keyId, [&c, keyId] { return DailyRollTableLookup(c, keyId); });
 }
 
 engine::Task<int> JsonMixedSODataSource::GetDailyRollTierByStreak(int streak, int totalRolls) {
@@ -748,8 +758,8 @@ engine::Task<int> JsonMixedSODataSource::GetDailyRollTierByStreak(int streak, in
     co_return choice ? static_cast<int>(choice->Index) + 1 : 1;
 }
 
-engine::Task<std::shared_ptr<DailyRollDropTable>> JsonMixedSODataSource::GetDailyRollTableByStreak(int streak,
-                                                                                                   int totalRolls) {
+engine::Task<std::shared_ptr<DailyRollDropTable>> JsonMixedSODataSource::GetDailyRollTableByStreak(
+    int streak, int totalRolls) {
     const auto levels = co_await GetDailyRollDropLevels();
     const auto choice = ChooseDailyRollRow(levels, streak, totalRolls);
     if (!choice) {

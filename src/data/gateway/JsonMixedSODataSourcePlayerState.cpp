@@ -63,24 +63,42 @@ std::shared_ptr<IReward> Read(const std::string& json) {
 // (tower treasures are made when first read) and for unknown kinds.
 std::optional<std::shared_ptr<IReward>> ReadTypedReward(RewardType type, const std::string& json) {
     switch (type) {
-    case RewardType::Gold: return Read<GoldReward>(json);
-    case RewardType::Xp: return Read<XPReward>(json);
-    case RewardType::Gear: return Read<GearReward>(json);
-    case RewardType::Enchant: return Read<EnchantReward>(json);
-    case RewardType::AccessKey: return Read<KeyReward>(json);
-    case RewardType::Element: return Read<ElementReward>(json);
-    case RewardType::Collectible: return Read<CollectibleReward>(json);
-    case RewardType::Everlerium: return Read<EverleriumReward>(json);
-    case RewardType::EveBolt: return Read<EveBoltReward>(json);
-    case RewardType::PPBonus: return Read<PowerRatingReward>(json);
-    case RewardType::Renown: return Read<RenownReward>(json);
-    case RewardType::BankRoll: return Read<BankRollReward>(json);
-    case RewardType::WYWAExtension: return Read<WYWAExtensionReward>(json);
-    case RewardType::GameSpeed: return Read<GameSpeedReward>(json);
-    case RewardType::LoadoutSlot: return Read<LoadoutSlotReward>(json);
-    case RewardType::TreasureChest: return Read<TreasureChestReward>(json);
-    case RewardType::EventCollectible: return Read<EventCollectibleReward>(json);
-    case RewardType::TowerTreasure: break;
+        case RewardType::Gold:
+            return Read<GoldReward>(json);
+        case RewardType::Xp:
+            return Read<XPReward>(json);
+        case RewardType::Gear:
+            return Read<GearReward>(json);
+        case RewardType::Enchant:
+            return Read<EnchantReward>(json);
+        case RewardType::AccessKey:
+            return Read<KeyReward>(json);
+        case RewardType::Element:
+            return Read<ElementReward>(json);
+        case RewardType::Collectible:
+            return Read<CollectibleReward>(json);
+        case RewardType::Everlerium:
+            return Read<EverleriumReward>(json);
+        case RewardType::EveBolt:
+            return Read<EveBoltReward>(json);
+        case RewardType::PPBonus:
+            return Read<PowerRatingReward>(json);
+        case RewardType::Renown:
+            return Read<RenownReward>(json);
+        case RewardType::BankRoll:
+            return Read<BankRollReward>(json);
+        case RewardType::WYWAExtension:
+            return Read<WYWAExtensionReward>(json);
+        case RewardType::GameSpeed:
+            return Read<GameSpeedReward>(json);
+        case RewardType::LoadoutSlot:
+            return Read<LoadoutSlotReward>(json);
+        case RewardType::TreasureChest:
+            return Read<TreasureChestReward>(json);
+        case RewardType::EventCollectible:
+            return Read<EventCollectibleReward>(json);
+        case RewardType::TowerTreasure:
+            break;
     }
     return std::nullopt;
 }
@@ -165,8 +183,9 @@ std::shared_ptr<PlayerCharacterSpecialPowers> JsonMixedSODataSource::GetBaseSpec
             if (!move || IsBlank(move->SpecialPowerId)) {
                 continue;
             }
-            const bool held = std::any_of(powers.begin(), powers.end(),
-                                          [&move](const auto& p) { return p->SpecialIdKey == move->SpecialPowerId; });
+            const bool held = std::any_of(powers.begin(), powers.end(), [&move](const auto& p) {
+                return p->SpecialIdKey == move->SpecialPowerId;
+            });
             if (!held) {
                 add(move->SpecialPowerId, move->SpecialPower, 0);
             }
@@ -195,7 +214,8 @@ void JsonMixedSODataSource::ParseRewardHistoryItem(const std::shared_ptr<RewardH
     try {
         reward = ReadTypedReward(type, item->RewardJson).value_or(nullptr);
     } catch (const engine::InvalidJsonError& error) {
-        Debug::LogErrorFormat("Skipped a stored reward of type {0}: {1}", static_cast<int>(type), error.what());
+        Debug::LogErrorFormat("Skipped a stored reward of type {0}: {1}", static_cast<int>(type),
+                              error.what());
         ReportPlayerState(std::string("Stored reward with invalid JSON: ") + error.what());
         return;
     }
@@ -257,15 +277,17 @@ bool JsonMixedSODataSource::BindCatalogue(PlayerCharacter& pc, const std::string
     if (pc.IsHero) {
         pc.CharClass = catalogue.HeroClassById ? catalogue.HeroClassById(pc.CharClassKeyId) : nullptr;
     } else {
-        pc.CharClass = catalogue.CharacterClassById ? catalogue.CharacterClassById(pc.CharClassKeyId) : nullptr;
+        pc.CharClass =
+            catalogue.CharacterClassById ? catalogue.CharacterClassById(pc.CharClassKeyId) : nullptr;
     }
     pc.CharRace = catalogue.RaceById ? catalogue.RaceById(pc.CharRaceKeyid) : nullptr;
     // Without its class and race a character has no powers or moves to play
     // with; it stays on disk untouched for a later catalogue that knows them.
     if (!pc.CharClass || !pc.CharRace) {
-        const std::string missing = !pc.CharClass ? "class \"" + pc.CharClassKeyId + "\""
-                                                  : "race \"" + pc.CharRaceKeyid + "\"";
-        Debug::LogErrorFormat("Skipped the character file {0}: its {1} is not in the catalogue", fileName, missing);
+        const std::string missing =
+            !pc.CharClass ? "class \"" + pc.CharClassKeyId + "\"" : "race \"" + pc.CharRaceKeyid + "\"";
+        Debug::LogErrorFormat("Skipped the character file {0}: its {1} is not in the catalogue", fileName,
+                              missing);
         ReportPlayerState("Character file " + fileName + " skipped: " + missing + " is not in the catalogue");
         return false;
     }
@@ -364,9 +386,9 @@ void JsonMixedSODataSource::DeletePlayerCharacterFile(const std::shared_ptr<Play
 namespace {
 
 // Starting values shared by a new character and a new hero.
-void StartCharacter(PlayerCharacter& pc, const std::shared_ptr<ICharacterClass>& cc, const std::shared_ptr<Race>& r,
-                    bool genderFemale, const std::string& displayName, std::int64_t now,
-                    const VersionConfig* config) {
+void StartCharacter(PlayerCharacter& pc, const std::shared_ptr<ICharacterClass>& cc,
+                    const std::shared_ptr<Race>& r, bool genderFemale, const std::string& displayName,
+                    std::int64_t now, const VersionConfig* config) {
     pc.CharClassKeyId = cc ? cc->CCKeyId() : std::string();
     pc.CharClass = cc;
     pc.CharRace = r;
@@ -392,7 +414,8 @@ void StartCharacter(PlayerCharacter& pc, const std::shared_ptr<ICharacterClass>&
 
 // The first decimal digit of a key, or none.
 std::optional<int> FirstDigit(const std::string& key) {
-    const auto at = std::find_if(key.begin(), key.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+    const auto at =
+        std::find_if(key.begin(), key.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
     return at == key.end() ? std::nullopt : std::optional<int>(*at - '0');
 }
 
@@ -423,13 +446,14 @@ std::shared_ptr<PlayerCharacter> JsonMixedSODataSource::CreatePlayerCharacter(
     }
     // A key of two digits would be a character the list never loads again.
     if (number > kMaxCharacterNumber) {
-        Debug::LogError("Refused to create a character: the party already holds the ten characters that "
-                        "PlayerCharacter0 to PlayerCharacter9 can name");
+        Debug::LogError(
+            "Refused to create a character: the party already holds the ten characters that "
+            "PlayerCharacter0 to PlayerCharacter9 can name");
         return nullptr;
     }
     auto pc = std::make_shared<PlayerCharacter>();
-    const auto config = playerStateCatalogue_.CurrentVersionConfig ? playerStateCatalogue_.CurrentVersionConfig()
-                                                                    : nullptr;
+    const auto config =
+        playerStateCatalogue_.CurrentVersionConfig ? playerStateCatalogue_.CurrentVersionConfig() : nullptr;
     StartCharacter(*pc, cc, r, genderFemale, displayName, RealNowUnixSeconds(), config.get());
     pc->KeyId = "PlayerCharacter" + std::to_string(number);
     pc->specialPowers = GetBaseSpecialPowers(pc);
@@ -439,10 +463,11 @@ std::shared_ptr<PlayerCharacter> JsonMixedSODataSource::CreatePlayerCharacter(
 std::shared_ptr<PlayerCharacter> JsonMixedSODataSource::CreateHero(const std::shared_ptr<CharacterParty>&,
                                                                    const std::shared_ptr<HeroClass>& cc,
                                                                    const std::shared_ptr<Race>& r,
-                                                                   bool genderFemale, const std::string& displayName) {
+                                                                   bool genderFemale,
+                                                                   const std::string& displayName) {
     auto pc = std::make_shared<PlayerCharacter>();
-    const auto config = playerStateCatalogue_.CurrentVersionConfig ? playerStateCatalogue_.CurrentVersionConfig()
-                                                                    : nullptr;
+    const auto config =
+        playerStateCatalogue_.CurrentVersionConfig ? playerStateCatalogue_.CurrentVersionConfig() : nullptr;
     StartCharacter(*pc, cc, r, genderFemale, displayName, RealNowUnixSeconds(), config.get());
     pc->IsHero = true;
     pc->HeroInfo.PendingNameCreate = true;
@@ -514,7 +539,8 @@ std::shared_ptr<RewardHistory> JsonMixedSODataSource::GetRewardHistoryForCharact
     return SO_RewardHistory->Value();
 }
 
-void JsonMixedSODataSource::SaveRewardHistory(const std::string&, const std::shared_ptr<RewardHistory>& history) {
+void JsonMixedSODataSource::SaveRewardHistory(const std::string&,
+                                              const std::shared_ptr<RewardHistory>& history) {
     if (history) {
         SerializeDirtyRewards(history->historyItems);
     }

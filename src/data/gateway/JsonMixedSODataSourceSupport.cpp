@@ -44,8 +44,9 @@ void JsonMixedSODataSource::BindSupportFields(engine::AssetBinder& binder) {
 }
 
 std::string JsonMixedSODataSource::StorageBucket() const {
-    const std::filesystem::path file =
-        engine::App::HasCurrent() ? engine::App::Current().AssetsFolder() / kCloudSettingsFile : kCloudSettingsFile;
+    const std::filesystem::path file = engine::App::HasCurrent()
+                                           ? engine::App::Current().AssetsFolder() / kCloudSettingsFile
+                                           : kCloudSettingsFile;
     try {
         const auto text = engine::Files::TryReadText(file);
         if (!text) {
@@ -87,8 +88,9 @@ void JsonMixedSODataSource::DebugUploadGameData() {
         FailDebugUpload("no storage bucket is configured");
         return;
     }
-    const std::string version = SO_BuildNumber && SO_BuildNumber->Value ? SO_BuildNumber->Value->mobileBuildVersion()
-                                                                        : std::string("unknown");
+    const std::string version = SO_BuildNumber && SO_BuildNumber->Value
+                                    ? SO_BuildNumber->Value->mobileBuildVersion()
+                                    : std::string("unknown");
     const cloud::StorageReference root =
         auth->Client().GetStorage().GetReferenceFromUrl("gs://" + bucket + "/UserData/" + version + "/");
     const cloud::StorageReference base = root.Child(uid);
@@ -118,7 +120,8 @@ void JsonMixedSODataSource::ProcessDirectory(const cloud::StorageReference& ref,
     }
 }
 
-void JsonMixedSODataSource::ProcessFile(const cloud::StorageReference& ref, const std::filesystem::path& filePath) {
+void JsonMixedSODataSource::ProcessFile(const cloud::StorageReference& ref,
+                                        const std::filesystem::path& filePath) {
     const std::string path = filePath.string();
     const std::string name = filePath.filename().string();
     Debug::LogFormat("filename: {0}", name);
@@ -136,7 +139,8 @@ void JsonMixedSODataSource::ProcessFile(const cloud::StorageReference& ref, cons
     filesToUpload.push_back(path);
     const std::uint64_t run = debugUploadRun_;
     std::weak_ptr<bool> alive = alive_;
-    ref.Child(name).PutBytesAsync(std::move(bytes), [](const cloud::UploadProgress&) {})
+    ref.Child(name)
+        .PutBytesAsync(std::move(bytes), [](const cloud::UploadProgress&) {})
         .ContinueWith([this, alive, run, path](const engine::Task<cloud::StorageMetadata>& task) {
             if (!IsAlive(alive) || run != debugUploadRun_) {
                 return;
@@ -157,7 +161,8 @@ void JsonMixedSODataSource::ProcessFile(const cloud::StorageReference& ref, cons
                 return;
             }
             Debug::Log("Finished uploading...");
-            filesToUpload.erase(std::remove(filesToUpload.begin(), filesToUpload.end(), path), filesToUpload.end());
+            filesToUpload.erase(std::remove(filesToUpload.begin(), filesToUpload.end(), path),
+                                filesToUpload.end());
             if (filesToUpload.empty() && !debugUploadFailed_ && SE_DebugUploadFinished) {
                 SE_DebugUploadFinished->Raise();
             }

@@ -65,7 +65,9 @@ protected:
 // A kind without fields of its own.
 struct TableItemGeneric : IDungeonRewardTableItem {
     template <class V>
-    void Fields(V& v) { CommonFields(v); }
+    void Fields(V& v) {
+        CommonFields(v);
+    }
 };
 
 struct TableItemCollectible : TableItemGeneric {};
@@ -194,7 +196,9 @@ inline std::shared_ptr<IDungeonRewardTableItem> MakeDungeonRewardRow(DungeonRewa
 namespace detail {
 // The record writer's field visitor carries its writer; the reader's does not.
 template <class V>
-concept RowFieldWriter = requires(V& v) { v.writer; };
+concept RowFieldWriter = requires(V& v) {
+    v.writer;
+};
 }  // namespace detail
 
 // One stored row of any kind. Reading takes "rewardItemType" first and then
@@ -220,19 +224,58 @@ struct TableItemSpecialDropTable : IDungeonRewardTableItem {
 
 template <class F>
 bool VisitDungeonRewardRow(IDungeonRewardTableItem& row, F&& visit) {
-    if (auto* r = dynamic_cast<TableItemRenown*>(&row)) { visit(*r); return true; }
-    if (auto* r = dynamic_cast<TableItemEventGear*>(&row)) { visit(*r); return true; }
-    if (auto* r = dynamic_cast<TableItemGear*>(&row)) { visit(*r); return true; }
-    if (auto* r = dynamic_cast<TableItemEquippedGear*>(&row)) { visit(*r); return true; }
-    if (auto* r = dynamic_cast<TableItemEnchant*>(&row)) { visit(*r); return true; }
-    if (auto* r = dynamic_cast<TableItemExactEnchant*>(&row)) { visit(*r); return true; }
-    if (auto* r = dynamic_cast<TableItemEventCollectible*>(&row)) { visit(*r); return true; }
-    if (auto* r = dynamic_cast<TableItemExactCollectible*>(&row)) { visit(*r); return true; }
-    if (auto* r = dynamic_cast<TableItemKey*>(&row)) { visit(*r); return true; }
-    if (auto* r = dynamic_cast<TableItemCurrency*>(&row)) { visit(*r); return true; }
-    if (auto* r = dynamic_cast<TableItemTowerTreasure*>(&row)) { visit(*r); return true; }
-    if (auto* r = dynamic_cast<TableItemSpecialDropTable*>(&row)) { visit(*r); return true; }
-    if (auto* r = dynamic_cast<TableItemGeneric*>(&row)) { visit(*r); return true; }
+    if (auto* r = dynamic_cast<TableItemRenown*>(&row)) {
+        visit(*r);
+        return true;
+    }
+    if (auto* r = dynamic_cast<TableItemEventGear*>(&row)) {
+        visit(*r);
+        return true;
+    }
+    if (auto* r = dynamic_cast<TableItemGear*>(&row)) {
+        visit(*r);
+        return true;
+    }
+    if (auto* r = dynamic_cast<TableItemEquippedGear*>(&row)) {
+        visit(*r);
+        return true;
+    }
+    if (auto* r = dynamic_cast<TableItemEnchant*>(&row)) {
+        visit(*r);
+        return true;
+    }
+    if (auto* r = dynamic_cast<TableItemExactEnchant*>(&row)) {
+        visit(*r);
+        return true;
+    }
+    if (auto* r = dynamic_cast<TableItemEventCollectible*>(&row)) {
+        visit(*r);
+        return true;
+    }
+    if (auto* r = dynamic_cast<TableItemExactCollectible*>(&row)) {
+        visit(*r);
+        return true;
+    }
+    if (auto* r = dynamic_cast<TableItemKey*>(&row)) {
+        visit(*r);
+        return true;
+    }
+    if (auto* r = dynamic_cast<TableItemCurrency*>(&row)) {
+        visit(*r);
+        return true;
+    }
+    if (auto* r = dynamic_cast<TableItemTowerTreasure*>(&row)) {
+        visit(*r);
+        return true;
+    }
+    if (auto* r = dynamic_cast<TableItemSpecialDropTable*>(&row)) {
+        visit(*r);
+        return true;
+    }
+    if (auto* r = dynamic_cast<TableItemGeneric*>(&row)) {
+        visit(*r);
+        return true;
+    }
     return false;
 }
 
@@ -286,27 +329,60 @@ struct DungeonReward {
 inline std::shared_ptr<IDungeonRewardTableItem> MakeDungeonRewardRow(DungeonRewardItemType kind) {
     std::shared_ptr<IDungeonRewardTableItem> row;
     switch (kind) {
-        case DungeonRewardItemType::Gear: row = std::make_shared<TableItemGear>(); break;
-        case DungeonRewardItemType::Enchant: row = std::make_shared<TableItemEnchant>(); break;
-        case DungeonRewardItemType::Collectible: row = std::make_shared<TableItemCollectible>(); break;
-        case DungeonRewardItemType::EquippedGear: row = std::make_shared<TableItemEquippedGear>(); break;
-        case DungeonRewardItemType::ExactEnchant: row = std::make_shared<TableItemExactEnchant>(); break;
-        case DungeonRewardItemType::ExactCollectible: row = std::make_shared<TableItemExactCollectible>(); break;
-        case DungeonRewardItemType::NeededCollectible: row = std::make_shared<TableItemNeededCollectible>(); break;
-        case DungeonRewardItemType::Key: row = std::make_shared<TableItemKey>(); break;
-        case DungeonRewardItemType::SpecialDropTable: row = std::make_shared<TableItemSpecialDropTable>(); break;
+        case DungeonRewardItemType::Gear:
+            row = std::make_shared<TableItemGear>();
+            break;
+        case DungeonRewardItemType::Enchant:
+            row = std::make_shared<TableItemEnchant>();
+            break;
+        case DungeonRewardItemType::Collectible:
+            row = std::make_shared<TableItemCollectible>();
+            break;
+        case DungeonRewardItemType::EquippedGear:
+            row = std::make_shared<TableItemEquippedGear>();
+            break;
+        case DungeonRewardItemType::ExactEnchant:
+            row = std::make_shared<TableItemExactEnchant>();
+            break;
+        case DungeonRewardItemType::ExactCollectible:
+            row = std::make_shared<TableItemExactCollectible>();
+            break;
+        case DungeonRewardItemType::NeededCollectible:
+            row = std::make_shared<TableItemNeededCollectible>();
+            break;
+        case DungeonRewardItemType::Key:
+            row = std::make_shared<TableItemKey>();
+            break;
+        case DungeonRewardItemType::SpecialDropTable:
+            row = std::make_shared<TableItemSpecialDropTable>();
+            break;
         case DungeonRewardItemType::Xp:
         case DungeonRewardItemType::Gold:
         case DungeonRewardItemType::Element:
         case DungeonRewardItemType::Everlerium:
-        case DungeonRewardItemType::EveBolt: row = std::make_shared<TableItemCurrency>(); break;
-        case DungeonRewardItemType::TowerTreasure: row = std::make_shared<TableItemTowerTreasure>(); break;
-        case DungeonRewardItemType::RoyalChest: row = std::make_shared<TableItemRoyalChest>(); break;
-        case DungeonRewardItemType::GachaChest: row = std::make_shared<TableItemGachaChest>(); break;
-        case DungeonRewardItemType::EventCollectible: row = std::make_shared<TableItemEventCollectible>(); break;
-        case DungeonRewardItemType::EventGear: row = std::make_shared<TableItemEventGear>(); break;
-        case DungeonRewardItemType::Renown: return std::make_shared<TableItemRenown>();
-        default: row = std::make_shared<TableItemGeneric>(); break;
+        case DungeonRewardItemType::EveBolt:
+            row = std::make_shared<TableItemCurrency>();
+            break;
+        case DungeonRewardItemType::TowerTreasure:
+            row = std::make_shared<TableItemTowerTreasure>();
+            break;
+        case DungeonRewardItemType::RoyalChest:
+            row = std::make_shared<TableItemRoyalChest>();
+            break;
+        case DungeonRewardItemType::GachaChest:
+            row = std::make_shared<TableItemGachaChest>();
+            break;
+        case DungeonRewardItemType::EventCollectible:
+            row = std::make_shared<TableItemEventCollectible>();
+            break;
+        case DungeonRewardItemType::EventGear:
+            row = std::make_shared<TableItemEventGear>();
+            break;
+        case DungeonRewardItemType::Renown:
+            return std::make_shared<TableItemRenown>();
+        default:
+            row = std::make_shared<TableItemGeneric>();
+            break;
     }
     row->SetRewardItemType(kind);
     return row;

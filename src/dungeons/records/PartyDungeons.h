@@ -40,7 +40,9 @@ struct PartyDungeons {
     std::vector<std::shared_ptr<PartyDungeonInfo>>& DungeonInfo() { return dungeonInfo; }
 
     template <class V>
-    void Fields(V& v) { v("dungeonInfo", dungeonInfo); }
+    void Fields(V& v) {
+        v("dungeonInfo", dungeonInfo);
+    }
 };
 
 }  // namespace vr

@@ -32,7 +32,9 @@ struct EventCollectible {
         v("rewards", rewards);
     }
 
-    friend bool operator==(const EventCollectible& a, const EventCollectible& b) { return a.keyId == b.keyId; }
+    friend bool operator==(const EventCollectible& a, const EventCollectible& b) {
+        return a.keyId == b.keyId;
+    }
 };
 
 // The collectible set of a timed event, fetched by id.
@@ -50,7 +52,9 @@ struct EventCollectibleSet {
         v("rewards", rewards);
     }
 
-    friend bool operator==(const EventCollectibleSet& a, const EventCollectibleSet& b) { return a.IdKey == b.IdKey; }
+    friend bool operator==(const EventCollectibleSet& a, const EventCollectibleSet& b) {
+        return a.IdKey == b.IdKey;
+    }
 };
 
 // Timed events (section "EventConfig").

@@ -3,7 +3,9 @@
 namespace vr {
 
 namespace {
-bool Running(const DungeonEvent& e, std::int64_t now) { return e.StartSec <= now && now < e.EndSec; }
+bool Running(const DungeonEvent& e, std::int64_t now) {
+    return e.StartSec <= now && now < e.EndSec;
+}
 }  // namespace
 
 DungeonEventListVariable::Event DungeonEventListVariable::CurrentEventAt(std::optional<std::int64_t> nowSec) {
@@ -24,7 +26,8 @@ DungeonEventListVariable::Event DungeonEventListVariable::CurrentEventAt(std::op
     return currentEvent;
 }
 
-DungeonEventListVariable::Event DungeonEventListVariable::NextEventAt(std::optional<std::int64_t> nowSec) const {
+DungeonEventListVariable::Event DungeonEventListVariable::NextEventAt(
+    std::optional<std::int64_t> nowSec) const {
     Event best;
     for (const Event& e : *Values()) {
         // Without a server time every event is still to come.

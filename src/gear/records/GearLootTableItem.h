@@ -97,7 +97,9 @@ struct GearLootTableItem {
         v("DropRestrictions", DropRestrictions);
     }
 
-    friend bool operator==(const GearLootTableItem& a, const GearLootTableItem& b) { return a.IdKey == b.IdKey; }
+    friend bool operator==(const GearLootTableItem& a, const GearLootTableItem& b) {
+        return a.IdKey == b.IdKey;
+    }
 };
 
 // The catalogue items of one loot slot.

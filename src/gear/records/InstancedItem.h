@@ -16,20 +16,43 @@ struct GearLootTableItem;
 enum class Rarity : int { Common = 0, Uncommon = 1, Rare = 2, Epic = 3, Legendary = 4, Inconceivable = 5 };
 
 enum class LootSlot : int {
-    NotSet = 0, Head = 1, Shoulders = 2, Chest = 3, Legs = 4, Feet = 5, Hands = 6,
-    MainHand = 7, OffHand = 8, Ring = 9, Trinket = 10, Eleven = 11, Twelve = 12,
+    NotSet = 0,
+    Head = 1,
+    Shoulders = 2,
+    Chest = 3,
+    Legs = 4,
+    Feet = 5,
+    Hands = 6,
+    MainHand = 7,
+    OffHand = 8,
+    Ring = 9,
+    Trinket = 10,
+    Eleven = 11,
+    Twelve = 12,
 };
 
 inline constexpr std::array<EnumName<Rarity>, 6> RarityNames{{
-    {"Common", Rarity::Common}, {"Uncommon", Rarity::Uncommon}, {"Rare", Rarity::Rare},
-    {"Epic", Rarity::Epic}, {"Legendary", Rarity::Legendary}, {"Inconceivable", Rarity::Inconceivable},
+    {"Common", Rarity::Common},
+    {"Uncommon", Rarity::Uncommon},
+    {"Rare", Rarity::Rare},
+    {"Epic", Rarity::Epic},
+    {"Legendary", Rarity::Legendary},
+    {"Inconceivable", Rarity::Inconceivable},
 }};
 
 inline constexpr std::array<EnumName<LootSlot>, 13> LootSlotNames{{
-    {"NotSet", LootSlot::NotSet}, {"Head", LootSlot::Head}, {"Shoulders", LootSlot::Shoulders},
-    {"Chest", LootSlot::Chest}, {"Legs", LootSlot::Legs}, {"Feet", LootSlot::Feet},
-    {"Hands", LootSlot::Hands}, {"MainHand", LootSlot::MainHand}, {"OffHand", LootSlot::OffHand},
-    {"Ring", LootSlot::Ring}, {"Trinket", LootSlot::Trinket}, {"Eleven", LootSlot::Eleven},
+    {"NotSet", LootSlot::NotSet},
+    {"Head", LootSlot::Head},
+    {"Shoulders", LootSlot::Shoulders},
+    {"Chest", LootSlot::Chest},
+    {"Legs", LootSlot::Legs},
+    {"Feet", LootSlot::Feet},
+    {"Hands", LootSlot::Hands},
+    {"MainHand", LootSlot::MainHand},
+    {"OffHand", LootSlot::OffHand},
+    {"Ring", LootSlot::Ring},
+    {"Trinket", LootSlot::Trinket},
+    {"Eleven", LootSlot::Eleven},
     {"Twelve", LootSlot::Twelve},
 }};
 

@@ -40,7 +40,13 @@ struct Collectible {
     friend bool operator==(const Collectible& a, const Collectible& b) { return a.keyId == b.keyId; }
 };
 
-enum class CollectibleSetRewardType : int { DungeonKey = 0, Upgrade = 1, Element = 2, EverleriumSpark = 3, EverleriumBolt = 4 };
+enum class CollectibleSetRewardType : int {
+    DungeonKey = 0,
+    Upgrade = 1,
+    Element = 2,
+    EverleriumSpark = 3,
+    EverleriumBolt = 4
+};
 
 // A reward for completing a set; hunt and event sets share it.
 struct CollectibleSetCompleteReward {

@@ -6,8 +6,23 @@
 
 namespace vr {
 
-enum class Motivation : int { None = 0, Honor = 1, Justice = 2, Glory = 3, Adventure = 4, Revenge = 5, Plunder = 6, Blood = 7 };
-enum class CollectibleRewardType : int { DungeonKey = 0, Upgrade = 1, Element = 2, EverleriumSpark = 3, EverleriumBolt = 4 };
+enum class Motivation : int {
+    None = 0,
+    Honor = 1,
+    Justice = 2,
+    Glory = 3,
+    Adventure = 4,
+    Revenge = 5,
+    Plunder = 6,
+    Blood = 7
+};
+enum class CollectibleRewardType : int {
+    DungeonKey = 0,
+    Upgrade = 1,
+    Element = 2,
+    EverleriumSpark = 3,
+    EverleriumBolt = 4
+};
 
 // A threshold reward of a collectible.
 struct CollectibleQuantityReward {

@@ -58,9 +58,15 @@ enum class EnchantLevel : int {
 };
 
 inline constexpr std::array<EnumName<EnchantLevel>, 10> EnchantLevelNames{{
-    {"Level1", EnchantLevel::Level1}, {"Level2", EnchantLevel::Level2}, {"Level3", EnchantLevel::Level3},
-    {"Level4", EnchantLevel::Level4}, {"Level5", EnchantLevel::Level5}, {"Level6", EnchantLevel::Level6},
-    {"Level7", EnchantLevel::Level7}, {"Level8", EnchantLevel::Level8}, {"Level9", EnchantLevel::Level9},
+    {"Level1", EnchantLevel::Level1},
+    {"Level2", EnchantLevel::Level2},
+    {"Level3", EnchantLevel::Level3},
+    {"Level4", EnchantLevel::Level4},
+    {"Level5", EnchantLevel::Level5},
+    {"Level6", EnchantLevel::Level6},
+    {"Level7", EnchantLevel::Level7},
+    {"Level8", EnchantLevel::Level8},
+    {"Level9", EnchantLevel::Level9},
     {"Level10", EnchantLevel::Level10},
 }};
 

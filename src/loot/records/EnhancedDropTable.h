@@ -54,7 +54,9 @@ struct EnhancedDropTable {
         v("tableItems", tableItems);
     }
 
-    friend bool operator==(const EnhancedDropTable& a, const EnhancedDropTable& b) { return a.IdKey == b.IdKey; }
+    friend bool operator==(const EnhancedDropTable& a, const EnhancedDropTable& b) {
+        return a.IdKey == b.IdKey;
+    }
 };
 
 }  // namespace vr

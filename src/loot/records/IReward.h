@@ -47,7 +47,9 @@ struct IReward {
     virtual std::string ToJson() const = 0;
 };
 
-inline std::string NewRewardGuid() { return engine::Random::Game().NewGuid(); }
+inline std::string NewRewardGuid() {
+    return engine::Random::Game().NewGuid();
+}
 
 // The common fields and behaviour of a kind of reward. SavesId is false for
 // the kinds whose id is their item's (gear, enchant).
@@ -72,7 +74,9 @@ struct TypedReward : IReward {
     vr::RewardType RewardType() const override { return rewardType; }
     RewardSource& Source() override { return rewardSource; }
     void SetSource(RewardSource source) override { rewardSource = std::move(source); }
-    std::string ToJson() const override { return engine::RecordJson::ToJson(static_cast<const Derived&>(*this)); }
+    std::string ToJson() const override {
+        return engine::RecordJson::ToJson(static_cast<const Derived&>(*this));
+    }
 
     template <class V>
     void CommonFields(V& v) {

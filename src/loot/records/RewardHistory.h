@@ -13,7 +13,9 @@ struct RewardHistory {
     std::vector<std::shared_ptr<RewardHistoryItem>> historyItems;
 
     template <class V>
-    void Fields(V& v) { v("historyItems", historyItems); }
+    void Fields(V& v) {
+        v("historyItems", historyItems);
+    }
 };
 
 }  // namespace vr

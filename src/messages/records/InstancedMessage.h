@@ -11,9 +11,20 @@
 
 namespace vr {
 
-enum class DisplayRestrictionType : int { NotSet = 0, LevelNumber = 1, TimeSpan = 2, NextAutoTrigger = 4, MoveId = 5 };
+enum class DisplayRestrictionType : int {
+    NotSet = 0,
+    LevelNumber = 1,
+    TimeSpan = 2,
+    NextAutoTrigger = 4,
+    MoveId = 5
+};
 enum class FrequencyType : int { NotSet = 0, OncePerEvent = 1, TimeDelay = 2 };
-enum class AutoActionTriggerType : int { None = 0, OnCreate = 1, RetentionSeconds = 2, ExpirationSeconds = 3 };
+enum class AutoActionTriggerType : int {
+    None = 0,
+    OnCreate = 1,
+    RetentionSeconds = 2,
+    ExpirationSeconds = 3
+};
 
 struct AutoActionTrigger {
     AutoActionTriggerType TriggerType = AutoActionTriggerType::None;
@@ -58,9 +69,9 @@ struct InstancedMessage {
     bool Dismissed = false;
     std::shared_ptr<vr::DisplayReference> DisplayReference;
     std::string VrcMessageId;
-    std::int64_t CreatedDate = std::chrono::duration_cast<std::chrono::seconds>(
-                                   std::chrono::system_clock::now().time_since_epoch())
-                                   .count();
+    std::int64_t CreatedDate =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     std::int64_t Expiration = 0;
     std::shared_ptr<FrequencyReference> FrequencyInfo;
     std::vector<AutoActionTrigger> autoActionTriggers;

@@ -11,14 +11,40 @@ namespace vr {
 enum class MessageCategory : int { System = 0, Reward = 1, Notification = 2 };
 
 enum class MessageSubCategory : int {
-    Hunt = 0, DailyRoll = 1, Story = 2, DungeonKey = 3, Collectible = 4, CollectibleSet = 5, Dungeon = 6,
-    Move = 7, Quest = 8, Level = 9, AdLadder = 10, Store = 11, QuestLineTier = 14, QuestLine = 15,
-    Tutorial = 16, EventDungeon = 17, Event = 18, Achivement = 19, DailyAchievement = 20,
+    Hunt = 0,
+    DailyRoll = 1,
+    Story = 2,
+    DungeonKey = 3,
+    Collectible = 4,
+    CollectibleSet = 5,
+    Dungeon = 6,
+    Move = 7,
+    Quest = 8,
+    Level = 9,
+    AdLadder = 10,
+    Store = 11,
+    QuestLineTier = 14,
+    QuestLine = 15,
+    Tutorial = 16,
+    EventDungeon = 17,
+    Event = 18,
+    Achivement = 19,
+    DailyAchievement = 20,
 };
 
 enum class MessageTrigger : int {
-    Available = 0, Complete = 1, ThresholdMet = 2, Expiring = 3, Death = 4, Reward = 5, CloseMessage = 6,
-    Timed = 7, EventEnded = 8, EventStarted = 9, EventEnding = 10, CompleteTutorialStep = 11,
+    Available = 0,
+    Complete = 1,
+    ThresholdMet = 2,
+    Expiring = 3,
+    Death = 4,
+    Reward = 5,
+    CloseMessage = 6,
+    Timed = 7,
+    EventEnded = 8,
+    EventStarted = 9,
+    EventEnding = 10,
+    CompleteTutorialStep = 11,
 };
 
 // One named parameter of a message's texts.

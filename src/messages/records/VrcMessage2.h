@@ -33,7 +33,16 @@ enum class TriggerExclusionType : int {
     MinSecsSinceFirstLaunch = 5,
 };
 
-enum class ButtonColor : int { Blue = 0, Brown = 1, Green = 2, GrayPurple = 3, Orange = 4, Purple = 5, Red = 6, Yellow = 7 };
+enum class ButtonColor : int {
+    Blue = 0,
+    Brown = 1,
+    Green = 2,
+    GrayPurple = 3,
+    Orange = 4,
+    Purple = 5,
+    Red = 6,
+    Yellow = 7
+};
 
 // When a dismissed permanent message comes back.
 struct DisplayRestriction {

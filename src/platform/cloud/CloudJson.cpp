@@ -28,7 +28,8 @@ std::optional<std::int32_t> IntegerKey(std::string_view key) {
     if (!digits.empty() && digits.front() == '-') {
         digits.remove_prefix(1);
     }
-    if (digits.empty() || digits.size() > 10 || (digits.front() == '0' && (digits.size() > 1 || key.front() == '-'))) {
+    if (digits.empty() || digits.size() > 10 ||
+        (digits.front() == '0' && (digits.size() > 1 || key.front() == '-'))) {
         return std::nullopt;
     }
     if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
@@ -61,7 +62,8 @@ std::vector<std::string> OrderedKeys(const json& node) {
         for (const auto& item : node.items()) {
             keys.push_back(item.key());
         }
-        std::sort(keys.begin(), keys.end(), [](const std::string& a, const std::string& b) { return KeyLess(a, b); });
+        std::sort(keys.begin(), keys.end(),
+                  [](const std::string& a, const std::string& b) { return KeyLess(a, b); });
     }
     return keys;
 }
@@ -93,7 +95,9 @@ std::string JoinPath(const std::vector<std::string>& keys) {
     return out;
 }
 
-json ServerTimestampPlaceholder() { return json{{".sv", "timestamp"}}; }
+json ServerTimestampPlaceholder() {
+    return json{{".sv", "timestamp"}};
+}
 
 json ToJson(const CloudValue& value) {
     return std::visit(
@@ -149,7 +153,8 @@ json Normalise(const json& written, std::int64_t serverMs) {
         return out.empty() ? json() : out;
     }
     if (written.is_number_float() && !std::isfinite(written.get<double>())) {
-        throw CloudError(CloudService::Database, CloudErrorCode::InvalidArgument, "a number that is not finite");
+        throw CloudError(CloudService::Database, CloudErrorCode::InvalidArgument,
+                         "a number that is not finite");
     }
     return written;
 }

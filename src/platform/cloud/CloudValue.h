@@ -44,8 +44,8 @@ public:
 
     // The held alternative: monostate, bool, int64_t, double, std::string,
     // std::shared_ptr<const Map> or ServerTimestampTag.
-    using Variant = std::variant<std::monostate, bool, std::int64_t, double, std::string, std::shared_ptr<const Map>,
-                                 ServerTimestampTag>;
+    using Variant = std::variant<std::monostate, bool, std::int64_t, double, std::string,
+                                 std::shared_ptr<const Map>, ServerTimestampTag>;
     const Variant& Get() const { return value_; }
 
 private:

@@ -12,11 +12,16 @@ namespace {
 
 CloudValue FromNode(const nlohmann::json& node) {
     switch (node.type()) {
-        case nlohmann::json::value_t::boolean: return CloudValue(node.get<bool>());
-        case nlohmann::json::value_t::number_integer: return CloudValue(node.get<std::int64_t>());
-        case nlohmann::json::value_t::number_unsigned: return CloudValue(static_cast<std::int64_t>(node.get<std::uint64_t>()));
-        case nlohmann::json::value_t::number_float: return CloudValue(node.get<double>());
-        case nlohmann::json::value_t::string: return CloudValue(node.get<std::string>());
+        case nlohmann::json::value_t::boolean:
+            return CloudValue(node.get<bool>());
+        case nlohmann::json::value_t::number_integer:
+            return CloudValue(node.get<std::int64_t>());
+        case nlohmann::json::value_t::number_unsigned:
+            return CloudValue(static_cast<std::int64_t>(node.get<std::uint64_t>()));
+        case nlohmann::json::value_t::number_float:
+            return CloudValue(node.get<double>());
+        case nlohmann::json::value_t::string:
+            return CloudValue(node.get<std::string>());
         case nlohmann::json::value_t::object: {
             CloudValue::Map map;
             for (auto it = node.begin(); it != node.end(); ++it) {
@@ -31,7 +36,8 @@ CloudValue FromNode(const nlohmann::json& node) {
             }
             return CloudValue(std::move(map));
         }
-        default: return CloudValue();
+        default:
+            return CloudValue();
     }
 }
 

@@ -12,8 +12,9 @@ using nlohmann::json;
 namespace {
 
 [[noreturn]] void Mismatch(const DataSnapshot& snapshot, const char* wanted) {
-    throw CloudError(CloudService::Database, CloudErrorCode::InvalidArgument,
-                     "value at \"" + snapshot.Reference().Path() + "\" is not " + wanted + ": " + snapshot.RawJson());
+    throw CloudError(
+        CloudService::Database, CloudErrorCode::InvalidArgument,
+        "value at \"" + snapshot.Reference().Path() + "\" is not " + wanted + ": " + snapshot.RawJson());
 }
 
 const json* FindChild(const json* node, std::string_view path) {
@@ -39,21 +40,29 @@ DataSnapshot::DataSnapshot(DatabaseReference reference, std::shared_ptr<const nl
     }
 }
 
-bool DataSnapshot::Exists() const { return value_ != nullptr; }
+bool DataSnapshot::Exists() const {
+    return value_ != nullptr;
+}
 
 ValueType DataSnapshot::Type() const {
     if (!value_) {
         return ValueType::None;
     }
     switch (value_->type()) {
-        case json::value_t::boolean: return ValueType::Bool;
+        case json::value_t::boolean:
+            return ValueType::Bool;
         case json::value_t::number_integer:
-        case json::value_t::number_unsigned: return ValueType::Integer;
-        case json::value_t::number_float: return ValueType::Double;
-        case json::value_t::string: return ValueType::Text;
+        case json::value_t::number_unsigned:
+            return ValueType::Integer;
+        case json::value_t::number_float:
+            return ValueType::Double;
+        case json::value_t::string:
+            return ValueType::Text;
         case json::value_t::object:
-        case json::value_t::array: return ValueType::Map;
-        default: return ValueType::None;
+        case json::value_t::array:
+            return ValueType::Map;
+        default:
+            return ValueType::None;
     }
 }
 
@@ -128,9 +137,13 @@ std::string DataSnapshot::AsText() const {
     return cloudjson::Export(*value_).dump();
 }
 
-bool DataSnapshot::HasChildren() const { return value_ && value_->is_object() && !value_->empty(); }
+bool DataSnapshot::HasChildren() const {
+    return value_ && value_->is_object() && !value_->empty();
+}
 
-std::size_t DataSnapshot::ChildrenCount() const { return value_ && value_->is_object() ? value_->size() : 0; }
+std::size_t DataSnapshot::ChildrenCount() const {
+    return value_ && value_->is_object() ? value_->size() : 0;
+}
 
 std::vector<DataSnapshot> DataSnapshot::Children() const {
     std::vector<DataSnapshot> children;
@@ -149,8 +162,12 @@ DataSnapshot DataSnapshot::Child(std::string_view path) const {
     return DataSnapshot(reference_.Child(path), found ? std::shared_ptr<const json>(value_, found) : nullptr);
 }
 
-bool DataSnapshot::HasChild(std::string_view path) const { return FindChild(value_.get(), path) != nullptr; }
+bool DataSnapshot::HasChild(std::string_view path) const {
+    return FindChild(value_.get(), path) != nullptr;
+}
 
-std::string DataSnapshot::RawJson() const { return value_ ? cloudjson::Export(*value_).dump() : "null"; }
+std::string DataSnapshot::RawJson() const {
+    return value_ ? cloudjson::Export(*value_).dump() : "null";
+}
 
 }  // namespace vr::cloud

@@ -33,7 +33,8 @@ public:
     virtual engine::Task<void> UpdateChildren(const DatabaseReference& at, CloudValue::Map children) = 0;
     // A 20-character key; keys made later sort after keys made earlier.
     virtual std::string NewPushKey() = 0;
-    virtual ListenerId AddListener(const DatabaseReference& at, ListenerKind kind, DatabaseListener listener) = 0;
+    virtual ListenerId AddListener(const DatabaseReference& at, ListenerKind kind,
+                                   DatabaseListener listener) = 0;
     virtual void RemoveListener(ListenerId id) = 0;
 };
 

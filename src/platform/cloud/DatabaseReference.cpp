@@ -31,7 +31,9 @@ DatabaseReference DatabaseReference::Parent() const {
     return DatabaseReference(database_, slash == std::string::npos ? std::string() : path_.substr(0, slash));
 }
 
-DatabaseReference DatabaseReference::Root() const { return DatabaseReference(database_, ""); }
+DatabaseReference DatabaseReference::Root() const {
+    return DatabaseReference(database_, "");
+}
 
 DatabaseReference DatabaseReference::Push() const {
     return database_ ? Child(database_->NewPushKey()) : *this;
@@ -39,8 +41,8 @@ DatabaseReference DatabaseReference::Push() const {
 
 engine::Task<DataSnapshot> DatabaseReference::GetValueAsync() const {
     if (!database_) {
-        return engine::Task<DataSnapshot>::FromException(std::make_exception_ptr(
-            CloudError(CloudService::Database, CloudErrorCode::InvalidArgument, "reference without a database")));
+        return engine::Task<DataSnapshot>::FromException(std::make_exception_ptr(CloudError(
+            CloudService::Database, CloudErrorCode::InvalidArgument, "reference without a database")));
     }
     return database_->GetValue(*this);
 }
@@ -57,7 +59,9 @@ engine::Task<void> DatabaseReference::UpdateChildrenAsync(CloudValue::Map childr
     return database_ ? database_->UpdateChildren(*this, std::move(children)) : Unbound();
 }
 
-engine::Task<void> DatabaseReference::RemoveValueAsync() const { return SetValueAsync(CloudValue()); }
+engine::Task<void> DatabaseReference::RemoveValueAsync() const {
+    return SetValueAsync(CloudValue());
+}
 
 ListenerId DatabaseReference::AddValueListener(DatabaseListener listener) const {
     return database_ ? database_->AddListener(*this, ListenerKind::Value, std::move(listener)) : 0;

@@ -27,29 +27,50 @@ engine::Task<DependencyStatus> LocalCloud::CheckAndFixDependenciesAsync() {
     return source.GetTask();
 }
 
-Auth& LocalCloud::GetAuth() { return *auth_; }
-Database& LocalCloud::GetDatabase() { return *database_; }
-Functions& LocalCloud::GetFunctions() { return *functions_; }
-Storage& LocalCloud::GetStorage() { return *storage_; }
-Analytics& LocalCloud::GetAnalytics() { return *analytics_; }
-CrashReports& LocalCloud::GetCrashReports() { return *crashReports_; }
+Auth& LocalCloud::GetAuth() {
+    return *auth_;
+}
+Database& LocalCloud::GetDatabase() {
+    return *database_;
+}
+Functions& LocalCloud::GetFunctions() {
+    return *functions_;
+}
+Storage& LocalCloud::GetStorage() {
+    return *storage_;
+}
+Analytics& LocalCloud::GetAnalytics() {
+    return *analytics_;
+}
+CrashReports& LocalCloud::GetCrashReports() {
+    return *crashReports_;
+}
 
 void LocalCloud::Update() {
     context_->OnFrame();
     database_->Flush();
 }
 
-void LocalCloud::Flush() { database_->Flush(); }
-
-const std::filesystem::path& LocalCloud::Folder() const { return context_->Folder(); }
-
-std::filesystem::path LocalCloud::StorageFileOf(const StorageReference& at) const { return storage_->FileOf(at); }
-
-NetworkReachability LocalCloud::Reachability() const {
-    return context_->Faults().offline ? NetworkReachability::NotReachable : NetworkReachability::ViaLocalAreaNetwork;
+void LocalCloud::Flush() {
+    database_->Flush();
 }
 
-void LocalCloud::SetLatencyFrames(int frames) { context_->Faults().latencyFrames = frames; }
+const std::filesystem::path& LocalCloud::Folder() const {
+    return context_->Folder();
+}
+
+std::filesystem::path LocalCloud::StorageFileOf(const StorageReference& at) const {
+    return storage_->FileOf(at);
+}
+
+NetworkReachability LocalCloud::Reachability() const {
+    return context_->Faults().offline ? NetworkReachability::NotReachable
+                                      : NetworkReachability::ViaLocalAreaNetwork;
+}
+
+void LocalCloud::SetLatencyFrames(int frames) {
+    context_->Faults().latencyFrames = frames;
+}
 
 void LocalCloud::SetOffline(bool offline) {
     const bool wasOffline = context_->Faults().offline;
@@ -68,9 +89,17 @@ void LocalCloud::SetServerClockSkew(std::chrono::milliseconds skew) {
     context_->Faults().serverClockSkewMs = skew.count();
 }
 
-void LocalCloud::FailNextSignIn(CloudErrorCode code) { context_->Faults().failNextSignIn = code; }
-void LocalCloud::CancelNextSignIn() { context_->Faults().cancelNextSignIn = true; }
-void LocalCloud::SetDependencyStatus(DependencyStatus status) { dependencyStatus_ = status; }
-void LocalCloud::ForceSignOut(bool forgetUser) { auth_->ForceSignOut(forgetUser); }
+void LocalCloud::FailNextSignIn(CloudErrorCode code) {
+    context_->Faults().failNextSignIn = code;
+}
+void LocalCloud::CancelNextSignIn() {
+    context_->Faults().cancelNextSignIn = true;
+}
+void LocalCloud::SetDependencyStatus(DependencyStatus status) {
+    dependencyStatus_ = status;
+}
+void LocalCloud::ForceSignOut(bool forgetUser) {
+    auth_->ForceSignOut(forgetUser);
+}
 
 }  // namespace vr::cloud

@@ -19,8 +19,8 @@ StorageReference StorageReference::Child(std::string_view path) const {
 engine::Task<StorageMetadata> StorageReference::PutBytesAsync(std::vector<std::uint8_t> bytes,
                                                               UploadProgressListener progress) const {
     if (!storage_) {
-        return engine::Task<StorageMetadata>::FromException(std::make_exception_ptr(
-            CloudError(CloudService::Storage, CloudErrorCode::InvalidArgument, "reference without a storage")));
+        return engine::Task<StorageMetadata>::FromException(std::make_exception_ptr(CloudError(
+            CloudService::Storage, CloudErrorCode::InvalidArgument, "reference without a storage")));
     }
     return storage_->PutBytes(*this, std::move(bytes), std::move(progress));
 }

@@ -58,7 +58,8 @@ public:
 
     // "gs://<bucket>/<path>".
     virtual StorageReference GetReferenceFromUrl(std::string_view url) = 0;
-    virtual engine::Task<StorageMetadata> PutBytes(const StorageReference& at, std::vector<std::uint8_t> bytes,
+    virtual engine::Task<StorageMetadata> PutBytes(const StorageReference& at,
+                                                   std::vector<std::uint8_t> bytes,
                                                    UploadProgressListener progress) = 0;
 };
 

@@ -109,7 +109,9 @@ public:
     AssetBinder(AssetRegistry& registry, const AssetAliases& aliases, std::string component = {})
         : registry_(registry), aliases_(aliases), component_(std::move(component)) {}
 
-    AssetBinder ForComponent(std::string component) const { return {registry_, aliases_, std::move(component)}; }
+    AssetBinder ForComponent(std::string component) const {
+        return {registry_, aliases_, std::move(component)};
+    }
 
     template <class T>
     void Field(std::string_view fieldName, T*& field) {

@@ -13,9 +13,15 @@
 
 namespace vr::engine {
 
-Scene& Component::GetScene() const { return node_->GetScene(); }
-Engine& Component::GetEngine() const { return GetScene().GetEngine(); }
-const Time& Component::GetTime() const { return GetEngine().GetTime(); }
+Scene& Component::GetScene() const {
+    return node_->GetScene();
+}
+Engine& Component::GetEngine() const {
+    return GetScene().GetEngine();
+}
+const Time& Component::GetTime() const {
+    return GetEngine().GetTime();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) {
@@ -32,7 +38,9 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
-bool Component::isActiveAndEnabled() const { return live_ && enabled_ && node_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return live_ && enabled_ && node_->activeInHierarchy();
+}
 
 void Component::DoEnable() {
     if (live_) {
@@ -63,9 +71,13 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     return GetEngine().Routines().Start(std::move(routine), this);
 }
 
-void Component::StopRoutine(const RoutineHandle& handle) { handle.Stop(); }
+void Component::StopRoutine(const RoutineHandle& handle) {
+    handle.Stop();
+}
 
-void Component::StopAllRoutines() { GetEngine().Routines().StopAll(this); }
+void Component::StopAllRoutines() {
+    GetEngine().Routines().StopAll(this);
+}
 
 void Component::Destroy() {
     if (destroyPending_) {

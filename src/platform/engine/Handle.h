@@ -33,8 +33,8 @@ public:
     }
     Handle(T& object) : Handle(&object) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Handle(const Handle<U>& other) : Handle(static_cast<T*>(other.Get())) {}
+    requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other)
+        : Handle(static_cast<T*>(other.Get())) {}
 
     T* Get() const {
         auto life = life_.lock();

@@ -35,9 +35,12 @@ State& GetState() {
 
 spdlog::level::level_enum ToSpd(Level level) {
     switch (level) {
-        case Level::Warning: return spdlog::level::warn;
-        case Level::Error: return spdlog::level::err;
-        case Level::Info: break;
+        case Level::Warning:
+            return spdlog::level::warn;
+        case Level::Error:
+            return spdlog::level::err;
+        case Level::Info:
+            break;
     }
     return spdlog::level::info;
 }
@@ -76,7 +79,9 @@ Capture::~Capture() {
     }
 }
 
-std::string Capture::Text() const { return GetState().captured.str(); }
+std::string Capture::Text() const {
+    return GetState().captured.str();
+}
 
 bool Capture::Contains(std::string_view fragment) const {
     return Text().find(fragment) != std::string::npos;

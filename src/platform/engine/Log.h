@@ -13,9 +13,15 @@ namespace Log {
 enum class Level { Info, Warning, Error };
 
 void Write(Level level, std::string_view message);
-inline void Info(std::string_view message) { Write(Level::Info, message); }
-inline void Warning(std::string_view message) { Write(Level::Warning, message); }
-inline void Error(std::string_view message) { Write(Level::Error, message); }
+inline void Info(std::string_view message) {
+    Write(Level::Info, message);
+}
+inline void Warning(std::string_view message) {
+    Write(Level::Warning, message);
+}
+inline void Error(std::string_view message) {
+    Write(Level::Error, message);
+}
 
 // Adds a file sink under the given folder; later lines go to both.
 void OpenFile(const std::string& folder);

@@ -9,7 +9,9 @@ MainThread& MainThread::Get() {
     return instance;
 }
 
-void MainThread::Post(Work work) { queue_.push_back(std::move(work)); }
+void MainThread::Post(Work work) {
+    queue_.push_back(std::move(work));
+}
 
 std::size_t MainThread::Drain() {
     std::size_t ran = 0;

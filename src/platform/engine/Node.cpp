@@ -88,7 +88,7 @@ void Node::SetParent(Node* newParent, std::ptrdiff_t index) {
     if (newParent) {
         auto& siblings = newParent->children_;
         auto at = index < 0 || static_cast<std::size_t>(index) > siblings.size() ? siblings.end()
-                                                                                   : siblings.begin() + index;
+                                                                                 : siblings.begin() + index;
         parent_ = newParent;
         siblings.insert(at, std::move(self));
     } else {
@@ -103,7 +103,8 @@ std::unique_ptr<Node> Node::DetachFromParent() {
         return scene_->ReleaseRoot(*this);
     }
     auto& siblings = parent_->children_;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& n) { return n.get() == this; });
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(), [this](const auto& n) { return n.get() == this; });
     std::unique_ptr<Node> self = std::move(*it);
     siblings.erase(it);
     parent_ = nullptr;
@@ -112,7 +113,8 @@ std::unique_ptr<Node> Node::DetachFromParent() {
 
 std::size_t Node::SiblingIndex() const {
     auto& siblings = scene_->SiblingsOf(const_cast<Node&>(*this));
-    auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& n) { return n.get() == this; });
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(), [this](const auto& n) { return n.get() == this; });
     return static_cast<std::size_t>(it - siblings.begin());
 }
 
@@ -128,7 +130,9 @@ void Node::SetSiblingIndex(std::size_t index) {
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
 }
 
-void Node::SetAsLastSibling() { SetSiblingIndex(scene_->SiblingsOf(*this).size() - 1); }
+void Node::SetAsLastSibling() {
+    SetSiblingIndex(scene_->SiblingsOf(*this).size() - 1);
+}
 
 Node* Node::Find(std::string_view path) const {
     const Node* current = this;

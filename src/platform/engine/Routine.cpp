@@ -104,7 +104,8 @@ void RoutineRunner::StopAll(const Object* owner) {
 }
 
 bool RoutineRunner::IsRunning(std::uint64_t id) const {
-    return id != 0 && std::any_of(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; });
+    return id != 0 &&
+           std::any_of(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; });
 }
 
 std::size_t RoutineRunner::RunningCount() const {
@@ -138,11 +139,16 @@ void RoutineRunner::Resume(std::size_t index) {
 bool RoutineRunner::Ready(const Routine::promise_type& p) const {
     switch (p.wait) {
         case Routine::WaitKind::None:
-        case Routine::WaitKind::NextFrame: return time_.frameCount() >= p.frame;
-        case Routine::WaitKind::EndOfFrame: return false;
-        case Routine::WaitKind::ScaledTime: return time_.time() >= p.until;
-        case Routine::WaitKind::RealTime: return time_.unscaledTime() >= p.until;
-        case Routine::WaitKind::Condition: return !p.condition || p.condition();
+        case Routine::WaitKind::NextFrame:
+            return time_.frameCount() >= p.frame;
+        case Routine::WaitKind::EndOfFrame:
+            return false;
+        case Routine::WaitKind::ScaledTime:
+            return time_.time() >= p.until;
+        case Routine::WaitKind::RealTime:
+            return time_.unscaledTime() >= p.until;
+        case Routine::WaitKind::Condition:
+            return !p.condition || p.condition();
     }
     return false;
 }
@@ -189,7 +195,8 @@ void RoutineRunner::Sweep() {
     if (depth_ > 0) {
         return;
     }
-    auto dead = std::stable_partition(entries_.begin(), entries_.end(), [](const Entry& e) { return e.id != 0; });
+    auto dead =
+        std::stable_partition(entries_.begin(), entries_.end(), [](const Entry& e) { return e.id != 0; });
     std::vector<Routine::Handle> doomed;
     for (auto it = dead; it != entries_.end(); ++it) {
         doomed.push_back(it->handle);

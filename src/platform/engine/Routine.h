@@ -65,7 +65,9 @@ public:
         RoutineRunner* runner = nullptr;
         const Object* owner = nullptr;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -154,7 +156,8 @@ private:
 class RoutineHandle {
 public:
     RoutineHandle() = default;
-    RoutineHandle(std::uint64_t id, std::weak_ptr<RoutineRunner*> runner) : id_(id), runner_(std::move(runner)) {}
+    RoutineHandle(std::uint64_t id, std::weak_ptr<RoutineRunner*> runner)
+        : id_(id), runner_(std::move(runner)) {}
 
     bool IsRunning() const;
     void Stop() const;

@@ -6,7 +6,9 @@ namespace vr::engine {
 
 Scene::Scene(Engine& engine) : engine_(engine) {}
 
-Scene::~Scene() { Clear(); }
+Scene::~Scene() {
+    Clear();
+}
 
 Node& Scene::CreateRoot(std::string name) {
     roots_.push_back(std::make_unique<Node>(*this, std::move(name)));
@@ -32,7 +34,8 @@ Node* Scene::Find(std::string_view path) const {
 }
 
 void Scene::AdoptRoot(std::unique_ptr<Node> node, std::ptrdiff_t index) {
-    auto at = index < 0 || static_cast<std::size_t>(index) > roots_.size() ? roots_.end() : roots_.begin() + index;
+    auto at =
+        index < 0 || static_cast<std::size_t>(index) > roots_.size() ? roots_.end() : roots_.begin() + index;
     roots_.insert(at, std::move(node));
 }
 

@@ -100,8 +100,7 @@ public:
     Task() = default;
 
     template <class U = T>
-        requires(!std::is_void_v<T>)
-    static Task FromResult(U&& value) {
+    requires(!std::is_void_v<T>) static Task FromResult(U&& value) {
         auto s = std::make_shared<State>();
         s->value.emplace(std::forward<U>(value));
         s->status = TaskStatus::Succeeded;
@@ -224,8 +223,7 @@ public:
     Task<T> GetTask() const { return Task<T>(state_); }
 
     template <class U = T>
-        requires(!std::is_void_v<T>)
-    bool TrySetResult(U&& value) {
+    requires(!std::is_void_v<T>) bool TrySetResult(U&& value) {
         if (state_->Done()) {
             return false;
         }
@@ -234,9 +232,7 @@ public:
         return true;
     }
 
-    bool TrySetResult()
-        requires std::is_void_v<T>
-    {
+    bool TrySetResult() requires std::is_void_v<T> {
         if (state_->Done()) {
             return false;
         }

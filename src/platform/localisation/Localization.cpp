@@ -41,7 +41,8 @@ std::size_t Localization::LoadFolder(const std::filesystem::path& folder) {
     return loaded;
 }
 
-bool Localization::LoadTable(const std::string& language, std::string_view jsonText, std::string_view origin) {
+bool Localization::LoadTable(const std::string& language, std::string_view jsonText,
+                             std::string_view origin) {
     const auto json = nlohmann::json::parse(jsonText.begin(), jsonText.end(), nullptr, false);
     if (json.is_discarded() || !json.is_object()) {
         Log::Error("Localisation: the term table " + std::string(origin) +
@@ -65,7 +66,9 @@ bool Localization::LoadTable(const std::string& language, std::string_view jsonT
     return true;
 }
 
-bool Localization::HasLanguage(std::string_view language) const { return tables_.find(language) != tables_.end(); }
+bool Localization::HasLanguage(std::string_view language) const {
+    return tables_.find(language) != tables_.end();
+}
 
 std::vector<std::string> Localization::Languages() const {
     std::vector<std::string> names;
@@ -112,8 +115,8 @@ std::optional<std::string> Localization::TryGetTranslation(std::string_view term
     return std::nullopt;
 }
 
-std::string Localization::GetTranslation(std::string_view term, bool /*fixForRightToLeft*/, bool applyParameters,
-                                         const Parameters& parameters) {
+std::string Localization::GetTranslation(std::string_view term, bool /*fixForRightToLeft*/,
+                                         bool applyParameters, const Parameters& parameters) {
     std::optional<std::string> text = TryGetTranslation(term);
     if (!text) {
         if (reportedMissing_.insert(std::string(term)).second) {
@@ -161,7 +164,9 @@ std::string Localization::ApplyParameters(std::string_view text, const Parameter
     return out;
 }
 
-void Localization::AddParameterProvider(IParameterProvider& provider) { providers_.push_back(&provider); }
+void Localization::AddParameterProvider(IParameterProvider& provider) {
+    providers_.push_back(&provider);
+}
 
 void Localization::RemoveParameterProvider(const IParameterProvider& provider) {
     std::erase(providers_, &provider);
@@ -179,8 +184,8 @@ void Localization::LocalizeAll(bool force) {
     // A text may subscribe or unsubscribe others while it renders.
     const auto snapshot = listeners_;
     for (const auto& [id, listener] : snapshot) {
-        const bool stillListening =
-            std::any_of(listeners_.begin(), listeners_.end(), [id = id](const auto& entry) { return entry.first == id; });
+        const bool stillListening = std::any_of(listeners_.begin(), listeners_.end(),
+                                                [id = id](const auto& entry) { return entry.first == id; });
         if (stillListening) {
             listener();
         }

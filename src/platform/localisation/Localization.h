@@ -66,8 +66,8 @@ public:
     // The text in the current language or English, or none.
     std::optional<std::string> TryGetTranslation(std::string_view term) const;
     // The text, or the term itself when no table has it.
-    std::string GetTranslation(std::string_view term, bool fixForRightToLeft = true, bool applyParameters = true,
-                               const Parameters& parameters = {});
+    std::string GetTranslation(std::string_view term, bool fixForRightToLeft = true,
+                               bool applyParameters = true, const Parameters& parameters = {});
     // Fills every "{[name]}" of text.
     std::string ApplyParameters(std::string_view text, const Parameters& parameters = {}) const;
 

@@ -25,7 +25,8 @@ bool AssetAddress::IsValid(std::string_view address) {
     return true;
 }
 
-std::optional<std::filesystem::path> AssetAddress::Find(const std::filesystem::path& folder, std::string_view address,
+std::optional<std::filesystem::path> AssetAddress::Find(const std::filesystem::path& folder,
+                                                        std::string_view address,
                                                         std::initializer_list<const char*> extensions) {
     if (!IsValid(address)) {
         return std::nullopt;

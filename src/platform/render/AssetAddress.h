@@ -15,7 +15,8 @@ public:
     static bool IsValid(std::string_view address);
 
     // The first of folder/address + extension that exists as a file.
-    static std::optional<std::filesystem::path> Find(const std::filesystem::path& folder, std::string_view address,
+    static std::optional<std::filesystem::path> Find(const std::filesystem::path& folder,
+                                                     std::string_view address,
                                                      std::initializer_list<const char*> extensions);
 };
 

@@ -33,8 +33,9 @@ std::shared_ptr<const Clip> Decode(const std::string& name, const std::filesyste
     Uint8* buffer = nullptr;
     Uint32 length = 0;
     if (!SDL_LoadWAV(file.string().c_str(), &spec, &buffer, &length)) {
-        engine::Log::Warning(fmt::format("Audio clip \"{}\" could not be read from '{}': {}; it plays as silence", name,
-                                         file.string(), SDL_GetError()));
+        engine::Log::Warning(
+            fmt::format("Audio clip \"{}\" could not be read from '{}': {}; it plays as silence", name,
+                        file.string(), SDL_GetError()));
         return nullptr;
     }
     std::unique_ptr<Uint8, void (*)(Uint8*)> wav(buffer, SDL_FreeWAV);
@@ -42,12 +43,14 @@ std::shared_ptr<const Clip> Decode(const std::string& name, const std::filesyste
                                                      AudioEngine::kChannels, AudioEngine::kSampleRate));
     if (!stream || SDL_AudioStreamPut(stream.get(), wav.get(), static_cast<int>(length)) != 0 ||
         SDL_AudioStreamFlush(stream.get()) != 0) {
-        engine::Log::Warning(fmt::format("Audio clip \"{}\" could not be converted: {}", name, SDL_GetError()));
+        engine::Log::Warning(
+            fmt::format("Audio clip \"{}\" could not be converted: {}", name, SDL_GetError()));
         return nullptr;
     }
     auto clip = std::make_shared<Clip>();
     const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-    clip->seconds = frameBytes > 0 && spec.freq > 0 ? static_cast<double>(length / frameBytes) / spec.freq : 0.0;
+    clip->seconds =
+        frameBytes > 0 && spec.freq > 0 ? static_cast<double>(length / frameBytes) / spec.freq : 0.0;
     // The resampler hands out its output in pieces even after a flush.
     while (const int available = SDL_AudioStreamAvailable(stream.get())) {
         const std::size_t at = clip->samples.size();
@@ -78,10 +81,12 @@ struct AudioEngine::Impl {
     // Holds the device lock for a scope, so the mixing thread sees whole changes.
     struct Lock {
         explicit Lock(SDL_AudioDeviceID d) : device(d) {
-            if (device) SDL_LockAudioDevice(device);
+            if (device)
+                SDL_LockAudioDevice(device);
         }
         ~Lock() {
-            if (device) SDL_UnlockAudioDevice(device);
+            if (device)
+                SDL_UnlockAudioDevice(device);
         }
         SDL_AudioDeviceID device;
     };
@@ -96,9 +101,11 @@ struct AudioEngine::Impl {
                 return nullptr;
             }
             warnedClosed = true;
-            engine::Log::Warning(fmt::format("Audio clip \"{}\" asked for before audio was opened; silence", name));
+            engine::Log::Warning(
+                fmt::format("Audio clip \"{}\" asked for before audio was opened; silence", name));
         } else if (!AssetAddress::IsValid(name)) {
-            engine::Log::Warning(fmt::format("Audio clip name \"{}\" is not valid; it plays as silence", name));
+            engine::Log::Warning(
+                fmt::format("Audio clip name \"{}\" is not valid; it plays as silence", name));
         } else if (auto file = AssetAddress::Find(folder, name, {".wav"})) {
             clip = Decode(name, *file);
         } else {
@@ -156,7 +163,9 @@ AudioEngine& AudioEngine::Get() {
 
 AudioEngine::AudioEngine() : impl_(std::make_unique<Impl>()) {}
 
-AudioEngine::~AudioEngine() { Close(); }
+AudioEngine::~AudioEngine() {
+    Close();
+}
 
 AudioEngine::Output AudioEngine::Open(std::filesystem::path folder, Output output) {
     Close();
@@ -165,8 +174,8 @@ AudioEngine::Output AudioEngine::Open(std::filesystem::path folder, Output outpu
     impl_->output = output;
     std::error_code ec;
     if (!std::filesystem::is_directory(impl_->folder, ec)) {
-        engine::Log::Warning(fmt::format("Audio folder '{}' does not exist; every clip is silent",
-                                         impl_->folder.string()));
+        engine::Log::Warning(
+            fmt::format("Audio folder '{}' does not exist; every clip is silent", impl_->folder.string()));
     }
     if (output != Output::Device) {
         return output;
@@ -206,9 +215,13 @@ void AudioEngine::Close() {
     impl_->output = Output::None;
 }
 
-bool AudioEngine::IsOpen() const { return impl_->open; }
+bool AudioEngine::IsOpen() const {
+    return impl_->open;
+}
 
-AudioEngine::Output AudioEngine::CurrentOutput() const { return impl_->output; }
+AudioEngine::Output AudioEngine::CurrentOutput() const {
+    return impl_->output;
+}
 
 std::optional<double> AudioEngine::ClipLength(const std::string& name) {
     const auto clip = impl_->Find(name);

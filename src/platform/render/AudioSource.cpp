@@ -65,7 +65,9 @@ void AudioSource::PlayOneShot(const std::string& clipName, float volumeScale) {
     oneShots_.push_back({*length, audio.Play(clipName, volume * volumeScale, false), GetTime().frameCount()});
 }
 
-bool AudioSource::isPlaying() const { return state_ != State::Stopped || !oneShots_.empty(); }
+bool AudioSource::isPlaying() const {
+    return state_ != State::Stopped || !oneShots_.empty();
+}
 
 void AudioSource::SetVolume(float value) {
     volume = std::clamp(value, 0.0f, 1.0f);
@@ -102,8 +104,12 @@ void AudioSource::Update() {
     std::erase_if(oneShots_, [](const OneShot& shot) { return shot.remaining <= 0.0; });
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDestroy() {
+    Stop();
+}
 
 }  // namespace vr::render

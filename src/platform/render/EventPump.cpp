@@ -24,9 +24,13 @@ void EventPump::SetScreenSize(int width, int height) {
     screenHeight_ = height;
 }
 
-void EventPump::StartTextInput() { SDL_StartTextInput(); }
+void EventPump::StartTextInput() {
+    SDL_StartTextInput();
+}
 
-void EventPump::StopTextInput() { SDL_StopTextInput(); }
+void EventPump::StopTextInput() {
+    SDL_StopTextInput();
+}
 
 int EventPump::Poll() {
     if (!impl_->events.ok()) {
@@ -90,7 +94,9 @@ void EventPump::Handle(const void* sdlEvent) {
                 break;
             }
             const int id = it->second;
-            const Type type = e.type == SDL_FINGERDOWN ? Type::Down : e.type == SDL_FINGERUP ? Type::Up : Type::Move;
+            const Type type = e.type == SDL_FINGERDOWN ? Type::Down
+                              : e.type == SDL_FINGERUP ? Type::Up
+                                                       : Type::Move;
             if (type == Type::Up) {
                 fingers_.erase(it);
                 if (fingers_.empty()) {
@@ -111,38 +117,69 @@ void EventPump::Handle(const void* sdlEvent) {
                 break;
             }
             switch (e.key.keysym.sym) {
-                case SDLK_BACKSPACE: onKey_(EditKey::Backspace); break;
-                case SDLK_DELETE: onKey_(EditKey::Delete); break;
+                case SDLK_BACKSPACE:
+                    onKey_(EditKey::Backspace);
+                    break;
+                case SDLK_DELETE:
+                    onKey_(EditKey::Delete);
+                    break;
                 case SDLK_RETURN:
-                case SDLK_KP_ENTER: onKey_(EditKey::Enter); break;
+                case SDLK_KP_ENTER:
+                    onKey_(EditKey::Enter);
+                    break;
                 case SDLK_ESCAPE:
-                case SDLK_AC_BACK: onKey_(EditKey::Escape); break;
-                case SDLK_LEFT: onKey_(EditKey::Left); break;
-                case SDLK_RIGHT: onKey_(EditKey::Right); break;
-                case SDLK_HOME: onKey_(EditKey::Home); break;
-                case SDLK_END: onKey_(EditKey::End); break;
-                default: break;
+                case SDLK_AC_BACK:
+                    onKey_(EditKey::Escape);
+                    break;
+                case SDLK_LEFT:
+                    onKey_(EditKey::Left);
+                    break;
+                case SDLK_RIGHT:
+                    onKey_(EditKey::Right);
+                    break;
+                case SDLK_HOME:
+                    onKey_(EditKey::Home);
+                    break;
+                case SDLK_END:
+                    onKey_(EditKey::End);
+                    break;
+                default:
+                    break;
             }
             break;
         }
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_MINIMIZED: UpdatePause(true, focused_); break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    UpdatePause(true, focused_);
+                    break;
                 case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_MAXIMIZED: UpdatePause(false, focused_); break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: UpdatePause(minimised_, false); break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED: UpdatePause(minimised_, true); break;
-                default: break;
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    UpdatePause(false, focused_);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    UpdatePause(minimised_, false);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    UpdatePause(minimised_, true);
+                    break;
+                default:
+                    break;
             }
             break;
-        case SDL_APP_WILLENTERBACKGROUND: UpdatePause(true, focused_); break;
-        case SDL_APP_DIDENTERFOREGROUND: UpdatePause(false, focused_); break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            UpdatePause(true, focused_);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            UpdatePause(false, focused_);
+            break;
         case SDL_QUIT:
             if (onQuit_) {
                 onQuit_();
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

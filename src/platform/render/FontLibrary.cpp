@@ -69,11 +69,13 @@ FontLibrary::FontLibrary(std::filesystem::path folder) : impl_(std::make_unique<
     const bool regular = std::filesystem::is_regular_file(impl_->folder / kRegularFile, ec);
     impl_->boldFileMissing = !std::filesystem::is_regular_file(impl_->folder / kBoldFile, ec);
     if (!impl_->ttf.ok()) {
-        engine::Log::Error(fmt::format("SDL_ttf could not start: {}; text will not be drawn", TTF_GetError()));
+        engine::Log::Error(
+            fmt::format("SDL_ttf could not start: {}; text will not be drawn", TTF_GetError()));
     } else if (!regular) {
-        engine::Log::Error(fmt::format("Font {} is missing in '{}'; text will not be drawn (install "
-                                       "fonts-dejavu-core or set VR_FONT_DIR to a folder holding it)",
-                                       kRegularFile, impl_->folder.string()));
+        engine::Log::Error(
+            fmt::format("Font {} is missing in '{}'; text will not be drawn (install "
+                        "fonts-dejavu-core or set VR_FONT_DIR to a folder holding it)",
+                        kRegularFile, impl_->folder.string()));
     } else {
         impl_->available = true;
         if (impl_->boldFileMissing) {
@@ -92,9 +94,13 @@ std::filesystem::path FontLibrary::DefaultFolder() {
     return kSystemFolder;
 }
 
-bool FontLibrary::Available() const { return impl_->available; }
+bool FontLibrary::Available() const {
+    return impl_->available;
+}
 
-const std::filesystem::path& FontLibrary::Folder() const { return impl_->folder; }
+const std::filesystem::path& FontLibrary::Folder() const {
+    return impl_->folder;
+}
 
 int FontLibrary::PixelSize(float size) {
     const long px = std::lround(size);

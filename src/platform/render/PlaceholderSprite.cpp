@@ -27,12 +27,30 @@ ui::Color PlaceholderSprite::TileColor(std::string_view address) {
     const float x = c * (1.0f - std::fabs(std::fmod(h, 2.0f) - 1.0f));
     float r = 0, g = 0, b = 0;
     switch (static_cast<int>(h)) {
-        case 0: r = c; g = x; break;
-        case 1: r = x; g = c; break;
-        case 2: g = c; b = x; break;
-        case 3: g = x; b = c; break;
-        case 4: r = x; b = c; break;
-        default: r = c; b = x; break;
+        case 0:
+            r = c;
+            g = x;
+            break;
+        case 1:
+            r = x;
+            g = c;
+            break;
+        case 2:
+            g = c;
+            b = x;
+            break;
+        case 3:
+            g = x;
+            b = c;
+            break;
+        case 4:
+            r = x;
+            b = c;
+            break;
+        default:
+            r = c;
+            b = x;
+            break;
     }
     const float m = value - c;
     auto quantise = [](float v) { return std::round(v * 255.0f) / 255.0f; };
@@ -66,7 +84,8 @@ SpriteImage PlaceholderSprite::Make(const std::string& address, const FontLibrar
     image.height = kSize;
     image.placeholder = true;
     image.rgba.assign(static_cast<std::size_t>(kSize * kSize * 4), 0);
-    const SDL_Color tile = detail::ToSdl(TileColor(address).r, TileColor(address).g, TileColor(address).b, 1.0f);
+    const SDL_Color tile =
+        detail::ToSdl(TileColor(address).r, TileColor(address).g, TileColor(address).b, 1.0f);
 
     // Coverage of each pixel by the rounded square, one pixel of soft edge.
     const float r = static_cast<float>(kCornerRadius);
@@ -91,7 +110,8 @@ SpriteImage PlaceholderSprite::Make(const std::string& address, const FontLibrar
         return image;
     }
     const std::string initials = Initials(address);
-    detail::SurfacePtr rendered(TTF_RenderUTF8_Blended(font, initials.c_str(), SDL_Color{255, 255, 255, 255}));
+    detail::SurfacePtr rendered(
+        TTF_RenderUTF8_Blended(font, initials.c_str(), SDL_Color{255, 255, 255, 255}));
     if (!rendered) {
         return image;
     }

@@ -39,7 +39,8 @@ void Composite(const SDL_Surface& src, SDL_Surface& dst, int left, int top) {
         if (dy < 0 || dy >= dst.h) {
             continue;
         }
-        const auto* srow = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src.pixels) + y * src.pitch);
+        const auto* srow =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src.pixels) + y * src.pitch);
         auto* drow = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst.pixels) + dy * dst.pitch);
         for (int x = 0; x < src.w; ++x) {
             const int dx = left + x;
@@ -81,7 +82,8 @@ void BlendFill(SDL_Surface& surface, const SDL_Rect& area, SDL_Color c) {
     const Uint32 sg = c.g * a;
     const Uint32 sb = c.b * a;
     for (int y = area.y; y < area.y + area.h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface.pixels) + y * surface.pitch) + area.x;
+        auto* row =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface.pixels) + y * surface.pitch) + area.x;
         for (int x = 0; x < area.w; ++x) {
             const Uint32 d = row[x];
             const Uint32 da = d >> 24;
@@ -179,7 +181,8 @@ struct Renderer::Impl {
         if (surface) {
             // SDL's software blended fill goes pixel by pixel through a
             // generic path; this loop vectorises and is several times faster.
-            const SDL_Rect area = clips.empty() ? SDL_Rect{0, 0, options.width, options.height} : clips.back();
+            const SDL_Rect area =
+                clips.empty() ? SDL_Rect{0, 0, options.width, options.height} : clips.back();
             const int x0 = std::max(area.x, static_cast<int>(std::lround(r.x)));
             const int y0 = std::max(area.y, static_cast<int>(std::lround(r.y)));
             const int x1 = std::min(area.x + area.w, static_cast<int>(std::lround(r.x + r.w)));
@@ -203,14 +206,15 @@ struct Renderer::Impl {
         CachedTexture cached;
         cached.width = image->width;
         cached.height = image->height;
-        cached.texture.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                               image->width, image->height));
+        cached.texture.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGBA32,
+                                               SDL_TEXTUREACCESS_STATIC, image->width, image->height));
         if (cached.texture) {
             SDL_UpdateTexture(cached.texture.get(), nullptr, image->rgba.data(), image->width * 4);
             SDL_SetTextureBlendMode(cached.texture.get(), SDL_BLENDMODE_BLEND);
             ++stats.spriteTexturesCreated;
         } else {
-            engine::Log::Warning(fmt::format("Sprite \"{}\" could not become a texture: {}", address, SDL_GetError()));
+            engine::Log::Warning(
+                fmt::format("Sprite \"{}\" could not become a texture: {}", address, SDL_GetError()));
         }
         return spriteCache.emplace(address, std::move(cached)).first->second;
     }
@@ -235,7 +239,8 @@ struct Renderer::Impl {
         const SDL_Color c = detail::ToSdl(cmd.color.r, cmd.color.g, cmd.color.b, cmd.color.a);
         SDL_SetTextureColorMod(sprite.texture.get(), c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(sprite.texture.get(), c.a);
-        const SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(sprite.width * fill))), sprite.height};
+        const SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(sprite.width * fill))),
+                           sprite.height};
         const SDL_FRect to{dst.x, dst.y, dst.w, dst.h};
         SDL_RenderCopyF(renderer.get(), sprite.texture.get(), &src, &to);
     }
@@ -246,8 +251,8 @@ struct Renderer::Impl {
         base.bold = cmd.bold;
         base.size = cmd.fontSize;
         base.color = ui::Color{cmd.color.r, cmd.color.g, cmd.color.b, 1.0f};
-        const TextBlock block =
-            TextLayout::Layout(RichText::Parse(cmd.text, cmd.richText, base), static_cast<float>(wrapWidth), align, *fonts);
+        const TextBlock block = TextLayout::Layout(RichText::Parse(cmd.text, cmd.richText, base),
+                                                   static_cast<float>(wrapWidth), align, *fonts);
         built.width = static_cast<int>(std::ceil(block.width));
         built.height = static_cast<int>(std::ceil(block.height));
         if (built.width <= 0 || built.height <= 0 || !fonts->Available()) {
@@ -268,7 +273,8 @@ struct Renderer::Impl {
                 continue;
             }
             const ui::Color& rc = placed.run.color;
-            detail::SurfacePtr glyphs(TTF_RenderUTF8_Blended(font, placed.run.text.c_str(), detail::ToSdl(rc.r, rc.g, rc.b, rc.a)));
+            detail::SurfacePtr glyphs(
+                TTF_RenderUTF8_Blended(font, placed.run.text.c_str(), detail::ToSdl(rc.r, rc.g, rc.b, rc.a)));
             if (!glyphs) {
                 continue;
             }
@@ -278,7 +284,8 @@ struct Renderer::Impl {
                     continue;
                 }
             }
-            Composite(*glyphs, *canvas, static_cast<int>(std::lround(placed.x)), static_cast<int>(std::lround(placed.y)));
+            Composite(*glyphs, *canvas, static_cast<int>(std::lround(placed.x)),
+                      static_cast<int>(std::lround(placed.y)));
         }
         built.texture.reset(SDL_CreateTextureFromSurface(renderer.get(), canvas.get()));
         if (built.texture) {
@@ -295,8 +302,8 @@ struct Renderer::Impl {
         // Truncated as TextMeasurer truncates, so both wrap at the same width.
         const int wrapWidth = cmd.wrap && cmd.rect.w > 0.0f ? static_cast<int>(cmd.rect.w) : 0;
         const HorizontalAlign align = TextLayout::HorizontalOf(cmd.align);
-        key = fmt::format("{}|{}|{}|{}|{}|{:06x}|", FontLibrary::PixelSize(cmd.fontSize), cmd.bold, cmd.richText,
-                          wrapWidth, static_cast<int>(align), PackRgb(cmd.color));
+        key = fmt::format("{}|{}|{}|{}|{}|{:06x}|", FontLibrary::PixelSize(cmd.fontSize), cmd.bold,
+                          cmd.richText, wrapWidth, static_cast<int>(align), PackRgb(cmd.color));
         key += cmd.text;
         const CachedTexture* text = textCache.Find(key);
         if (text) {
@@ -313,7 +320,9 @@ struct Renderer::Impl {
                         : align == HorizontalAlign::Center ? cmd.rect.x + (cmd.rect.w - w) / 2.0f
                                                            : cmd.rect.x + cmd.rect.w - w;
         const int vertical = TextLayout::VerticalOf(cmd.align);
-        const float y = vertical == 0 ? cmd.rect.y : vertical == 1 ? cmd.rect.y + (cmd.rect.h - h) / 2.0f : cmd.rect.y + cmd.rect.h - h;
+        const float y = vertical == 0   ? cmd.rect.y
+                        : vertical == 1 ? cmd.rect.y + (cmd.rect.h - h) / 2.0f
+                                        : cmd.rect.y + cmd.rect.h - h;
         SDL_SetTextureAlphaMod(text->texture.get(), detail::ToSdl(0, 0, 0, cmd.color.a).a);
         const SDL_FRect to{std::round(x), std::round(y), w, h};
         if (!Visible(to.x, to.y, to.w, to.h)) {
@@ -330,7 +339,8 @@ struct Renderer::Impl {
     }
 
     SDL_Rect LetterboxIn(int ww, int wh) const {
-        const float scale = std::min(static_cast<float>(ww) / options.width, static_cast<float>(wh) / options.height);
+        const float scale =
+            std::min(static_cast<float>(ww) / options.width, static_cast<float>(wh) / options.height);
         const int w = static_cast<int>(std::lround(options.width * scale));
         const int h = static_cast<int>(std::lround(options.height * scale));
         return SDL_Rect{(ww - w) / 2, (wh - h) / 2, w, h};
@@ -347,7 +357,8 @@ struct Renderer::Impl {
             return copy;
         }
         SDL_SetRenderTarget(renderer.get(), target.get());
-        const int rc = SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, copy->pixels, copy->pitch);
+        const int rc = SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, copy->pixels,
+                                            copy->pitch);
         SDL_SetRenderTarget(renderer.get(), nullptr);
         if (rc != 0) {
             return nullptr;
@@ -393,24 +404,27 @@ std::unique_ptr<Renderer> Renderer::OpenWindow(const RendererOptions& options) {
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    impl->window.reset(SDL_CreateWindow(impl->options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        impl->options.width, impl->options.height,
+    impl->window.reset(SDL_CreateWindow(impl->options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, impl->options.width, impl->options.height,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!impl->window) {
         engine::Log::Error(fmt::format("Window could not be opened: {}", SDL_GetError()));
         return nullptr;
     }
     const Uint32 vsync = impl->options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    impl->renderer.reset(SDL_CreateRenderer(impl->window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | vsync));
+    impl->renderer.reset(SDL_CreateRenderer(impl->window.get(), -1,
+                                            SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | vsync));
     if (!impl->renderer) {
-        impl->renderer.reset(SDL_CreateRenderer(impl->window.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
+        impl->renderer.reset(
+            SDL_CreateRenderer(impl->window.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
     }
     if (!impl->renderer) {
         engine::Log::Error(fmt::format("No renderer for the window: {}", SDL_GetError()));
         return nullptr;
     }
-    impl->target.reset(SDL_CreateTexture(impl->renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                         impl->options.width, impl->options.height));
+    impl->target.reset(SDL_CreateTexture(impl->renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_TARGET, impl->options.width,
+                                         impl->options.height));
     if (!impl->target) {
         engine::Log::Error(fmt::format("No screen texture for the window: {}", SDL_GetError()));
         return nullptr;
@@ -429,8 +443,9 @@ void Renderer::Draw(const ui::DrawList& list) {
     ui::Color background = m.options.clearColor;
     std::size_t first = 0;
     // Screens open with an opaque backdrop; clearing to it saves a fill of the whole screen.
-    if (!list.empty() && list[0].kind == ui::DrawKind::Rect && list[0].color.a >= 1.0f && list[0].rect.x <= 0 &&
-        list[0].rect.y <= 0 && list[0].rect.x + list[0].rect.w >= static_cast<float>(m.options.width) &&
+    if (!list.empty() && list[0].kind == ui::DrawKind::Rect && list[0].color.a >= 1.0f &&
+        list[0].rect.x <= 0 && list[0].rect.y <= 0 &&
+        list[0].rect.x + list[0].rect.w >= static_cast<float>(m.options.width) &&
         list[0].rect.y + list[0].rect.h >= static_cast<float>(m.options.height)) {
         background = list[0].color;
         first = 1;
@@ -454,10 +469,17 @@ void Renderer::Draw(const ui::DrawList& list) {
             continue;
         }
         switch (cmd.kind) {
-            case ui::DrawKind::Rect: m.FillRect(cmd.rect, cmd.color); break;
-            case ui::DrawKind::Image: m.DrawImage(cmd); break;
-            case ui::DrawKind::Text: m.DrawText(cmd); break;
-            default: break;
+            case ui::DrawKind::Rect:
+                m.FillRect(cmd.rect, cmd.color);
+                break;
+            case ui::DrawKind::Image:
+                m.DrawImage(cmd);
+                break;
+            case ui::DrawKind::Text:
+                m.DrawText(cmd);
+                break;
+            default:
+                break;
         }
         ++m.stats.commandsDrawn;
     }
@@ -483,7 +505,8 @@ bool Renderer::SaveScreenshot(const std::filesystem::path& file) const {
         return false;
     }
     if (IMG_SavePNG(frame.get(), file.string().c_str()) != 0) {
-        engine::Log::Error(fmt::format("Screenshot could not be written to '{}': {}", file.string(), IMG_GetError()));
+        engine::Log::Error(
+            fmt::format("Screenshot could not be written to '{}': {}", file.string(), IMG_GetError()));
         return false;
     }
     return true;
@@ -519,17 +542,35 @@ void Renderer::WindowToScreen(float& x, float& y) const {
     if (box.w <= 0 || box.h <= 0) {
         return;
     }
-    x = (x - static_cast<float>(box.x)) * static_cast<float>(impl_->options.width) / static_cast<float>(box.w);
-    y = (y - static_cast<float>(box.y)) * static_cast<float>(impl_->options.height) / static_cast<float>(box.h);
+    x = (x - static_cast<float>(box.x)) * static_cast<float>(impl_->options.width) /
+        static_cast<float>(box.w);
+    y = (y - static_cast<float>(box.y)) * static_cast<float>(impl_->options.height) /
+        static_cast<float>(box.h);
 }
 
-int Renderer::Width() const { return impl_->options.width; }
-int Renderer::Height() const { return impl_->options.height; }
-bool Renderer::IsWindow() const { return impl_->window != nullptr; }
-RenderStats Renderer::Stats() const { return impl_->stats; }
-FontLibrary& Renderer::Fonts() { return *impl_->fonts; }
-SpriteLibrary& Renderer::Sprites() { return *impl_->sprites; }
-TextMeasurer& Renderer::Measurer() { return *impl_->measurer; }
-void Renderer::ClearTextCache() { impl_->textCache.Clear(); }
+int Renderer::Width() const {
+    return impl_->options.width;
+}
+int Renderer::Height() const {
+    return impl_->options.height;
+}
+bool Renderer::IsWindow() const {
+    return impl_->window != nullptr;
+}
+RenderStats Renderer::Stats() const {
+    return impl_->stats;
+}
+FontLibrary& Renderer::Fonts() {
+    return *impl_->fonts;
+}
+SpriteLibrary& Renderer::Sprites() {
+    return *impl_->sprites;
+}
+TextMeasurer& Renderer::Measurer() {
+    return *impl_->measurer;
+}
+void Renderer::ClearTextCache() {
+    impl_->textCache.Clear();
+}
 
 }  // namespace vr::render

@@ -7,9 +7,12 @@ namespace vr::render {
 namespace {
 
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -90,7 +93,9 @@ std::vector<TextRun> RichText::Parse(std::string_view text, bool rich, const Tex
                 understood = true;
             }
         } else if (tag == "/b" || tag == "/color" || tag == "/size") {
-            const TagKind kind = tag == "/b" ? TagKind::Bold : tag == "/color" ? TagKind::Color : TagKind::Size;
+            const TagKind kind = tag == "/b"       ? TagKind::Bold
+                                 : tag == "/color" ? TagKind::Color
+                                                   : TagKind::Size;
             if (!stack.empty() && stack.back().kind == kind) {
                 flush();
                 std::string pending = std::move(current.text);

@@ -20,30 +20,35 @@ struct SpriteLibrary::Impl {
     std::shared_ptr<const FontLibrary> fonts;
     std::unordered_map<std::string, std::shared_ptr<const SpriteImage>> loaded;
 
-    std::shared_ptr<const SpriteImage> Load(const std::string& address, const std::optional<std::filesystem::path>& file) {
+    std::shared_ptr<const SpriteImage> Load(const std::string& address,
+                                            const std::optional<std::filesystem::path>& file) {
         if (!IsValidAddress(address)) {
-            engine::Log::Warning(fmt::format("Sprite address \"{}\" is not valid (empty, absolute or leaving the "
-                                             "sprites folder); showing a placeholder",
-                                             address));
+            engine::Log::Warning(
+                fmt::format("Sprite address \"{}\" is not valid (empty, absolute or leaving the "
+                            "sprites folder); showing a placeholder",
+                            address));
         } else if (!file) {
-            engine::Log::Info(fmt::format("Sprite \"{}\" has no PNG or SVG in '{}'; showing a placeholder", address,
-                                          folder.string()));
+            engine::Log::Info(fmt::format("Sprite \"{}\" has no PNG or SVG in '{}'; showing a placeholder",
+                                          address, folder.string()));
         } else if (auto image = Read(address, *file)) {
             return image;
         }
         return std::make_shared<const SpriteImage>(PlaceholderSprite::Make(address, fonts.get()));
     }
 
-    static std::shared_ptr<const SpriteImage> Read(const std::string& address, const std::filesystem::path& file) {
+    static std::shared_ptr<const SpriteImage> Read(const std::string& address,
+                                                   const std::filesystem::path& file) {
         detail::SurfacePtr raw(IMG_Load(file.string().c_str()));
         if (!raw) {
-            engine::Log::Warning(fmt::format("Sprite \"{}\" could not be read from '{}': {}; showing a placeholder",
-                                             address, file.string(), IMG_GetError()));
+            engine::Log::Warning(
+                fmt::format("Sprite \"{}\" could not be read from '{}': {}; showing a placeholder", address,
+                            file.string(), IMG_GetError()));
             return nullptr;
         }
         detail::SurfacePtr rgba(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0));
         if (!rgba) {
-            engine::Log::Warning(fmt::format("Sprite \"{}\" could not be converted: {}", address, SDL_GetError()));
+            engine::Log::Warning(
+                fmt::format("Sprite \"{}\" could not be converted: {}", address, SDL_GetError()));
             return nullptr;
         }
         auto image = std::make_shared<SpriteImage>();
@@ -73,7 +78,9 @@ SpriteLibrary::SpriteLibrary(std::filesystem::path folder, std::shared_ptr<const
 
 SpriteLibrary::~SpriteLibrary() = default;
 
-bool SpriteLibrary::IsValidAddress(std::string_view address) { return AssetAddress::IsValid(address); }
+bool SpriteLibrary::IsValidAddress(std::string_view address) {
+    return AssetAddress::IsValid(address);
+}
 
 std::optional<std::filesystem::path> SpriteLibrary::FileFor(std::string_view address) const {
     return AssetAddress::Find(impl_->folder, address, {".png", ".svg"});
@@ -101,10 +108,16 @@ void SpriteLibrary::LoadAsync(const std::string& address, Done done) {
     });
 }
 
-bool SpriteLibrary::IsLoaded(const std::string& address) const { return impl_->loaded.contains(address); }
+bool SpriteLibrary::IsLoaded(const std::string& address) const {
+    return impl_->loaded.contains(address);
+}
 
-std::size_t SpriteLibrary::LoadCount() const { return impl_->loaded.size(); }
+std::size_t SpriteLibrary::LoadCount() const {
+    return impl_->loaded.size();
+}
 
-const std::filesystem::path& SpriteLibrary::Folder() const { return impl_->folder; }
+const std::filesystem::path& SpriteLibrary::Folder() const {
+    return impl_->folder;
+}
 
 }  // namespace vr::render

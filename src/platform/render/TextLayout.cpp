@@ -95,13 +95,18 @@ struct LineBuilder {
 
 HorizontalAlign TextLayout::HorizontalOf(ui::TextAlign align) {
     switch (static_cast<int>(align) % 3) {
-        case 0: return HorizontalAlign::Left;
-        case 1: return HorizontalAlign::Center;
-        default: return HorizontalAlign::Right;
+        case 0:
+            return HorizontalAlign::Left;
+        case 1:
+            return HorizontalAlign::Center;
+        default:
+            return HorizontalAlign::Right;
     }
 }
 
-int TextLayout::VerticalOf(ui::TextAlign align) { return static_cast<int>(align) / 3; }
+int TextLayout::VerticalOf(ui::TextAlign align) {
+    return static_cast<int>(align) / 3;
+}
 
 TextBlock TextLayout::Layout(const std::vector<TextRun>& runs, float maxWidth, HorizontalAlign align,
                              const FontLibrary& fonts) {
@@ -158,7 +163,8 @@ TextBlock TextLayout::Layout(const std::vector<TextRun>& runs, float maxWidth, H
             continue;
         }
         if (token.kind == Token::Kind::Space) {
-            if (maxWidth > 0.0f && static_cast<float>(builder.WidthWith(token)) > maxWidth && builder.hasWord) {
+            if (maxWidth > 0.0f && static_cast<float>(builder.WidthWith(token)) > maxWidth &&
+                builder.hasWord) {
                 finish(true);
                 wrapped = true;
             }
@@ -166,7 +172,8 @@ TextBlock TextLayout::Layout(const std::vector<TextRun>& runs, float maxWidth, H
             if (wrapped && builder.pieces.empty()) {
                 continue;
             }
-        } else if (maxWidth > 0.0f && builder.hasWord && static_cast<float>(builder.WidthWith(token)) > maxWidth) {
+        } else if (maxWidth > 0.0f && builder.hasWord &&
+                   static_cast<float>(builder.WidthWith(token)) > maxWidth) {
             finish(true);
             wrapped = true;
         }
@@ -183,7 +190,7 @@ TextBlock TextLayout::Layout(const std::vector<TextRun>& runs, float maxWidth, H
         width = std::max(width, line.width);
     }
     for (Line& line : lines) {
-        const int offset = align == HorizontalAlign::Left ? 0
+        const int offset = align == HorizontalAlign::Left     ? 0
                            : align == HorizontalAlign::Center ? (width - line.width) / 2
                                                               : width - line.width;
         for (PlacedRun& placed : line.runs) {

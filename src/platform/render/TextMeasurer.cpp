@@ -10,7 +10,8 @@ namespace vr::render {
 TextMeasurer::TextMeasurer(std::shared_ptr<const FontLibrary> fonts, std::size_t cacheCapacity)
     : fonts_(std::move(fonts)), cache_(cacheCapacity) {}
 
-ui::SizeF TextMeasurer::Measure(const std::string& text, float fontSize, bool bold, bool richText, float maxWidth) {
+ui::SizeF TextMeasurer::Measure(const std::string& text, float fontSize, bool bold, bool richText,
+                                float maxWidth) {
     const int width = maxWidth > 0.0f ? static_cast<int>(maxWidth) : 0;
     std::string key = fmt::format("{}|{}|{}|{}|", FontLibrary::PixelSize(fontSize), bold, richText, width);
     key += text;
@@ -20,8 +21,8 @@ ui::SizeF TextMeasurer::Measure(const std::string& text, float fontSize, bool bo
     TextRun base;
     base.bold = bold;
     base.size = fontSize;
-    const TextBlock block = TextLayout::Layout(RichText::Parse(text, richText, base), static_cast<float>(width),
-                                               HorizontalAlign::Left, *fonts_);
+    const TextBlock block = TextLayout::Layout(RichText::Parse(text, richText, base),
+                                               static_cast<float>(width), HorizontalAlign::Left, *fonts_);
     return cache_.Put(key, ui::SizeF{block.width, block.height});
 }
 

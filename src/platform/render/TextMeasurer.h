@@ -17,7 +17,8 @@ class TextMeasurer final : public ui::ITextMeasurer {
 public:
     explicit TextMeasurer(std::shared_ptr<const FontLibrary> fonts, std::size_t cacheCapacity = 4096);
 
-    ui::SizeF Measure(const std::string& text, float fontSize, bool bold, bool richText, float maxWidth) override;
+    ui::SizeF Measure(const std::string& text, float fontSize, bool bold, bool richText,
+                      float maxWidth) override;
 
     const FontLibrary& Fonts() const { return *fonts_; }
 

@@ -24,7 +24,8 @@ void AttributionClient::initSDK(const std::string& devKey, IConversionDataReceiv
     receiver_ = receiver;
     ++receiverGeneration_;
     // The key is a secret of the app: say whether there is one, never what it is.
-    Log::Info(std::string("Attribution: initialised ") + (devKey.empty() ? "without a developer key" : "with a developer key") +
+    Log::Info(std::string("Attribution: initialised ") +
+              (devKey.empty() ? "without a developer key" : "with a developer key") +
               (receiver ? ", conversion data requested" : ", no conversion data requested"));
 }
 

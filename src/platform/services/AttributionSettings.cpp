@@ -37,7 +37,8 @@ AttributionSettings AttributionSettings::FromJson(const std::string& text, const
             if (it->is_string()) {
                 field = it->get<std::string>();
             } else {
-                Log::Error(std::string("Attribution settings: \"") + key + "\" in " + origin + " is not a text");
+                Log::Error(std::string("Attribution settings: \"") + key + "\" in " + origin +
+                           " is not a text");
             }
         }
     };
@@ -46,7 +47,8 @@ AttributionSettings AttributionSettings::FromJson(const std::string& text, const
             if (it->is_boolean()) {
                 field = it->get<bool>();
             } else {
-                Log::Error(std::string("Attribution settings: \"") + key + "\" in " + origin + " is not true or false");
+                Log::Error(std::string("Attribution settings: \"") + key + "\" in " + origin +
+                           " is not true or false");
             }
         }
     };

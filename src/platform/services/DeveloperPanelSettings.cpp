@@ -51,7 +51,8 @@ std::optional<std::u16string> Utf8ToUtf16(const std::string& text) {
     return out;
 }
 
-std::optional<DeveloperPanelSettings> DeveloperPanelSettings::Load(const std::filesystem::path& assetsFolder) {
+std::optional<DeveloperPanelSettings> DeveloperPanelSettings::Load(
+    const std::filesystem::path& assetsFolder) {
     const auto path = assetsFolder / kFileName;
     try {
         const auto text = engine::Files::TryReadText(path);
@@ -66,7 +67,8 @@ std::optional<DeveloperPanelSettings> DeveloperPanelSettings::Load(const std::fi
     }
 }
 
-std::optional<DeveloperPanelSettings> DeveloperPanelSettings::FromJson(const std::string& text, const std::string& origin) {
+std::optional<DeveloperPanelSettings> DeveloperPanelSettings::FromJson(const std::string& text,
+                                                                       const std::string& origin) {
     const auto json = nlohmann::json::parse(text, nullptr, false);
     const auto section = json.is_object() ? json.find("developerPanel") : json.end();
     if (json.is_discarded() || !json.is_object() || section == json.end() || !section->is_object()) {
@@ -77,7 +79,8 @@ std::optional<DeveloperPanelSettings> DeveloperPanelSettings::FromJson(const std
     const auto shift = section->find("shift");
     if (password == section->end() || !password->is_string() || shift == section->end() ||
         !shift->is_number_integer()) {
-        Log::Error("Developer panel: " + origin + " lacks \"shiftedPassword\" or \"shift\"; the panel stays shut");
+        Log::Error("Developer panel: " + origin +
+                   " lacks \"shiftedPassword\" or \"shift\"; the panel stays shut");
         return std::nullopt;
     }
     const auto shiftValue = shift->get<std::int64_t>();

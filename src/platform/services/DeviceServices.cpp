@@ -29,7 +29,8 @@ bool IsAllowedLink(std::string_view url) {
         if (StartsWithNoCase(url, scheme)) {
             const std::string_view rest = url.substr(scheme.size());
             return !rest.empty() && std::none_of(rest.begin(), rest.end(), [](char c) {
-                return std::isspace(static_cast<unsigned char>(c)) || std::iscntrl(static_cast<unsigned char>(c));
+                return std::isspace(static_cast<unsigned char>(c)) ||
+                       std::iscntrl(static_cast<unsigned char>(c));
             });
         }
     }
@@ -46,13 +47,17 @@ bool LoggingDeviceServices::OpenURL(const std::string& url) {
     return true;
 }
 
-void LoggingDeviceServices::SetClipboardText(const std::string& text) { clipboard_ = text; }
+void LoggingDeviceServices::SetClipboardText(const std::string& text) {
+    clipboard_ = text;
+}
 
 IDeviceServices& DeviceServices::Current() {
     static LoggingDeviceServices standIn;
     return installed ? *installed : standIn;
 }
 
-void DeviceServices::Install(IDeviceServices* services) { installed = services; }
+void DeviceServices::Install(IDeviceServices* services) {
+    installed = services;
+}
 
 }  // namespace vr::services

@@ -63,7 +63,8 @@ LinkSettings LinkSettings::FromJson(const std::string& text, const std::string& 
         std::string url = readText(key);
         const bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
         if (!url.empty() && !(web && IsAllowedLink(url))) {
-            Log::Error(std::string("Link settings: \"") + key + "\" in " + origin + " is not an http or https address; dropped");
+            Log::Error(std::string("Link settings: \"") + key + "\" in " + origin +
+                       " is not an http or https address; dropped");
             url.clear();
         }
         field = std::move(url);

@@ -48,20 +48,26 @@ void Animator::SetTrigger(const std::string& name) {
     }
 }
 
-void Animator::ResetTrigger(const std::string& name) { std::erase(triggers_, name); }
+void Animator::ResetTrigger(const std::string& name) {
+    std::erase(triggers_, name);
+}
 
 bool Animator::IsTriggerSet(const std::string& name) const {
     return std::find(triggers_.begin(), triggers_.end(), name) != triggers_.end();
 }
 
-void Animator::SetBool(const std::string& name, bool value) { bools_[name] = value; }
+void Animator::SetBool(const std::string& name, bool value) {
+    bools_[name] = value;
+}
 
 bool Animator::GetBool(const std::string& name) const {
     const auto it = bools_.find(name);
     return it != bools_.end() && it->second;
 }
 
-void Animator::Play(const std::string& state) { Enter(state); }
+void Animator::Play(const std::string& state) {
+    Enter(state);
+}
 
 void Animator::AddEventListener(const std::string& eventName, EventListener listener) {
     listeners_.emplace(eventName, std::move(listener));
@@ -112,7 +118,9 @@ void Animator::Enter(const std::string& state) {
     }
 }
 
-void Animator::Update() { Step(unscaledTime ? GetTime().unscaledDeltaTime() : GetTime().deltaTime()); }
+void Animator::Update() {
+    Step(unscaledTime ? GetTime().unscaledDeltaTime() : GetTime().deltaTime());
+}
 
 void Animator::Step(float dt) {
     if (!entered_) {
@@ -232,13 +240,16 @@ void Animator::Apply(const AnimationClip& clip, float t) {
                 }
                 break;
             case P::ColorR:
-                if (graphic) graphic->color.r = v;
+                if (graphic)
+                    graphic->color.r = v;
                 break;
             case P::ColorG:
-                if (graphic) graphic->color.g = v;
+                if (graphic)
+                    graphic->color.g = v;
                 break;
             case P::ColorB:
-                if (graphic) graphic->color.b = v;
+                if (graphic)
+                    graphic->color.b = v;
                 break;
         }
     }

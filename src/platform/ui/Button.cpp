@@ -6,7 +6,9 @@
 
 namespace vr::ui {
 
-void Button::OnPointerClick(PointerData&) { Press(); }
+void Button::OnPointerClick(PointerData&) {
+    Press();
+}
 
 void Button::Press() {
     if (isActiveAndEnabled() && IsInteractable()) {
@@ -14,8 +16,12 @@ void Button::Press() {
     }
 }
 
-void Toggle::SetIsOn(bool on) { Set(on, true); }
-void Toggle::SetIsOnWithoutNotify(bool on) { Set(on, false); }
+void Toggle::SetIsOn(bool on) {
+    Set(on, true);
+}
+void Toggle::SetIsOnWithoutNotify(bool on) {
+    Set(on, false);
+}
 
 void Toggle::SetGroup(ToggleGroup* g) {
     if (ToggleGroup* old = group.Get()) {

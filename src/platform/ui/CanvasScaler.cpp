@@ -64,6 +64,8 @@ Vec2 CanvasScaler::ScreenSize() const {
     return ui ? ui->ScreenSize() : Vec2{referenceResolution};
 }
 
-Canvas* CanvasScaler::GetCanvas() const { return GetNode().GetComponent<Canvas>(); }
+Canvas* CanvasScaler::GetCanvas() const {
+    return GetNode().GetComponent<Canvas>();
+}
 
 }  // namespace vr::ui

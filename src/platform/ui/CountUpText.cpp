@@ -27,11 +27,13 @@ void CountUpText::CountTo(std::int64_t target, float seconds) {
     }
     const auto from = static_cast<float>(shown_);
     engine::Handle<CountUpText> self(this);
-    routine_ = StartRoutine(Tween(GetTime(), from, static_cast<float>(target), seconds, ease, [self, target](float v) {
-        if (CountUpText* c = self.Get()) {
-            c->Show(v == static_cast<float>(target) ? target : static_cast<std::int64_t>(std::llround(v)));
-        }
-    }));
+    routine_ = StartRoutine(
+        Tween(GetTime(), from, static_cast<float>(target), seconds, ease, [self, target](float v) {
+            if (CountUpText* c = self.Get()) {
+                c->Show(v == static_cast<float>(target) ? target
+                                                        : static_cast<std::int64_t>(std::llround(v)));
+            }
+        }));
 }
 
 }  // namespace vr::ui

@@ -35,7 +35,17 @@ struct SizeF {
     float h = 0.0f;
 };
 
-enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAlign {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 enum class DrawKind {
     Rect,      // a filled rectangle in colour
@@ -67,7 +77,8 @@ class ITextMeasurer {
 public:
     virtual ~ITextMeasurer() = default;
     // Size of the text at that font size, wrapped at maxWidth when maxWidth > 0.
-    virtual SizeF Measure(const std::string& text, float fontSize, bool bold, bool richText, float maxWidth) = 0;
+    virtual SizeF Measure(const std::string& text, float fontSize, bool bold, bool richText,
+                          float maxWidth) = 0;
 };
 
 struct PointerEvent {

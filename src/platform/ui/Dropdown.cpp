@@ -12,8 +12,12 @@
 
 namespace vr::ui {
 
-void Dropdown::SetValue(int v) { Set(v, true); }
-void Dropdown::SetValueWithoutNotify(int v) { Set(v, false); }
+void Dropdown::SetValue(int v) {
+    Set(v, true);
+}
+void Dropdown::SetValueWithoutNotify(int v) {
+    Set(v, false);
+}
 
 void Dropdown::Set(int v, bool notify) {
     const int last = static_cast<int>(options.size()) - 1;
@@ -120,7 +124,8 @@ engine::Node& Dropdown::CreateDropdownList(engine::Node& parent) {
             img.raycastTarget = false;
         }
         engine::Node& label = item.AddChild("Item Label");
-        label.AddComponent<RectTransform>().Stretch({options[i].image.empty() ? 8.0f : itemHeight + 8.0f, 0}, {-8, 0});
+        label.AddComponent<RectTransform>().Stretch({options[i].image.empty() ? 8.0f : itemHeight + 8.0f, 0},
+                                                    {-8, 0});
         auto& text = label.AddComponent<Text>();
         text.SetText(options[i].text);
         text.SetFontSize(itemFontSize);
@@ -129,7 +134,8 @@ engine::Node& Dropdown::CreateDropdownList(engine::Node& parent) {
     return list;
 }
 
-engine::Node& Dropdown::CreateBlocker(engine::Node& parent, const std::string& sortingLayer, int sortingOrder) {
+engine::Node& Dropdown::CreateBlocker(engine::Node& parent, const std::string& sortingLayer,
+                                      int sortingOrder) {
     engine::Node& blocker = parent.AddChild("Blocker");
     blocker.AddComponent<RectTransform>().Stretch();
     auto& canvas = blocker.AddComponent<Canvas>();

@@ -49,7 +49,8 @@ public:
 protected:
     // Makes the open list (a node with its own sorting canvas) under parent.
     virtual engine::Node& CreateDropdownList(engine::Node& parent);
-    virtual engine::Node& CreateBlocker(engine::Node& parent, const std::string& sortingLayer, int sortingOrder);
+    virtual engine::Node& CreateBlocker(engine::Node& parent, const std::string& sortingLayer,
+                                        int sortingOrder);
     void OnDisable() override { Hide(); }
 
 private:

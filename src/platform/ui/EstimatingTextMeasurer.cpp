@@ -19,7 +19,8 @@ bool IsTag(std::string_view t) {
 
 // Code points, not bytes, so accented texts measure like plain ones.
 std::size_t Glyphs(std::string_view s) {
-    return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    return static_cast<std::size_t>(
+        std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
 }  // namespace
@@ -46,7 +47,9 @@ SizeF EstimatingTextMeasurer::Measure(const std::string& text, float fontSize, b
     const float charW = 0.5f * fontSize;
     const float lineH = 1.2f * fontSize;
     const std::size_t maxChars =
-        maxWidth > 0.0f ? std::max<std::size_t>(1, static_cast<std::size_t>(std::floor(maxWidth / charW + 1e-4f))) : 0;
+        maxWidth > 0.0f
+            ? std::max<std::size_t>(1, static_cast<std::size_t>(std::floor(maxWidth / charW + 1e-4f)))
+            : 0;
     std::size_t lines = 0;
     std::size_t widest = 0;
     std::size_t start = 0;

@@ -23,6 +23,8 @@ DrawCommand& DrawWriter::Next(DrawKind kind) {
     return c;
 }
 
-UiSystem* Graphic::System() const { return UiSystem::Of(GetEngine()); }
+UiSystem* Graphic::System() const {
+    return UiSystem::Of(GetEngine());
+}
 
 }  // namespace vr::ui

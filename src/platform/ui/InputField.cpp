@@ -10,13 +10,18 @@ namespace vr::ui {
 namespace {
 
 std::size_t CodePoints(const std::string& s) {
-    return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    return static_cast<std::size_t>(
+        std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
 }  // namespace
 
-void InputField::SetText(std::string text) { Set(std::move(text), true); }
-void InputField::SetTextWithoutNotify(std::string text) { Set(std::move(text), false); }
+void InputField::SetText(std::string text) {
+    Set(std::move(text), true);
+}
+void InputField::SetTextWithoutNotify(std::string text) {
+    Set(std::move(text), false);
+}
 
 void InputField::Set(std::string text, bool notify) {
     if (characterLimit > 0) {
@@ -53,7 +58,9 @@ void InputField::Show() {
     }
 }
 
-void InputField::OnSelect() { focused_ = IsInteractable(); }
+void InputField::OnSelect() {
+    focused_ = IsInteractable();
+}
 
 void InputField::OnDeselect() {
     if (focused_) {

@@ -14,7 +14,10 @@ class Text;
 // through the UI system (SubmitText / SubmitKey). Each edit calls
 // onValueChanged; Enter, or selecting something else, ends the edit and
 // calls onEndEdit. The label shows the text, or the placeholder when empty.
-class InputField : public Selectable, public ISelectHandler, public ITextInputHandler, public IPointerClickHandler {
+class InputField : public Selectable,
+                   public ISelectHandler,
+                   public ITextInputHandler,
+                   public IPointerClickHandler {
 public:
     engine::Handle<Text> textComponent;
     engine::Handle<engine::Node> placeholder;

@@ -12,7 +12,9 @@ namespace vr::ui {
 
 namespace {
 
-int Index(Axis axis) { return static_cast<int>(axis); }
+int Index(Axis axis) {
+    return static_cast<int>(axis);
+}
 
 float AxisSize(const RectTransform& rt, Axis axis) {
     const RectF r = rt.rect();
@@ -77,9 +79,11 @@ void CalculateTree(engine::Node& node, Axis axis) {
 void SetTree(engine::Node& node, Axis axis) {
     if (auto* fitter = FindComponent<ContentSizeFitter>(node); fitter && fitter->isActiveAndEnabled()) {
         const auto mode = axis == Axis::Horizontal ? fitter->horizontalFit : fitter->verticalFit;
-        if (auto* rt = FindComponent<RectTransform>(node); rt && mode != ContentSizeFitter::FitMode::Unconstrained) {
+        if (auto* rt = FindComponent<RectTransform>(node);
+            rt && mode != ContentSizeFitter::FitMode::Unconstrained) {
             const LayoutSizes s = LayoutRebuilder::GetSizes(*rt, axis);
-            rt->SetSizeWithCurrentAnchors(axis, mode == ContentSizeFitter::FitMode::MinSize ? s.min : s.preferred);
+            rt->SetSizeWithCurrentAnchors(axis,
+                                          mode == ContentSizeFitter::FitMode::MinSize ? s.min : s.preferred);
         }
     }
     if (auto* group = FindComponent<LayoutGroup>(node); group && group->isActiveAndEnabled()) {
@@ -94,7 +98,9 @@ void SetTree(engine::Node& node, Axis axis) {
 
 }  // namespace
 
-RectTransform& LayoutGroup::Rect() const { return *FindComponent<RectTransform>(GetNode()); }
+RectTransform& LayoutGroup::Rect() const {
+    return *FindComponent<RectTransform>(GetNode());
+}
 
 float LayoutGroup::AlignmentOnAxis(Axis axis) const {
     const int a = static_cast<int>(childAlignment);
@@ -103,7 +109,8 @@ float LayoutGroup::AlignmentOnAxis(Axis axis) const {
 
 float LayoutGroup::StartOffset(Axis axis, float requiredSpace) const {
     const bool h = axis == Axis::Horizontal;
-    const float available = AxisSize(Rect(), axis) - (h ? padding.left + padding.right : padding.top + padding.bottom);
+    const float available =
+        AxisSize(Rect(), axis) - (h ? padding.left + padding.right : padding.top + padding.bottom);
     return (h ? padding.left : padding.top) + (available - requiredSpace) * AlignmentOnAxis(axis);
 }
 
@@ -218,7 +225,8 @@ void HorizontalOrVerticalLayoutGroup::SetLayout(Axis axis) {
         const float inner = size - pad;
         ForEachLayoutChild(GetNode(), [&](RectTransform& child) {
             const LayoutSizes s = ChildSizes(child, axis, control, expand);
-            const float required = std::clamp(inner, s.min, s.flexible > 0.0f ? std::max(size, s.min) : s.preferred);
+            const float required =
+                std::clamp(inner, s.min, s.flexible > 0.0f ? std::max(size, s.min) : s.preferred);
             const float start = StartOffset(axis, required);
             if (control) {
                 SetChildAlongAxis(child, axis, start, required, true);
@@ -267,7 +275,8 @@ int GridLayoutGroup::Columns(int childCount) const {
             return (n + std::max(constraintCount, 1) - 1) / std::max(constraintCount, 1);
         case Constraint::Flexible: {
             const float width = Rect().rect().w - padding.left - padding.right;
-            const int fit = static_cast<int>(std::floor((width + spacing.x + 0.001f) / (cellSize.x + spacing.x)));
+            const int fit =
+                static_cast<int>(std::floor((width + spacing.x + 0.001f) / (cellSize.x + spacing.x)));
             return std::max(fit, 1);
         }
     }
@@ -290,7 +299,8 @@ void GridLayoutGroup::CalculateLayout(Axis axis) {
     } else {
         const int cols = Columns(n);
         const int rows = (std::max(n, 1) + cols - 1) / cols;
-        const float v = padding.top + padding.bottom + static_cast<float>(rows) * (cellSize.y + spacing.y) - spacing.y;
+        const float v =
+            padding.top + padding.bottom + static_cast<float>(rows) * (cellSize.y + spacing.y) - spacing.y;
         SetTotals(axis, {v, v, 0.0f});
     }
 }

@@ -19,7 +19,9 @@ void ParticleBurst::Emit(int count) {
     }
 }
 
-void ParticleBurst::Update() { Step(GetTime().deltaTime()); }
+void ParticleBurst::Update() {
+    Step(GetTime().deltaTime());
+}
 
 void ParticleBurst::Step(float dt) {
     const float keep = std::max(0.0f, 1.0f - drag * dt);
@@ -38,7 +40,8 @@ void ParticleBurst::Draw(DrawWriter& out, const DrawContext& ctx) const {
     for (const Particle& p : particles_) {
         DrawCommand& c = out.Next(sprite.empty() ? DrawKind::Rect : DrawKind::Image);
         // Offsets are y up; the screen is y down.
-        c.rect = {cx + p.offset.x * ctx.scale.x - size * 0.5f, cy - p.offset.y * ctx.scale.y - size * 0.5f, size, size};
+        c.rect = {cx + p.offset.x * ctx.scale.x - size * 0.5f, cy - p.offset.y * ctx.scale.y - size * 0.5f,
+                  size, size};
         c.color = color;
         c.color.a *= ctx.alpha * std::clamp(1.0f - p.age / life, 0.0f, 1.0f);
         c.sprite = sprite;

@@ -13,8 +13,8 @@ struct PointerData {
     Vec2 position;
     Vec2 pressPosition;
     Vec2 delta;
-    engine::Handle<engine::Node> pointerPress;      // receives up and click
-    engine::Handle<engine::Node> pointerDrag;       // receives the drag events
+    engine::Handle<engine::Node> pointerPress;           // receives up and click
+    engine::Handle<engine::Node> pointerDrag;            // receives the drag events
     engine::Handle<engine::Node> pointerCurrentRaycast;  // top hit under the pointer
     bool pressed = false;
     bool dragging = false;

@@ -55,7 +55,9 @@ void RectTransform::Stretch(Vec2 offsetMin, Vec2 offsetMax) {
     SetOffsetMax(offsetMax);
 }
 
-Vec2 RectTransform::offsetMin() const { return anchoredPosition_ - Vec2::Scale(sizeDelta_, pivot_); }
+Vec2 RectTransform::offsetMin() const {
+    return anchoredPosition_ - Vec2::Scale(sizeDelta_, pivot_);
+}
 
 Vec2 RectTransform::offsetMax() const {
     return anchoredPosition_ + Vec2::Scale(sizeDelta_, Vec2{1.0f - pivot_.x, 1.0f - pivot_.y});
@@ -123,7 +125,8 @@ const RectTransform::Cache& RectTransform::Computed() const {
     Cache c;
     c.rect = {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
     const Vec2 anchorRef = anchorMin_ + Vec2::Scale(anchorMax_ - anchorMin_, pivot_);
-    c.localPosition = Vec2{parentRect.x, parentRect.y} + Vec2::Scale(parentSize, anchorRef) + anchoredPosition_;
+    c.localPosition =
+        Vec2{parentRect.x, parentRect.y} + Vec2::Scale(parentSize, anchorRef) + anchoredPosition_;
     c.worldPosition = parentWorld + Vec2::Scale(parentScale, c.localPosition);
     c.worldScale = Vec2::Scale(parentScale, localScale_);
     c.generation = generation_;
@@ -133,7 +136,9 @@ const RectTransform::Cache& RectTransform::Computed() const {
     return cache_;
 }
 
-RectF RectTransform::rect() const { return Computed().rect; }
+RectF RectTransform::rect() const {
+    return Computed().rect;
+}
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     const int a = static_cast<int>(axis);
@@ -144,18 +149,26 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     SetSizeDelta(delta);
 }
 
-Vec2 RectTransform::localPosition() const { return Computed().localPosition; }
+Vec2 RectTransform::localPosition() const {
+    return Computed().localPosition;
+}
 
-void RectTransform::SetLocalPosition(Vec2 p) { SetAnchoredPosition(anchoredPosition_ + (p - localPosition())); }
+void RectTransform::SetLocalPosition(Vec2 p) {
+    SetAnchoredPosition(anchoredPosition_ + (p - localPosition()));
+}
 
-Vec2 RectTransform::position() const { return Computed().worldPosition; }
+Vec2 RectTransform::position() const {
+    return Computed().worldPosition;
+}
 
 void RectTransform::SetPosition(Vec2 world) {
     const RectTransform* parent = ParentRect();
     SetLocalPosition(parent ? parent->InverseTransformPoint(world) : world);
 }
 
-Vec2 RectTransform::lossyScale() const { return Computed().worldScale; }
+Vec2 RectTransform::lossyScale() const {
+    return Computed().worldScale;
+}
 
 Vec2 RectTransform::TransformPoint(Vec2 local) const {
     const Cache& c = Computed();
@@ -165,7 +178,8 @@ Vec2 RectTransform::TransformPoint(Vec2 local) const {
 Vec2 RectTransform::InverseTransformPoint(Vec2 world) const {
     const Cache& c = Computed();
     const Vec2 d = world - c.worldPosition;
-    return {c.worldScale.x != 0.0f ? d.x / c.worldScale.x : 0.0f, c.worldScale.y != 0.0f ? d.y / c.worldScale.y : 0.0f};
+    return {c.worldScale.x != 0.0f ? d.x / c.worldScale.x : 0.0f,
+            c.worldScale.y != 0.0f ? d.y / c.worldScale.y : 0.0f};
 }
 
 std::array<Vec2, 4> RectTransform::GetWorldCorners() const {
@@ -173,7 +187,8 @@ std::array<Vec2, 4> RectTransform::GetWorldCorners() const {
     const Cache& c = Computed();
     const RectF& r = c.rect;
     const auto world = [&c](Vec2 local) { return c.worldPosition + Vec2::Scale(c.worldScale, local); };
-    return {world({r.x, r.y}), world({r.x, r.y + r.h}), world({r.x + r.w, r.y + r.h}), world({r.x + r.w, r.y})};
+    return {world({r.x, r.y}), world({r.x, r.y + r.h}), world({r.x + r.w, r.y + r.h}),
+            world({r.x + r.w, r.y})};
 }
 
 RectF RectTransform::WorldRect() const {
@@ -185,7 +200,8 @@ RectF RectTransform::WorldRect() const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-bool RectTransform::ScreenPointToLocalPointInRectangle(const RectTransform& rt, Vec2 screenPoint, Vec2& local) {
+bool RectTransform::ScreenPointToLocalPointInRectangle(const RectTransform& rt, Vec2 screenPoint,
+                                                       Vec2& local) {
     const Vec2 scale = rt.lossyScale();
     if (scale.x == 0.0f || scale.y == 0.0f) {
         return false;

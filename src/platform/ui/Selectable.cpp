@@ -16,7 +16,8 @@ bool Selectable::IsInteractable() const {
         return false;
     }
     for (const engine::Node* n = &GetNode(); n; n = n->Parent()) {
-        if (const auto* group = n->GetComponent<CanvasGroup>(); group && group->enabled() && !group->interactable) {
+        if (const auto* group = n->GetComponent<CanvasGroup>();
+            group && group->enabled() && !group->interactable) {
             return false;
         }
     }

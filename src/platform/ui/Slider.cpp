@@ -50,13 +50,18 @@ void Slider::SetFromPointer(const PointerData& data) {
     }
     const auto* rt = GetNode().GetComponent<RectTransform>();
     Vec2 local;
-    if (!rt || !RectTransform::ScreenPointToLocalPointInRectangle(*rt, data.position, local) || rt->rect().w <= 0.0f) {
+    if (!rt || !RectTransform::ScreenPointToLocalPointInRectangle(*rt, data.position, local) ||
+        rt->rect().w <= 0.0f) {
         return;
     }
     SetNormalizedValue(std::clamp((local.x - rt->rect().x) / rt->rect().w, 0.0f, 1.0f));
 }
 
-void Slider::OnPointerDown(PointerData& data) { SetFromPointer(data); }
-void Slider::OnDrag(PointerData& data) { SetFromPointer(data); }
+void Slider::OnPointerDown(PointerData& data) {
+    SetFromPointer(data);
+}
+void Slider::OnDrag(PointerData& data) {
+    SetFromPointer(data);
+}
 
 }  // namespace vr::ui

@@ -11,7 +11,10 @@ class RectTransform;
 // A value between minValue and maxValue, shown by stretching fillRect from
 // the left and placing handleRect; pressing or dragging on it sets the value
 // from the pointer's position along its rectangle.
-class Slider : public Selectable, public IPointerDownHandler, public IDragHandler, public IInitializePotentialDragHandler {
+class Slider : public Selectable,
+               public IPointerDownHandler,
+               public IDragHandler,
+               public IInitializePotentialDragHandler {
 public:
     float minValue = 0.0f;
     float maxValue = 1.0f;

@@ -2,8 +2,12 @@
 
 namespace vr::ui {
 
-SpriteRegistry::SpriteRegistry() : AddressLoader<Sprite>("sprite") { SetBackend(&SpriteRegistry::HeadlessBackend); }
+SpriteRegistry::SpriteRegistry() : AddressLoader<Sprite>("sprite") {
+    SetBackend(&SpriteRegistry::HeadlessBackend);
+}
 
-std::optional<Sprite> SpriteRegistry::HeadlessBackend(const std::string& address) { return Sprite{address}; }
+std::optional<Sprite> SpriteRegistry::HeadlessBackend(const std::string& address) {
+    return Sprite{address};
+}
 
 }  // namespace vr::ui

@@ -22,7 +22,8 @@ void ITermSource::NotifyLanguageChanged() {
     // A listener may add or remove listeners while it runs.
     const auto snapshot = listeners_;
     for (const auto& [id, listener] : snapshot) {
-        if (std::any_of(listeners_.begin(), listeners_.end(), [id = id](const auto& e) { return e.first == id; })) {
+        if (std::any_of(listeners_.begin(), listeners_.end(),
+                        [id = id](const auto& e) { return e.first == id; })) {
             listener();
         }
     }
@@ -31,7 +32,8 @@ void ITermSource::NotifyLanguageChanged() {
 std::string ApplyParameters(std::string text, const ITermSource::Parameters& parameters) {
     for (const auto& [name, value] : parameters) {
         const std::string token = "{[" + name + "]}";
-        for (std::size_t pos = text.find(token); pos != std::string::npos; pos = text.find(token, pos + value.size())) {
+        for (std::size_t pos = text.find(token); pos != std::string::npos;
+             pos = text.find(token, pos + value.size())) {
             text.replace(pos, token.size(), value);
         }
     }

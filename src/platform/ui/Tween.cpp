@@ -18,7 +18,9 @@ float Evaluate(Ease ease, float u) {
     return u;
 }
 
-float Lerp(float from, float to, float t) { return from + (to - from) * t; }
+float Lerp(float from, float to, float t) {
+    return from + (to - from) * t;
+}
 
 engine::Routine Tween(const engine::Time& time, float from, float to, float seconds, Ease ease,
                       std::function<void(float)> set, bool unscaled) {

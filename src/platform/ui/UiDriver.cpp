@@ -21,7 +21,9 @@ namespace vr::ui {
 UiDriver::UiDriver(engine::Engine& engine, UiSystem& ui, float frameSeconds)
     : engine_(engine), ui_(ui), frameSeconds_(frameSeconds > 0.0f ? frameSeconds : 1.0f / 60.0f) {}
 
-void UiDriver::Frames(int count) { engine_.RunFrames(std::max(count, 0), frameSeconds_); }
+void UiDriver::Frames(int count) {
+    engine_.RunFrames(std::max(count, 0), frameSeconds_);
+}
 
 void UiDriver::Wait(double seconds) {
     Frames(static_cast<int>(std::ceil(seconds / static_cast<double>(frameSeconds_) - 1e-9)));
@@ -213,10 +215,11 @@ DriveResult UiDriver::RunScript(const std::string& text) {
                 return fail("no node '" + node + "'");
             }
             if (s.text != arg["text"].get<std::string>()) {
-                return fail("expected text \"" + arg["text"].get<std::string>() + "\" but '" + node + "' shows \"" +
-                            s.text + "\"");
+                return fail("expected text \"" + arg["text"].get<std::string>() + "\" but '" + node +
+                            "' shows \"" + s.text + "\"");
             }
-        } else if (key == "expectActive" && arg.is_object() && arg.contains("node") && arg["node"].is_string()) {
+        } else if (key == "expectActive" && arg.is_object() && arg.contains("node") &&
+                   arg["node"].is_string()) {
             const std::string node = arg["node"].get<std::string>();
             const bool want = arg.value("active", true);
             const NodeState s = Read(node);

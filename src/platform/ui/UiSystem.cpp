@@ -38,7 +38,9 @@ RectF Intersect(const RectF& a, const RectF& b) {
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-bool Inside(const RectF& r, Vec2 p) { return p.x >= r.x && p.y >= r.y && p.x <= r.x + r.w && p.y <= r.y + r.h; }
+bool Inside(const RectF& r, Vec2 p) {
+    return p.x >= r.x && p.y >= r.y && p.x <= r.x + r.w && p.y <= r.y + r.h;
+}
 
 }  // namespace
 
@@ -61,7 +63,9 @@ struct UiSystem::WalkState {
 };
 
 UiSystem::UiSystem(engine::Engine& engine)
-    : engine_(engine), animations_(std::make_unique<AnimationLibrary>()), events_(std::make_unique<EventSystem>(*this)) {
+    : engine_(engine),
+      animations_(std::make_unique<AnimationLibrary>()),
+      events_(std::make_unique<EventSystem>(*this)) {
     Registry().emplace_back(&engine, this);
     hooks_.push_back(engine_.AddHook(engine::FramePhase::Platform, [this] {
         sprites_.Pump();
@@ -125,11 +129,17 @@ int UiSystem::SortingLayerIndex(const std::string& name) const {
     return it == layers_.end() ? 0 : static_cast<int>(it - layers_.begin());
 }
 
-void UiSystem::QueuePointer(const PointerEvent& event) { pointerQueue_.push_back(event); }
+void UiSystem::QueuePointer(const PointerEvent& event) {
+    pointerQueue_.push_back(event);
+}
 
-void UiSystem::SubmitText(const std::string& utf8) { events_->SubmitText(utf8); }
+void UiSystem::SubmitText(const std::string& utf8) {
+    events_->SubmitText(utf8);
+}
 
-void UiSystem::SubmitKey(ITextInputHandler::Key key) { events_->SubmitKey(key); }
+void UiSystem::SubmitKey(ITextInputHandler::Key key) {
+    events_->SubmitKey(key);
+}
 
 void UiSystem::ProcessInput() {
     // Handlers may queue more input; that waits for the next frame.
@@ -140,7 +150,8 @@ void UiSystem::ProcessInput() {
     pointerBatch_.clear();
 }
 
-void UiSystem::CollectBatches(engine::Node& node, float alpha, bool blocks, bool interactable, std::uint64_t& hash) {
+void UiSystem::CollectBatches(engine::Node& node, float alpha, bool blocks, bool interactable,
+                              std::uint64_t& hash) {
     hash = (hash ^ reinterpret_cast<std::uintptr_t>(&node)) * 1099511628211ull;
     if (!node.activeInHierarchy()) {
         return;
@@ -292,7 +303,9 @@ void UiSystem::BuildDrawList(DrawList& out) {
             ctx.screenHeight = screenHeight;
             g.Draw(writer, ctx);
         }
-        void OnPushClip(const RectF& clip) { writer.Next(DrawKind::PushClip).rect = ToScreen(clip, screenHeight); }
+        void OnPushClip(const RectF& clip) {
+            writer.Next(DrawKind::PushClip).rect = ToScreen(clip, screenHeight);
+        }
         void OnPopClip() { writer.Next(DrawKind::PopClip); }
     };
     DrawVisitor visitor{DrawWriter(out), screen_.y};

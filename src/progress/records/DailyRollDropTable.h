@@ -66,7 +66,9 @@ struct DailyRollDropTable {
         v("DropSFAAmount", DropSFAAmount);
     }
 
-    friend bool operator==(const DailyRollDropTable& a, const DailyRollDropTable& b) { return a.IdKey == b.IdKey; }
+    friend bool operator==(const DailyRollDropTable& a, const DailyRollDropTable& b) {
+        return a.IdKey == b.IdKey;
+    }
 };
 
 }  // namespace vr

@@ -34,7 +34,9 @@ struct DropLevel {
         v("Tables", Tables);
     }
 
-    friend bool operator==(const DropLevel& a, const DropLevel& b) { return a.MinTotalRolls == b.MinTotalRolls; }
+    friend bool operator==(const DropLevel& a, const DropLevel& b) {
+        return a.MinTotalRolls == b.MinTotalRolls;
+    }
 };
 
 }  // namespace vr

@@ -9,7 +9,13 @@
 
 namespace vr {
 
-enum class AchievementRewardType : int { NotSet = 0, Element = 1, Everlerium = 2, PartyBoost = 3, DragonRuby = 4 };
+enum class AchievementRewardType : int {
+    NotSet = 0,
+    Element = 1,
+    Everlerium = 2,
+    PartyBoost = 3,
+    DragonRuby = 4
+};
 
 struct AchievementReward {
     AchievementRewardType RewardType = AchievementRewardType::NotSet;
@@ -62,7 +68,9 @@ struct PlayerAchievements {
     std::vector<std::shared_ptr<PlayerAchievement>>& Achieves() { return achieves; }
 
     template <class V>
-    void Fields(V& v) { v("achieves", achieves); }
+    void Fields(V& v) {
+        v("achieves", achieves);
+    }
 };
 
 }  // namespace vr

@@ -32,7 +32,9 @@ struct PlayerHistory {
     std::vector<std::shared_ptr<PlayerHistoryMetric>> derivedMetrics;
 
     template <class V>
-    void Fields(V& v) { v("metrics", metrics); }
+    void Fields(V& v) {
+        v("metrics", metrics);
+    }
 };
 
 }  // namespace vr

@@ -10,8 +10,15 @@ namespace vr {
 enum class Stat : int { NotSet = 0, Str = 1, Int = 2, Reg = 3, Con = 4, Dex = 5, Lck = 6, HP = 7, Dam = 8 };
 
 inline constexpr std::array<EnumName<Stat>, 9> StatNames{{
-    {"NotSet", Stat::NotSet}, {"Str", Stat::Str}, {"Int", Stat::Int}, {"Reg", Stat::Reg}, {"Con", Stat::Con},
-    {"Dex", Stat::Dex},       {"Lck", Stat::Lck}, {"HP", Stat::HP},   {"Dam", Stat::Dam},
+    {"NotSet", Stat::NotSet},
+    {"Str", Stat::Str},
+    {"Int", Stat::Int},
+    {"Reg", Stat::Reg},
+    {"Con", Stat::Con},
+    {"Dex", Stat::Dex},
+    {"Lck", Stat::Lck},
+    {"HP", Stat::HP},
+    {"Dam", Stat::Dam},
 }};
 
 // One stat value as saved with characters, gear, run members and enemies.

@@ -154,7 +154,13 @@ struct TowerLanding {
 
 enum class TowerTreasureType : int { Normal = 0, Special = 1 };
 
-enum class TowerTreasureRewardType : int { DungeonKey = 0, Everlerium = 1, Dungeonality = 2, Element = 3, EveBolt = 4 };
+enum class TowerTreasureRewardType : int {
+    DungeonKey = 0,
+    Everlerium = 1,
+    Dungeonality = 2,
+    Element = 3,
+    EveBolt = 4
+};
 
 struct TowerTreasureQuantityReward {
     TowerTreasureRewardType RewardType = TowerTreasureRewardType::DungeonKey;

@@ -22,10 +22,10 @@ ListRef<std::shared_ptr<T>> ListOf(std::vector<std::shared_ptr<T>> items) {
 
 TEST(CollectiblesListVariableTest, WeightedListCountsRatingsOfUnrestrictedOnlyInOrder) {
     CollectiblesListVariable holder;
-    holder.SetValues(ListOf<Collectible>({MakeCollectible("a", WeightRating::Base),
-                                          MakeCollectible("q", WeightRating::HighlyLikely, DropRestriction::Quests),
-                                          MakeCollectible("b", WeightRating::Common),
-                                          MakeCollectible("c", WeightRating::HighlyLikely)}));
+    holder.SetValues(ListOf<Collectible>(
+        {MakeCollectible("a", WeightRating::Base),
+         MakeCollectible("q", WeightRating::HighlyLikely, DropRestriction::Quests),
+         MakeCollectible("b", WeightRating::Common), MakeCollectible("c", WeightRating::HighlyLikely)}));
     const auto& weighted = holder.WeightedAnyValues();
     ASSERT_EQ(weighted.size(), 26u);
     EXPECT_EQ(weighted.front()->keyId, "a");
@@ -85,7 +85,8 @@ TEST(TributeTableListVariableTest, WithoutAVersionConfigTheLinkIsSkippedWithALog
     EXPECT_TRUE(log.Contains("Tribute tables not linked"));
 }
 
-std::shared_ptr<NpcCategory> MakeCategory(const std::string& id, int index, std::vector<std::string> npcs = {}) {
+std::shared_ptr<NpcCategory> MakeCategory(const std::string& id, int index,
+                                          std::vector<std::string> npcs = {}) {
     auto category = std::make_shared<NpcCategory>();
     category->IdKey = id;
     category->CategoryIndex = index;

@@ -26,12 +26,16 @@ namespace fs = std::filesystem;
 struct SeedVersion {
     DataVersionsConfig DataVersions;
     template <class V>
-    void Fields(V& v) { v("DataVersions", DataVersions); }
+    void Fields(V& v) {
+        v("DataVersions", DataVersions);
+    }
 };
 struct SeedRoot {
     SeedVersion v1;
     template <class V>
-    void Fields(V& v) { v("v1", v1); }
+    void Fields(V& v) {
+        v("v1", v1);
+    }
 };
 
 class Counter : public IBasicGameEventListener<> {
@@ -69,7 +73,8 @@ protected:
         fs::create_directories(Packaged());
         fs::copy(fs::path(VR_ASSETS_DIR) / "v", Packaged() / "v", fs::copy_options::recursive);
         DataPathConstants::SetPersistentDataPath(DataFolder() / "persistent");
-        versions = engine::RecordJson::FromJson<SeedRoot>(ReadAll(SeedFolder() / "CoreData.json"))->v1.DataVersions;
+        versions =
+            engine::RecordJson::FromJson<SeedRoot>(ReadAll(SeedFolder() / "CoreData.json"))->v1.DataVersions;
         SignIn();
     }
 
@@ -109,8 +114,8 @@ protected:
         return Packaged() / "v" / "v1" / "Character" / "rcs" / std::to_string(versions.Races) / "Races.json";
     }
     fs::path RacesCache() const {
-        return DataFolder() / "persistent" / "v" / "v1" / "Character" / "rcs" / std::to_string(versions.Races) /
-               "Races.json";
+        return DataFolder() / "persistent" / "v" / "v1" / "Character" / "rcs" /
+               std::to_string(versions.Races) / "Races.json";
     }
 
     DataVersionsConfig versions;

@@ -38,16 +38,42 @@ TEST_P(RecordRoundTripTest, WritesTheSameTextAfterReadingItsOwnText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Representative, RecordRoundTripTest,
-    ::testing::Values(
-        RoundTripCase{"VersionConfig", [](const SampleCatalogue& c, const CloudVersionNode&) { return WriteReadWrite(c.Version); }},
-        RoundTripCase{"CharacterClass", [](const SampleCatalogue& c, const CloudVersionNode&) { return WriteReadWrite(c.Classes.at(0)); }},
-        RoundTripCase{"GearLootTableLootSlot", [](const SampleCatalogue& c, const CloudVersionNode&) { return WriteReadWrite(c.Gear.at(6)); }},
-        RoundTripCase{"VrcMessage2", [](const SampleCatalogue& c, const CloudVersionNode&) { return WriteReadWrite(c.Messages.at(0)); }},
-        RoundTripCase{"TowerDropTable", [](const SampleCatalogue& c, const CloudVersionNode&) { return WriteReadWrite(c.TowerDropTables.at(0)); }},
-        RoundTripCase{"Dungeon", [](const SampleCatalogue&, const CloudVersionNode& s) { return WriteReadWrite(s.Dungeon.Dungeons.at("DG_Spire")); }},
-        RoundTripCase{"DungeonRewardDropTable", [](const SampleCatalogue&, const CloudVersionNode& s) { return WriteReadWrite(s.Dungeon.DungeonRewardTables.at("DRT_Spire")); }},
-        RoundTripCase{"DungeonBoss", [](const SampleCatalogue&, const CloudVersionNode& s) { return WriteReadWrite(s.Dungeon.DungeonBosses.at("BOSS_Lich")); }},
-        RoundTripCase{"EnhancedDropTable", [](const SampleCatalogue&, const CloudVersionNode& s) { return WriteReadWrite(s.Rewards.EnhancedTables.at("GachaDrop")); }}),
+    ::testing::Values(RoundTripCase{"VersionConfig",
+                                    [](const SampleCatalogue& c, const CloudVersionNode&) {
+                                        return WriteReadWrite(c.Version);
+                                    }},
+                      RoundTripCase{"CharacterClass",
+                                    [](const SampleCatalogue& c, const CloudVersionNode&) {
+                                        return WriteReadWrite(c.Classes.at(0));
+                                    }},
+                      RoundTripCase{"GearLootTableLootSlot",
+                                    [](const SampleCatalogue& c, const CloudVersionNode&) {
+                                        return WriteReadWrite(c.Gear.at(6));
+                                    }},
+                      RoundTripCase{"VrcMessage2",
+                                    [](const SampleCatalogue& c, const CloudVersionNode&) {
+                                        return WriteReadWrite(c.Messages.at(0));
+                                    }},
+                      RoundTripCase{"TowerDropTable",
+                                    [](const SampleCatalogue& c, const CloudVersionNode&) {
+                                        return WriteReadWrite(c.TowerDropTables.at(0));
+                                    }},
+                      RoundTripCase{"Dungeon",
+                                    [](const SampleCatalogue&, const CloudVersionNode& s) {
+                                        return WriteReadWrite(s.Dungeon.Dungeons.at("DG_Spire"));
+                                    }},
+                      RoundTripCase{"DungeonRewardDropTable",
+                                    [](const SampleCatalogue&, const CloudVersionNode& s) {
+                                        return WriteReadWrite(s.Dungeon.DungeonRewardTables.at("DRT_Spire"));
+                                    }},
+                      RoundTripCase{"DungeonBoss",
+                                    [](const SampleCatalogue&, const CloudVersionNode& s) {
+                                        return WriteReadWrite(s.Dungeon.DungeonBosses.at("BOSS_Lich"));
+                                    }},
+                      RoundTripCase{"EnhancedDropTable",
+                                    [](const SampleCatalogue&, const CloudVersionNode& s) {
+                                        return WriteReadWrite(s.Rewards.EnhancedTables.at("GachaDrop"));
+                                    }}),
     [](const ::testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.Name); });
 
 struct RowCase {
@@ -77,15 +103,24 @@ TEST_P(DungeonRewardRowTest, ReadsAsTheClassOfItsStoredKind) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, DungeonRewardRowTest,
     ::testing::Values(
-        RowCase{R"({"rewardItemType":0,"weightRating":4,"quantity":1,"Slot":7,"IdKey":"GR_IronSword"})", DungeonRewardItemType::Gear, typeid(TableItemGear)},
+        RowCase{R"({"rewardItemType":0,"weightRating":4,"quantity":1,"Slot":7,"IdKey":"GR_IronSword"})",
+                DungeonRewardItemType::Gear, typeid(TableItemGear)},
         RowCase{R"({"weightRating":2,"quantity":1})", DungeonRewardItemType::Gear, typeid(TableItemGear)},
-        RowCase{R"({"rewardItemType":13,"weightRating":3,"quantity":500,"Currency":0})", DungeonRewardItemType::Gold, typeid(TableItemCurrency)},
-        RowCase{R"({"rewardItemType":9,"weightRating":1,"quantity":1,"IdKey":"DG_Spire"})", DungeonRewardItemType::Key, typeid(TableItemKey)},
-        RowCase{R"({"rewardItemType":22,"weightRating":1,"quantity":30})", DungeonRewardItemType::Renown, typeid(TableItemRenown)},
-        RowCase{R"({"rewardItemType":20,"weightRating":1,"quantity":1,"CollectibleId":"EVC_Pumpkin"})", DungeonRewardItemType::EventCollectible, typeid(TableItemEventCollectible)},
-        RowCase{R"({"rewardItemType":10,"weightRating":1,"quantity":1})", DungeonRewardItemType::DungeonDropTable, typeid(TableItemGeneric)},
-        RowCase{R"({"rewardItemType":3,"weightRating":1,"quantity":1})", static_cast<DungeonRewardItemType>(3), typeid(TableItemGeneric)},
-        RowCase{R"({"rewardItemType":11,"weightRating":1,"quantity":1,"rewardTypes":[{"rewardItemType":16,"weightRating":1,"quantity":2}]})", DungeonRewardItemType::SpecialDropTable, typeid(TableItemSpecialDropTable)}));
+        RowCase{R"({"rewardItemType":13,"weightRating":3,"quantity":500,"Currency":0})",
+                DungeonRewardItemType::Gold, typeid(TableItemCurrency)},
+        RowCase{R"({"rewardItemType":9,"weightRating":1,"quantity":1,"IdKey":"DG_Spire"})",
+                DungeonRewardItemType::Key, typeid(TableItemKey)},
+        RowCase{R"({"rewardItemType":22,"weightRating":1,"quantity":30})", DungeonRewardItemType::Renown,
+                typeid(TableItemRenown)},
+        RowCase{R"({"rewardItemType":20,"weightRating":1,"quantity":1,"CollectibleId":"EVC_Pumpkin"})",
+                DungeonRewardItemType::EventCollectible, typeid(TableItemEventCollectible)},
+        RowCase{R"({"rewardItemType":10,"weightRating":1,"quantity":1})",
+                DungeonRewardItemType::DungeonDropTable, typeid(TableItemGeneric)},
+        RowCase{R"({"rewardItemType":3,"weightRating":1,"quantity":1})",
+                static_cast<DungeonRewardItemType>(3), typeid(TableItemGeneric)},
+        RowCase{
+            R"({"rewardItemType":11,"weightRating":1,"quantity":1,"rewardTypes":[{"rewardItemType":16,"weightRating":1,"quantity":2}]})",
+            DungeonRewardItemType::SpecialDropTable, typeid(TableItemSpecialDropTable)}));
 
 TEST(DungeonRewardRow, KeepsTheOwnFieldsOfItsClass) {
     const auto row = engine::RecordJson::FromJson<DungeonRewardRow>(

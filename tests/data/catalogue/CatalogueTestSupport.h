@@ -66,9 +66,7 @@ protected:
         context.SO_DataVersionsConfig = &versions;
     }
 
-    void TearDown() override {
-        LocalCloudTest::TearDown();
-    }
+    void TearDown() override { LocalCloudTest::TearDown(); }
 
     // Seeds a cloud node (before the first use of the cloud).
     void Seed(const std::string& node, const std::string& json) {

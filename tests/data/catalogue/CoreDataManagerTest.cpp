@@ -41,9 +41,8 @@ protected:
         for (int i = 0; i < 3; ++i) {
             AddGemSet(i);
         }
-        auto config = std::make_unique<ConfigCoreDataSet<TuningVariable>>(tuningHolder, [](IDataSource*) {
-            return engine::CompletedTask();
-        });
+        auto config = std::make_unique<ConfigCoreDataSet<TuningVariable>>(
+            tuningHolder, [](IDataSource*) { return engine::CompletedTask(); });
         config->Name = "Tuning";
         config->Folder = "Conf/t";
         config->File = "Tuning.json";
@@ -127,7 +126,8 @@ TEST_F(CoreDataManagerTest, PackagedSetsLoadLinkAndSignalOnceWithEvenProgress) {
 
 TEST_F(CoreDataManagerTest, AllSetsPresentSignalsInsideTheCallOncePerLoad) {
     for (auto& holder : gemStorage) {
-        holder.SetValues(std::make_shared<std::vector<std::shared_ptr<Gem>>>(1, std::make_shared<Gem>(Gem{"x", 0})));
+        holder.SetValues(
+            std::make_shared<std::vector<std::shared_ptr<Gem>>>(1, std::make_shared<Gem>(Gem{"x", 0})));
     }
     tuningStorage.Value = std::make_shared<Tuning>();
     manager->LoadCoreData();
@@ -178,8 +178,9 @@ TEST_F(CoreDataManagerTest, EmptyPackagedListFallsBackToTheGetter) {
 }
 
 TEST(CoreDataManagerPath, PackagedPathJoinsVersionFolderVersionAndFile) {
-    EXPECT_EQ(CoreDataManager::GetPathForStreamingAssets("Default", "Tpwer/Tribute/tts", 12, "TributeTables.json"),
-              "v/Default/Tpwer/Tribute/tts/12/TributeTables.json");
+    EXPECT_EQ(
+        CoreDataManager::GetPathForStreamingAssets("Default", "Tpwer/Tribute/tts", 12, "TributeTables.json"),
+        "v/Default/Tpwer/Tribute/tts/12/TributeTables.json");
 }
 
 }  // namespace

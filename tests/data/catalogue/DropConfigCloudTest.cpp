@@ -61,8 +61,8 @@ protected:
     }
 
     void SeedSample() {
-        fs::copy_file(fs::path(VR_ASSETS_DIR) / "cloud-seed" / "CoreData.json", SeedFolder() / "CoreData.json",
-                      fs::copy_options::overwrite_existing);
+        fs::copy_file(fs::path(VR_ASSETS_DIR) / "cloud-seed" / "CoreData.json",
+                      SeedFolder() / "CoreData.json", fs::copy_options::overwrite_existing);
     }
 
     void SeedNode(const std::string& json) {
@@ -104,8 +104,8 @@ protected:
     }
 
     static DropConfig Packaged() {
-        const auto text =
-            cloud::testing::ReadFile(fs::path(VR_ASSETS_DIR) / "v" / "v1" / "Conf" / "d" / "1" / "DropConfig.json");
+        const auto text = cloud::testing::ReadFile(fs::path(VR_ASSETS_DIR) / "v" / "v1" / "Conf" / "d" / "1" /
+                                                   "DropConfig.json");
         auto config = engine::RecordJson::FromJson<DropConfig>(text);
         EXPECT_TRUE(config);
         return config ? *config : DropConfig{};
@@ -168,7 +168,8 @@ TEST_F(DropConfigCloudTest, NodeWithTheScalarsAloneGivesEmptySectionsAndIsCached
 }
 
 TEST_F(DropConfigCloudTest, ScalarTextThatIsNoNumberOfItsTypeReadsAsZero) {
-    SeedNode(R"({"BaseLuckFactor": "lucky", "RewardHistoryItemMax": 12.5, "GoldMinFactor": 2, "GoldMaxFactor": 4,
+    SeedNode(
+        R"({"BaseLuckFactor": "lucky", "RewardHistoryItemMax": 12.5, "GoldMinFactor": 2, "GoldMaxFactor": 4,
                  "XPFactor": 0.5, "RylChstItemNum": "many"})");
     Start();
     const auto config = Fetch();
@@ -191,7 +192,8 @@ TEST_F(DropConfigCloudTest, SectionKeysNameEnumValuesExactlyOrByNumberAndTheKeyW
     const auto config = Fetch();
     ASSERT_TRUE(config) << log;
 
-    EXPECT_NE(log.find("Problem with Enchant Weights drop table type Fire invalid"), std::string::npos) << log;
+    EXPECT_NE(log.find("Problem with Enchant Weights drop table type Fire invalid"), std::string::npos)
+        << log;
     EXPECT_EQ(log.find("Luck"), std::string::npos) << log;
     ASSERT_EQ(config->EnchantWeights.DropTypeRatings.size(), 1u);
     const auto& general = config->EnchantWeights.DropTypeRatings[0];
@@ -231,12 +233,14 @@ TEST_P(BadDropConfigNodeTest, StoresNothingCachesNothingAndSaysWhy) {
     SeedNode(GetParam().Json);
     Start();
     EXPECT_FALSE(Fetch());
-    EXPECT_NE(log.find("Drop config from firebase not stored: " + GetParam().Reason), std::string::npos) << log;
+    EXPECT_NE(log.find("Drop config from firebase not stored: " + GetParam().Reason), std::string::npos)
+        << log;
     EXPECT_FALSE(fs::exists(CacheFile()));
 }
 
 // Each bad entry sits after good sections, so a partial read would show.
-const std::string kGoodSections = R"("EnchantWeights": {"StrAndCon": {"Str": 5}}, "DropWeights": {"Base": 1})";
+const std::string kGoodSections =
+    R"("EnchantWeights": {"StrAndCon": {"Str": 5}}, "DropWeights": {"Base": 1})";
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, BadDropConfigNodeTest,
@@ -251,8 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadNode{"StatWeightOutOfRange",
                 "{" + kScalars + R"(, "EnchantWeights": {"DexEtc": {"Dex": 5000000000}}})",
                 "EnchantWeights/DexEtc/Dex is out of range"},
-        BadNode{"DropWeightAnObject",
-                "{" + kScalars + R"(, "EnchantWeights": {"StrAndCon": {"Str": 5}},
+        BadNode{"DropWeightAnObject", "{" + kScalars + R"(, "EnchantWeights": {"StrAndCon": {"Str": 5}},
                     "DropWeights": {"Base": 1, "Common": {"Quantity": 5}}})",
                 "DropWeights/Common is not an integer"},
         BadNode{"EnchantLevelNotAnObject",

@@ -29,7 +29,8 @@ TEST_F(GameDataGetterTest, CloudRecordsFillTheHolderTakeTheirKeysAndAreCached) {
     ASSERT_TRUE(task.IsCompletedSuccessfully());
     EXPECT_EQ(IdsOf(holder.Values()), (std::vector<std::string>{"g1", "g2"}));
     ASSERT_TRUE(engine::Files::FileExists(GemCacheFile()));
-    const auto cached = DataHelpers<Gem>::LoadFirebaseListDataFromLocalStorage("v1", "Gems/g", 3, "gems.json");
+    const auto cached =
+        DataHelpers<Gem>::LoadFirebaseListDataFromLocalStorage("v1", "Gems/g", 3, "gems.json");
     ASSERT_EQ(cached.size(), 2u);
     EXPECT_EQ(cached[1]->Weight, 2);
 }
@@ -49,7 +50,8 @@ TEST_F(GameDataGetterTest, CacheHitMakesNoCloudReadAndLeavesTheFile) {
 
 TEST_F(GameDataGetterTest, FilledHolderCompletesAtOnceWithoutTouchingDiskOrCloud) {
     GemListVariable holder;
-    holder.SetValues(std::make_shared<std::vector<std::shared_ptr<Gem>>>(1, std::make_shared<Gem>(Gem{"held", 0})));
+    holder.SetValues(
+        std::make_shared<std::vector<std::shared_ptr<Gem>>>(1, std::make_shared<Gem>(Gem{"held", 0})));
     auto task = GetListSet<GemListVariable, Gem>(context, holder, GemSource(), GemId());
     EXPECT_TRUE(task.IsCompletedSuccessfully());
     EXPECT_FALSE(engine::Files::Exists(CacheRoot()));
@@ -101,7 +103,8 @@ TEST_P(AbsentNodeWriteTest, AbsentNodeWritesAnEmptyListUnlessOnlyFilledSetsAreWr
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, AbsentNodeWriteTest,
-                         ::testing::Values(WriteCase{"Always", false, true}, WriteCase{"OnlyFilled", true, false}),
+                         ::testing::Values(WriteCase{"Always", false, true},
+                                           WriteCase{"OnlyFilled", true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameDataGetterTest, EmptyCachedListCountsAsAMiss) {
@@ -125,7 +128,8 @@ TEST_F(GameDataGetterTest, UnreadableCacheFileIsDeletedAndTheCloudIsRead) {
     EXPECT_TRUE(task.IsCompletedSuccessfully());
     EXPECT_TRUE(log.Contains("deleted unreadable file"));
     EXPECT_EQ(IdsOf(holder.Values()), (std::vector<std::string>{"g1"}));
-    EXPECT_EQ(DataHelpers<Gem>::LoadFirebaseListDataFromLocalStorage("v1", "Gems/g", 3, "gems.json").size(), 1u);
+    EXPECT_EQ(DataHelpers<Gem>::LoadFirebaseListDataFromLocalStorage("v1", "Gems/g", 3, "gems.json").size(),
+              1u);
 }
 
 TEST_F(GameDataGetterTest, CloudChildThatIsNoRecordFailsTheGetterAndWritesNothing) {
@@ -189,7 +193,8 @@ TEST_F(GameDataGetterTest, SecondCallWhileTheFirstRunsWaitsAndAddsNothingTwice) 
     source.AddWithoutPresenceTest = true;
     SingleFlight flight;
     auto run = [&] {
-        return flight.Run<void>("gems", [&] { return GetListSet<GemPlainListVariable, Gem>(context, holder, source, GemId()); });
+        return flight.Run<void>(
+            "gems", [&] { return GetListSet<GemPlainListVariable, Gem>(context, holder, source, GemId()); });
     };
     auto first = run();
     auto second = run();

@@ -31,8 +31,8 @@ protected:
     void SetUp() override {
         LocalCloudTest::SetUp();
         fs::remove(SeedFolder() / "CoreData" / "v1.json");
-        fs::copy_file(fs::path(VR_ASSETS_DIR) / "cloud-seed" / "CoreData.json", SeedFolder() / "CoreData.json",
-                      fs::copy_options::overwrite_existing);
+        fs::copy_file(fs::path(VR_ASSETS_DIR) / "cloud-seed" / "CoreData.json",
+                      SeedFolder() / "CoreData.json", fs::copy_options::overwrite_existing);
         DataPathConstants::SetPersistentDataPath(DataFolder() / "persistent");
         SignIn();
         Start();

@@ -62,7 +62,9 @@ template <class T>
 struct ListFile {
     std::vector<T> Items;
     template <class V>
-    void Fields(V& v) { v("Items", Items); }
+    void Fields(V& v) {
+        v("Items", Items);
+    }
 };
 
 template <class T>
@@ -79,7 +81,10 @@ struct CloudColSet {
     std::string DisplayNameKey;
     std::map<std::string, EventCollectible> Items;
     template <class V>
-    void Fields(V& v) { v("DisplayNameKey", DisplayNameKey); v("Items", Items); }
+    void Fields(V& v) {
+        v("DisplayNameKey", DisplayNameKey);
+        v("Items", Items);
+    }
 };
 struct CloudDungeonNode {
     std::map<std::string, Dungeon> Dungeons;
@@ -97,24 +102,34 @@ struct CloudDungeonNode {
 struct CloudCombatNode {
     std::map<std::string, Tileset> Tilesets;
     template <class V>
-    void Fields(V& v) { v("Tilesets", Tilesets); }
+    void Fields(V& v) {
+        v("Tilesets", Tilesets);
+    }
 };
 struct CloudRewardsNode {
     std::map<std::string, EnhancedDropTable> EnhancedTables;
     std::map<std::string, DropTable> LeagueTables;
     template <class V>
-    void Fields(V& v) { v("EnhancedTables", EnhancedTables); v("LeagueTables", LeagueTables); }
+    void Fields(V& v) {
+        v("EnhancedTables", EnhancedTables);
+        v("LeagueTables", LeagueTables);
+    }
 };
 struct CloudEventsNode {
     std::map<std::string, CloudColSet> ColSets;
     template <class V>
-    void Fields(V& v) { v("ColSets", ColSets); }
+    void Fields(V& v) {
+        v("ColSets", ColSets);
+    }
 };
 struct CloudDailyRollNode {
     std::vector<DropLevel> DropLevels;
     std::map<std::string, DailyRollDropTable> DropTables;
     template <class V>
-    void Fields(V& v) { v("DropLevels", DropLevels); v("DropTables", DropTables); }
+    void Fields(V& v) {
+        v("DropLevels", DropLevels);
+        v("DropTables", DropTables);
+    }
 };
 struct CloudVersionNode {
     std::map<std::string, int> DataVersions;
@@ -137,7 +152,9 @@ struct CloudVersionNode {
 struct CloudSeedRoot {
     CloudVersionNode v1;
     template <class V>
-    void Fields(V& v) { v("v1", v1); }
+    void Fields(V& v) {
+        v("v1", v1);
+    }
 };
 
 inline CloudVersionNode ReadCloudSeed() {
@@ -151,8 +168,8 @@ inline std::string PackagedPath(const CloudVersionNode& seed, const std::string&
     if (found == seed.DataVersions.end()) {
         throw std::runtime_error("no data version field " + versionField);
     }
-    return std::string(VR_ASSETS_DIR) + "/v/" + kDataVersion + "/" + folder + "/" + std::to_string(found->second) +
-           "/" + file;
+    return std::string(VR_ASSETS_DIR) + "/v/" + kDataVersion + "/" + folder + "/" +
+           std::to_string(found->second) + "/" + file;
 }
 
 // Every packaged set, read into its records.
@@ -238,7 +255,8 @@ inline const std::vector<SampleSet>& SampleSets() {
         {"Quest/brn", "QuestBranches", "QuestBranches.json", ReadList<&SampleCatalogue::QuestBranches>},
         {"NPC/bsd", "NPCBaseData", "bsd.json", ReadList<&SampleCatalogue::NpcBaseDatas>},
         {"Rewards/dt", "DropTables", "dt.json", ReadList<&SampleCatalogue::DropTables>},
-        {"Quest/adrp", "QuestingAuthoredDrops", "AuthoredDrops.json", ReadList<&SampleCatalogue::AuthoredDrops>},
+        {"Quest/adrp", "QuestingAuthoredDrops", "AuthoredDrops.json",
+         ReadList<&SampleCatalogue::AuthoredDrops>},
         {"Dungeons/pmov", "PartyMoves", "PartyMoves.json", ReadList<&SampleCatalogue::PartyMoves>},
         {"NPC/cats", "NPCCategories", "cts.json", ReadList<&SampleCatalogue::NpcCategories>},
         {"Potions/bse", "Potions", "Potions.json", ReadList<&SampleCatalogue::Potions>},
@@ -247,16 +265,21 @@ inline const std::vector<SampleSet>& SampleSets() {
         {"Hunt/cls", "HuntCollectibles", "Collectibles.json", ReadList<&SampleCatalogue::Collectibles>},
         {"Hunt/mvcls", "MotivationCollectibles", "MotivationCollectibles.json",
          ReadList<&SampleCatalogue::MotivationCollectibles>},
-        {"Hunt/clst", "HuntCollectibleSets", "CollectibleSets.json", ReadList<&SampleCatalogue::CollectibleSets>},
+        {"Hunt/clst", "HuntCollectibleSets", "CollectibleSets.json",
+         ReadList<&SampleCatalogue::CollectibleSets>},
         {"Hunt/hnt", "Hunts", "ht.json", ReadList<&SampleCatalogue::Hunts>},
-        {"RewardMls/mls", "RewardMilestones", "RewardMilestones.json", ReadList<&SampleCatalogue::RewardMilestones>},
-        {"Tpwer/Tribute/tts", "TributeTables", "TributeTables.json", ReadList<&SampleCatalogue::TributeTables>},
-        {"Tpwer/TowerLandings/tls", "TowerLandings", "TowerLandings.json", ReadList<&SampleCatalogue::TowerLandings>},
+        {"RewardMls/mls", "RewardMilestones", "RewardMilestones.json",
+         ReadList<&SampleCatalogue::RewardMilestones>},
+        {"Tpwer/Tribute/tts", "TributeTables", "TributeTables.json",
+         ReadList<&SampleCatalogue::TributeTables>},
+        {"Tpwer/TowerLandings/tls", "TowerLandings", "TowerLandings.json",
+         ReadList<&SampleCatalogue::TowerLandings>},
         {"Tpwer/TpwerDropTables/tdt", "TowerDropTables", "TowerDropTables.json",
          ReadList<&SampleCatalogue::TowerDropTables>},
         {"Tpwer/Treasure/tsr", "TowerTreasure", "Treasure.json", ReadList<&SampleCatalogue::TowerTreasures>},
         {"Msgs/m", "VrcMessages", "Msg.json", ReadList<&SampleCatalogue::Messages>},
-        {"Dungeons/ities", "Dungeonalities", "Dungeonalities.json", ReadList<&SampleCatalogue::Dungeonalities>},
+        {"Dungeons/ities", "Dungeonalities", "Dungeonalities.json",
+         ReadList<&SampleCatalogue::Dungeonalities>},
         {"Ads/p", "AdPermBenefit", "Perm.json", ReadList<&SampleCatalogue::AdPermBenefits>},
         {"Combat/ts", "Tilesets", "tls.json", ReadList<&SampleCatalogue::Tilesets>},
         {"TmpData/ds", "Dungeons", "Vrcs.json", ReadList<&SampleCatalogue::DungeonSimpleInfo>},

@@ -102,9 +102,9 @@ std::string Joined(const std::vector<std::string>& lines) {
 }
 
 struct Ids {
-    std::set<std::string> specials, races, classes, heroClasses, moves, gear, npcBases, npcCategories, dropTables,
-        tilesets, collectibles, collectibleSets, dungeons, dungeonalities, partyMoves, towerTables, treasures,
-        baseData, bosses, rewardTables, rollTables, eventSets, gearWithSlot;
+    std::set<std::string> specials, races, classes, heroClasses, moves, gear, npcBases, npcCategories,
+        dropTables, tilesets, collectibles, collectibleSets, dungeons, dungeonalities, partyMoves,
+        towerTables, treasures, baseData, bosses, rewardTables, rollTables, eventSets, gearWithSlot;
 };
 
 Ids CollectIds(const SampleCatalogue& c, const CloudVersionNode& seed) {
@@ -152,8 +152,8 @@ void CheckRow(References& refs, const Ids& ids, const std::string& from, const D
         refs.Check(from, key->IdKey, ids.dungeons, "dungeon");
     } else if (auto* gear = dynamic_cast<const TableItemGear*>(row.Row.get())) {
         if (!gear->IdKey.empty()) {
-            refs.Check(from, std::to_string(static_cast<int>(gear->Slot)) + ":" + gear->IdKey, ids.gearWithSlot,
-                       "slot:gear");
+            refs.Check(from, std::to_string(static_cast<int>(gear->Slot)) + ":" + gear->IdKey,
+                       ids.gearWithSlot, "slot:gear");
         }
     } else if (auto* treasure = dynamic_cast<const TableItemTowerTreasure*>(row.Row.get())) {
         refs.Check(from, treasure->TreasureId, ids.treasures, "treasure");
@@ -165,7 +165,8 @@ void CheckRow(References& refs, const Ids& ids, const std::string& from, const D
         for (std::size_t i = 0; i < special->rewardTypes.size(); ++i) {
             const DungeonRewardRow& nested = special->rewardTypes[i];
             const auto kind = nested.Row ? nested.Row->RewardItemType() : DungeonRewardItemType::Gear;
-            refs.Require(kind != DungeonRewardItemType::SpecialDropTable && kind != DungeonRewardItemType::DungeonDropTable,
+            refs.Require(kind != DungeonRewardItemType::SpecialDropTable &&
+                             kind != DungeonRewardItemType::DungeonDropTable,
                          from + " nests a table");
             CheckRow(refs, ids, from + ".rewardTypes[" + std::to_string(i) + "]", nested);
         }
@@ -181,22 +182,29 @@ TEST_F(SampleCatalogueTest, EveryReferenceNamesARecordThatExists) {
     auto checkClass = [&](const std::string& from, const auto& cls) {
         refs.Check(from, cls.InnateSpecialId, ids.specials, "special power");
         for (const auto& gear : cls.ClassDefaultGear) {
-            refs.Check(from + ".ClassDefaultGear", std::to_string(static_cast<int>(gear.Slot)) + ":" + gear.GearId,
-                       ids.gearWithSlot, "slot:gear");
+            refs.Check(from + ".ClassDefaultGear",
+                       std::to_string(static_cast<int>(gear.Slot)) + ":" + gear.GearId, ids.gearWithSlot,
+                       "slot:gear");
         }
         for (const auto& m : cls.Moves) {
             refs.Check(from + "." + m->KeyId, m->SpecialPowerId, ids.specials, "special power");
             refs.Check(from + "." + m->KeyId, m->RequiresMoveId, ids.moves, "move");
-            refs.Require(m->AssociatedClassId == cls.KeyId, from + "." + m->KeyId + " belongs to another class");
+            refs.Require(m->AssociatedClassId == cls.KeyId,
+                         from + "." + m->KeyId + " belongs to another class");
         }
     };
-    for (const auto& r : c.Races) refs.Check("Race " + r.KeyId, r.InnateSpecialId, ids.specials, "special power");
-    for (const auto& r : c.Classes) checkClass("Class " + r.KeyId, r);
-    for (const auto& r : c.HeroClasses) checkClass("HeroClass " + r.KeyId, r);
-    for (const auto& m : c.ClassMoves) refs.Check("ClassMove " + m.KeyId, m.AssociatedClassId, ids.classes, "class");
+    for (const auto& r : c.Races)
+        refs.Check("Race " + r.KeyId, r.InnateSpecialId, ids.specials, "special power");
+    for (const auto& r : c.Classes)
+        checkClass("Class " + r.KeyId, r);
+    for (const auto& r : c.HeroClasses)
+        checkClass("HeroClass " + r.KeyId, r);
+    for (const auto& m : c.ClassMoves)
+        refs.Check("ClassMove " + m.KeyId, m.AssociatedClassId, ids.classes, "class");
     for (const auto& m : c.HeroMoves) {
         refs.Check("HeroMove " + m.KeyId, m.AssociatedClassId, ids.heroClasses, "hero class");
-        for (const auto& eq : m.HeroMoveEqs) refs.Check("HeroMove " + m.KeyId, eq, ids.moves, "move");
+        for (const auto& eq : m.HeroMoveEqs)
+            refs.Check("HeroMove " + m.KeyId, eq, ids.moves, "move");
     }
     for (const auto& group : c.Gear) {
         for (const auto& item : group.items) {
@@ -210,24 +218,30 @@ TEST_F(SampleCatalogueTest, EveryReferenceNamesARecordThatExists) {
         refs.Check(from, b.QuestCompleteDropIdKey, ids.dropTables, "drop table");
         refs.Check(from, b.QuestLineCompleteDropIdKey, ids.dropTables, "drop table");
         refs.Require(!b.QuestLines.empty(), from + " has no quest lines");
-        for (const auto& line : b.QuestLines) refs.Check(from, line.TilesetId, ids.tilesets, "tileset");
+        for (const auto& line : b.QuestLines)
+            refs.Check(from, line.TilesetId, ids.tilesets, "tileset");
     }
     for (const auto& a : c.AuthoredDrops) {
         const std::string from = "AuthoredDrop " + a.IdKey();
-        for (const auto& key : a.Drop.Keys) refs.Check(from, key, ids.dungeons, "dungeon");
-        for (const auto& chest : a.Drop.Chests) refs.Check(from, chest.DropTableId, ids.dropTables, "drop table");
-        for (const auto& col : a.Drop.CollectibleIds) refs.Check(from, col, ids.collectibles, "collectible");
+        for (const auto& key : a.Drop.Keys)
+            refs.Check(from, key, ids.dungeons, "dungeon");
+        for (const auto& chest : a.Drop.Chests)
+            refs.Check(from, chest.DropTableId, ids.dropTables, "drop table");
+        for (const auto& col : a.Drop.CollectibleIds)
+            refs.Check(from, col, ids.collectibles, "collectible");
         for (const auto& gear : a.Drop.SlotIdKeys) {
             if (!gear.IdKey.empty()) {
-                refs.Check(from, std::to_string(static_cast<int>(gear.Slot)) + ":" + gear.IdKey, ids.gearWithSlot,
-                           "slot:gear");
+                refs.Check(from, std::to_string(static_cast<int>(gear.Slot)) + ":" + gear.IdKey,
+                           ids.gearWithSlot, "slot:gear");
             }
         }
     }
     for (const auto& p : c.PartyMoves) {
-        for (const auto& m : p.RequiredMoveIds) refs.Check("PartyMove " + p.IdKey, m, ids.moves, "move");
+        for (const auto& m : p.RequiredMoveIds)
+            refs.Check("PartyMove " + p.IdKey, m, ids.moves, "move");
     }
-    for (const auto& u : c.Upgrades) refs.Check("Upgrade " + u.IdKey, u.DropTableId, ids.dropTables, "drop table");
+    for (const auto& u : c.Upgrades)
+        refs.Check("Upgrade " + u.IdKey, u.DropTableId, ids.dropTables, "drop table");
     for (const auto& col : c.Collectibles) {
         refs.Check("Collectible " + col.keyId, col.SetId, ids.collectibleSets, "collectible set");
         refs.Check("Collectible " + col.keyId, col.RestrictionIdKey, ids.dungeons, "dungeon");
@@ -245,15 +259,18 @@ TEST_F(SampleCatalogueTest, EveryReferenceNamesARecordThatExists) {
         }
     }
     std::set<int> motivations;
-    for (const auto& m : c.MotivationCollectibles) motivations.insert(static_cast<int>(m.Motivation));
+    for (const auto& m : c.MotivationCollectibles)
+        motivations.insert(static_cast<int>(m.Motivation));
     for (const auto& h : c.Hunts) {
-        for (const auto& need : h.Collectibles) refs.Check("Hunt " + h.KeyId, need.CollectibleId, ids.collectibles, "collectible");
+        for (const auto& need : h.Collectibles)
+            refs.Check("Hunt " + h.KeyId, need.CollectibleId, ids.collectibles, "collectible");
         for (const auto& prize : h.Rewards) {
             refs.Require(motivations.count(static_cast<int>(prize.CollectibleMotivation)) == 1,
                          "Hunt " + h.KeyId + " pays a motivation no motivation collectible has");
         }
     }
-    for (const auto& m : c.RewardMilestones) refs.Check("RewardMilestone " + m.KeyId, m.RewardId, ids.dungeons, "dungeon");
+    for (const auto& m : c.RewardMilestones)
+        refs.Check("RewardMilestone " + m.KeyId, m.RewardId, ids.dungeons, "dungeon");
     for (const auto& l : c.TowerLandings) {
         refs.Check("TowerLanding", l.TilesetId, ids.tilesets, "tileset");
         for (const auto& t : {l.Reward1DropTable, l.Reward2DropTable, l.Reward3DropTable}) {
@@ -264,7 +281,8 @@ TEST_F(SampleCatalogueTest, EveryReferenceNamesARecordThatExists) {
         for (const auto& t : *tables) {
             for (const auto& r : t.weightedRewards) {
                 if (r->RewardType == TowerDropRewardType::TowerRewardTable) {
-                    refs.Check("TowerDropTable " + t.IdKey, r->TowerRewardsTable, ids.towerTables, "tower drop table");
+                    refs.Check("TowerDropTable " + t.IdKey, r->TowerRewardsTable, ids.towerTables,
+                               "tower drop table");
                 }
                 if (r->RewardType == TowerDropRewardType::DungeonKey) {
                     refs.Check("TowerDropTable " + t.IdKey, r->ItemKey, ids.dungeons, "dungeon");
@@ -272,7 +290,8 @@ TEST_F(SampleCatalogueTest, EveryReferenceNamesARecordThatExists) {
             }
         }
     }
-    for (const auto& t : c.TowerTreasures) refs.Check("TowerTreasure " + t.KeyId, t.RestrictionIdKey, ids.dungeons, "dungeon");
+    for (const auto& t : c.TowerTreasures)
+        refs.Check("TowerTreasure " + t.KeyId, t.RestrictionIdKey, ids.dungeons, "dungeon");
     const TowerConfig& tower = c.Version.TowerConfig;
     refs.Check("TowerConfig", tower.EliteChestDropId, ids.dropTables, "drop table");
     refs.Check("TowerConfig", tower.MinionChestDropId, ids.dropTables, "drop table");
@@ -282,7 +301,8 @@ TEST_F(SampleCatalogueTest, EveryReferenceNamesARecordThatExists) {
         refs.Check("Dungeonality " + d.IdKey, d.NeededClassId, ids.classes, "class");
         refs.Check("Dungeonality " + d.IdKey, d.NeededRaceId, ids.races, "race");
         if (d.CollectibleBonus) {
-            refs.Check("Dungeonality " + d.IdKey, d.CollectibleBonus->CollectibleId, ids.collectibles, "collectible");
+            refs.Check("Dungeonality " + d.IdKey, d.CollectibleBonus->CollectibleId, ids.collectibles,
+                       "collectible");
         }
     }
     for (const auto& row : c.DungeonSimpleInfo) {
@@ -291,13 +311,16 @@ TEST_F(SampleCatalogueTest, EveryReferenceNamesARecordThatExists) {
         refs.Check("DungeonSimpleInfo " + row.DungeonIdKey, row.dly2, ids.dungeonalities, "dungeonality");
     }
     for (const auto& g : c.DungeonChains) {
-        for (const auto& id : g.dungeonIds) refs.Check("DungeonChain " + g.idKey, id, ids.dungeons, "dungeon");
+        for (const auto& id : g.dungeonIds)
+            refs.Check("DungeonChain " + g.idKey, id, ids.dungeons, "dungeon");
     }
     for (const auto& g : c.DungeonSets) {
-        for (const auto& id : g.dungeonIds) refs.Check("DungeonSet " + g.idKey, id, ids.dungeons, "dungeon");
+        for (const auto& id : g.dungeonIds)
+            refs.Check("DungeonSet " + g.idKey, id, ids.dungeons, "dungeon");
     }
     for (const auto& b : c.AdPermBenefits) {
-        if (b.RewardType == RewardType::AccessKey) refs.Check("AdPermBenefit " + b.IdKey, b.RewardId, ids.dungeons, "dungeon");
+        if (b.RewardType == RewardType::AccessKey)
+            refs.Check("AdPermBenefit " + b.IdKey, b.RewardId, ids.dungeons, "dungeon");
     }
 
     for (const auto& [id, d] : seed.Dungeon.Dungeons) {
@@ -308,7 +331,8 @@ TEST_F(SampleCatalogueTest, EveryReferenceNamesARecordThatExists) {
         refs.Check(from, d.TilesetId, ids.tilesets, "tileset");
         refs.Check(from, d.Dungeonality1Id, ids.dungeonalities, "dungeonality");
         refs.Check(from, d.Dungeonality2Id, ids.dungeonalities, "dungeonality");
-        for (const auto& cat : d.NpcCategoryIdKeys) refs.Check(from, cat, ids.npcCategories, "npc category");
+        for (const auto& cat : d.NpcCategoryIdKeys)
+            refs.Check(from, cat, ids.npcCategories, "npc category");
         int n = 0;
         for (const DungeonReward* reward : {&d.Reward1, &d.Reward2, &d.Reward3}) {
             const std::string slot = from + ".Reward" + std::to_string(++n);
@@ -322,7 +346,8 @@ TEST_F(SampleCatalogueTest, EveryReferenceNamesARecordThatExists) {
     for (const auto& [id, table] : seed.Dungeon.DungeonRewardTables) {
         refs.Require(table.KeyId == id, "DungeonRewardTable " + id + " is not keyed by its own id");
         for (std::size_t i = 0; i < table.rewardTypes.size(); ++i) {
-            CheckRow(refs, ids, "DungeonRewardTable " + id + "[" + std::to_string(i) + "]", table.rewardTypes[i]);
+            CheckRow(refs, ids, "DungeonRewardTable " + id + "[" + std::to_string(i) + "]",
+                     table.rewardTypes[i]);
         }
     }
     for (const auto& [id, base] : seed.Dungeon.DungeonBaseData) {
@@ -341,7 +366,8 @@ TEST_F(SampleCatalogueTest, EveryReferenceNamesARecordThatExists) {
                 refs.Check("EnhancedDropTable " + id, item.CatReferenceId, ids.treasures, "treasure");
             }
             if (item.Category == DropItemCategory::EventCollectible) {
-                refs.Check("EnhancedDropTable " + id, item.CatReferenceId, ids.eventSets, "event collectible set");
+                refs.Check("EnhancedDropTable " + id, item.CatReferenceId, ids.eventSets,
+                           "event collectible set");
             }
         }
     }
@@ -375,11 +401,13 @@ TEST_F(SampleCatalogueTest, HoldsTheRecordsTheGameAsksForByName) {
 TEST_F(SampleCatalogueTest, OffersGearForEverySlotAndStatsForEveryRarity) {
     std::set<int> slots;
     for (const auto& group : catalogue_->Gear) {
-        if (!group.items.empty()) slots.insert(static_cast<int>(group.Slot));
+        if (!group.items.empty())
+            slots.insert(static_cast<int>(group.Slot));
     }
     EXPECT_EQ(slots, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     std::set<int> rarities;
-    for (const auto& row : catalogue_->Drop.GearRarity.rarityStatModifiers) rarities.insert(static_cast<int>(row.Rarity));
+    for (const auto& row : catalogue_->Drop.GearRarity.rarityStatModifiers)
+        rarities.insert(static_cast<int>(row.Rarity));
     EXPECT_EQ(rarities, (std::set<int>{0, 1, 2, 3, 4, 5}));
 }
 
@@ -401,7 +429,8 @@ TEST_F(SampleCatalogueTest, TablesWeighTheirAuthoredTotals) {
     }
     for (const auto& [id, table] : seed_->Dungeon.DungeonRewardTables) {
         int total = 0;
-        for (const auto& row : table.rewardTypes) total += row.Row->WeightRating();
+        for (const auto& row : table.rewardTypes)
+            total += row.Row->WeightRating();
         EXPECT_EQ(total, 20) << id;
     }
 }

@@ -32,49 +32,67 @@ struct CloudHuntNode {
     std::map<std::string, Hunt> Hunts;
     std::map<std::string, Collectible> Collectibles;
     template <class V>
-    void Fields(V& v) { v("Hunts", Hunts); v("Collectibles", Collectibles); }
+    void Fields(V& v) {
+        v("Hunts", Hunts);
+        v("Collectibles", Collectibles);
+    }
 };
 struct CloudListsNode {
     CloudCharacterNode Character;
     CloudHuntNode TheHunt;
     template <class V>
-    void Fields(V& v) { v("Character", Character); v("TheHunt", TheHunt); }
+    void Fields(V& v) {
+        v("Character", Character);
+        v("TheHunt", TheHunt);
+    }
 };
 struct CloudListsRoot {
     CloudListsNode v1;
     template <class V>
-    void Fields(V& v) { v("v1", v1); }
+    void Fields(V& v) {
+        v("v1", v1);
+    }
 };
 struct MessagingRoot {
     std::map<std::string, VrcMessage2> VrcMessages2;
     template <class V>
-    void Fields(V& v) { v("VrcMessages2", VrcMessages2); }
+    void Fields(V& v) {
+        v("VrcMessages2", VrcMessages2);
+    }
 };
 struct TmpDataRoot {
     struct Version {
         struct DungeonNode {
             std::map<std::string, vr::DungeonSimpleInfo> TMP_VRCs;
             template <class V>
-            void Fields(V& v) { v("TMP_VRCs", TMP_VRCs); }
+            void Fields(V& v) {
+                v("TMP_VRCs", TMP_VRCs);
+            }
         } Dungeon;
         template <class V>
-        void Fields(V& v) { v("Dungeon", Dungeon); }
+        void Fields(V& v) {
+            v("Dungeon", Dungeon);
+        }
     } v1;
     template <class V>
-    void Fields(V& v) { v("v1", v1); }
+    void Fields(V& v) {
+        v("v1", v1);
+    }
 };
 
 template <class Map>
 std::set<std::string> Keys(const Map& map) {
     std::set<std::string> keys;
-    for (const auto& [key, value] : map) keys.insert(key);
+    for (const auto& [key, value] : map)
+        keys.insert(key);
     return keys;
 }
 
 template <class List, class Id>
 std::set<std::string> Ids(const List& list, Id id) {
     std::set<std::string> ids;
-    for (const auto& record : list) ids.insert(id(record));
+    for (const auto& record : list)
+        ids.insert(id(record));
     return ids;
 }
 
@@ -89,12 +107,16 @@ protected:
 };
 
 TEST_F(SampleCloudSetsTest, ListNodesAreKeyedByTheIdsOfThePackagedRecords) {
-    EXPECT_EQ(Keys(cloud.Character.SpecialPowers), Ids(catalogue.Specials, [](const auto& r) { return r.IdKey; }));
+    EXPECT_EQ(Keys(cloud.Character.SpecialPowers),
+              Ids(catalogue.Specials, [](const auto& r) { return r.IdKey; }));
     EXPECT_EQ(Keys(cloud.Character.Races), Ids(catalogue.Races, [](const auto& r) { return r.KeyId; }));
-    EXPECT_EQ(Keys(cloud.Character.CharacterClasses), Ids(catalogue.Classes, [](const auto& r) { return r.KeyId; }));
-    EXPECT_EQ(Keys(cloud.Character.HeroClasses), Ids(catalogue.HeroClasses, [](const auto& r) { return r.KeyId; }));
+    EXPECT_EQ(Keys(cloud.Character.CharacterClasses),
+              Ids(catalogue.Classes, [](const auto& r) { return r.KeyId; }));
+    EXPECT_EQ(Keys(cloud.Character.HeroClasses),
+              Ids(catalogue.HeroClasses, [](const auto& r) { return r.KeyId; }));
     EXPECT_EQ(Keys(cloud.TheHunt.Hunts), Ids(catalogue.Hunts, [](const auto& r) { return r.KeyId; }));
-    EXPECT_EQ(Keys(cloud.TheHunt.Collectibles), Ids(catalogue.Collectibles, [](const auto& r) { return r.keyId; }));
+    EXPECT_EQ(Keys(cloud.TheHunt.Collectibles),
+              Ids(catalogue.Collectibles, [](const auto& r) { return r.keyId; }));
 }
 
 TEST_F(SampleCloudSetsTest, ClassMovesSitUnderTheirClassKeyedByMoveId) {
@@ -109,7 +131,8 @@ TEST_F(SampleCloudSetsTest, ClassMovesSitUnderTheirClassKeyedByMoveId) {
 }
 
 TEST_F(SampleCloudSetsTest, MessagesAndDungeonRowsLieInTheirOwnSeedFiles) {
-    const auto messages = ReadRecord<MessagingRoot>(std::string(VR_ASSETS_DIR) + "/cloud-seed/Messaging.json");
+    const auto messages =
+        ReadRecord<MessagingRoot>(std::string(VR_ASSETS_DIR) + "/cloud-seed/Messaging.json");
     EXPECT_EQ(Keys(messages.VrcMessages2), Ids(catalogue.Messages, [](const auto& r) { return r.IdKey; }));
     const auto tmp = ReadRecord<TmpDataRoot>(std::string(VR_ASSETS_DIR) + "/cloud-seed/TmpData.json");
     EXPECT_EQ(Keys(tmp.v1.Dungeon.TMP_VRCs),

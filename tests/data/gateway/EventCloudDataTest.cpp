@@ -129,7 +129,10 @@ TEST_F(EventCloudDataTest, LeaderboardsFollowTheCurrentEventAndPercentileWaitsFo
 }
 
 TEST(PlayerLeaderboardStatusTest, PercentileIsNoneUntilRankAndCountArePositive) {
-    struct Case { int rank, count; std::optional<float> expected; };
+    struct Case {
+        int rank, count;
+        std::optional<float> expected;
+    };
     for (const Case c : {Case{0, 0, std::nullopt}, Case{5, 0, std::nullopt}, Case{0, 200, std::nullopt},
                          Case{-1, 10, std::nullopt}, Case{5, 200, 0.025f}}) {
         PlayerLeaderboardStatus s{"overall", c.count, c.rank};
@@ -146,7 +149,8 @@ TEST_F(EventCloudDataTest, JoiningWritesBalanceAndServerTimeThenStatusIsParticip
     Player(launch).EventKeyBalance = 3;
     EXPECT_TRUE(Await(launch, launch.gateway->UpdateEventKeyBalance(0, true)));
     EXPECT_EQ(Read(launch, "Players/" + launch.UserId() + "/EventKeyBalance").AsInt64(), 3);
-    const auto awarded = Read(launch, "Events/evt_now/Players/" + launch.UserId() + "/LastKeyAwardedTime").AsInt64();
+    const auto awarded =
+        Read(launch, "Events/evt_now/Players/" + launch.UserId() + "/LastKeyAwardedTime").AsInt64();
     EXPECT_GT(awarded, 1767225600);
     EXPECT_TRUE(Await(launch, launch.gateway->UpdateEventKeyBalance(1800000000, true)));
     EXPECT_EQ(Read(launch, "Events/evt_now/Players/" + launch.UserId() + "/LastKeyAwardedTime").AsInt64(),
@@ -222,7 +226,8 @@ TEST_F(EventCloudDataTest, ClaimOnThePreviousEventSetsTheFlagOnlyAfterItsWrite) 
     EXPECT_FALSE(record->EventRewardsCollected) << "a failed claim can be tried again";
     EXPECT_TRUE(Await(launch, launch.gateway->UpdatePlayerEventCollectRewards(record)));
     EXPECT_TRUE(record->EventRewardsCollected);
-    EXPECT_TRUE(Read(launch, "Events/evt_past/Players/" + launch.UserId() + "/EventRewardsCollected").AsBool());
+    EXPECT_TRUE(
+        Read(launch, "Events/evt_past/Players/" + launch.UserId() + "/EventRewardsCollected").AsBool());
     EXPECT_FALSE(Await(launch, launch.gateway->UpdatePlayerEventCollectRewards(record))) << "only once";
     Await(launch, launch.gateway->GetPlayerEventStatus());
     auto& status = launch.Asset<PlayerEventStatusVariable>("SO_PlayerEventStatus");
@@ -262,7 +267,8 @@ TEST_F(EventCloudDataTest, RunFilesRoundTripAndCollectiblesLinkToTheirSet) {
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->EventDungeonIdKey, "ed1");
     launch.gateway->RemoveCurrentEventDungeon();
-    EXPECT_FALSE(std::filesystem::exists(VaultreachFileManager::Instance().CharacterFolder() / "CurrentEventDungeon.json"));
+    EXPECT_FALSE(std::filesystem::exists(VaultreachFileManager::Instance().CharacterFolder() /
+                                         "CurrentEventDungeon.json"));
 
     auto set = std::make_shared<EventCollectibleSet>();
     set->IdKey = "cs1";
@@ -280,7 +286,8 @@ TEST_F(EventCloudDataTest, RunFilesRoundTripAndCollectiblesLinkToTheirSet) {
     }
     launch.gateway->GetPlayerEventCollectibles();
     launch.gateway->GetPlayerEventCollectibles();
-    const auto& values = *launch.Asset<InstancedEventCollectiblesVariable>("SO_InstancedEventCollectibles").Values();
+    const auto& values =
+        *launch.Asset<InstancedEventCollectiblesVariable>("SO_InstancedEventCollectibles").Values();
     ASSERT_EQ(values.size(), 2u) << "a reload replaces, never appends";
     for (const auto& owned : values) {
         EXPECT_EQ(owned->items[0]->Collectible == gem, owned->SetIdKey == "cs1") << owned->SetIdKey;

@@ -13,7 +13,8 @@ protected:
     void SetUp() override {
         GatewayTest::SetUp();
         for (const char* file : {"EventData.json", "Events.json"}) {
-            WriteText(root_ / "seed" / file, ReadText(std::filesystem::path(VR_ASSETS_DIR) / "cloud-seed" / file));
+            WriteText(root_ / "seed" / file,
+                      ReadText(std::filesystem::path(VR_ASSETS_DIR) / "cloud-seed" / file));
         }
         WriteText(root_ / "assets" / "config" / "cloud.json", R"({"storageBucket": "support-test"})");
     }

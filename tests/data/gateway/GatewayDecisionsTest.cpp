@@ -105,7 +105,8 @@ protected:
         launch.Start();
         EXPECT_TRUE(launch.RunUntil([&] { return ready.count > 0; }));
         for (const char* folder : {"Character", "Notifications", "Settings"}) {
-            WriteText(launch.DataFolder() / folder / "progress.json", std::string("{\"in\": \"") + folder + "\"}");
+            WriteText(launch.DataFolder() / folder / "progress.json",
+                      std::string("{\"in\": \"") + folder + "\"}");
         }
         return launch;
     }
@@ -157,7 +158,8 @@ TEST_F(ConsentTest, OptingOutMovesProgressAsideAndStopsSharing) {
     launch.Run(5);
     EXPECT_FALSE(InPlace(launch));
     EXPECT_FALSE(launch.cloud->GetAnalytics().AnalyticsCollectionEnabled());
-    EXPECT_EQ(consent.calls, (std::vector<std::string>{"consent:false", "do_not_sell:true", "sharing-filter"}));
+    EXPECT_EQ(consent.calls,
+              (std::vector<std::string>{"consent:false", "do_not_sell:true", "sharing-filter"}));
 }
 
 struct AnalyticsCase {
@@ -183,12 +185,11 @@ TEST_P(AnalyticsSwitchTest, CollectionFollowsTheValuesOfTheRecord) {
     EXPECT_EQ(launch.cloud->GetAnalytics().AnalyticsCollectionEnabled(), c.collecting);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, AnalyticsSwitchTest,
-                         ::testing::Values(AnalyticsCase{"true", nullptr, true}, AnalyticsCase{"true", "false", true},
-                                           AnalyticsCase{"true", "true", false},
-                                           AnalyticsCase{"false", nullptr, false},
-                                           AnalyticsCase{nullptr, "false", false},
-                                           AnalyticsCase{nullptr, nullptr, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, AnalyticsSwitchTest,
+    ::testing::Values(AnalyticsCase{"true", nullptr, true}, AnalyticsCase{"true", "false", true},
+                      AnalyticsCase{"true", "true", false}, AnalyticsCase{"false", nullptr, false},
+                      AnalyticsCase{nullptr, "false", false}, AnalyticsCase{nullptr, nullptr, false}));
 
 TEST_F(GatewayTest, FailedPurchaseRecordIsLoggedAndReported) {
     Launch& launch = SignedIn();
@@ -204,20 +205,25 @@ TEST_F(GatewayTest, FailedPurchaseRecordIsLoggedAndReported) {
 TEST_F(GatewayTest, RollSlotsAndTotalArriveAsEvents) {
     Launch& launch = SignedIn();
     const auto player = launch.cloud->GetDatabase().GetReference("Players/" + launch.UserId());
-    auto write = player.Child("RollTimes").UpdateChildrenAsync(
-        {{"a", std::int64_t{1700000000000}}, {"b", std::int64_t{1700000001000}}, {"c", std::int64_t{1}}});
+    auto write = player.Child("RollTimes")
+                     .UpdateChildrenAsync({{"a", std::int64_t{1700000000000}},
+                                           {"b", std::int64_t{1700000001000}},
+                                           {"c", std::int64_t{1}}});
     launch.RunUntil([&] { return write.IsCompleted(); });
     std::vector<std::shared_ptr<DailyRollCountdownItem>> slots;
     CueEventOfDailyRollCountdownItem responses;
-    responses.AddListener([&](const std::shared_ptr<DailyRollCountdownItem>& item) { slots.push_back(item); });
+    responses.AddListener(
+        [&](const std::shared_ptr<DailyRollCountdownItem>& item) { slots.push_back(item); });
     GameEventDailyRollCountdownItemListener listener(
         &launch.Asset<GameEventDailyRollCountdownItem>("SE_DailyRollCountdownItemUpdated"), responses);
-    launch.Asset<GameEventDailyRollCountdownItem>("SE_DailyRollCountdownItemUpdated").RegisterListener(listener);
+    launch.Asset<GameEventDailyRollCountdownItem>("SE_DailyRollCountdownItemUpdated")
+        .RegisterListener(listener);
     Recorder<> total(launch.Asset<GameEvent>("SE_DailyRollTotalRollsUpdate"));
     launch.gateway->LoadDailyRollTimes();
     launch.gateway->LoadDailyRollTimes();
     launch.Run(5);
-    launch.Asset<GameEventDailyRollCountdownItem>("SE_DailyRollCountdownItemUpdated").UnregisterListener(listener);
+    launch.Asset<GameEventDailyRollCountdownItem>("SE_DailyRollCountdownItemUpdated")
+        .UnregisterListener(listener);
     ASSERT_EQ(slots.size(), 3u);
     EXPECT_EQ(slots[0]->KeyId, "a");
     EXPECT_EQ(slots[0]->AvailableDate.UnixMilliseconds, 1700000000000);

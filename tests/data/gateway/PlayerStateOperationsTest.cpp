@@ -91,7 +91,9 @@ protected:
         catalogue.CharacterClassById = [this](const std::string& id) {
             return id == warrior->KeyId ? warrior : nullptr;
         };
-        catalogue.HeroClassById = [this](const std::string& id) { return id == hero->KeyId ? hero : nullptr; };
+        catalogue.HeroClassById = [this](const std::string& id) {
+            return id == hero->KeyId ? hero : nullptr;
+        };
         catalogue.RaceById = [this](const std::string& id) { return id == elf->KeyId ? elf : nullptr; };
         catalogue.GearBySlotAndId = [this](LootSlot slot, const std::string& id) {
             return slot == helm->Slot && id == helm->IdKey ? helm : nullptr;
@@ -200,7 +202,8 @@ TEST_F(PlayerStateTest, CharacterWithUnknownClassOrRaceIsSkippedReportedAndLeftO
 }
 
 TEST_F(PlayerStateTest, CharacterFileWithUnsafeKeyIsSkipped) {
-    Write(CharacterFolder() / "PlayerCharacter5.json", RecordJson::ToJson(*Character("../../PlayerCharacter5")));
+    Write(CharacterFolder() / "PlayerCharacter5.json",
+          RecordJson::ToJson(*Character("../../PlayerCharacter5")));
 
     EXPECT_TRUE(Source().GetPlayerCharacters().empty());
 }
@@ -266,14 +269,15 @@ TEST_P(CharacterNumbering, NewCharacterTakesTheNumberTheMembersLeave) {
 
 INSTANTIATE_TEST_SUITE_P(
     ByMembers, CharacterNumbering,
-    ::testing::Values(NumberingCase{{}, "PlayerCharacter1"}, NumberingCase{{"PlayerCharacter1"}, "PlayerCharacter0"},
+    ::testing::Values(NumberingCase{{}, "PlayerCharacter1"},
+                      NumberingCase{{"PlayerCharacter1"}, "PlayerCharacter0"},
                       NumberingCase{{"PlayerCharacter0", "PlayerCharacter1"}, "PlayerCharacter2"},
                       NumberingCase{{"PlayerCharacter1", "PlayerCharacter2"}, "PlayerCharacter0"},
                       NumberingCase{{"PlayerCharacter0", "PlayerCharacter2"}, "PlayerCharacter1"},
                       NumberingCase{{"PlayerCharacter0"}, "PlayerCharacter1"},
-                      NumberingCase{{"PlayerCharacter0", "PlayerCharacter1", "PlayerCharacter2", "PlayerCharacter3",
-                                     "PlayerCharacter4", "PlayerCharacter5", "PlayerCharacter6", "PlayerCharacter7",
-                                     "PlayerCharacter9"},
+                      NumberingCase{{"PlayerCharacter0", "PlayerCharacter1", "PlayerCharacter2",
+                                     "PlayerCharacter3", "PlayerCharacter4", "PlayerCharacter5",
+                                     "PlayerCharacter6", "PlayerCharacter7", "PlayerCharacter9"},
                                     "PlayerCharacter8"}));
 
 TEST_F(PlayerStateTest, EleventhCharacterIsRefused) {
@@ -307,7 +311,8 @@ TEST_F(PlayerStateTest, NewCharacterHasStartingValuesAndIsNeitherSavedNorAdded) 
     EXPECT_EQ(pc->StaminaInfo.max, 40);
     EXPECT_EQ(pc->specialPowers->Powers().size(), 3u);
     const auto deviceNow =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     EXPECT_NEAR(static_cast<double>(pc->LastActivatedDate), static_cast<double>(deviceNow + 3600), 5.0);
     EXPECT_TRUE(party->members.empty());
     EXPECT_FALSE(std::filesystem::exists(CharacterFolder() / "PlayerCharacter1.json"));
@@ -356,7 +361,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TypingCase{RewardType::PPBonus, true}, TypingCase{RewardType::Renown, true},
                       TypingCase{RewardType::BankRoll, true}, TypingCase{RewardType::WYWAExtension, true},
                       TypingCase{RewardType::GameSpeed, true}, TypingCase{RewardType::LoadoutSlot, true},
-                      TypingCase{RewardType::TreasureChest, true}, TypingCase{RewardType::EventCollectible, true},
+                      TypingCase{RewardType::TreasureChest, true},
+                      TypingCase{RewardType::EventCollectible, true},
                       TypingCase{static_cast<RewardType>(18), false}));
 
 TEST_F(PlayerStateTest, GearRewardGetsItsCatalogueItemAndKeepsItsPayload) {
@@ -390,9 +396,9 @@ TEST_F(PlayerStateTest, RewardHistoryLoadTypesRewardsAndGivesGearAndEnchantsIds)
     GoldReward gold;
     gold.Amount = 40;
     auto history = std::make_shared<RewardHistory>();
-    history->historyItems = {StoredReward(RewardType::Gear, gear.ToJson()),
-                             StoredReward(RewardType::Enchant, enchant.ToJson()),
-                             StoredReward(RewardType::Gold, gold.ToJson()), StoredReward(RewardType::Gear, "")};
+    history->historyItems = {
+        StoredReward(RewardType::Gear, gear.ToJson()), StoredReward(RewardType::Enchant, enchant.ToJson()),
+        StoredReward(RewardType::Gold, gold.ToJson()), StoredReward(RewardType::Gear, "")};
     files.SaveRewardHistory(history);
 
     const auto loaded = Source().GetRewardHistoryForCharacter("PlayerCharacter0", true);

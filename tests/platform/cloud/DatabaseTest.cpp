@@ -31,8 +31,10 @@ TEST_F(Database, ReadIsAnsweredLaterNeverInsideTheCall) {
 TEST_F(Database, SnapshotGivesTypedValuesChildrenAndRawJson) {
     SignIn();
     auto uid = Cloud().GetAuth().CurrentUser()->UserId();
-    auto task = Ref("Players/" + uid + "/S").SetRawJsonValueAsync(
-        R"({"flag": true, "count": 7, "ratio": 1.5, "name": "Ann", "list": [{"a": 1}, {"a": 2}], "map": {"x": 1}})");
+    auto task =
+        Ref("Players/" + uid + "/S")
+            .SetRawJsonValueAsync(
+                R"({"flag": true, "count": 7, "ratio": 1.5, "name": "Ann", "list": [{"a": 1}, {"a": 2}], "map": {"x": 1}})");
     PumpFrames(Cloud());
     ASSERT_TRUE(task.IsCompletedSuccessfully()) << ErrorOf(task);
 

@@ -9,7 +9,9 @@ TEST_F(Faults, LatencyHoldsAnswersForThatManyFramesInOrder) {
     const auto uid = SignIn();
     Cloud().SetLatencyFrames(3);
     std::vector<std::string> order;
-    Ref("Players/" + uid + "/A").SetValueAsync(1).ContinueWith([&](const auto&) { order.push_back("write"); });
+    Ref("Players/" + uid + "/A").SetValueAsync(1).ContinueWith([&](const auto&) {
+        order.push_back("write");
+    });
     Cloud().SetLatencyFrames(0);
     Ref("Players/" + uid + "/A").GetValueAsync().ContinueWith([&](const auto& t) {
         order.push_back("read " + t.Result().RawJson());

@@ -11,7 +11,8 @@ struct Recorder {
     std::vector<std::string> lines;
     DatabaseListener As(std::string tag) {
         return [this, tag](const DatabaseEvent& e) {
-            lines.push_back(tag + " " + e.Snapshot.Key() + "=" + e.Snapshot.RawJson() + (e.Error ? " error" : ""));
+            lines.push_back(tag + " " + e.Snapshot.Key() + "=" + e.Snapshot.RawJson() +
+                            (e.Error ? " error" : ""));
         };
     }
 };
@@ -25,14 +26,16 @@ TEST_F(Listeners, ValueListenerFiresAfterAttachThenOnChangesAtOrBelowOnly) {
     Ref(node).AddValueListener(rec.As("player"));
     EXPECT_TRUE(rec.lines.empty()) << "never inside the attach call";
     PumpFrames(Cloud());
-    EXPECT_EQ(rec.lines, (std::vector<std::string>{"total TotalRolls=1", "player " + uid + R"(={"TotalRolls":1})"}));
+    EXPECT_EQ(rec.lines,
+              (std::vector<std::string>{"total TotalRolls=1", "player " + uid + R"(={"TotalRolls":1})"}));
 
     rec.lines.clear();
     Write(node + "/Deep/Below", true);
-    EXPECT_EQ(rec.lines, (std::vector<std::string>{"player " + uid + R"(={"Deep":{"Below":true},"TotalRolls":1})"}));
+    EXPECT_EQ(rec.lines,
+              (std::vector<std::string>{"player " + uid + R"(={"Deep":{"Below":true},"TotalRolls":1})"}));
 
     rec.lines.clear();
-    Write(node + "/TotalRolls", 1);  // same value: nothing changed
+    Write(node + "/TotalRolls", 1);                  // same value: nothing changed
     Write("Events/e1/Players/" + uid + "/Keys", 1);  // elsewhere
     EXPECT_TRUE(rec.lines.empty());
 }
@@ -48,7 +51,8 @@ TEST_F(Listeners, OwnWriteReachesListenersBeforeItsTaskCompletes) {
     auto uid = SignIn();
     std::vector<std::string> order;
     auto ref = Ref("Players/" + uid + "/TermsAccept");
-    ref.AddValueListener([&](const DatabaseEvent& e) { order.push_back("listener " + e.Snapshot.RawJson()); });
+    ref.AddValueListener(
+        [&](const DatabaseEvent& e) { order.push_back("listener " + e.Snapshot.RawJson()); });
     PumpFrames(Cloud());
     order.clear();
     ref.SetValueAsync(true).ContinueWith([&](const engine::Task<void>&) { order.push_back("task"); });

@@ -27,22 +27,22 @@ TEST_P(WriteRules, AllowOnlyTheOwnPlayerNodes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, WriteRules,
-    ::testing::Values(RuleCase{"OwnRecord", "Players/{uid}/EventKeyBalance", true},
-                      RuleCase{"OwnNode", "Players/{uid}", true},
-                      RuleCase{"OwnEventRecord", "Events/e1/Players/{uid}/Pds/d1", true},
-                      RuleCase{"OtherPlayer", "Players/someone/EventKeyBalance", false},
-                      RuleCase{"AllPlayers", "Players", false},
-                      RuleCase{"OtherEventPlayer", "Events/e1/Players/someone", false},
-                      RuleCase{"TotalRuns", "Events/e1/totalruns", false},
-                      RuleCase{"Finalized", "Events/e1/finalized", false},
-                      RuleCase{"Rankings", "Events/e1/Rankings/overall/RankList/{uid}", false},
-                      RuleCase{"EventDefinitions", "EventData/e1", false},
-                      RuleCase{"Catalogue", "CoreData/v1/DataVersions", false},
-                      RuleCase{"AppVersions", "AppVersions/Android/MinVersion", false},
-                      RuleCase{"Root", "", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, WriteRules,
+                         ::testing::Values(RuleCase{"OwnRecord", "Players/{uid}/EventKeyBalance", true},
+                                           RuleCase{"OwnNode", "Players/{uid}", true},
+                                           RuleCase{"OwnEventRecord", "Events/e1/Players/{uid}/Pds/d1", true},
+                                           RuleCase{"OtherPlayer", "Players/someone/EventKeyBalance", false},
+                                           RuleCase{"AllPlayers", "Players", false},
+                                           RuleCase{"OtherEventPlayer", "Events/e1/Players/someone", false},
+                                           RuleCase{"TotalRuns", "Events/e1/totalruns", false},
+                                           RuleCase{"Finalized", "Events/e1/finalized", false},
+                                           RuleCase{"Rankings", "Events/e1/Rankings/overall/RankList/{uid}",
+                                                    false},
+                                           RuleCase{"EventDefinitions", "EventData/e1", false},
+                                           RuleCase{"Catalogue", "CoreData/v1/DataVersions", false},
+                                           RuleCase{"AppVersions", "AppVersions/Android/MinVersion", false},
+                                           RuleCase{"Root", "", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LocalCloudTest, WritesBeforeSignInAreRefusedAndChangeNothing) {
     auto task = Ref("Players/anyone/X").SetValueAsync(1);

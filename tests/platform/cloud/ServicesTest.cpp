@@ -33,7 +33,8 @@ TEST_F(Services, ServerTimestampFunctionAnswersIsoUtcOfTheSkewedClock) {
     std::istringstream(date) >> std::get_time(&parts, "%Y-%m-%dT%H:%M:%S");
     const auto serverSeconds = static_cast<std::int64_t>(timegm(&parts));
     const auto deviceSeconds =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     EXPECT_NEAR(static_cast<double>(serverSeconds - deviceSeconds), 180.0, 2.0);
 }
 
@@ -83,13 +84,15 @@ TEST_P(RefusedUpload, FaultsAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Urls, RefusedUpload,
-    ::testing::Values(UploadCase{"OtherUser", "gs://b/UserData/1.0/someone/f.json", CloudErrorCode::PermissionDenied},
-                      UploadCase{"OutsideUserData", "gs://b/Public/1.0/{uid}/f.json", CloudErrorCode::PermissionDenied},
-                      UploadCase{"UserFolderItself", "gs://b/UserData/1.0/{uid}", CloudErrorCode::PermissionDenied},
-                      UploadCase{"DotDot", "gs://b/UserData/1.0/{uid}/../../../../escaped", CloudErrorCode::InvalidArgument},
-                      UploadCase{"BucketDotDot", "gs://../UserData/1.0/{uid}/f", CloudErrorCode::InvalidArgument},
-                      UploadCase{"Backslash", "gs://b/UserData/1.0/{uid}/..\\..\\escaped", CloudErrorCode::InvalidArgument},
-                      UploadCase{"NotAStorageUrl", "https://b/UserData/1.0/{uid}/f", CloudErrorCode::InvalidArgument}),
+    ::testing::Values(
+        UploadCase{"OtherUser", "gs://b/UserData/1.0/someone/f.json", CloudErrorCode::PermissionDenied},
+        UploadCase{"OutsideUserData", "gs://b/Public/1.0/{uid}/f.json", CloudErrorCode::PermissionDenied},
+        UploadCase{"UserFolderItself", "gs://b/UserData/1.0/{uid}", CloudErrorCode::PermissionDenied},
+        UploadCase{"DotDot", "gs://b/UserData/1.0/{uid}/../../../../escaped",
+                   CloudErrorCode::InvalidArgument},
+        UploadCase{"BucketDotDot", "gs://../UserData/1.0/{uid}/f", CloudErrorCode::InvalidArgument},
+        UploadCase{"Backslash", "gs://b/UserData/1.0/{uid}/..\\..\\escaped", CloudErrorCode::InvalidArgument},
+        UploadCase{"NotAStorageUrl", "https://b/UserData/1.0/{uid}/f", CloudErrorCode::InvalidArgument}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Services, UploadBeforeSignInIsRefused) {

@@ -46,7 +46,8 @@ TEST_F(TaskTest, AwaitingFinishedTaskContinuesInline) {
 
 TEST_F(TaskTest, FaultAndCancelPropagateThroughAwait) {
     std::vector<std::string> trace;
-    Task<int> faulted = AddOne(Task<int>::FromException(std::make_exception_ptr(std::runtime_error("boom"))), trace);
+    Task<int> faulted =
+        AddOne(Task<int>::FromException(std::make_exception_ptr(std::runtime_error("boom"))), trace);
     EXPECT_TRUE(faulted.IsFaulted());
     EXPECT_THROW(faulted.Result(), std::runtime_error);
 

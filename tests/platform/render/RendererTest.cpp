@@ -72,8 +72,8 @@ TEST_F(RendererTest, TranslucentRectBlendsWithWhatIsBelow) {
 }
 
 TEST_F(RendererTest, TranslucentRectHonoursTheClipAndTheScreenEdge) {
-    renderer->Draw({Rect(0, 0, 100, 80, kRed), Clip(-20, -20, 70, 200), Rect(-50, -50, 300, 300, ui::Color{0, 0, 1, 0.5f}),
-                    Pop()});
+    renderer->Draw({Rect(0, 0, 100, 80, kRed), Clip(-20, -20, 70, 200),
+                    Rect(-50, -50, 300, 300, ui::Color{0, 0, 1, 0.5f}), Pop()});
     EXPECT_NEAR(renderer->PixelAt(0, 0).b, 128, 2);
     EXPECT_NEAR(renderer->PixelAt(49, 79).b, 128, 2);
     EXPECT_EQ(renderer->PixelAt(50, 40), (Pixel{255, 0, 0, 255}));
@@ -105,7 +105,8 @@ TEST_F(RendererTest, PopClipRestoresTheOuterClip) {
 }
 
 TEST_F(RendererTest, DisjointClipsDrawNothingAndUnbalancedPopsAreHarmless) {
-    renderer->Draw({Pop(), Clip(0, 0, 10, 10), Clip(50, 50, 10, 10), Rect(0, 0, 100, 80, kRed), Pop(), Pop(), Pop()});
+    renderer->Draw(
+        {Pop(), Clip(0, 0, 10, 10), Clip(50, 50, 10, 10), Rect(0, 0, 100, 80, kRed), Pop(), Pop(), Pop()});
     for (const auto& [x, y] : {std::pair{5, 5}, {55, 55}, {30, 30}}) {
         EXPECT_EQ(renderer->PixelAt(x, y), (Pixel{0, 0, 0, 255})) << x << "," << y;
     }

@@ -28,9 +28,11 @@ TEST_P(SpriteAddress, IsAcceptedOnlyWhenItStaysInTheSpritesFolder) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SpriteAddress,
                          ::testing::Values(AddressCase{"Icons/Gold", true}, AddressCase{"Gold", true},
-                                           AddressCase{"Heroes/Portraits/Knight 2", true}, AddressCase{"", false},
-                                           AddressCase{"/etc/passwd", false}, AddressCase{"../secret", false},
-                                           AddressCase{"Icons/../../x", false}, AddressCase{"Icons/./Gold", false},
+                                           AddressCase{"Heroes/Portraits/Knight 2", true},
+                                           AddressCase{"", false}, AddressCase{"/etc/passwd", false},
+                                           AddressCase{"../secret", false},
+                                           AddressCase{"Icons/../../x", false},
+                                           AddressCase{"Icons/./Gold", false},
                                            AddressCase{"Icons//Gold", false}, AddressCase{"Icons/", false},
                                            AddressCase{"Icons\\Gold", false}, AddressCase{"C:/Gold", false}));
 
@@ -42,9 +44,14 @@ TEST(PlaceholderSprite, HashIsFnv1a) {
 
 TEST(PlaceholderSprite, InitialsComeFromTheWordsOfTheLastSegment) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Icons/Gold", "G"},          {"Icons/GoldBar", "GB"},     {"hero_portrait_3", "HP"},
-        {"Items/sword-of-fire", "SO"}, {"Gems/Ruby2", "R2"},       {"Icons/---", "?"},
-        {"", "?"},                     {"Icons/ABC", "A"},
+        {"Icons/Gold", "G"},
+        {"Icons/GoldBar", "GB"},
+        {"hero_portrait_3", "HP"},
+        {"Items/sword-of-fire", "SO"},
+        {"Gems/Ruby2", "R2"},
+        {"Icons/---", "?"},
+        {"", "?"},
+        {"Icons/ABC", "A"},
     };
     for (const auto& [address, initials] : cases) {
         EXPECT_EQ(PlaceholderSprite::Initials(address), initials) << address;

@@ -103,7 +103,8 @@ TEST_F(TextTest, RichTextMeasuresWiderWhenBoldAndLarger) {
 }
 
 TEST_F(TextTest, HardBreaksAndAlignmentPlaceLines) {
-    const TextBlock block = TextLayout::Layout({TextRun{"ab\nabcdef", false, 20.0f, {}}}, 0.0f, HorizontalAlign::Right, *fonts);
+    const TextBlock block =
+        TextLayout::Layout({TextRun{"ab\nabcdef", false, 20.0f, {}}}, 0.0f, HorizontalAlign::Right, *fonts);
     ASSERT_EQ(block.lineCount, 2);
     ASSERT_EQ(block.runs.size(), 2u);
     EXPECT_FLOAT_EQ(block.runs[0].x + block.runs[0].width, block.width);
@@ -113,7 +114,8 @@ TEST_F(TextTest, HardBreaksAndAlignmentPlaceLines) {
 
 TEST_F(TextTest, WrapDropsTheSpacesAtTheBreak) {
     const float width = static_cast<float>(fonts->TextWidth("gold gold", 20.0f, false));
-    const TextBlock block = TextLayout::Layout({TextRun{"gold gold   gold", false, 20.0f, {}}}, width, HorizontalAlign::Left, *fonts);
+    const TextBlock block = TextLayout::Layout({TextRun{"gold gold   gold", false, 20.0f, {}}}, width,
+                                               HorizontalAlign::Left, *fonts);
     ASSERT_EQ(block.lineCount, 2);
     EXPECT_EQ(block.runs[0].run.text, "gold gold");
     EXPECT_EQ(block.runs[1].run.text, "gold");

@@ -42,7 +42,8 @@ TEST(AttributionClient, StartReportsConversionDataLaterAndOnlyToACurrentReceiver
     client.startSDK();
     EXPECT_TRUE(receiver.received.empty()) << "not inside the start call";
     engine::MainThread::Get().Drain();
-    EXPECT_EQ(receiver.received, std::vector<std::string>{std::string(AttributionClient::kOrganicConversionData)});
+    EXPECT_EQ(receiver.received,
+              std::vector<std::string>{std::string(AttributionClient::kOrganicConversionData)});
 
     client.startSDK();
     client.ForgetReceiver(&receiver);
@@ -78,7 +79,8 @@ TEST_P(DamagedAttributionSettings, GiveDefaultsAndALogLineWithoutTheKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, DamagedAttributionSettings,
-                         ::testing::Values("not json", "[1,2]", R"({"other":{}})", R"({"attribution":"hidden"})",
+                         ::testing::Values("not json", "[1,2]", R"({"other":{}})",
+                                           R"({"attribution":"hidden"})",
                                            R"({"attribution":{"devKey":42,"isDebug":"yes"}})"));
 
 TEST(AttributionSettings, PackagedFileIsReadable) {

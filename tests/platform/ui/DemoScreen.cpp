@@ -82,7 +82,8 @@ void BuildDemoScreen(engine::Node& canvas) {
     auto& column = content.GetNode().AddComponent<VerticalLayoutGroup>();
     column.childForceExpandHeight = false;
     column.spacing = 10;
-    content.GetNode().AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    content.GetNode().AddComponent<ContentSizeFitter>().verticalFit =
+        ContentSizeFitter::FitMode::PreferredSize;
     scrollRect.content = content;
     for (int i = 0; i < 20; ++i) {
         engine::Node& row = content.GetNode().AddChild("Row " + std::to_string(i));
@@ -109,7 +110,8 @@ void BuildDemoScreen(engine::Node& canvas) {
     dropdown.captionText = Label(choice.GetNode(), "");
     dropdown.RefreshShownValue();
     engine::Node* choiceNode = &choice.GetNode();
-    dropdown.onValueChanged.AddListener([choiceNode](int v) { SetStatus(*choiceNode, "Chose " + std::to_string(v)); });
+    dropdown.onValueChanged.AddListener(
+        [choiceNode](int v) { SetStatus(*choiceNode, "Chose " + std::to_string(v)); });
     // Something on the modal right below the dropdown, which an open list covers.
     RectTransform& modalButton = Place(panel.GetNode(), "Close", 20, 60, 300, 40);
     modalButton.GetNode().AddComponent<Image>();

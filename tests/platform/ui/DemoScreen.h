@@ -13,7 +13,10 @@ protected:
 };
 
 // Follows the pointer while dragged; springs back unless a zone took it.
-class DraggableItem : public engine::Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+class DraggableItem : public engine::Component,
+                      public IBeginDragHandler,
+                      public IDragHandler,
+                      public IEndDragHandler {
 public:
     bool dropped = false;
     void OnBeginDrag(PointerData& data) override;

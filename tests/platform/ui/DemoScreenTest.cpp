@@ -128,8 +128,12 @@ TEST(UiScript, MalformedScriptsFailClearly) {
     engine::Engine engine;
     UiSystem ui(engine);
     UiDriver driver(engine, ui);
-    const char* bad[] = {"not json", R"({"tap": "x"})", R"([{"jump": 1}])", R"([{"tap": 3}])",
-                         R"([{"drag": {"from": [1], "to": [2, 2]}}])", R"([{"tap": "Missing"}])",
+    const char* bad[] = {"not json",
+                         R"({"tap": "x"})",
+                         R"([{"jump": 1}])",
+                         R"([{"tap": 3}])",
+                         R"([{"drag": {"from": [1], "to": [2, 2]}}])",
+                         R"([{"tap": "Missing"}])",
                          R"([{"wait": 1, "tap": "x"}])"};
     for (const char* script : bad) {
         const DriveResult r = driver.RunScript(script);

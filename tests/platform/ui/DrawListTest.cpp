@@ -8,7 +8,8 @@ namespace {
 
 class DrawOrder : public UiFixture {
 protected:
-    Image& AddImage(engine::Node& parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& sprite = {}) {
+    Image& AddImage(engine::Node& parent, const std::string& name, Vec2 pos, Vec2 size,
+                    const std::string& sprite = {}) {
         RectTransform& rt = AddRect(parent, name, {0, 0}, {0, 0}, {0, 0}, pos, size);
         auto& img = rt.GetNode().AddComponent<Image>();
         img.SetSprite(sprite.empty() ? std::string() : sprite);
@@ -25,7 +26,8 @@ protected:
         }
         return out;
     }
-    engine::Node& AddCanvas(engine::Node& parent, const std::string& name, const std::string& layer, int order) {
+    engine::Node& AddCanvas(engine::Node& parent, const std::string& name, const std::string& layer,
+                            int order) {
         RectTransform& rt = AddRect(parent, name, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
         auto& c = rt.GetNode().AddComponent<Canvas>();
         c.overrideSorting = true;
@@ -85,7 +87,8 @@ TEST_F(DrawOrder, InactiveNodesAndInvisibleGroupsDrawNothing) {
 
 TEST_F(DrawOrder, RebuildingReusesStorageOfUnchangedList) {
     for (int i = 0; i < 20; ++i) {
-        AddImage(canvasNode, "I" + std::to_string(i), {0, 0}, {10, 10}, "a/long/sprite/address/number/" + std::to_string(i));
+        AddImage(canvasNode, "I" + std::to_string(i), {0, 0}, {10, 10},
+                 "a/long/sprite/address/number/" + std::to_string(i));
     }
     DrawList list;
     ui.BuildDrawList(list);

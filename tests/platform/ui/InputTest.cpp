@@ -90,7 +90,10 @@ public:
     void OnPointerClick(PointerData&) override { log->push_back(GetNode().Name() + ".click"); }
 };
 
-class DragRecorder : public engine::Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+class DragRecorder : public engine::Component,
+                     public IBeginDragHandler,
+                     public IDragHandler,
+                     public IEndDragHandler {
 public:
     std::vector<std::string>* log = nullptr;
     void OnBeginDrag(PointerData&) override { log->push_back(GetNode().Name() + ".begin"); }
@@ -119,7 +122,8 @@ TEST_F(Bubbling, DragOnChildGoesToAncestorAndCancelsClick) {
     Pointer(PointerEvent::Type::Move, 155, 810);  // under the threshold
     Pointer(PointerEvent::Type::Move, 175, 810);
     Pointer(PointerEvent::Type::Up, 175, 810);
-    EXPECT_EQ(log, (std::vector<std::string>{"Child.down", "Child.up", "Parent.begin", "Parent.drag", "Parent.end"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"Child.down", "Child.up", "Parent.begin", "Parent.drag",
+                                             "Parent.end"}));
 }
 
 TEST_F(Bubbling, ReleaseOffThePressedNodeDoesNotClick) {
@@ -139,8 +143,8 @@ TEST_F(Bubbling, EachPointerIsTrackedAndCounted) {
     EXPECT_EQ(ui.Events().ActiveTouchCount(), 1);
     Pointer(PointerEvent::Type::Up, 150, 810, 0);
     EXPECT_EQ(ui.Events().ActiveTouchCount(), 0);
-    EXPECT_EQ(log, (std::vector<std::string>{"Child.down", "Child.down", "Child.up", "Child.click", "Child.up",
-                                             "Child.click"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"Child.down", "Child.down", "Child.up", "Child.click",
+                                             "Child.up", "Child.click"}));
 }
 
 TEST_F(Bubbling, NodeDestroyedDuringPressGetsNoRelease) {

@@ -38,7 +38,8 @@ TEST_P(GroupLayout, ArrangesChildren) {
     g->spacing = c.spacing;
     std::vector<RectTransform*> children;
     for (int i = 0; i < 3; ++i) {
-        RectTransform& child = AddRect(group.GetNode(), "C" + std::to_string(i), {}, {}, {0.5f, 0.5f}, {}, {40, 30});
+        RectTransform& child =
+            AddRect(group.GetNode(), "C" + std::to_string(i), {}, {}, {0.5f, 0.5f}, {}, {40, 30});
         auto& le = child.GetNode().AddComponent<LayoutElement>();
         le.preferredWidth = 40.0f + 10.0f * static_cast<float>(i);
         le.preferredHeight = 30.0f;
@@ -58,19 +59,48 @@ TEST_P(GroupLayout, ArrangesChildren) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GroupLayout,
-    ::testing::Values(
-        GroupCase{"RowControlledNoExpand", false, true, false, TextAlign::UpperLeft, {}, 5,
-                  {{0, 0, 40, 30}, {45, 0, 50, 30}, {100, 0, 60, 30}}},
-        GroupCase{"RowExpandSharesSurplus", false, true, true, TextAlign::UpperLeft, {}, 0,
-                  // surplus 150 over three flexible children; height expands to 200
-                  {{0, 0, 90, 200}, {90, 0, 100, 200}, {190, 0, 110, 200}}},
-        GroupCase{"RowCentredWithPadding", false, true, false, TextAlign::MiddleCenter, {10, 10, 20, 0}, 0,
-                  // content 150 in 280: starts at 10 + 65; height 30 centred in 180 below 20
-                  {{75, 95, 40, 30}, {115, 95, 50, 30}, {165, 95, 60, 30}}},
-        GroupCase{"ColumnUncontrolledKeepsSizes", true, false, false, TextAlign::UpperRight, {0, 0, 0, 0}, 10,
-                  {{260, 0, 40, 30}, {260, 40, 40, 30}, {260, 80, 40, 30}}},
-        GroupCase{"ColumnLowerAlignment", true, true, false, TextAlign::LowerLeft, {}, 0,
-                  {{0, 110, 40, 30}, {0, 140, 50, 30}, {0, 170, 60, 30}}}),
+    ::testing::Values(GroupCase{"RowControlledNoExpand",
+                                false,
+                                true,
+                                false,
+                                TextAlign::UpperLeft,
+                                {},
+                                5,
+                                {{0, 0, 40, 30}, {45, 0, 50, 30}, {100, 0, 60, 30}}},
+                      GroupCase{"RowExpandSharesSurplus",
+                                false,
+                                true,
+                                true,
+                                TextAlign::UpperLeft,
+                                {},
+                                0,
+                                // surplus 150 over three flexible children; height expands to 200
+                                {{0, 0, 90, 200}, {90, 0, 100, 200}, {190, 0, 110, 200}}},
+                      GroupCase{"RowCentredWithPadding",
+                                false,
+                                true,
+                                false,
+                                TextAlign::MiddleCenter,
+                                {10, 10, 20, 0},
+                                0,
+                                // content 150 in 280: starts at 10 + 65; height 30 centred in 180 below 20
+                                {{75, 95, 40, 30}, {115, 95, 50, 30}, {165, 95, 60, 30}}},
+                      GroupCase{"ColumnUncontrolledKeepsSizes",
+                                true,
+                                false,
+                                false,
+                                TextAlign::UpperRight,
+                                {0, 0, 0, 0},
+                                10,
+                                {{260, 0, 40, 30}, {260, 40, 40, 30}, {260, 80, 40, 30}}},
+                      GroupCase{"ColumnLowerAlignment",
+                                true,
+                                true,
+                                false,
+                                TextAlign::LowerLeft,
+                                {},
+                                0,
+                                {{0, 110, 40, 30}, {0, 140, 50, 30}, {0, 170, 60, 30}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UiFixture, GridFillsRowsThenWrapsByWidth) {
@@ -107,7 +137,7 @@ TEST_F(UiFixture, ContentSizeFitterGrowsListToItsRowsAndWrappedText) {
     row.GetNode().AddComponent<LayoutElement>().preferredHeight = 50.0f;
     RectTransform& label = AddRect(list.GetNode(), "Label");
     auto& text = label.GetNode().AddComponent<Text>();
-    text.SetFontSize(20.0f);  // 10 px a character, 24 px a line
+    text.SetFontSize(20.0f);                             // 10 px a character, 24 px a line
     text.SetText("twenty characters!! and more words");  // wraps at 200 px = 20 characters
     LayoutRebuilder::ForceRebuildLayoutImmediate(list);
     EXPECT_FLOAT_EQ(label.rect().w, 200.0f);

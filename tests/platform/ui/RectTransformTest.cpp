@@ -14,7 +14,8 @@ class RectLayout : public UiFixture, public ::testing::WithParamInterface<RectCa
 TEST_P(RectLayout, PlacesRectangleAgainstParentByAnchorsAndPivot) {
     const RectCase& c = GetParam();
     RectTransform& parent = AddRect(canvasNode, "Parent", {0, 0}, {0, 0}, {0, 0}, {20, 40}, {200, 100});
-    RectTransform& rt = AddRect(parent.GetNode(), "Child", c.anchorMin, c.anchorMax, c.pivot, c.position, c.size);
+    RectTransform& rt =
+        AddRect(parent.GetNode(), "Child", c.anchorMin, c.anchorMax, c.pivot, c.position, c.size);
     const RectF r = rt.WorldRect();
     EXPECT_FLOAT_EQ(r.x, c.expectedWorld.x);
     EXPECT_FLOAT_EQ(r.y, c.expectedWorld.y);
@@ -23,21 +24,36 @@ TEST_P(RectLayout, PlacesRectangleAgainstParentByAnchorsAndPivot) {
 }
 
 // Parent: 200 × 100 with its bottom-left corner at (20, 40).
-INSTANTIATE_TEST_SUITE_P(Cases, RectLayout,
-                         ::testing::Values(
-                             RectCase{"CentreAnchorCentrePivot", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {50, 20},
-                                      {95, 80, 50, 20}},
-                             RectCase{"BottomLeftAnchorAndPivot", {0, 0}, {0, 0}, {0, 0}, {10, 5}, {50, 20},
-                                      {30, 45, 50, 20}},
-                             RectCase{"TopRightAnchorTopRightPivot", {1, 1}, {1, 1}, {1, 1}, {-10, -5}, {50, 20},
-                                      {160, 115, 50, 20}},
-                             RectCase{"StretchWithNegativeSizeDelta", {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-20, -10},
-                                      {30, 45, 180, 90}},
-                             RectCase{"HorizontalStretchTopPivot", {0, 1}, {1, 1}, {.5f, 1}, {0, -10}, {0, 30},
-                                      {20, 100, 200, 30}},
-                             RectCase{"PivotOffsetMovesRectNotAnchor", {.5f, .5f}, {.5f, .5f}, {0, 1}, {0, 0},
-                                      {40, 40}, {120, 50, 40, 40}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RectLayout,
+    ::testing::Values(
+        RectCase{"CentreAnchorCentrePivot",
+                 {.5f, .5f},
+                 {.5f, .5f},
+                 {.5f, .5f},
+                 {0, 0},
+                 {50, 20},
+                 {95, 80, 50, 20}},
+        RectCase{"BottomLeftAnchorAndPivot", {0, 0}, {0, 0}, {0, 0}, {10, 5}, {50, 20}, {30, 45, 50, 20}},
+        RectCase{
+            "TopRightAnchorTopRightPivot", {1, 1}, {1, 1}, {1, 1}, {-10, -5}, {50, 20}, {160, 115, 50, 20}},
+        RectCase{"StretchWithNegativeSizeDelta",
+                 {0, 0},
+                 {1, 1},
+                 {.5f, .5f},
+                 {0, 0},
+                 {-20, -10},
+                 {30, 45, 180, 90}},
+        RectCase{
+            "HorizontalStretchTopPivot", {0, 1}, {1, 1}, {.5f, 1}, {0, -10}, {0, 30}, {20, 100, 200, 30}},
+        RectCase{"PivotOffsetMovesRectNotAnchor",
+                 {.5f, .5f},
+                 {.5f, .5f},
+                 {0, 1},
+                 {0, 0},
+                 {40, 40},
+                 {120, 50, 40, 40}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UiFixture, RootCanvasCoversScreenAtScaleFactor) {
     canvas->SetScaleFactor(2.0f);

@@ -31,9 +31,13 @@ AnimatorController OpenCloseController() {
     };
     c.transitions = {transition("", "Open", "Open", false), transition("", "Closed", "Close", false),
                      transition("Open", "Idle", "", true)};
-    AnimationClip open{"open", 0.5f, false, {{"", AnimationClip::Property::ScaleX, {{0, 0}, {0.5f, 1}}}},
+    AnimationClip open{"open",
+                       0.5f,
+                       false,
+                       {{"", AnimationClip::Property::ScaleX, {{0, 0}, {0.5f, 1}}}},
                        {{0.25f, "Half"}, {0.5f, "Done"}}};
-    AnimationClip close{"close", 0.2f, false, {{"", AnimationClip::Property::ScaleX, {{0, 1}, {0.2f, 0}}}}, {}};
+    AnimationClip close{
+        "close", 0.2f, false, {{"", AnimationClip::Property::ScaleX, {{0, 1}, {0.2f, 0}}}}, {}};
     c.clips = {{"open", open}, {"close", close}};
     return c;
 }
@@ -65,7 +69,8 @@ TEST_F(UiFixture, AnimatorRunsInFramesAndOverrideByAddressSwapsClipOnLaterFrame)
     auto& anim = rt.GetNode().AddComponent<Animator>();
     anim.SetController(OpenCloseController());
     AnimatorOverride chestB;
-    chestB.clips["open"] = {"open", 0.5f, false, {{"", AnimationClip::Property::ScaleX, {{0, 0}, {0.5f, 3}}}}, {}};
+    chestB.clips["open"] = {
+        "open", 0.5f, false, {{"", AnimationClip::Property::ScaleX, {{0, 0}, {0.5f, 3}}}}, {}};
     ui.Animations().Register("ChestBAnimController", chestB);
     anim.LoadOverride("ChestBAnimController");
     anim.LoadOverride("NoSuchController");  // fails, keeps what it has

@@ -7,8 +7,8 @@
 
 namespace vr {
 
-std::shared_ptr<NpcCharacter> NpcCategoriesListVariable::GetByCategoryAndNpcId(const std::string& catId,
-                                                                              const std::string& npcId) const {
+std::shared_ptr<NpcCharacter> NpcCategoriesListVariable::GetByCategoryAndNpcId(
+    const std::string& catId, const std::string& npcId) const {
     for (const auto& category : *Values()) {
         if (!category || category->IdKey != catId) {
             continue;
@@ -19,7 +19,8 @@ std::shared_ptr<NpcCharacter> NpcCategoriesListVariable::GetByCategoryAndNpcId(c
                 continue;
             }
             if (found) {
-                Debug::LogError("NPC category " + catId + " holds the NPC " + npcId + " twice; the first is used");
+                Debug::LogError("NPC category " + catId + " holds the NPC " + npcId +
+                                " twice; the first is used");
                 break;
             }
             found = npc;

@@ -40,14 +40,17 @@ private:
 };
 
 // The NPC categories, by CategoryIndex.
-class NpcCategoriesListVariable : public SortedDistinctListVariable<NpcCategory, &NpcCategory::CategoryIndex> {
+class NpcCategoriesListVariable
+    : public SortedDistinctListVariable<NpcCategory, &NpcCategory::CategoryIndex> {
 public:
     // Two NPCs with one id in a category: the first is taken, with a log line.
-    std::shared_ptr<NpcCharacter> GetByCategoryAndNpcId(const std::string& catId, const std::string& npcId) const;
+    std::shared_ptr<NpcCharacter> GetByCategoryAndNpcId(const std::string& catId,
+                                                        const std::string& npcId) const;
 };
 
 // The tower treasures, by DisplayIndex.
-class TowerTreasureListVariable : public SortedDistinctListVariable<TowerTreasure, &TowerTreasure::DisplayIndex> {
+class TowerTreasureListVariable
+    : public SortedDistinctListVariable<TowerTreasure, &TowerTreasure::DisplayIndex> {
 public:
     // A new list of the Normal treasures, in held order.
     std::vector<std::shared_ptr<TowerTreasure>> Droppables() const;

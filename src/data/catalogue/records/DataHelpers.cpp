@@ -11,8 +11,8 @@ namespace vr::gamedatacache {
 
 namespace {
 bool IsAllowedChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
 }
 
 void Refuse(std::string_view component) {
@@ -88,8 +88,8 @@ void Discard(const Path& file, std::string_view reason) {
     } catch (const std::exception&) {
         // The file stays; the next load meets it again and retries the delete.
     }
-    Debug::LogError("Game-data cache: deleted unreadable file " + file.generic_string() + " (" + std::string(reason) +
-                    ")");
+    Debug::LogError("Game-data cache: deleted unreadable file " + file.generic_string() + " (" +
+                    std::string(reason) + ")");
 }
 
 void Write(const Path& file, std::string_view text) {

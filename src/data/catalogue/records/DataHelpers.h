@@ -66,16 +66,17 @@ public:
             *file, [](std::string_view text) { return JsonHelper<T>::FromJsonList(text); });
     }
 
-    static RecordPtr LoadFirebaseDataFromLocalStorage(std::string_view coreDataVersion, std::string_view dataPath,
-                                                      std::int32_t configVersion, std::string_view fileName) {
+    static RecordPtr LoadFirebaseDataFromLocalStorage(std::string_view coreDataVersion,
+                                                      std::string_view dataPath, std::int32_t configVersion,
+                                                      std::string_view fileName) {
         return LoadFirebaseDataFromLocalStorage(coreDataVersion, dataPath, configVersion, {}, fileName);
     }
 
     // A blank subfolder is the form without one; a subfolder is made before
     // the version test, so a miss there keeps the older versions.
-    static RecordPtr LoadFirebaseDataFromLocalStorage(std::string_view coreDataVersion, std::string_view dataPath,
-                                                      std::int32_t configVersion, std::string_view subfolder,
-                                                      std::string_view fileName) {
+    static RecordPtr LoadFirebaseDataFromLocalStorage(std::string_view coreDataVersion,
+                                                      std::string_view dataPath, std::int32_t configVersion,
+                                                      std::string_view subfolder, std::string_view fileName) {
         const auto set = gamedatacache::SetFolder(coreDataVersion, dataPath);
         const auto version = gamedatacache::VersionFolder(set, configVersion);
         auto folder = version;
@@ -89,8 +90,8 @@ public:
         if (!file || !gamedatacache::CheckVersionedDataFolder(*set, *version, *file)) {
             return nullptr;
         }
-        return ParseOrDiscard<RecordPtr>(*file,
-                                         [](std::string_view text) { return JsonHelper<T>::ParseJsonToT(text); });
+        return ParseOrDiscard<RecordPtr>(
+            *file, [](std::string_view text) { return JsonHelper<T>::ParseJsonToT(text); });
     }
 
     // One record per file of the version folder, in name order. A file that
@@ -118,11 +119,12 @@ public:
         return damaged ? std::vector<RecordPtr>{} : result;
     }
 
-    static void SaveDataListToLocalStorage(const std::vector<RecordPtr>& data, std::string_view coreDataVersion,
-                                           std::string_view dataPath, std::int32_t configVersion,
-                                           std::string_view fileName) {
+    static void SaveDataListToLocalStorage(const std::vector<RecordPtr>& data,
+                                           std::string_view coreDataVersion, std::string_view dataPath,
+                                           std::int32_t configVersion, std::string_view fileName) {
         const auto file = gamedatacache::Below(
-            gamedatacache::VersionFolder(gamedatacache::SetFolder(coreDataVersion, dataPath), configVersion), fileName);
+            gamedatacache::VersionFolder(gamedatacache::SetFolder(coreDataVersion, dataPath), configVersion),
+            fileName);
         if (file) {
             gamedatacache::Write(*file, JsonHelper<T>::ToJson(data, true));
         }

@@ -31,7 +31,8 @@ std::optional<cloud::DatabaseReference> GameDataContext::PlayerVersionRef() {
     return playerVersionRef_;
 }
 
-cloud::DatabaseReference GameDataContext::NodeOf(const GameDataSource& source, const std::string& dataVersion) {
+cloud::DatabaseReference GameDataContext::NodeOf(const GameDataSource& source,
+                                                 const std::string& dataVersion) {
     cloud::DatabaseReference at;
     if (source.KeptReference && std::string(source.RootNode) == "CoreData") {
         auto kept = PlayerVersionRef();

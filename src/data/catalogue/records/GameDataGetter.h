@@ -35,12 +35,12 @@ struct GameDataSource {
     std::vector<std::string> CloudNode;  // below "<root node>/<data version>"
     bool KeptReference = true;           // through playerVersionRef, else from the root
     const char* RootNode = "CoreData";
-    const char* ErrorLine = "";  // empty: nothing logged on a failed read
-    bool AddWithoutPresenceTest = false;      // records added as they come
-    bool ClearWhenNodeExists = false;         // the holder's list emptied before the parse
-    bool RewriteAfterCacheHit = false;        // the cache is written again after a hit
-    bool WriteOnlyWhenFilled = false;         // nothing written for an empty holder
-    bool DistinctAfterCacheRead = false;      // the list made distinct after the cache read
+    const char* ErrorLine = "";           // empty: nothing logged on a failed read
+    bool AddWithoutPresenceTest = false;  // records added as they come
+    bool ClearWhenNodeExists = false;     // the holder's list emptied before the parse
+    bool RewriteAfterCacheHit = false;    // the cache is written again after a hit
+    bool WriteOnlyWhenFilled = false;     // nothing written for an empty holder
+    bool DistinctAfterCacheRead = false;  // the list made distinct after the cache read
 };
 
 // What every getter needs from the gateway.
@@ -50,7 +50,9 @@ public:
     StringVariableNonSerialized* SO_PlayerDataVersion = nullptr;
     DataVersionsConfigVariable* SO_DataVersionsConfig = nullptr;
 
-    std::string DataVersion() const { return SO_PlayerDataVersion ? SO_PlayerDataVersion->Value : std::string(); }
+    std::string DataVersion() const {
+        return SO_PlayerDataVersion ? SO_PlayerDataVersion->Value : std::string();
+    }
     // The versions record of this moment; a getter without one fails.
     std::shared_ptr<DataVersionsConfig> Versions() const;
     // "CoreData"/<data version>, made on first use with a non-blank version
@@ -100,7 +102,8 @@ std::shared_ptr<T> ParseChild(const cloud::DataSnapshot& child, const IdSetter<T
 // The list template; parse, when given, replaces the child-by-child parse
 // and fills the holder itself.
 template <class Holder, class T>
-engine::Task<void> GetListSet(GameDataContext& context, Holder& holder, GameDataSource source, IdSetter<T> setId,
+engine::Task<void> GetListSet(GameDataContext& context, Holder& holder, GameDataSource source,
+                              IdSetter<T> setId,
                               std::function<void(const cloud::DataSnapshot&, Holder&)> parse = {}) {
     if (HolderFilled(holder)) {
         co_return;
@@ -108,16 +111,16 @@ engine::Task<void> GetListSet(GameDataContext& context, Holder& holder, GameData
     const std::string dataVersion = context.DataVersion();
     const auto versions = context.Versions();
     const int setVersion = versions.get()->*source.Version;
-    auto cached = DataHelpers<T>::LoadFirebaseListDataFromLocalStorage(dataVersion, source.CachePath, setVersion,
-                                                                       source.FileName);
+    auto cached = DataHelpers<T>::LoadFirebaseListDataFromLocalStorage(dataVersion, source.CachePath,
+                                                                       setVersion, source.FileName);
     holder.SetValues(std::make_shared<std::vector<std::shared_ptr<T>>>(std::move(cached)));
     if (source.DistinctAfterCacheRead) {
         holder.SetValues(DistinctCopy(*holder.Values()));
     }
     if (HolderFilled(holder)) {
         if (source.RewriteAfterCacheHit) {
-            DataHelpers<T>::SaveDataListToLocalStorage(*holder.Values(), dataVersion, source.CachePath, setVersion,
-                                                       source.FileName);
+            DataHelpers<T>::SaveDataListToLocalStorage(*holder.Values(), dataVersion, source.CachePath,
+                                                       setVersion, source.FileName);
         }
         co_return;
     }
@@ -135,15 +138,16 @@ engine::Task<void> GetListSet(GameDataContext& context, Holder& holder, GameData
                 if (!record) {
                     continue;
                 }
-                if (source.AddWithoutPresenceTest || source.ClearWhenNodeExists || !ContainsEqual(values, record)) {
+                if (source.AddWithoutPresenceTest || source.ClearWhenNodeExists ||
+                    !ContainsEqual(values, record)) {
                     values.push_back(std::move(record));
                 }
             }
         }
     }
     if (!source.WriteOnlyWhenFilled || HolderFilled(holder)) {
-        DataHelpers<T>::SaveDataListToLocalStorage(*holder.Values(), dataVersion, source.CachePath, setVersion,
-                                                   source.FileName);
+        DataHelpers<T>::SaveDataListToLocalStorage(*holder.Values(), dataVersion, source.CachePath,
+                                                   setVersion, source.FileName);
     }
 }
 
@@ -160,8 +164,8 @@ engine::Task<void> GetConfigSet(GameDataContext& context, Holder& holder, GameDa
     const std::string dataVersion = context.DataVersion();
     const auto versions = context.Versions();
     const int setVersion = versions.get()->*source.Version;
-    holder.Value =
-        DataHelpers<T>::LoadFirebaseDataFromLocalStorage(dataVersion, source.CachePath, setVersion, source.FileName);
+    holder.Value = DataHelpers<T>::LoadFirebaseDataFromLocalStorage(dataVersion, source.CachePath, setVersion,
+                                                                    source.FileName);
     if (holder.Value) {
         co_return;
     }

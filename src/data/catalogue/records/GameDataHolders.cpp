@@ -127,7 +127,8 @@ RecordList<GearLootTableItem> GearLootTableLootSlotListVariable::AllUnrestricted
     return result;
 }
 
-RecordList<GearLootTableItem> GearLootTableLootSlotListVariable::GetGearBySetId(const std::string& gearSetId) const {
+RecordList<GearLootTableItem> GearLootTableLootSlotListVariable::GetGearBySetId(
+    const std::string& gearSetId) const {
     RecordList<GearLootTableItem> result;
     for (const auto& item : AllGear()) {
         for (const auto& restriction : item->DropRestrictions) {
@@ -140,8 +141,8 @@ RecordList<GearLootTableItem> GearLootTableLootSlotListVariable::GetGearBySetId(
     return result;
 }
 
-std::shared_ptr<GearLootTableItem> GearLootTableLootSlotListVariable::GetBySlotAndId(LootSlot slot,
-                                                                                   const std::string& idKey) const {
+std::shared_ptr<GearLootTableItem> GearLootTableLootSlotListVariable::GetBySlotAndId(
+    LootSlot slot, const std::string& idKey) const {
     for (const auto& item : AllGear()) {
         if (item->Slot == slot && item->IdKey == idKey) {
             return item;
@@ -155,7 +156,8 @@ void QuestBranchListVariable::PopulateDependencies(const RecordList<NpcBaseData>
     for (const auto& branch : *Values()) {
         branch->BaseDataTable = FindBy(baseDatas, &NpcBaseData::IdKey, branch->NpcDataIdKey);
         branch->QuestCompleteDrop = FindBy(dropTables, &DropTable::IdKey, branch->QuestCompleteDropIdKey);
-        branch->QuestLineCompleteDrop = FindBy(dropTables, &DropTable::IdKey, branch->QuestLineCompleteDropIdKey);
+        branch->QuestLineCompleteDrop =
+            FindBy(dropTables, &DropTable::IdKey, branch->QuestLineCompleteDropIdKey);
     }
 }
 

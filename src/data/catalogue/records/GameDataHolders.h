@@ -86,7 +86,8 @@ class VersionConfigVariable : public ConfigVariable<VersionConfig> {
 public:
     // The tower section's chest drops and enemy data, each only for a
     // non-blank id.
-    void PopulateDependencies(const RecordList<DropTable>& dropTables, const RecordList<NpcBaseData>& baseDatas);
+    void PopulateDependencies(const RecordList<DropTable>& dropTables,
+                              const RecordList<NpcBaseData>& baseDatas);
 };
 using DropConfigVariable = ConfigVariable<DropConfig>;
 using CombatConfigVariable = ConfigVariable<CombatConfig>;
@@ -128,7 +129,8 @@ public:
 
 class QuestBranchListVariable : public DistinctListTVariable<std::shared_ptr<QuestBranch>> {
 public:
-    void PopulateDependencies(const RecordList<NpcBaseData>& baseDatas, const RecordList<DropTable>& dropTables);
+    void PopulateDependencies(const RecordList<NpcBaseData>& baseDatas,
+                              const RecordList<DropTable>& dropTables);
 };
 
 using NpcBaseDataListVariable = DistinctListTVariable<std::shared_ptr<NpcBaseData>>;
@@ -151,7 +153,8 @@ using RewardMilestoneListVariable = DistinctListTVariable<std::shared_ptr<Reward
 
 class TowerLandingListVariable : public ListTVariable<std::shared_ptr<TowerLanding>> {
 public:
-    void PopulateDependencies(const RecordList<Tileset>& tilesets, const RecordList<TowerDropTable>& dropTables);
+    void PopulateDependencies(const RecordList<Tileset>& tilesets,
+                              const RecordList<TowerDropTable>& dropTables);
 };
 
 using TowerDropTableListVariable = DistinctListTVariable<std::shared_ptr<TowerDropTable>>;

@@ -13,7 +13,8 @@ public:
     InvalidJsonFileException() : std::runtime_error("Invalid Json File") {}
     InvalidJsonFileException(const std::string& filename, const std::string& dataKey)
         : std::runtime_error("Invalid Json File " + filename + ". " + dataKey) {}
-    InvalidJsonFileException(const std::string& filename, const std::string& dataKey, std::exception_ptr inner)
+    InvalidJsonFileException(const std::string& filename, const std::string& dataKey,
+                             std::exception_ptr inner)
         : InvalidJsonFileException(filename, dataKey) {
         inner_ = std::move(inner);
     }

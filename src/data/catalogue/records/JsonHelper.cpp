@@ -10,7 +10,8 @@ void ReportMissingFile(std::string_view path) {
     const auto slash = path.find_last_of('/');
     const std::string fileName(slash == std::string_view::npos ? path : path.substr(slash + 1));
     if (engine::App::HasCurrent()) {
-        engine::App::Current().Analytics().CustomEvent("Android_StrAss_JsonMissing", {{"item_name", fileName}});
+        engine::App::Current().Analytics().CustomEvent("Android_StrAss_JsonMissing",
+                                                       {{"item_name", fileName}});
     }
 }
 

@@ -45,7 +45,9 @@ public:
     };
 
     // None for blank text; InvalidJsonError for text the reader rejects.
-    static RecordPtr ParseJsonToT(std::string_view json) { return engine::RecordJson::FromJsonShared<T>(json); }
+    static RecordPtr ParseJsonToT(std::string_view json) {
+        return engine::RecordJson::FromJsonShared<T>(json);
+    }
 
     // The records of a list file; an object without "Items" holds none.
     static std::vector<RecordPtr> FromJsonList(std::string_view json) {
@@ -68,15 +70,16 @@ public:
 
     static engine::Routine LoadAndroidJsonListFile(std::filesystem::path assetsFolder, std::string path,
                                                    std::function<void(List)> callback) {
-        return Read<List>(std::move(assetsFolder), std::move(path), std::move(callback), [](std::string_view text) {
-            return std::make_shared<std::vector<RecordPtr>>(FromJsonList(text));
-        });
+        return Read<List>(std::move(assetsFolder), std::move(path), std::move(callback),
+                          [](std::string_view text) {
+                              return std::make_shared<std::vector<RecordPtr>>(FromJsonList(text));
+                          });
     }
 
 private:
     template <class R, class Parse>
-    static engine::Routine Read(std::filesystem::path assetsFolder, std::string path, std::function<void(R)> callback,
-                                Parse parse) {
+    static engine::Routine Read(std::filesystem::path assetsFolder, std::string path,
+                                std::function<void(R)> callback, Parse parse) {
         auto request = engine::PackagedFileRequest::Get(assetsFolder, path);
         request->Send();
         co_await request;

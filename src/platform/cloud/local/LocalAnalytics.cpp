@@ -41,7 +41,8 @@ void LocalAnalytics::LogEvent(std::string_view name, const std::vector<Analytics
         std::visit([&](const auto& value) { values[parameter.Name] = value; }, parameter.Value);
     }
     const nlohmann::json line{{"time", context_.ServerNowMs()}, {"name", name}, {"parameters", values}};
-    AppendLine(context_.Folder() / "analytics.jsonl", line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    AppendLine(context_.Folder() / "analytics.jsonl",
+               line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 }  // namespace vr::cloud::local

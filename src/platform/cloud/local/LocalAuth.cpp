@@ -22,8 +22,8 @@ LocalAuth::LocalAuth(LocalContext& context) : context_(context), file_(context.F
     }
     std::ifstream in(file_, std::ios::binary);
     const auto parsed = nlohmann::json::parse(in, nullptr, false);
-    if (!parsed.is_discarded() && parsed.is_object() && parsed.contains("userId") && parsed["userId"].is_string() &&
-        !parsed["userId"].get<std::string>().empty()) {
+    if (!parsed.is_discarded() && parsed.is_object() && parsed.contains("userId") &&
+        parsed["userId"].is_string() && !parsed["userId"].get<std::string>().empty()) {
         storedUserId_ = parsed["userId"].get<std::string>();
         current_ = std::make_shared<const User>(storedUserId_, true);
         context_.SetSignedInUserId(storedUserId_);
@@ -33,8 +33,8 @@ LocalAuth::LocalAuth(LocalContext& context) : context_(context), file_(context.F
     auto aside = file_;
     aside += ".damaged-" + std::to_string(context_.ServerNowMs());
     std::filesystem::rename(file_, aside, error);
-    engine::Log::Error("Local cloud: sign-in file " + file_.string() + " is damaged; kept as " + aside.string() +
-                       ", a new user will be made.");
+    engine::Log::Error("Local cloud: sign-in file " + file_.string() + " is damaged; kept as " +
+                       aside.string() + ", a new user will be made.");
 }
 
 ListenerId LocalAuth::AddStateChangedListener(std::function<void()> listener) {
@@ -43,7 +43,9 @@ ListenerId LocalAuth::AddStateChangedListener(std::function<void()> listener) {
     return id;
 }
 
-void LocalAuth::RemoveStateChangedListener(ListenerId id) { listeners_.erase(id); }
+void LocalAuth::RemoveStateChangedListener(ListenerId id) {
+    listeners_.erase(id);
+}
 
 void LocalAuth::NotifyStateChanged() {
     std::vector<ListenerId> ids;
@@ -80,7 +82,8 @@ engine::Task<UserPtr> LocalAuth::SignInAnonymouslyAsync() {
                 throw CloudError(CloudService::Auth, code, "injected sign-in failure");
             }
             if (faults.offline) {
-                throw CloudError(CloudService::Auth, CloudErrorCode::NetworkError, "offline; anonymous sign-in");
+                throw CloudError(CloudService::Auth, CloudErrorCode::NetworkError,
+                                 "offline; anonymous sign-in");
             }
             if (current_) {
                 source.SetResult(current_);

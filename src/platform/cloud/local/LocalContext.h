@@ -17,8 +17,8 @@ namespace vr::cloud::local {
 struct LocalFaults {
     int latencyFrames = 0;
     bool offline = false;
-    int failingWrites = 0;            // the next n database writes fault
-    std::string failingWritePrefix;   // … when at or below this path
+    int failingWrites = 0;           // the next n database writes fault
+    std::string failingWritePrefix;  // … when at or below this path
     std::int64_t serverClockSkewMs = 0;
     std::optional<CloudErrorCode> failNextSignIn;
     bool cancelNextSignIn = false;

@@ -16,7 +16,9 @@ public:
     explicit LocalCrashReports(LocalContext& context) : context_(context) {}
 
     void SetUserId(std::string_view userId) override { userId_ = userId; }
-    void SetCustomKey(std::string_view key, std::string_view value) override { keys_[std::string(key)] = value; }
+    void SetCustomKey(std::string_view key, std::string_view value) override {
+        keys_[std::string(key)] = value;
+    }
     void LogException(const std::exception& error) override;
 
 private:

@@ -60,7 +60,9 @@ LocalDatabase::LocalDatabase(LocalContext& context, const std::filesystem::path&
     Load(seedFolder);
 }
 
-LocalDatabase::~LocalDatabase() { Flush(); }
+LocalDatabase::~LocalDatabase() {
+    Flush();
+}
 
 void LocalDatabase::Load(const std::filesystem::path& seedFolder) {
     std::error_code error;
@@ -92,11 +94,12 @@ void LocalDatabase::KeepAside(const std::string& why) {
         // Never overwrite data that could not be moved out of the way.
         persist_ = false;
         engine::Log::Error("Local cloud: database file " + file_.string() + " is unreadable (" + why +
-                           ") and cannot be moved aside (" + error.message() + "); changes will not be saved.");
+                           ") and cannot be moved aside (" + error.message() +
+                           "); changes will not be saved.");
         return;
     }
-    engine::Log::Error("Local cloud: database file " + file_.string() + " is damaged (" + why + "); kept as " +
-                       aside.string() + ", starting from the seed.");
+    engine::Log::Error("Local cloud: database file " + file_.string() + " is damaged (" + why +
+                       "); kept as " + aside.string() + ", starting from the seed.");
 }
 
 void LocalDatabase::Seed(const std::filesystem::path& seedFolder) {
@@ -193,12 +196,15 @@ void LocalDatabase::SetAt(const std::vector<std::string>& path, const json& valu
 void LocalDatabase::CheckWritable(const std::vector<std::string>& path) const {
     const auto& uid = context_.SignedInUserId();
     if (uid.empty()) {
-        throw DatabaseError(CloudErrorCode::PermissionDenied, "not signed in; write to \"" + cloudjson::JoinPath(path) + "\"");
+        throw DatabaseError(CloudErrorCode::PermissionDenied,
+                            "not signed in; write to \"" + cloudjson::JoinPath(path) + "\"");
     }
     const bool ownPlayer = path.size() >= 2 && path[0] == "Players" && path[1] == uid;
-    const bool ownEventPlayer = path.size() >= 4 && path[0] == "Events" && path[2] == "Players" && path[3] == uid;
+    const bool ownEventPlayer =
+        path.size() >= 4 && path[0] == "Events" && path[2] == "Players" && path[3] == uid;
     if (!ownPlayer && !ownEventPlayer) {
-        throw DatabaseError(CloudErrorCode::PermissionDenied, "write to \"" + cloudjson::JoinPath(path) + "\" refused");
+        throw DatabaseError(CloudErrorCode::PermissionDenied,
+                            "write to \"" + cloudjson::JoinPath(path) + "\" refused");
     }
 }
 
@@ -256,7 +262,8 @@ engine::Task<void> LocalDatabase::Write(const DatabaseReference& at, ChangeBuild
 
 engine::Task<void> LocalDatabase::SetValue(const DatabaseReference& at, CloudValue value) {
     return Write(at, [at, value = std::move(value)](std::int64_t serverMs) {
-        return std::vector<Change>{{ValidPath(at.Path()), cloudjson::Normalise(cloudjson::ToJson(value), serverMs)}};
+        return std::vector<Change>{
+            {ValidPath(at.Path()), cloudjson::Normalise(cloudjson::ToJson(value), serverMs)}};
     });
 }
 
@@ -278,7 +285,8 @@ engine::Task<void> LocalDatabase::UpdateChildren(const DatabaseReference& at, Cl
             auto path = base;
             const auto tail = ValidPath(relative);
             if (tail.empty()) {
-                throw DatabaseError(CloudErrorCode::InvalidArgument, "empty path in an update of \"" + at.Path() + "\"");
+                throw DatabaseError(CloudErrorCode::InvalidArgument,
+                                    "empty path in an update of \"" + at.Path() + "\"");
             }
             path.insert(path.end(), tail.begin(), tail.end());
             for (const auto& other : changes) {
@@ -324,14 +332,17 @@ std::string LocalDatabase::NewPushKey() {
     return key + lastPushTail_;
 }
 
-ListenerId LocalDatabase::AddListener(const DatabaseReference& at, ListenerKind kind, DatabaseListener listener) {
+ListenerId LocalDatabase::AddListener(const DatabaseReference& at, ListenerKind kind,
+                                      DatabaseListener listener) {
     const ListenerId id = nextListenerId_++;
     listeners_.emplace(id, Listener{kind, at, {}, std::move(listener), false, false, nullptr});
     Start(id);
     return id;
 }
 
-void LocalDatabase::RemoveListener(ListenerId id) { listeners_.erase(id); }
+void LocalDatabase::RemoveListener(ListenerId id) {
+    listeners_.erase(id);
+}
 
 void LocalDatabase::ResumeListeners() {
     for (auto& [id, listener] : listeners_) {
@@ -370,11 +381,13 @@ void LocalDatabase::Start(ListenerId id) {
         listener.active = true;
         listener.last = ValueAt(listener.path);
         if (listener.kind == ListenerKind::Value) {
-            deliveries.push_back({id, DatabaseEvent{SnapshotOf(listener.reference, listener.last), std::nullopt}});
+            deliveries.push_back(
+                {id, DatabaseEvent{SnapshotOf(listener.reference, listener.last), std::nullopt}});
         } else if (listener.kind == ListenerKind::ChildAdded) {
             for (const auto& key : cloudjson::OrderedKeys(listener.last)) {
                 deliveries.push_back(
-                    {id, DatabaseEvent{SnapshotOf(listener.reference.Child(key), listener.last[key]), std::nullopt}});
+                    {id, DatabaseEvent{SnapshotOf(listener.reference.Child(key), listener.last[key]),
+                                       std::nullopt}});
             }
         }
         Deliver(std::move(deliveries));
@@ -391,9 +404,9 @@ void LocalDatabase::Apply(const std::vector<Change>& changes) {
     std::vector<Delivery> childEvents;
     std::vector<Delivery> valueEvents;
     for (auto& [id, listener] : listeners_) {
-        if (!listener.active ||
-            std::none_of(changes.begin(), changes.end(),
-                         [&](const Change& change) { return Related(change.path, listener.path); })) {
+        if (!listener.active || std::none_of(changes.begin(), changes.end(), [&](const Change& change) {
+                return Related(change.path, listener.path);
+            })) {
             continue;
         }
         json now = ValueAt(listener.path);
@@ -435,7 +448,8 @@ void LocalDatabase::Apply(const std::vector<Change>& changes) {
                     if (fires) {
                         const json& shown = listener.kind == ListenerKind::ChildRemoved ? oldChild : newChild;
                         childEvents.push_back(
-                            {id, DatabaseEvent{SnapshotOf(listener.reference.Child(key), shown), std::nullopt}});
+                            {id,
+                             DatabaseEvent{SnapshotOf(listener.reference.Child(key), shown), std::nullopt}});
                     }
                 }
                 break;

@@ -32,7 +32,8 @@ public:
     engine::Task<void> SetRawJson(const DatabaseReference& at, std::string json) override;
     engine::Task<void> UpdateChildren(const DatabaseReference& at, CloudValue::Map children) override;
     std::string NewPushKey() override;
-    ListenerId AddListener(const DatabaseReference& at, ListenerKind kind, DatabaseListener listener) override;
+    ListenerId AddListener(const DatabaseReference& at, ListenerKind kind,
+                           DatabaseListener listener) override;
     void RemoveListener(ListenerId id) override;
 
     // Writes the tree when it changed since the last write.

@@ -18,8 +18,8 @@ std::string IsoUtcText(std::int64_t unixMs) {
     std::tm utc{};
     gmtime_r(&t, &utc);
     char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
     return text;
 }
 
@@ -27,15 +27,15 @@ engine::Task<DataSnapshot> LocalFunctions::CallAsync(std::string name, CloudValu
     engine::TaskCompletionSource<DataSnapshot> source;
     context_.Schedule([this, source, name = std::move(name)]() mutable {
         if (context_.Faults().offline) {
-            source.SetException(std::make_exception_ptr(
-                CloudError(CloudService::Functions, CloudErrorCode::NetworkError, "offline; call of " + name)));
+            source.SetException(std::make_exception_ptr(CloudError(
+                CloudService::Functions, CloudErrorCode::NetworkError, "offline; call of " + name)));
         } else if (name == "getServerTimestamp") {
             auto data = std::make_shared<const nlohmann::json>(
                 nlohmann::json{{"date", IsoUtcText(context_.ServerNowMs())}});
             source.SetResult(DataSnapshot(DatabaseReference(), std::move(data)));
         } else {
-            source.SetException(std::make_exception_ptr(
-                CloudError(CloudService::Functions, CloudErrorCode::NotFound, "no function named \"" + name + "\"")));
+            source.SetException(std::make_exception_ptr(CloudError(
+                CloudService::Functions, CloudErrorCode::NotFound, "no function named \"" + name + "\"")));
         }
     });
     return source.GetTask();

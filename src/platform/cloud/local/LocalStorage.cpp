@@ -18,8 +18,8 @@ CloudError StorageError(CloudErrorCode code, const std::string& detail) {
 bool IsValidBucket(std::string_view bucket) {
     return !bucket.empty() && bucket != "." && bucket != ".." &&
            std::all_of(bucket.begin(), bucket.end(), [](char c) {
-               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                      c == '-' || c == '_';
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '.' || c == '-' || c == '_';
            });
 }
 
@@ -51,14 +51,16 @@ std::filesystem::path LocalStorage::FileOf(const StorageReference& at) const {
     return file;
 }
 
-engine::Task<StorageMetadata> LocalStorage::PutBytes(const StorageReference& at, std::vector<std::uint8_t> bytes,
+engine::Task<StorageMetadata> LocalStorage::PutBytes(const StorageReference& at,
+                                                     std::vector<std::uint8_t> bytes,
                                                      UploadProgressListener progress) {
     engine::TaskCompletionSource<StorageMetadata> source;
     context_.Schedule([this, source, at, bytes = std::move(bytes), progress = std::move(progress)]() mutable {
         try {
             const auto names = cloudjson::SplitPath(at.Path());
             if (!IsValidBucket(at.Bucket()) || names.empty() ||
-                !std::all_of(names.begin(), names.end(), [](const std::string& n) { return IsValidName(n); })) {
+                !std::all_of(names.begin(), names.end(),
+                             [](const std::string& n) { return IsValidName(n); })) {
                 throw StorageError(CloudErrorCode::InvalidArgument,
                                    "invalid object \"" + at.Bucket() + "/" + at.Path() + "\"");
             }
@@ -67,7 +69,8 @@ engine::Task<StorageMetadata> LocalStorage::PutBytes(const StorageReference& at,
             }
             const auto& uid = context_.SignedInUserId();
             if (uid.empty() || names.size() < 4 || names[0] != "UserData" || names[2] != uid) {
-                throw StorageError(CloudErrorCode::PermissionDenied, "upload to \"" + at.Path() + "\" refused");
+                throw StorageError(CloudErrorCode::PermissionDenied,
+                                   "upload to \"" + at.Path() + "\" refused");
             }
             const auto root = std::filesystem::weakly_canonical(context_.Folder() / "storage");
             const auto file = std::filesystem::weakly_canonical(FileOf(at));
@@ -88,7 +91,8 @@ engine::Task<StorageMetadata> LocalStorage::PutBytes(const StorageReference& at,
                 }
             }
             try {
-                WriteFileAtomically(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+                WriteFileAtomically(
+                    file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
             } catch (const std::exception& e) {
                 throw StorageError(CloudErrorCode::OperationFailed, e.what());
             }

@@ -63,7 +63,9 @@ private:
 };
 
 inline SDL_Color ToSdl(float r, float g, float b, float a) {
-    auto byte = [](float v) { return static_cast<Uint8>(v <= 0.0f ? 0 : v >= 1.0f ? 255 : v * 255.0f + 0.5f); };
+    auto byte = [](float v) {
+        return static_cast<Uint8>(v <= 0.0f ? 0 : v >= 1.0f ? 255 : v * 255.0f + 0.5f);
+    };
     return SDL_Color{byte(r), byte(g), byte(b), byte(a)};
 }
 

@@ -88,10 +88,10 @@ TEST_F(PlayerFilesCrashTest, KilledSaverLeavesEveryFileWholeAndLoadable) {
     files.LoadCharacterParty(first, user);
     const auto started = std::chrono::steady_clock::now();
     SaveGeneration(files, 1);
-    const int saveMicros = std::max<int>(
-        50, static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                 std::chrono::steady_clock::now() - started)
-                                 .count()));
+    const int saveMicros =
+        std::max<int>(50, static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                               std::chrono::steady_clock::now() - started)
+                                               .count()));
 
     engine::Random schedule(20261218);
     std::vector<long> last = LoadedGenerations();
@@ -122,7 +122,8 @@ TEST_F(PlayerFilesCrashTest, KilledSaverLeavesEveryFileWholeAndLoadable) {
             ASSERT_GE(now[i], last[i]) << "round " << round << ", file " << i << " is torn or went back";
         }
         long newest = 0;
-        for (long g : now) newest = std::max(newest, g);
+        for (long g : now)
+            newest = std::max(newest, g);
         roundsThatSaved += newest > *std::max_element(last.begin(), last.end()) ? 1 : 0;
         last = now;
         next = newest + 1;
