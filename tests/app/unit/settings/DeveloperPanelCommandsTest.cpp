@@ -12,38 +12,14 @@
 #include "progress/records/MetricCategory.h"
 #include "questing/records/QuestDifficulty.h"
 #include "app/unit/ShellFixture.h"
+#include "app/unit/settings/Raises.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
-#include <tuple>
 
 namespace vr::test {
 namespace {
-
-// Keeps every raise of one event, in order.
-template <class... Args>
-class Raises {
-public:
-    explicit Raises(BasicGameEvent<Args...>* event) : listener_(event, responses_) {
-        responses_.AddListener([this](Args... args) { seen.emplace_back(args...); });
-        if (event) {
-            event->RegisterListener(listener_);
-        }
-        event_ = event;
-    }
-    ~Raises() {
-        if (event_) {
-            event_->UnregisterListener(listener_);
-        }
-    }
-    std::vector<std::tuple<Args...>> seen;
-
-private:
-    ResponseList<Args...> responses_;
-    BasicGameEventListener<Args...> listener_;
-    BasicGameEvent<Args...>* event_ = nullptr;
-};
 
 std::shared_ptr<Collectible> MakeCollectible(const std::string& keyId) {
     auto collectible = std::make_shared<Collectible>();
