@@ -23,13 +23,17 @@ AudioSettingsView AppAudioShell::Settings(const VaultreachPlayerSettings& settin
             settings.RuntimeSFXVolume()};
 }
 
-SubscreenName AppAudioShell::NameOf(const SubMatrixScreen& screen) const { return screen.SubscreenName; }
+SubscreenName AppAudioShell::NameOf(const SubMatrixScreen& screen) const {
+    return screen.SubscreenName;
+}
 
 SubMatrixScreen* AppAudioShell::CurrentSubScreen(const NavScreenSection& section) const {
     return section.CurrentSubScreen();
 }
 
-std::string AppAudioShell::ClipName(const ui::AudioClip& clip) const { return clip.name; }
+std::string AppAudioShell::ClipName(const ui::AudioClip& clip) const {
+    return clip.name;
+}
 
 namespace {
 
@@ -51,11 +55,13 @@ AudioManager& InstallAudio(engine::Engine& engine, const engine::AssetAliases& a
 
     auto& manager = node.AddComponent<AudioManager>();
     manager.Shell = &AppAudioShell::Instance();
-    engine::AssetBinder binder = engine::AssetBinder(engine.Assets(), aliases).ForComponent(manager.TypeName());
+    engine::AssetBinder binder =
+        engine::AssetBinder(engine.Assets(), aliases).ForComponent(manager.TypeName());
     manager.Bind(binder);
 
     // The music clips go on the ambient sources as the combat mode changes.
-    manager.AmbientLoops = {AddSource(node, "AmbientLoop1", {}, true), AddSource(node, "AmbientLoop2", {}, true)};
+    manager.AmbientLoops = {AddSource(node, "AmbientLoop1", {}, true),
+                            AddSource(node, "AmbientLoop2", {}, true)};
     manager.QuestingLoop = "QuestingLoop";
     manager.DungeonRunLoop = "DungeonRunLoop";
     manager.TowerLoop = "TowerLoop";

@@ -10,7 +10,9 @@ namespace vr {
 class ChooseLanguageModal : public ModalView {
 public:
     ChooseLanguageModal()
-        : ModalView({.useBrickBG = false, .allowFullScreenDismiss = true, .close = CloseVariant::DestroyInactive}) {}
+        : ModalView(
+              {.useBrickBG = false, .allowFullScreenDismiss = true, .close = CloseVariant::DestroyInactive}) {
+    }
     std::string TypeName() const override { return "ChooseLanguageModal"; }
     void Bind(engine::AssetBinder& binder) override;
 

@@ -23,7 +23,8 @@ void DebugUploadData::OnEnable() {
     }
     if (SE_DebugUploadFinished) {
         DebugUploadFinished.AddListener<&DebugUploadData::OnDebugUploadFinished>(this);
-        SE_DebugUploadFinished->RegisterListener(finishedListener_.Get(SE_DebugUploadFinished, DebugUploadFinished));
+        SE_DebugUploadFinished->RegisterListener(
+            finishedListener_.Get(SE_DebugUploadFinished, DebugUploadFinished));
     }
     if (SE_DebugUploadFailed) {
         DebugUploadFailed.AddListener<&DebugUploadData::OnDebugUploadFailed>(this);
@@ -33,11 +34,13 @@ void DebugUploadData::OnEnable() {
 
 void DebugUploadData::OnDisable() {
     if (SE_DebugUploadFailed) {
-        SE_DebugUploadFailed->UnregisterListener(failedListener_.Get(SE_DebugUploadFailed, DebugUploadFailed));
+        SE_DebugUploadFailed->UnregisterListener(
+            failedListener_.Get(SE_DebugUploadFailed, DebugUploadFailed));
         DebugUploadFailed.RemoveListener<&DebugUploadData::OnDebugUploadFailed>(this);
     }
     if (SE_DebugUploadFinished) {
-        SE_DebugUploadFinished->UnregisterListener(finishedListener_.Get(SE_DebugUploadFinished, DebugUploadFinished));
+        SE_DebugUploadFinished->UnregisterListener(
+            finishedListener_.Get(SE_DebugUploadFinished, DebugUploadFinished));
         DebugUploadFinished.RemoveListener<&DebugUploadData::OnDebugUploadFinished>(this);
     }
     ModalView::OnDisable();
@@ -67,9 +70,13 @@ engine::Routine DebugUploadData::DelayConfirm() {
     }
 }
 
-void DebugUploadData::OnDebugUploadFinished() { Conclude(Outcome::Finished); }
+void DebugUploadData::OnDebugUploadFinished() {
+    Conclude(Outcome::Finished);
+}
 
-void DebugUploadData::OnDebugUploadFailed() { Conclude(Outcome::Failed); }
+void DebugUploadData::OnDebugUploadFailed() {
+    Conclude(Outcome::Failed);
+}
 
 void DebugUploadData::Conclude(Outcome outcome) {
     // The first report of the gateway stands; the guard's thanks do not.

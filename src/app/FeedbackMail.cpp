@@ -46,8 +46,8 @@ std::string FeedbackMailLink(const std::string& supportMail, const std::string& 
     const std::string version = EscapeQueryValue("App Version: " + appVersion);
     const std::string data = EscapeQueryValue("DataVersion: " + dataVersion);
     const std::string key = EscapeQueryValue("DataKey: " + dataKey);
-    const std::string body = SpacesAsPercent("%0D%0A%0D%0A" + thanks + "%0D%0A%0D%0A" + version + "%0D%0A" + data +
-                                             "%0D%0A" + key + "%0D%0A%0D%0A");
+    const std::string body = SpacesAsPercent("%0D%0A%0D%0A" + thanks + "%0D%0A%0D%0A" + version + "%0D%0A" +
+                                             data + "%0D%0A" + key + "%0D%0A%0D%0A");
     return "mailto:" + supportMail + "?subject=" + subject + "&body=" + body;
 }
 

@@ -41,7 +41,8 @@ void GameInit::OnEnable() {
     SE_ServerTimeOffsetUpdated->RegisterListener(
         serverTimeListener_.Get(SE_ServerTimeOffsetUpdated, ServerTimeOffsetUpdatedEvent));
     if (engine::App::HasCurrent()) {
-        pauseSubscription_ = engine::App::Current().AddPauseListener([this](bool paused) { OnApplicationPause(paused); });
+        pauseSubscription_ =
+            engine::App::Current().AddPauseListener([this](bool paused) { OnApplicationPause(paused); });
     }
 }
 
@@ -110,7 +111,9 @@ void GameInit::ProcessAppSuspendWywa() {
     SO_WhileYouWereAwaySeconds->Value = 0;
 }
 
-void GameInit::OnServerTimeOffsetUpdated() { RefreshSharedData(); }
+void GameInit::OnServerTimeOffsetUpdated() {
+    RefreshSharedData();
+}
 
 engine::FireAndForget GameInit::RefreshSharedData() {
     if (SO_CurrentCombatMode && SO_CurrentCombatMode->Value() != CombatMode::NonCombat) {

@@ -16,7 +16,9 @@ namespace vr {
 
 namespace {
 
-float Lerp(float from, float to, float u) { return from + (to - from) * std::clamp(u, 0.0f, 1.0f); }
+float Lerp(float from, float to, float u) {
+    return from + (to - from) * std::clamp(u, 0.0f, 1.0f);
+}
 
 float SmoothStep(float u) {
     u = std::clamp(u, 0.0f, 1.0f);
@@ -27,8 +29,9 @@ float SmoothStep(float u) {
 
 const std::vector<std::string>& GameLoading::TipPool() {
     static const std::vector<std::string> pool = {
-        "LDR/LDR_LoadingMessage1", "LDR/LDR_LoadingMessage2", "LDR/LDR_LoadingMessage3", "LDR/LDR_LoadingMessage4",
-        "LDR/LDR_LoadingMessage5", "LDR/LDR_LoadingMessage6", "LDR/LDR_LoadingMessage7", "LDR/LDR_LoadingMessage8",
+        "LDR/LDR_LoadingMessage1", "LDR/LDR_LoadingMessage2", "LDR/LDR_LoadingMessage3",
+        "LDR/LDR_LoadingMessage4", "LDR/LDR_LoadingMessage5", "LDR/LDR_LoadingMessage6",
+        "LDR/LDR_LoadingMessage7", "LDR/LDR_LoadingMessage8",
     };
     return pool;
 }
@@ -47,7 +50,8 @@ void GameLoading::OnEnable() {
     DisplayLoadingScreenEvent.AddListener<&GameLoading::OnDisplayLoadingScreen>(this);
     SE_AnimateLoadingPercent->RegisterListener(
         percentListener_.Get(SE_AnimateLoadingPercent, AnimateLoadingPercentEvent));
-    SE_DisplayLoadingScreen->RegisterListener(displayListener_.Get(SE_DisplayLoadingScreen, DisplayLoadingScreenEvent));
+    SE_DisplayLoadingScreen->RegisterListener(
+        displayListener_.Get(SE_DisplayLoadingScreen, DisplayLoadingScreenEvent));
     if (LoadingScreenContainer) {
         LoadingScreenContainer->GetNode().SetActive(true);
     }
@@ -65,7 +69,9 @@ void GameLoading::OnDisable() {
     DisplayLoadingScreenEvent.RemoveListener<&GameLoading::OnDisplayLoadingScreen>(this);
 }
 
-void GameLoading::Start() { PickAndSetNewTerm(); }
+void GameLoading::Start() {
+    PickAndSetNewTerm();
+}
 
 void GameLoading::Update() {
     if (loadingScreenDisabled) {
@@ -190,7 +196,9 @@ void GameLoading::Restart(engine::RoutineHandle& handle, engine::Routine routine
     }
 }
 
-void GameLoading::RestartRetryDelay() { Restart(retryRoutine_, DelayReloadAccount()); }
+void GameLoading::RestartRetryDelay() {
+    Restart(retryRoutine_, DelayReloadAccount());
+}
 
 void GameLoading::StartHide() {
     if (isActiveAndEnabled()) {

@@ -9,7 +9,9 @@
 namespace vr {
 
 namespace {
-bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+bool IsBlank(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
 }  // namespace
 
 void LanguageSelect::Bind(engine::AssetBinder& binder) {
@@ -31,7 +33,8 @@ void LanguageSelect::OnPlayerSettingsUpdated() {
         if (SE_LanguageSelected) {
             SE_LanguageSelected->Raise(package.CurrentLanguage());
         }
-    } else if (settings && package.HasLanguage(LanguageName) && package.HasLanguage(settings->CurrentLanguage)) {
+    } else if (settings && package.HasLanguage(LanguageName) &&
+               package.HasLanguage(settings->CurrentLanguage)) {
         // The row's own language gates the change, as before; the stored
         // language must be one the package has too, so a stale or damaged
         // name never switches the texts to nothing.
@@ -42,21 +45,24 @@ void LanguageSelect::OnPlayerSettingsUpdated() {
 
 void LanguageSelect::ShowTick() {
     if (CheckMark) {
-        CheckMark->GetNode().SetActive(localisation::Localization::Global().CurrentLanguage() == LanguageName);
+        CheckMark->GetNode().SetActive(localisation::Localization::Global().CurrentLanguage() ==
+                                       LanguageName);
     }
 }
 
 void LanguageSelect::OnEnable() {
     if (SE_PlayerSettingsUpdated) {
         PlayerSettingsUpdated.AddListener<&LanguageSelect::OnPlayerSettingsUpdated>(this);
-        SE_PlayerSettingsUpdated->RegisterListener(playerSettingsListener.Get(SE_PlayerSettingsUpdated, PlayerSettingsUpdated));
+        SE_PlayerSettingsUpdated->RegisterListener(
+            playerSettingsListener.Get(SE_PlayerSettingsUpdated, PlayerSettingsUpdated));
     }
     ShowTick();
 }
 
 void LanguageSelect::OnDisable() {
     if (SE_PlayerSettingsUpdated) {
-        SE_PlayerSettingsUpdated->UnregisterListener(playerSettingsListener.Get(SE_PlayerSettingsUpdated, PlayerSettingsUpdated));
+        SE_PlayerSettingsUpdated->UnregisterListener(
+            playerSettingsListener.Get(SE_PlayerSettingsUpdated, PlayerSettingsUpdated));
         PlayerSettingsUpdated.RemoveListener<&LanguageSelect::OnPlayerSettingsUpdated>(this);
     }
 }

@@ -27,16 +27,17 @@ void QM_TMP_DropdownWithImage::AddQMOption(const std::string& text, const std::s
     if (!system) {
         return;
     }
-    system->Sprites().Request(imageName, [self = engine::Handle<QM_TMP_DropdownWithImage>(this), id](const ui::Sprite* sprite) {
-        if (!self || !sprite) {
-            return;
-        }
-        const auto it = std::find(self->optionIds_.begin(), self->optionIds_.end(), id);
-        const auto index = static_cast<std::size_t>(it - self->optionIds_.begin());
-        if (it != self->optionIds_.end() && index < self->options.size()) {
-            self->options[index].image = sprite->address;
-        }
-    });
+    system->Sprites().Request(
+        imageName, [self = engine::Handle<QM_TMP_DropdownWithImage>(this), id](const ui::Sprite* sprite) {
+            if (!self || !sprite) {
+                return;
+            }
+            const auto it = std::find(self->optionIds_.begin(), self->optionIds_.end(), id);
+            const auto index = static_cast<std::size_t>(it - self->optionIds_.begin());
+            if (it != self->optionIds_.end() && index < self->options.size()) {
+                self->options[index].image = sprite->address;
+            }
+        });
 }
 
 }  // namespace vr

@@ -123,7 +123,9 @@ void SecretSauceModal::OnAdd1000EButtonSelected() {
     Raise(SE_ElementBalanceUpdated);
 }
 
-void SecretSauceModal::OnReloadFromCloudSelected() { Raise(SE_RequestReloadAccount); }
+void SecretSauceModal::OnReloadFromCloudSelected() {
+    Raise(SE_RequestReloadAccount);
+}
 
 void SecretSauceModal::OnInconceivableLoadoutButtonSelected() {
     const auto character = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value : nullptr;
@@ -287,7 +289,8 @@ void SecretSauceModal::SetUpDropdowns() {
     auto translate = [](QM_TMP_Dropdown& dropdown) {
         auto& package = localisation::Localization::Global();
         for (auto& option : dropdown.options) {
-            option.text = package.GetTranslation(LocalizedStringExtensions::ToI2LocalizationTerm(option.text));
+            option.text =
+                package.GetTranslation(LocalizedStringExtensions::ToI2LocalizationTerm(option.text));
         }
         dropdown.RefreshShownValue();
     };

@@ -115,7 +115,8 @@ protected:
 
 private:
     void SetUpDropdowns();
-    std::shared_ptr<RewardHistoryItem> CollectibleRewardItem(const std::shared_ptr<Collectible>& collectible) const;
+    std::shared_ptr<RewardHistoryItem> CollectibleRewardItem(
+        const std::shared_ptr<Collectible>& collectible) const;
     std::shared_ptr<Collectible> FindCollectible(const std::string& keyId) const;
 
     bool unlocked_ = false;

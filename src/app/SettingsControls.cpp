@@ -51,7 +51,8 @@ void SettingsControls::Bind(engine::AssetBinder& binder) {
 }
 
 const std::string& SettingsControls::flagSprite() const {
-    const std::string language = SO_PlayerSettings && SO_PlayerSettings->Value ? SO_PlayerSettings->Value->CurrentLanguage : "";
+    const std::string language =
+        SO_PlayerSettings && SO_PlayerSettings->Value ? SO_PlayerSettings->Value->CurrentLanguage : "";
     if (language == "Spanish") {
         return SpainFlag;
     }
@@ -118,8 +119,10 @@ void SettingsControls::UpdateFlag() {
 
 void SettingsControls::UpdatePlayerSettings() {
     UpdateFlag();
-    const bool wakeLock = SO_PlayerSettings && SO_PlayerSettings->Value && SO_PlayerSettings->Value->WakeLockEnabled;
-    SetParameter(WakeLockParams, "x", localisation::Localization::Global().GetTranslation(wakeLock ? "on" : "off"));
+    const bool wakeLock =
+        SO_PlayerSettings && SO_PlayerSettings->Value && SO_PlayerSettings->Value->WakeLockEnabled;
+    SetParameter(WakeLockParams, "x",
+                 localisation::Localization::Global().GetTranslation(wakeLock ? "on" : "off"));
 }
 
 void SettingsControls::OnLanguageButtonSelected() {
@@ -147,7 +150,8 @@ void SettingsControls::OnWakeLockButtonSelected() {
     if (SO_PlayerSettings && SO_PlayerSettings->Value) {
         SO_PlayerSettings->Value->WakeLockEnabled = neverSleep;
     }
-    SetParameter(WakeLockParams, "x", localisation::Localization::Global().GetTranslation(neverSleep ? "on" : "off"));
+    SetParameter(WakeLockParams, "x",
+                 localisation::Localization::Global().GetTranslation(neverSleep ? "on" : "off"));
     Save();
 }
 
@@ -180,7 +184,8 @@ void SettingsControls::OnFeedbackButtonSelected() {
         engine::Log::Warning("Settings: no support mail configured");
         return;
     }
-    const std::string version = SO_BuildNumber && SO_BuildNumber->Value ? SO_BuildNumber->Value->mobileBuildVersion() : "";
+    const std::string version =
+        SO_BuildNumber && SO_BuildNumber->Value ? SO_BuildNumber->Value->mobileBuildVersion() : "";
     const std::string dataVersion = SO_PlayerDataVersion ? SO_PlayerDataVersion->Value : "";
     OpenLink(FeedbackMailLink(Links.supportMail, version, dataVersion, UID()), "FeedbackEmail");
 }

@@ -13,7 +13,9 @@ namespace vr {
 
 class SettingsModal : public ModalView {
 public:
-    SettingsModal() : ModalView({.useBrickBG = false, .allowFullScreenDismiss = true}) { Controls.PlayTaps = false; }
+    SettingsModal() : ModalView({.useBrickBG = false, .allowFullScreenDismiss = true}) {
+        Controls.PlayTaps = false;
+    }
     std::string TypeName() const override { return "SettingsModal"; }
     void Bind(engine::AssetBinder& binder) override;
 

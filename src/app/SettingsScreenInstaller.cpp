@@ -44,12 +44,14 @@ std::function<void()> Call(T& owner) {
 // The rows both settings screens share; `subScreen` adds the sound
 // settings and the opt-out.
 template <class T>
-std::vector<SettingsRow> SharedRows(T& owner, bool subScreen, const std::function<void(std::vector<SettingsRow>&)>& extra) {
+std::vector<SettingsRow> SharedRows(T& owner, bool subScreen,
+                                    const std::function<void(std::vector<SettingsRow>&)>& extra) {
     SettingsControls& c = owner.Controls;
     std::vector<SettingsRow> rows{
         {"LanguageButton", "SET/SET_Language", Call<T, &T::OnLanguageButtonSelected>(owner)},
         {"FPSButton", "SET/SET_FrameRate", Call<T, &T::OnFpsToggleSelected>(owner), &c.FPSParams},
-        {"WakeLockButton", "SET/SET_WakeLock", Call<T, &T::OnWakeLockButtonSelected>(owner), &c.WakeLockParams},
+        {"WakeLockButton", "SET/SET_WakeLock", Call<T, &T::OnWakeLockButtonSelected>(owner),
+         &c.WakeLockParams},
     };
     if (subScreen) {
         extra(rows);
@@ -106,7 +108,8 @@ void Configure(SettingsControls& controls, engine::Scene& scene, const engine::A
     controls.ResetGameConfirmModal = options.ResetGameConfirmModal;
     controls.DebugUploadDataModal = options.DebugUploadDataModal;
     controls.ChooseLanguageModalPrefab = MakeChooseLanguageModalTemplate(scene, binder);
-    controls.SecretSettingsPrefab = MakeSecretSauceModalTemplate(scene, binder, options.AssetsFolder / "i18n");
+    controls.SecretSettingsPrefab =
+        MakeSecretSauceModalTemplate(scene, binder, options.AssetsFolder / "i18n");
 }
 
 // A modal's frame: a panel of the given height centred on its root.
@@ -137,8 +140,10 @@ SettingsSubScreen& InstallSettingsScreen(engine::Node& page, const engine::Asset
     engine::Node& list = page.AddChild("SettingsList");
     AddRect(list).Stretch();
     const auto rows = SharedRows(screen, true, [&screen](std::vector<SettingsRow>& more) {
-        more.push_back({"SoundButton", "SET/SET_Sound", Call<SettingsSubScreen, &SettingsSubScreen::OnSondButtonSelected>(screen)});
-        more.push_back({"GDPRButton", "SET/SET_DataSharing", Call<SettingsSubScreen, &SettingsSubScreen::OnGDPRButtonSelected>(screen)});
+        more.push_back({"SoundButton", "SET/SET_Sound",
+                        Call<SettingsSubScreen, &SettingsSubScreen::OnSondButtonSelected>(screen)});
+        more.push_back({"GDPRButton", "SET/SET_DataSharing",
+                        Call<SettingsSubScreen, &SettingsSubScreen::OnGDPRButtonSelected>(screen)});
     });
     const auto nodes = AddRows(list, rows, kTop, kPageWidth);
     AddFlag(*nodes.front(), controls);
@@ -149,8 +154,8 @@ SettingsSubScreen& InstallSettingsScreen(engine::Node& page, const engine::Asset
 
 void AddSettingsScreenMaker(NavigationBuildOptions& navigation, const engine::AssetBinder& binder,
                             SettingsScreenOptions options) {
-    navigation.Makers[SubscreenName::SettingsScreen] = [binder, options = std::move(options)](
-                                                           engine::Node& page) -> SubMatrixScreen& {
+    navigation.Makers[SubscreenName::SettingsScreen] =
+        [binder, options = std::move(options)](engine::Node& page) -> SubMatrixScreen& {
         return InstallSettingsScreen(page, binder, options);
     };
 }
@@ -159,7 +164,8 @@ ModalTemplate<ChooseLanguageModal> MakeChooseLanguageModalTemplate(engine::Scene
                                                                    const engine::AssetBinder& binder) {
     return {scene, "ChooseLanguageModal", [binder](engine::Node& root) -> ChooseLanguageModal& {
                 const auto& languages = localisation::Localization::SupportedLanguages();
-                engine::Node& panel = ModalFrame(root, kModalWidth, RowsHeight(languages.size() + 1) + 2 * kTop);
+                engine::Node& panel =
+                    ModalFrame(root, kModalWidth, RowsHeight(languages.size() + 1) + 2 * kTop);
                 auto& modal = root.AddComponent<ChooseLanguageModal>();
                 modal.Container = panel.GetComponent<ui::RectTransform>();
                 std::vector<SettingsRow> rows;
@@ -175,7 +181,8 @@ ModalTemplate<ChooseLanguageModal> MakeChooseLanguageModalTemplate(engine::Scene
                     select.LanguageName = languages[i];
                     select.LanguageText = row.Find("Label")->GetComponent<ui::LocalizedText>();
                     select.CheckMark = AddTick(row);
-                    row.GetComponent<ui::Button>()->onClick.AddListener(Call<LanguageSelect, &LanguageSelect::OnSelected>(select));
+                    row.GetComponent<ui::Button>()->onClick.AddListener(
+                        Call<LanguageSelect, &LanguageSelect::OnSelected>(select));
                     BindAs(select, binder);
                 }
                 BindAs(modal, binder);
@@ -219,11 +226,12 @@ ModalTemplate<AudioSettingsModal> MakeAudioSettingsModalTemplate(engine::Scene& 
                     slider.minValue = 0.0f;
                     slider.maxValue = 1.0f;
                     slider.fillRect = fillRect;
-                    slider.onValueChanged.AddListener([live = engine::Handle<AudioSettingsModal>(owner), handler](float v) {
-                        if (AudioSettingsModal* m = live.Get()) {
-                            (m->*handler)(v);
-                        }
-                    });
+                    slider.onValueChanged.AddListener(
+                        [live = engine::Handle<AudioSettingsModal>(owner), handler](float v) {
+                            if (AudioSettingsModal* m = live.Get()) {
+                                (m->*handler)(v);
+                            }
+                        });
                     return slider;
                 };
                 modal.SFXCheckBoxButton = nodes[0]->GetComponent<ui::Button>();
@@ -231,78 +239,90 @@ ModalTemplate<AudioSettingsModal> MakeAudioSettingsModalTemplate(engine::Scene& 
                 modal.SFXSlider = toSlider(*nodes[1], modal, &AudioSettingsModal::OnSFXSliderValueChanged);
                 modal.MusicCheckBoxButton = nodes[2]->GetComponent<ui::Button>();
                 modal.MusicCheckBoxImage = AddTick(*nodes[2]);
-                modal.MusicSlider = toSlider(*nodes[3], modal, &AudioSettingsModal::OnMusicSliderValueChanged);
+                modal.MusicSlider =
+                    toSlider(*nodes[3], modal, &AudioSettingsModal::OnMusicSliderValueChanged);
                 BindAs(modal, binder);
                 return modal;
             }};
 }
 
-ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scene, const engine::AssetBinder& binder,
+ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scene,
+                                                             const engine::AssetBinder& binder,
                                                              const std::filesystem::path& termTablesFolder) {
-    return {scene, "SecretSauceModal", [binder, termTablesFolder](engine::Node& root) -> SecretSauceModal& {
-                using M = SecretSauceModal;
-                auto& modal = root.AddComponent<M>();
-                const std::vector<SettingsRow> commands{
-                    {"Add1000XPButton", "DEV/DEV_Add1000XP", Call<M, &M::OnAdd1000XPButtonSelected>(modal)},
-                    {"Add1000EButton", "DEV/DEV_Add1000E", Call<M, &M::OnAdd1000EButtonSelected>(modal)},
-                    {"ReloadFromCloudButton", "DEV/DEV_ReloadFromCloud", Call<M, &M::OnReloadFromCloudSelected>(modal)},
-                    {"InconceivableLoadoutButton", "DEV/DEV_InconceivableLoadout",
-                     Call<M, &M::OnInconceivableLoadoutButtonSelected>(modal)},
-                    {"SignInButton", "DEV/DEV_SignIn", Call<M, &M::SignIn>(modal)},
-                    {"AdWatchAnytimeButton", "DEV/DEV_AdWatchAnytime", Call<M, &M::DebugAdWatchAnytime>(modal)},
-                    {"MakeMeTowerWorthyButton", "DEV/DEV_TowerWorthy", Call<M, &M::MakeMeTowerWorthy>(modal)},
-                    {"MakeTheTowerShorterButton", "DEV/DEV_TowerShorter", Call<M, &M::MakeTheTowerShorter>(modal)},
-                    {"MakeTheTowerEasierButton", "DEV/DEV_TowerEasier", Call<M, &M::MakeTheTowerEasier>(modal)},
-                    {"SparksAndBoltsButton", "DEV/DEV_SparksAndBolts", Call<M, &M::OnGet1000SparksAnd500BoltsSelected>(modal)},
-                    {"AddRockButton", "DEV/DEV_AddRock", Call<M, &M::OnAddRockButtonSelected>(modal)},
-                    {"CompleteSetButton", "DEV/DEV_CompleteSet", Call<M, &M::OnCompleteSetButtonSelected>(modal)},
-                    {"Add25RopesButton", "DEV/DEV_Add25Ropes", Call<M, &M::OnAdd25RopesButtonSelected>(modal)},
-                    {"SetCharLevel7Button", "DEV/DEV_CharLevel7", Call<M, &M::OnSetCharLevel7ButtonSelected>(modal)},
-                    {"TestExceptionButton", "DEV/DEV_TestException", Call<M, &M::OnTestExceptionButtonSelected>(modal)},
-                    {"ReloadLocStringsButton", "DEV/DEV_ReloadTexts", Call<M, &M::OnReloadLocalizedStrings>(modal)},
-                };
-                engine::Node& panel = ModalFrame(root, kModalWidth, RowsHeight(commands.size() + 2) + 2 * kTop);
-                modal.Container = panel.GetComponent<ui::RectTransform>();
-                modal.TermTablesFolder = termTablesFolder;
+    return {
+        scene, "SecretSauceModal", [binder, termTablesFolder](engine::Node& root) -> SecretSauceModal& {
+            using M = SecretSauceModal;
+            auto& modal = root.AddComponent<M>();
+            const std::vector<SettingsRow> commands{
+                {"Add1000XPButton", "DEV/DEV_Add1000XP", Call<M, &M::OnAdd1000XPButtonSelected>(modal)},
+                {"Add1000EButton", "DEV/DEV_Add1000E", Call<M, &M::OnAdd1000EButtonSelected>(modal)},
+                {"ReloadFromCloudButton", "DEV/DEV_ReloadFromCloud",
+                 Call<M, &M::OnReloadFromCloudSelected>(modal)},
+                {"InconceivableLoadoutButton", "DEV/DEV_InconceivableLoadout",
+                 Call<M, &M::OnInconceivableLoadoutButtonSelected>(modal)},
+                {"SignInButton", "DEV/DEV_SignIn", Call<M, &M::SignIn>(modal)},
+                {"AdWatchAnytimeButton", "DEV/DEV_AdWatchAnytime", Call<M, &M::DebugAdWatchAnytime>(modal)},
+                {"MakeMeTowerWorthyButton", "DEV/DEV_TowerWorthy", Call<M, &M::MakeMeTowerWorthy>(modal)},
+                {"MakeTheTowerShorterButton", "DEV/DEV_TowerShorter",
+                 Call<M, &M::MakeTheTowerShorter>(modal)},
+                {"MakeTheTowerEasierButton", "DEV/DEV_TowerEasier", Call<M, &M::MakeTheTowerEasier>(modal)},
+                {"SparksAndBoltsButton", "DEV/DEV_SparksAndBolts",
+                 Call<M, &M::OnGet1000SparksAnd500BoltsSelected>(modal)},
+                {"AddRockButton", "DEV/DEV_AddRock", Call<M, &M::OnAddRockButtonSelected>(modal)},
+                {"CompleteSetButton", "DEV/DEV_CompleteSet", Call<M, &M::OnCompleteSetButtonSelected>(modal)},
+                {"Add25RopesButton", "DEV/DEV_Add25Ropes", Call<M, &M::OnAdd25RopesButtonSelected>(modal)},
+                {"SetCharLevel7Button", "DEV/DEV_CharLevel7",
+                 Call<M, &M::OnSetCharLevel7ButtonSelected>(modal)},
+                {"TestExceptionButton", "DEV/DEV_TestException",
+                 Call<M, &M::OnTestExceptionButtonSelected>(modal)},
+                {"ReloadLocStringsButton", "DEV/DEV_ReloadTexts",
+                 Call<M, &M::OnReloadLocalizedStrings>(modal)},
+            };
+            engine::Node& panel = ModalFrame(root, kModalWidth, RowsHeight(commands.size() + 2) + 2 * kTop);
+            modal.Container = panel.GetComponent<ui::RectTransform>();
+            modal.TermTablesFolder = termTablesFolder;
 
-                engine::Node& password = panel.AddChild("Password");
-                auto& passwordRect = PlaceFromTop(password, kTop, kModalWidth - 20.0f, RowsHeight(2));
-                modal.PasswordRect = passwordRect;
-                engine::Node& entry = password.AddChild("PasswordEntry");
-                PlaceFromTop(entry, 0.0f, kModalWidth - 20.0f, kRowHeight);
-                AddImage(entry, kRowColour);
-                auto& input = entry.AddComponent<ui::InputField>();
-                engine::Node& entryText = entry.AddChild("Text");
-                AddRect(entryText).Stretch();
-                auto& text = entryText.AddComponent<ui::Text>();
-                text.raycastTarget = false;
-                input.textComponent = text;
-                modal.PasswordEntry = input;
-                const auto submit = AddRows(password, {{"PasswordSubmit", "DEV/DEV_Submit", Call<M, &M::OnPasswordSubmitButtonSelected>(modal)}},
-                                            kRowHeight + kRowGap, kModalWidth - 20.0f);
-                modal.PasswordSubmit = submit.front()->GetComponent<ui::Button>();
+            engine::Node& password = panel.AddChild("Password");
+            auto& passwordRect = PlaceFromTop(password, kTop, kModalWidth - 20.0f, RowsHeight(2));
+            modal.PasswordRect = passwordRect;
+            engine::Node& entry = password.AddChild("PasswordEntry");
+            PlaceFromTop(entry, 0.0f, kModalWidth - 20.0f, kRowHeight);
+            AddImage(entry, kRowColour);
+            auto& input = entry.AddComponent<ui::InputField>();
+            engine::Node& entryText = entry.AddChild("Text");
+            AddRect(entryText).Stretch();
+            auto& text = entryText.AddComponent<ui::Text>();
+            text.raycastTarget = false;
+            input.textComponent = text;
+            modal.PasswordEntry = input;
+            const auto submit = AddRows(
+                password,
+                {{"PasswordSubmit", "DEV/DEV_Submit", Call<M, &M::OnPasswordSubmitButtonSelected>(modal)}},
+                kRowHeight + kRowGap, kModalWidth - 20.0f);
+            modal.PasswordSubmit = submit.front()->GetComponent<ui::Button>();
 
-                const auto nodes = AddRows(panel, commands, kTop + RowsHeight(2), kModalWidth - 20.0f);
-                auto button = [&nodes, &commands](const std::string& name) -> ui::Button* {
-                    for (std::size_t i = 0; i < commands.size(); ++i) {
-                        if (commands[i].Name == name) {
-                            return nodes[i]->GetComponent<ui::Button>();
-                        }
+            const auto nodes = AddRows(panel, commands, kTop + RowsHeight(2), kModalWidth - 20.0f);
+            auto button = [&nodes, &commands](const std::string& name) -> ui::Button* {
+                for (std::size_t i = 0; i < commands.size(); ++i) {
+                    if (commands[i].Name == name) {
+                        return nodes[i]->GetComponent<ui::Button>();
                     }
-                    return nullptr;
-                };
-                modal.AdWatchAnytimeButton = button("AdWatchAnytimeButton");
-                modal.MakeMeTowerWorthyButton = button("MakeMeTowerWorthyButton");
-                modal.MakeTheTowerShorterButton = button("MakeTheTowerShorterButton");
-                modal.MakeTheTowerEasierButton = button("MakeTheTowerEasierButton");
-                modal.ReloadLocStringsButton = button("ReloadLocStringsButton");
-                modal.SignInButton = button("SignInButton");
-                BindAs(modal, binder);
-                return modal;
-            }};
+                }
+                return nullptr;
+            };
+            modal.AdWatchAnytimeButton = button("AdWatchAnytimeButton");
+            modal.MakeMeTowerWorthyButton = button("MakeMeTowerWorthyButton");
+            modal.MakeTheTowerShorterButton = button("MakeTheTowerShorterButton");
+            modal.MakeTheTowerEasierButton = button("MakeTheTowerEasierButton");
+            modal.ReloadLocStringsButton = button("ReloadLocStringsButton");
+            modal.SignInButton = button("SignInButton");
+            BindAs(modal, binder);
+            return modal;
+        }};
 }
 
-ModalTemplate<SettingsModal> MakeSettingsModalTemplate(engine::Scene& scene, const engine::AssetBinder& binder,
+ModalTemplate<SettingsModal> MakeSettingsModalTemplate(engine::Scene& scene,
+                                                       const engine::AssetBinder& binder,
                                                        const SettingsScreenOptions& options) {
     return {scene, "SettingsModal", [&scene, binder, options](engine::Node& root) -> SettingsModal& {
                 auto& modal = root.AddComponent<SettingsModal>();

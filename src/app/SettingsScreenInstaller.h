@@ -56,10 +56,12 @@ ModalTemplate<ChooseLanguageModal> MakeChooseLanguageModalTemplate(engine::Scene
                                                                    const engine::AssetBinder& binder);
 ModalTemplate<AudioSettingsModal> MakeAudioSettingsModalTemplate(engine::Scene& scene,
                                                                  const engine::AssetBinder& binder);
-ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scene, const engine::AssetBinder& binder,
+ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scene,
+                                                             const engine::AssetBinder& binder,
                                                              const std::filesystem::path& termTablesFolder);
 // The older settings panel, opened by SettingsButton.
-ModalTemplate<SettingsModal> MakeSettingsModalTemplate(engine::Scene& scene, const engine::AssetBinder& binder,
+ModalTemplate<SettingsModal> MakeSettingsModalTemplate(engine::Scene& scene,
+                                                       const engine::AssetBinder& binder,
                                                        const SettingsScreenOptions& options);
 
 }  // namespace vr

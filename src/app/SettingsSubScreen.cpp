@@ -15,7 +15,8 @@ void SettingsSubScreen::UpdateVisual() {
         if (UserAuthenticatedGameEvent && !waitingForSignIn_) {
             waitingForSignIn_ = true;
             UserAuthEvent.AddListener<&SettingsSubScreen::OnUserAuthed>(this);
-            UserAuthenticatedGameEvent->RegisterListener(userAuthEventListener.Get(UserAuthenticatedGameEvent, UserAuthEvent));
+            UserAuthenticatedGameEvent->RegisterListener(
+                userAuthEventListener.Get(UserAuthenticatedGameEvent, UserAuthEvent));
         }
         return;
     }
@@ -37,7 +38,8 @@ void SettingsSubScreen::OnEnable() {
 
 void SettingsSubScreen::OnDisable() {
     if (UserAuthenticatedGameEvent && waitingForSignIn_) {
-        UserAuthenticatedGameEvent->UnregisterListener(userAuthEventListener.Get(UserAuthenticatedGameEvent, UserAuthEvent));
+        UserAuthenticatedGameEvent->UnregisterListener(
+            userAuthEventListener.Get(UserAuthenticatedGameEvent, UserAuthEvent));
         UserAuthEvent.RemoveListener<&SettingsSubScreen::OnUserAuthed>(this);
         waitingForSignIn_ = false;
     }

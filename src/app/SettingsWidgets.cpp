@@ -8,7 +8,9 @@
 
 namespace vr::settings_widgets {
 
-ui::RectTransform& AddRect(engine::Node& node) { return node.AddComponent<ui::RectTransform>(); }
+ui::RectTransform& AddRect(engine::Node& node) {
+    return node.AddComponent<ui::RectTransform>();
+}
 
 ui::RectTransform& PlaceFromTop(engine::Node& node, float top, float width, float height) {
     auto& rect = AddRect(node);
@@ -25,7 +27,8 @@ ui::Image& AddImage(engine::Node& node, ui::Color colour) {
     return image;
 }
 
-ui::LocalizedText& AddLabel(engine::Node& parent, const std::string& name, const std::string& term, float size) {
+ui::LocalizedText& AddLabel(engine::Node& parent, const std::string& name, const std::string& term,
+                            float size) {
     engine::Node& node = parent.AddChild(name);
     AddRect(node).Stretch();
     auto& text = node.AddComponent<ui::Text>();
@@ -36,9 +39,12 @@ ui::LocalizedText& AddLabel(engine::Node& parent, const std::string& name, const
     return label;
 }
 
-float RowsHeight(std::size_t count) { return static_cast<float>(count) * (kRowHeight + kRowGap); }
+float RowsHeight(std::size_t count) {
+    return static_cast<float>(count) * (kRowHeight + kRowGap);
+}
 
-std::vector<engine::Node*> AddRows(engine::Node& parent, const std::vector<SettingsRow>& rows, float top, float width) {
+std::vector<engine::Node*> AddRows(engine::Node& parent, const std::vector<SettingsRow>& rows, float top,
+                                   float width) {
     std::vector<engine::Node*> made;
     made.reserve(rows.size());
     float y = top;

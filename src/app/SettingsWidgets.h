@@ -47,10 +47,12 @@ ui::RectTransform& PlaceFromTop(engine::Node& node, float top, float width, floa
 
 ui::Image& AddImage(engine::Node& node, ui::Color colour);
 
-ui::LocalizedText& AddLabel(engine::Node& parent, const std::string& name, const std::string& term, float size);
+ui::LocalizedText& AddLabel(engine::Node& parent, const std::string& name, const std::string& term,
+                            float size);
 
 // One row per entry, from `top` down, `width` wide; returns the row nodes.
-std::vector<engine::Node*> AddRows(engine::Node& parent, const std::vector<SettingsRow>& rows, float top, float width);
+std::vector<engine::Node*> AddRows(engine::Node& parent, const std::vector<SettingsRow>& rows, float top,
+                                   float width);
 
 // The height the rows take.
 float RowsHeight(std::size_t count);

@@ -14,7 +14,8 @@ std::u16string StringSauceHelper::Shift(const std::u16string& input, std::int32_
     std::u16string out;
     out.reserve(input.size());
     for (char16_t unit : input) {
-        const std::int32_t moved = (static_cast<std::int32_t>(unit) + shiftOrUnshift + kCodeRange) % kCodeRange;
+        const std::int32_t moved =
+            (static_cast<std::int32_t>(unit) + shiftOrUnshift + kCodeRange) % kCodeRange;
         out.push_back(static_cast<char16_t>(moved));
     }
     return out;

@@ -28,7 +28,8 @@ struct StepRow {
 constexpr std::array<StepRow, 3> kStepRows{{
     {TutorialSteps::LearnMove, "TutorialLearnMoves", "TUT/TUT_TaskLearnMove", SubscreenName::MovesScreen},
     {TutorialSteps::EquipGear, "TutorialEquipGear", "TUT/TUT_TaskEquipGear", SubscreenName::LoadoutScreen},
-    {TutorialSteps::EnchantGear, "TutorialEnchantGear", "TUT/TUT_TaskEnchantGear", SubscreenName::EnchantsScreen},
+    {TutorialSteps::EnchantGear, "TutorialEnchantGear", "TUT/TUT_TaskEnchantGear",
+     SubscreenName::EnchantsScreen},
 }};
 
 constexpr std::array<TutorialSteps, 5> kAllSteps{TutorialSteps::LearnMove, TutorialSteps::EquipGear,
@@ -58,7 +59,9 @@ std::shared_ptr<MessageCategorizer> TutorialCategorizer() {
     return categorizer;
 }
 
-std::size_t CharacterCount(const CharacterParty& party) { return party.heroes.size() + party.members.size(); }
+std::size_t CharacterCount(const CharacterParty& party) {
+    return party.heroes.size() + party.members.size();
+}
 
 }  // namespace
 
@@ -82,8 +85,12 @@ bool TutorialManager::Ready() const {
            SO_CharacterParty->Value;
 }
 
-void TutorialManager::OnMoveLearned() { OnStep(TutorialSteps::LearnMove, "TutorialLearnMoves", "TUT_MoveLearned"); }
-void TutorialManager::OnGearEquipped() { OnStep(TutorialSteps::EquipGear, "TutorialEquipGear", "TUT_GearEquipped"); }
+void TutorialManager::OnMoveLearned() {
+    OnStep(TutorialSteps::LearnMove, "TutorialLearnMoves", "TUT_MoveLearned");
+}
+void TutorialManager::OnGearEquipped() {
+    OnStep(TutorialSteps::EquipGear, "TutorialEquipGear", "TUT_GearEquipped");
+}
 void TutorialManager::OnGearEnchanted() {
     OnStep(TutorialSteps::EnchantGear, "TutorialEnchantGear", "TUT_GearEnchanted");
 }

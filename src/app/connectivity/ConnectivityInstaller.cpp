@@ -61,24 +61,27 @@ ModalTemplate<ReachabilityModal> MakeReachabilityModalTemplate(engine::Scene& sc
     return {scene, "ReachabilityModal", [binder](engine::Node& root) -> ReachabilityModal& {
                 auto& modal = BuildModalFrame<ReachabilityModal>(root, binder);
                 engine::Node& box = modal.Container->GetNode();
-                modal.HeaderLocalize = &AddTermText(AddRow(box, "Header", 0.5f).GetNode(), "NET/NET_OfflineHeader", 30.0f);
+                modal.HeaderLocalize =
+                    &AddTermText(AddRow(box, "Header", 0.5f).GetNode(), "NET/NET_OfflineHeader", 30.0f);
                 modal.BodyLocalize =
                     &AddTermText(AddRow(box, "Body", 2.0f, 3.0f).GetNode(), "NET/NET_OfflineBody", 20.0f);
-                modal.ButtonLocalize = &AddModalButton<ReachabilityModal, &ReachabilityModal::OnRetryButtonSelected>(
-                    modal, "RetryButton", "NET/NET_Retry", 6.0f);
+                modal.ButtonLocalize =
+                    &AddModalButton<ReachabilityModal, &ReachabilityModal::OnRetryButtonSelected>(
+                        modal, "RetryButton", "NET/NET_Retry", 6.0f);
                 return modal;
             }};
 }
 
-ModalTemplate<SignInOptions> MakeSignInOptionsTemplate(engine::Scene& scene, const engine::AssetBinder& binder) {
+ModalTemplate<SignInOptions> MakeSignInOptionsTemplate(engine::Scene& scene,
+                                                       const engine::AssetBinder& binder) {
     return {scene, "SignInOptions", [binder](engine::Node& root) -> SignInOptions& {
                 auto& modal = BuildModalFrame<SignInOptions>(root, binder);
-                AddTermText(AddRow(modal.Container->GetNode(), "Header", 0.5f).GetNode(), "ACC/ACC_SignInOptions",
-                            30.0f);
+                AddTermText(AddRow(modal.Container->GetNode(), "Header", 0.5f).GetNode(),
+                            "ACC/ACC_SignInOptions", 30.0f);
                 AddModalButton<SignInOptions, &SignInOptions::OnGoogleSignInButtonSelected>(
                     modal, "GoogleSignInButton", "ACC/ACC_GoogleSignIn", 2.0f);
-                AddModalButton<SignInOptions, &SignInOptions::OnSaveToCloudSelected>(modal, "SaveToCloudButton",
-                                                                                     "ACC/ACC_SaveToCloud", 3.5f);
+                AddModalButton<SignInOptions, &SignInOptions::OnSaveToCloudSelected>(
+                    modal, "SaveToCloudButton", "ACC/ACC_SaveToCloud", 3.5f);
                 AddModalButton<SignInOptions, &SignInOptions::OnBackButtonSelected>(modal, "BackButton",
                                                                                     "ACC/ACC_Back", 6.0f);
                 return modal;

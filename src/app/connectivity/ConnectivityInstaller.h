@@ -24,7 +24,8 @@ void AddConnectivityAssetAliases(engine::AssetAliases& aliases);
 
 ModalTemplate<ReachabilityModal> MakeReachabilityModalTemplate(engine::Scene& scene,
                                                                const engine::AssetBinder& binder);
-ModalTemplate<SignInOptions> MakeSignInOptionsTemplate(engine::Scene& scene, const engine::AssetBinder& binder);
+ModalTemplate<SignInOptions> MakeSignInOptionsTemplate(engine::Scene& scene,
+                                                       const engine::AssetBinder& binder);
 
 // A "Reachability" scene root holding the bound watchdog with its prompt.
 Reachability& InstallReachability(engine::Engine& engine, const engine::AssetBinder& binder);

@@ -17,7 +17,9 @@ class LocalizedText;
 class ReachabilityModal : public ModalView {
 public:
     ReachabilityModal()
-        : ModalView({.useBrickBG = false, .allowFullScreenDismiss = false, .close = CloseVariant::DestroyInactive}) {}
+        : ModalView({.useBrickBG = false,
+                     .allowFullScreenDismiss = false,
+                     .close = CloseVariant::DestroyInactive}) {}
     std::string TypeName() const override { return "ReachabilityModal"; }
     void Bind(engine::AssetBinder& binder) override;
 

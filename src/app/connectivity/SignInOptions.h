@@ -13,7 +13,8 @@ namespace vr {
 class SignInOptions : public ModalView {
 public:
     SignInOptions()
-        : ModalView({.useBrickBG = false, .allowFullScreenDismiss = true, .close = CloseVariant::ActiveOnly}) {}
+        : ModalView(
+              {.useBrickBG = false, .allowFullScreenDismiss = true, .close = CloseVariant::ActiveOnly}) {}
     std::string TypeName() const override { return "SignInOptions"; }
     void Bind(engine::AssetBinder& binder) override;
 

@@ -53,7 +53,8 @@ void FTUETutorialInfo::Bind(engine::AssetBinder& binder) {
 }
 
 void FTUETutorialInfo::UpdateVisual() {
-    const PlayerCharacter* character = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value.get() : nullptr;
+    const PlayerCharacter* character =
+        SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value.get() : nullptr;
     if (!character) {
         return;
     }
@@ -95,7 +96,8 @@ void FTUETutorialInfo::UpdateVisual() {
 }
 
 void FTUETutorialInfo::FindNextTask() {
-    const PlayerCharacter* character = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value.get() : nullptr;
+    const PlayerCharacter* character =
+        SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value.get() : nullptr;
     if (!character) {
         return;
     }
@@ -107,8 +109,10 @@ void FTUETutorialInfo::FindNextTask() {
         SubscreenName screen;
     };
     static constexpr Row kRows[] = {
-        {TutorialSteps::LearnMove, "TUT/TUT_TaskLearnMove", "TUT/TUT_NextBtnLearnMove", SubscreenName::MovesScreen},
-        {TutorialSteps::EquipGear, "TUT/TUT_TaskEquipGear", "TUT/TUT_NextBtnEquipGear", SubscreenName::LoadoutScreen},
+        {TutorialSteps::LearnMove, "TUT/TUT_TaskLearnMove", "TUT/TUT_NextBtnLearnMove",
+         SubscreenName::MovesScreen},
+        {TutorialSteps::EquipGear, "TUT/TUT_TaskEquipGear", "TUT/TUT_NextBtnEquipGear",
+         SubscreenName::LoadoutScreen},
         {TutorialSteps::EnchantGear, "TUT/TUT_TaskEnchantGear", "TUT/TUT_NextBtnEnchantGear",
          SubscreenName::EnchantsScreen},
     };
@@ -142,13 +146,15 @@ void FTUETutorialInfo::OnEnable() {
     ModalView::OnEnable();
     if (SE_TutorialUpdated) {
         TutorialUpdatedEvent.AddListener<&FTUETutorialInfo::OnTutorialUpdated>(this);
-        SE_TutorialUpdated->RegisterListener(tutorialUpdatedListener_.Get(SE_TutorialUpdated, TutorialUpdatedEvent));
+        SE_TutorialUpdated->RegisterListener(
+            tutorialUpdatedListener_.Get(SE_TutorialUpdated, TutorialUpdatedEvent));
     }
 }
 
 void FTUETutorialInfo::OnDisable() {
     if (SE_TutorialUpdated) {
-        SE_TutorialUpdated->UnregisterListener(tutorialUpdatedListener_.Get(SE_TutorialUpdated, TutorialUpdatedEvent));
+        SE_TutorialUpdated->UnregisterListener(
+            tutorialUpdatedListener_.Get(SE_TutorialUpdated, TutorialUpdatedEvent));
         TutorialUpdatedEvent.RemoveListener<&FTUETutorialInfo::OnTutorialUpdated>(this);
     }
     ModalView::OnDisable();

@@ -23,7 +23,10 @@ class RectTransform;
 
 class FTUEModalView : public ModalView {
 public:
-    FTUEModalView() : ModalView({.useBrickBG = false, .allowFullScreenDismiss = false, .close = CloseVariant::DestroyInactive}) {}
+    FTUEModalView()
+        : ModalView({.useBrickBG = false,
+                     .allowFullScreenDismiss = false,
+                     .close = CloseVariant::DestroyInactive}) {}
     std::string TypeName() const override { return "FTUEModalView"; }
     std::string ModalId() const override { return "FTUEModalView"; }
     void Bind(engine::AssetBinder& binder) override;
@@ -37,7 +40,10 @@ public:
 
 class FTUETutorialInfo : public ModalView {
 public:
-    FTUETutorialInfo() : ModalView({.useBrickBG = false, .allowFullScreenDismiss = false, .close = CloseVariant::DestroyInactive}) {}
+    FTUETutorialInfo()
+        : ModalView({.useBrickBG = false,
+                     .allowFullScreenDismiss = false,
+                     .close = CloseVariant::DestroyInactive}) {}
     std::string TypeName() const override { return "FTUETutorialInfo"; }
     std::string ModalId() const override { return "FTUETutorialInfo"; }
     void Bind(engine::AssetBinder& binder) override;
@@ -75,7 +81,10 @@ private:
 
 class FTUETutorialTrain : public ModalView {
 public:
-    FTUETutorialTrain() : ModalView({.useBrickBG = false, .allowFullScreenDismiss = false, .close = CloseVariant::DestroyInactive}) {}
+    FTUETutorialTrain()
+        : ModalView({.useBrickBG = false,
+                     .allowFullScreenDismiss = false,
+                     .close = CloseVariant::DestroyInactive}) {}
     std::string TypeName() const override { return "FTUETutorialTrain"; }
     std::string ModalId() const override { return "FTUETutorialTrain"; }
     void Bind(engine::AssetBinder& binder) override;
@@ -88,7 +97,9 @@ public:
 
 class FirstVisitModal : public ModalView {
 public:
-    FirstVisitModal() : ModalView({.useBrickBG = false, .allowFullScreenDismiss = true, .close = CloseVariant::ActiveOnly}) {}
+    FirstVisitModal()
+        : ModalView(
+              {.useBrickBG = false, .allowFullScreenDismiss = true, .close = CloseVariant::ActiveOnly}) {}
     std::string TypeName() const override { return "FirstVisitModal"; }
     void Bind(engine::AssetBinder& binder) override;
 

@@ -49,6 +49,8 @@ private:
 using ModalHandle = engine::Handle<IModalView>;
 
 // Whether the handle still names a modal that may be shown.
-inline bool IsLiveModal(const ModalHandle& modal) { return modal && !modal->IsClosing(); }
+inline bool IsLiveModal(const ModalHandle& modal) {
+    return modal && !modal->IsClosing();
+}
 
 }  // namespace vr

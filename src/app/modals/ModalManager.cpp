@@ -54,8 +54,10 @@ void ModalManager::OnEnable() {
     RemoveCurrentModalGameEvent->RegisterListener(
         removeCurrentListener_.Get(RemoveCurrentModalGameEvent, RemoveCurrentModalEvent));
     AddModalViewGameEvent->RegisterListener(addListener_.Get(AddModalViewGameEvent, AddModalViewEvent));
-    SE_AddModalViewStack->RegisterListener(addStackListener_.Get(SE_AddModalViewStack, AddModalViewStackEvent));
-    SE_RemoveModalStack->RegisterListener(removeStackListener_.Get(SE_RemoveModalStack, RemoveModalStackEvent));
+    SE_AddModalViewStack->RegisterListener(
+        addStackListener_.Get(SE_AddModalViewStack, AddModalViewStackEvent));
+    SE_RemoveModalStack->RegisterListener(
+        removeStackListener_.Get(SE_RemoveModalStack, RemoveModalStackEvent));
     SE_RemoveTopModalInStack->RegisterListener(
         removeTopListener_.Get(SE_RemoveTopModalInStack, RemoveTopModalInStackEvent));
     SE_RemoveModalView->RegisterListener(removeViewListener_.Get(SE_RemoveModalView, RemoveModalViewEvent));
@@ -68,8 +70,10 @@ void ModalManager::OnDisable() {
     RemoveCurrentModalGameEvent->UnregisterListener(
         removeCurrentListener_.Get(RemoveCurrentModalGameEvent, RemoveCurrentModalEvent));
     AddModalViewGameEvent->UnregisterListener(addListener_.Get(AddModalViewGameEvent, AddModalViewEvent));
-    SE_AddModalViewStack->UnregisterListener(addStackListener_.Get(SE_AddModalViewStack, AddModalViewStackEvent));
-    SE_RemoveModalStack->UnregisterListener(removeStackListener_.Get(SE_RemoveModalStack, RemoveModalStackEvent));
+    SE_AddModalViewStack->UnregisterListener(
+        addStackListener_.Get(SE_AddModalViewStack, AddModalViewStackEvent));
+    SE_RemoveModalStack->UnregisterListener(
+        removeStackListener_.Get(SE_RemoveModalStack, RemoveModalStackEvent));
     SE_RemoveTopModalInStack->UnregisterListener(
         removeTopListener_.Get(SE_RemoveTopModalInStack, RemoveTopModalInStackEvent));
     SE_RemoveModalView->UnregisterListener(removeViewListener_.Get(SE_RemoveModalView, RemoveModalViewEvent));
@@ -86,7 +90,9 @@ void ModalManager::OnDisable() {
     EnableModalsEvent.RemoveListener<&ModalManager::OnEnableModals>(this);
 }
 
-IModalView* ModalManager::CurrentModal() const { return SO_CurrentModalView ? SO_CurrentModalView->Value.Get() : nullptr; }
+IModalView* ModalManager::CurrentModal() const {
+    return SO_CurrentModalView ? SO_CurrentModalView->Value.Get() : nullptr;
+}
 
 std::vector<IModalView*> ModalManager::PendingModals() const {
     std::vector<IModalView*> live;
@@ -98,11 +104,17 @@ std::vector<IModalView*> ModalManager::PendingModals() const {
     return live;
 }
 
-void ModalManager::SetCurrent(IModalView* modal) { SO_CurrentModalView->Value = modal; }
+void ModalManager::SetCurrent(IModalView* modal) {
+    SO_CurrentModalView->Value = modal;
+}
 
-bool ModalManager::Stacking() const { return SO_AllowModalStacking->Value; }
+bool ModalManager::Stacking() const {
+    return SO_AllowModalStacking->Value;
+}
 
-void ModalManager::SetStacking(bool stacking) { SO_AllowModalStacking->Value = stacking; }
+void ModalManager::SetStacking(bool stacking) {
+    SO_AllowModalStacking->Value = stacking;
+}
 
 void ModalManager::SetBackdrops(const IModalView& modal) {
     SetNodeActive(FullScreenDismissButton.Get(), modal.AllowFullScreenDismiss());
@@ -147,11 +159,12 @@ void ModalManager::OnAddModalToStack(IModalView* modal) {
         return;
     }
     pendingModals.emplace_back(modal);
-    std::stable_sort(pendingModals.begin(), pendingModals.end(), [](const ModalHandle& a, const ModalHandle& b) {
-        const int pa = a ? a->Priority() : 0;
-        const int pb = b ? b->Priority() : 0;
-        return pa < pb;
-    });
+    std::stable_sort(pendingModals.begin(), pendingModals.end(),
+                     [](const ModalHandle& a, const ModalHandle& b) {
+                         const int pa = a ? a->Priority() : 0;
+                         const int pb = b ? b->Priority() : 0;
+                         return pa < pb;
+                     });
     if (!DisableModals) {
         LaunchNextModal();
     }

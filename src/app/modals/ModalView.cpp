@@ -18,7 +18,9 @@ ui::RectTransform* ModalView::Transform() const {
     return GetNode().GetComponent<ui::RectTransform>();
 }
 
-void ModalView::RenderContents(engine::Node* parent) { GetNode().SetParent(parent); }
+void ModalView::RenderContents(engine::Node* parent) {
+    GetNode().SetParent(parent);
+}
 
 void ModalView::Close() {
     if (IsClosing()) {
@@ -80,7 +82,8 @@ void ModalView::OnDisable() {
     if (!SE_IModalViewRemoved) {
         return;
     }
-    SE_IModalViewRemoved->UnregisterListener(removedListener_.Get(SE_IModalViewRemoved, ModalViewRemovedEvent));
+    SE_IModalViewRemoved->UnregisterListener(
+        removedListener_.Get(SE_IModalViewRemoved, ModalViewRemovedEvent));
     ModalViewRemovedEvent.RemoveListener<&ModalView::OnModalViewRemoved>(this);
 }
 

@@ -64,7 +64,8 @@ void ScreenModalController::OnEnable() {
         removeCurrentListener_.Get(RemoveCurrentModalGameEvent, RemoveCurrentModalEvent));
     SE_RemoveTopModalInStack->RegisterListener(
         removeTopListener_.Get(SE_RemoveTopModalInStack, RemoveTopModalInStackEvent));
-    SE_RemoveModalStack->RegisterListener(removeStackListener_.Get(SE_RemoveModalStack, RemoveModalStackEvent));
+    SE_RemoveModalStack->RegisterListener(
+        removeStackListener_.Get(SE_RemoveModalStack, RemoveModalStackEvent));
     SE_RemoveModalView->RegisterListener(removeViewListener_.Get(SE_RemoveModalView, RemoveModalViewEvent));
 }
 
@@ -77,7 +78,8 @@ void ScreenModalController::OnDisable() {
         removeCurrentListener_.Get(RemoveCurrentModalGameEvent, RemoveCurrentModalEvent));
     SE_RemoveTopModalInStack->UnregisterListener(
         removeTopListener_.Get(SE_RemoveTopModalInStack, RemoveTopModalInStackEvent));
-    SE_RemoveModalStack->UnregisterListener(removeStackListener_.Get(SE_RemoveModalStack, RemoveModalStackEvent));
+    SE_RemoveModalStack->UnregisterListener(
+        removeStackListener_.Get(SE_RemoveModalStack, RemoveModalStackEvent));
     SE_RemoveModalView->UnregisterListener(removeViewListener_.Get(SE_RemoveModalView, RemoveModalViewEvent));
     AddModalViewSubMatrixScreenEvent.RemoveListener<&ScreenModalController::OnAddForScreen>(this);
     AddModalViewScreenToStackEvent.RemoveListener<&ScreenModalController::OnAddStacked>(this);

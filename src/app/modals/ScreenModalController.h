@@ -72,7 +72,9 @@ protected:
 
 private:
     void OnAddForScreen(IModalView* modal, SubMatrixScreen* screen) { OnAddModalToStack(modal, screen); }
-    void OnAddStacked(IModalView* modal, SubscreenName name, bool stack) { OnAddModalToStack(modal, name, stack); }
+    void OnAddStacked(IModalView* modal, SubscreenName name, bool stack) {
+        OnAddModalToStack(modal, name, stack);
+    }
     bool Stacking() const { return SO_AllowModalStacking && SO_AllowModalStacking->Value; }
     void SetStacking(bool stacking);
     void SetBackdrops(const IModalView& modal);

@@ -11,9 +11,13 @@ void Breadcrumb::Bind(engine::AssetBinder& binder) {
     binder.Field("SE_NavigateToSubscreenAndSection", SE_NavigateToSubscreenAndSection);
 }
 
-void Breadcrumb::OnEnable() { updated_.Listen<&Breadcrumb::OnCurrentScreenUpdated>(this, SE_CurrentSubscreenUpdated); }
+void Breadcrumb::OnEnable() {
+    updated_.Listen<&Breadcrumb::OnCurrentScreenUpdated>(this, SE_CurrentSubscreenUpdated);
+}
 
-void Breadcrumb::OnDisable() { updated_.Stop<&Breadcrumb::OnCurrentScreenUpdated>(this, SE_CurrentSubscreenUpdated); }
+void Breadcrumb::OnDisable() {
+    updated_.Stop<&Breadcrumb::OnCurrentScreenUpdated>(this, SE_CurrentSubscreenUpdated);
+}
 
 void Breadcrumb::OnCurrentScreenUpdated(SubMatrixScreen* screen) {
     if (engine::Node* container = BreadcrumbContainer.Get()) {

@@ -11,7 +11,9 @@ namespace vr {
 
 namespace {
 
-std::string NameOf(const SubMatrixScreen& screen) { return std::string(SubscreenNameText(screen.SubscreenName)); }
+std::string NameOf(const SubMatrixScreen& screen) {
+    return std::string(SubscreenNameText(screen.SubscreenName));
+}
 
 }  // namespace
 

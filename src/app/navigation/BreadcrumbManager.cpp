@@ -14,7 +14,8 @@ void BreadcrumbManager::Bind(engine::AssetBinder& binder) {
 }
 
 void BreadcrumbManager::OnEnable() {
-    updated_.Listen<&BreadcrumbManager::OnCurrentSubScreenUpdated>(this, SE_CurrentBreadcrumbSubscreenUpdated);
+    updated_.Listen<&BreadcrumbManager::OnCurrentSubScreenUpdated>(this,
+                                                                   SE_CurrentBreadcrumbSubscreenUpdated);
 }
 
 void BreadcrumbManager::OnDisable() {

@@ -114,7 +114,8 @@ void NavScreenController::OnNavigateToScreenByName(SubscreenName name) {
             continue;
         }
         if (found) {
-            Debug::LogErrorFormat("Two sections hold a sub-screen named {0}", std::string(SubscreenNameText(name)));
+            Debug::LogErrorFormat("Two sections hold a sub-screen named {0}",
+                                  std::string(SubscreenNameText(name)));
             return;
         }
         found = section;
@@ -188,9 +189,9 @@ engine::Routine NavScreenController::TweenPage(engine::Handle<ui::RectTransform>
             SE_CurrentBreadcrumbSubscreenUpdated->Raise(section ? section->CurrentSubScreen() : nullptr);
         }
     }
-    AnalyticsManager::LogEvent("ScreenView",
-                               std::vector<AnalyticsParameter>{AnalyticsParameter(
-                                   std::string(cloud::ParameterNames::ItemId), section ? section->ScreenId : "")});
+    AnalyticsManager::LogEvent(
+        "ScreenView", std::vector<AnalyticsParameter>{AnalyticsParameter(
+                          std::string(cloud::ParameterNames::ItemId), section ? section->ScreenId : "")});
 }
 
 }  // namespace vr

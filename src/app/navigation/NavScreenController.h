@@ -68,7 +68,8 @@ protected:
 
 private:
     NavScreenSection* SectionHolding(const SubMatrixScreen* screen) const;
-    engine::Routine TweenPage(engine::Handle<ui::RectTransform> content, ui::Vec2 target, bool updateBreadcrumb);
+    engine::Routine TweenPage(engine::Handle<ui::RectTransform> content, ui::Vec2 target,
+                              bool updateBreadcrumb);
 
     engine::Handle<NavScreenSection> currentSection;
     float tweenTime = 0.0f;

@@ -27,7 +27,9 @@ void NavScreenSection::OnCurrentNavSectionUpdated(NavScreenSection* section) {
     }
 }
 
-ui::RectTransform* NavScreenSection::Rect() const { return GetNode().GetComponent<ui::RectTransform>(); }
+ui::RectTransform* NavScreenSection::Rect() const {
+    return GetNode().GetComponent<ui::RectTransform>();
+}
 
 SubMatrixScreen* NavScreenSection::CurrentSubScreen() const {
     const SubScreenSwiper* swiper = ScreenSwiper.Get();

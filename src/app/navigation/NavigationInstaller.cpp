@@ -46,7 +46,9 @@ void BindAs(T& component, engine::AssetBinder& binder) {
     component.Bind(own);
 }
 
-ui::RectTransform& AddRect(engine::Node& node) { return node.AddComponent<ui::RectTransform>(); }
+ui::RectTransform& AddRect(engine::Node& node) {
+    return node.AddComponent<ui::RectTransform>();
+}
 
 // A page-like rectangle placed from the parent's left edge, as the strip and
 // the pagers place their children.
@@ -65,7 +67,8 @@ ui::Image& AddImage(engine::Node& node, ui::Color colour) {
     return image;
 }
 
-ui::LocalizedText& AddLabel(engine::Node& parent, const std::string& name, const std::string& term, float size) {
+ui::LocalizedText& AddLabel(engine::Node& parent, const std::string& name, const std::string& term,
+                            float size) {
     engine::Node& node = parent.AddChild(name);
     AddRect(node).Stretch();
     auto& text = node.AddComponent<ui::Text>();
@@ -88,17 +91,20 @@ ui::Image& AddHighlight(engine::Node& parent) {
 ui::AnimatorController ArrowController() {
     ui::AnimatorController controller;
     controller.defaultState = "Closed";
-    ui::AnimationClip open{"Open", 0.2f, false, {{"", ui::AnimationClip::Property::Alpha, {{0.0f, 0.0f}, {0.2f, 1.0f}}}}, {}};
-    ui::AnimationClip close{"Close", 0.2f, false, {{"", ui::AnimationClip::Property::Alpha, {{0.0f, 1.0f}, {0.2f, 0.0f}}}}, {}};
+    ui::AnimationClip open{
+        "Open", 0.2f, false, {{"", ui::AnimationClip::Property::Alpha, {{0.0f, 0.0f}, {0.2f, 1.0f}}}}, {}};
+    ui::AnimationClip close{
+        "Close", 0.2f, false, {{"", ui::AnimationClip::Property::Alpha, {{0.0f, 1.0f}, {0.2f, 0.0f}}}}, {}};
     controller.clips.emplace("Open", open);
     controller.clips.emplace("Close", close);
     controller.states = {{"Closed", "Close"}, {"Opened", "Open"}};
-    controller.transitions = {{"", "Opened", "Open", "", true, false}, {"", "Closed", "Close", "", true, false}};
+    controller.transitions = {{"", "Opened", "Open", "", true, false},
+                              {"", "Closed", "Close", "", true, false}};
     return controller;
 }
 
-BreadcrumbWidget& BuildArrow(engine::Node& parent, const std::string& name, const std::string& glyph, bool left,
-                             ui::Button*& buttonOut) {
+BreadcrumbWidget& BuildArrow(engine::Node& parent, const std::string& name, const std::string& glyph,
+                             bool left, ui::Button*& buttonOut) {
     engine::Node& node = parent.AddChild(name);
     auto& rect = AddRect(node);
     const float x = left ? 0.0f : 1.0f;
@@ -132,8 +138,9 @@ SubMatrixScreen& BuildPage(engine::Node& content, SubscreenName name, float x, f
     PlaceFromLeft(page, x, w, h);
     AddImage(page, kPageColour);
     const auto maker = options.Makers.find(name);
-    SubMatrixScreen& screen = maker != options.Makers.end() && maker->second ? maker->second(page)
-                                                                             : page.AddComponent<SubMatrixScreen>();
+    SubMatrixScreen& screen = maker != options.Makers.end() && maker->second
+                                  ? maker->second(page)
+                                  : page.AddComponent<SubMatrixScreen>();
     screen.SubscreenName = name;
     screen.HeaderTerm = HeaderTermOf(name);
     screen.SubHeaderTerm = SubHeaderTermOf(name);
@@ -147,27 +154,35 @@ SubMatrixScreen& BuildPage(engine::Node& content, SubscreenName name, float x, f
 const std::vector<NavigationSectionLayout>& NavigationSections() {
     using S = SubscreenName;
     static const std::vector<NavigationSectionLayout> sections{
-        {"Character", "NAV/NAV_SectionCharacter",
+        {"Character",
+         "NAV/NAV_SectionCharacter",
          {S::CharacterScreen, S::PartyScreen, S::MovesScreen, S::HistoryScreen, S::AchievementsScreen,
           S::SettingsScreen},
          false},
         {"Gear", "NAV/NAV_SectionGear", {S::LoadoutScreen, S::EnchantsScreen, S::ForgeScreen}, false},
-        {"Combat", "NAV/NAV_SectionCombat",
+        {"Combat",
+         "NAV/NAV_SectionCombat",
          {S::QuestsScreen, S::DungeonsScreen, S::TowerScreen, S::EventsScreen, S::HuntScreen},
          true},
-        {"Upgrades", "NAV/NAV_SectionUpgrades",
+        {"Upgrades",
+         "NAV/NAV_SectionUpgrades",
          {S::XPUpgradesScreen, S::ElementUpgradesScreen, S::PotionsScreen, S::BoostsScreen},
          false},
-        {"Store", "NAV/NAV_SectionStore",
+        {"Store",
+         "NAV/NAV_SectionStore",
          {S::BundlesScreen, S::CharacterBundlesScreen, S::EventBundlesScreen, S::AdsScreen, S::RollsScreen},
          false},
     };
     return sections;
 }
 
-std::string HeaderTermOf(SubscreenName name) { return "NAV/NAV_" + std::string(SubscreenNameText(name)); }
+std::string HeaderTermOf(SubscreenName name) {
+    return "NAV/NAV_" + std::string(SubscreenNameText(name));
+}
 
-std::string SubHeaderTermOf(SubscreenName name) { return "NAV/NAV_" + std::string(SubscreenNameText(name)) + "Sub"; }
+std::string SubHeaderTermOf(SubscreenName name) {
+    return "NAV/NAV_" + std::string(SubscreenNameText(name)) + "Sub";
+}
 
 void AddNavigationAliases(engine::AssetAliases& aliases) {
     aliases.Add("SE_CurrentSubScreenUpdated", "SE_CurrentScreenUpdated");
@@ -189,7 +204,8 @@ MainNavigation BuildMainNavigation(engine::Node& parent, engine::AssetBinder& bi
         binder.Field("SE_CurrentScreenUpdated", notification);
         binder.Field("SE_SubScreenUpdated", asHeard);
         if (notification != asHeard) {
-            Debug::LogError("The navigation's asset pairs are missing from the alias table (AddNavigationAliases)");
+            Debug::LogError(
+                "The navigation's asset pairs are missing from the alias table (AddNavigationAliases)");
         }
     }
     const auto& layout = NavigationSections();
@@ -227,15 +243,18 @@ MainNavigation BuildMainNavigation(engine::Node& parent, engine::AssetBinder& bi
         AddRect(titleNode).Stretch({kArrowSize + 16.0f, 0.0f}, {-(kArrowSize + 16.0f), 0.0f});
         header.HeaderLocalize = AddLabel(titleNode, "Title", "", 30.0f);
         auto& subHeader = AddLabel(titleNode, "Subtitle", "", 18.0f);
-        subHeader.GetNode().GetComponent<ui::RectTransform>()->Stretch({0.0f, 0.0f}, {0.0f, -kHeaderHeight * 0.6f});
-        header.HeaderLocalize->GetNode().GetComponent<ui::RectTransform>()->Stretch({0.0f, kHeaderHeight * 0.35f});
+        subHeader.GetNode().GetComponent<ui::RectTransform>()->Stretch({0.0f, 0.0f},
+                                                                       {0.0f, -kHeaderHeight * 0.6f});
+        header.HeaderLocalize->GetNode().GetComponent<ui::RectTransform>()->Stretch(
+            {0.0f, kHeaderHeight * 0.35f});
         header.SubHeaderLocalize = subHeader;
 
         engine::Node& pagerNode = sectionNode.AddChild("Pager");
         AddRect(pagerNode).Stretch({0.0f, 0.0f}, {0.0f, -kHeaderHeight});
         pagerNode.AddComponent<ui::RectMask>();
         engine::Node& contentNode = pagerNode.AddChild("Content");
-        auto& contentRect = PlaceFromLeft(contentNode, 0.0f, w * static_cast<float>(spec.Screens.size()), pagerH);
+        auto& contentRect =
+            PlaceFromLeft(contentNode, 0.0f, w * static_cast<float>(spec.Screens.size()), pagerH);
         auto& swiper = pagerNode.AddComponent<SubScreenSwiper>();
         swiper.Content = contentRect;
         swiper.DisableVertical = true;
@@ -245,8 +264,8 @@ MainNavigation BuildMainNavigation(engine::Node& parent, engine::AssetBinder& bi
             &binder.Registry().GetOrCreate<SubMatrixScreenVariable>("SO_CurrentSubScreen" + spec.ScreenId);
 
         for (std::size_t j = 0; j < spec.Screens.size(); ++j) {
-            SubMatrixScreen& screen =
-                BuildPage(contentNode, spec.Screens[j], w * static_cast<float>(j), w, pagerH, header, binder, options);
+            SubMatrixScreen& screen = BuildPage(contentNode, spec.Screens[j], w * static_cast<float>(j), w,
+                                                pagerH, header, binder, options);
             built.Screens[spec.Screens[j]] = &screen;
             if (j == 0) {
                 swiper.DefaultScreen = screen;
@@ -331,11 +350,12 @@ MainNavigation BuildMainNavigation(engine::Node& parent, engine::AssetBinder& bi
         foot.HighlightImage = AddHighlight(buttonNode);
         AddLabel(buttonNode, "Label", spec.LabelTerm, 20.0f);
         BindAs(foot, binder);
-        buttonNode.AddComponent<ui::Button>().onClick.AddListener([f = engine::Handle<MainNavFootButton>(foot)] {
-            if (f) {
-                f->OnButtonSelected();
-            }
-        });
+        buttonNode.AddComponent<ui::Button>().onClick.AddListener(
+            [f = engine::Handle<MainNavFootButton>(foot)] {
+                if (f) {
+                    f->OnButtonSelected();
+                }
+            });
         built.FooterButtons.push_back(&foot);
     }
 

@@ -13,7 +13,9 @@
 
 namespace vr {
 
-void ScriptedScroller::Bind(engine::AssetBinder& binder) { binder.Field("SE_UpdateScrollerIndex", SE_UpdateScrollerIndex); }
+void ScriptedScroller::Bind(engine::AssetBinder& binder) {
+    binder.Field("SE_UpdateScrollerIndex", SE_UpdateScrollerIndex);
+}
 
 void ScriptedScroller::SetFilteredWidgets(std::vector<engine::Handle<ui::RectTransform>> widgets) {
     filteredWidgets_ = std::move(widgets);
@@ -21,15 +23,16 @@ void ScriptedScroller::SetFilteredWidgets(std::vector<engine::Handle<ui::RectTra
 
 void ScriptedScroller::OnScrollUpSelected() {
     if (CurrentTopDungeonWidgetIndex != 0) {
-        StartRoutine(AnimateScrollerToIndex(std::max(CurrentTopDungeonWidgetIndex - itemsPerScroll, 0), ScrollSeconds));
+        StartRoutine(AnimateScrollerToIndex(std::max(CurrentTopDungeonWidgetIndex - itemsPerScroll, 0),
+                                            ScrollSeconds));
     }
 }
 
 void ScriptedScroller::OnScrollDownSelected() {
     const int n = static_cast<int>(filteredWidgets_.size());
     if (CurrentTopDungeonWidgetIndex + itemsPerScroll < n) {
-        StartRoutine(AnimateScrollerToIndex(std::min(CurrentTopDungeonWidgetIndex + itemsPerScroll, n - itemsPerScroll),
-                                            ScrollSeconds));
+        StartRoutine(AnimateScrollerToIndex(
+            std::min(CurrentTopDungeonWidgetIndex + itemsPerScroll, n - itemsPerScroll), ScrollSeconds));
     }
 }
 

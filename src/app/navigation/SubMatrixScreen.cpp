@@ -7,7 +7,9 @@
 
 namespace vr {
 
-void SubMatrixScreen::Bind(engine::AssetBinder& binder) { binder.Field("SE_SubScreenUpdated", SE_SubScreenUpdated); }
+void SubMatrixScreen::Bind(engine::AssetBinder& binder) {
+    binder.Field("SE_SubScreenUpdated", SE_SubScreenUpdated);
+}
 
 void SubMatrixScreen::OnEnable() {
     subScreenUpdated_.Listen<&SubMatrixScreen::OnSubScreenUpdated>(this, SE_SubScreenUpdated);
@@ -27,6 +29,8 @@ void SubMatrixScreen::OnSubScreenUpdated(SubMatrixScreen* screen) {
     }
 }
 
-ui::RectTransform* SubMatrixScreen::ScreenRect() const { return GetNode().GetComponent<ui::RectTransform>(); }
+ui::RectTransform* SubMatrixScreen::ScreenRect() const {
+    return GetNode().GetComponent<ui::RectTransform>();
+}
 
 }  // namespace vr

@@ -9,9 +9,13 @@
 
 namespace vr {
 
-void SubNavController::OnEnable() { HideSubMenu(0.0f); }
+void SubNavController::OnEnable() {
+    HideSubMenu(0.0f);
+}
 
-ui::RectTransform* SubNavController::Rect() const { return GetNode().GetComponent<ui::RectTransform>(); }
+ui::RectTransform* SubNavController::Rect() const {
+    return GetNode().GetComponent<ui::RectTransform>();
+}
 
 void SubNavController::ShowSubMenu(float delay) {
     animateIn.Stop();
@@ -29,7 +33,9 @@ void SubNavController::SetHiderTimer(float delay) {
     hider = StartRoutine(Hider(delay));
 }
 
-void SubNavController::DisableHider() { hider.Stop(); }
+void SubNavController::DisableHider() {
+    hider.Stop();
+}
 
 engine::Routine SubNavController::Hider(float delay) {
     co_await engine::WaitForSecondsRealtime{delay};

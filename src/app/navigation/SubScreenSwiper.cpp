@@ -36,7 +36,8 @@ SubscreenName CombatScreenFor(CombatMode mode) {
 }
 
 // The one sub-screen of that name; two of them break the scene's invariant.
-SubMatrixScreen* FindByName(const std::vector<SubMatrixScreen*>& screens, SubscreenName name, bool& ambiguous) {
+SubMatrixScreen* FindByName(const std::vector<SubMatrixScreen*>& screens, SubscreenName name,
+                            bool& ambiguous) {
     SubMatrixScreen* found = nullptr;
     ambiguous = false;
     for (SubMatrixScreen* screen : screens) {
@@ -52,7 +53,9 @@ SubMatrixScreen* FindByName(const std::vector<SubMatrixScreen*>& screens, Subscr
     return found;
 }
 
-float Sign(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
+float Sign(float v) {
+    return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
+}
 
 }  // namespace
 
@@ -73,10 +76,10 @@ void SubScreenSwiper::OnEnable() {
     swipeEnabled_.Listen<&SubScreenSwiper::OnSwipeEnabled>(this, SE_SwipeEnabledGameEvent);
     requestSetSubScreen_.Listen<&SubScreenSwiper::OnRequestSetSubScreen>(this, SE_RequestSetSubScreen);
     requestById_.Listen<&SubScreenSwiper::OnRequestSetSubscreenById>(this, SE_RequestSetSubScreenById);
-    subscreenAndSection_.Listen<&SubScreenSwiper::OnNavigateToSubscreenAndSection>(this,
-                                                                                    SE_NavigateToSubscreenAndSection);
-    viaBreadcrumb_.Listen<&SubScreenSwiper::OnNavigateToSubscreenViaBreadcrumb>(this,
-                                                                                 SE_NavigateToSubscreenViaBreadcrumb);
+    subscreenAndSection_.Listen<&SubScreenSwiper::OnNavigateToSubscreenAndSection>(
+        this, SE_NavigateToSubscreenAndSection);
+    viaBreadcrumb_.Listen<&SubScreenSwiper::OnNavigateToSubscreenViaBreadcrumb>(
+        this, SE_NavigateToSubscreenViaBreadcrumb);
     if (IsCombatSectionSwiper) {
         combatModeUpdated_.Listen<&SubScreenSwiper::OnCombatModeUpdated>(this, SE_CurrentCombatModeUpdated);
     }
@@ -86,10 +89,10 @@ void SubScreenSwiper::OnDisable() {
     swipeEnabled_.Stop<&SubScreenSwiper::OnSwipeEnabled>(this, SE_SwipeEnabledGameEvent);
     requestSetSubScreen_.Stop<&SubScreenSwiper::OnRequestSetSubScreen>(this, SE_RequestSetSubScreen);
     requestById_.Stop<&SubScreenSwiper::OnRequestSetSubscreenById>(this, SE_RequestSetSubScreenById);
-    subscreenAndSection_.Stop<&SubScreenSwiper::OnNavigateToSubscreenAndSection>(this,
-                                                                                  SE_NavigateToSubscreenAndSection);
-    viaBreadcrumb_.Stop<&SubScreenSwiper::OnNavigateToSubscreenViaBreadcrumb>(this,
-                                                                               SE_NavigateToSubscreenViaBreadcrumb);
+    subscreenAndSection_.Stop<&SubScreenSwiper::OnNavigateToSubscreenAndSection>(
+        this, SE_NavigateToSubscreenAndSection);
+    viaBreadcrumb_.Stop<&SubScreenSwiper::OnNavigateToSubscreenViaBreadcrumb>(
+        this, SE_NavigateToSubscreenViaBreadcrumb);
     if (IsCombatSectionSwiper) {
         combatModeUpdated_.Stop<&SubScreenSwiper::OnCombatModeUpdated>(this, SE_CurrentCombatModeUpdated);
     }
@@ -110,7 +113,9 @@ bool SubScreenSwiper::Holds(const SubMatrixScreen* screen) const {
     return std::find(screens.begin(), screens.end(), screen) != screens.end();
 }
 
-SubMatrixScreen* SubScreenSwiper::Current() const { return SO_CurrentSubScreen ? SO_CurrentSubScreen->Value.Get() : nullptr; }
+SubMatrixScreen* SubScreenSwiper::Current() const {
+    return SO_CurrentSubScreen ? SO_CurrentSubScreen->Value.Get() : nullptr;
+}
 
 bool SubScreenSwiper::IsCurrentSubscreenFirst() const {
     const auto screens = SubScreens();
@@ -368,7 +373,8 @@ engine::Routine SubScreenSwiper::PageMove(ui::Vec2 target, bool announce, bool n
     if (!Content) {
         co_return;
     }
-    EasedSlide slide(Content->anchoredPosition(), target, HorizontalUnitsPerHalfSecond, VerticalUnitsPerHalfSecond);
+    EasedSlide slide(Content->anchoredPosition(), target, HorizontalUnitsPerHalfSecond,
+                     VerticalUnitsPerHalfSecond);
     tweenTime = slide.Duration();
     while (slide.Running()) {
         SetContentAnchoredPosition(slide.Step(GetTime().unscaledDeltaTime()));
@@ -390,9 +396,8 @@ engine::Routine SubScreenSwiper::PageMove(ui::Vec2 target, bool announce, bool n
     }
     const std::string name(SubscreenNameText(current ? current->SubscreenName : SubscreenName::NotSet));
     AnalyticsManager::LogEvent("SwipeToView", cloud::ParameterNames::ItemId, std::string_view(name));
-    AnalyticsManager::LogEvent("ScreenView",
-                               std::vector<AnalyticsParameter>{
-                                   AnalyticsParameter(std::string(cloud::ParameterNames::ItemId), name)});
+    AnalyticsManager::LogEvent("ScreenView", std::vector<AnalyticsParameter>{AnalyticsParameter(
+                                                 std::string(cloud::ParameterNames::ItemId), name)});
 }
 
 void SubScreenSwiper::SetSubScreen(SubMatrixScreen* screen, bool notify) {
@@ -428,7 +433,8 @@ void SubScreenSwiper::OnRequestSetSubscreenById(SubscreenName name) {
     bool ambiguous = false;
     SubMatrixScreen* found = FindByName(SubScreens(), name, ambiguous);
     if (ambiguous) {
-        Debug::LogErrorFormat("Two sub-screens of one pager are named {0}", std::string(SubscreenNameText(name)));
+        Debug::LogErrorFormat("Two sub-screens of one pager are named {0}",
+                              std::string(SubscreenNameText(name)));
         return;
     }
     if (!found) {
@@ -453,12 +459,13 @@ void SubScreenSwiper::OnNavigateToSubscreenViaBreadcrumb(SubMatrixScreen* screen
 }
 
 void SubScreenSwiper::OnCombatModeUpdated() {
-    const SubscreenName name = CombatScreenFor(SO_CurrentCombatMode ? SO_CurrentCombatMode->Value()
-                                                                    : CombatMode::NonCombat);
+    const SubscreenName name =
+        CombatScreenFor(SO_CurrentCombatMode ? SO_CurrentCombatMode->Value() : CombatMode::NonCombat);
     bool ambiguous = false;
     SubMatrixScreen* found = FindByName(SubScreens(), name, ambiguous);
     if (ambiguous) {
-        Debug::LogErrorFormat("Two sub-screens of one pager are named {0}", std::string(SubscreenNameText(name)));
+        Debug::LogErrorFormat("Two sub-screens of one pager are named {0}",
+                              std::string(SubscreenNameText(name)));
         return;
     }
     if (!found) {

@@ -2,16 +2,22 @@
 
 namespace vr {
 
-void VaultreachContentScaler::Start() { CurrentScaleFactor = scaleFactor; }
+void VaultreachContentScaler::Start() {
+    CurrentScaleFactor = scaleFactor;
+}
 
 void VaultreachContentScaler::OverrideScaleFactor(float sFactor) {
     CurrentScaleFactor = sFactor;
     DoOverrideScaleFactor = true;
 }
 
-void VaultreachContentScaler::UnOverrideScaleFactor() { DoOverrideScaleFactor = false; }
+void VaultreachContentScaler::UnOverrideScaleFactor() {
+    DoOverrideScaleFactor = false;
+}
 
-void VaultreachContentScaler::Handle() { HandleScaleWithScreenSize(); }
+void VaultreachContentScaler::Handle() {
+    HandleScaleWithScreenSize();
+}
 
 void VaultreachContentScaler::HandleScaleWithScreenSize() {
     if (DoOverrideScaleFactor) {

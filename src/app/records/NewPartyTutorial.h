@@ -5,7 +5,11 @@
 
 namespace vr {
 
-enum class PartyTutorialSteps : int { CompletedWelcomeTutorial = 0, VisitedDungeonScreen = 1, VisitedForgeScreen = 2 };
+enum class PartyTutorialSteps : int {
+    CompletedWelcomeTutorial = 0,
+    VisitedDungeonScreen = 1,
+    VisitedForgeScreen = 2
+};
 
 // The account's one-time explanations, saved inside the party file.
 struct NewPartyTutorial {

@@ -12,7 +12,13 @@ class DebugTimescale;
 
 enum class ResourceAllocationType : int { Numerical = 0, Percent = 1 };
 enum class DebugDifficulty : int { NotSet = 0, TooEasy = 1, Easy = 2, Normal = 3, Hard = 4, Brutal = 5 };
-enum class DebugTimescales : int { Normal = 0, LightSpeed = 1, RidiculousSpeed = 2, LudicrousSpeed = 3, SlothSpeed = 4 };
+enum class DebugTimescales : int {
+    Normal = 0,
+    LightSpeed = 1,
+    RidiculousSpeed = 2,
+    LudicrousSpeed = 3,
+    SlothSpeed = 4
+};
 
 // The per-device player settings (file "Settings/PlayerSettings.json").
 // `CurrentTimescale` names a scene asset and is chosen afresh at every

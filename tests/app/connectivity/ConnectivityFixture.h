@@ -23,8 +23,8 @@ protected:
 
     ConnectivityFixture()
         : dataFolder(std::filesystem::temp_directory_path() /
-                     ("connectivity-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+                     ("connectivity-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                      "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name())),
           app(Settings(dataFolder)) {
         app.MakeCurrent();
         AddConnectivityAssetAliases(aliases);

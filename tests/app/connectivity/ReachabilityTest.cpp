@@ -18,7 +18,8 @@ protected:
                 EXPECT_TRUE(stack) << "the prompt is stacked over whatever is open";
             }
         });
-        requestListener = GameEventOfTAndRListener<IModalView*, bool>(manager->SE_AddModalViewStack, requests);
+        requestListener =
+            GameEventOfTAndRListener<IModalView*, bool>(manager->SE_AddModalViewStack, requests);
         manager->SE_AddModalViewStack->RegisterListener(requestListener);
     }
     ~ReachabilityTest() override { manager->SE_AddModalViewStack->UnregisterListener(requestListener); }
@@ -158,15 +159,16 @@ TEST_P(QuietChangeTest, ChangeWithoutAPromptLeavesModalsAndTimeScaleAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, QuietChangeTest,
-    ::testing::Values(QuietChangeCase{"OnlineStart", {Kind::ReachableViaLocalAreaNetwork}},
-                      QuietChangeCase{"NetworkSwitch",
-                                      {Kind::ReachableViaLocalAreaNetwork, Kind::ReachableViaCarrierDataNetwork,
-                                       Kind::ReachableViaLocalAreaNetwork}},
-                      // Under one scaled second offline.
-                      QuietChangeCase{"ShortDrop",
-                                      {Kind::ReachableViaLocalAreaNetwork, Kind::NotReachable, Kind::NotReachable,
-                                       Kind::NotReachable, Kind::NotReachable, Kind::NotReachable, Kind::NotReachable,
-                                       Kind::NotReachable, Kind::ReachableViaCarrierDataNetwork}}),
+    ::testing::Values(
+        QuietChangeCase{"OnlineStart", {Kind::ReachableViaLocalAreaNetwork}},
+        QuietChangeCase{"NetworkSwitch",
+                        {Kind::ReachableViaLocalAreaNetwork, Kind::ReachableViaCarrierDataNetwork,
+                         Kind::ReachableViaLocalAreaNetwork}},
+        // Under one scaled second offline.
+        QuietChangeCase{"ShortDrop",
+                        {Kind::ReachableViaLocalAreaNetwork, Kind::NotReachable, Kind::NotReachable,
+                         Kind::NotReachable, Kind::NotReachable, Kind::NotReachable, Kind::NotReachable,
+                         Kind::NotReachable, Kind::ReachableViaCarrierDataNetwork}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReachabilityTest, RetryWhileOfflineKeepsThePromptAndTimeStopped) {

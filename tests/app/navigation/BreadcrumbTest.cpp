@@ -25,7 +25,8 @@ protected:
         engine::Node& root = engine.GetScene().CreateRoot("Crumbs");
         root.SetActive(false);
         for (S name : {S::PartyScreen, S::MovesScreen, S::ForgeScreen}) {
-            auto& screen = root.AddChild(std::string(SubscreenNameText(name))).AddComponent<SubMatrixScreen>();
+            auto& screen =
+                root.AddChild(std::string(SubscreenNameText(name))).AddComponent<SubMatrixScreen>();
             screen.SubscreenName = name;
             screens.push_back(&screen);
         }
@@ -58,9 +59,13 @@ protected:
         return engine.Assets().GetOrCreate<GameEventOfSubMatrixScreen>("SE_NavigateToSubscreenViaBreadcrumb");
     }
     void Report(SubMatrixScreen* s) {
-        engine.Assets().GetOrCreate<GameEventOfSubMatrixScreen>("SE_CurrentBreadcrumbSubscreenUpdated").Raise(s);
+        engine.Assets()
+            .GetOrCreate<GameEventOfSubMatrixScreen>("SE_CurrentBreadcrumbSubscreenUpdated")
+            .Raise(s);
     }
-    BreadcrumbHistory& History() { return engine.Assets().GetOrCreate<BreadcrumbHistory>("BreadcrumbHistory"); }
+    BreadcrumbHistory& History() {
+        return engine.Assets().GetOrCreate<BreadcrumbHistory>("BreadcrumbHistory");
+    }
     static std::vector<SubMatrixScreen*> Of(const std::vector<engine::Handle<SubMatrixScreen>>& list) {
         std::vector<SubMatrixScreen*> out;
         for (const auto& h : list) {

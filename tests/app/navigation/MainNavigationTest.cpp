@@ -12,7 +12,8 @@ TEST_F(NavigationFixture, StartShowsTheCombatSectionOnItsQuestScreen) {
     EXPECT_EQ(CurrentSection(), &Section("Combat"));
     EXPECT_FLOAT_EQ(StripX(), PageX(2));
     for (NavScreenSection* section : nav.Sections) {
-        EXPECT_EQ(section->CurrentSubScreen(), section->ScreenSwiper->DefaultScreen.Get()) << section->ScreenId;
+        EXPECT_EQ(section->CurrentSubScreen(), section->ScreenSwiper->DefaultScreen.Get())
+            << section->ScreenId;
     }
     EXPECT_EQ(Pager("Combat").Current(), Screen(S::QuestsScreen));
     EXPECT_TRUE(nav.FooterButtons[2]->IsHighlighted());
@@ -28,12 +29,15 @@ TEST_F(NavigationFixture, SectionsPagersAndSubscreensTakeTheScreenSizeWhenStarte
         const ui::RectF sectionRect = section->Rect()->rect();
         EXPECT_FLOAT_EQ(sectionRect.w, 540.0f) << section->ScreenId;
         EXPECT_FLOAT_EQ(sectionRect.h, viewH) << section->ScreenId;
-        const ui::RectF pagerRect = section->ScreenSwiper->GetNode().GetComponent<ui::RectTransform>()->rect();
+        const ui::RectF pagerRect =
+            section->ScreenSwiper->GetNode().GetComponent<ui::RectTransform>()->rect();
         EXPECT_FLOAT_EQ(pagerRect.w, 540.0f) << section->ScreenId;
         EXPECT_FLOAT_EQ(pagerRect.h, pagerH) << section->ScreenId;
         for (SubMatrixScreen* screen : section->ScreenSwiper->SubScreens()) {
-            EXPECT_FLOAT_EQ(screen->ScreenRect()->width(), 540.0f) << SubscreenNameText(screen->SubscreenName);
-            EXPECT_FLOAT_EQ(screen->ScreenRect()->height(), pagerH) << SubscreenNameText(screen->SubscreenName);
+            EXPECT_FLOAT_EQ(screen->ScreenRect()->width(), 540.0f)
+                << SubscreenNameText(screen->SubscreenName);
+            EXPECT_FLOAT_EQ(screen->ScreenRect()->height(), pagerH)
+                << SubscreenNameText(screen->SubscreenName);
         }
     }
 }
@@ -55,8 +59,10 @@ TEST_F(NavigationFixture, EverySubscreenNameHasOnePageUnderOneSectionWithItsHead
 }
 
 TEST_F(NavigationFixture, SectionSlideNotifiesOnlyWhenItEndsWithTheSectionsSubscreen) {
-    Recorder<NavScreenSection> sectionUpdates(Asset<GameEventOfNavScreenSection>("SE_CurrentNavSectionUpdated"));
-    Recorder<SubMatrixScreen> crumbs(Asset<GameEventOfSubMatrixScreen>("SE_CurrentBreadcrumbSubscreenUpdated"));
+    Recorder<NavScreenSection> sectionUpdates(
+        Asset<GameEventOfNavScreenSection>("SE_CurrentNavSectionUpdated"));
+    Recorder<SubMatrixScreen> crumbs(
+        Asset<GameEventOfSubMatrixScreen>("SE_CurrentBreadcrumbSubscreenUpdated"));
     Recorder<SubMatrixScreen> screens(Asset<GameEventOfSubMatrixScreen>("SE_CurrentScreenUpdated"));
     auto& navigate = Asset<GameEventOfNavScreenSection>("SE_NavigateToSection");
 
@@ -82,7 +88,8 @@ TEST_F(NavigationFixture, SectionSlideNotifiesOnlyWhenItEndsWithTheSectionsSubsc
 }
 
 TEST_F(NavigationFixture, SlideStoppedByANewerRequestRaisesNothing) {
-    Recorder<NavScreenSection> sectionUpdates(Asset<GameEventOfNavScreenSection>("SE_CurrentNavSectionUpdated"));
+    Recorder<NavScreenSection> sectionUpdates(
+        Asset<GameEventOfNavScreenSection>("SE_CurrentNavSectionUpdated"));
     auto& navigate = Asset<GameEventOfNavScreenSection>("SE_NavigateToSection");
     navigate.Raise(&Section("Store"));
     Wait(0.3);
@@ -94,7 +101,8 @@ TEST_F(NavigationFixture, SlideStoppedByANewerRequestRaisesNothing) {
 }
 
 TEST_F(NavigationFixture, RequestForTheCurrentSectionStillNotifies) {
-    Recorder<NavScreenSection> sectionUpdates(Asset<GameEventOfNavScreenSection>("SE_CurrentNavSectionUpdated"));
+    Recorder<NavScreenSection> sectionUpdates(
+        Asset<GameEventOfNavScreenSection>("SE_CurrentNavSectionUpdated"));
     Asset<GameEventOfNavScreenSection>("SE_NavigateToSection").Raise(&Section("Combat"));
     Frames(2);
     EXPECT_EQ(sectionUpdates.seen.size(), 1u);

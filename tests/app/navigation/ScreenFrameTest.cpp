@@ -122,7 +122,8 @@ protected:
         content.SetSizeDelta({300.0f, 100.0f * static_cast<float>(entries)});
         std::vector<engine::Handle<ui::RectTransform>> widgets;
         for (int i = 0; i < entries; ++i) {
-            auto& entry = content.GetNode().AddChild("Entry " + std::to_string(i)).AddComponent<ui::RectTransform>();
+            auto& entry =
+                content.GetNode().AddChild("Entry " + std::to_string(i)).AddComponent<ui::RectTransform>();
             entry.SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
             entry.SetPivot({0.5f, 1.0f});
             entry.SetSizeDelta({300.0f, 100.0f});

@@ -52,7 +52,7 @@ TEST_P(SwipeRecognition, PagesOnlyPastFiftyPixelsWithinHalfASecond) {
     Release();
     Wait(1.5);
     EXPECT_EQ(pager().Current(), Screen(c.expected));
-    EXPECT_FLOAT_EQ(ContentX("Combat"), PageX(c.expected == S::QuestsScreen   ? 0
+    EXPECT_FLOAT_EQ(ContentX("Combat"), PageX(c.expected == S::QuestsScreen     ? 0
                                               : c.expected == S::DungeonsScreen ? 1
                                                                                 : 2));
 }
@@ -90,7 +90,8 @@ TEST_F(SwipeTest, OnTheFirstPageADragTowardsThePreviousDoesNotMove) {
 
 TEST_F(SwipeTest, OnTheLastPageOfAHorizontalPagerTheDragStretchesElasticallyAndReturns) {
     JumpTo(S::HuntScreen);
-    Recorder<SubMatrixScreen> crumbs(Asset<GameEventOfSubMatrixScreen>("SE_CurrentBreadcrumbSubscreenUpdated"));
+    Recorder<SubMatrixScreen> crumbs(
+        Asset<GameEventOfSubMatrixScreen>("SE_CurrentBreadcrumbSubscreenUpdated"));
     Begin({400.0f, 400.0f});
     DragTo({200.0f, 400.0f});
     // Pulled 200 past the end: pinned at the edge, then out by the elastic term.
@@ -133,7 +134,8 @@ TEST_F(SwipeTest, SwipingOffIgnoresDragsButNotRequests) {
 
 TEST_F(SwipeTest, PageMoveNotifiesAndLogsAtItsEndEvenWhenAlreadyThere) {
     Recorder<SubMatrixScreen> screens(Asset<GameEventOfSubMatrixScreen>("SE_CurrentScreenUpdated"));
-    Recorder<SubMatrixScreen> crumbs(Asset<GameEventOfSubMatrixScreen>("SE_CurrentBreadcrumbSubscreenUpdated"));
+    Recorder<SubMatrixScreen> crumbs(
+        Asset<GameEventOfSubMatrixScreen>("SE_CurrentBreadcrumbSubscreenUpdated"));
     Asset<GameEventOfSubMatrixScreen>("SE_RequestSetSubScreen").Raise(Screen(S::QuestsScreen));
     Frames(2);
     EXPECT_EQ(screens.seen.size(), 1u);
@@ -141,7 +143,8 @@ TEST_F(SwipeTest, PageMoveNotifiesAndLogsAtItsEndEvenWhenAlreadyThere) {
 }
 
 TEST_F(SwipeTest, BreadcrumbRequestPagesWithoutReporting) {
-    Recorder<SubMatrixScreen> crumbs(Asset<GameEventOfSubMatrixScreen>("SE_CurrentBreadcrumbSubscreenUpdated"));
+    Recorder<SubMatrixScreen> crumbs(
+        Asset<GameEventOfSubMatrixScreen>("SE_CurrentBreadcrumbSubscreenUpdated"));
     Asset<GameEventOfSubMatrixScreen>("SE_NavigateToSubscreenViaBreadcrumb").Raise(Screen(S::TowerScreen));
     Wait(1.5);
     EXPECT_EQ(pager().Current(), Screen(S::TowerScreen));
@@ -161,7 +164,8 @@ TEST_F(SwipeTest, RequestWithNoSubscreenResetsEveryPagerAtOnceWithoutNotificatio
 TEST_F(SwipeTest, CombatPagerFollowsOnlyTheFirstModeChangeUntilReenabled) {
     auto& mode = Asset<CombatModeVariable>("SO_CurrentCombatMode");
     auto& changed = Asset<GameEvent>("SE_CurrentCombatModeUpdated");
-    Recorder<SubMatrixScreen> crumbs(Asset<GameEventOfSubMatrixScreen>("SE_CurrentBreadcrumbSubscreenUpdated"));
+    Recorder<SubMatrixScreen> crumbs(
+        Asset<GameEventOfSubMatrixScreen>("SE_CurrentBreadcrumbSubscreenUpdated"));
     Recorder<SubMatrixScreen> screens(Asset<GameEventOfSubMatrixScreen>("SE_CurrentScreenUpdated"));
 
     mode.SetValue(CombatMode::Tower);
@@ -193,18 +197,20 @@ class PageMoveDuration : public ::testing::TestWithParam<SlideCase> {};
 
 TEST_P(PageMoveDuration, HalfASecondPer576HorizontalOr1164VerticalUnits) {
     const EasedSlide slide({10.0f, 20.0f}, ui::Vec2{10.0f, 20.0f} + GetParam().delta,
-                           SubScreenSwiper::HorizontalUnitsPerHalfSecond, SubScreenSwiper::VerticalUnitsPerHalfSecond);
+                           SubScreenSwiper::HorizontalUnitsPerHalfSecond,
+                           SubScreenSwiper::VerticalUnitsPerHalfSecond);
     EXPECT_NEAR(slide.Duration(), GetParam().seconds, 1e-5f);
     EXPECT_EQ(slide.Running(), GetParam().seconds > 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PageMoveDuration,
                          ::testing::Values(SlideCase{{576.0f, 0.0f}, 0.5f}, SlideCase{{0.0f, -1164.0f}, 0.5f},
-                                           SlideCase{{-1152.0f, 100.0f}, 1.0f}, SlideCase{{0.0f, 0.0f}, 0.0f}));
+                                           SlideCase{{-1152.0f, 100.0f}, 1.0f},
+                                           SlideCase{{0.0f, 0.0f}, 0.0f}));
 
 TEST(EasedSlideTest, FollowsSmoothStepInRealTimeAndEndsOnTheTarget) {
     EasedSlide slide({0.0f, 0.0f}, {576.0f, 0.0f}, 576.0f, 1164.0f);
-    EXPECT_FLOAT_EQ(slide.Step(0.25f).x, 0.0f);  // the first frame stands at the start
+    EXPECT_FLOAT_EQ(slide.Step(0.25f).x, 0.0f);    // the first frame stands at the start
     EXPECT_FLOAT_EQ(slide.Step(0.25f).x, 288.0f);  // u = 0.5: half way
     EXPECT_FALSE(slide.Running());
 }

@@ -187,8 +187,9 @@ TEST_F(CommonServicesTest, AttributionStartsWhenThePlayerRecordArrivesAndFilters
     const std::vector<std::string> expected = {"setIsDebug", "initSDK", "setSharingFilterForAllPartners",
                                                "startSDK"};
     ASSERT_GE(client.Calls().size(), before + expected.size());
-    EXPECT_EQ(std::vector<std::string>(client.Calls().begin() + static_cast<std::ptrdiff_t>(before),
-                                       client.Calls().begin() + static_cast<std::ptrdiff_t>(before + expected.size())),
+    EXPECT_EQ(std::vector<std::string>(
+                  client.Calls().begin() + static_cast<std::ptrdiff_t>(before),
+                  client.Calls().begin() + static_cast<std::ptrdiff_t>(before + expected.size())),
               expected);
 }
 
@@ -203,7 +204,8 @@ TEST_F(CommonServicesTest, AttributionWithoutARecordStartsUnfiltered) {
 TEST_F(CommonServicesTest, CharacterParametersAreEmptyWithoutAnActiveCharacterAndFollowIt) {
     auto& package = localisation::Localization::Global();
     ASSERT_TRUE(package.HasParameterProvider(*services.Localization));
-    EXPECT_EQ(package.ApplyParameters("[{[CurrentLevel]}|{[CurrentRace]}|{[CurrentClass]}|{[ActiveCharacterName]}]"),
+    EXPECT_EQ(package.ApplyParameters(
+                  "[{[CurrentLevel]}|{[CurrentRace]}|{[CurrentClass]}|{[ActiveCharacterName]}]"),
               "[|||]");
     Frames(5);
 
@@ -211,7 +213,8 @@ TEST_F(CommonServicesTest, CharacterParametersAreEmptyWithoutAnActiveCharacterAn
     character->CurrentLevel = 12;
     character->DisplayName = "Ayla";
     Asset<PartyMemberVariable>("SO_ActivePlayerCharacter").Value = character;
-    EXPECT_EQ(package.ApplyParameters("{[CurrentLevel]} {[ActiveCharacterName]} [{[CurrentRace]}]"), "12 Ayla []")
+    EXPECT_EQ(package.ApplyParameters("{[CurrentLevel]} {[ActiveCharacterName]} [{[CurrentRace]}]"),
+              "12 Ayla []")
         << "the catalogue links are not bound yet";
 
     auto race = std::make_shared<Race>();
@@ -221,7 +224,8 @@ TEST_F(CommonServicesTest, CharacterParametersAreEmptyWithoutAnActiveCharacterAn
     character->CharRace = race;
     character->CharClass = heroClass;
     // Untranslated terms come back as the term key.
-    EXPECT_EQ(package.ApplyParameters("{[CurrentRace]} {[CurrentClass]}"), "RACE/RACE_NoSuchRace CLS/CLS_NoSuchClass");
+    EXPECT_EQ(package.ApplyParameters("{[CurrentRace]} {[CurrentClass]}"),
+              "RACE/RACE_NoSuchRace CLS/CLS_NoSuchClass");
 }
 
 TEST_F(CommonServicesTest, TheHelperLeavesTheProviderListWhenDisabledAndComesBackOnce) {

@@ -17,17 +17,18 @@ class DebugUploadDataTest : public ShellFixture {
 protected:
     DebugUploadDataTest() {
         Asset<CurrentDataSource>("DataGateway").DataSource.Result = &gateway;
-        ModalTemplate<DebugUploadData> tmpl(engine.GetScene(), "DebugUploadData", [this](engine::Node& root) -> DebugUploadData& {
-            auto& made = BuildModalFrame<DebugUploadData>(root, binder);
-            engine::Node& box = made.Container->GetNode();
-            made.HeaderLocalize = &box.AddChild("Header").AddComponent<ui::LocalizedText>();
-            made.HeaderLocalize->SetTerm("DebugUploadHeader");
-            made.BodyLocalize = &box.AddChild("Body").AddComponent<ui::LocalizedText>();
-            made.BodyLocalize->SetTerm("DebugUploadDesc");
-            made.ProgressArea = &box.AddChild("Progress");
-            made.UploadButton = &box.AddChild("UploadButton").AddComponent<ui::Button>();
-            return made;
-        });
+        ModalTemplate<DebugUploadData> tmpl(
+            engine.GetScene(), "DebugUploadData", [this](engine::Node& root) -> DebugUploadData& {
+                auto& made = BuildModalFrame<DebugUploadData>(root, binder);
+                engine::Node& box = made.Container->GetNode();
+                made.HeaderLocalize = &box.AddChild("Header").AddComponent<ui::LocalizedText>();
+                made.HeaderLocalize->SetTerm("DebugUploadHeader");
+                made.BodyLocalize = &box.AddChild("Body").AddComponent<ui::LocalizedText>();
+                made.BodyLocalize->SetTerm("DebugUploadDesc");
+                made.ProgressArea = &box.AddChild("Progress");
+                made.UploadButton = &box.AddChild("UploadButton").AddComponent<ui::Button>();
+                return made;
+            });
         modal = tmpl.Instantiate();
     }
 
@@ -61,7 +62,8 @@ struct OutcomeCase {
     const char* body;
 };
 
-class DebugUploadOutcomeTest : public DebugUploadDataTest, public ::testing::WithParamInterface<OutcomeCase> {};
+class DebugUploadOutcomeTest : public DebugUploadDataTest,
+                               public ::testing::WithParamInterface<OutcomeCase> {};
 
 TEST_P(DebugUploadOutcomeTest, ReportedOutcomeShowsItsTextsAndTheGuardLeavesThem) {
     const OutcomeCase& c = GetParam();
@@ -85,13 +87,14 @@ TEST_P(DebugUploadOutcomeTest, ReportedOutcomeShowsItsTextsAndTheGuardLeavesThem
     EXPECT_EQ(Header(), c.header) << "the first report of the gateway stands";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outcomes, DebugUploadOutcomeTest,
-    ::testing::Values(
-        OutcomeCase{"FinishedLater", Signal::Finished, false, "DebugUpoadThanks", "DebugUploadThanksDesc"},
-        OutcomeCase{"FailedLater", Signal::Failed, false, "DebugUploadFailed", "DebugUploadFailedDesc"},
-        OutcomeCase{"NothingSent", Signal::Failed, true, "DebugUploadFailed", "DebugUploadFailedDesc"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Outcomes, DebugUploadOutcomeTest,
+                         ::testing::Values(OutcomeCase{"FinishedLater", Signal::Finished, false,
+                                                       "DebugUpoadThanks", "DebugUploadThanksDesc"},
+                                           OutcomeCase{"FailedLater", Signal::Failed, false,
+                                                       "DebugUploadFailed", "DebugUploadFailedDesc"},
+                                           OutcomeCase{"NothingSent", Signal::Failed, true,
+                                                       "DebugUploadFailed", "DebugUploadFailedDesc"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DebugUploadDataTest, GuardThanksAfterTenGameSecondsWhileNothingIsReported) {
     modal->OnUploadButtonSelected();

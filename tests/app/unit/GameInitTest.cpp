@@ -43,7 +43,8 @@ class GameInitTest : public ShellFixture {
 protected:
     GameInitTest()
         : dataFolder(std::filesystem::temp_directory_path() /
-                     ("appshell-gameinit-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                     ("appshell-gameinit-" +
+                      std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                       ::testing::UnitTest::GetInstance()->current_test_info()->name())),
           app(MakeSettings(dataFolder)) {
         app.MakeCurrent();
@@ -86,7 +87,9 @@ protected:
         data.DeviceTimeServerTimeOffset = seconds - DateTimeOffset::UtcNow().ToUnixTimeSeconds();
     }
 
-    std::string PauseTime() const { return engine::App::Current().Prefs().GetString(GameInit::kPauseTimeKey); }
+    std::string PauseTime() const {
+        return engine::App::Current().Prefs().GetString(GameInit::kPauseTimeKey);
+    }
     void ServerTimeArrives() { init->SE_ServerTimeOffsetUpdated->Raise(); }
 
     std::filesystem::path dataFolder;
@@ -112,10 +115,10 @@ TEST_F(GameInitTest, PauseStoresServerTimeThenSavesEachHeldRecordInOrder) {
     EXPECT_EQ(PauseTime(), "1000000");
     EXPECT_EQ(init->SO_WhileYouWereAwaySeconds->Value, 0);
     EXPECT_FALSE(init->SO_ActivelyInCombat->Value);
-    EXPECT_EQ(gateway.calls, (std::vector<std::string>{"SavePlayerCharacter", "SaveCharacterParty",
-                                                       "SaveCurrentDungeon", "SavePartyDungeons",
-                                                       "SaveRewardHistory(hero-1)", "SavePlayerSettings",
-                                                       "SaveTowerCombatStatus"}));
+    EXPECT_EQ(gateway.calls,
+              (std::vector<std::string>{"SavePlayerCharacter", "SaveCharacterParty", "SaveCurrentDungeon",
+                                        "SavePartyDungeons", "SaveRewardHistory(hero-1)",
+                                        "SavePlayerSettings", "SaveTowerCombatStatus"}));
 }
 
 TEST_F(GameInitTest, PauseWithoutCharacterStillOffersThePartyAndSkipsTheCharacterSaves) {

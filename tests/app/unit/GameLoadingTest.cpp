@@ -120,8 +120,9 @@ TEST_F(GameLoadingTest, WatchdogFiresAfterFortySecondsWithoutAnyReportAndHidesTh
     GameEventOfTAndRListener<IModalView*, bool> listener(loading->SE_AddModalToStack, responses);
     loading->SE_AddModalToStack->RegisterListener(listener);
     loading->DebugUploadDataModal = ModalTemplate<DebugUploadData>(
-        engine.GetScene(), "DebugUploadData",
-        [this](engine::Node& root) -> DebugUploadData& { return BuildModalFrame<DebugUploadData>(root, binder); });
+        engine.GetScene(), "DebugUploadData", [this](engine::Node& root) -> DebugUploadData& {
+            return BuildModalFrame<DebugUploadData>(root, binder);
+        });
     Wait(39.9);
     EXPECT_TRUE(added.empty());
     Wait(0.2);

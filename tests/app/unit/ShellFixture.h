@@ -57,9 +57,10 @@ protected:
     }
 
     TestModal& MakeModal(ModalView::Traits traits = {}, const std::string& name = "Modal") {
-        ModalTemplate<TestModal> tmpl(engine.GetScene(), name, [this, traits](engine::Node& root) -> TestModal& {
-            return BuildModalFrame<TestModal>(root, binder, traits);
-        });
+        ModalTemplate<TestModal> tmpl(engine.GetScene(), name,
+                                      [this, traits](engine::Node& root) -> TestModal& {
+                                          return BuildModalFrame<TestModal>(root, binder, traits);
+                                      });
         return *tmpl.Instantiate();
     }
 

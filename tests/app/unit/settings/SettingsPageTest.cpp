@@ -53,10 +53,12 @@ protected:
         services::DeviceServices::Install(&device);
         auto& package = PackageTerms::Package();
         package.LoadFolder(VR_ASSETS_DIR "/i18n");
-        package.LoadTable("Spanish", R"({"SET/SET_WakeLock": "Pantalla: {[x]}", "on": "Sí", "off": "No"})", "test");
+        package.LoadTable("Spanish", R"({"SET/SET_WakeLock": "Pantalla: {[x]}", "on": "Sí", "off": "No"})",
+                          "test");
         package.SetCurrentLanguage("English");
         ui.SetTermSource(&terms);
-        Asset<PlayerSettingsVariable>("SO_PlayerSettings").Value = std::make_shared<VaultreachPlayerSettings>();
+        Asset<PlayerSettingsVariable>("SO_PlayerSettings").Value =
+            std::make_shared<VaultreachPlayerSettings>();
         auto player = std::make_shared<FirebasePlayerData>();
         player->UID = "uid-1";
         Asset<FirebasePlayerDataVariable>("SO_FirebasePlayerData").SetValue(player);
@@ -101,10 +103,10 @@ TEST_F(SettingsPageTest, TappingTheFrameRateRowSwitchesTheEngineAndTheRecord) {
 }
 
 TEST_F(SettingsPageTest, EveryRowIsWiredAndTheLabelsShowTheSignedInPlayer) {
-    for (const char* row : {"LanguageButton", "FPSButton", "WakeLockButton", "SoundButton", "GDPRButton",
-                            "FeedbackButton", "ChatButton", "WikiButton", "TermsButton", "PrivacyButton",
-                            "DataKeyButton", "DebugUploadButton", "ResetGameButton", "ClearCacheButton",
-                            "BuildNumberButton", "DataVersionButton"}) {
+    for (const char* row :
+         {"LanguageButton", "FPSButton", "WakeLockButton", "SoundButton", "GDPRButton", "FeedbackButton",
+          "ChatButton", "WikiButton", "TermsButton", "PrivacyButton", "DataKeyButton", "DebugUploadButton",
+          "ResetGameButton", "ClearCacheButton", "BuildNumberButton", "DataVersionButton"}) {
         EXPECT_TRUE(driver.Read(row).found) << row;
     }
     ASSERT_TRUE(driver.Tap("DataKeyButton"));

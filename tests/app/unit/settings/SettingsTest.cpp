@@ -74,8 +74,10 @@ TEST(DeviceServicesTest, OpensOnlyHttpHttpsAndMailto) {
 
 TEST(DeveloperPanelSettingsTest, PresentOnlyWithAUsableLock) {
     EXPECT_FALSE(services::DeveloperPanelSettings::FromJson("{}", "t"));
-    EXPECT_FALSE(services::DeveloperPanelSettings::FromJson(R"({"developerPanel":{"shiftedPassword":"x","shift":0}})", "t"));
-    const auto lock = services::DeveloperPanelSettings::FromJson(R"({"developerPanel":{"shiftedPassword":"hij","shift":7}})", "t");
+    EXPECT_FALSE(services::DeveloperPanelSettings::FromJson(
+        R"({"developerPanel":{"shiftedPassword":"x","shift":0}})", "t"));
+    const auto lock = services::DeveloperPanelSettings::FromJson(
+        R"({"developerPanel":{"shiftedPassword":"hij","shift":7}})", "t");
     ASSERT_TRUE(lock);
     const std::u16string entry = u"abc";
     EXPECT_TRUE(StringSauceHelper::CCiph(&entry, lock->shift, lock->shiftedPassword));
@@ -128,9 +130,11 @@ TEST_F(SettingsScreenTest, ScreenSleepToggleTwiceReturnsToTheFirstState) {
 }
 
 TEST_F(SettingsScreenTest, FlagFollowsTheStoredLanguageExactly) {
-    const std::pair<const char*, const std::string*> cases[] = {
-        {"German", &settings->GermanFlag}, {"english", &settings->AmericanFlag}, {"", &settings->AmericanFlag},
-        {"Portuguese", &settings->PortugueseFlag}, {"Klingon", &settings->AmericanFlag}};
+    const std::pair<const char*, const std::string*> cases[] = {{"German", &settings->GermanFlag},
+                                                                {"english", &settings->AmericanFlag},
+                                                                {"", &settings->AmericanFlag},
+                                                                {"Portuguese", &settings->PortugueseFlag},
+                                                                {"Klingon", &settings->AmericanFlag}};
     for (const auto& [language, flag] : cases) {
         settings->SO_PlayerSettings->Value->CurrentLanguage = language;
         EXPECT_EQ(settings->flagSprite(), *flag) << language;
@@ -178,7 +182,8 @@ protected:
         node.SetActive(true);
         manager->SO_ActivePlayerCharacter->Value = character;
         manager->SO_CharacterParty->Value = party;
-        AddNotice().AddListener([this](const std::shared_ptr<MessageCategorizer>& c) { notices.push_back(c); });
+        AddNotice().AddListener(
+            [this](const std::shared_ptr<MessageCategorizer>& c) { notices.push_back(c); });
         Asset<GameEventOfMessageCategorizer>("SE_AddMessageForNotification").RegisterListener(noticeListener);
         Asset<GameEvent>("SE_InitialTutorialComplete").RegisterListener(completeListener);
         completeResponses.AddListener([this] { ++completions; });
