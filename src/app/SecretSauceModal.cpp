@@ -286,44 +286,49 @@ void SecretSauceModal::OnTimeScaleChanged(int newTimeScale) {
 }
 
 void SecretSauceModal::SetUpDropdowns() {
-    auto translate = [](QM_TMP_Dropdown& dropdown) {
-        auto& package = localisation::Localization::Global();
-        for (auto& option : dropdown.options) {
-            option.text =
-                package.GetTranslation(LocalizedStringExtensions::ToI2LocalizationTerm(option.text));
+    SetUpDropdown(DifficultyDropdown.Get(), difficulty_,
+                  SO_CurrentDifficulty && SO_CurrentDifficulty->Value
+                      ? std::optional<int>(static_cast<int>(SO_CurrentDifficulty->Value->Difficulty) - 1)
+                      : std::nullopt,
+                  &SecretSauceModal::OnDifficultyChanged);
+    SetUpDropdown(
+        SpeedDropDown.Get(), speed_,
+        SO_CurrentDebugTimescale && SO_CurrentDebugTimescale->Value
+            ? std::optional<int>(static_cast<int>(SO_CurrentDebugTimescale->Value->TimescaleSetting))
+            : std::nullopt,
+        &SecretSauceModal::OnTimeScaleChanged);
+}
+
+void SecretSauceModal::SetUpDropdown(QM_TMP_Dropdown* dropdown, DropdownState& state,
+                                     std::optional<int> current, void (SecretSauceModal::*response)(int)) {
+    if (!dropdown) {
+        return;
+    }
+    if (current) {
+        dropdown->SetValueWithoutNotify(*current);
+    }
+    // The handler and the option keys belong to one dropdown; a dropdown put
+    // in its place gets its own.
+    if (state.attachedTo != dropdown) {
+        state.attachedTo = dropdown;
+        state.terms.clear();
+        for (const auto& option : dropdown->options) {
+            state.terms.push_back(option.text);
         }
-        dropdown.RefreshShownValue();
-    };
-    if (QM_TMP_Dropdown* dropdown = DifficultyDropdown.Get()) {
-        const QuestDifficulty* current = SO_CurrentDifficulty ? SO_CurrentDifficulty->Value : nullptr;
-        if (current) {
-            dropdown->SetValueWithoutNotify(static_cast<int>(current->Difficulty) - 1);
-        }
-        if (!difficultyAttached_) {
-            difficultyAttached_ = true;
-            dropdown->onValueChanged.AddListener([self = engine::Handle<SecretSauceModal>(this)](int n) {
+        dropdown->onValueChanged.AddListener(
+            [self = engine::Handle<SecretSauceModal>(this), response](int n) {
                 if (self) {
-                    self->OnDifficultyChanged(n);
+                    (self.Get()->*response)(n);
                 }
             });
-        }
-        translate(*dropdown);
     }
-    if (QM_TMP_Dropdown* dropdown = SpeedDropDown.Get()) {
-        const DebugTimescale* current = SO_CurrentDebugTimescale ? SO_CurrentDebugTimescale->Value : nullptr;
-        if (current) {
-            dropdown->SetValueWithoutNotify(static_cast<int>(current->TimescaleSetting));
-        }
-        if (!speedAttached_) {
-            speedAttached_ = true;
-            dropdown->onValueChanged.AddListener([self = engine::Handle<SecretSauceModal>(this)](int n) {
-                if (self) {
-                    self->OnTimeScaleChanged(n);
-                }
-            });
-        }
-        translate(*dropdown);
+    // Translated from the kept keys, so enabling again never translates a translation.
+    auto& package = localisation::Localization::Global();
+    for (std::size_t i = 0; i < dropdown->options.size() && i < state.terms.size(); ++i) {
+        dropdown->options[i].text =
+            package.GetTranslation(LocalizedStringExtensions::ToI2LocalizationTerm(state.terms[i]));
     }
+    dropdown->RefreshShownValue();
 }
 
 void SecretSauceModal::OnEnable() {

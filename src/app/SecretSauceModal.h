@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace vr {
 
@@ -120,8 +122,14 @@ private:
     std::shared_ptr<Collectible> FindCollectible(const std::string& keyId) const;
 
     bool unlocked_ = false;
-    bool difficultyAttached_ = false;
-    bool speedAttached_ = false;
+    struct DropdownState {
+        const QM_TMP_Dropdown* attachedTo = nullptr;
+        std::vector<std::string> terms;
+    };
+    void SetUpDropdown(QM_TMP_Dropdown* dropdown, DropdownState& state, std::optional<int> current,
+                       void (SecretSauceModal::*response)(int));
+    DropdownState difficulty_;
+    DropdownState speed_;
 };
 
 }  // namespace vr

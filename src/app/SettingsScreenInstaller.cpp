@@ -4,6 +4,7 @@
 #include "app/ChooseLanguageModal.h"
 #include "app/DebugUploadData.h"
 #include "app/LanguageSelect.h"
+#include "app/QM_TMP_Dropdown.h"
 #include "app/SecretSauceModal.h"
 #include "app/SettingsModal.h"
 #include "app/SettingsSubScreen.h"
@@ -246,6 +247,27 @@ ModalTemplate<AudioSettingsModal> MakeAudioSettingsModalTemplate(engine::Scene& 
             }};
 }
 
+namespace {
+
+QM_TMP_Dropdown& AddPanelDropdown(engine::Node& panel, const std::string& name, float top,
+                                  const std::vector<std::string>& terms) {
+    engine::Node& node = panel.AddChild(name);
+    PlaceFromTop(node, top, kModalWidth - 20.0f, kRowHeight);
+    AddImage(node, kRowColour);
+    auto& dropdown = node.AddComponent<QM_TMP_Dropdown>();
+    for (const auto& term : terms) {
+        dropdown.options.push_back({term, {}});
+    }
+    engine::Node& caption = node.AddChild("Label");
+    AddRect(caption).Stretch();
+    auto& text = caption.AddComponent<ui::Text>();
+    text.raycastTarget = false;
+    dropdown.captionText = text;
+    return dropdown;
+}
+
+}  // namespace
+
 ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scene,
                                                              const engine::AssetBinder& binder,
                                                              const std::filesystem::path& termTablesFolder) {
@@ -278,7 +300,7 @@ ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scen
                 {"ReloadLocStringsButton", "DEV/DEV_ReloadTexts",
                  Call<M, &M::OnReloadLocalizedStrings>(modal)},
             };
-            engine::Node& panel = ModalFrame(root, kModalWidth, RowsHeight(commands.size() + 2) + 2 * kTop);
+            engine::Node& panel = ModalFrame(root, kModalWidth, RowsHeight(commands.size() + 4) + 2 * kTop);
             modal.Container = panel.GetComponent<ui::RectTransform>();
             modal.TermTablesFolder = termTablesFolder;
 
@@ -316,6 +338,17 @@ ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scen
             modal.MakeTheTowerEasierButton = button("MakeTheTowerEasierButton");
             modal.ReloadLocStringsButton = button("ReloadLocStringsButton");
             modal.SignInButton = button("SignInButton");
+
+            // One option per value from TooEasy and from Normal, in value order; each text a term key.
+            const float dropdownTop = kTop + RowsHeight(2) + RowsHeight(commands.size());
+            modal.DifficultyDropdown =
+                AddPanelDropdown(panel, "DifficultyDropdown", dropdownTop,
+                                 {"DEV_DifficultyTooEasy", "DEV_DifficultyEasy", "DEV_DifficultyNormal",
+                                  "DEV_DifficultyHard", "DEV_DifficultyBrutal"});
+            modal.SpeedDropDown =
+                AddPanelDropdown(panel, "SpeedDropDown", dropdownTop + RowsHeight(1),
+                                 {"DEV_SpeedNormal", "DEV_SpeedLight", "DEV_SpeedRidiculous",
+                                  "DEV_SpeedLudicrous", "DEV_SpeedSloth"});
             BindAs(modal, binder);
             return modal;
         }};

@@ -9,6 +9,7 @@
 #include "data/catalogue/records/CatalogueHolders.h"
 #include "hunts/records/CollectibleReward.h"
 #include "loot/records/RewardHistoryItem.h"
+#include "platform/localisation/Localization.h"
 #include "progress/records/MetricCategory.h"
 #include "questing/records/QuestDifficulty.h"
 #include "app/unit/ShellFixture.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 namespace vr::test {
@@ -188,6 +190,28 @@ TEST_F(DeveloperPanelCommandsTest, DropdownsOpenOnTheCurrentValuesSilentlyAndRep
     difficulty.seen.clear();
     panel->DifficultyDropdown->SetValue(1);
     EXPECT_EQ(difficulty.seen.size(), 1u);
+}
+
+TEST_F(DeveloperPanelCommandsTest, PackagedPanelHasBothDropdownsWithOneTranslatedOptionPerValue) {
+    localisation::Localization::Global().LoadFolder(std::filesystem::path(VR_ASSETS_DIR) / "i18n");
+    QuestDifficulty hard;
+    hard.Difficulty = DebugDifficulty::Hard;
+    DebugTimescale sloth;
+    sloth.TimescaleSetting = DebugTimescales::SlothSpeed;
+    panel->SO_CurrentDifficulty->Value = &hard;
+    panel->SO_CurrentDebugTimescale->Value = &sloth;
+    panel->GetNode().SetActive(false);
+    panel->GetNode().SetActive(true);
+
+    ASSERT_TRUE(panel->DifficultyDropdown);
+    ASSERT_TRUE(panel->SpeedDropDown);
+    // From TooEasy and from Normal on, one option per value.
+    EXPECT_EQ(panel->DifficultyDropdown->options.size(), 5u);
+    EXPECT_EQ(panel->SpeedDropDown->options.size(), 5u);
+    EXPECT_EQ(panel->DifficultyDropdown->value(), 3);
+    EXPECT_EQ(panel->SpeedDropDown->value(), 4);
+    EXPECT_EQ(panel->DifficultyDropdown->options[3].text, "Difficulty: hard");
+    EXPECT_EQ(panel->SpeedDropDown->options[4].text, "Speed: sloth");
 }
 
 }  // namespace
