@@ -10,6 +10,7 @@
 #include "platform/engine/Node.h"
 
 #include <string>
+#include <vector>
 
 namespace vr {
 
@@ -52,5 +53,11 @@ using ModalHandle = engine::Handle<IModalView>;
 inline bool IsLiveModal(const ModalHandle& modal) {
     return modal && !modal->IsClosing();
 }
+
+// The pending lists of the app-wide and the per-screen modal stacks.
+std::vector<IModalView*> LiveModals(const std::vector<ModalHandle>& list);
+void PruneGoneModals(std::vector<ModalHandle>& list);
+bool ContainsModal(const std::vector<ModalHandle>& list, const IModalView* modal);
+void EraseModal(std::vector<ModalHandle>& list, const IModalView* modal);
 
 }  // namespace vr

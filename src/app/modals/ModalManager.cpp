@@ -95,13 +95,7 @@ IModalView* ModalManager::CurrentModal() const {
 }
 
 std::vector<IModalView*> ModalManager::PendingModals() const {
-    std::vector<IModalView*> live;
-    for (const ModalHandle& entry : pendingModals) {
-        if (IsLiveModal(entry)) {
-            live.push_back(entry.Get());
-        }
-    }
-    return live;
+    return LiveModals(pendingModals);
 }
 
 void ModalManager::SetCurrent(IModalView* modal) {
@@ -132,16 +126,15 @@ void ModalManager::ClearModalArea() {
 }
 
 void ModalManager::PruneGone() {
-    std::erase_if(pendingModals, [](const ModalHandle& entry) { return !IsLiveModal(entry); });
+    PruneGoneModals(pendingModals);
 }
 
 bool ModalManager::Contains(const IModalView* modal) const {
-    return std::any_of(pendingModals.begin(), pendingModals.end(),
-                       [modal](const ModalHandle& entry) { return entry.Get() == modal; });
+    return ContainsModal(pendingModals, modal);
 }
 
 void ModalManager::Erase(const IModalView* modal) {
-    std::erase_if(pendingModals, [modal](const ModalHandle& entry) { return entry.Get() == modal; });
+    EraseModal(pendingModals, modal);
 }
 
 void ModalManager::CloseAndDestroy(IModalView& modal) {

@@ -90,13 +90,7 @@ void ScreenModalController::OnDisable() {
 }
 
 std::vector<IModalView*> ScreenModalController::PendingModals() const {
-    std::vector<IModalView*> live;
-    for (const ModalHandle& entry : pendingModals) {
-        if (IsLiveModal(entry)) {
-            live.push_back(entry.Get());
-        }
-    }
-    return live;
+    return LiveModals(pendingModals);
 }
 
 void ScreenModalController::SetStacking(bool stacking) {
@@ -116,16 +110,15 @@ void ScreenModalController::HideBackdrops() {
 }
 
 void ScreenModalController::PruneGone() {
-    std::erase_if(pendingModals, [](const ModalHandle& entry) { return !IsLiveModal(entry); });
+    PruneGoneModals(pendingModals);
 }
 
 bool ScreenModalController::Contains(const IModalView* modal) const {
-    return std::any_of(pendingModals.begin(), pendingModals.end(),
-                       [modal](const ModalHandle& entry) { return entry.Get() == modal; });
+    return ContainsModal(pendingModals, modal);
 }
 
 void ScreenModalController::Erase(const IModalView* modal) {
-    std::erase_if(pendingModals, [modal](const ModalHandle& entry) { return entry.Get() == modal; });
+    EraseModal(pendingModals, modal);
 }
 
 void ScreenModalController::OnAddModalToStack(IModalView* modal, SubMatrixScreen* screen) {

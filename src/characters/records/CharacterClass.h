@@ -56,8 +56,21 @@ struct ICharacterClass {
     virtual const std::string& CCDisplayNameKey() const = 0;
 };
 
+// The class interface read from the fields both kinds of class have.
+template <class Self>
+struct CharacterClassFields : ICharacterClass {
+    const std::string& CCKeyId() const override { return self().KeyId; }
+    const std::string& CCInnateSpecialId() const override { return self().InnateSpecialId; }
+    std::shared_ptr<SpecialPower> CCInnateSpecial() const override { return self().InnateSpecial; }
+    const std::vector<std::shared_ptr<AbilityMove>>& CCMoves() const override { return self().Moves; }
+    const std::string& CCDisplayNameKey() const override { return self().DisplayNameKey; }
+
+private:
+    const Self& self() const { return static_cast<const Self&>(*this); }
+};
+
 // A playable class; classes are the same class when their KeyId texts are equal.
-struct CharacterClass : ICharacterClass {
+struct CharacterClass : CharacterClassFields<CharacterClass> {
     std::string KeyId;
     float StaminaSpeedMod = 0.0f;
     float ManaSpeedMod = 0.0f;
@@ -69,12 +82,6 @@ struct CharacterClass : ICharacterClass {
     std::string InnateSpecialId;
     // Linked by InnateSpecialId.
     std::shared_ptr<SpecialPower> InnateSpecial;
-
-    const std::string& CCKeyId() const override { return KeyId; }
-    const std::string& CCInnateSpecialId() const override { return InnateSpecialId; }
-    std::shared_ptr<SpecialPower> CCInnateSpecial() const override { return InnateSpecial; }
-    const std::vector<std::shared_ptr<AbilityMove>>& CCMoves() const override { return Moves; }
-    const std::string& CCDisplayNameKey() const override { return DisplayNameKey; }
 
     template <class V>
     void Fields(V& v) {
@@ -93,7 +100,7 @@ struct CharacterClass : ICharacterClass {
 };
 
 // A hero class: a class whose heroes also raise the resource caps.
-struct HeroClass : ICharacterClass {
+struct HeroClass : CharacterClassFields<HeroClass> {
     std::string KeyId;
     float StaminaSpeedMod = 0.0f;
     float ManaSpeedMod = 0.0f;
@@ -107,12 +114,6 @@ struct HeroClass : ICharacterClass {
     std::string InnateSpecialId;
     // Linked by InnateSpecialId.
     std::shared_ptr<SpecialPower> InnateSpecial;
-
-    const std::string& CCKeyId() const override { return KeyId; }
-    const std::string& CCInnateSpecialId() const override { return InnateSpecialId; }
-    std::shared_ptr<SpecialPower> CCInnateSpecial() const override { return InnateSpecial; }
-    const std::vector<std::shared_ptr<AbilityMove>>& CCMoves() const override { return Moves; }
-    const std::string& CCDisplayNameKey() const override { return DisplayNameKey; }
 
     template <class V>
     void Fields(V& v) {
