@@ -120,16 +120,23 @@ json ToJson(const CloudValue& value) {
         value.Get());
 }
 
-json Normalise(const json& written, std::int64_t serverMs) {
+json Normalise(const json& written, std::int64_t serverMs, std::size_t depth) {
+    if ((written.is_array() || written.is_object()) && depth >= kMaxDepth) {
+        throw CloudError(CloudService::Database, CloudErrorCode::InvalidArgument,
+                         "a value nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    }
     if (written.is_array()) {
         json out = json::object();
         for (std::size_t i = 0; i < written.size(); ++i) {
-            json child = Normalise(written[i], serverMs);
+            json child = Normalise(written[i], serverMs, depth + 1);
             if (!child.is_null()) {
                 out[std::to_string(i)] = std::move(child);
             }
         }
-        return out.empty() ? json() : out;
+        if (out.empty()) {
+            return nullptr;
+        }
+        return out;
     }
     if (written.is_object()) {
         if (written.size() == 1 && written.contains(".sv")) {
@@ -145,18 +152,94 @@ json Normalise(const json& written, std::int64_t serverMs) {
                 throw CloudError(CloudService::Database, CloudErrorCode::InvalidArgument,
                                  "invalid key \"" + item.key() + "\"");
             }
-            json child = Normalise(item.value(), serverMs);
+            json child = Normalise(item.value(), serverMs, depth + 1);
             if (!child.is_null()) {
                 out[item.key()] = std::move(child);
             }
         }
-        return out.empty() ? json() : out;
+        if (out.empty()) {
+            return nullptr;
+        }
+        return out;
     }
     if (written.is_number_float() && !std::isfinite(written.get<double>())) {
         throw CloudError(CloudService::Database, CloudErrorCode::InvalidArgument,
                          "a number that is not finite");
     }
     return written;
+}
+
+json Parse(std::string_view text, std::size_t maxDepth) {
+    try {
+        // The parser keeps its own stack; the callback stops it before a
+        // nesting that later recursive readers could not walk.
+        return json::parse(text, [maxDepth](int depth, json::parse_event_t, json&) {
+            if (depth > static_cast<int>(maxDepth)) {
+                throw CloudError(CloudService::Database, CloudErrorCode::InvalidArgument,
+                                 "JSON nested deeper than " + std::to_string(maxDepth) + " levels");
+            }
+            return true;
+        });
+    } catch (const json::exception& e) {
+        throw CloudError(CloudService::Database, CloudErrorCode::InvalidArgument,
+                         std::string("malformed JSON: ") + e.what());
+    }
+}
+
+void Assign(json& root, const std::vector<std::string>& path, json value) {
+    if (path.empty()) {
+        root = std::move(value);
+        return;
+    }
+    if (value.is_null()) {
+        std::vector<json*> chain{&root};
+        for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+            json* node = chain.back();
+            if (!node->is_object()) {
+                return;
+            }
+            const auto found = node->find(path[i]);
+            if (found == node->end()) {
+                return;
+            }
+            chain.push_back(&*found);
+        }
+        if (!chain.back()->is_object()) {
+            return;
+        }
+        chain.back()->erase(path.back());
+        // A map that lost its last child no longer exists.
+        for (std::size_t i = chain.size() - 1; i > 0 && chain[i]->empty(); --i) {
+            chain[i - 1]->erase(path[i - 1]);
+        }
+        if (root.is_object() && root.empty()) {
+            root = nullptr;
+        }
+        return;
+    }
+    json* node = &root;
+    for (const auto& key : path) {
+        if (!node->is_object()) {
+            *node = json::object();
+        }
+        node = &(*node)[key];
+    }
+    *node = std::move(value);
+}
+
+const json* Find(const json& root, const std::vector<std::string>& path, std::size_t from) {
+    const json* node = &root;
+    for (std::size_t i = from; i < path.size(); ++i) {
+        if (!node->is_object()) {
+            return nullptr;
+        }
+        const auto found = node->find(path[i]);
+        if (found == node->end()) {
+            return nullptr;
+        }
+        node = &*found;
+    }
+    return node->is_null() ? nullptr : node;
 }
 
 json Export(const json& stored) {

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,14 +38,31 @@ std::string JoinPath(const std::vector<std::string>& keys);
 // The server-timestamp placeholder as it appears in written JSON.
 nlohmann::json ServerTimestampPlaceholder();
 
+// The deepest nesting the database keeps, counted in keys from the root. Deeper
+// written values are refused and deeper files are treated as damaged, so no
+// reader that recurses can run out of stack.
+inline constexpr std::size_t kMaxDepth = 128;
+
+// Parses JSON text, refusing nesting deeper than maxDepth levels. Throws
+// CloudError (InvalidArgument) for malformed or too deep text.
+nlohmann::json Parse(std::string_view text, std::size_t maxDepth = kMaxDepth);
+
+// Sets the node at path below root to value (null removes it, and a map left
+// without children disappears with it). Leaves on the way become maps.
+void Assign(nlohmann::json& root, const std::vector<std::string>& path, nlohmann::json value);
+
+// The node at path below root, or null.
+const nlohmann::json* Find(const nlohmann::json& root, const std::vector<std::string>& path,
+                           std::size_t from = 0);
+
 // A written value as JSON, with placeholders left in.
 nlohmann::json ToJson(const CloudValue& value);
 
 // Brings written JSON into the stored form: placeholders become serverMs,
 // arrays become maps keyed "0", "1", …, nulls and empty maps disappear (a
 // result of null means "remove"). Throws CloudError (InvalidArgument) for a
-// refused key.
-nlohmann::json Normalise(const nlohmann::json& written, std::int64_t serverMs);
+// refused key or a value nested deeper than kMaxDepth once placed at depth.
+nlohmann::json Normalise(const nlohmann::json& written, std::int64_t serverMs, std::size_t depth = 0);
 
 // The stored form as it is handed out: maps keyed by indices with few gaps
 // become arrays again.

@@ -30,15 +30,22 @@ TEST_F(Persistence, SeedIsNotReappliedOnLaterRuns) {
     EXPECT_EQ(Read("AppVersions/Android/MinVersion").AsText(), "1.0.0.0");
 }
 
-TEST_F(Persistence, DatabaseIsSavedOnTheFrameAfterAChange) {
+TEST_F(Persistence, CompletedWriteIsOnDiskWhenItsTaskCompletes) {
     const auto uid = SignIn();
-    const auto file = DataFolder() / "cloud" / "database.json";
     auto task = Ref("Players/" + uid + "/A").SetValueAsync(42);
     engine::MainThread::Get().Drain();
     ASSERT_TRUE(task.IsCompletedSuccessfully());
-    EXPECT_EQ(ReadFile(file).find("42"), std::string::npos) << "written with the frame, not per change";
-    Cloud().Update();
-    EXPECT_NE(ReadFile(file).find("42"), std::string::npos);
+    // The folder as a crash at this moment would leave it.
+    const auto crashed = root_ / "crashed";
+    std::filesystem::copy(DataFolder(), crashed, std::filesystem::copy_options::recursive);
+    {
+        LocalCloud copy(LocalCloudOptions{crashed, SeedFolder()});
+        auto read = copy.GetDatabase().GetReference("Players/" + uid + "/A").GetValueAsync();
+        PumpFrames(copy);
+        ASSERT_TRUE(read.IsCompletedSuccessfully());
+        EXPECT_EQ(read.Result().AsInt64(), 42);
+    }
+    engine::MainThread::Get().Drain();
 }
 
 TEST_F(Persistence, DamagedDatabaseIsKeptAsideAndTheSeedIsUsed) {

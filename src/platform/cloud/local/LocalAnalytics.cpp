@@ -1,5 +1,6 @@
 #include "platform/cloud/local/LocalAnalytics.h"
 
+#include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -25,8 +26,8 @@ LocalAnalytics::LocalAnalytics(LocalContext& context) : context_(context) {
 void LocalAnalytics::SetAnalyticsCollectionEnabled(bool enabled) {
     enabled_ = enabled;
     try {
-        WriteFileAtomically(context_.Folder() / "analytics-settings.json",
-                            nlohmann::json{{"collectionEnabled", enabled}}.dump());
+        engine::Files::WriteAtomic(context_.Folder() / "analytics-settings.json",
+                                   nlohmann::json{{"collectionEnabled", enabled}}.dump());
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("Local cloud: cannot keep the analytics switch: ") + e.what());
     }

@@ -1,10 +1,11 @@
 #include "platform/cloud/local/LocalAuth.h"
 
+#include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
+#include <optional>
 #include <vector>
 
 namespace vr::cloud::local {
@@ -15,26 +16,76 @@ constexpr std::string_view kUserIdAlphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWX
 
 }  // namespace
 
+namespace {
+
+// The user id a sign-in file holds, if it is whole.
+std::optional<std::string> ReadUserId(const std::filesystem::path& file) {
+    std::optional<std::string> text;
+    try {
+        text = engine::Files::TryReadText(file);
+    } catch (const engine::FileError&) {
+        return std::nullopt;
+    }
+    if (!text) {
+        return std::nullopt;
+    }
+    const auto parsed = nlohmann::json::parse(*text, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("userId") ||
+        !parsed["userId"].is_string() || parsed["userId"].get<std::string>().empty()) {
+        return std::nullopt;
+    }
+    return parsed["userId"].get<std::string>();
+}
+
+// The file and its backup, each written whole, so that one of them always
+// names the player.
+void WriteUserId(const std::filesystem::path& file, const std::string& id) {
+    const std::string text = nlohmann::json{{"userId", id}}.dump();
+    engine::Files::WriteAtomic(engine::Files::BackupPathOf(file), text);
+    engine::Files::WriteAtomic(file, text);
+}
+
+}  // namespace
+
 LocalAuth::LocalAuth(LocalContext& context) : context_(context), file_(context.Folder() / "auth.json") {
-    std::error_code error;
-    if (!std::filesystem::exists(file_, error)) {
+    const auto backup = engine::Files::BackupPathOf(file_);
+    auto id = ReadUserId(file_);
+    if (!id && (engine::Files::Exists(file_) || engine::Files::Exists(backup))) {
+        auto aside = file_;
+        aside += ".damaged-" + std::to_string(context_.ServerNowMs());
+        const bool present = engine::Files::Exists(file_);
+        try {
+            if (engine::Files::RestoreFromBackup(file_, aside)) {
+                id = ReadUserId(file_);
+            } else if (present) {
+                engine::Files::Move(file_, aside);
+            }
+        } catch (const engine::FileError& e) {
+            engine::Log::Error(std::string("Local cloud: cannot restore the sign-in file: ") + e.what());
+        }
+        if (id) {
+            engine::Log::Error("Local cloud: sign-in file " + file_.string() +
+                               (present ? " is damaged; kept as " + aside.string() + "," : " is missing;") +
+                               " the player is restored from its backup.");
+        } else {
+            engine::Log::Error("Local cloud: sign-in file " + file_.string() +
+                               " is damaged and has no usable backup; kept as " + aside.string() +
+                               ", a new user will be made.");
+        }
+    }
+    if (!id) {
         return;
     }
-    std::ifstream in(file_, std::ios::binary);
-    const auto parsed = nlohmann::json::parse(in, nullptr, false);
-    if (!parsed.is_discarded() && parsed.is_object() && parsed.contains("userId") &&
-        parsed["userId"].is_string() && !parsed["userId"].get<std::string>().empty()) {
-        storedUserId_ = parsed["userId"].get<std::string>();
-        current_ = std::make_shared<const User>(storedUserId_, true);
-        context_.SetSignedInUserId(storedUserId_);
-        return;
+    storedUserId_ = *id;
+    current_ = std::make_shared<const User>(storedUserId_, true);
+    context_.SetSignedInUserId(storedUserId_);
+    if (!engine::Files::FileExists(backup) || ReadUserId(backup) != id) {
+        try {
+            WriteUserId(file_, storedUserId_);
+        } catch (const engine::FileError& e) {
+            engine::Log::Error(std::string("Local cloud: cannot back up the sign-in file: ") + e.what());
+        }
     }
-    in.close();
-    auto aside = file_;
-    aside += ".damaged-" + std::to_string(context_.ServerNowMs());
-    std::filesystem::rename(file_, aside, error);
-    engine::Log::Error("Local cloud: sign-in file " + file_.string() + " is damaged; kept as " +
-                       aside.string() + ", a new user will be made.");
 }
 
 ListenerId LocalAuth::AddStateChangedListener(std::function<void()> listener) {
@@ -92,7 +143,7 @@ engine::Task<UserPtr> LocalAuth::SignInAnonymouslyAsync() {
             if (storedUserId_.empty()) {
                 const std::string id = context_.RandomText(28, kUserIdAlphabet);
                 try {
-                    WriteFileAtomically(file_, nlohmann::json{{"userId", id}}.dump());
+                    WriteUserId(file_, id);
                 } catch (const std::exception& e) {
                     throw CloudError(CloudService::Auth, CloudErrorCode::OperationFailed,
                                      std::string("cannot keep the new user: ") + e.what());
@@ -118,6 +169,7 @@ void LocalAuth::ForceSignOut(bool forgetUser) {
         storedUserId_.clear();
         std::error_code error;
         std::filesystem::remove(file_, error);
+        std::filesystem::remove(engine::Files::BackupPathOf(file_), error);
     }
     context_.Schedule([this] { NotifyStateChanged(); });
 }

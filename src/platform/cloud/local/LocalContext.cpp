@@ -10,7 +10,10 @@
 namespace vr::cloud::local {
 
 LocalContext::LocalContext(std::filesystem::path folder)
-    : folder_(std::move(folder)), random_(std::random_device()()) {}
+    : folder_(std::move(folder)), random_(std::random_device()()) {
+    std::error_code error;
+    std::filesystem::create_directories(folder_, error);
+}
 
 std::int64_t LocalContext::ServerNowMs() const {
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -54,25 +57,6 @@ void LocalContext::OnFrame() {
     while (!pending_.empty() && pending_.front().dueFrame <= frame_) {
         Post(std::move(pending_.front().work));
         pending_.pop_front();
-    }
-}
-
-void WriteFileAtomically(const std::filesystem::path& file, std::string_view content) {
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    auto temporary = file;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        out.flush();
-        if (!out) {
-            throw std::runtime_error("cannot write " + temporary.string());
-        }
-    }
-    std::filesystem::rename(temporary, file, error);
-    if (error) {
-        throw std::runtime_error("cannot replace " + file.string() + ": " + error.message());
     }
 }
 

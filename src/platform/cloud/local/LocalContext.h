@@ -70,9 +70,6 @@ private:
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
-// Writes a file through a temporary file and a rename, so a crash leaves the
-// old or the new content, never half of it. Throws std::runtime_error.
-void WriteFileAtomically(const std::filesystem::path& file, std::string_view content);
 // Appends one line (a newline is added). Returns false and logs on failure.
 bool AppendLine(const std::filesystem::path& file, std::string_view line);
 

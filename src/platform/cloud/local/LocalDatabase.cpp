@@ -1,12 +1,13 @@
 #include "platform/cloud/local/LocalDatabase.h"
 
 #include "platform/cloud/CloudJson.h"
+#include "platform/cloud/local/NodeStore.h"
+#include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/MainThread.h"
 
 #include <algorithm>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace vr::cloud::local {
 
@@ -16,11 +17,13 @@ namespace {
 
 constexpr std::string_view kPushAlphabet = "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
 
+using Path = std::vector<std::string>;
+
 CloudError DatabaseError(CloudErrorCode code, const std::string& detail) {
     return CloudError(CloudService::Database, code, detail);
 }
 
-std::vector<std::string> ValidPath(std::string_view path) {
+Path ValidPath(std::string_view path) {
     auto parts = cloudjson::SplitPath(path);
     for (const auto& key : parts) {
         if (!cloudjson::IsValidKey(key)) {
@@ -28,89 +31,90 @@ std::vector<std::string> ValidPath(std::string_view path) {
                                 "invalid key \"" + key + "\" in path \"" + std::string(path) + "\"");
         }
     }
+    if (parts.size() > cloudjson::kMaxDepth) {
+        throw DatabaseError(CloudErrorCode::InvalidArgument,
+                            "path \"" + std::string(path) + "\" is too deep");
+    }
     return parts;
 }
 
-bool StartsWith(const std::vector<std::string>& path, const std::vector<std::string>& prefix) {
+bool StartsWith(const Path& path, const Path& prefix) {
     return prefix.size() <= path.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
 }
 
-bool Related(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+bool Related(const Path& a, const Path& b) {
     return StartsWith(a, b) || StartsWith(b, a);
 }
 
-DataSnapshot SnapshotOf(const DatabaseReference& ref, const json& value) {
-    return DataSnapshot(ref, value.is_null() ? nullptr : std::make_shared<const json>(value));
+Path Below(const Path& path, std::size_t from) {
+    return Path(path.begin() + static_cast<std::ptrdiff_t>(from), path.end());
 }
 
-std::string ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw std::runtime_error("cannot open " + file.string());
+Path ChildPath(const Path& path, const std::string& key) {
+    auto child = path;
+    child.push_back(key);
+    return child;
+}
+
+DataSnapshot SnapshotOf(const DatabaseReference& ref, json value) {
+    return DataSnapshot(ref, value.is_null() ? nullptr : std::make_shared<const json>(std::move(value)));
+}
+
+bool Same(const json* a, const json* b) {
+    return a == b || (a && b && *a == *b);
+}
+
+// Nodes players write; the seed never overrides them.
+bool IsPlayerNode(const Path& path) {
+    return (!path.empty() && path[0] == "Players") ||
+           (path.size() >= 3 && path[0] == "Events" && path[2] == "Players");
+}
+
+int KindOf(const json& value) {
+    if (value.is_boolean()) {
+        return 1;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    if (value.is_number()) {
+        return 2;
+    }
+    if (value.is_string()) {
+        return 3;
+    }
+    return value.is_object() ? 4 : 0;
 }
 
 }  // namespace
 
 LocalDatabase::LocalDatabase(LocalContext& context, const std::filesystem::path& seedFolder)
-    : context_(context), file_(context.Folder() / "database.json") {
-    Load(seedFolder);
+    : context_(context), file_(context.Folder() / "database.sqlite") {
+    Open(seedFolder);
 }
 
 LocalDatabase::~LocalDatabase() {
-    Flush();
-}
-
-void LocalDatabase::Load(const std::filesystem::path& seedFolder) {
-    std::error_code error;
-    if (!std::filesystem::exists(file_, error)) {
-        Seed(seedFolder);
-        return;
-    }
-    try {
-        json loaded = json::parse(ReadText(file_));
-        if (!loaded.is_object()) {
-            throw std::runtime_error("the top level is not an object");
+    if (store_ && store_->InTransaction()) {
+        // Keep what was applied; the tasks of a back end being torn down
+        // never complete, like the rest of its scheduled work.
+        waiting_.clear();
+        try {
+            store_->Commit();
+        } catch (const std::exception& e) {
+            engine::Log::Error(std::string("Local cloud: cannot save the database: ") + e.what());
         }
-        tree_ = cloudjson::Normalise(loaded, context_.ServerNowMs());
-        if (tree_.is_null()) {
-            tree_ = json::object();
-        }
-    } catch (const std::exception& e) {
-        KeepAside(e.what());
-        Seed(seedFolder);
     }
 }
 
-void LocalDatabase::KeepAside(const std::string& why) {
-    auto aside = file_;
-    aside += ".damaged-" + std::to_string(context_.ServerNowMs());
-    std::error_code error;
-    std::filesystem::rename(file_, aside, error);
-    if (error) {
-        // Never overwrite data that could not be moved out of the way.
-        persist_ = false;
-        engine::Log::Error("Local cloud: database file " + file_.string() + " is unreadable (" + why +
-                           ") and cannot be moved aside (" + error.message() +
-                           "); changes will not be saved.");
-        return;
-    }
-    engine::Log::Error("Local cloud: database file " + file_.string() + " is damaged (" + why +
-                       "); kept as " + aside.string() + ", starting from the seed.");
-}
+namespace {
 
-void LocalDatabase::Seed(const std::filesystem::path& seedFolder) {
-    tree_ = json::object();
-    dirty_ = true;
+// The seed folder's files as one tree: each file is the node named by its
+// path below the folder ("CoreData/v1.json" is node "CoreData/v1").
+json ReadSeed(const std::filesystem::path& seedFolder, std::int64_t serverMs) {
+    json tree;
     std::error_code error;
     if (seedFolder.empty() || !std::filesystem::is_directory(seedFolder, error)) {
         if (!seedFolder.empty()) {
             engine::Log::Warning("Local cloud: no seed folder at " + seedFolder.string());
         }
-        return;
+        return tree;
     }
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(seedFolder, error)) {
@@ -119,81 +123,251 @@ void LocalDatabase::Seed(const std::filesystem::path& seedFolder) {
         }
     }
     std::sort(files.begin(), files.end());
-    // Each file is the node named by its path below the seed folder.
     for (const auto& file : files) {
         auto relative = std::filesystem::relative(file, seedFolder, error);
         relative.replace_extension();
         try {
             const auto path = ValidPath(relative.generic_string());
-            SetAt(path, cloudjson::Normalise(json::parse(ReadText(file)), context_.ServerNowMs()));
+            cloudjson::Assign(
+                tree, path,
+                cloudjson::Normalise(cloudjson::Parse(engine::Files::ReadText(file)), serverMs, path.size()));
         } catch (const std::exception& e) {
             engine::Log::Error("Local cloud: seed file " + file.string() + " skipped: " + e.what());
         }
     }
+    return tree;
+}
+
+void MoveAside(const std::filesystem::path& file, const std::filesystem::path& aside) {
+    engine::Files::Move(file, aside);
+    for (const char* companion : {"-wal", "-shm"}) {
+        auto from = file;
+        from += companion;
+        if (engine::Files::Exists(from)) {
+            auto to = aside;
+            to += companion;
+            engine::Files::Move(from, to);
+        }
+    }
+}
+
+}  // namespace
+
+void LocalDatabase::Open(const std::filesystem::path& seedFolder) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            store_ = std::make_unique<NodeStore>(file_);
+            if (!store_->IsInitialised()) {
+                Create(seedFolder);
+                return;
+            }
+            const auto old = context_.Folder() / "database.json";
+            if (engine::Files::FileExists(old)) {
+                // Imported by an earlier run that ended before moving it.
+                KeepAside(old, "");
+            }
+            RestoreServerNodes(ReadSeed(seedFolder, context_.ServerNowMs()));
+            return;
+        } catch (const NodeStoreError& e) {
+            store_.reset();
+            if (attempt == 0 && e.Damaged()) {
+                KeepAside(file_, e.what());
+                continue;
+            }
+            engine::Log::Error(std::string("Local cloud: cannot open the database (") + e.what() +
+                               "); this run keeps its data in memory only.");
+            break;
+        } catch (const engine::FileError& e) {
+            store_.reset();
+            engine::Log::Error(std::string("Local cloud: cannot open the database (") + e.what() +
+                               "); this run keeps its data in memory only.");
+            break;
+        }
+    }
+    store_ = std::make_unique<NodeStore>(std::filesystem::path());
+    Create(seedFolder);
+}
+
+void LocalDatabase::Create(const std::filesystem::path& seedFolder) {
+    store_->Begin();
+    store_->Initialise();
+    const bool imported = Import();
+    const json seed = ReadSeed(seedFolder, context_.ServerNowMs());
+    if (imported) {
+        RestoreServerNodes(seed);
+    } else {
+        Seed(seed);
+    }
+    store_->Commit();
+    if (imported) {
+        KeepAside(context_.Folder() / "database.json", "");
+    }
+}
+
+bool LocalDatabase::Import() {
+    const auto old = context_.Folder() / "database.json";
+    if (!engine::Files::FileExists(old)) {
+        return false;
+    }
+    json tree;
+    try {
+        json loaded = cloudjson::Parse(engine::Files::ReadText(old));
+        if (!loaded.is_object()) {
+            throw std::runtime_error("the top level is not an object");
+        }
+        tree = cloudjson::Normalise(loaded, context_.ServerNowMs());
+    } catch (const std::exception& e) {
+        KeepAside(old, e.what());
+        return false;
+    }
+    store_->Replace({}, tree);
+    return true;
+}
+
+void LocalDatabase::KeepAside(const std::filesystem::path& file, const std::string& why) {
+    const bool damaged = !why.empty();
+    auto aside = file;
+    aside += (damaged ? ".damaged-" : ".imported-") + std::to_string(context_.ServerNowMs());
+    try {
+        MoveAside(file, aside);
+    } catch (const std::exception& e) {
+        engine::Log::Error("Local cloud: database file " + file.string() +
+                           (damaged ? " is unreadable (" + why + ")" : " was imported") +
+                           " and cannot be moved aside (" + e.what() + ").");
+        return;
+    }
+    if (damaged) {
+        engine::Log::Error("Local cloud: database file " + file.string() + " is damaged (" + why +
+                           "); kept as " + aside.string() + ", starting from the seed.");
+    } else {
+        engine::Log::Info("Local cloud: database file " + file.string() + " is imported; kept as " +
+                          aside.string() + ".");
+    }
+}
+
+void LocalDatabase::Seed(const json& seed) {
+    store_->Replace({}, seed);
+}
+
+void LocalDatabase::RestoreServerNodes(const json& seed) {
+    if (!seed.is_object()) {
+        return;
+    }
+    struct Restore {
+        Path path;
+        const json* value;
+        const char* why;
+    };
+    std::vector<Restore> restores;
+    std::vector<std::pair<Path, const json*>> pending;
+    for (const auto& item : seed.items()) {
+        pending.push_back({Path{item.key()}, &item.value()});
+    }
+    while (!pending.empty()) {
+        auto [path, node] = std::move(pending.back());
+        pending.pop_back();
+        if (IsPlayerNode(path)) {
+            continue;
+        }
+        const auto leaf = store_->LeafAt(path);
+        if (node->is_object()) {
+            if (leaf) {
+                restores.push_back({path, node, "holds a value where the seed has a map"});
+            } else if (!store_->HasBelow(path)) {
+                restores.push_back({path, node, "is missing"});
+            } else {
+                for (const auto& item : node->items()) {
+                    pending.push_back({ChildPath(path, item.key()), &item.value()});
+                }
+            }
+        } else if (leaf) {
+            if (KindOf(*leaf) != KindOf(*node)) {
+                restores.push_back({path, node, "holds a value of another kind than the seed's"});
+            }
+        } else {
+            restores.push_back(
+                {path, node,
+                 store_->HasBelow(path) ? "holds a map where the seed has a value" : "is missing"});
+        }
+    }
+    if (restores.empty()) {
+        return;
+    }
+    const bool own = !store_->InTransaction();
+    if (own) {
+        store_->Begin();
+    }
+    for (const auto& restore : restores) {
+        store_->Replace(restore.path, *restore.value);
+        engine::Log::Warning("Local cloud: server node \"" + cloudjson::JoinPath(restore.path) + "\" " +
+                             restore.why + "; restored from the seed.");
+    }
+    if (own) {
+        store_->Commit();
+    }
 }
 
 void LocalDatabase::Flush() {
-    if (!dirty_ || !persist_) {
+    CommitTransaction();
+}
+
+void LocalDatabase::JoinTransaction() {
+    if (store_->InTransaction()) {
         return;
     }
+    store_->Begin();
+    // Runs after everything already queued, so the writes of one drain of
+    // the queue share this transaction.
+    std::weak_ptr<int> alive = alive_;
+    engine::MainThread::Get().Post([this, alive] {
+        if (alive.lock()) {
+            CommitTransaction();
+        }
+    });
+}
+
+void LocalDatabase::Complete(Completion completion) {
+    if (store_->InTransaction()) {
+        waiting_.push_back(std::move(completion));
+    } else {
+        completion(nullptr);
+    }
+}
+
+void LocalDatabase::CommitTransaction() {
+    if (!store_->InTransaction()) {
+        return;
+    }
+    std::exception_ptr failure;
     try {
-        WriteFileAtomically(file_, tree_.dump(1));
-        dirty_ = false;
+        store_->Commit();
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("Local cloud: cannot save the database: ") + e.what());
-    }
-}
-
-json LocalDatabase::ValueAt(const std::vector<std::string>& path) const {
-    const json* node = &tree_;
-    for (const auto& key : path) {
-        if (!node->is_object()) {
-            return nullptr;
+        failure = std::make_exception_ptr(
+            DatabaseError(CloudErrorCode::OperationFailed, std::string("not saved: ") + e.what()));
+        try {
+            store_->Rollback();
+        } catch (const std::exception& rollback) {
+            engine::Log::Error(std::string("Local cloud: cannot undo unsaved writes: ") + rollback.what());
         }
-        const auto found = node->find(key);
-        if (found == node->end()) {
-            return nullptr;
-        }
-        node = &*found;
     }
-    return *node;
-}
-
-void LocalDatabase::SetAt(const std::vector<std::string>& path, const json& value) {
-    if (path.empty()) {
-        tree_ = value.is_object() ? value : json::object();
-        return;
+    auto waiting = std::move(waiting_);
+    waiting_.clear();
+    for (auto& completion : waiting) {
+        completion(failure);
     }
-    if (value.is_null()) {
-        std::vector<json*> chain{&tree_};
-        for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-            json* node = chain.back();
-            if (!node->is_object() || !node->contains(path[i])) {
-                return;
+    if (failure) {
+        // Value listeners heard of writes that are gone: tell them the value kept.
+        for (auto& [id, listener] : listeners_) {
+            if (listener.active && listener.kind == ListenerKind::Value) {
+                listener.active = false;
+                Start(id);
             }
-            chain.push_back(&(*node)[path[i]]);
         }
-        if (!chain.back()->is_object()) {
-            return;
-        }
-        chain.back()->erase(path.back());
-        // A map that lost its last child no longer exists.
-        for (std::size_t i = chain.size() - 1; i > 0 && chain[i]->empty(); --i) {
-            chain[i - 1]->erase(path[i - 1]);
-        }
-        return;
     }
-    json* node = &tree_;
-    for (const auto& key : path) {
-        if (!node->is_object()) {
-            *node = json::object();
-        }
-        node = &(*node)[key];
-    }
-    *node = value;
 }
 
-void LocalDatabase::CheckWritable(const std::vector<std::string>& path) const {
+void LocalDatabase::CheckWritable(const Path& path) const {
     const auto& uid = context_.SignedInUserId();
     if (uid.empty()) {
         throw DatabaseError(CloudErrorCode::PermissionDenied,
@@ -208,7 +382,7 @@ void LocalDatabase::CheckWritable(const std::vector<std::string>& path) const {
     }
 }
 
-bool LocalDatabase::ConsumeFailingWrite(const std::vector<std::string>& path) {
+bool LocalDatabase::ConsumeFailingWrite(const Path& path) {
     auto& faults = context_.Faults();
     if (faults.failingWrites <= 0 || !StartsWith(path, cloudjson::SplitPath(faults.failingWritePrefix))) {
         return false;
@@ -220,15 +394,27 @@ bool LocalDatabase::ConsumeFailingWrite(const std::vector<std::string>& path) {
 engine::Task<DataSnapshot> LocalDatabase::GetValue(const DatabaseReference& at) {
     engine::TaskCompletionSource<DataSnapshot> source;
     context_.Schedule([this, source, at]() mutable {
+        std::exception_ptr error;
+        DataSnapshot snapshot;
         try {
             const auto path = ValidPath(at.Path());
             if (context_.Faults().offline) {
                 throw DatabaseError(CloudErrorCode::NetworkError, "offline; read of \"" + at.Path() + "\"");
             }
-            source.SetResult(SnapshotOf(at, ValueAt(path)));
+            snapshot = SnapshotOf(at, store_->Read(path));
+        } catch (const NodeStoreError& e) {
+            error = std::make_exception_ptr(DatabaseError(CloudErrorCode::OperationFailed, e.what()));
         } catch (...) {
-            source.SetException(std::current_exception());
+            error = std::current_exception();
         }
+        // After the writes before it, never ahead of their completion.
+        Complete([source, error, snapshot = std::move(snapshot)](const std::exception_ptr&) mutable {
+            if (error) {
+                source.SetException(error);
+            } else {
+                source.SetResult(std::move(snapshot));
+            }
+        });
     });
     return source.GetTask();
 }
@@ -236,6 +422,7 @@ engine::Task<DataSnapshot> LocalDatabase::GetValue(const DatabaseReference& at) 
 engine::Task<void> LocalDatabase::Write(const DatabaseReference& at, ChangeBuilder build) {
     engine::TaskCompletionSource<void> source;
     context_.Schedule([this, source, at, build = std::move(build)]() mutable {
+        std::exception_ptr error;
         try {
             const auto changes = build(context_.ServerNowMs());
             if (context_.Faults().offline) {
@@ -251,29 +438,232 @@ engine::Task<void> LocalDatabase::Write(const DatabaseReference& at, ChangeBuild
                 }
             }
             Apply(changes);
+        } catch (const NodeStoreError& e) {
+            engine::Log::Error(std::string("Local cloud: write to \"") + at.Path() +
+                               "\" failed: " + e.what());
+            error = std::make_exception_ptr(DatabaseError(CloudErrorCode::OperationFailed, e.what()));
         } catch (...) {
-            source.SetException(std::current_exception());
-            return;
+            error = std::current_exception();
         }
-        source.SetResult();
+        Complete([source, error](const std::exception_ptr& failure) mutable {
+            if (error || failure) {
+                source.SetException(error ? error : failure);
+            } else {
+                source.SetResult();
+            }
+        });
     });
     return source.GetTask();
 }
 
+void LocalDatabase::Apply(const std::vector<Change>& changes) {
+    JoinTransaction();
+    // Every value before is read before anything is written.
+    std::vector<Applied> applied;
+    std::set<std::string> leavesAbove;
+    for (const auto& change : changes) {
+        bool belowLeaf = false;
+        Path above;
+        for (std::size_t i = 0; i + 1 < change.path.size() && !belowLeaf; ++i) {
+            above.push_back(change.path[i]);
+            if (auto leaf = store_->LeafAt(above)) {
+                belowLeaf = true;
+                // Nothing exists below a value; a write there turns it into a map.
+                if (!change.value.is_null() && leavesAbove.insert(cloudjson::JoinPath(above)).second) {
+                    applied.push_back({above, std::move(*leaf), nullptr});
+                }
+            }
+        }
+        if (belowLeaf && change.value.is_null()) {
+            continue;
+        }
+        json before = belowLeaf ? json() : store_->Read(change.path);
+        if (before == change.value) {
+            continue;
+        }
+        applied.push_back({change.path, std::move(before), change.value});
+    }
+    if (applied.empty()) {
+        return;
+    }
+    const auto childrenBefore = ChildrenTouched(applied);
+    store_->Savepoint();
+    try {
+        for (const auto& change : applied) {
+            store_->Replace(change.path, change.after);
+        }
+        store_->ReleaseSavepoint();
+    } catch (...) {
+        try {
+            store_->RollbackSavepoint();
+        } catch (...) {
+        }
+        throw;
+    }
+    Notify(applied, childrenBefore);
+}
+
+std::map<ListenerId, std::map<std::string, bool>> LocalDatabase::ChildrenTouched(
+    const std::vector<Applied>& applied) {
+    std::map<ListenerId, std::map<std::string, bool>> touched;
+    for (const auto& [id, listener] : listeners_) {
+        if (!listener.active || listener.kind == ListenerKind::Value) {
+            continue;
+        }
+        const Path& at = listener.path;
+        std::set<std::string> keys;
+        for (const auto& change : applied) {
+            if (change.path.size() > at.size() && StartsWith(change.path, at)) {
+                keys.insert(change.path[at.size()]);
+            } else if (StartsWith(at, change.path)) {
+                for (const json* side : {&change.before, &change.after}) {
+                    if (const json* node = cloudjson::Find(*side, at, change.path.size());
+                        node && node->is_object()) {
+                        for (const auto& item : node->items()) {
+                            keys.insert(item.key());
+                        }
+                    }
+                }
+            }
+        }
+        if (keys.empty()) {
+            continue;
+        }
+        auto& existed = touched[id];
+        for (const auto& key : keys) {
+            existed[key] = store_->Exists(ChildPath(at, key));
+        }
+    }
+    return touched;
+}
+
+void LocalDatabase::Notify(const std::vector<Applied>& applied,
+                           const std::map<ListenerId, std::map<std::string, bool>>& childrenBefore) {
+    std::vector<Delivery> childEvents;
+    std::vector<Delivery> valueEvents;
+    for (auto& [id, listener] : listeners_) {
+        if (!listener.active) {
+            continue;
+        }
+        const Path& at = listener.path;
+        if (listener.kind == ListenerKind::Value) {
+            bool changed = false;
+            for (const auto& change : applied) {
+                if (StartsWith(change.path, at)) {
+                    // Below the node: only the written part changes, in place
+                    // unless a snapshot handed out earlier still shares it.
+                    if (listener.value.use_count() > 1) {
+                        listener.value = std::make_shared<json>(*listener.value);
+                    }
+                    cloudjson::Assign(*listener.value, Below(change.path, at.size()), change.after);
+                    changed = true;
+                } else if (StartsWith(at, change.path)) {
+                    const json* before = cloudjson::Find(change.before, at, change.path.size());
+                    const json* after = cloudjson::Find(change.after, at, change.path.size());
+                    if (!Same(before, after)) {
+                        listener.value = std::make_shared<json>(after ? *after : json());
+                        changed = true;
+                    }
+                }
+            }
+            if (changed) {
+                valueEvents.push_back(
+                    {id, DatabaseEvent{DataSnapshot(listener.reference,
+                                                    listener.value->is_null()
+                                                        ? nullptr
+                                                        : std::shared_ptr<const json>(listener.value)),
+                                       std::nullopt}});
+            }
+            continue;
+        }
+        const auto touched = childrenBefore.find(id);
+        if (touched == childrenBefore.end()) {
+            continue;
+        }
+        std::vector<std::string> keys;
+        for (const auto& entry : touched->second) {
+            keys.push_back(entry.first);
+        }
+        std::sort(keys.begin(), keys.end(),
+                  [](const std::string& a, const std::string& b) { return cloudjson::KeyLess(a, b); });
+        for (const auto& key : keys) {
+            const Path child = ChildPath(at, key);
+            const bool existed = touched->second.at(key);
+            const bool exists = store_->Exists(child);
+            bool fires = false;
+            json shown;
+            switch (listener.kind) {
+                case ListenerKind::ChildAdded:
+                    fires = !existed && exists;
+                    break;
+                case ListenerKind::ChildRemoved:
+                    fires = existed && !exists;
+                    if (fires) {
+                        // Everything the child held was written over by these changes.
+                        for (const auto& change : applied) {
+                            if (StartsWith(change.path, child)) {
+                                cloudjson::Assign(shown, Below(change.path, child.size()), change.before);
+                            } else if (StartsWith(child, change.path)) {
+                                if (const json* node =
+                                        cloudjson::Find(change.before, child, change.path.size())) {
+                                    shown = *node;
+                                }
+                            }
+                        }
+                    }
+                    break;
+                case ListenerKind::ChildChanged:
+                    if (existed && exists) {
+                        for (const auto& change : applied) {
+                            if (StartsWith(change.path, child) ||
+                                (StartsWith(child, change.path) &&
+                                 !Same(cloudjson::Find(change.before, child, change.path.size()),
+                                       cloudjson::Find(change.after, child, change.path.size())))) {
+                                fires = true;
+                                break;
+                            }
+                        }
+                    }
+                    break;
+                case ListenerKind::Value:
+                    break;
+            }
+            if (!fires) {
+                continue;
+            }
+            if (listener.kind != ListenerKind::ChildRemoved) {
+                shown = store_->Read(child);
+            }
+            childEvents.push_back(
+                {id,
+                 DatabaseEvent{SnapshotOf(listener.reference.Child(key), std::move(shown)), std::nullopt}});
+        }
+    }
+    // Child events before value events, as hosted databases deliver them.
+    childEvents.insert(childEvents.end(), std::make_move_iterator(valueEvents.begin()),
+                       std::make_move_iterator(valueEvents.end()));
+    Deliver(std::move(childEvents));
+}
+
 engine::Task<void> LocalDatabase::SetValue(const DatabaseReference& at, CloudValue value) {
     return Write(at, [at, value = std::move(value)](std::int64_t serverMs) {
-        return std::vector<Change>{
-            {ValidPath(at.Path()), cloudjson::Normalise(cloudjson::ToJson(value), serverMs)}};
+        auto path = ValidPath(at.Path());
+        auto stored = cloudjson::Normalise(cloudjson::ToJson(value), serverMs, path.size());
+        return std::vector<Change>{{std::move(path), std::move(stored)}};
     });
 }
 
 engine::Task<void> LocalDatabase::SetRawJson(const DatabaseReference& at, std::string text) {
     return Write(at, [at, text = std::move(text)](std::int64_t serverMs) {
-        json parsed = json::parse(text, nullptr, false);
-        if (parsed.is_discarded()) {
+        json parsed;
+        try {
+            parsed = cloudjson::Parse(text);
+        } catch (const CloudError&) {
             throw DatabaseError(CloudErrorCode::InvalidArgument, "malformed JSON for \"" + at.Path() + "\"");
         }
-        return std::vector<Change>{{ValidPath(at.Path()), cloudjson::Normalise(parsed, serverMs)}};
+        auto path = ValidPath(at.Path());
+        auto stored = cloudjson::Normalise(parsed, serverMs, path.size());
+        return std::vector<Change>{{std::move(path), std::move(stored)}};
     });
 }
 
@@ -289,13 +679,18 @@ engine::Task<void> LocalDatabase::UpdateChildren(const DatabaseReference& at, Cl
                                     "empty path in an update of \"" + at.Path() + "\"");
             }
             path.insert(path.end(), tail.begin(), tail.end());
+            if (path.size() > cloudjson::kMaxDepth) {
+                throw DatabaseError(CloudErrorCode::InvalidArgument,
+                                    "path too deep in an update of \"" + at.Path() + "\"");
+            }
             for (const auto& other : changes) {
                 if (Related(other.path, path)) {
                     throw DatabaseError(CloudErrorCode::InvalidArgument,
                                         "overlapping paths in an update of \"" + at.Path() + "\"");
                 }
             }
-            changes.push_back({std::move(path), cloudjson::Normalise(cloudjson::ToJson(value), serverMs)});
+            auto stored = cloudjson::Normalise(cloudjson::ToJson(value), serverMs, path.size());
+            changes.push_back({std::move(path), std::move(stored)});
         }
         return changes;
     });
@@ -366,100 +761,43 @@ void LocalDatabase::Start(ListenerId id) {
         Listener& listener = found->second;
         listener.starting = false;
         std::vector<Delivery> deliveries;
+        json now;
         try {
             listener.path = ValidPath(listener.reference.Path());
-        } catch (const CloudError& error) {
+            if (context_.Faults().offline) {
+                return;  // starts again when the back end is reachable
+            }
+            now = store_->Read(listener.path);
+        } catch (const std::exception& e) {
             // A location that can never be listened to: report once, then drop it.
+            const CloudError error = dynamic_cast<const CloudError*>(&e)
+                                         ? *dynamic_cast<const CloudError*>(&e)
+                                         : DatabaseError(CloudErrorCode::OperationFailed, e.what());
             deliveries.push_back({id, DatabaseEvent{DataSnapshot(listener.reference, nullptr), error}});
             Deliver(std::move(deliveries));
             listeners_.erase(id);
             return;
         }
-        if (context_.Faults().offline) {
-            return;  // starts again when the back end is reachable
-        }
         listener.active = true;
-        listener.last = ValueAt(listener.path);
         if (listener.kind == ListenerKind::Value) {
+            listener.value = std::make_shared<json>(std::move(now));
             deliveries.push_back(
-                {id, DatabaseEvent{SnapshotOf(listener.reference, listener.last), std::nullopt}});
+                {id, DatabaseEvent{
+                         DataSnapshot(listener.reference, listener.value->is_null()
+                                                              ? nullptr
+                                                              : std::shared_ptr<const json>(listener.value)),
+                         std::nullopt}});
         } else if (listener.kind == ListenerKind::ChildAdded) {
-            for (const auto& key : cloudjson::OrderedKeys(listener.last)) {
+            auto shared = std::make_shared<const json>(std::move(now));
+            for (const auto& key : cloudjson::OrderedKeys(*shared)) {
                 deliveries.push_back(
-                    {id, DatabaseEvent{SnapshotOf(listener.reference.Child(key), listener.last[key]),
+                    {id, DatabaseEvent{DataSnapshot(listener.reference.Child(key),
+                                                    std::shared_ptr<const json>(shared, &shared->at(key))),
                                        std::nullopt}});
             }
         }
         Deliver(std::move(deliveries));
     });
-}
-
-void LocalDatabase::Apply(const std::vector<Change>& changes) {
-    for (const auto& change : changes) {
-        SetAt(change.path, change.value);
-    }
-    if (!changes.empty()) {
-        dirty_ = true;
-    }
-    std::vector<Delivery> childEvents;
-    std::vector<Delivery> valueEvents;
-    for (auto& [id, listener] : listeners_) {
-        if (!listener.active || std::none_of(changes.begin(), changes.end(), [&](const Change& change) {
-                return Related(change.path, listener.path);
-            })) {
-            continue;
-        }
-        json now = ValueAt(listener.path);
-        if (now == listener.last) {
-            continue;
-        }
-        const json& before = listener.last;
-        auto childOf = [](const json& node, const std::string& key) -> json {
-            if (!node.is_object()) {
-                return nullptr;
-            }
-            const auto found = node.find(key);
-            return found == node.end() ? json() : *found;
-        };
-        std::set<std::string, bool (*)(const std::string&, const std::string&)> keys(
-            [](const std::string& a, const std::string& b) { return cloudjson::KeyLess(a, b); });
-        for (const auto& key : cloudjson::OrderedKeys(before)) {
-            keys.insert(key);
-        }
-        for (const auto& key : cloudjson::OrderedKeys(now)) {
-            keys.insert(key);
-        }
-        switch (listener.kind) {
-            case ListenerKind::Value:
-                valueEvents.push_back({id, DatabaseEvent{SnapshotOf(listener.reference, now), std::nullopt}});
-                break;
-            case ListenerKind::ChildAdded:
-            case ListenerKind::ChildChanged:
-            case ListenerKind::ChildRemoved:
-                for (const auto& key : keys) {
-                    const json oldChild = childOf(before, key);
-                    const json newChild = childOf(now, key);
-                    const bool fires = (listener.kind == ListenerKind::ChildAdded && oldChild.is_null() &&
-                                        !newChild.is_null()) ||
-                                       (listener.kind == ListenerKind::ChildChanged && !oldChild.is_null() &&
-                                        !newChild.is_null() && oldChild != newChild) ||
-                                       (listener.kind == ListenerKind::ChildRemoved && !oldChild.is_null() &&
-                                        newChild.is_null());
-                    if (fires) {
-                        const json& shown = listener.kind == ListenerKind::ChildRemoved ? oldChild : newChild;
-                        childEvents.push_back(
-                            {id,
-                             DatabaseEvent{SnapshotOf(listener.reference.Child(key), shown), std::nullopt}});
-                    }
-                }
-                break;
-        }
-        listener.last = std::move(now);
-    }
-    // Child events before value events, as hosted databases deliver them.
-    childEvents.insert(childEvents.end(), std::make_move_iterator(valueEvents.begin()),
-                       std::make_move_iterator(valueEvents.end()));
-    Deliver(std::move(childEvents));
 }
 
 void LocalDatabase::Deliver(std::vector<Delivery> deliveries) {

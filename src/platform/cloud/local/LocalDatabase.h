@@ -5,18 +5,30 @@
 
 #include <nlohmann/json.hpp>
 
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace vr::cloud::local {
 
-// The embedded realtime database: one JSON tree, loaded from "database.json"
-// in the context's folder (seeded from the seed folder on first run, a
-// damaged file is kept aside and never overwritten) and written back
-// atomically at most once per frame after a change.
+class NodeStore;
+
+// The embedded realtime database, kept in "database.sqlite" in the context's
+// folder (see NodeStore). On the first open it is filled from an old
+// "database.json" when one is there (which is then kept aside), else from the
+// seed folder. On every open, server nodes of the seed that are missing or of
+// another kind are put back from the seed; player nodes are never touched. A
+// damaged file is kept aside and never overwritten.
+//
+// The writes that run while the main thread's queue is drained share one
+// transaction, committed at the end of that drain; their tasks (and reads
+// made meanwhile) complete only after the commit, so a completed write is on
+// the device. Listeners hear of a write when it is applied, before its task
+// completes.
 //
 // Access rules: anyone may read; a signed-in user may write only below
 // "Players"/<own id> and "Events"/<event id>/"Players"/<own id>. Refused
@@ -36,49 +48,68 @@ public:
                            DatabaseListener listener) override;
     void RemoveListener(ListenerId id) override;
 
-    // Writes the tree when it changed since the last write.
+    // Commits writes not committed yet and completes their tasks.
     void Flush();
     // Starts listeners that were attached while offline.
     void ResumeListeners();
 
 private:
+    using Path = std::vector<std::string>;
     struct Change {
-        std::vector<std::string> path;
+        Path path;
         nlohmann::json value;  // null removes
+    };
+    // A change as applied: the node's value before and after.
+    struct Applied {
+        Path path;
+        nlohmann::json before;
+        nlohmann::json after;
     };
     struct Listener {
         ListenerKind kind;
         DatabaseReference reference;
-        std::vector<std::string> path;
+        Path path;
         DatabaseListener callback;
         bool active = false;
         bool starting = false;
-        nlohmann::json last;
+        // Value listeners: the node's value, changed in place by each write
+        // below it while no snapshot handed out still shares it.
+        std::shared_ptr<nlohmann::json> value;
     };
     using Delivery = std::pair<ListenerId, DatabaseEvent>;
     using ChangeBuilder = std::function<std::vector<Change>(std::int64_t serverMs)>;
+    // Completes one task of the open transaction; failure is set when the
+    // commit failed.
+    using Completion = std::function<void(const std::exception_ptr& failure)>;
 
-    void Load(const std::filesystem::path& seedFolder);
-    void Seed(const std::filesystem::path& seedFolder);
-    void KeepAside(const std::string& why);
+    void Open(const std::filesystem::path& seedFolder);
+    void Create(const std::filesystem::path& seedFolder);
+    bool Import();
+    void KeepAside(const std::filesystem::path& file, const std::string& why);
+    void Seed(const nlohmann::json& seed);
+    void RestoreServerNodes(const nlohmann::json& seed);
     engine::Task<void> Write(const DatabaseReference& at, ChangeBuilder build);
-    void CheckWritable(const std::vector<std::string>& path) const;
-    bool ConsumeFailingWrite(const std::vector<std::string>& path);
+    void CheckWritable(const Path& path) const;
+    bool ConsumeFailingWrite(const Path& path);
+    void JoinTransaction();
+    void Complete(Completion completion);
+    void CommitTransaction();
     void Apply(const std::vector<Change>& changes);
-    void SetAt(const std::vector<std::string>& path, const nlohmann::json& value);
-    nlohmann::json ValueAt(const std::vector<std::string>& path) const;
+    void Notify(const std::vector<Applied>& applied,
+                const std::map<ListenerId, std::map<std::string, bool>>& childrenBefore);
+    std::map<ListenerId, std::map<std::string, bool>> ChildrenTouched(const std::vector<Applied>& applied);
     void Start(ListenerId id);
     void Deliver(std::vector<Delivery> deliveries);
 
     LocalContext& context_;
     std::filesystem::path file_;
-    nlohmann::json tree_ = nlohmann::json::object();
-    bool dirty_ = false;
-    bool persist_ = true;
+    std::unique_ptr<NodeStore> store_;
+    std::vector<Completion> waiting_;  // tasks of the open transaction
     std::map<ListenerId, Listener> listeners_;
     ListenerId nextListenerId_ = 1;
     std::int64_t lastPushMs_ = -1;
     std::string lastPushTail_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace vr::cloud::local

@@ -1,6 +1,7 @@
 #include "platform/cloud/local/LocalStorage.h"
 
 #include "platform/cloud/CloudJson.h"
+#include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 
 #include <algorithm>
@@ -91,7 +92,8 @@ engine::Task<StorageMetadata> LocalStorage::PutBytes(const StorageReference& at,
                 }
             }
             try {
-                WriteFileAtomically(
+                engine::Files::CreateFolders(file.parent_path());
+                engine::Files::WriteAtomic(
                     file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
             } catch (const std::exception& e) {
                 throw StorageError(CloudErrorCode::OperationFailed, e.what());

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vr::cloud::local {
+
+// A failure of the database file; damaged() when the file is not a database
+// or its content is corrupt, so the caller can keep it aside.
+class NodeStoreError : public std::runtime_error {
+public:
+    NodeStoreError(const std::string& message, bool damaged)
+        : std::runtime_error(message), damaged_(damaged) {}
+    bool Damaged() const { return damaged_; }
+
+private:
+    bool damaged_;
+};
+
+// The database tree in SQLite, one row per leaf. A row's key is the leaf's
+// path with "/" between keys, so the rows of a node's subtree are the key
+// range from "<path>/" up to "<path>0" ('0' follows '/'), and every read or
+// write touches only the rows of the node it names. Maps exist only through
+// their leaves, which is why an emptied map disappears by itself. Values keep
+// their JSON kind (bool, integer, double, text) in a column of their own.
+//
+// Write-ahead log, every commit flushed to the device. Paths are the
+// database's keys, already checked by the caller.
+class NodeStore {
+public:
+    using Path = std::vector<std::string>;
+
+    // Opens the file, creating it when missing; an empty path keeps
+    // everything in memory.
+    explicit NodeStore(const std::filesystem::path& file);
+    ~NodeStore();
+    NodeStore(const NodeStore&) = delete;
+    NodeStore& operator=(const NodeStore&) = delete;
+
+    // False until Initialise has committed once in this file.
+    bool IsInitialised();
+    // Creates the tables; part of the open transaction when there is one.
+    void Initialise();
+
+    // The node's value in stored form, null when it does not exist.
+    nlohmann::json Read(const Path& path);
+    // The value of the leaf exactly at path, if there is one.
+    std::optional<nlohmann::json> LeafAt(const Path& path);
+    // Whether any leaf lies strictly below path.
+    bool HasBelow(const Path& path);
+    bool Exists(const Path& path) { return LeafAt(path) || HasBelow(path); }
+
+    // Replaces the node's subtree with value (stored form; null removes) and
+    // drops leaves above path, which become maps.
+    void Replace(const Path& path, const nlohmann::json& value);
+
+    void Begin();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const;
+    // A nested step of the open transaction that can be undone alone.
+    void Savepoint();
+    void ReleaseSavepoint();
+    void RollbackSavepoint();
+
+    std::optional<std::string> Meta(std::string_view key);
+    void SetMeta(std::string_view key, std::string_view value);
+
+private:
+    class Statement;
+
+    void Execute(const char* sql);
+    Statement& Prepared(std::unique_ptr<Statement>& slot, const char* sql);
+    void InsertLeaves(const std::string& key, const nlohmann::json& value);
+    [[noreturn]] void Fail(const std::string& what, int code) const;
+
+    sqlite3* db_ = nullptr;
+    std::unique_ptr<Statement> selectLeaf_, selectRange_, anyBelow_, deleteLeaf_, deleteRange_, insert_,
+        selectMeta_, upsertMeta_;
+};
+
+}  // namespace vr::cloud::local
