@@ -2,6 +2,7 @@
 #include "Options.h"
 
 #include "platform/engine/App.h"
+#include "platform/engine/FolderLock.h"
 
 #include <fmt/format.h>
 
@@ -13,6 +14,10 @@ int main(int argc, char** argv) {
         return *exit;
     }
     try {
+        // Held for the whole run: a second instance on this data folder stops here.
+        const vr::engine::FolderLock dataLock(options.dataDir.empty()
+                                                  ? vr::engine::App::DefaultDataFolder()
+                                                  : std::filesystem::path(options.dataDir));
         vr::GameRoot root(options);
         return root.Run();
     } catch (const vr::engine::AppSetupError& e) {
