@@ -23,7 +23,8 @@ struct LocalCloudOptions {
     // The app's data folder; the back end keeps everything in its "cloud"
     // subfolder.
     std::filesystem::path DataFolder;
-    // Read once, when the database file does not exist yet.
+    // Read when the database is made, and on every open to put back server
+    // nodes that are missing.
     std::filesystem::path SeedFolder;
 };
 
@@ -31,9 +32,9 @@ enum class NetworkReachability { NotReachable = 0, ViaCarrierDataNetwork = 1, Vi
 
 // The embedded back end: a complete CloudClient that keeps its data in the
 // data folder, with fault injection for tests. Update() must be called once
-// per frame: it releases answers held back by the injected latency and saves
-// the database when it changed. Answers without latency need only the main
-// thread's queue to be drained.
+// per frame: it releases answers held back by the injected latency. Answers
+// without latency need only the main thread's queue to be drained; a write's
+// task completes once the write is on disk.
 class LocalCloud final : public CloudClient {
 public:
     explicit LocalCloud(LocalCloudOptions options);
@@ -50,7 +51,7 @@ public:
     CrashReports& GetCrashReports() override;
 
     void Update();
-    // Saves the database now if it changed (also done on destruction).
+    // Commits writes not committed yet (also done on destruction).
     void Flush();
 
     const std::filesystem::path& Folder() const;

@@ -176,6 +176,23 @@ TEST_F(Store, SignInFileDamagedWithoutABackupMakesANewUserAndKeepsTheOld) {
     EXPECT_EQ(FilesStartingWith(CloudFolder(DataFolder()), "auth.json.damaged-").size(), 1u);
 }
 
+TEST_F(Store, FilesAreNotWrittenThroughAFixedTemporaryName) {
+    // What another instance or an earlier crash may have left at a fixed name.
+    for (const char* name : {"auth.json.tmp", "analytics-settings.json.tmp", "database.json.tmp"}) {
+        std::filesystem::create_directories(CloudFolder(DataFolder()) / name / "taken");
+    }
+    const auto uid = SignIn();
+    ASSERT_FALSE(uid.empty());
+    Cloud().GetAnalytics().SetAnalyticsCollectionEnabled(false);
+    Write("Players/" + uid + "/A", 1);
+    Restart();
+    ASSERT_TRUE(Cloud().GetAuth().CurrentUser());
+    EXPECT_EQ(Cloud().GetAuth().CurrentUser()->UserId(), uid);
+    EXPECT_EQ(ReadFile(CloudFolder(DataFolder()) / "analytics-settings.json"),
+              R"({"collectionEnabled":false})");
+    EXPECT_EQ(Read("Players/" + uid + "/A").AsInt64(), 1);
+}
+
 TEST_F(Store, ValueListenerOnALargeNodeSeesEachChangeAndKeepsEarlierSnapshots) {
     const auto uid = SignIn();
     const std::string node = "Players/" + uid;
