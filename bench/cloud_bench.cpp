@@ -13,11 +13,6 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,8 +20,6 @@
 #include <map>
 #include <stdexcept>
 #include <string>
-
-extern char** environ;
 
 namespace {
 
@@ -157,27 +150,20 @@ void ReturningLaunch(benchmark::State& state) {
 }
 BENCHMARK(ReturningLaunch)->ArgName("10MB")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Peak memory of a fresh process that makes one launch, from the system.
+// Peak memory of a fresh process that makes one launch, as the system counts
+// it (VmHWM), reported by the process itself.
 void ReturningLaunchPeakMemory(benchmark::State& state) {
     const auto data = state.range(0) == 0 ? Folder(0, Bulk::Elsewhere) : Folder(Bytes(1), Bulk::Elsewhere);
     double peakKiB = 0;
     for (auto _ : state) {
-        std::string probe = "--launch-probe";
-        std::string folder = data.string();
-        char* argv[] = {gSelf.data(), probe.data(), folder.data(), nullptr};
-        pid_t child = 0;
-        if (posix_spawn(&child, gSelf.c_str(), nullptr, nullptr, argv, environ) != 0) {
-            state.SkipWithError("cannot start the probe");
-            break;
-        }
-        int status = 0;
-        rusage usage{};
-        wait4(child, &status, 0, &usage);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        const std::string command = "'" + gSelf + "' --launch-probe '" + data.string() + "' 2>/dev/null";
+        FILE* probe = popen(command.c_str(), "r");
+        long kib = 0;
+        if (!probe || std::fscanf(probe, "%ld", &kib) != 1 || pclose(probe) != 0) {
             state.SkipWithError("the probe failed");
             break;
         }
-        peakKiB = static_cast<double>(usage.ru_maxrss);
+        peakKiB = static_cast<double>(kib);
     }
     state.counters["peak_KiB"] = peakKiB;
 }
@@ -207,6 +193,12 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--launch-probe") {
         try {
             Launch(argv[2]);
+            std::ifstream status("/proc/self/status");
+            for (std::string line; std::getline(status, line);) {
+                if (line.rfind("VmHWM:", 0) == 0) {
+                    std::printf("%ld\n", std::strtol(line.c_str() + 6, nullptr, 10));
+                }
+            }
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s\n", e.what());
             return 1;

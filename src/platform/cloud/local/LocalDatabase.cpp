@@ -258,6 +258,11 @@ void LocalDatabase::RestoreServerNodes(const json& seed) {
         const json* value;
         const char* why;
     };
+    // One transaction for the whole walk: the file is locked once, not per node.
+    const bool own = !store_->InTransaction();
+    if (own) {
+        store_->Begin();
+    }
     std::vector<Restore> restores;
     std::vector<std::pair<Path, const json*>> pending;
     for (const auto& item : seed.items()) {
@@ -289,13 +294,6 @@ void LocalDatabase::RestoreServerNodes(const json& seed) {
                 {path, node,
                  store_->HasBelow(path) ? "holds a map where the seed has a value" : "is missing"});
         }
-    }
-    if (restores.empty()) {
-        return;
-    }
-    const bool own = !store_->InTransaction();
-    if (own) {
-        store_->Begin();
     }
     for (const auto& restore : restores) {
         store_->Replace(restore.path, *restore.value);
