@@ -58,23 +58,20 @@ namespace {
     _exit(0);
 }
 
-std::vector<std::int64_t> ReadAll(int in) {
+// Completed values from the writer: up to limit of them, or all until it ends.
+std::vector<std::int64_t> ReadValues(int in, std::size_t limit = SIZE_MAX) {
     std::vector<std::int64_t> values;
-    std::int64_t value = 0;
-    std::size_t have = 0;
-    char buffer[4096];
-    while (true) {
-        const auto got = ::read(in, buffer, sizeof buffer);
-        if (got <= 0) {
-            break;
-        }
-        for (ssize_t i = 0; i < got; ++i) {
-            reinterpret_cast<char*>(&value)[have++] = buffer[i];
-            if (have == sizeof value) {
-                values.push_back(value);
-                have = 0;
+    while (values.size() < limit) {
+        std::int64_t value = 0;
+        std::size_t have = 0;
+        while (have < sizeof value) {
+            const auto got = ::read(in, reinterpret_cast<char*>(&value) + have, sizeof value - have);
+            if (got <= 0) {
+                return values;
             }
+            have += static_cast<std::size_t>(got);
         }
+        values.push_back(value);
     }
     return values;
 }
@@ -89,6 +86,7 @@ TEST(CloudKill, EveryCompletedWriteSurvivesAKillAtAnyMoment) {
     std::mt19937 random(20261218);
     std::string uid;
     std::int64_t completed = 0;
+    int killedWhileWriting = 0;
     constexpr int kKills = 200;
     for (int kill = 0; kill < kKills; ++kill) {
         int pipeEnds[2];
@@ -100,13 +98,24 @@ TEST(CloudKill, EveryCompletedWriteSurvivesAKillAtAnyMoment) {
             RunWriter(data, seed, pipeEnds[1]);
         }
         ::close(pipeEnds[1]);
-        // Anywhere from the open of the database to a few dozen frames in.
-        std::this_thread::sleep_for(
-            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 25000)(random)));
+        std::vector<std::int64_t> written;
+        if (kill % 8 == 0) {
+            // At any moment from the start: the open, the sign-in, the first frames.
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(std::uniform_int_distribution<int>(0, 5000)(random)));
+        } else {
+            // While it writes: after some completed writes, a little later.
+            written = ReadValues(pipeEnds[0], std::uniform_int_distribution<std::size_t>(1, 12)(random));
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(std::uniform_int_distribution<int>(0, 2000)(random)));
+            ++killedWhileWriting;
+        }
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
-        const auto written = ReadAll(pipeEnds[0]);
+        for (const auto n : ReadValues(pipeEnds[0])) {
+            written.push_back(n);
+        }
         ::close(pipeEnds[0]);
         ASSERT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) == 0)
             << "writer failed with " << WEXITSTATUS(status);
@@ -149,7 +158,8 @@ TEST(CloudKill, EveryCompletedWriteSurvivesAKillAtAnyMoment) {
         engine::MainThread::Get().Drain();
         ASSERT_FALSE(capture.Contains("damaged")) << "kill " << kill << ": " << capture.Text();
     }
-    EXPECT_GT(completed, kKills) << "the writers got far enough to be killed while writing";
+    EXPECT_GE(completed, killedWhileWriting);
+    EXPECT_GE(killedWhileWriting, kKills * 7 / 8);
     std::filesystem::remove_all(root);
 }
 
