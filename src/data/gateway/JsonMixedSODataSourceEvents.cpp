@@ -312,7 +312,8 @@ engine::Task<std::shared_ptr<DungeonEvent>> JsonMixedSODataSource::GetDungeonEve
         }
         co_return event;
     }
-    if (StorageType() == DataStorageType::StreamingAssets) {
+    // A blank id would read the whole "EventData" node as one event.
+    if (StorageType() == DataStorageType::StreamingAssets || IsBlank(idKey)) {
         co_return nullptr;
     }
     std::weak_ptr<bool> alive = alive_;

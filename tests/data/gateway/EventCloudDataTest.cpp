@@ -312,6 +312,8 @@ TEST_F(EventCloudDataTest, EventByIdLogsAFailedReadAsAnEventReadAndNeedsNoSetFor
     EXPECT_EQ(Schedule(launch).Values()->size(), 1u);
     EXPECT_EQ(Await(launch, launch.gateway->GetDungeonEventById("evt_now")), event)
         << "found in the schedule";
+    EXPECT_EQ(Await(launch, launch.gateway->GetDungeonEventById(" ")), nullptr);
+    EXPECT_EQ(Schedule(launch).Values()->size(), 1u) << "a blank id reads nothing";
     EXPECT_FALSE(log.Contains("Error"));
 }
 
