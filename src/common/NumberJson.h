@@ -4,7 +4,9 @@
 // with the single key "ValueString" holding the number's text. Records declare
 // their big-number fields with these types; they are the holders themselves
 // (every QMBigInteger / QMBigDecimal operation applies), adding only the field
-// list the record reader and writer need.
+// list the record reader and writer need. The text is checked when the
+// record is read, so a bad number fails the read of its file (and the file's
+// damage handling runs) instead of a later use.
 
 #include "common/QMBigDecimal.h"
 #include "common/QMBigInteger.h"
@@ -20,6 +22,7 @@ struct StoredBigInteger : QMBigInteger {
     void Fields(V& v) {
         v("ValueString", ValueString);
     }
+    void AfterRead() const { Value(); }
 };
 
 struct StoredBigDecimal : QMBigDecimal {
@@ -29,6 +32,7 @@ struct StoredBigDecimal : QMBigDecimal {
     void Fields(V& v) {
         v("ValueString", ValueString);
     }
+    void AfterRead() const { Value(); }
 };
 
 }  // namespace vr

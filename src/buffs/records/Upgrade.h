@@ -27,7 +27,9 @@ enum class UpgradeTypes : int {
     EventKeyPurchase = 11,
 };
 
-// A permanent upgrade bought in stacks with XP or element.
+// A permanent upgrade bought in stacks with XP or element. It has no
+// equality of its own: two upgrades of one id are two upgrades, and both stay
+// in the catalogue.
 struct Upgrade {
     std::int32_t SortOrder = 0;
     std::string IdKey;
@@ -67,8 +69,6 @@ struct Upgrade {
         v("ToCurrency", ToCurrency);
         v("DropTableId", DropTableId);
     }
-
-    friend bool operator==(const Upgrade& a, const Upgrade& b) { return a.IdKey == b.IdKey; }
 };
 
 }  // namespace vr

@@ -82,6 +82,9 @@ InstalledCatalogue InstallCatalogue(engine::Engine& engine, cloud::CloudClient& 
         manager->Bind(loaderBinder);
         AddCatalogueSets(*manager, holders, loaderBinder);
         manager->Linker = [&holders] { holders.PopulateDependencies(); };
+        for (const auto& set : manager->Sets()) {
+            set->CrashReports = &client.GetCrashReports();
+        }
     }
     return {*manager, holders};
 }

@@ -12,6 +12,10 @@
 #include <memory>
 #include <string>
 
+namespace vr::cloud {
+class CrashReports;
+}
+
 namespace vr {
 
 class IDataSource;
@@ -37,6 +41,8 @@ public:
     int DataVersionsConfig::*Version = nullptr;
     GameEvent* CompletionEvent = nullptr;
     CoreDataSetLines Lines;
+    // Where a packaged file that cannot be read is reported; none logs only.
+    cloud::CrashReports* CrashReports = nullptr;
 
     // A config holder holds a record; a list holder at least one.
     virtual bool Present() const = 0;
@@ -66,7 +72,8 @@ public:
             [&holder, loaded = std::move(loaded)](typename JsonHelper<Record>::List list) {
                 holder->SetValues(std::move(list));
                 loaded();
-            });
+            },
+            CrashReports);
     }
 
     engine::Task<void> Fetch(IDataSource* gateway) override { return getter_(gateway); }
@@ -95,7 +102,8 @@ public:
             [&holder, loaded = std::move(loaded)](std::shared_ptr<Record> record) {
                 holder->Value = std::move(record);
                 loaded();
-            });
+            },
+            CrashReports);
     }
 
     engine::Task<void> Fetch(IDataSource* gateway) override { return getter_(gateway); }

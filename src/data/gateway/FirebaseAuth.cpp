@@ -275,13 +275,14 @@ engine::Task<void> FirebaseAuth::GetDefaultCoreDataVersion() {
 // D2.
 void FirebaseAuth::GetBuildNumberAsync() {
     std::weak_ptr<bool> alive = alive_;
-    StartRoutine(
-        JsonHelper<BuildNumber>::GetAndroidJsonFile(engine::App::Current().AssetsFolder(), kBuildNumberFile,
-                                                    [this, alive](std::shared_ptr<BuildNumber> record) {
-                                                        if (IsAlive(alive)) {
-                                                            BuildNumberFileRetrieved(std::move(record));
-                                                        }
-                                                    }));
+    StartRoutine(JsonHelper<BuildNumber>::GetAndroidJsonFile(
+        engine::App::Current().AssetsFolder(), kBuildNumberFile,
+        [this, alive](std::shared_ptr<BuildNumber> record) {
+            if (IsAlive(alive)) {
+                BuildNumberFileRetrieved(std::move(record));
+            }
+        },
+        &client_.GetCrashReports()));
 }
 
 void FirebaseAuth::BuildNumberFileRetrieved(std::shared_ptr<BuildNumber> record) {

@@ -8,6 +8,7 @@
 #include "data/gateway/FirebaseAuth.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
 #include "data/gateway/GatewayCatalogue.h"
+#include "messages/records/MessageHistory.h"
 #include "data/gateway/PlatformVersionInfo.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Files.h"
@@ -176,18 +177,24 @@ void JsonMixedSODataSource::OnUserAuthenticated(bool success) {
         const auto minimum = DottedVersion::Parse(platform->MinVersion);
         const auto recommended = DottedVersion::Parse(platform->RecoVersion);
         // A version text that is no dotted version cannot prove this build
-        // too old: it is logged and the gate passes on it.
+        // too old: the gate passes on it, and the crash reports learn of it
+        // so that a broken platform record does not go unseen.
+        auto reportUnparsable = [this](const std::string& which, const std::string& text) {
+            const std::string message =
+                "The " + which + " version \"" + text + "\" is not a dotted version; not compared.";
+            Debug::LogError(message);
+            if (const FirebaseAuth* auth = currentFirebaseAuth.Get()) {
+                auth->Client().GetCrashReports().LogException(std::runtime_error(message));
+            }
+        };
         if (!thisBuild) {
-            Debug::LogError("This build's version \"" + buildText +
-                            "\" is not a dotted version; not compared.");
+            reportUnparsable("build's", buildText);
         }
         if (!minimum) {
-            Debug::LogError("The minimum version \"" + platform->MinVersion +
-                            "\" is not a dotted version; not compared.");
+            reportUnparsable("minimum", platform->MinVersion);
         }
         if (!recommended) {
-            Debug::LogError("The recommended version \"" + platform->RecoVersion +
-                            "\" is not a dotted version; not compared.");
+            reportUnparsable("recommended", platform->RecoVersion);
         }
         if (thisBuild && minimum && *thisBuild < *minimum) {
             if (SE_RequireAppUpdate) {
@@ -218,15 +225,79 @@ void JsonMixedSODataSource::ClearCachedData() {
     ClearLocallyCachedData();
 }
 
+namespace {
+
+// The holder keeps its list object; only the records go.
+template <class Holder>
+void EmptyList(Holder* holder) {
+    if (holder && holder->Values()) {
+        holder->Values()->clear();
+    }
+}
+
+template <class Holder>
+void EmptyConfig(Holder* holder) {
+    if (holder) {
+        holder->Value = nullptr;
+    }
+}
+
+}  // namespace
+
 void JsonMixedSODataSource::ClearLocallyCachedData() {
-    if (SO_IAPProductsList) {
-        SO_IAPProductsList->Values()->clear();
+    GameDataHolders* holders = catalogue_ ? catalogue_->Holders : nullptr;
+    // The hero moves stay: no getter of this run fills them again.
+    if (holders) {
+        EmptyList(holders->SO_SlottedGear);
+        EmptyList(holders->SO_HeroClasses);
+        EmptyList(holders->SO_SpecialPowers);
+        EmptyList(holders->SO_VrcMessages);
+        EmptyList(holders->SO_CharacterClasses);
+        EmptyList(holders->SO_AbilityMoves);
+        EmptyList(holders->SO_BasePotions);
+        EmptyList(holders->SO_Races);
+        EmptyList(holders->SO_BaseUpgrades);
+        EmptyList(holders->SO_Dungeonalities);
+        EmptyList(holders->SO_QuestBranches);
+        EmptyList(holders->SO_QuestingAuthoredDrops);
+        EmptyList(holders->SO_AdPermBenefits);
     }
-    if (SO_DailyRollConfig) {
-        SO_DailyRollConfig->Value = nullptr;
+    EmptyList(SO_IAPProductsList);
+    if (holders) {
+        EmptyConfig(holders->SO_VersionConfig);
+        EmptyConfig(holders->SO_DropConfig);
+        EmptyConfig(holders->SO_ForgeConfig);
+        EmptyConfig(holders->SO_CombatConfig);
     }
+    EmptyConfig(SO_DailyRollConfig);
+    if (holders) {
+        EmptyList(holders->SO_BaseMilestones);
+        EmptyList(holders->SO_AvailableCollectibles);
+        EmptyList(holders->SO_MotivationCollectibles);
+        EmptyList(holders->SO_CollectibleSets);
+        EmptyList(holders->SO_Hunts);
+        EmptyList(holders->SO_DailyRollDropLevels);
+        EmptyList(holders->SO_RewardMilestones);
+        EmptyList(holders->SO_PartyMoves);
+        EmptyList(holders->SO_TowerTreasures);
+        EmptyList(holders->SO_TowerLandings);
+        EmptyList(holders->SO_TowerDropTables);
+        EmptyList(holders->SO_TributeTables);
+        EmptyList(holders->SO_NpcBaseDatas);
+        EmptyList(holders->SO_DropTables);
+        EmptyList(holders->SO_NpcCategories);
+        EmptyList(holders->SO_Tilesets);
+        EmptyList(holders->SO_DungeonSimpleInfo);
+        EmptyList(holders->SO_DungeonSets);
+        EmptyList(holders->SO_DungeonChains);
+    }
+    // Dungeons, their base data, bosses and reward tables, the enhanced and
+    // by-category drop tables, the dungeon keys and the daily-roll tables.
     if (catalogue_) {
         catalogue_->Lookups.reset();
+    }
+    if (SO_MessageHistory) {
+        SO_MessageHistory->Value()->Messages().clear();
     }
     ClearEventCachedData();
     ClearLeaderboardRefs();

@@ -110,7 +110,10 @@ std::shared_ptr<CombatConfig> ParseCombatConfig(const cloud::DataSnapshot& node)
     config->MoveIndexPowerFactor = FloatChild(node, "MoveIndexPowerFactor");
     config->PartyAFLevelFactor = FloatChild(node, "PartyAFLevelFactor");
     config->PartyAFMemberFactor = FloatChild(node, "PartyAFMemberFactor");
-    config->PowerRatingFactor = FloatChild(node, "PowerRatingFactor");
+    // Optional: most nodes leave it out, and the factor then stays 0.
+    if (node.HasChild("PowerRatingFactor")) {
+        config->PowerRatingFactor = FloatChild(node, "PowerRatingFactor");
+    }
     return config;
 }
 
@@ -157,6 +160,52 @@ template <class Holder>
 engine::Task<List<typename Holder::Item::element_type>> Typed(engine::Task<void> fill, Holder& holder) {
     co_await fill;
     co_return *holder.Values();
+}
+
+// Every authored drop names its drop by the drop's own id, also one read
+// back from the cache (written before that id existed).
+void NameAuthoredDrop(QuestingAuthoredDrop& drop, const std::string& = {}) {
+    drop.Drop.IdKey = drop.IdKey();
+}
+
+engine::Task<void> NameAuthoredDrops(engine::Task<void> fill, QuestingAuthoredDropListVariable& holder) {
+    co_await fill;
+    for (const auto& drop : *holder.Values()) {
+        if (drop) {
+            NameAuthoredDrop(*drop);
+        }
+    }
+}
+
+// The landings the getter filled take their tilesets: from the holder, else
+// fetched by id one after the other. Two tilesets of one id leave the
+// landing's choice open, which fails the getter.
+engine::Task<void> LinkLandingTilesets(engine::Task<void> fill, JsonMixedSODataSource& gateway,
+                                       TowerLandingListVariable& landings, TilesetListVariable* tilesets) {
+    co_await fill;
+    const auto list = landings.Values();
+    for (const auto& landing : *list) {
+        if (!landing || jsonhelper::IsBlank(landing->TilesetId)) {
+            continue;
+        }
+        std::shared_ptr<Tileset> found;
+        if (tilesets) {
+            for (const auto& tileset : *tilesets->Values()) {
+                if (!tileset || tileset->IdKey != landing->TilesetId) {
+                    continue;
+                }
+                if (found) {
+                    throw std::runtime_error("More than one tileset " + landing->TilesetId +
+                                             " for a tower landing");
+                }
+                found = tileset;
+            }
+        }
+        if (!found) {
+            found = co_await gateway.GetTilesetById(landing->TilesetId);
+        }
+        landing->Tileset = std::move(found);
+    }
 }
 
 }  // namespace gamedatagetters
@@ -331,14 +380,15 @@ engine::Task<std::vector<std::shared_ptr<QuestingAuthoredDrop>>>
 JsonMixedSODataSource::GetQuestingAuthoredDrops() {
     auto& c = Catalogue();
     auto& holder = Need(HoldersOf(c).SO_QuestingAuthoredDrops, "SO_QuestingAuthoredDrops");
-    return Typed(
-        Joined<QuestingAuthoredDropListVariable, QuestingAuthoredDrop>(
-            c, "GetQuestingAuthoredDrops", holder,
-            With(Source(DP::PATH_QUESTAUTHOREDDROPS, DP::FILE_QUESTAUTHOREDDROPS, &V::QuestingAuthoredDrops,
-                        {"Questing", "AuthoredDrops"}, true, "Error reading authored drops from firebase."),
-                 &GameDataSource::WriteOnlyWhenFilled),
-            {}),
-        holder);
+    return Typed(NameAuthoredDrops(Joined<QuestingAuthoredDropListVariable, QuestingAuthoredDrop>(
+                                       c, "GetQuestingAuthoredDrops", holder,
+                                       With(Source(DP::PATH_QUESTAUTHOREDDROPS, DP::FILE_QUESTAUTHOREDDROPS,
+                                                   &V::QuestingAuthoredDrops, {"Questing", "AuthoredDrops"},
+                                                   true, "Error reading authored drops from firebase."),
+                                            &GameDataSource::WriteOnlyWhenFilled),
+                                       IdSetter<QuestingAuthoredDrop>(&NameAuthoredDrop)),
+                                   holder),
+                 holder);
 }
 
 engine::Task<std::vector<std::shared_ptr<NpcBaseData>>> JsonMixedSODataSource::GetNpcBaseDatas() {
@@ -514,13 +564,19 @@ engine::Task<void> JsonMixedSODataSource::GetTributeTables() {
 engine::Task<void> JsonMixedSODataSource::GetTowerLandings() {
     auto& c = Catalogue();
     auto& holder = Need(HoldersOf(c).SO_TowerLandings, "SO_TowerLandings");
-    return Joined<TowerLandingListVariable, TowerLanding>(
+    // Landings already held were linked by the call that brought them.
+    const bool held = HolderFilled(holder);
+    auto fill = Joined<TowerLandingListVariable, TowerLanding>(
         c, "GetTowerLandings", holder,
         With(Source(DP::PATH_TOWERLANDINGS, DP::FILE_TOWERLANDINGS, &V::TowerLandings,
                     {"Tpwer", "TowerLandings", "Landings"}, true,
                     "Error reading tower landings from firebase."),
              &GameDataSource::AddWithoutPresenceTest),
         {});
+    if (held) {
+        return fill;
+    }
+    return LinkLandingTilesets(std::move(fill), *this, holder, HoldersOf(c).SO_Tilesets);
 }
 
 engine::Task<void> JsonMixedSODataSource::GetAllTowerTreasure() {

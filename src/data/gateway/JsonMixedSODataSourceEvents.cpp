@@ -307,12 +307,13 @@ engine::Task<std::shared_ptr<DungeonEvent>> JsonMixedSODataSource::GetDungeonEve
         }
     }
     if (event) {
-        if (!event->CollectibleSet) {
+        if (!event->CollectibleSet && !IsBlank(event->ColSetId)) {
             event->CollectibleSet = co_await GetEventCollectibleSetById(event->ColSetId);
         }
         co_return event;
     }
-    if (StorageType() == DataStorageType::StreamingAssets) {
+    // A blank id would read the whole "EventData" node as one event.
+    if (StorageType() == DataStorageType::StreamingAssets || IsBlank(idKey)) {
         co_return nullptr;
     }
     std::weak_ptr<bool> alive = alive_;
@@ -328,7 +329,7 @@ engine::Task<std::shared_ptr<DungeonEvent>> JsonMixedSODataSource::GetDungeonEve
         }
         event = snapshot.Exists() ? ProcessDungeonEventData(snapshot) : nullptr;
     } catch (const std::exception& error) {
-        Debug::LogError("Error reading collectibles from firebase.");
+        Debug::LogError("Error reading the event " + idKey + " from firebase.");
         Debug::LogError(error.what());
         co_return nullptr;
     }
@@ -341,7 +342,10 @@ engine::Task<std::shared_ptr<DungeonEvent>> JsonMixedSODataSource::GetDungeonEve
             schedule.push_back(event);
         }
     }
-    event->CollectibleSet = co_await GetEventCollectibleSetById(event->ColSetId);
+    // An event without a set has nothing to look up.
+    if (!IsBlank(event->ColSetId)) {
+        event->CollectibleSet = co_await GetEventCollectibleSetById(event->ColSetId);
+    }
     co_return event;
 }
 
@@ -799,18 +803,18 @@ std::shared_ptr<InstancedEventDungeon> JsonMixedSODataSource::LoadCurrentEventDu
         Debug::LogError("No current event dungeon holder is set.");
         return nullptr;
     }
-    VaultreachFileManager::Instance().LoadCurrentEventDungeon(*SO_CurrentEventDungeon, SignedInEventUserId());
+    PlayerFiles().LoadCurrentEventDungeon(*SO_CurrentEventDungeon, SignedInEventUserId());
     return SO_CurrentEventDungeon->Value;
 }
 
 void JsonMixedSODataSource::SaveCurrentEventDungeon(const std::shared_ptr<InstancedEventDungeon>&) {
     if (SO_CurrentEventDungeon && SO_CurrentEventDungeon->Value) {
-        VaultreachFileManager::Instance().SaveCurrentEventDungeon(SO_CurrentEventDungeon->Value);
+        PlayerFiles().SaveCurrentEventDungeon(SO_CurrentEventDungeon->Value);
     }
 }
 
 void JsonMixedSODataSource::RemoveCurrentEventDungeon() {
-    VaultreachFileManager::Instance().RemoveCurrentEventDungeon();
+    PlayerFiles().RemoveCurrentEventDungeon();
 }
 
 void JsonMixedSODataSource::GetPlayerEventCollectibles() {
@@ -819,7 +823,7 @@ void JsonMixedSODataSource::GetPlayerEventCollectibles() {
         return;
     }
     auto& owned = *SO_InstancedEventCollectibles->Values();
-    VaultreachFileManager::Instance().LoadInstancedEventCollectibles(owned, SignedInEventUserId());
+    PlayerFiles().LoadInstancedEventCollectibles(owned, SignedInEventUserId());
     for (const auto& set : owned) {
         if (!set) {
             continue;
@@ -846,7 +850,7 @@ void JsonMixedSODataSource::GetPlayerEventCollectibles() {
 void JsonMixedSODataSource::SavePlayerEventCollectibles(
     const std::shared_ptr<InstancedEventCollectibles>& cols) {
     if (cols) {
-        VaultreachFileManager::Instance().SaveInstancedEventCollectibles(cols);
+        PlayerFiles().SaveInstancedEventCollectibles(cols);
     }
 }
 

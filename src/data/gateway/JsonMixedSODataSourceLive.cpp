@@ -443,6 +443,12 @@ void JsonMixedSODataSource::ProcessFirebaseIAPData(const cloud::DataSnapshot& sn
             known.push_back(std::move(purchase));
         } else {
             (*old)->PurchasedDates() = std::move(purchase->PurchasedDates());
+            // The first availability is kept once known; a record first seen
+            // without one (a purchase before the offer's time was written)
+            // takes it when it arrives.
+            if ((*old)->FirstAvailable.IsMinValue()) {
+                (*old)->FirstAvailable = purchase->FirstAvailable;
+            }
         }
     }
     if (SE_FirebaseIAPDataUpdated) {

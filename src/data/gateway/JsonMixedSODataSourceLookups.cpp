@@ -51,7 +51,9 @@ bool UsableId(const std::string& id, const char* what) {
     if (jsonhelper::IsBlank(id)) {
         return false;
     }
-    if (!gamedatacache::IsCacheComponent(id)) {
+    // An id the file system cannot take (too long) is still looked up in the
+    // cloud; only the cache passes it by.
+    if (!gamedatacache::IsSafeName(id)) {
         Debug::LogError(std::string("Refused the ") + what + " id \"" + id +
                         "\": not a valid path component");
         return false;
@@ -208,27 +210,32 @@ std::optional<gamedatacache::Path> RewardRowFile(const Pinned& pinned, const std
 
 std::shared_ptr<IDungeonRewardTableItem> LoadDungeonRewardItem(const Pinned& pinned, const std::string& id,
                                                                std::size_t slot) {
-    const auto file = RewardRowFile(pinned, id, slot);
-    if (!file || !engine::Files::FileExists(*file)) {
-        return nullptr;
-    }
-    const auto text = gamedatacache::ReadText(*file);
-    if (!text) {
-        return nullptr;
-    }
-    try {
-        return ParseRewardRow(*text);
-    } catch (const std::exception& error) {
-        gamedatacache::Discard(*file, error.what());
-        return nullptr;
-    }
+    return gamedatacache::Guarded("load failed, taken as a miss",
+                                  [&]() -> std::shared_ptr<IDungeonRewardTableItem> {
+                                      const auto file = RewardRowFile(pinned, id, slot);
+                                      if (!file || !engine::Files::FileExists(*file)) {
+                                          return nullptr;
+                                      }
+                                      const auto text = gamedatacache::ReadText(*file);
+                                      if (!text) {
+                                          return nullptr;
+                                      }
+                                      try {
+                                          return ParseRewardRow(*text);
+                                      } catch (const std::exception& error) {
+                                          gamedatacache::Discard(*file, error.what());
+                                          return nullptr;
+                                      }
+                                  });
 }
 
 void SaveDungeonRewardItem(const Pinned& pinned, const std::string& id, std::size_t slot,
                            const DungeonRewardRow& row) {
-    if (const auto file = RewardRowFile(pinned, id, slot)) {
-        gamedatacache::Write(*file, engine::RecordJson::ToJson(row, true));
-    }
+    gamedatacache::Guarded("save failed, nothing written", [&] {
+        if (const auto file = RewardRowFile(pinned, id, slot)) {
+            gamedatacache::Write(*file, engine::RecordJson::ToJson(row, true));
+        }
+    });
 }
 
 Where DungeonWhere(const std::string& id) {

@@ -50,6 +50,12 @@ namespace {
 // Keys carry one digit, so ten characters at most.
 constexpr int kMaxCharacterNumber = 9;
 
+// Anchored: backups, the party file and two-digit keys never match.
+const std::regex& CharacterFileName() {
+    static const std::regex name("PlayerCharacter[0-9]\\.json");
+    return name;
+}
+
 bool IsBlank(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
 }
@@ -296,10 +302,8 @@ bool JsonMixedSODataSource::BindCatalogue(PlayerCharacter& pc, const std::string
 
 std::vector<std::shared_ptr<PlayerCharacter>> JsonMixedSODataSource::LoadCharacterFolder(
     const std::filesystem::path& folder, bool heroes) {
-    // Anchored: backups, the party file and two-digit keys never match.
-    static const std::regex characterName("PlayerCharacter[0-9]\\.json");
     static const std::regex heroName(".+\\.json");
-    const std::regex& pattern = heroes ? heroName : characterName;
+    const std::regex& pattern = heroes ? heroName : CharacterFileName();
     const std::string userId = SignedInUserId();
     VaultreachFileManager& files = PlayerFiles();
 
@@ -426,14 +430,26 @@ std::shared_ptr<PlayerCharacter> JsonMixedSODataSource::CreatePlayerCharacter(
     const std::shared_ptr<Race>& r, bool genderFemale, const std::string& displayName) {
     std::set<int> used;
     int largest = 0;
+    auto use = [&](const std::string& key) {
+        if (const auto digit = FirstDigit(key)) {
+            used.insert(*digit);
+            largest = std::max(largest, *digit);
+        }
+    };
     if (cp) {
         for (const auto& member : cp->members) {
-            if (!member) {
-                continue;
+            if (member) {
+                use(member->KeyId);
             }
-            if (const auto digit = FirstDigit(member->KeyId)) {
-                used.insert(*digit);
-                largest = std::max(largest, *digit);
+        }
+    }
+    // A character file the list skipped (its class or race unknown to this
+    // catalogue) still owns its key: a new character must not overwrite it.
+    const std::filesystem::path folder = PlayerFiles().CharacterFolder();
+    if (engine::Files::FolderExists(folder)) {
+        for (const std::string& name : engine::Files::ListFiles(folder)) {
+            if (std::regex_match(name, CharacterFileName())) {
+                use(name);
             }
         }
     }

@@ -106,6 +106,14 @@ void AtomicSave(std::recursive_mutex& lock, const Path& path, const std::shared_
     Files::WriteAtomic(path, text);
 }
 
+// A damaged file that a fresh record is about to replace, kept for support
+// as "<file>.corrupt".
+void KeepAside(const Path& path) {
+    const Path aside(path.string() + ".corrupt");
+    Files::Move(path, aside);
+    Debug::LogFormat("Kept the damaged file {0} as {1}", path.string(), aside.string());
+}
+
 void RemoveFile(std::recursive_mutex& lock, const Path& path) {
     const Guard guard(lock);
     Files::DeleteFile(path);
@@ -178,6 +186,7 @@ void VaultreachFileManager::LoadPlayerSettings(PlayerSettingsVariable& holder, c
             Report(InvalidJsonFileException(kSettingsFile, userId), userId);
         } catch (const engine::InvalidJsonError&) {
             Report(InvalidJsonFileException(kSettingsFile, userId, std::current_exception()), userId);
+            KeepAside(path);
         }
     }
     auto fresh = std::make_shared<VaultreachPlayerSettings>();
@@ -198,8 +207,7 @@ void VaultreachFileManager::LoadCharacterParty(CharacterPartyVariable& holder, c
                 return;
             } catch (const engine::InvalidJsonError&) {
                 Report(InvalidCharacterPartyException(userId, std::current_exception()), userId);
-                // Kept for support: the fresh party below replaces the file.
-                Files::Move(path, Path(path.string() + ".corrupt"));
+                KeepAside(path);
             }
         }
     }

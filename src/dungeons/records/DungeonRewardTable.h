@@ -152,6 +152,22 @@ struct TableItemKey : IDungeonRewardTableItem {
     }
 };
 
+// The currency a currency row's kind stands for.
+constexpr PurchaseCurrency CurrencyOfKind(DungeonRewardItemType kind) {
+    switch (kind) {
+        case DungeonRewardItemType::Xp:
+            return PurchaseCurrency::XP;
+        case DungeonRewardItemType::Element:
+            return PurchaseCurrency::Element;
+        case DungeonRewardItemType::Everlerium:
+            return PurchaseCurrency::Everlerium;
+        case DungeonRewardItemType::EveBolt:
+            return PurchaseCurrency::EveBolts;
+        default:
+            return PurchaseCurrency::Gold;
+    }
+}
+
 // XP, gold, element, everlerium and eve-bolt rows.
 struct TableItemCurrency : IDungeonRewardTableItem {
     PurchaseCurrency Currency = PurchaseCurrency::Gold;
@@ -295,6 +311,10 @@ void DungeonRewardRow::Fields(V& v) {
         v("rewardItemType", kind);
         Row = MakeDungeonRewardRow(kind);
         VisitDungeonRewardRow(*Row, [&](auto& typed) { typed.Fields(v); });
+        // The kind names the currency; a text that says otherwise is ignored.
+        if (auto* currency = dynamic_cast<TableItemCurrency*>(Row.get())) {
+            currency->Currency = CurrencyOfKind(kind);
+        }
     }
 }
 

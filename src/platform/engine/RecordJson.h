@@ -29,6 +29,9 @@
 //   crashes on damaged text and never leaves a record half read (the
 //   overwrite form reads into a copy first).
 // - Fields not listed (run-time links, date-times) are never read or written.
+// - A record with `void AfterRead()` has it called once its fields are read;
+//   whatever it throws is an InvalidJsonError at the record's path, so a
+//   field whose text only the record can check fails the read like bad JSON.
 // - A type of its own that is stored as a JSON string specialises
 //   JsonText<T> with `static std::string ToText(const T&)` and
 //   `static T FromText(std::string_view)` (throwing on bad text).
@@ -222,6 +225,15 @@ void ReadValue(const JsonNode& node, T& out, const JsonPath& path) {
         node.RequireObject(path);
         FieldReader fields{node, path};
         out.Fields(fields);
+        if constexpr (requires { out.AfterRead(); }) {
+            try {
+                out.AfterRead();
+            } catch (const InvalidJsonError&) {
+                throw;
+            } catch (const std::exception& error) {
+                JsonNode::Fail(path, error.what());
+            }
+        }
     } else if constexpr (IsSharedPtr<T>::value) {
         auto fresh = std::make_shared<typename T::element_type>();
         ReadValue(node, *fresh, path);

@@ -1,4 +1,5 @@
 #include "data/catalogue/records/CatalogueHolders.h"
+#include "data/catalogue/records/GameDataHolders.h"
 #include "platform/engine/Log.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,20 @@ std::shared_ptr<NpcCategory> MakeCategory(const std::string& id, int index,
         category->Npcs.push_back(npc);
     }
     return category;
+}
+
+TEST(UpgradeListVariableTest, TwoUpgradesWithOneIdAreBothKept) {
+    UpgradeListVariable holder;
+    auto first = std::make_shared<Upgrade>();
+    first->IdKey = "upg_gold";
+    first->BaseCost = 10;
+    auto second = std::make_shared<Upgrade>(*first);
+    second->BaseCost = 20;
+    holder.SetValues(std::make_shared<std::vector<std::shared_ptr<Upgrade>>>(
+        std::vector<std::shared_ptr<Upgrade>>{first, second, first}));
+    ASSERT_EQ(holder.Values()->size(), 2u) << "the same record twice is still one";
+    EXPECT_EQ((*holder.Values())[0], first);
+    EXPECT_EQ((*holder.Values())[1], second);
 }
 
 TEST(NpcCategoriesListVariableTest, WriteDropsRepeatedIdsAndSortsStablyByIndex) {

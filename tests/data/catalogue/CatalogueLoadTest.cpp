@@ -178,5 +178,28 @@ TEST_F(CatalogueLoadTest, SetMissingFromThePackageComesFromTheCloudIsCachedAndRe
     EXPECT_EQ(holders->SO_Races->Values()->front()->KeyId, races->Items.front()->KeyId);
 }
 
+TEST_F(CatalogueLoadTest, WithEveryPackagedSetRemovedTheCatalogueLoadsWholeFromTheCloud) {
+    fs::remove_all(Packaged() / "v");
+    auto run = LoadOnce();
+    ASSERT_EQ(run->loaded.count, 1) << run->log;
+    EXPECT_EQ(Occurrences(run->log, " LOADED"), 40) << run->log;
+    EXPECT_EQ(Occurrences(run->log, "UNABLE TO LOAD"), 0) << run->log;
+    EXPECT_EQ(Occurrences(run->log, "not in streaming assets"), 40) << run->log;
+    EXPECT_FALSE(holders->SO_VrcMessages->Values()->empty()) << "the message templates come from the seed";
+    ASSERT_TRUE(holders->SO_CombatConfig->Value);
+}
+
+TEST_F(CatalogueLoadTest, DamagedPackagedFileIsReportedWithItsFullPathAndTheSetComesFromTheCloud) {
+    std::ofstream(RacesPackaged(), std::ios::trunc) << "{\"Items\": [{\"KeyId\": ";
+    auto run = LoadOnce();
+    ASSERT_EQ(run->loaded.count, 1) << run->log;
+    EXPECT_EQ(holders->SO_Races->Values()->size(), 3u);
+    Cloud().Flush();
+    const std::string reports = ReadAll(Cloud().Folder() / "crash-reports.jsonl");
+    EXPECT_NE(reports.find("Invalid Json File " + RacesPackaged().lexically_normal().generic_string() + ". "),
+              std::string::npos)
+        << reports;
+}
+
 }  // namespace
 }  // namespace vr::testing

@@ -133,6 +133,28 @@ TEST(DungeonRewardRow, KeepsTheOwnFieldsOfItsClass) {
     EXPECT_EQ(exact->Quantity(), 15);
 }
 
+TEST(DungeonRewardRow, CurrencyRowTakesItsCurrencyFromItsKind) {
+    struct Case {
+        int kind;
+        PurchaseCurrency currency;
+    };
+    for (const Case c : {Case{12, PurchaseCurrency::XP}, Case{13, PurchaseCurrency::Gold},
+                         Case{14, PurchaseCurrency::Element}, Case{15, PurchaseCurrency::Everlerium},
+                         Case{16, PurchaseCurrency::EveBolts}}) {
+        // Every text claims a currency of another kind (or none at all).
+        for (const char* claimed : {R"(,"Currency":1)", R"(,"Currency":3)", ""}) {
+            const std::string json = R"({"rewardItemType":)" + std::to_string(c.kind) +
+                                     R"(,"weightRating":1,"quantity":2,"Amount":40)" + claimed + "}";
+            const auto row = engine::RecordJson::FromJson<DungeonRewardRow>(json);
+            ASSERT_TRUE(row) << json;
+            const auto* currency = dynamic_cast<const TableItemCurrency*>(row->Row.get());
+            ASSERT_NE(currency, nullptr) << json;
+            EXPECT_EQ(currency->Currency, c.currency) << json;
+            EXPECT_EQ(currency->Amount, 40) << json;
+        }
+    }
+}
+
 TEST(DungeonRewardRow, RenownIgnoresAWrittenKind) {
     TableItemRenown renown;
     renown.SetRewardItemType(DungeonRewardItemType::Gold);

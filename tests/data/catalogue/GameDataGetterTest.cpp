@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace vr::testing {
 namespace {
 
@@ -236,6 +238,83 @@ TEST_F(GameDataGetterTest, ConfigReadFailureLogsTheDataVersion) {
     Finish(task);
     EXPECT_TRUE(log.Contains("Error reading version v1 config from firebase."));
     EXPECT_FALSE(holder.Value);
+}
+
+TEST_F(GameDataGetterTest, CachedConfigThatIsAnEmptyObjectIsDamagedAndFetchedAgain) {
+    Seed("CoreData/v1/Config/Tuning", R"({"Speed": 5, "Mode": "fast"})");
+    Connect();
+    const auto file = CacheRoot() / "v1" / "Conf" / "t" / "2" / "Tuning.json";
+    for (const char* cached : {"{}", " { \n } "}) {
+        cloud::testing::WriteFile(file, cached);
+        TuningVariable holder;
+        engine::Log::Capture log;
+        auto task =
+            GetConfigSet<TuningVariable, Tuning>(context, holder, TuningSource(), &ParseWholeNode<Tuning>);
+        Finish(task);
+        ASSERT_TRUE(holder.Value) << cached;
+        EXPECT_EQ(holder.Value->Speed, 5) << cached;
+        EXPECT_TRUE(log.Contains("deleted unreadable file")) << cached;
+        EXPECT_NE(engine::Files::ReadText(file).find("fast"), std::string::npos) << "written again";
+    }
+}
+
+// File-system faults below the cache root, each made before the getter runs.
+struct FileSystemFault {
+    const char* name;
+    std::function<void(const std::filesystem::path& cacheRoot)> make;
+    bool logged = true;  // false: the cache clears it away by itself
+};
+
+class CacheFileSystemFault : public GameDataGetterTest,
+                             public ::testing::WithParamInterface<FileSystemFault> {};
+
+TEST_P(CacheFileSystemFault, IsAMissWithALogLineAndTheSetComesFromTheCloud) {
+    Seed("CoreData/v1/Treasure/Gems", R"({"g1": {"Weight": 1}})");
+    Connect();
+    GetParam().make(CacheRoot());
+    GemListVariable holder;
+    engine::Log::Capture log;
+    auto task = GetListSet<GemListVariable, Gem>(context, holder, GemSource(), GemId());
+    Finish(task);
+    ASSERT_TRUE(task.IsCompletedSuccessfully()) << log.Text();
+    EXPECT_EQ(IdsOf(holder.Values()), (std::vector<std::string>{"g1"}));
+    EXPECT_EQ(log.Contains("Game-data cache: "), GetParam().logged) << log.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CacheFileSystemFault,
+    ::testing::Values(FileSystemFault{"FileWhereTheSetFolderShouldBe",
+                                      [](const std::filesystem::path& root) {
+                                          cloud::testing::WriteFile(root / "v1" / "Gems", "not a folder");
+                                      }},
+                      FileSystemFault{"FileWhereTheVersionFolderShouldBe",
+                                      [](const std::filesystem::path& root) {
+                                          cloud::testing::WriteFile(root / "v1" / "Gems" / "g" / "3",
+                                                                    "not a folder");
+                                      },
+                                      false},
+                      FileSystemFault{"FileWhereTheCacheRootShouldBe",
+                                      [](const std::filesystem::path& root) {
+                                          std::filesystem::remove_all(root);
+                                          cloud::testing::WriteFile(root, "not a folder");
+                                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameDataGetterTest, DataVersionTooLongForTheFileSystemIsAMissAndTheSetComesFromTheCloud) {
+    const std::string longVersion(300, 'v');
+    // A name that long cannot be a seed file of its own.
+    Seed("CoreData", R"({")" + longVersion + R"(": {"Treasure": {"Gems": {"g1": {"Weight": 1}}}}})");
+    Connect();
+    version.Value = longVersion;
+    auto source = GemSource();
+    source.KeptReference = false;
+    GemListVariable holder;
+    engine::Log::Capture log;
+    auto task = GetListSet<GemListVariable, Gem>(context, holder, source, GemId());
+    Finish(task);
+    ASSERT_TRUE(task.IsCompletedSuccessfully()) << log.Text();
+    EXPECT_EQ(IdsOf(holder.Values()), (std::vector<std::string>{"g1"}));
+    EXPECT_TRUE(log.Contains("Game-data cache") || log.Contains("refused the path component")) << log.Text();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <regex>
 
 namespace vr::testing {
 namespace {
@@ -51,6 +52,7 @@ protected:
         versions->DungeonRewardDropTables = versions->Tilesets = versions->NPCCategories = 1;
         versions->NPCBaseData = versions->DropTables = versions->LeagueDropTables = 1;
         versions->DailyRollDropLevels = versions->DailyRollDropTables = versions->DailyRollConfig = 1;
+        versions->TowerLandings = versions->QuestingAuthoredDrops = 1;
         assets.GetOrCreate<DataVersionsConfigVariable>("SO_DataVersionsConfig").Value = versions;
     }
 
@@ -245,6 +247,66 @@ INSTANTIATE_TEST_SUITE_P(Cases, DailyRollChoiceTest,
                          ::testing::Values(RollCase{5, 29, 2}, RollCase{7, 29, 3}, RollCase{4, 30, 1},
                                            RollCase{5, 30, 2}, RollCase{0, -1, 0}, RollCase{5, 60, 3},
                                            RollCase{2, 60, 2}, RollCase{9, 61, 1}));
+
+TEST_F(GameDataLookupsTest, IdTooLongForTheFileSystemIsACacheMissNotAFault) {
+    const std::string id(300, 'T');
+    engine::Log::Capture log;
+    EXPECT_FALSE(Await(gateway->GetTilesetById(id)));
+    EXPECT_FALSE(Await(gateway->GetDungeonById(id)));
+    EXPECT_TRUE(log.Contains("Game-data cache") || log.Contains("refused the path component")) << log.Text();
+}
+
+TEST_F(GameDataLookupsTest, TowerLandingsTakeTheirTilesetsFromTheHolderElseByIdAndTwoOfOneIdFail) {
+    auto& holders = run->engine.Assets().GetOrCreate<GameDataHolders>("GameDataHolders");
+    Await(gateway->GetTowerLandings());
+    const auto& landings = *holders.SO_TowerLandings->Values();
+    ASSERT_FALSE(landings.empty());
+    for (const auto& landing : landings) {
+        ASSERT_TRUE(landing->Tileset) << "fetched by id: " << landing->TilesetId;
+        EXPECT_EQ(landing->Tileset->IdKey, landing->TilesetId);
+    }
+
+    Start();
+    auto& fresh = run->engine.Assets().GetOrCreate<GameDataHolders>("GameDataHolders");
+    auto held = std::make_shared<Tileset>();
+    held->IdKey = "TS_Tower";
+    fresh.SO_Tilesets->Values()->push_back(held);
+    Await(gateway->GetTowerLandings());
+    for (const auto& landing : *fresh.SO_TowerLandings->Values()) {
+        EXPECT_EQ(landing->Tileset, held) << "the holder's tileset first";
+    }
+
+    Start();
+    auto& twice = run->engine.Assets().GetOrCreate<GameDataHolders>("GameDataHolders");
+    for (int i = 0; i < 2; ++i) {
+        auto same = std::make_shared<Tileset>();
+        same->IdKey = "TS_Tower";
+        twice.SO_Tilesets->Values()->push_back(same);
+    }
+    auto task = gateway->GetTowerLandings();
+    for (int i = 0; i < 500 && !task.IsCompleted(); ++i) {
+        Cloud().Update();
+        run->engine.Frame(0.02f);
+    }
+    EXPECT_TRUE(task.IsFaulted()) << "two tilesets of one id leave the choice open";
+}
+
+TEST_F(GameDataLookupsTest, AuthoredDropsNameTheirDropByTheirOwnIdFromTheCloudAndFromTheCache) {
+    for (int runs = 0; runs < 2; ++runs) {
+        const auto drops = Await(gateway->GetQuestingAuthoredDrops());
+        ASSERT_FALSE(drops.empty());
+        for (const auto& drop : drops) {
+            EXPECT_EQ(drop->Drop.IdKey, drop->IdKey()) << (runs == 0 ? "cloud" : "cache");
+        }
+        const auto file = Cache() / "Quest" / "adrp" / "1" / "AuthoredDrops.json";
+        ASSERT_TRUE(fs::exists(file));
+        // A cache written before the drops took their ids.
+        const std::string text = engine::Files::ReadText(file);
+        engine::Files::WriteAtomic(file,
+                                   std::regex_replace(text, std::regex(R"(("IdKey"\s*:\s*"))"), "$1stale_"));
+        Start();
+    }
+}
 
 }  // namespace
 }  // namespace vr::testing

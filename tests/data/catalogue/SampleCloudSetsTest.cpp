@@ -37,13 +37,22 @@ struct CloudHuntNode {
         v("Collectibles", Collectibles);
     }
 };
+struct MessagingNode {
+    std::map<std::string, VrcMessage2> VrcMessages2;
+    template <class V>
+    void Fields(V& v) {
+        v("VrcMessages2", VrcMessages2);
+    }
+};
 struct CloudListsNode {
     CloudCharacterNode Character;
     CloudHuntNode TheHunt;
+    MessagingNode Messaging;
     template <class V>
     void Fields(V& v) {
         v("Character", Character);
         v("TheHunt", TheHunt);
+        v("Messaging", Messaging);
     }
 };
 struct CloudListsRoot {
@@ -51,13 +60,6 @@ struct CloudListsRoot {
     template <class V>
     void Fields(V& v) {
         v("v1", v1);
-    }
-};
-struct MessagingRoot {
-    std::map<std::string, VrcMessage2> VrcMessages2;
-    template <class V>
-    void Fields(V& v) {
-        v("VrcMessages2", VrcMessages2);
     }
 };
 struct TmpDataRoot {
@@ -130,10 +132,9 @@ TEST_F(SampleCloudSetsTest, ClassMovesSitUnderTheirClassKeyedByMoveId) {
     EXPECT_EQ(cloudMoves, Ids(catalogue.ClassMoves, [](const auto& r) { return r.KeyId; }));
 }
 
-TEST_F(SampleCloudSetsTest, MessagesAndDungeonRowsLieInTheirOwnSeedFiles) {
-    const auto messages =
-        ReadRecord<MessagingRoot>(std::string(VR_ASSETS_DIR) + "/cloud-seed/Messaging.json");
-    EXPECT_EQ(Keys(messages.VrcMessages2), Ids(catalogue.Messages, [](const auto& r) { return r.IdKey; }));
+TEST_F(SampleCloudSetsTest, MessagesLieUnderTheDataVersionAndDungeonRowsInTheirOwnSeedFile) {
+    EXPECT_EQ(Keys(cloud.Messaging.VrcMessages2),
+              Ids(catalogue.Messages, [](const auto& r) { return r.IdKey; }));
     const auto tmp = ReadRecord<TmpDataRoot>(std::string(VR_ASSETS_DIR) + "/cloud-seed/TmpData.json");
     EXPECT_EQ(Keys(tmp.v1.Dungeon.TMP_VRCs),
               Ids(catalogue.DungeonSimpleInfo, [](const auto& r) { return r.DungeonIdKey; }));

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
 #include <string>
 
 namespace vr {
@@ -324,7 +325,9 @@ TEST_P(SpecialKindDamageTest, DamagedSettingsGiveFreshSettingsWrittenBackAndRepo
     auto settings = std::make_shared<VaultreachPlayerSettings>();
     settings->CurrentLanguage = "good";
     files.SavePlayerSettings(settings);
-    Damage(files.SettingsFolder() / "PlayerSettings.json", GetParam());
+    const Path path = files.SettingsFolder() / "PlayerSettings.json";
+    Damage(path, GetParam());
+    const std::string damaged = Files::ReadText(path);
     PlayerSettingsVariable holder;
     files.LoadPlayerSettings(holder, user);
     ASSERT_NE(holder.Value, nullptr);
@@ -336,6 +339,11 @@ TEST_P(SpecialKindDamageTest, DamagedSettingsGiveFreshSettingsWrittenBackAndRepo
     }
     EXPECT_EQ(holder.Value->CurrentDifficulty, DebugDifficulty::Normal);
     EXPECT_EQ(reports.messages, std::vector<std::string>{"Invalid Json File PlayerSettings.json. user-1"});
+    const Path corrupt = files.SettingsFolder() / "PlayerSettings.json.corrupt";
+    EXPECT_EQ(Files::FileExists(corrupt), IsDamage()) << "a damaged file is kept before it is replaced";
+    if (IsDamage()) {
+        EXPECT_EQ(Files::ReadText(corrupt), damaged);
+    }
     PlayerSettingsVariable reread;
     files.LoadPlayerSettings(reread, user);
     EXPECT_EQ(reread.Value->CurrentDifficulty, DebugDifficulty::Normal) << "the fresh settings were written";
@@ -373,6 +381,55 @@ TEST_P(SpecialKindDamageTest, DamagedEventCollectibleSetIsLeftOut) {
 
 INSTANTIATE_TEST_SUITE_P(Files, SpecialKindDamageTest, ::testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(NameOf(info.param)); });
+
+// Big-number texts that are no number, each in place of a good one.
+const char* const kBadNumbers[] = {"12x", "", " ", "--3", "7 7", "１２"};
+
+class BadNumberTextTest : public DamageFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    // The saved text with the given field's number text replaced.
+    static std::string WithNumber(const std::string& text, const std::string& field,
+                                  const std::string& number) {
+        const std::regex key("(\"" + field + R"("\s*:\s*\{\s*"ValueString"\s*:\s*")[^"]*")");
+        EXPECT_TRUE(std::regex_search(text, key)) << field;
+        return std::regex_replace(text, key, "$1" + number + "\"");
+    }
+    bool IsBad() const { return std::string(GetParam()) != ""; }
+};
+
+TEST_P(BadNumberTextTest, CharacterWithABadNumberIsRestoredFromItsBackup) {
+    auto pc = std::make_shared<PlayerCharacter>();
+    pc->KeyId = "PlayerCharacter2";
+    pc->goldEarned = QMBigInteger(11);
+    files.SavePlayerCharacter(pc);
+    pc->goldEarned = QMBigInteger(22);
+    files.SavePlayerCharacter(pc);
+    const Path path = CharacterFolder() / "PlayerCharacter2.json";
+    Files::WriteText(path, WithNumber(Files::ReadText(path), "goldEarned", GetParam()));
+
+    const auto back = files.LoadPlayerCharacter(path, user);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->goldEarned.Value().ToString(), IsBad() ? "11" : "0") << "read, not thrown later";
+}
+
+TEST_P(BadNumberTextTest, PartyWithABadNumberIsKeptAsideReportedAndReplaced) {
+    auto party = std::make_shared<CharacterParty>();
+    party->KeyId = "PlayerCharacterParty.json";
+    party->elementEarned = QMBigInteger(77);
+    files.SaveCharacterParty(party);
+    const Path path = CharacterFolder() / "PlayerCharacterParty.json";
+    Files::WriteText(path, WithNumber(Files::ReadText(path), "elementEarned", GetParam()));
+
+    CharacterPartyVariable holder;
+    files.LoadCharacterParty(holder, user);
+    ASSERT_NE(holder.Value, nullptr);
+    EXPECT_EQ(holder.Value->elementEarned.Value().ToString(), IsBad() ? "10" : "0");
+    EXPECT_EQ(reports.messages.size(), IsBad() ? 1u : 0u);
+    EXPECT_EQ(Files::FileExists(CharacterFolder() / "PlayerCharacterParty.json.corrupt"), IsBad());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, BadNumberTextTest, ::testing::ValuesIn(kBadNumbers),
+                         [](const auto& info) { return "Text" + std::to_string(info.index); });
 
 }  // namespace
 }  // namespace vr

@@ -4,6 +4,7 @@
 #include "data/gateway/VaultreachFileManager.h"
 #include "events/records/EventHolders.h"
 #include "events/records/InstancedEventDungeon.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Task.h"
 
 #include <gtest/gtest.h>
@@ -292,6 +293,28 @@ TEST_F(EventCloudDataTest, RunFilesRoundTripAndCollectiblesLinkToTheirSet) {
     for (const auto& owned : values) {
         EXPECT_EQ(owned->items[0]->Collectible == gem, owned->SetIdKey == "cs1") << owned->SetIdKey;
     }
+}
+
+TEST_F(EventCloudDataTest, EventByIdLogsAFailedReadAsAnEventReadAndNeedsNoSetForABlankId) {
+    Launch& launch = Ready();
+    launch.cloud->SetOffline(true);
+    {
+        engine::Log::Capture log;
+        EXPECT_EQ(Await(launch, launch.gateway->GetDungeonEventById("evt_now")), nullptr);
+        EXPECT_TRUE(log.Contains("Error reading the event evt_now from firebase."));
+        EXPECT_FALSE(log.Contains("collectibles"));
+    }
+    launch.cloud->SetOffline(false);
+    engine::Log::Capture log;
+    const auto event = Await(launch, launch.gateway->GetDungeonEventById("evt_now"));
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->CollectibleSet, nullptr);
+    EXPECT_EQ(Schedule(launch).Values()->size(), 1u);
+    EXPECT_EQ(Await(launch, launch.gateway->GetDungeonEventById("evt_now")), event)
+        << "found in the schedule";
+    EXPECT_EQ(Await(launch, launch.gateway->GetDungeonEventById(" ")), nullptr);
+    EXPECT_EQ(Schedule(launch).Values()->size(), 1u) << "a blank id reads nothing";
+    EXPECT_FALSE(log.Contains("Error"));
 }
 
 TEST_F(EventCloudDataTest, LoadingTheRunsDungeonDataTwiceDoesNotDoubleItsCategories) {

@@ -69,6 +69,42 @@ INSTANTIATE_TEST_SUITE_P(Builds, VersionGateTest,
                                            GateCase{"abc", "1.0.0.20", 15, false, true, true},
                                            GateCase{"1.0.0.10", "", 15, false, false, true}));
 
+struct UnparsableCase {
+    const char* minVersion;
+    const char* recoVersion;
+    const char* appVersion;
+    const char* reported;
+};
+
+class UnparsableVersionTest : public GatewayTest, public ::testing::WithParamInterface<UnparsableCase> {};
+
+TEST_P(UnparsableVersionTest, GameStartsAndTheCrashReportsNameTheText) {
+    const UnparsableCase c = GetParam();
+    Launch& launch = SignedIn();
+    auto platform = std::make_shared<PlatformVersionInfo>();
+    platform->MinVersion = c.minVersion;
+    platform->RecoVersion = c.recoVersion;
+    launch.Asset<PlatformVersionInfoVariable>("SO_PlatformVersionInfo").Value = platform;
+    auto build = std::make_shared<BuildNumber>();
+    build->appVersion = c.appVersion;
+    build->mobileBuildNumber = 15;
+    launch.Asset<BuildNumberVariable>("SO_BuildNumber").Value = build;
+    Recorder<> require(launch.Asset<GameEvent>("SE_RequireAppUpdate"));
+    Recorder<> ready(launch.Asset<GameEvent>("DataGatewayInitializedGameEvent"));
+    launch.Asset<GameEventBool>("UserAuthenticatedGameEvent").Raise(true);
+    EXPECT_EQ(require.count, 0);
+    EXPECT_EQ(ready.count, 1);
+    launch.cloud->Flush();
+    const std::string reports = ReadText(launch.cloud->Folder() / "crash-reports.jsonl");
+    EXPECT_NE(reports.find(std::string("\\\"") + c.reported + "\\\""), std::string::npos) << reports;
+    EXPECT_NE(reports.find("not a dotted version"), std::string::npos) << reports;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, UnparsableVersionTest,
+                         ::testing::Values(UnparsableCase{"9.x", "1.0.0.1", "1.0.0", "9.x"},
+                                           UnparsableCase{"1.0.0.0", "1.0..1", "1.0.0", "1.0..1"},
+                                           UnparsableCase{"9.0.0.0", "9.0.0.0", "beta", "beta.15"}));
+
 TEST_F(GatewayTest, GateWithoutPlatformRecordPassesAndLaterStopNeverClearsTheFlag) {
     Launch& launch = NewLaunch();
     launch.Install();

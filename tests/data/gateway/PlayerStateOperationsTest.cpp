@@ -9,6 +9,8 @@
 #include "data/gateway/IDataSource.h"
 #include "data/gateway/JsonMixedSODataSource.h"
 #include "data/gateway/PlayerFileTestSupport.h"
+#include "events/records/InstancedEventCollectibles.h"
+#include "events/records/InstancedEventDungeon.h"
 #include "forge/records/PlayerCharacterSpecialPowers.h"
 #include "gear/records/GearLootTableItem.h"
 #include "loot/records/RewardHistory.h"
@@ -280,6 +282,49 @@ INSTANTIATE_TEST_SUITE_P(
                                      "PlayerCharacter6", "PlayerCharacter7", "PlayerCharacter9"},
                                     "PlayerCharacter8"}));
 
+struct KeptKeyCase {
+    std::vector<std::string> members;
+    std::vector<std::string> skippedOnDisk;  // files whose class the catalogue lacks
+    std::string expected;
+};
+
+class SkippedCharacterKeys : public PlayerStateTest, public ::testing::WithParamInterface<KeptKeyCase> {};
+
+TEST_P(SkippedCharacterKeys, NewCharacterNeverTakesTheKeyOfAFileOnDisk) {
+    const KeptKeyCase c = GetParam();
+    std::map<std::string, std::string> before;
+    for (const auto& key : c.skippedOnDisk) {
+        files.SavePlayerCharacter(Character(key, "Ghost"));
+        before[key] = Read(CharacterFolder() / (key + ".json"));
+    }
+    ASSERT_TRUE(Source().GetPlayerCharacters().empty());
+
+    const auto pc = Source().CreatePlayerCharacter(PartyWith(c.members), warrior, elf, false, "Bo");
+    ASSERT_TRUE(pc);
+    EXPECT_EQ(pc->KeyId, c.expected);
+    Source().SavePlayerCharacter(pc);
+    for (const auto& [key, text] : before) {
+        EXPECT_EQ(Read(CharacterFolder() / (key + ".json")), text) << key;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByFiles, SkippedCharacterKeys,
+    ::testing::Values(KeptKeyCase{{}, {"PlayerCharacter1"}, "PlayerCharacter0"},
+                      KeptKeyCase{{}, {"PlayerCharacter0", "PlayerCharacter1"}, "PlayerCharacter2"},
+                      KeptKeyCase{{"PlayerCharacter0"}, {"PlayerCharacter1"}, "PlayerCharacter2"},
+                      KeptKeyCase{{"PlayerCharacter2"}, {"PlayerCharacter0"}, "PlayerCharacter1"}));
+
+TEST_F(PlayerStateTest, NoKeyLeftBesideSkippedFilesIsRefused) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < 9; ++i) {
+        keys.push_back("PlayerCharacter" + std::to_string(i));
+    }
+    files.SavePlayerCharacter(Character("PlayerCharacter9", "Ghost"));
+
+    EXPECT_EQ(Source().CreatePlayerCharacter(PartyWith(keys), warrior, elf, false, "Ten"), nullptr);
+}
+
 TEST_F(PlayerStateTest, EleventhCharacterIsRefused) {
     std::vector<std::string> keys;
     for (int i = 0; i < 10; ++i) {
@@ -528,6 +573,31 @@ TEST_F(PlayerStateTest, AdLadderTypesBenefitsUpToLoadoutSlotsOnly) {
     ASSERT_EQ(held.size(), 2u);
     EXPECT_TRUE(held[0]->Reward.RewardItem());
     EXPECT_FALSE(held[1]->Reward.RewardItem());
+}
+
+TEST_F(PlayerStateTest, EventFilesGoThroughTheGatewaysFileStoreAndItsCrashReports) {
+    std::filesystem::create_directories(CharacterFolder());
+    auto run = std::make_shared<InstancedEventDungeon>();
+    run->EventDungeonIdKey = "evd_1";
+    gateway.SO_CurrentEventDungeon->Value = run;
+    Source().SaveCurrentEventDungeon(nullptr);
+    const auto runFile = CharacterFolder() / "CurrentEventDungeon.json";
+    ASSERT_TRUE(std::filesystem::exists(runFile));
+    auto cols = std::make_shared<InstancedEventCollectibles>();
+    cols->SetIdKey = "SetA";
+    Source().SavePlayerEventCollectibles(cols);
+    const auto colsFile = CharacterFolder() / "evt" / "cols" / "SetA.json";
+    ASSERT_TRUE(std::filesystem::exists(colsFile));
+
+    Write(runFile, "{\"EventDungeonIdKey\": ");
+    Write(colsFile, "[1, 2");
+    gateway.SO_CurrentEventDungeon->Value = nullptr;
+    EXPECT_EQ(Source().LoadCurrentEventDungeon(true), nullptr);
+    Source().GetPlayerEventCollectibles();
+    EXPECT_EQ(reports.messages.size(), 2u);
+
+    Source().RemoveCurrentEventDungeon();
+    EXPECT_FALSE(std::filesystem::exists(runFile));
 }
 
 TEST_F(PlayerStateTest, DeletingCharacterRemovesItsFileAndBackup) {

@@ -111,7 +111,9 @@ TEST_P(AtomicWriteCrashTest, KilledWriterLeavesTheOldOrTheNewFileNeverATornOne) 
         if (GetParam() == Mode::WithBackup && Files::FileExists(backup)) {
             const long previous = GenerationOf(Files::ReadText(backup));
             ASSERT_GE(previous, 0) << "round " << round << ": the backup is torn";
-            ASSERT_LT(previous, now) << "round " << round;
+            // A kill between the backup's rename and the target's leaves the
+            // backup a copy of the target: the same generation, nothing lost.
+            ASSERT_LE(previous, now) << "round " << round << ": the backup is newer than the file";
         }
         roundsThatSaved += now > last ? 1 : 0;
         last = now;

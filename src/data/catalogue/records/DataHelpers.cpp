@@ -20,16 +20,15 @@ void Refuse(std::string_view component) {
 }
 }  // namespace
 
-bool IsCacheComponent(std::string_view component) {
+bool IsSafeName(std::string_view component) {
     if (component.empty() || component.find("..") != std::string_view::npos || component == ".") {
         return false;
     }
-    for (const char c : component) {
-        if (!IsAllowedChar(c)) {
-            return false;
-        }
-    }
-    return engine::SafePath::IsValidComponent(component);
+    return std::all_of(component.begin(), component.end(), IsAllowedChar);
+}
+
+bool IsCacheComponent(std::string_view component) {
+    return IsSafeName(component) && engine::SafePath::IsValidComponent(component);
 }
 
 std::optional<Path> Below(const std::optional<Path>& folder, std::string_view component) {
@@ -95,6 +94,19 @@ void Discard(const Path& file, std::string_view reason) {
 void Write(const Path& file, std::string_view text) {
     engine::Files::CreateFolders(file.parent_path());
     engine::Files::WriteAtomic(file, text);
+}
+
+bool IsEmptyObject(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    const auto last = text.find_last_not_of(" \t\r\n");
+    if (first == std::string_view::npos || text[first] != '{' || text[last] != '}' || last == first) {
+        return false;
+    }
+    return text.substr(first + 1, last - first - 1).find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+void LogFailure(std::string_view step, const std::exception& error) {
+    Debug::LogError("Game-data cache: " + std::string(step) + " (" + error.what() + ")");
 }
 
 std::string FileNameOf(std::string_view id) {

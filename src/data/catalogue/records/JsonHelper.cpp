@@ -2,6 +2,7 @@
 
 #include "common/Debug.h"
 #include "data/catalogue/records/InvalidJsonFileException.h"
+#include "platform/cloud/CrashReports.h"
 #include "platform/engine/App.h"
 
 namespace vr::jsonhelper {
@@ -15,9 +16,12 @@ void ReportMissingFile(std::string_view path) {
     }
 }
 
-void ReportInvalidFile(std::string_view path, std::string_view reason) {
+void ReportInvalidFile(std::string_view path, std::string_view reason, cloud::CrashReports* crashReports) {
     const InvalidJsonFileException report{std::string(path), ""};
     Debug::LogError(std::string(report.what()) + " (" + std::string(reason) + ")");
+    if (crashReports) {
+        crashReports->LogException(report);
+    }
 }
 
 bool IsBlank(std::string_view text) {

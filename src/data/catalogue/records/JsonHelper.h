@@ -20,13 +20,18 @@
 #include <string_view>
 #include <vector>
 
+namespace vr::cloud {
+class CrashReports;
+}
+
 namespace vr {
 
 namespace jsonhelper {
 // "Android_StrAss_JsonMissing" with the file's name (without folders).
 void ReportMissingFile(std::string_view path);
-// InvalidJsonFileException(path, "") to the crash reports.
-void ReportInvalidFile(std::string_view path, std::string_view reason);
+// InvalidJsonFileException(path, "") logged and handed to the crash reports
+// when there are any.
+void ReportInvalidFile(std::string_view path, std::string_view reason, cloud::CrashReports* crashReports);
 bool IsBlank(std::string_view text);
 }  // namespace jsonhelper
 
@@ -61,25 +66,32 @@ public:
         return engine::RecordJson::ToJson(wrapper, prettyPrint);
     }
 
-    // path is relative to assetsFolder.
+    // path is relative to assetsFolder; an invalid file is reported to
+    // crashReports under its full path.
     static engine::Routine GetAndroidJsonFile(std::filesystem::path assetsFolder, std::string path,
-                                              std::function<void(RecordPtr)> callback) {
-        return Read<RecordPtr>(std::move(assetsFolder), std::move(path), std::move(callback),
-                               [](std::string_view text) { return ParseJsonToT(text); });
+                                              std::function<void(RecordPtr)> callback,
+                                              cloud::CrashReports* crashReports = nullptr) {
+        return Read<RecordPtr>(
+            std::move(assetsFolder), std::move(path), std::move(callback),
+            [](std::string_view text) { return ParseJsonToT(text); }, crashReports);
     }
 
     static engine::Routine LoadAndroidJsonListFile(std::filesystem::path assetsFolder, std::string path,
-                                                   std::function<void(List)> callback) {
-        return Read<List>(std::move(assetsFolder), std::move(path), std::move(callback),
-                          [](std::string_view text) {
-                              return std::make_shared<std::vector<RecordPtr>>(FromJsonList(text));
-                          });
+                                                   std::function<void(List)> callback,
+                                                   cloud::CrashReports* crashReports = nullptr) {
+        return Read<List>(
+            std::move(assetsFolder), std::move(path), std::move(callback),
+            [](std::string_view text) {
+                return std::make_shared<std::vector<RecordPtr>>(FromJsonList(text));
+            },
+            crashReports);
     }
 
 private:
     template <class R, class Parse>
     static engine::Routine Read(std::filesystem::path assetsFolder, std::string path,
-                                std::function<void(R)> callback, Parse parse) {
+                                std::function<void(R)> callback, Parse parse,
+                                cloud::CrashReports* crashReports) {
         auto request = engine::PackagedFileRequest::Get(assetsFolder, path);
         request->Send();
         co_await request;
@@ -104,7 +116,9 @@ private:
             failure = "unknown error";
         }
         if (!failure.empty()) {
-            jsonhelper::ReportInvalidFile(path, failure);
+            const std::string fullPath =
+                assetsFolder.empty() ? path : (assetsFolder / path).lexically_normal().generic_string();
+            jsonhelper::ReportInvalidFile(fullPath, failure, crashReports);
             callback(R{});
         }
     }
