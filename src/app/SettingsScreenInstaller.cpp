@@ -9,6 +9,8 @@
 #include "app/SettingsModal.h"
 #include "app/SettingsSubScreen.h"
 #include "app/SettingsWidgets.h"
+#include "app/connectivity/ConnectivityInstaller.h"
+#include "app/connectivity/SignInOptions.h"
 #include "app/navigation/NavigationInstaller.h"
 #include "platform/engine/Node.h"
 #include "platform/localisation/Localization.h"
@@ -271,10 +273,15 @@ QM_TMP_Dropdown& AddPanelDropdown(engine::Node& panel, const std::string& name, 
 ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scene,
                                                              const engine::AssetBinder& binder,
                                                              const std::filesystem::path& termTablesFolder) {
+    const ModalTemplate<SignInOptions> signInOptions = MakeSignInOptionsTemplate(scene, binder);
     return {
-        scene, "SecretSauceModal", [binder, termTablesFolder](engine::Node& root) -> SecretSauceModal& {
+        scene, "SecretSauceModal",
+        [binder, termTablesFolder, signInOptions](engine::Node& root) -> SecretSauceModal& {
             using M = SecretSauceModal;
             auto& modal = root.AddComponent<M>();
+            modal.SignInOptionsModal = [signInOptions]() -> IModalView* {
+                return signInOptions.Instantiate();
+            };
             const std::vector<SettingsRow> commands{
                 {"Add1000XPButton", "DEV/DEV_Add1000XP", Call<M, &M::OnAdd1000XPButtonSelected>(modal)},
                 {"Add1000EButton", "DEV/DEV_Add1000E", Call<M, &M::OnAdd1000EButtonSelected>(modal)},

@@ -22,6 +22,7 @@
 #include "platform/engine/Random.h"
 #include "platform/localisation/Localization.h"
 #include "platform/services/DeviceServices.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/UiSystem.h"
 
@@ -59,6 +60,10 @@ GameRoot::GameRoot(const Options& options) : options_(options) {
     const bool headless = options.headless || !options.script.empty();
     presentation_ = std::make_unique<Presentation>(*engine_, *app_, headless, options.dt);
     presentation_->Ui().SetTermSource(terms_.get());
+    presentation_->Ui().Events().onHandlerError = [this](const std::exception& error) {
+        engine::Log::Error(fmt::format("Uncaught exception in an input handler: {}", error.what()));
+        cloud_->GetCrashReports().LogException(error);
+    };
 
     AddAppAssetAliases(aliases_);
     AddNavigationAliases(aliases_);
@@ -79,7 +84,7 @@ GameRoot::GameRoot(const Options& options) : options_(options) {
     shell.StartMainScreen = [this] { StartMainNavigation(engine_->Assets()); };
     // After the gateway: the shell's lifecycle finds the sign-in on "GameInit"
     // and starts it at the launch's first resume.
-    InstallAppShell(*engine_, aliases_, std::move(shell));
+    shell_ = InstallAppShell(*engine_, aliases_, std::move(shell));
     engine::AssetBinder binder(engine_->Assets(), aliases_);
     InstallReachability(*engine_, binder);
     InstallCommonServices(*engine_, aliases_, app_->AssetsFolder());

@@ -2,6 +2,7 @@
 #include "Options.h"
 
 #include "platform/engine/App.h"
+#include "platform/engine/Asset.h"
 
 #include <fmt/format.h>
 
@@ -18,5 +19,8 @@ int main(int argc, char** argv) {
     } catch (const vr::engine::AppSetupError& e) {
         std::cerr << fmt::format("vaultreach: {}\n", e.what());
         return 2;
+    } catch (const vr::engine::AssetError& e) {
+        std::cerr << fmt::format("vaultreach: the game cannot be put together: {}\n", e.what());
+        return 3;
     }
 }
