@@ -311,8 +311,12 @@ ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scen
             modal.Container = panel.GetComponent<ui::RectTransform>();
             modal.TermTablesFolder = termTablesFolder;
 
+            // The lock covers every command until the password is accepted:
+            // drawn over them, and taking their taps.
             engine::Node& password = panel.AddChild("Password");
-            auto& passwordRect = PlaceFromTop(password, kTop, kModalWidth - 20.0f, RowsHeight(2));
+            auto& passwordRect =
+                PlaceFromTop(password, kTop, kModalWidth - 20.0f, RowsHeight(commands.size() + 4));
+            AddImage(password, kPanelColour);
             modal.PasswordRect = passwordRect;
             engine::Node& entry = password.AddChild("PasswordEntry");
             PlaceFromTop(entry, 0.0f, kModalWidth - 20.0f, kRowHeight);
@@ -356,6 +360,7 @@ ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scen
                 AddPanelDropdown(panel, "SpeedDropDown", dropdownTop + RowsHeight(1),
                                  {"DEV_SpeedNormal", "DEV_SpeedLight", "DEV_SpeedRidiculous",
                                   "DEV_SpeedLudicrous", "DEV_SpeedSloth"});
+            password.SetAsLastSibling();
             BindAs(modal, binder);
             return modal;
         }};

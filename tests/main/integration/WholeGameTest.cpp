@@ -176,7 +176,6 @@ TEST_F(WholeGameTest, EverySubScreenAndModalShowsTranslatedTextsWithEveryFieldBo
     // The settings rows that open modals, the ones made on tap included.
     setScreen->Raise(SubscreenName::SettingsScreen);
     Driver().Frames(90);
-    if (getenv("VR_DUMP")) { std::cout << Driver().DumpTree(); }
     for (const char* row :
          {"LanguageButton", "SoundButton", "GDPRButton", "DebugUploadButton", "ResetGameButton"}) {
         std::string error;
