@@ -316,7 +316,7 @@ ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scen
             engine::Node& password = panel.AddChild("Password");
             auto& passwordRect =
                 PlaceFromTop(password, kTop, kModalWidth - 20.0f, RowsHeight(commands.size() + 4));
-            AddImage(password, kPanelColour);
+            AddImage(password, {0.1f, 0.11f, 0.15f, 1.0f});
             modal.PasswordRect = passwordRect;
             engine::Node& entry = password.AddChild("PasswordEntry");
             PlaceFromTop(entry, 0.0f, kModalWidth - 20.0f, kRowHeight);

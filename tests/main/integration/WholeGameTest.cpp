@@ -9,6 +9,7 @@
 #include "data/catalogue/records/GameDataHolders.h"
 #include "data/gateway/FirebaseAuth.h"
 #include "framework/GameEventAliases.h"
+#include "platform/cloud/LocalCloud.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
@@ -185,6 +186,11 @@ TEST_F(WholeGameTest, EverySubScreenAndModalShowsTranslatedTextsWithEveryFieldBo
         CheckScene(std::string("settings ") + row);
         CloseModals();
     }
+
+    // An input handler that threw is reported, not raised: the reports must be empty.
+    root->GetCloud().Flush();
+    const fs::path reports = folder / "data" / "cloud" / "crash-reports.jsonl";
+    EXPECT_FALSE(fs::exists(reports) && fs::file_size(reports) > 0) << "crash reports were written";
 
     const auto& missing = localisation::Localization::Global().MissingTerms();
     EXPECT_TRUE(missing.empty()) << "terms without a text, first: "

@@ -93,13 +93,19 @@ TEST(TermTablesTest, EveryTermKeyWrittenInTheSourcesHasAnEnglishText) {
         if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) {
             continue;
         }
-        const std::string text = ReadAll(entry.path());
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), termKey); it != std::sregex_iterator();
-             ++it) {
-            const std::string key = it->str().substr(1, it->length() - 2);
-            ++seen;
-            if (!english.contains(key)) {
-                missing.insert(key + " (" + fs::relative(entry.path(), VR_SOURCE_DIR).string() + ")");
+        std::istringstream lines(ReadAll(entry.path()));
+        for (std::string line; std::getline(lines, line);) {
+            const auto first = line.find_first_not_of(" \t");
+            if (first != std::string::npos && line.compare(first, 2, "//") == 0) {
+                continue;  // a comment may quote a key as an example
+            }
+            for (auto it = std::sregex_iterator(line.begin(), line.end(), termKey);
+                 it != std::sregex_iterator(); ++it) {
+                const std::string key = it->str().substr(1, it->length() - 2);
+                ++seen;
+                if (!english.contains(key)) {
+                    missing.insert(key + " (" + fs::relative(entry.path(), VR_SOURCE_DIR).string() + ")");
+                }
             }
         }
     }
