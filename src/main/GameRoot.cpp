@@ -43,7 +43,18 @@ GameRoot::GameRoot(const Options& options) : options_(options) {
     if (options.seed) {
         engine::Random::Game().Seed(*options.seed);
     }
+    // A part that cannot be put together (an asset asked for as two types)
+    // throws half-way: what was made is taken apart in order before it leaves.
+    try {
+        Compose();
+    } catch (...) {
+        TearDown();
+        throw;
+    }
+}
 
+void GameRoot::Compose() {
+    const Options& options = options_;
     engine_ = std::make_unique<engine::Engine>();
     cloud_ = std::make_unique<cloud::LocalCloud>(
         cloud::LocalCloudOptions{app_->PersistentDataFolder(), app_->AssetsFolder() / "cloud-seed"});
@@ -94,8 +105,14 @@ GameRoot::GameRoot(const Options& options) : options_(options) {
 }
 
 GameRoot::~GameRoot() {
+    TearDown();
+}
+
+void GameRoot::TearDown() {
     // Components first: their OnDisable still talks to the services.
-    engine_->UnloadScene();
+    if (engine_) {
+        engine_->UnloadScene();
+    }
     presentation_.reset();
     terms_.reset();
     AnalyticsManager::Connect(nullptr, nullptr);

@@ -47,6 +47,8 @@ public:
     const engine::AssetAliases& Aliases() const { return aliases_; }
 
 private:
+    void Compose();
+    void TearDown();
     SettingsScreenOptions SettingsOptions();
     int FrameBudget() const;
     int RunWindow();
