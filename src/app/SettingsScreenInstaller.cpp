@@ -264,6 +264,7 @@ QM_TMP_Dropdown& AddPanelDropdown(engine::Node& panel, const std::string& name, 
     AddRect(caption).Stretch();
     auto& text = caption.AddComponent<ui::Text>();
     text.raycastTarget = false;
+    text.SetFontSize(20.0f);  // as the command rows above it
     dropdown.captionText = text;
     return dropdown;
 }

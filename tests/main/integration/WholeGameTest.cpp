@@ -187,6 +187,16 @@ TEST_F(WholeGameTest, EverySubScreenAndModalShowsTranslatedTextsWithEveryFieldBo
         CloseModals();
     }
 
+    // Every offered language renders the settings screen without a raw key.
+    auto& terms = localisation::Localization::Global();
+    for (const std::string& language : localisation::Localization::SupportedLanguages()) {
+        ASSERT_TRUE(terms.SetCurrentLanguage(language)) << language;
+        Driver().Frames(2);
+        CheckScene("settings in " + language);
+    }
+    EXPECT_EQ(Driver().Read("SettingsList/SoundButton/Label").text, "Som") << "the last language shows";
+    ASSERT_TRUE(terms.SetCurrentLanguage("English"));
+
     // An input handler that threw is reported, not raised: the reports must be empty.
     root->GetCloud().Flush();
     const fs::path reports = folder / "data" / "cloud" / "crash-reports.jsonl";
