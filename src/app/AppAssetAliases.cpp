@@ -11,6 +11,7 @@ void AddAppAssetAliases(engine::AssetAliases& aliases) {
     aliases.Add("SE_AddModalToStack", "SE_AddModalViewStack");
     aliases.Add("SE_AddModalViewToStack", "SE_AddModalViewStack");
     aliases.Add("SE_AddGlobalModalToStack", "SE_AddModalViewStack");
+    aliases.Add("AddModalViewToStackGameEvent", "SE_AddModalViewStack");
     aliases.Add("SE_RemoveModal", "SE_RemoveModalView");
     aliases.Add("SE_ClearModalViewStack", "SE_RemoveModalStack");
 

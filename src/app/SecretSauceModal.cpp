@@ -7,6 +7,7 @@
 #include "characters/records/PlayerCharacter.h"
 #include "common/LocalizedStringExtensions.h"
 #include "data/catalogue/records/CatalogueHolders.h"
+#include "data/catalogue/records/GameDataHolders.h"
 #include "data/catalogue/records/VersionConfig.h"
 #include "gear/records/InstancedItem.h"
 #include "hunts/records/Collectible.h"

@@ -22,6 +22,8 @@
 namespace vr {
 
 class CollectiblesListVariable;
+class CollectibleSetListVariable;
+class VersionConfigVariable;
 struct VersionConfig;
 struct CollectibleSet;
 struct Collectible;
@@ -49,10 +51,10 @@ public:
     engine::Handle<ui::Button> PasswordSubmit;
     ValueVariable<std::shared_ptr<PlayerCharacter>>* SO_ActivePlayerCharacter = nullptr;
     CharacterPartyVariable* SO_CharacterParty = nullptr;
-    ValueVariable<std::shared_ptr<VersionConfig>>* SO_VersionConfig = nullptr;
+    VersionConfigVariable* SO_VersionConfig = nullptr;
     BoolVariable* SO_DebugAdWatchAnytime = nullptr;
     CollectiblesListVariable* SO_AvailableCollectibles = nullptr;
-    ListTVariable<std::shared_ptr<CollectibleSet>>* SO_CollectibleSets = nullptr;
+    CollectibleSetListVariable* SO_CollectibleSets = nullptr;
     DifficultyVariable* SO_CurrentDifficulty = nullptr;
     DebugTimescaleVariable* SO_CurrentDebugTimescale = nullptr;
     engine::Handle<QM_TMP_Dropdown> DifficultyDropdown;

@@ -119,8 +119,14 @@ void SettingsControls::UpdateFlag() {
 
 void SettingsControls::UpdatePlayerSettings() {
     UpdateFlag();
-    const bool wakeLock =
-        SO_PlayerSettings && SO_PlayerSettings->Value && SO_PlayerSettings->Value->WakeLockEnabled;
+    FillWakeLock();
+}
+
+void SettingsControls::FillWakeLock() {
+    // Before the settings record is read, the device's own state is the truth.
+    const bool wakeLock = SO_PlayerSettings && SO_PlayerSettings->Value
+                              ? SO_PlayerSettings->Value->WakeLockEnabled
+                              : services::DeviceServices::Current().ScreenNeverSleeps();
     SetParameter(WakeLockParams, "x",
                  localisation::Localization::Global().GetTranslation(wakeLock ? "on" : "off"));
 }

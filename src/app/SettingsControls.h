@@ -91,6 +91,8 @@ public:
 
     void UpdateBuildInfo(const engine::Component& owner);
     void UpdatePlayerSettings();
+    // The screen-sleep label, from the record when one is held.
+    void FillWakeLock();
     void UpdateFlag();
 
     void OnLanguageButtonSelected();

@@ -9,6 +9,8 @@
 #include "app/SettingsModal.h"
 #include "app/SettingsSubScreen.h"
 #include "app/SettingsWidgets.h"
+#include "app/connectivity/ConnectivityInstaller.h"
+#include "app/connectivity/SignInOptions.h"
 #include "app/navigation/NavigationInstaller.h"
 #include "platform/engine/Node.h"
 #include "platform/localisation/Localization.h"
@@ -262,6 +264,7 @@ QM_TMP_Dropdown& AddPanelDropdown(engine::Node& panel, const std::string& name, 
     AddRect(caption).Stretch();
     auto& text = caption.AddComponent<ui::Text>();
     text.raycastTarget = false;
+    text.SetFontSize(20.0f);  // as the command rows above it
     dropdown.captionText = text;
     return dropdown;
 }
@@ -271,10 +274,15 @@ QM_TMP_Dropdown& AddPanelDropdown(engine::Node& panel, const std::string& name, 
 ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scene,
                                                              const engine::AssetBinder& binder,
                                                              const std::filesystem::path& termTablesFolder) {
+    const ModalTemplate<SignInOptions> signInOptions = MakeSignInOptionsTemplate(scene, binder);
     return {
-        scene, "SecretSauceModal", [binder, termTablesFolder](engine::Node& root) -> SecretSauceModal& {
+        scene, "SecretSauceModal",
+        [binder, termTablesFolder, signInOptions](engine::Node& root) -> SecretSauceModal& {
             using M = SecretSauceModal;
             auto& modal = root.AddComponent<M>();
+            modal.SignInOptionsModal = [signInOptions]() -> IModalView* {
+                return signInOptions.Instantiate();
+            };
             const std::vector<SettingsRow> commands{
                 {"Add1000XPButton", "DEV/DEV_Add1000XP", Call<M, &M::OnAdd1000XPButtonSelected>(modal)},
                 {"Add1000EButton", "DEV/DEV_Add1000E", Call<M, &M::OnAdd1000EButtonSelected>(modal)},
@@ -304,8 +312,12 @@ ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scen
             modal.Container = panel.GetComponent<ui::RectTransform>();
             modal.TermTablesFolder = termTablesFolder;
 
+            // The lock covers every command until the password is accepted:
+            // drawn over them, and taking their taps.
             engine::Node& password = panel.AddChild("Password");
-            auto& passwordRect = PlaceFromTop(password, kTop, kModalWidth - 20.0f, RowsHeight(2));
+            auto& passwordRect =
+                PlaceFromTop(password, kTop, kModalWidth - 20.0f, RowsHeight(commands.size() + 4));
+            AddImage(password, {0.1f, 0.11f, 0.15f, 1.0f});
             modal.PasswordRect = passwordRect;
             engine::Node& entry = password.AddChild("PasswordEntry");
             PlaceFromTop(entry, 0.0f, kModalWidth - 20.0f, kRowHeight);
@@ -349,6 +361,7 @@ ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scen
                 AddPanelDropdown(panel, "SpeedDropDown", dropdownTop + RowsHeight(1),
                                  {"DEV_SpeedNormal", "DEV_SpeedLight", "DEV_SpeedRidiculous",
                                   "DEV_SpeedLudicrous", "DEV_SpeedSloth"});
+            password.SetAsLastSibling();
             BindAs(modal, binder);
             return modal;
         }};

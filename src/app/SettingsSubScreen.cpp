@@ -23,6 +23,8 @@ void SettingsSubScreen::UpdateVisual() {
     Controls.UpdateBuildInfo(*this);
     if (Controls.SO_PlayerSettings && Controls.SO_PlayerSettings->Value) {
         Controls.UpdatePlayerSettings();
+    } else {
+        Controls.FillWakeLock();
     }
 }
 

@@ -22,6 +22,7 @@
 #include "platform/engine/Random.h"
 #include "platform/localisation/Localization.h"
 #include "platform/services/DeviceServices.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/UiSystem.h"
 
@@ -42,7 +43,18 @@ GameRoot::GameRoot(const Options& options) : options_(options) {
     if (options.seed) {
         engine::Random::Game().Seed(*options.seed);
     }
+    // A part that cannot be put together (an asset asked for as two types)
+    // throws half-way: what was made is taken apart in order before it leaves.
+    try {
+        Compose();
+    } catch (...) {
+        TearDown();
+        throw;
+    }
+}
 
+void GameRoot::Compose() {
+    const Options& options = options_;
     engine_ = std::make_unique<engine::Engine>();
     cloud_ = std::make_unique<cloud::LocalCloud>(
         cloud::LocalCloudOptions{app_->PersistentDataFolder(), app_->AssetsFolder() / "cloud-seed"});
@@ -59,6 +71,10 @@ GameRoot::GameRoot(const Options& options) : options_(options) {
     const bool headless = options.headless || !options.script.empty();
     presentation_ = std::make_unique<Presentation>(*engine_, *app_, headless, options.dt);
     presentation_->Ui().SetTermSource(terms_.get());
+    presentation_->Ui().Events().onHandlerError = [this](const std::exception& error) {
+        engine::Log::Error(fmt::format("Uncaught exception in an input handler: {}", error.what()));
+        cloud_->GetCrashReports().LogException(error);
+    };
 
     AddAppAssetAliases(aliases_);
     AddNavigationAliases(aliases_);
@@ -79,7 +95,7 @@ GameRoot::GameRoot(const Options& options) : options_(options) {
     shell.StartMainScreen = [this] { StartMainNavigation(engine_->Assets()); };
     // After the gateway: the shell's lifecycle finds the sign-in on "GameInit"
     // and starts it at the launch's first resume.
-    InstallAppShell(*engine_, aliases_, std::move(shell));
+    shell_ = InstallAppShell(*engine_, aliases_, std::move(shell));
     engine::AssetBinder binder(engine_->Assets(), aliases_);
     InstallReachability(*engine_, binder);
     InstallCommonServices(*engine_, aliases_, app_->AssetsFolder());
@@ -89,8 +105,14 @@ GameRoot::GameRoot(const Options& options) : options_(options) {
 }
 
 GameRoot::~GameRoot() {
+    TearDown();
+}
+
+void GameRoot::TearDown() {
     // Components first: their OnDisable still talks to the services.
-    engine_->UnloadScene();
+    if (engine_) {
+        engine_->UnloadScene();
+    }
     presentation_.reset();
     terms_.reset();
     AnalyticsManager::Connect(nullptr, nullptr);

@@ -2,10 +2,12 @@
 
 // The composition root: it makes the platform services, the engine and the
 // game's scene, points every component's asset fields at the shared assets,
-// and tears everything down in the reverse order.
+// and tears everything down in the reverse order. The executable and the
+// tests that compose the whole game both put it together here.
 
 #include "Options.h"
 
+#include "app/AppShellInstaller.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Asset.h"
 
@@ -27,7 +29,8 @@ class Presentation;
 
 class GameRoot {
 public:
-    // Throws engine::AppSetupError when a folder the game needs is unusable.
+    // Throws engine::AppSetupError when a folder the game needs is unusable,
+    // engine::AssetTypeConflict when two parts ask for one asset as two types.
     explicit GameRoot(const Options& options);
     ~GameRoot();
     GameRoot(const GameRoot&) = delete;
@@ -40,8 +43,12 @@ public:
     engine::App& GetApp() { return *app_; }
     cloud::LocalCloud& GetCloud() { return *cloud_; }
     Presentation& GetPresentation() { return *presentation_; }
+    const AppShell& Shell() const { return shell_; }
+    const engine::AssetAliases& Aliases() const { return aliases_; }
 
 private:
+    void Compose();
+    void TearDown();
     SettingsScreenOptions SettingsOptions();
     int FrameBudget() const;
     int RunWindow();
@@ -54,6 +61,7 @@ private:
     std::unique_ptr<cloud::LocalCloud> cloud_;
     std::unique_ptr<LocalisedTerms> terms_;
     std::unique_ptr<Presentation> presentation_;
+    AppShell shell_;
 };
 
 }  // namespace vr

@@ -3,6 +3,7 @@
 
 #include "platform/engine/App.h"
 #include "platform/engine/FolderLock.h"
+#include "platform/engine/Asset.h"
 
 #include <fmt/format.h>
 
@@ -23,5 +24,8 @@ int main(int argc, char** argv) {
     } catch (const vr::engine::AppSetupError& e) {
         std::cerr << fmt::format("vaultreach: {}\n", e.what());
         return 2;
+    } catch (const vr::engine::AssetError& e) {
+        std::cerr << fmt::format("vaultreach: the game cannot be put together: {}\n", e.what());
+        return 3;
     }
 }

@@ -1,9 +1,46 @@
 #include "platform/engine/Asset.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <ranges>
 
 namespace vr::engine {
+
+std::string ReadableTypeName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> readable(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && readable ? std::string(readable.get()) : std::string(type.name());
+}
+
+namespace {
+
+std::string Describe(const AssetRequest& request) {
+    return request.type + " by " + request.requester;
+}
+
+}  // namespace
+
+AssetTypeConflict::AssetTypeConflict(std::string name, AssetRequest first, AssetRequest second)
+    : AssetError("Asset '" + name + "' is requested as two types: " + Describe(first) + ", and " +
+                 Describe(second)),
+      name_(std::move(name)),
+      first_(std::move(first)),
+      second_(std::move(second)) {}
+
+std::string CallSite(const std::source_location& where) {
+    std::string_view file = where.file_name();
+    for (std::string_view root : {"/src/", "/tests/", "/bench/"}) {
+        if (const auto at = file.rfind(root); at != std::string_view::npos) {
+            file.remove_prefix(at + 1);
+            break;
+        }
+    }
+    return std::string(file) + ":" + std::to_string(where.line());
+}
 
 AssetRegistry::~AssetRegistry() {
     if (enabled_) {
@@ -17,11 +54,29 @@ void AssetRegistry::Add(std::string name, std::unique_ptr<Asset> asset) {
     }
     asset->SetName(name);
     Asset* raw = asset.get();
+    requests_.try_emplace(name, AssetRequest{ReadableTypeName(typeid(*raw)), "AssetRegistry::Create"});
     assets_.emplace(std::move(name), std::move(asset));
     order_.push_back(raw);
     if (enabled_) {
         raw->OnEnable();
     }
+}
+
+void AssetRegistry::Note(const std::string& name, AssetRequest request) {
+    auto [it, first] = requests_.try_emplace(name, request);
+    if (!first && it->second.type != request.type) {
+        throw AssetTypeConflict(name, it->second, std::move(request));
+    }
+}
+
+AssetRequest AssetRegistry::FirstRequest(const std::string& name) const {
+    const AssetRequest* first = FirstRequestOf(name);
+    return first ? *first : AssetRequest{"none", "nobody"};
+}
+
+const AssetRequest* AssetRegistry::FirstRequestOf(std::string_view name) const {
+    auto it = requests_.find(name);
+    return it == requests_.end() ? nullptr : &it->second;
 }
 
 Asset* AssetRegistry::FindAny(std::string_view name) const {
@@ -40,6 +95,14 @@ void AssetRegistry::DisableAll() {
     enabled_ = false;
     for (Asset* a : order_ | std::views::reverse) {
         a->OnDisable();
+    }
+}
+
+void AssetBinder::Check(const std::string& name, const Asset* held, const std::string& requester) const {
+    // An installer may point a field at a per-instance asset after binding;
+    // only a field left empty is a part that was never bound.
+    if (!held) {
+        problems_->push_back(requester + " is unbound (asset '" + name + "')");
     }
 }
 

@@ -7,9 +7,12 @@
 //
 // Invariants: an asset's address is stable for the registry's lifetime; names
 // are unique; assets are enabled in creation order and disabled in reverse.
+// A name is requested as one type only: the registry remembers who asked
+// first and refuses a request of another type, naming both requesters.
 
 #include <map>
 #include <memory>
+#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -41,6 +44,33 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The readable name of a type, as the compiler spells it.
+std::string ReadableTypeName(const std::type_info& type);
+
+// Who asked for an asset and as what, for conflict reports.
+struct AssetRequest {
+    std::string type;
+    std::string requester;
+};
+
+// One name asked for as two types. Thrown while the game is put together,
+// so a mismatch stops the start instead of the first use.
+class AssetTypeConflict : public AssetError {
+public:
+    AssetTypeConflict(std::string name, AssetRequest first, AssetRequest second);
+    const std::string& AssetName() const { return name_; }
+    const AssetRequest& First() const { return first_; }
+    const AssetRequest& Second() const { return second_; }
+
+private:
+    std::string name_;
+    AssetRequest first_;
+    AssetRequest second_;
+};
+
+// "file:line" of a call, the path from its "src/" or "tests/" folder on.
+std::string CallSite(const std::source_location& where);
+
 class AssetRegistry {
 public:
     AssetRegistry() = default;
@@ -57,18 +87,30 @@ public:
         return ref;
     }
 
-    // The asset of that name if it is a T, else the new T of that name. An
-    // asset of another type under that name is an AssetError.
+    // The asset of that name if it is a T, else the new T of that name. A
+    // name first requested or created as another type is an
+    // AssetTypeConflict naming both requesters.
     template <class T>
-    T& GetOrCreate(const std::string& name) {
+    T& GetOrCreate(const std::string& name,
+                   const std::source_location where = std::source_location::current()) {
+        return Request<T>(name, CallSite(where));
+    }
+
+    // GetOrCreate on behalf of `requester` (a component's field, a call site).
+    template <class T>
+    T& Request(const std::string& name, const std::string& requester) {
+        Note(name, AssetRequest{ReadableTypeName(typeid(T)), requester});
         if (Asset* found = FindAny(name)) {
             if (auto* typed = dynamic_cast<T*>(found)) {
                 return *typed;
             }
-            throw AssetError("Asset '" + name + "' is not a " + typeid(T).name());
+            throw AssetTypeConflict(name, FirstRequest(name), {ReadableTypeName(typeid(T)), requester});
         }
         return Create<T>(name);
     }
+
+    // Who first asked for the name, or who created it; none when nobody has.
+    const AssetRequest* FirstRequestOf(std::string_view name) const;
 
     template <class T>
     T* Find(std::string_view name) const {
@@ -84,8 +126,11 @@ public:
 
 private:
     void Add(std::string name, std::unique_ptr<Asset> asset);
+    void Note(const std::string& name, AssetRequest request);
+    AssetRequest FirstRequest(const std::string& name) const;
 
     std::map<std::string, std::unique_ptr<Asset>, std::less<>> assets_;
+    std::map<std::string, AssetRequest, std::less<>> requests_;
     std::vector<Asset*> order_;
     bool enabled_ = false;
 };
@@ -104,26 +149,51 @@ private:
 
 // Points component fields at shared assets by name, creating an asset on its
 // first reference. Components describe their asset fields in Bind().
+// A checking binder (Checking) changes nothing: it notes every field its
+// Bind names that is still empty, which is how a test finds parts that were
+// made but never bound.
 class AssetBinder {
 public:
     AssetBinder(AssetRegistry& registry, const AssetAliases& aliases, std::string component = {})
         : registry_(registry), aliases_(aliases), component_(std::move(component)) {}
 
+    static AssetBinder Checking(AssetRegistry& registry, const AssetAliases& aliases,
+                                std::vector<std::string>& problems) {
+        AssetBinder binder(registry, aliases);
+        binder.problems_ = &problems;
+        return binder;
+    }
+
     AssetBinder ForComponent(std::string component) const {
-        return {registry_, aliases_, std::move(component)};
+        AssetBinder binder(registry_, aliases_, std::move(component));
+        binder.problems_ = problems_;
+        return binder;
     }
 
     template <class T>
-    void Field(std::string_view fieldName, T*& field) {
-        field = &registry_.GetOrCreate<T>(aliases_.Resolve(component_, fieldName));
+    void Field(std::string_view fieldName, T*& field,
+               const std::source_location where = std::source_location::current()) {
+        std::string name = aliases_.Resolve(component_, fieldName);
+        std::string requester =
+            component_.empty() ? std::string(fieldName) : component_ + "." + std::string(fieldName);
+        requester += " at " + CallSite(where);
+        if (problems_) {
+            Check(name, field ? static_cast<const Asset*>(field) : nullptr, requester);
+            return;
+        }
+        field = &registry_.Request<T>(name, requester);
     }
 
     AssetRegistry& Registry() const { return registry_; }
+    bool IsChecking() const { return problems_ != nullptr; }
 
 private:
+    void Check(const std::string& name, const Asset* held, const std::string& requester) const;
+
     AssetRegistry& registry_;
     const AssetAliases& aliases_;
     std::string component_;
+    std::vector<std::string>* problems_ = nullptr;
 };
 
 }  // namespace vr::engine

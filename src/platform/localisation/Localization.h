@@ -81,6 +81,8 @@ public:
     // Tells every localised text to render again: always when forced, else
     // only when the language differs from the one of the last re-render.
     void LocalizeAll(bool force = false);
+    // Every term looked up so far that no table has.
+    const std::set<std::string, std::less<>>& MissingTerms() const { return reportedMissing_; }
     std::uint64_t AddLocalizeListener(Listener listener);
     void RemoveLocalizeListener(std::uint64_t id);
 

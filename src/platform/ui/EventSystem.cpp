@@ -4,6 +4,7 @@
 #include "platform/ui/UiSystem.h"
 
 #include <cmath>
+#include <exception>
 
 namespace vr::ui {
 
@@ -71,19 +72,30 @@ void EventSystem::Process(const PointerEvent& event) {
     const Vec2 position = ui_.FromWindow(event.x, event.y);
     p.delta = position - p.position;
     p.position = position;
-    switch (event.type) {
-        case PointerEvent::Type::Down:
-            if (p.pressed) {
-                Up(p);  // a lost release; finish the old press first
-            }
-            Down(p);
-            break;
-        case PointerEvent::Type::Move:
-            Move(p);
-            break;
-        case PointerEvent::Type::Up:
-            Up(p);
-            break;
+    try {
+        switch (event.type) {
+            case PointerEvent::Type::Down:
+                if (p.pressed) {
+                    Up(p);  // a lost release; finish the old press first
+                }
+                Down(p);
+                break;
+            case PointerEvent::Type::Move:
+                Move(p);
+                break;
+            case PointerEvent::Type::Up:
+                Up(p);
+                break;
+        }
+    } catch (const std::exception& error) {
+        if (!onHandlerError) {
+            throw;
+        }
+        // The press that failed is over: a later press must not click it again.
+        p.pressed = false;
+        p.dragging = false;
+        p.eligibleForClick = false;
+        onHandlerError(error);
     }
 }
 

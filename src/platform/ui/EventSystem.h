@@ -4,6 +4,8 @@
 #include "platform/ui/DrawList.h"
 #include "platform/ui/PointerHandlers.h"
 
+#include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,10 @@ public:
     explicit EventSystem(UiSystem& ui) : ui_(ui) {}
 
     float dragThreshold = 10.0f;
+    // A handler that throws ends only its own event: the error goes here (the
+    // game sends it to its crash reports, as an uncaught error). Unset, it
+    // propagates to the caller.
+    std::function<void(const std::exception&)> onHandlerError;
 
     void Process(const PointerEvent& event);
     int ActiveTouchCount() const;

@@ -7,6 +7,7 @@
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
 #include "data/catalogue/records/CatalogueHolders.h"
+#include "data/catalogue/records/GameDataHolders.h"
 #include "hunts/records/CollectibleReward.h"
 #include "loot/records/RewardHistoryItem.h"
 #include "platform/localisation/Localization.h"
@@ -53,7 +54,7 @@ protected:
         auto other = std::make_shared<CollectibleSet>();
         other->KeyId = "Shiny";
         other->Collectibles = {MakeCollectible("Coin")};
-        Asset<ListTVariable<std::shared_ptr<CollectibleSet>>>("SO_CollectibleSets")
+        Asset<CollectibleSetListVariable>("SO_CollectibleSets")
             .SetValues(std::make_shared<std::vector<std::shared_ptr<CollectibleSet>>>(
                 std::vector<std::shared_ptr<CollectibleSet>>{other, set}));
         panel = MakeSecretSauceModalTemplate(engine.GetScene(), binder, {}).Instantiate();
@@ -124,7 +125,7 @@ TEST_F(DeveloperPanelCommandsTest, CollectibleGrantsRedeemFreshRewardsOfTheCatal
 TEST_F(DeveloperPanelCommandsTest, GrantsOfCollectiblesTheCatalogueLacksDoNothing) {
     Asset<CollectiblesListVariable>("SO_AvailableCollectibles")
         .SetValues(std::make_shared<std::vector<std::shared_ptr<Collectible>>>());
-    Asset<ListTVariable<std::shared_ptr<CollectibleSet>>>("SO_CollectibleSets")
+    Asset<CollectibleSetListVariable>("SO_CollectibleSets")
         .SetValues(std::make_shared<std::vector<std::shared_ptr<CollectibleSet>>>());
     Raises<std::shared_ptr<RewardHistoryItem>> single(panel->SE_RewardRedeemRequest);
     Raises<ListRef<std::shared_ptr<RewardHistoryItem>>> lists(panel->SE_RedeemRewardsList);
