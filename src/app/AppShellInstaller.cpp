@@ -6,9 +6,13 @@
 #include "app/GameLoading.h"
 #include "app/ShellModalTemplates.h"
 #include "app/StartupLoadChain.h"
+#include "app/TutorialManager.h"
 #include "app/modals/ModalManager.h"
 #include "app/modals/ScreenModalController.h"
+#include "app/navigation/FPS.h"
+#include "app/navigation/FPSDisplay.h"
 #include "app/navigation/SubMatrixScreen.h"
+#include "app/navigation/VaultreachContentScaler.h"
 #include "common/Debug.h"
 #include "data/gateway/FirebaseAuth.h"
 #include "platform/engine/Engine.h"
@@ -16,7 +20,6 @@
 #include "platform/engine/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/RectTransform.h"
@@ -174,6 +177,35 @@ ScreenModalController& BuildScreenModalLayer(SubMatrixScreen& screen, const engi
     return controller;
 }
 
+// Over everything, in the top left corner; its label stays hidden until the
+// developer panel turns it on, and it never takes a tap.
+void BuildFrameCounter(engine::Node& canvas, const engine::AssetBinder& binder) {
+    engine::Node& node = canvas.AddChild("FrameCounter");
+    node.SetActive(false);
+    auto& rect = node.AddComponent<ui::RectTransform>();
+    rect.SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
+    rect.SetPivot({0.0f, 1.0f});
+    rect.SetSizeDelta({90.0f, 26.0f});
+    rect.SetAnchoredPosition({4.0f, -4.0f});
+    engine::Node& label = AddStretched(node, "Label");
+    auto& text = label.AddComponent<ui::Text>();
+    text.SetFontSize(16.0f);
+    text.raycastTarget = false;
+    text.color = {0.6f, 1.0f, 0.6f, 1.0f};
+    auto& measured = binder.Registry().GetOrCreate<FloatVariable>("SO_CurrentFPS");
+    auto& counter = node.AddComponent<FPS>();
+    counter.CurrentFPS.UseConstant = false;
+    counter.CurrentFPS.Variable = &measured;
+    auto& display = node.AddComponent<FPSDisplay>();
+    display.CurrentFPS.UseConstant = false;
+    display.CurrentFPS.Variable = &measured;
+    display.FPSField = &text;
+    engine::AssetBinder forDisplay = binder.ForComponent(display.TypeName());
+    display.Bind(forDisplay);
+    label.SetActive(false);
+    node.SetActive(true);
+}
+
 template <class T>
 T& AddBound(engine::Node& node, const engine::AssetBinder& binder) {
     T& component = node.AddComponent<T>();
@@ -196,7 +228,7 @@ AppShell InstallAppShell(engine::Engine& engine, const engine::AssetAliases& ali
     engine::Node& canvas = scene.CreateRoot("AppCanvas");
     canvas.AddComponent<ui::RectTransform>();
     canvas.AddComponent<ui::Canvas>();
-    auto& scaler = canvas.AddComponent<ui::CanvasScaler>();
+    auto& scaler = canvas.AddComponent<VaultreachContentScaler>();
     scaler.referenceResolution = {540.0f, 960.0f};
     shell.Canvas = &canvas;
 
@@ -214,6 +246,7 @@ AppShell InstallAppShell(engine::Engine& engine, const engine::AssetAliases& ali
 
     shell.Loading = &BuildLoadingScreen(canvas, binder, MakeDebugUploadDataTemplate(scene, binder));
     shell.Modals = &BuildModalLayer(canvas, binder);
+    BuildFrameCounter(canvas, binder);
 
     engine::Node* gameInit = scene.FindRoot("GameInit");
     if (!gameInit) {
@@ -253,6 +286,10 @@ AppShell InstallAppShell(engine::Engine& engine, const engine::AssetAliases& ali
         }
     };
     shell.Startup = &startup;
+
+    TutorialManager& tutorials = AddBound<TutorialManager>(managers, binder);
+    tutorials.TutorialInfoModalPrefab = MakeFTUETutorialInfoTemplate(scene, binder);
+    shell.Tutorials = &tutorials;
     managers.SetActive(true);
     return shell;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
-// Builds the app shell's scene: the UI canvas root (540 × 960 reference),
-// the main screen with a modal controller over each of its sub-screens, the
-// loading screen, the app-wide modal manager above them, the app lifecycle
-// on the "GameInit" object beside the cloud sign-in, the update prompt, and
-// the start-up step that asks for consent or starts the game-data load.
+// Builds the app shell's scene: the UI canvas root (540 × 960 reference,
+// scaled by the game's content scaler), the main screen with a modal
+// controller over each of its sub-screens, the loading screen, the app-wide
+// modal manager above them, the frame counter over everything, the app
+// lifecycle on the "GameInit" object beside the cloud sign-in, the update
+// prompt, the start-up step that asks for consent or starts the game-data
+// load, and the tutorial manager.
 // Every asset field is bound through the given aliases, which must already
 // hold AddAppAssetAliases and must outlive the scene.
 //
@@ -32,6 +34,7 @@ class GameLoading;
 class ModalManager;
 class ScreenModalController;
 class StartupLoadChain;
+class TutorialManager;
 
 struct AppShellOptions {
     ExternalLinks Links;
@@ -56,6 +59,7 @@ struct AppShell {
     GameInit* Lifecycle = nullptr;
     AppUpdateManager* Updates = nullptr;
     StartupLoadChain* Startup = nullptr;
+    TutorialManager* Tutorials = nullptr;
 };
 
 AppShell InstallAppShell(engine::Engine& engine, const engine::AssetAliases& aliases,

@@ -51,6 +51,8 @@ public:
     CharacterPartyVariable* SO_CharacterParty = nullptr;
     ValueVariable<std::shared_ptr<VersionConfig>>* SO_VersionConfig = nullptr;
     BoolVariable* SO_DebugAdWatchAnytime = nullptr;
+    // Turned on once the password is accepted: the frame counter shows.
+    BoolVariable* SO_ShowFrameCounter = nullptr;
     CollectiblesListVariable* SO_AvailableCollectibles = nullptr;
     ListTVariable<std::shared_ptr<CollectibleSet>>* SO_CollectibleSets = nullptr;
     DifficultyVariable* SO_CurrentDifficulty = nullptr;

@@ -67,6 +67,7 @@ GameRoot::GameRoot(const Options& options) : options_(options) {
     auto catalogue = InstallCatalogue(*engine_, *cloud_, aliases_);
 
     AppShellOptions shell;
+    shell.Links = ExternalLinks::Configured(app_->AssetsFolder());
     shell.Links.Opener = [](const std::string& url) { services::DeviceServices::Current().OpenURL(url); };
     shell.LoadCoreData = [manager = &catalogue.Manager] { manager->LoadCoreData(); };
     shell.RetryUnfinishedCoreData = [manager = &catalogue.Manager] { manager->RetryUnfinishedCoreData(); };
@@ -113,7 +114,7 @@ SettingsScreenOptions GameRoot::SettingsOptions() {
         return modal;
     };
     // The links asset exists once the shell is installed; the modal is made on tap.
-    options.CCPAOptOutModal = [this, &scene]() -> IModalView* {
+    options.CCPAOptOutModal = [this, &scene]() -> CCPAOptOutModal* {
         auto* links = engine_->Assets().Find<ExternalLinksAsset>("ExternalLinks");
         auto optOut = MakeCCPAOptOutModalTemplate(scene, engine::AssetBinder(engine_->Assets(), aliases_),
                                                   links ? &links->Links : nullptr, false);
