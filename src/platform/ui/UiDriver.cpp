@@ -229,6 +229,17 @@ DriveResult UiDriver::RunScript(const std::string& text) {
             if (s.found && s.active != want) {
                 return fail("expected '" + node + "' to be " + (want ? "active" : "inactive"));
             }
+        } else if (key == "expectInteractable" && arg.is_object() && arg.contains("node") &&
+                   arg["node"].is_string()) {
+            const std::string node = arg["node"].get<std::string>();
+            const bool want = arg.value("interactable", true);
+            const NodeState s = Read(node);
+            if (!s.found) {
+                return fail("no node '" + node + "'");
+            }
+            if (s.interactable != want) {
+                return fail("expected '" + node + "' to be " + (want ? "interactable" : "not interactable"));
+            }
         } else if (key == "screenshot" && arg.is_string()) {
             if (!Screenshot(arg.get<std::string>())) {
                 return fail("the screenshot could not be written");

@@ -4,6 +4,7 @@
 #include "app/SettingsScreenInstaller.h"
 #include "app/SettingsSubScreen.h"
 #include "app/ShellModalTemplates.h"
+#include "app/records/VaultreachPlayerSettings.h"
 
 #include "AppShellFixture.h"
 #include "platform/ui/Image.h"
@@ -223,6 +224,16 @@ TEST_P(SettingsDataSharingTest, OpensShowingThePlayersChoiceAndATickOptsOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, SettingsDataSharingTest, ::testing::Bool());
+
+TEST_F(ConsentModalsTest, OnceTheGameDataHasLoadedThePlayersSettingsAreLoadedAndTheMainScreenShows) {
+    Record().HasAcceptedTerms = true;
+    GatewayReady();
+    gateway.playerSettings = std::make_shared<VaultreachPlayerSettings>();
+    Asset<GameEvent>("SE_CoreGameDataLoaded").Raise();
+    EXPECT_EQ(Asset<PlayerSettingsVariable>("SO_PlayerSettings").Value, gateway.playerSettings)
+        << "the settings screens get a record to change and save";
+    EXPECT_TRUE(shell.MainScreen->activeSelf());
+}
 
 TEST(ConfiguredLinksTest, TheConsentModalsGetTheAddressesTheSettingsRowsOpen) {
     const ExternalLinks links = ExternalLinks::Configured(VR_ASSETS_DIR);
