@@ -4,6 +4,7 @@
 #include "app/FirebaseSignInSession.h"
 #include "app/GameInit.h"
 #include "app/GameLoading.h"
+#include "app/SettingsButton.h"
 #include "app/ShellModalTemplates.h"
 #include "app/StartupLoadChain.h"
 #include "app/TutorialManager.h"
@@ -48,8 +49,35 @@ void BuildPlaceholderMainScreen(engine::Node& parent) {
     text.SetText("Vaultreach");
 }
 
+void AddSettingsButton(engine::Node& layer, const engine::AssetBinder& binder,
+                       ModalTemplate<SettingsModal> settingsModal) {
+    engine::Node& node = layer.AddChild("SettingsButton");
+    auto& rect = node.AddComponent<ui::RectTransform>();
+    rect.SetAnchors({1.0f, 1.0f}, {1.0f, 1.0f});
+    rect.SetPivot({1.0f, 1.0f});
+    rect.SetSizeDelta({130.0f, 48.0f});
+    rect.SetAnchoredPosition({-12.0f, -12.0f});
+    node.AddComponent<ui::Image>().color = {0.18f, 0.2f, 0.26f, 1.0f};
+    auto& button = node.AddComponent<ui::Button>();
+    engine::Node& label = AddStretched(node, "Label");
+    auto& text = label.AddComponent<ui::Text>();
+    text.SetFontSize(18.0f);
+    text.raycastTarget = false;
+    label.AddComponent<ui::LocalizedText>().SetTerm("NAV/NAV_SettingsScreen");
+    auto& opener = node.AddComponent<SettingsButton>();
+    opener.settingsModalViewPrefab = std::move(settingsModal);
+    engine::AssetBinder forOpener = binder.ForComponent(opener.TypeName());
+    opener.Bind(forOpener);
+    button.onClick.AddListener([target = engine::Handle<SettingsButton>(&opener)] {
+        if (SettingsButton* live = target.Get()) {
+            live->OnSettingsButtonClicked();
+        }
+    });
+}
+
 GameLoading& BuildLoadingScreen(engine::Node& canvas, const engine::AssetBinder& binder,
-                                ModalTemplate<DebugUploadData> uploadModal) {
+                                ModalTemplate<DebugUploadData> uploadModal,
+                                ModalTemplate<SettingsModal> settingsModal) {
     // The component stays on an always-active node; the faded layer below it
     // is what shows and hides.
     engine::Node& node = AddStretched(canvas, "Loading");
@@ -84,6 +112,9 @@ GameLoading& BuildLoadingScreen(engine::Node& canvas, const engine::AssetBinder&
     engine::Node& retryLabel = AddStretched(retry.GetNode(), "Label");
     retryLabel.AddComponent<ui::Text>().SetFontSize(22.0f);
     retryLabel.AddComponent<ui::LocalizedText>().SetTerm("LDR/LDR_Retry");
+    if (settingsModal) {
+        AddSettingsButton(layer, binder, std::move(settingsModal));
+    }
 
     auto& loading = node.AddComponent<GameLoading>();
     loading.LoadingScreenContainer = &screen;
@@ -244,7 +275,8 @@ AppShell InstallAppShell(engine::Engine& engine, const engine::AssetAliases& ali
     mainScreen.SetActive(false);
     shell.MainScreen = &mainScreen;
 
-    shell.Loading = &BuildLoadingScreen(canvas, binder, MakeDebugUploadDataTemplate(scene, binder));
+    shell.Loading = &BuildLoadingScreen(canvas, binder, MakeDebugUploadDataTemplate(scene, binder),
+                                        std::move(options.SettingsModalTemplate));
     shell.Modals = &BuildModalLayer(canvas, binder);
     BuildFrameCounter(canvas, binder);
 

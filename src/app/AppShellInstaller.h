@@ -15,6 +15,8 @@
 // starts the sign-in itself at the launch's first "not paused" report.
 
 #include "app/ExternalLinks.h"
+#include "app/SettingsModal.h"
+#include "app/modals/ModalTemplate.h"
 #include "app/navigation/SubscreenName.h"
 #include "platform/engine/Asset.h"
 
@@ -48,6 +50,10 @@ struct AppShellOptions {
     std::function<void(engine::Node& parent, engine::AssetBinder& binder)> BuildMainScreen;
     // Raised when the main screen first shows (the navigation's start-up).
     std::function<void()> StartMainScreen;
+    // The older settings panel; when set, the loading screen carries the
+    // small settings button that opens it, so a player whose launch stalls
+    // still reaches the support upload and the reset.
+    ModalTemplate<SettingsModal> SettingsModalTemplate;
 };
 
 struct AppShell {

@@ -78,6 +78,8 @@ GameRoot::GameRoot(const Options& options) : options_(options) {
         BuildMainNavigation(parent, binder, navigation);
     };
     shell.StartMainScreen = [this] { StartMainNavigation(engine_->Assets()); };
+    shell.SettingsModalTemplate = MakeSettingsModalTemplate(
+        engine_->GetScene(), engine::AssetBinder(engine_->Assets(), aliases_), SettingsOptions());
     // After the gateway: the shell's lifecycle finds the sign-in on "GameInit"
     // and starts it at the launch's first resume.
     InstallAppShell(*engine_, aliases_, std::move(shell));

@@ -2,6 +2,9 @@
 #include "ShellFixture.h"
 #include "app/AppAssetAliases.h"
 #include "app/AppShellInstaller.h"
+#include "app/GameLoading.h"
+#include "app/SettingsModal.h"
+#include "app/SettingsScreenInstaller.h"
 #include "app/TutorialManager.h"
 #include "characters/records/CharacterParty.h"
 #include "characters/records/NewCharacterTutorial.h"
@@ -32,6 +35,9 @@ protected:
         options.BuildMainScreen = [this](engine::Node& parent, engine::AssetBinder& shellBinder) {
             nav = BuildMainNavigation(parent, shellBinder);
         };
+        SettingsScreenOptions settings;
+        settings.AssetsFolder = VR_ASSETS_DIR;
+        options.SettingsModalTemplate = MakeSettingsModalTemplate(engine.GetScene(), binder, settings);
         shell = InstallAppShell(engine, aliases, std::move(options));
         shell.MainScreen->SetActive(true);
         Frames();
@@ -120,6 +126,15 @@ TEST_F(ScreenModalsInstallTest, TheTutorialManagerIsInstalledAndRecordsTheActive
     Asset<CharacterPartyVariable>("SO_CharacterParty").Value = party;
     Asset<GameEvent>("SE_LearnedMove").Raise();
     EXPECT_TRUE(character->tutorialStatus.Has(TutorialSteps::LearnMove));
+}
+
+TEST_F(ScreenModalsInstallTest, TheLoadingScreensSettingsButtonOpensTheSettingsPanelOverIt) {
+    engine::Node* button = shell.Loading->GetNode().Find("Screen/SettingsButton");
+    ASSERT_NE(button, nullptr);
+    button->GetComponent<ui::Button>()->Press();
+    auto* panel = dynamic_cast<SettingsModal*>(shell.Modals->CurrentModal());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->GetNode().activeInHierarchy());
 }
 
 }  // namespace
