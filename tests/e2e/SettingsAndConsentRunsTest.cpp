@@ -95,7 +95,8 @@ protected:
         GameRun run;
         run.data = root / "data";
         const fs::path log = root / "run.log";
-        const std::string command = "cd '" + root.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
+        const std::string command = "cd '" + root.string() +
+                                    "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
                                     std::string(VR_GAME_EXE) + "' --headless --seed 7 --assets '" +
                                     std::string(VR_ASSETS_DIR) + "' --data-dir '" + run.data.string() +
                                     "' --script '" + script.string() + "' > '" + log.string() + "' 2>&1";
@@ -106,27 +107,31 @@ protected:
     }
 };
 
-#define EXPECT_PASSED(run) \
+#define EXPECT_PASSED(run)                 \
     ASSERT_EQ((run).code, 0) << (run).log; \
     EXPECT_TRUE((run).Logged("Script passed")) << (run).log
 
 TEST_F(GameRunTest, AcceptingTheTermsWritesTheAcceptanceAndLoadsTheGame) {
-    const GameRun run = Play(Then(
-        json::array({
-            {{"frames", 5}},
-            {{"expectInteractable", {{"node", "GDPRModal (Clone)/Container/ContinueButton"}, {"interactable", false}}}},
-            {{"expectText", {{"node", "GDPRModal (Clone)/Container/ContinueButton/Label"}, {"text", "Tick the box to continue"}}}},
-            {{"tap", "GDPRModal (Clone)/Container/CheckBox"}},
-            {{"expectInteractable", {{"node", "GDPRModal (Clone)/Container/ContinueButton"}}}},
-            {{"expectText", {{"node", "GDPRModal (Clone)/Container/ContinueButton/Label"}, {"text", "Continue"}}}},
-            {{"tap", "GDPRModal (Clone)/Container/ContinueButton"}},
-            {{"wait", 3.0}},
-        }),
-        json::array({
-            {{"expectActive", {{"node", "Loading/Screen"}, {"active", false}}}},
-            {{"expectText", {{"node", "Combat/Header/Titles/Title"}, {"text", "Quests"}}}},
-            {{"screenshot", "main.png"}},
-        })));
+    const GameRun run = Play(
+        Then(json::array({
+                 {{"frames", 5}},
+                 {{"expectInteractable",
+                   {{"node", "GDPRModal (Clone)/Container/ContinueButton"}, {"interactable", false}}}},
+                 {{"expectText",
+                   {{"node", "GDPRModal (Clone)/Container/ContinueButton/Label"},
+                    {"text", "Tick the box to continue"}}}},
+                 {{"tap", "GDPRModal (Clone)/Container/CheckBox"}},
+                 {{"expectInteractable", {{"node", "GDPRModal (Clone)/Container/ContinueButton"}}}},
+                 {{"expectText",
+                   {{"node", "GDPRModal (Clone)/Container/ContinueButton/Label"}, {"text", "Continue"}}}},
+                 {{"tap", "GDPRModal (Clone)/Container/ContinueButton"}},
+                 {{"wait", 3.0}},
+             }),
+             json::array({
+                 {{"expectActive", {{"node", "Loading/Screen"}, {"active", false}}}},
+                 {{"expectText", {{"node", "Combat/Header/Titles/Title"}, {"text", "Quests"}}}},
+                 {{"screenshot", "main.png"}},
+             })));
     EXPECT_PASSED(run);
     EXPECT_TRUE(run.Logged("FINISHED LOADING CORE DATA"));
     const json record = run.Record();
@@ -167,9 +172,11 @@ TEST_F(GameRunTest, OptingOutAtStartUpWritesTheOptOutAndLoadsTheGame) {
         {{"frames", 5}},
         {{"tap", "GDPRModal (Clone)/Container/OptOutButton"}},
         {{"frames", 2}},
-        {{"expectText", {{"node", "CCPAOptOutModal (Clone)/Container/CheckBoxLabel"}, {"text", "Do not sell my data"}}}},
+        {{"expectText",
+          {{"node", "CCPAOptOutModal (Clone)/Container/CheckBoxLabel"}, {"text", "Do not sell my data"}}}},
         {{"expectActive", {{"node", "CCPAOptOutModal (Clone)/Container/CheckBox/Tick"}, {"active", false}}}},
-        {{"expectInteractable", {{"node", "CCPAOptOutModal (Clone)/Container/ContinueButton"}, {"interactable", false}}}},
+        {{"expectInteractable",
+          {{"node", "CCPAOptOutModal (Clone)/Container/ContinueButton"}, {"interactable", false}}}},
         {{"tap", "CCPAOptOutModal (Clone)/Container/CheckBox"}},
         {{"expectActive", {{"node", "CCPAOptOutModal (Clone)/Container/CheckBox/Tick"}}}},
         {{"tap", "CCPAOptOutModal (Clone)/Container/ContinueButton"}},
@@ -185,23 +192,28 @@ TEST_F(GameRunTest, OptingOutAtStartUpWritesTheOptOutAndLoadsTheGame) {
 }
 
 TEST_F(GameRunTest, TheDataSharingRowShowsTheChoiceAndEachTickWritesWhatTheBoxSays) {
-    const GameRun run = Play(Then(OpenTheSettings(), json::array({
-        {{"tap", "GDPRButton"}},
-        {{"frames", 2}},
-        {{"expectText", {{"node", "CCPAOptOutModal (Clone)/Container/CheckBoxLabel"}, {"text", "Do not sell my data"}}}},
-        {{"expectActive", {{"node", "CCPAOptOutModal (Clone)/Container/CheckBox/Tick"}, {"active", false}}}},
-        {{"tap", "CCPAOptOutModal (Clone)/Container/CheckBox"}},
-        {{"frames", 3}},
-        {{"expectActive", {{"node", "CCPAOptOutModal (Clone)/Container/CheckBox/Tick"}}}},
-        {{"screenshot", "opted-out.png"}},
-        {{"tap", "CCPAOptOutModal (Clone)/Container/XButton"}},
-        {{"frames", 3}},
-        {{"tap", "GDPRButton"}},
-        {{"frames", 2}},
-        {{"expectActive", {{"node", "CCPAOptOutModal (Clone)/Container/CheckBox/Tick"}}}},
-        {{"tap", "CCPAOptOutModal (Clone)/Container/XButton"}},
-        {{"frames", 3}},
-    })));
+    const GameRun run =
+        Play(Then(OpenTheSettings(),
+                  json::array({
+                      {{"tap", "GDPRButton"}},
+                      {{"frames", 2}},
+                      {{"expectText",
+                        {{"node", "CCPAOptOutModal (Clone)/Container/CheckBoxLabel"},
+                         {"text", "Do not sell my data"}}}},
+                      {{"expectActive",
+                        {{"node", "CCPAOptOutModal (Clone)/Container/CheckBox/Tick"}, {"active", false}}}},
+                      {{"tap", "CCPAOptOutModal (Clone)/Container/CheckBox"}},
+                      {{"frames", 3}},
+                      {{"expectActive", {{"node", "CCPAOptOutModal (Clone)/Container/CheckBox/Tick"}}}},
+                      {{"screenshot", "opted-out.png"}},
+                      {{"tap", "CCPAOptOutModal (Clone)/Container/XButton"}},
+                      {{"frames", 3}},
+                      {{"tap", "GDPRButton"}},
+                      {{"frames", 2}},
+                      {{"expectActive", {{"node", "CCPAOptOutModal (Clone)/Container/CheckBox/Tick"}}}},
+                      {{"tap", "CCPAOptOutModal (Clone)/Container/XButton"}},
+                      {{"frames", 3}},
+                  })));
     EXPECT_PASSED(run);
     const json record = run.Record();
     EXPECT_EQ(record.value("OptOut", false), true) << record.dump();
@@ -209,32 +221,37 @@ TEST_F(GameRunTest, TheDataSharingRowShowsTheChoiceAndEachTickWritesWhatTheBoxSa
 }
 
 TEST_F(GameRunTest, OptingBackInFromTheSettingsWritesTheOptIn) {
-    const GameRun run = Play(Then(OpenTheSettings(), json::array({
-        {{"tap", "GDPRButton"}},
-        {{"frames", 2}},
-        {{"tap", "CCPAOptOutModal (Clone)/Container/CheckBox"}},
-        {{"frames", 3}},
-        {{"tap", "CCPAOptOutModal (Clone)/Container/CheckBox"}},
-        {{"frames", 3}},
-        {{"expectActive", {{"node", "CCPAOptOutModal (Clone)/Container/CheckBox/Tick"}, {"active", false}}}},
-    })));
+    const GameRun run =
+        Play(Then(OpenTheSettings(),
+                  json::array({
+                      {{"tap", "GDPRButton"}},
+                      {{"frames", 2}},
+                      {{"tap", "CCPAOptOutModal (Clone)/Container/CheckBox"}},
+                      {{"frames", 3}},
+                      {{"tap", "CCPAOptOutModal (Clone)/Container/CheckBox"}},
+                      {{"frames", 3}},
+                      {{"expectActive",
+                        {{"node", "CCPAOptOutModal (Clone)/Container/CheckBox/Tick"}, {"active", false}}}},
+                  })));
     EXPECT_PASSED(run);
     EXPECT_EQ(run.Record().value("OptOut", true), false) << run.Record().dump();
 }
 
 TEST_F(GameRunTest, TheLinkRowsOpenTheConfiguredPagesAndTheDataKeyIsThePlayers) {
-    const GameRun run = Play(Then(OpenTheSettings(), json::array({
-        {{"tap", "FeedbackButton"}},
-        {{"tap", "ChatButton"}},
-        {{"tap", "WikiButton"}},
-        {{"tap", "TermsButton"}},
-        {{"tap", "PrivacyButton"}},
-        {{"tap", "DataKeyButton"}},
-        {{"frames", 2}},
-        {{"expectText", {{"node", "BuildNumberButton/Label"}, {"text", "Version 1.0.0.1"}}}},
-        {{"expectText", {{"node", "DataVersionButton/Label"}, {"text", "Game data v1"}}}},
-        {{"screenshot", "settings.png"}},
-    })));
+    const GameRun run =
+        Play(Then(OpenTheSettings(),
+                  json::array({
+                      {{"tap", "FeedbackButton"}},
+                      {{"tap", "ChatButton"}},
+                      {{"tap", "WikiButton"}},
+                      {{"tap", "TermsButton"}},
+                      {{"tap", "PrivacyButton"}},
+                      {{"tap", "DataKeyButton"}},
+                      {{"frames", 2}},
+                      {{"expectText", {{"node", "BuildNumberButton/Label"}, {"text", "Version 1.0.0.1"}}}},
+                      {{"expectText", {{"node", "DataVersionButton/Label"}, {"text", "Game data v1"}}}},
+                      {{"screenshot", "settings.png"}},
+                  })));
     EXPECT_PASSED(run);
     for (const char* page : {"mailto:support@vaultreach.example", "https://chat.vaultreach.example",
                              "https://wiki.vaultreach.example", "https://vaultreach.example/terms",
@@ -248,14 +265,16 @@ TEST_F(GameRunTest, TheLinkRowsOpenTheConfiguredPagesAndTheDataKeyIsThePlayers) 
 }
 
 TEST_F(GameRunTest, TheFrameRateAndScreenSleepRowsSaveTheSettingsAtOnce) {
-    const GameRun run = Play(Then(OpenTheSettings(), json::array({
-        {{"expectText", {{"node", "FPSButton/Label"}, {"text", "Frame rate: 60 (Smooth)"}}}},
-        {{"tap", "FPSButton"}},
-        {{"frames", 2}},
-        {{"expectText", {{"node", "FPSButton/Label"}, {"text", "Frame rate: 30 (Battery saver)"}}}},
-        {{"tap", "WakeLockButton"}},
-        {{"frames", 2}},
-    })));
+    const GameRun run = Play(
+        Then(OpenTheSettings(),
+             json::array({
+                 {{"expectText", {{"node", "FPSButton/Label"}, {"text", "Frame rate: 60 (Smooth)"}}}},
+                 {{"tap", "FPSButton"}},
+                 {{"frames", 2}},
+                 {{"expectText", {{"node", "FPSButton/Label"}, {"text", "Frame rate: 30 (Battery saver)"}}}},
+                 {{"tap", "WakeLockButton"}},
+                 {{"frames", 2}},
+             })));
     EXPECT_PASSED(run);
     const json settings = ReadJson(run.data / "Settings" / "PlayerSettings.json");
     ASSERT_TRUE(settings.is_object()) << run.log;
@@ -264,21 +283,25 @@ TEST_F(GameRunTest, TheFrameRateAndScreenSleepRowsSaveTheSettingsAtOnce) {
 }
 
 TEST_F(GameRunTest, TheSupportUploadFromTheSettingsOffersTheUploadAndThanksOnceTheFilesArrive) {
-    const GameRun run = Play(Then(OpenTheSettings(), json::array({
-        {{"tap", "DebugUploadButton"}},
-        {{"frames", 2}},
-        {{"expectText", {{"node", "DebugUploadData (Clone)/Container/Header"}, {"text", "Send your save"}}}},
-        {{"expectText", {{"node", "DebugUploadData (Clone)/Container/Body"},
-                         {"text", "Send your save files to our support team so they can help you."}}}},
-        {{"screenshot", "upload-offered.png"}},
-        {{"tap", "DebugUploadData (Clone)/Container/UploadButton"}},
-        {{"wait", 1.0}},
-        {{"expectText", {{"node", "DebugUploadData (Clone)/Container/Header"}, {"text", "Thank you!"}}}},
-        {{"screenshot", "uploaded.png"}},
-        {{"tap", "DebugUploadData (Clone)/Container/CloseButton"}},
-        {{"frames", 3}},
-        {{"expectActive", {{"node", "DebugUploadData (Clone)"}, {"active", false}}}},
-    })));
+    const GameRun run = Play(Then(
+        OpenTheSettings(),
+        json::array({
+            {{"tap", "DebugUploadButton"}},
+            {{"frames", 2}},
+            {{"expectText",
+              {{"node", "DebugUploadData (Clone)/Container/Header"}, {"text", "Send your save"}}}},
+            {{"expectText",
+              {{"node", "DebugUploadData (Clone)/Container/Body"},
+               {"text", "Send your save files to our support team so they can help you."}}}},
+            {{"screenshot", "upload-offered.png"}},
+            {{"tap", "DebugUploadData (Clone)/Container/UploadButton"}},
+            {{"wait", 1.0}},
+            {{"expectText", {{"node", "DebugUploadData (Clone)/Container/Header"}, {"text", "Thank you!"}}}},
+            {{"screenshot", "uploaded.png"}},
+            {{"tap", "DebugUploadData (Clone)/Container/CloseButton"}},
+            {{"frames", 3}},
+            {{"expectActive", {{"node", "DebugUploadData (Clone)"}, {"active", false}}}},
+        })));
     EXPECT_PASSED(run);
     const fs::path stored = run.data / "cloud" / "storage" / "vaultreach-support" / "UserData" / "1.0.0.1" /
                             run.UserId() / "Settings" / "PlayerSettings.json";
@@ -287,31 +310,47 @@ TEST_F(GameRunTest, TheSupportUploadFromTheSettingsOffersTheUploadAndThanksOnceT
 }
 
 TEST_F(GameRunTest, TheLanguageSoundResetAndCacheRowsOpenTheirModals) {
-    const GameRun run = Play(Then(OpenTheSettings(), json::array({
-        {{"tap", "LanguageButton"}},
-        {{"frames", 2}},
-        {{"expectActive", {{"node", "ChooseLanguageModal (Clone)"}}}},
-        {{"tap", "ChooseLanguageModal (Clone)/Panel/CloseButton"}},
-        {{"frames", 3}},
-        {{"expectActive", {{"node", "ChooseLanguageModal (Clone)"}, {"active", false}}}},
-        {{"tap", "SoundButton"}},
-        {{"frames", 2}},
-        {{"expectActive", {{"node", "AudioSettingsModal (Clone)"}}}},
-        {{"tap", "AudioSettingsModal (Clone)/Panel/CloseButton"}},
-        {{"frames", 3}},
-        {{"tap", "ResetGameButton"}},
-        {{"frames", 2}},
-        {{"expectActive", {{"node", "ConfirmationModal (Clone)"}}}},
-        {{"tap", "ConfirmationModal (Clone)/Container/CancelButton"}},
-        {{"frames", 3}},
-        {{"tap", "ClearCacheButton"}},
-        {{"frames", 3}},
-    })));
+    const GameRun run =
+        Play(Then(OpenTheSettings(),
+                  json::array({
+                      {{"tap", "LanguageButton"}},
+                      {{"frames", 2}},
+                      {{"expectActive", {{"node", "ChooseLanguageModal (Clone)"}}}},
+                      {{"tap", "ChooseLanguageModal (Clone)/Panel/CloseButton"}},
+                      {{"frames", 3}},
+                      {{"expectActive", {{"node", "ChooseLanguageModal (Clone)"}, {"active", false}}}},
+                      {{"tap", "SoundButton"}},
+                      {{"frames", 2}},
+                      {{"expectActive", {{"node", "AudioSettingsModal (Clone)"}}}},
+                      {{"tap", "AudioSettingsModal (Clone)/Panel/CloseButton"}},
+                      {{"frames", 3}},
+                      {{"tap", "ResetGameButton"}},
+                      {{"frames", 2}},
+                      {{"expectActive", {{"node", "ConfirmationModal (Clone)"}}}},
+                      {{"tap", "ConfirmationModal (Clone)/Container/CancelButton"}},
+                      {{"frames", 3}},
+                      {{"tap", "ClearCacheButton"}},
+                      {{"frames", 3}},
+                  })));
     EXPECT_PASSED(run);
     const std::string analytics = ReadText(run.data / "cloud" / "analytics.jsonl");
     EXPECT_NE(analytics.find("MODAL_ChooseLanguage"), std::string::npos);
     EXPECT_EQ(analytics.find("DBG_ResetGame"), std::string::npos) << "a cancelled reset resets nothing";
     EXPECT_NE(analytics.find("DBG_ClearCache"), std::string::npos);
+}
+
+TEST_F(GameRunTest, ConfirmingTheResetRowsQuestionResetsTheGame) {
+    const GameRun run = Play(Then(
+        OpenTheSettings(), json::array({
+                               {{"tap", "ResetGameButton"}},
+                               {{"frames", 2}},
+                               {{"tap", "ConfirmationModal (Clone)/Container/ConfirmButton"}},
+                               {{"frames", 3}},
+                               {{"expectActive", {{"node", "ConfirmationModal (Clone)"}, {"active", false}}}},
+                           })));
+    EXPECT_PASSED(run);
+    const std::string analytics = ReadText(run.data / "cloud" / "analytics.jsonl");
+    EXPECT_NE(analytics.find("DBG_ResetGame"), std::string::npos) << "the settings heard the confirmation";
 }
 
 }  // namespace
