@@ -3,6 +3,7 @@
 #include "app/navigation/MainNavFootButton.h"
 #include "app/navigation/SubNavController.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LocalizedText.h"
 
@@ -227,6 +228,22 @@ TEST_F(NavigationFixture, EverySectionHeaderNamesItsSubScreenAndASlideShowsTheDe
     EXPECT_EQ(title("Character"), HeaderTermOf(S::SettingsScreen));
     Wait(1.5);
     EXPECT_EQ(title("Character"), HeaderTermOf(S::SettingsScreen));
+}
+
+TEST_F(NavigationFixture, ABreadcrumbArrowWithNothingBehindItCannotBePressedAndLooksIt) {
+    auto look = [this](const char* arrow) {
+        return canvas.FindDeep("Breadcrumbs")->Find(arrow)->GetComponent<ui::CanvasGroup>()->alpha;
+    };
+    const float unavailable = ui::Button().disabledAlpha;
+    EXPECT_FALSE(driver.Read("Breadcrumbs/Back").interactable);
+    EXPECT_FALSE(driver.Read("Breadcrumbs/Forward").interactable);
+    EXPECT_FLOAT_EQ(look("Back"), unavailable);
+    ASSERT_TRUE(driver.Tap("Foot Store"));
+    Wait(1.5);
+    EXPECT_TRUE(driver.Read("Breadcrumbs/Back").interactable);
+    EXPECT_FLOAT_EQ(look("Back"), 1.0f);
+    EXPECT_FALSE(driver.Read("Breadcrumbs/Forward").interactable);
+    EXPECT_FLOAT_EQ(look("Forward"), unavailable);
 }
 
 }  // namespace vr::test

@@ -7,6 +7,7 @@
 #include "app/records/VaultreachPlayerSettings.h"
 
 #include "AppShellFixture.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LocalizedText.h"
 
@@ -39,6 +40,9 @@ protected:
 TEST_F(ConsentModalsTest, FirstRunShowsTheTermsModalWithContinueDisabledAndLoadsNothing) {
     GDPRModal& terms = TermsModal();
     EXPECT_FALSE(terms.ContinueButton->IsInteractable());
+    ASSERT_TRUE(terms.ContinueButton->targetGraphic);
+    EXPECT_FLOAT_EQ(terms.ContinueButton->targetGraphic->color.a, terms.ContinueButton->disabledAlpha)
+        << "a button that cannot be pressed looks unavailable";
     EXPECT_FALSE(TickShown(terms.CheckBoxImage));
     EXPECT_EQ(coreDataLoads, 0);
     EXPECT_TRUE(shell.Loading->LoadingScreenDisabled()) << "the loading screen gives way to the terms";
