@@ -4,11 +4,16 @@
 #include "app/FirebaseSignInSession.h"
 #include "app/GameInit.h"
 #include "app/GameLoading.h"
+#include "app/SettingsButton.h"
 #include "app/ShellModalTemplates.h"
 #include "app/StartupLoadChain.h"
+#include "app/TutorialManager.h"
 #include "app/modals/ModalManager.h"
 #include "app/modals/ScreenModalController.h"
+#include "app/navigation/FPS.h"
+#include "app/navigation/FPSDisplay.h"
 #include "app/navigation/SubMatrixScreen.h"
+#include "app/navigation/VaultreachContentScaler.h"
 #include "common/Debug.h"
 #include "data/gateway/FirebaseAuth.h"
 #include "platform/engine/Engine.h"
@@ -16,7 +21,6 @@
 #include "platform/engine/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/RectTransform.h"
@@ -45,8 +49,35 @@ void BuildPlaceholderMainScreen(engine::Node& parent) {
     text.SetText("Vaultreach");
 }
 
+void AddSettingsButton(engine::Node& layer, const engine::AssetBinder& binder,
+                       ModalTemplate<SettingsModal> settingsModal) {
+    engine::Node& node = layer.AddChild("SettingsButton");
+    auto& rect = node.AddComponent<ui::RectTransform>();
+    rect.SetAnchors({1.0f, 1.0f}, {1.0f, 1.0f});
+    rect.SetPivot({1.0f, 1.0f});
+    rect.SetSizeDelta({130.0f, 48.0f});
+    rect.SetAnchoredPosition({-12.0f, -12.0f});
+    node.AddComponent<ui::Image>().color = {0.18f, 0.2f, 0.26f, 1.0f};
+    auto& button = node.AddComponent<ui::Button>();
+    engine::Node& label = AddStretched(node, "Label");
+    auto& text = label.AddComponent<ui::Text>();
+    text.SetFontSize(18.0f);
+    text.raycastTarget = false;
+    label.AddComponent<ui::LocalizedText>().SetTerm("NAV/NAV_SettingsScreen");
+    auto& opener = node.AddComponent<SettingsButton>();
+    opener.settingsModalViewPrefab = std::move(settingsModal);
+    engine::AssetBinder forOpener = binder.ForComponent(opener.TypeName());
+    opener.Bind(forOpener);
+    button.onClick.AddListener([target = engine::Handle<SettingsButton>(&opener)] {
+        if (SettingsButton* live = target.Get()) {
+            live->OnSettingsButtonClicked();
+        }
+    });
+}
+
 GameLoading& BuildLoadingScreen(engine::Node& canvas, const engine::AssetBinder& binder,
-                                ModalTemplate<DebugUploadData> uploadModal) {
+                                ModalTemplate<DebugUploadData> uploadModal,
+                                ModalTemplate<SettingsModal> settingsModal) {
     // The component stays on an always-active node; the faded layer below it
     // is what shows and hides.
     engine::Node& node = AddStretched(canvas, "Loading");
@@ -81,6 +112,9 @@ GameLoading& BuildLoadingScreen(engine::Node& canvas, const engine::AssetBinder&
     engine::Node& retryLabel = AddStretched(retry.GetNode(), "Label");
     retryLabel.AddComponent<ui::Text>().SetFontSize(22.0f);
     retryLabel.AddComponent<ui::LocalizedText>().SetTerm("LDR/LDR_Retry");
+    if (settingsModal) {
+        AddSettingsButton(layer, binder, std::move(settingsModal));
+    }
 
     auto& loading = node.AddComponent<GameLoading>();
     loading.LoadingScreenContainer = &screen;
@@ -174,6 +208,35 @@ ScreenModalController& BuildScreenModalLayer(SubMatrixScreen& screen, const engi
     return controller;
 }
 
+// Over everything, in the top left corner; its label stays hidden until the
+// developer panel turns it on, and it never takes a tap.
+void BuildFrameCounter(engine::Node& canvas, const engine::AssetBinder& binder) {
+    engine::Node& node = canvas.AddChild("FrameCounter");
+    node.SetActive(false);
+    auto& rect = node.AddComponent<ui::RectTransform>();
+    rect.SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
+    rect.SetPivot({0.0f, 1.0f});
+    rect.SetSizeDelta({90.0f, 26.0f});
+    rect.SetAnchoredPosition({4.0f, -4.0f});
+    engine::Node& label = AddStretched(node, "Label");
+    auto& text = label.AddComponent<ui::Text>();
+    text.SetFontSize(16.0f);
+    text.raycastTarget = false;
+    text.color = {0.6f, 1.0f, 0.6f, 1.0f};
+    auto& measured = binder.Registry().GetOrCreate<FloatVariable>("SO_CurrentFPS");
+    auto& counter = node.AddComponent<FPS>();
+    counter.CurrentFPS.UseConstant = false;
+    counter.CurrentFPS.Variable = &measured;
+    auto& display = node.AddComponent<FPSDisplay>();
+    display.CurrentFPS.UseConstant = false;
+    display.CurrentFPS.Variable = &measured;
+    display.FPSField = &text;
+    engine::AssetBinder forDisplay = binder.ForComponent(display.TypeName());
+    display.Bind(forDisplay);
+    label.SetActive(false);
+    node.SetActive(true);
+}
+
 template <class T>
 T& AddBound(engine::Node& node, const engine::AssetBinder& binder) {
     T& component = node.AddComponent<T>();
@@ -196,7 +259,7 @@ AppShell InstallAppShell(engine::Engine& engine, const engine::AssetAliases& ali
     engine::Node& canvas = scene.CreateRoot("AppCanvas");
     canvas.AddComponent<ui::RectTransform>();
     canvas.AddComponent<ui::Canvas>();
-    auto& scaler = canvas.AddComponent<ui::CanvasScaler>();
+    auto& scaler = canvas.AddComponent<VaultreachContentScaler>();
     scaler.referenceResolution = {540.0f, 960.0f};
     shell.Canvas = &canvas;
 
@@ -212,8 +275,10 @@ AppShell InstallAppShell(engine::Engine& engine, const engine::AssetAliases& ali
     mainScreen.SetActive(false);
     shell.MainScreen = &mainScreen;
 
-    shell.Loading = &BuildLoadingScreen(canvas, binder, MakeDebugUploadDataTemplate(scene, binder));
+    shell.Loading = &BuildLoadingScreen(canvas, binder, MakeDebugUploadDataTemplate(scene, binder),
+                                        std::move(options.SettingsModalTemplate));
     shell.Modals = &BuildModalLayer(canvas, binder);
+    BuildFrameCounter(canvas, binder);
 
     engine::Node* gameInit = scene.FindRoot("GameInit");
     if (!gameInit) {
@@ -253,6 +318,10 @@ AppShell InstallAppShell(engine::Engine& engine, const engine::AssetAliases& ali
         }
     };
     shell.Startup = &startup;
+
+    TutorialManager& tutorials = AddBound<TutorialManager>(managers, binder);
+    tutorials.TutorialInfoModalPrefab = MakeFTUETutorialInfoTemplate(scene, binder);
+    shell.Tutorials = &tutorials;
     managers.SetActive(true);
     return shell;
 }

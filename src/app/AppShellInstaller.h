@@ -1,10 +1,12 @@
 #pragma once
 
-// Builds the app shell's scene: the UI canvas root (540 × 960 reference),
-// the main screen with a modal controller over each of its sub-screens, the
-// loading screen, the app-wide modal manager above them, the app lifecycle
-// on the "GameInit" object beside the cloud sign-in, the update prompt, and
-// the start-up step that asks for consent or starts the game-data load.
+// Builds the app shell's scene: the UI canvas root (540 × 960 reference,
+// scaled by the game's content scaler), the main screen with a modal
+// controller over each of its sub-screens, the loading screen, the app-wide
+// modal manager above them, the frame counter over everything, the app
+// lifecycle on the "GameInit" object beside the cloud sign-in, the update
+// prompt, the start-up step that asks for consent or starts the game-data
+// load, and the tutorial manager.
 // Every asset field is bound through the given aliases, which must already
 // hold AddAppAssetAliases and must outlive the scene.
 //
@@ -13,6 +15,8 @@
 // starts the sign-in itself at the launch's first "not paused" report.
 
 #include "app/ExternalLinks.h"
+#include "app/SettingsModal.h"
+#include "app/modals/ModalTemplate.h"
 #include "app/navigation/SubscreenName.h"
 #include "platform/engine/Asset.h"
 
@@ -32,6 +36,7 @@ class GameLoading;
 class ModalManager;
 class ScreenModalController;
 class StartupLoadChain;
+class TutorialManager;
 
 struct AppShellOptions {
     ExternalLinks Links;
@@ -45,6 +50,10 @@ struct AppShellOptions {
     std::function<void(engine::Node& parent, engine::AssetBinder& binder)> BuildMainScreen;
     // Raised when the main screen first shows (the navigation's start-up).
     std::function<void()> StartMainScreen;
+    // The older settings panel; when set, the loading screen carries the
+    // small settings button that opens it, so a player whose launch stalls
+    // still reaches the support upload and the reset.
+    ModalTemplate<SettingsModal> SettingsModalTemplate;
 };
 
 struct AppShell {
@@ -56,6 +65,7 @@ struct AppShell {
     GameInit* Lifecycle = nullptr;
     AppUpdateManager* Updates = nullptr;
     StartupLoadChain* Startup = nullptr;
+    TutorialManager* Tutorials = nullptr;
 };
 
 AppShell InstallAppShell(engine::Engine& engine, const engine::AssetAliases& aliases,

@@ -14,6 +14,7 @@ void DebugUploadData::Bind(engine::AssetBinder& binder) {
     binder.Field("SE_RemoveModalView", SE_RemoveModalView);
     binder.Field("SE_DebugUploadFinished", SE_DebugUploadFinished);
     binder.Field("SE_DebugUploadFailed", SE_DebugUploadFailed);
+    binder.Field("SE_DebugUploadNothingToSend", SE_DebugUploadNothingToSend);
 }
 
 void DebugUploadData::OnEnable() {
@@ -30,9 +31,19 @@ void DebugUploadData::OnEnable() {
         DebugUploadFailed.AddListener<&DebugUploadData::OnDebugUploadFailed>(this);
         SE_DebugUploadFailed->RegisterListener(failedListener_.Get(SE_DebugUploadFailed, DebugUploadFailed));
     }
+    if (SE_DebugUploadNothingToSend) {
+        DebugUploadNothingToSend.AddListener<&DebugUploadData::OnDebugUploadNothingToSend>(this);
+        SE_DebugUploadNothingToSend->RegisterListener(
+            nothingListener_.Get(SE_DebugUploadNothingToSend, DebugUploadNothingToSend));
+    }
 }
 
 void DebugUploadData::OnDisable() {
+    if (SE_DebugUploadNothingToSend) {
+        SE_DebugUploadNothingToSend->UnregisterListener(
+            nothingListener_.Get(SE_DebugUploadNothingToSend, DebugUploadNothingToSend));
+        DebugUploadNothingToSend.RemoveListener<&DebugUploadData::OnDebugUploadNothingToSend>(this);
+    }
     if (SE_DebugUploadFailed) {
         SE_DebugUploadFailed->UnregisterListener(
             failedListener_.Get(SE_DebugUploadFailed, DebugUploadFailed));
@@ -78,17 +89,33 @@ void DebugUploadData::OnDebugUploadFailed() {
     Conclude(Outcome::Failed);
 }
 
+void DebugUploadData::OnDebugUploadNothingToSend() {
+    Conclude(Outcome::NothingToSend);
+}
+
+void DebugUploadData::ShowLoadingFailed() {
+    if (BodyLocalize) {
+        BodyLocalize->SetTerm("DebugUploadLoadingFailedDesc");
+    }
+}
+
 void DebugUploadData::Conclude(Outcome outcome) {
     // The first report of the gateway stands; the guard's thanks do not.
-    if (outcome_ == Outcome::Finished || outcome_ == Outcome::Failed) {
+    if (outcome_ != Outcome::None && outcome_ != Outcome::Guarded) {
         return;
     }
     StopRoutine(delayConfirm);
     outcome_ = outcome;
-    if (outcome == Outcome::Failed) {
-        ShowOutcome("DebugUploadFailed", "DebugUploadFailedDesc");
-    } else {
-        ShowOutcome("DebugUpoadThanks", "DebugUploadThanksDesc");
+    switch (outcome) {
+        case Outcome::Failed:
+            ShowOutcome("DebugUploadFailed", "DebugUploadFailedDesc");
+            break;
+        case Outcome::NothingToSend:
+            ShowOutcome("DebugUploadNothing", "DebugUploadNothingDesc");
+            break;
+        default:
+            ShowOutcome("DebugUpoadThanks", "DebugUploadThanksDesc");
+            break;
     }
 }
 

@@ -2,8 +2,8 @@
 
 // The support-upload modal: asks the gateway to upload the local save
 // folders, then thanks the player when the gateway reports the upload done,
-// or shows a failure text when it reports a failure or that nothing was
-// sent. Ten seconds of game time after the press it thanks the player for
+// shows a failure text when it reports a failure, and says so when the
+// device holds nothing to send. Ten seconds of game time after the press it thanks the player for
 // an upload that has reported nothing yet; a failure that arrives later
 // still replaces those thanks. A modal uploads once.
 
@@ -23,7 +23,7 @@ class DebugUploadData : public ModalView {
 public:
     static constexpr double kThanksAfterSeconds = 10.0;
 
-    enum class Outcome { None, Guarded, Finished, Failed };
+    enum class Outcome { None, Guarded, Finished, Failed, NothingToSend };
 
     DebugUploadData() : ModalView({.useBrickBG = false, .allowFullScreenDismiss = false}) {}
     std::string TypeName() const override { return "DebugUploadData"; }
@@ -37,13 +37,19 @@ public:
     GameEventIModalView* SE_RemoveModalView = nullptr;
     GameEvent* SE_DebugUploadFinished = nullptr;
     GameEvent* SE_DebugUploadFailed = nullptr;
+    GameEvent* SE_DebugUploadNothingToSend = nullptr;
 
     CueEvent DebugUploadFinished;
     CueEvent DebugUploadFailed;
+    CueEvent DebugUploadNothingToSend;
+
+    // Opened because the launch gave up: the description says the load failed.
+    void ShowLoadingFailed();
 
     void OnUploadButtonSelected();
     void OnDebugUploadFinished();
     void OnDebugUploadFailed();
+    void OnDebugUploadNothingToSend();
     void OnCloseButtonSelected();
 
     Outcome Result() const { return outcome_; }
@@ -61,6 +67,7 @@ private:
     engine::RoutineHandle delayConfirm;
     LazyListener<GameEventListener> finishedListener_;
     LazyListener<GameEventListener> failedListener_;
+    LazyListener<GameEventListener> nothingListener_;
 };
 
 }  // namespace vr

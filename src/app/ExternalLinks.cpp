@@ -2,8 +2,22 @@
 
 #include "common/AnalyticsManager.h"
 #include "common/Debug.h"
+#include "platform/services/LinkSettings.h"
 
 namespace vr {
+
+ExternalLinks ExternalLinks::Configured(const std::filesystem::path& assetsFolder) {
+    const services::LinkSettings settings = services::LinkSettings::Load(assetsFolder);
+    ExternalLinks links;
+    links.TermsUrl = settings.termsUrl;
+    links.PrivacyUrl = settings.privacyUrl;
+    links.WikiUrl = settings.wikiUrl;
+    links.ChatUrl = settings.chatUrl;
+    if (!settings.chatAnalyticsLabel.empty()) {
+        links.ChatLabel = settings.chatAnalyticsLabel;
+    }
+    return links;
+}
 
 void ExternalLinks::Open(const std::string& url) const {
     if (url.empty()) {

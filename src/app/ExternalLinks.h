@@ -6,6 +6,7 @@
 
 #include "platform/engine/Asset.h"
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,10 @@ struct ExternalLinks {
     std::string ChatLabel = "Discord";
     std::string StoreUrl;
     std::function<void(const std::string& url)> Opener;
+
+    // The addresses the app is configured with under its assets folder, the
+    // same ones the settings screens open; no opener.
+    static ExternalLinks Configured(const std::filesystem::path& assetsFolder);
 
     // An empty address is logged and not opened.
     void Open(const std::string& url) const;

@@ -98,7 +98,10 @@ void GameInit::OnApplicationPause(bool isPaused) {
     if (SO_PlayerSettings->Value) {
         gateway->SavePlayerSettings(SO_PlayerSettings->Value);
     }
-    gateway->SaveTowerCombatStatus(SO_TowerCombatStatus->Value());
+    // Reading the holder would make an empty run to save; only a held run is.
+    if (SO_TowerCombatStatus->HasValue()) {
+        gateway->SaveTowerCombatStatus(SO_TowerCombatStatus->Value());
+    }
 }
 
 void GameInit::ProcessAppSuspendWywa() {

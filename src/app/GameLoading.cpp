@@ -89,6 +89,7 @@ void GameLoading::Update() {
 
 void GameLoading::GiveUp() {
     if (DebugUploadData* modal = DebugUploadDataModal.Instantiate()) {
+        modal->ShowLoadingFailed();
         SE_AddModalToStack->Raise(modal, true);
     }
     StartHide();
@@ -238,9 +239,12 @@ engine::Routine GameLoading::AnimateRetryAlpha(bool show) {
 
 engine::Routine GameLoading::DisableScreen() {
     retryRoutine_.Stop();
-    gaugeRoutine_.Stop();
     loadingScreenDisabled = true;
-    fadeRoutine_.Stop();
+    // A load that ends within a frame of its last report still shows its bar
+    // filling, on a screen that has come in fully: the fade-out waits for both.
+    while (gaugeRoutine_.IsRunning() || fadeRoutine_.IsRunning()) {
+        co_await engine::NextFrame{};
+    }
     co_await FadeScreen(false, kScreenFade);
     if (LoadingScreenContainer) {
         LoadingScreenContainer->GetNode().SetActive(false);

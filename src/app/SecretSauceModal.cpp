@@ -58,6 +58,7 @@ void SecretSauceModal::Bind(engine::AssetBinder& binder) {
     binder.Field("SO_CharacterParty", SO_CharacterParty);
     binder.Field("SO_VersionConfig", SO_VersionConfig);
     binder.Field("SO_DebugAdWatchAnytime", SO_DebugAdWatchAnytime);
+    binder.Field("SO_ShowFrameCounter", SO_ShowFrameCounter);
     binder.Field("SO_AvailableCollectibles", SO_AvailableCollectibles);
     binder.Field("SO_CollectibleSets", SO_CollectibleSets);
     binder.Field("SO_CurrentDifficulty", SO_CurrentDifficulty);
@@ -95,6 +96,9 @@ void SecretSauceModal::OnPasswordSubmitButtonSelected() {
     }
     if (accepted) {
         unlocked_ = true;
+        if (SO_ShowFrameCounter) {
+            SO_ShowFrameCounter->Value = true;
+        }
         if (PasswordRect) {
             PasswordRect->GetNode().SetActive(false);
         }

@@ -53,6 +53,8 @@ public:
     CharacterPartyVariable* SO_CharacterParty = nullptr;
     VersionConfigVariable* SO_VersionConfig = nullptr;
     BoolVariable* SO_DebugAdWatchAnytime = nullptr;
+    // Turned on once the password is accepted: the frame counter shows.
+    BoolVariable* SO_ShowFrameCounter = nullptr;
     CollectiblesListVariable* SO_AvailableCollectibles = nullptr;
     CollectibleSetListVariable* SO_CollectibleSets = nullptr;
     DifficultyVariable* SO_CurrentDifficulty = nullptr;

@@ -1,6 +1,7 @@
 #include "app/SettingsControls.h"
 
 #include "app/AudioSettingsModal.h"
+#include "app/CCPAOptOutModal.h"
 #include "app/ChooseLanguageModal.h"
 #include "app/DebugUploadData.h"
 #include "app/FeedbackMail.h"
@@ -171,7 +172,11 @@ void SettingsControls::OnSondButtonSelected() {
 
 void SettingsControls::OnGDPRButtonSelected() {
     Tap();
-    ShowModal(CCPAOptOutModal ? CCPAOptOutModal() : nullptr);
+    // A fresh modal shows its template's look until told the player's choice.
+    if (vr::CCPAOptOutModal* modal = CCPAOptOutModal ? CCPAOptOutModal() : nullptr) {
+        modal->UpdateVisual();
+        ShowModal(modal);
+    }
 }
 
 void SettingsControls::OpenLink(const std::string& url, const std::string& analyticsLabel) const {

@@ -26,6 +26,7 @@
 namespace vr {
 
 class AudioSettingsModal;
+class CCPAOptOutModal;
 class ChooseLanguageModal;
 class CurrentDataSource;
 class DebugUploadData;
@@ -76,7 +77,7 @@ public:
     std::function<IModalView*()> ResetGameConfirmModal;
     ModalTemplate<ChooseLanguageModal> ChooseLanguageModalPrefab;
     ModalTemplate<AudioSettingsModal> AudioSettingsModalPrefab;
-    std::function<IModalView*()> CCPAOptOutModal;
+    std::function<vr::CCPAOptOutModal*()> CCPAOptOutModal;
     ModalTemplate<DebugUploadData> DebugUploadDataModal;
     ModalTemplate<SecretSauceModal> SecretSettingsPrefab;
     services::LinkSettings Links;

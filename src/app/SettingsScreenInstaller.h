@@ -26,6 +26,7 @@ class Node;
 namespace vr {
 
 class AudioSettingsModal;
+class CCPAOptOutModal;
 class ChooseLanguageModal;
 class DebugUploadData;
 class IModalView;
@@ -38,7 +39,7 @@ struct SettingsScreenOptions {
     std::filesystem::path AssetsFolder;
     // The shell's modals, when it has them: without one, its row shows nothing.
     std::function<IModalView*()> ResetGameConfirmModal;
-    std::function<IModalView*()> CCPAOptOutModal;
+    std::function<vr::CCPAOptOutModal*()> CCPAOptOutModal;
     ModalTemplate<DebugUploadData> DebugUploadDataModal;
 };
 

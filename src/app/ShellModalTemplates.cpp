@@ -42,8 +42,12 @@ struct LabelledButton {
 LabelledButton AddButton(engine::Node& parent, const std::string& name, const std::string& term, float row,
                          float left, float right) {
     ui::RectTransform& rect = AddRow(parent, name, row, left, right);
-    rect.GetNode().AddComponent<ui::Image>().color = {0.30f, 0.45f, 0.75f, 1.0f};
+    auto& image = rect.GetNode().AddComponent<ui::Image>();
+    image.color = {0.30f, 0.45f, 0.75f, 1.0f};
     auto& button = rect.GetNode().AddComponent<ui::Button>();
+    // A button that cannot be pressed shows the UI layer's unavailable look.
+    button.targetGraphic = image;
+    button.colorTint = true;
     engine::Node& labelNode = rect.GetNode().AddChild("Label");
     labelNode.AddComponent<ui::RectTransform>().Stretch();
     auto& text = labelNode.AddComponent<ui::Text>();
@@ -95,10 +99,10 @@ ModalTemplate<CCPAOptOutModal> MakeCCPAOptOutModalTemplate(engine::Scene& scene,
                 modal.CheckBoxButton = checkButton;
                 modal.CheckBoxImage = tick;
                 OnTap<CCPAOptOutModal, &CCPAOptOutModal::OnCheckboxSelected>(*checkButton, modal);
-                AddRow(box, "CheckBoxLabel", 3.5f, 0.25f, 0.95f)
-                    .GetNode()
-                    .AddComponent<ui::Text>()
-                    .SetFontSize(20.0f);
+                // A ticked box means the player opts out, and says so.
+                ui::RectTransform& boxLabel = AddRow(box, "CheckBoxLabel", 3.5f, 0.25f, 0.95f);
+                boxLabel.GetNode().AddComponent<ui::Text>().SetFontSize(20.0f);
+                boxLabel.GetNode().AddComponent<ui::LocalizedText>().SetTerm("CCPAOptOutLink");
                 ui::RectTransform& optBackIn = AddRow(box, "OptBackIn", 2.5f);
                 optBackIn.GetNode().AddComponent<ui::Text>().SetFontSize(18.0f);
                 optBackIn.GetNode().AddComponent<ui::LocalizedText>().SetTerm("CCPAOptBackIn");
@@ -216,6 +220,28 @@ ModalTemplate<AlertModalView> MakeAlertModalTemplate(engine::Scene& scene,
                 LabelledButton ok = AddButton(box, "Button", "Ok", 6.0f, 0.30f, 0.70f);
                 modal.ButtonLocalize = &ok.label;
                 OnTap<AlertModalView, &AlertModalView::Close>(ok.button, modal);
+                return modal;
+            }};
+}
+
+ModalTemplate<FTUETutorialInfo> MakeFTUETutorialInfoTemplate(engine::Scene& scene,
+                                                             const engine::AssetBinder& binder) {
+    return {scene, "FTUETutorialInfo", [binder](engine::Node& root) -> FTUETutorialInfo& {
+                auto& modal = BuildModalFrame<FTUETutorialInfo>(root, binder);
+                engine::Node& box = ContainerOf(modal);
+                modal.HeaderLocalize = &AddLabel(box, "Header", "TUT/TUT_HdrLearnedMove", 0.0f, 30.0f);
+                modal.DescLocalize = &AddLabel(box, "Body", "TUT/TUT_DescLearnedMove", 1.0f, 20.0f, 2.0f);
+                modal.TaskLocalize = &AddLabel(box, "Task", "TUT/TUT_TaskEquipGear", 3.5f, 22.0f);
+                ui::RectTransform& callout = AddRow(box, "InfoCallout", 3.0f, 0.05f, 0.95f, 2.0f);
+                callout.GetNode().SetActive(false);
+                modal.InfoCalloutRect = &callout;
+                LabelledButton next =
+                    AddButton(box, "NextButton", "TUT/TUT_NextBtnEquipGear", 6.5f, 0.50f, 0.95f);
+                modal.ButtonLocalize = &next.label;
+                OnTap<FTUETutorialInfo, &FTUETutorialInfo::OnNextButtonSelected>(next.button, modal);
+                LabelledButton skip = AddButton(box, "SkipButton", "TUT/TUT_Skip", 6.5f, 0.05f, 0.45f);
+                modal.SkipButton = &skip.button;
+                OnTap<FTUETutorialInfo, &FTUETutorialInfo::OnSkipButtonSelected>(skip.button, modal);
                 return modal;
             }};
 }

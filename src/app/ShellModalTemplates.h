@@ -12,6 +12,7 @@
 #include "app/ExternalLinks.h"
 #include "app/GDPRModal.h"
 #include "app/modals/AlertModalView.h"
+#include "app/modals/FirstTimeModals.h"
 #include "app/modals/ConfirmationModal.h"
 #include "app/modals/InfoModal.h"
 #include "app/modals/ModalTemplate.h"
@@ -33,6 +34,8 @@ ModalTemplate<DebugUploadData> MakeDebugUploadDataTemplate(engine::Scene& scene,
 ModalTemplate<ConfirmationModal> MakeConfirmationModalTemplate(engine::Scene& scene,
                                                                const engine::AssetBinder& binder);
 ModalTemplate<AlertModalView> MakeAlertModalTemplate(engine::Scene& scene, const engine::AssetBinder& binder);
+ModalTemplate<FTUETutorialInfo> MakeFTUETutorialInfoTemplate(engine::Scene& scene,
+                                                             const engine::AssetBinder& binder);
 ModalTemplate<InfoModal> MakeInfoModalTemplate(engine::Scene& scene, const engine::AssetBinder& binder,
                                                const ExternalLinks* links);
 

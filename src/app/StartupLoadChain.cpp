@@ -1,7 +1,10 @@
 #include "app/StartupLoadChain.h"
 
+#include "app/records/VaultreachPlayerSettings.h"
 #include "common/Debug.h"
+#include "data/gateway/CurrentDataSource.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
+#include "data/gateway/IDataSource.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Routine.h"
 
@@ -9,6 +12,8 @@ namespace vr {
 
 void StartupLoadChain::Bind(engine::AssetBinder& binder) {
     binder.Field("SO_FirebasePlayerData", SO_FirebasePlayerData);
+    binder.Field("SO_PlayerSettings", SO_PlayerSettings);
+    binder.Field("CurrentDataSource", CurrentDataSource);
     binder.Field("DataGatewayInitializedGameEvent", DataGatewayInitializedGameEvent);
     binder.Field("SE_CoreGameDataLoaded", SE_CoreGameDataLoaded);
     binder.Field("SE_DisplayLoadingBar", SE_DisplayLoadingBar);
@@ -63,6 +68,10 @@ engine::Routine StartupLoadChain::RetryUnfinished() {
 
 void StartupLoadChain::OnCoreGameDataLoaded() {
     retryRoutine_.Stop();
+    IDataSource* gateway = CurrentDataSource ? CurrentDataSource->GameDataGateway() : nullptr;
+    if (gateway && SO_PlayerSettings) {
+        SO_PlayerSettings->Value = gateway->GetPlayerSettings();
+    }
     SE_DisplayLoadingBar->Raise(false);
     if (ShowFirstScreen) {
         ShowFirstScreen();

@@ -5,7 +5,9 @@
 // starts the game-data load if the player has accepted the terms or opted
 // out, else hides the loading screen and stacks the terms modal; when the
 // game data has loaded it hides the loading screen and shows the main
-// screen. Nothing loads before consent is recorded in memory.
+// screen, with the player's settings loaded, so the settings screens have a
+// record to change and save. Nothing loads before consent is recorded in
+// memory.
 
 #include "app/GDPRModal.h"
 #include "app/modals/ModalTemplate.h"
@@ -13,12 +15,14 @@
 #include "framework/GameEventAliases.h"
 #include "framework/ResponseLists.h"
 #include "framework/TypedEvents.h"
+#include "framework/Variables.h"
 #include "platform/engine/Component.h"
 
 #include <functional>
 
 namespace vr {
 
+class CurrentDataSource;
 class FirebasePlayerDataVariable;
 
 class StartupLoadChain : public engine::Component {
@@ -30,6 +34,8 @@ public:
 
     ModalTemplate<GDPRModal> GDPRModalTemplate;
     FirebasePlayerDataVariable* SO_FirebasePlayerData = nullptr;
+    PlayerSettingsVariable* SO_PlayerSettings = nullptr;
+    vr::CurrentDataSource* CurrentDataSource = nullptr;
     GameEvent* DataGatewayInitializedGameEvent = nullptr;
     GameEvent* SE_CoreGameDataLoaded = nullptr;
     GameEventBool* SE_DisplayLoadingBar = nullptr;

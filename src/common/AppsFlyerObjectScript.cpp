@@ -30,13 +30,25 @@ void AppsFlyerObjectScript::OnDestroy() {
 }
 
 void AppsFlyerObjectScript::OnInitializeAppsFlyer() {
+    const std::optional<bool> hasOptedOut = SO_FirebasePlayerData ? SO_FirebasePlayerData() : std::nullopt;
+    const bool filter = hasOptedOut.value_or(false) && !filtered_;
+    if (launched_) {
+        // A later delivery only adds the filter for a player who now opted out.
+        if (filter) {
+            Debug::LogFormat("Setting sharing filter for all partners");
+            Client->setSharingFilterForAllPartners();
+            filtered_ = true;
+        }
+        return;
+    }
+    launched_ = true;
     Debug::LogFormat("AppsFlyer Initializing");
     Client->setIsDebug(isDebug);
     Client->initSDK(devKey, getConversionData ? this : nullptr);
-    const std::optional<bool> hasOptedOut = SO_FirebasePlayerData ? SO_FirebasePlayerData() : std::nullopt;
-    if (hasOptedOut.value_or(false)) {
+    if (filter) {
         Debug::LogFormat("Setting sharing filter for all partners");
         Client->setSharingFilterForAllPartners();
+        filtered_ = true;
     }
     Client->startSDK();
 }

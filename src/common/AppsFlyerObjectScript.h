@@ -1,11 +1,13 @@
 #pragma once
 
-// Starts the install-attribution client when the sign-in has stored the
-// player's cloud record (SE_InitializeAppsFlyer). Each raise runs the whole
-// launch again, in this order: log, debug mode, start-up with the developer
-// key (and this component as receiver when getConversionData is set), the
-// sharing filter for all partners when the record says the player opted
-// out, then start. Conversion-data callbacks only go to the client's log.
+// Starts the install-attribution client when the sign-in has first stored
+// the player's cloud record (SE_InitializeAppsFlyer), in this order: log,
+// debug mode, start-up with the developer key (and this component as
+// receiver when getConversionData is set), the sharing filter for all
+// partners when the record says the player opted out, then start. The
+// sign-in raises the event after every delivery of the record; the client
+// is started once per run all the same; a later delivery that shows an
+// opt-out only sets the filter. Conversion-data callbacks only go to the client's log.
 
 #include "framework/GameEvent.h"
 #include "platform/engine/Component.h"
@@ -52,6 +54,8 @@ protected:
 
 private:
     LazyListener<GameEventListener> initializeAppsFlyerListener;
+    bool launched_ = false;
+    bool filtered_ = false;
 };
 
 }  // namespace vr

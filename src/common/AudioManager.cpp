@@ -1,6 +1,7 @@
 #include "common/AudioManager.h"
 
 #include "common/Debug.h"
+#include "framework/SubscreenName.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Time.h"
 
@@ -11,11 +12,6 @@ namespace vr {
 
 namespace {
 
-constexpr SubscreenName kNotSet = static_cast<SubscreenName>(0);
-constexpr SubscreenName kQuestsScreen = static_cast<SubscreenName>(8);
-constexpr SubscreenName kDungeonsScreen = static_cast<SubscreenName>(9);
-constexpr SubscreenName kEventsScreen = static_cast<SubscreenName>(19);
-
 float Lerp(float from, float to, float fraction) {
     return from + (to - from) * std::clamp(fraction, 0.0f, 1.0f);
 }
@@ -24,10 +20,10 @@ bool IsCombatScreenOf(CombatMode mode, SubscreenName screen) {
     switch (mode) {
         case CombatMode::Questing:
         case CombatMode::Tower:
-            return screen == kQuestsScreen;
+            return screen == SubscreenName::QuestsScreen;
         case CombatMode::Vaultreach:
         case CombatMode::EventVaultreach:
-            return screen == kDungeonsScreen || screen == kEventsScreen;
+            return screen == SubscreenName::DungeonsScreen || screen == SubscreenName::EventsScreen;
         case CombatMode::NonCombat:
             break;
     }
@@ -226,7 +222,7 @@ const std::string& AudioManager::ClipOfCategory(AttackSoundCategory category) co
 }
 
 void AudioManager::OnCombatModeUpdated() {
-    if (overrideMusicSubscreen != kNotSet) {
+    if (overrideMusicSubscreen != SubscreenName::NotSet) {
         return;
     }
     const std::string* clip = ClipOfMode(Mode());
@@ -291,8 +287,8 @@ void AudioManager::OnCurrentScreenUpdated(SubMatrixScreen* screen) {
         return;  // a section without a sub-screen shows nothing to play for
     }
     const SubscreenName name = Shell->NameOf(*screen);
-    if (overrideMusicSubscreen != kNotSet && name != overrideMusicSubscreen) {
-        overrideMusicSubscreen = kNotSet;
+    if (overrideMusicSubscreen != SubscreenName::NotSet && name != overrideMusicSubscreen) {
+        overrideMusicSubscreen = SubscreenName::NotSet;
         OnCombatModeUpdated();
     }
     if ((currentViewingScreen && currentViewingScreen->screen == screen) || !HasClip(activeSource.Get())) {
@@ -389,7 +385,7 @@ void AudioManager::OnRequestOverrideMusicOnScreen(const std::shared_ptr<ui::Audi
 }
 
 void AudioManager::OnRequestRemoveMusicOverride() {
-    overrideMusicSubscreen = kNotSet;
+    overrideMusicSubscreen = SubscreenName::NotSet;
 }
 
 bool AudioManager::PlayIfOnCombatScreen() {

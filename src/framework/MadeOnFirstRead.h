@@ -20,6 +20,8 @@ public:
         return held_;
     }
     void Set(std::shared_ptr<T> value) { held_ = std::move(value); }
+    // Whether an object is held, without making one.
+    bool Holds() const { return static_cast<bool>(held_); }
 
 private:
     mutable std::shared_ptr<T> held_;

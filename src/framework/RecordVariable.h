@@ -21,6 +21,8 @@ public:
 
     const std::shared_ptr<T>& Value() const { return v_.Get(); }
     void SetValue(std::shared_ptr<T> value) { v_.Set(std::move(value)); }
+    // Whether a record is held, without making one.
+    bool HasValue() const { return v_.Holds(); }
 
 private:
     MadeOnFirstRead<T> v_;

@@ -83,6 +83,7 @@ void GameRoot::Compose() {
     auto catalogue = InstallCatalogue(*engine_, *cloud_, aliases_);
 
     AppShellOptions shell;
+    shell.Links = ExternalLinks::Configured(app_->AssetsFolder());
     shell.Links.Opener = [](const std::string& url) { services::DeviceServices::Current().OpenURL(url); };
     shell.LoadCoreData = [manager = &catalogue.Manager] { manager->LoadCoreData(); };
     shell.RetryUnfinishedCoreData = [manager = &catalogue.Manager] { manager->RetryUnfinishedCoreData(); };
@@ -93,6 +94,8 @@ void GameRoot::Compose() {
         BuildMainNavigation(parent, binder, navigation);
     };
     shell.StartMainScreen = [this] { StartMainNavigation(engine_->Assets()); };
+    shell.SettingsModalTemplate = MakeSettingsModalTemplate(
+        engine_->GetScene(), engine::AssetBinder(engine_->Assets(), aliases_), SettingsOptions());
     // After the gateway: the shell's lifecycle finds the sign-in on "GameInit"
     // and starts it at the launch's first resume.
     shell_ = InstallAppShell(*engine_, aliases_, std::move(shell));
@@ -135,7 +138,7 @@ SettingsScreenOptions GameRoot::SettingsOptions() {
         return modal;
     };
     // The links asset exists once the shell is installed; the modal is made on tap.
-    options.CCPAOptOutModal = [this, &scene]() -> IModalView* {
+    options.CCPAOptOutModal = [this, &scene]() -> CCPAOptOutModal* {
         auto* links = engine_->Assets().Find<ExternalLinksAsset>("ExternalLinks");
         auto optOut = MakeCCPAOptOutModalTemplate(scene, engine::AssetBinder(engine_->Assets(), aliases_),
                                                   links ? &links->Links : nullptr, false);

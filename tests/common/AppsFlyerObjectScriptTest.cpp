@@ -55,6 +55,7 @@ TEST_P(AttributionLaunch, CallsTheClientInOrderWithTheFilterOnlyForOptedOutPlaye
     EXPECT_EQ(client.Calls(), GetParam().calls) << GetParam().label;
     EXPECT_TRUE(client.IsDebug());
     EXPECT_TRUE(client.HasDevKey());
+    EXPECT_EQ(client.Receiver(), nullptr) << "no conversion data was asked for";
     EXPECT_THAT(capture.Text(), HasSubstr(" : AppsFlyer Initializing"));
     EXPECT_EQ(capture.Text().find("Setting sharing filter for all partners") != std::string::npos,
               GetParam().hasOptedOut.value_or(false));
@@ -69,11 +70,14 @@ INSTANTIATE_TEST_SUITE_P(
                       LaunchCase{"not opted out", false, {"setIsDebug", "initSDK", "startSDK"}},
                       LaunchCase{"no record loaded", std::nullopt, {"setIsDebug", "initSDK", "startSDK"}}));
 
-TEST_F(AppsFlyerObjectScriptTest, EveryRaiseRunsTheWholeLaunchAgain) {
+TEST_F(AppsFlyerObjectScriptTest, LaterDeliveriesOfTheRecordNeverStartTheClientAgain) {
     AddScript(false, false);
-    initialize.Raise();
-    initialize.Raise();
-    EXPECT_EQ(client.Calls().size(), 6u);
+    // A first launch delivers the record on creation, on the version write
+    // and on the terms acceptance.
+    for (int i = 0; i < 3; ++i) {
+        initialize.Raise();
+    }
+    EXPECT_EQ(client.Calls(), (std::vector<std::string>{"setIsDebug", "initSDK", "startSDK"}));
 }
 
 TEST_F(AppsFlyerObjectScriptTest, ConversionDataReachesTheClientLogOnlyWhenRequested) {
@@ -84,10 +88,6 @@ TEST_F(AppsFlyerObjectScriptTest, ConversionDataReachesTheClientLogOnlyWhenReque
     EXPECT_EQ(client.Receiver(), &script);
     engine::MainThread::Get().Drain();
     EXPECT_THAT(capture.Text(), HasSubstr("didReceiveConversionData: {\"af_status\":\"Organic\"}"));
-
-    script.getConversionData = false;
-    initialize.Raise();
-    EXPECT_EQ(client.Receiver(), nullptr);
 }
 
 TEST_F(AppsFlyerObjectScriptTest, DisabledScriptIgnoresTheEventAndEnableNeverRegistersTwice) {

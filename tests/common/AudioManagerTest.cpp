@@ -1,4 +1,5 @@
 #include "common/AudioManager.h"
+#include "framework/SubscreenName.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/TempFolder.h"
@@ -15,10 +16,10 @@
 namespace vr {
 namespace {
 
-constexpr SubscreenName kTower = static_cast<SubscreenName>(7);
-constexpr SubscreenName kQuests = static_cast<SubscreenName>(8);
-constexpr SubscreenName kDungeons = static_cast<SubscreenName>(9);
-constexpr SubscreenName kEvents = static_cast<SubscreenName>(19);
+constexpr SubscreenName kTower = SubscreenName::TowerScreen;
+constexpr SubscreenName kQuests = SubscreenName::QuestsScreen;
+constexpr SubscreenName kDungeons = SubscreenName::DungeonsScreen;
+constexpr SubscreenName kEvents = SubscreenName::EventsScreen;
 constexpr float kFrame = 0.1f;
 constexpr float kM = (0.0f + 1.0f) * 0.75f;  // slider at its top: RuntimeMusicVolume
 
@@ -206,7 +207,7 @@ TEST_F(AudioManagerTest, ScreenOverrideHoldsUntilThePlayerLeavesTheScreen) {
     SetMode(CombatMode::Questing);
     EXPECT_FALSE(audio.IsTransitioning()) << "a mode change while overridden changes nothing";
     screenUpdated.Raise(Screen(0));  // leaving: the mode's track comes back
-    EXPECT_EQ(audio.OverrideMusicSubscreen(), static_cast<SubscreenName>(0));
+    EXPECT_EQ(audio.OverrideMusicSubscreen(), SubscreenName::NotSet);
     EXPECT_EQ(A().clip, "questing");
     FinishFades();
     EXPECT_EQ(audio.ActiveSource(), &A());

@@ -95,7 +95,15 @@ IModalView* ModalManager::CurrentModal() const {
 }
 
 std::vector<IModalView*> ModalManager::PendingModals() const {
-    return LiveModals(pendingModals);
+    std::vector<IModalView*> all = LiveModals(pendingModals);
+    for (IModalView* stacked : LiveModals(stackedModals)) {
+        all.push_back(stacked);
+    }
+    return all;
+}
+
+std::vector<IModalView*> ModalManager::StackedModals() const {
+    return LiveModals(stackedModals);
 }
 
 void ModalManager::SetCurrent(IModalView* modal) {
@@ -127,14 +135,16 @@ void ModalManager::ClearModalArea() {
 
 void ModalManager::PruneGone() {
     PruneGoneModals(pendingModals);
+    PruneGoneModals(stackedModals);
 }
 
 bool ModalManager::Contains(const IModalView* modal) const {
-    return ContainsModal(pendingModals, modal);
+    return ContainsModal(pendingModals, modal) || ContainsModal(stackedModals, modal);
 }
 
 void ModalManager::Erase(const IModalView* modal) {
     EraseModal(pendingModals, modal);
+    EraseModal(stackedModals, modal);
 }
 
 void ModalManager::CloseAndDestroy(IModalView& modal) {
@@ -165,7 +175,7 @@ void ModalManager::OnAddModalToStack(IModalView* modal) {
 
 bool ModalManager::LaunchNextModal() {
     PruneGone();
-    if (pendingModals.empty() || CurrentModal() != nullptr) {
+    if (pendingModals.empty() || CurrentModal() != nullptr || !stackedModals.empty()) {
         return false;
     }
     if (SwipeEnabledGameEvent) {
@@ -181,18 +191,22 @@ bool ModalManager::LaunchNextModal() {
 
 void ModalManager::OnAddModalWithStacking(IModalView* modal, bool stack) {
     Debug::Log("ADDING MODAL");
-    SetStacking(stack);
     if (!stack) {
+        // A queued add waits behind a shown stack and leaves its mode alone.
+        if (stackedModals.empty()) {
+            SetStacking(false);
+        }
         OnAddModalToStack(modal);
         return;
     }
+    SetStacking(true);
     if (!IsLiveModal(modal)) {
         return;
     }
     IModalView* current = CurrentModal();
     if (current && current != modal) {
-        if (!Contains(current)) {
-            pendingModals.emplace_back(current);
+        if (!ContainsModal(stackedModals, current)) {
+            stackedModals.emplace_back(current);
         }
         HideModalViewAfterFrame(*current);
     }
@@ -200,7 +214,7 @@ void ModalManager::OnAddModalWithStacking(IModalView* modal, bool stack) {
         SwipeEnabledGameEvent->Raise(false);
     }
     Erase(modal);
-    pendingModals.emplace_back(modal);
+    stackedModals.emplace_back(modal);
     SetCurrent(modal);
     SetBackdrops(*modal);
     modal->RenderContents(ModalContainer.Get());
@@ -220,44 +234,42 @@ void ModalManager::HideModalViewAfterFrame(IModalView& modal) {
 }
 
 void ModalManager::OnRemoveCurrentModal() {
-    if (Stacking()) {
-        if (!pendingModals.empty()) {
-            pendingModals.pop_back();
-            PruneGone();
-            if (!pendingModals.empty()) {
-                IModalView* uncovered = pendingModals.back().Get();
-                SetCurrent(uncovered);
-                SetBackdrops(*uncovered);
-                ActivateTransform(*uncovered);
-                return;
-            }
-            SetCurrent(nullptr);
-        } else if (IModalView* current = CurrentModal()) {
-            Erase(current);
-            SetCurrent(nullptr);
+    IModalView* current = CurrentModal();
+    if (!stackedModals.empty()) {
+        if (current) {
+            EraseModal(stackedModals, current);
+        } else {
+            stackedModals.pop_back();
         }
-        SetStacking(false);
-    } else {
-        SetCurrent(nullptr);
+        PruneGone();
+        if (!stackedModals.empty()) {
+            IModalView* uncovered = stackedModals.back().Get();
+            SetCurrent(uncovered);
+            SetBackdrops(*uncovered);
+            ActivateTransform(*uncovered);
+            return;
+        }
     }
+    SetCurrent(nullptr);
+    SetStacking(false);
     ClearModalArea();
     LaunchNextModal();
 }
 
 void ModalManager::OnRemoveTopModalInStack() {
     PruneGone();
-    IModalView* top = pendingModals.empty() ? CurrentModal() : pendingModals.back().Get();
+    IModalView* top = stackedModals.empty() ? CurrentModal() : stackedModals.back().Get();
     if (top) {
         top->Close();
         Erase(top);
         SetCurrent(nullptr);
     }
     PruneGone();
-    if (pendingModals.empty()) {
+    if (stackedModals.empty()) {
         OnRemoveCurrentModal();
         return;
     }
-    IModalView* uncovered = pendingModals.back().Get();
+    IModalView* uncovered = stackedModals.back().Get();
     SetCurrent(uncovered);
     ActivateTransform(*uncovered);
 }
@@ -269,7 +281,8 @@ void ModalManager::OnRemoveModalStack() {
     }
     // Covered modals are inactive, and most ignore Close while inactive;
     // they are destroyed all the same rather than left behind.
-    const std::vector<ModalHandle> remaining = pendingModals;
+    std::vector<ModalHandle> remaining = stackedModals;
+    remaining.insert(remaining.end(), pendingModals.begin(), pendingModals.end());
     for (const ModalHandle& entry : remaining) {
         if (IModalView* modal = entry.Get()) {
             CloseAndDestroy(*modal);
@@ -277,6 +290,7 @@ void ModalManager::OnRemoveModalStack() {
     }
     SetStacking(false);
     pendingModals.clear();
+    stackedModals.clear();
     SetCurrent(nullptr);
     ClearModalArea();
 }
@@ -302,8 +316,8 @@ void ModalManager::OnRemoveModalView(IModalView* modal) {
 void ModalManager::OnRemoveAllBelowModalInStack(IModalView* modal) {
     PruneGone();
     int index = -1;
-    for (std::size_t i = 0; i < pendingModals.size(); ++i) {
-        if (pendingModals[i].Get() == modal) {
+    for (std::size_t i = 0; i < stackedModals.size(); ++i) {
+        if (stackedModals[i].Get() == modal) {
             index = static_cast<int>(i);
             break;
         }
@@ -312,8 +326,8 @@ void ModalManager::OnRemoveAllBelowModalInStack(IModalView* modal) {
     if (index < 1) {
         return;
     }
-    const std::vector<ModalHandle> below(pendingModals.begin(), pendingModals.begin() + index);
-    pendingModals.erase(pendingModals.begin(), pendingModals.begin() + index);
+    const std::vector<ModalHandle> below(stackedModals.begin(), stackedModals.begin() + index);
+    stackedModals.erase(stackedModals.begin(), stackedModals.begin() + index);
     for (const ModalHandle& entry : below) {
         if (IModalView* covered = entry.Get()) {
             CloseAndDestroy(*covered);
@@ -327,7 +341,7 @@ void ModalManager::OnFullScreenDismissSelected() {
     if (!current || !current->AllowFullScreenDismiss()) {
         return;
     }
-    if (Stacking()) {
+    if (!stackedModals.empty()) {
         OnRemoveTopModalInStack();
         return;
     }

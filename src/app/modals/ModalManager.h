@@ -5,10 +5,13 @@
 // arrival order), stacked ones show at once over the current one, which is
 // deactivated at the end of the frame and shown again when the top goes.
 //
-// Guarantees: the pending list holds weak handles, so a destroyed or closing
-// modal is never launched, uncovered or made current; the current-modal-gone
-// handling runs once per modal; removing every modal destroys covered modals
-// as well.
+// Guarantees: the modals waiting in the queue and the modals of a shown
+// stack are kept apart, so a stack only ever uncovers modals it has placed,
+// and a tap outside or a remove-top acts on the stack's top, never on a
+// waiting modal; waiting modals launch, placed, once the stack is gone. Both
+// lists hold weak handles, so a destroyed or closing modal is never
+// launched, uncovered or made current; the current-modal-gone handling runs
+// once per modal; removing every modal destroys covered modals as well.
 
 #include "app/modals/IModalView.h"
 #include "framework/GameEvent.h"
@@ -72,8 +75,10 @@ public:
     void OnEnableModals(bool value);
 
     IModalView* CurrentModal() const;
-    // The live entries of the pending list, in order.
+    // The live waiting modals in launch order, then the live stack from the
+    // bottom up (its last entry is the current modal).
     std::vector<IModalView*> PendingModals() const;
+    std::vector<IModalView*> StackedModals() const;
 
 protected:
     void OnEnable() override;
@@ -94,6 +99,7 @@ private:
     static void CloseAndDestroy(IModalView& modal);
 
     std::vector<ModalHandle> pendingModals;
+    std::vector<ModalHandle> stackedModals;
     LazyListener<GameEventIModalViewListener> addListener_;
     LazyListener<GameEventOfTAndRListener<IModalView*, bool>> addStackListener_;
     LazyListener<GameEventListener> removeCurrentListener_;

@@ -6,6 +6,7 @@
 #include "app/navigation/SubMatrixScreen.h"
 #include "common/Debug.h"
 #include "platform/engine/Asset.h"
+#include "platform/ui/Button.h"
 
 namespace vr {
 
@@ -25,12 +26,8 @@ void BreadcrumbController::Bind(engine::AssetBinder& binder) {
 }
 
 void BreadcrumbController::OnEnable() {
-    if (BreadcrumbWidget* back = BackWidget.Get()) {
-        back->AnimateOut();
-    }
-    if (BreadcrumbWidget* forward = ForwardWidget.Get()) {
-        forward->AnimateOut();
-    }
+    OnBackWidgetAnimate(false);
+    OnForwardWidgetAnimate(false);
     backAnimate_.Listen<&BreadcrumbController::OnBackWidgetAnimate>(this, SE_BackWidgetAnimate);
     forwardAnimate_.Listen<&BreadcrumbController::OnForwardWidgetAnimate>(this, SE_ForwardWidgetAnimate);
 }
@@ -107,16 +104,26 @@ void BreadcrumbController::RaiseForward(bool show) {
     }
 }
 
-void BreadcrumbController::OnBackWidgetAnimate(bool show) {
-    if (BreadcrumbWidget* widget = BackWidget.Get()) {
+namespace {
+
+// An arrow with nothing behind it is not pressable and looks it.
+void ShowArrow(BreadcrumbWidget* widget, ui::Button* button, bool show) {
+    if (widget) {
         show ? widget->AnimateIn() : widget->AnimateOut();
+    }
+    if (button) {
+        button->SetInteractable(show);
     }
 }
 
+}  // namespace
+
+void BreadcrumbController::OnBackWidgetAnimate(bool show) {
+    ShowArrow(BackWidget.Get(), BackButton.Get(), show);
+}
+
 void BreadcrumbController::OnForwardWidgetAnimate(bool show) {
-    if (BreadcrumbWidget* widget = ForwardWidget.Get()) {
-        show ? widget->AnimateIn() : widget->AnimateOut();
-    }
+    ShowArrow(ForwardWidget.Get(), ForwardButton.Get(), show);
 }
 
 }  // namespace vr

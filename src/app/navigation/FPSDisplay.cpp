@@ -1,6 +1,8 @@
 #include "app/navigation/FPSDisplay.h"
 
 #include "common/CultureInfo.h"
+#include "platform/engine/Asset.h"
+#include "platform/engine/Node.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Text.h"
 
@@ -20,7 +22,16 @@ std::string FPSDisplay::FormatN1(float value) {
     return text;
 }
 
+void FPSDisplay::Bind(engine::AssetBinder& binder) {
+    binder.Field("SO_ShowFrameCounter", SO_ShowFrameCounter);
+}
+
 void FPSDisplay::Update() {
+    if (SO_ShowFrameCounter) {
+        if (ui::Text* field = FPSField.Get()) {
+            field->GetNode().SetActive(SO_ShowFrameCounter->Value);
+        }
+    }
     accumulated += GetTime().deltaTime();
     if (accumulated <= interval) {
         return;

@@ -48,7 +48,9 @@ void MainNavFootButton::OnButtonSelected() {
         if (subNav->CurrentNavStateOpen) {
             subNav->HideSubMenu(0.0f);
         } else {
+            // Opened by hand, it still goes away by itself as after a section tap.
             subNav->ShowSubMenu(0.0f);
+            subNav->SetHiderTimer(HideSeconds);
         }
     }
 }

@@ -23,6 +23,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
+#include <algorithm>
+
 namespace vr {
 
 namespace {
@@ -88,13 +90,20 @@ ui::Image& AddHighlight(engine::Node& parent) {
     return image;
 }
 
-ui::AnimatorController ArrowController() {
+// The arrow fades between shown and the controls' unavailable look.
+ui::AnimatorController ArrowController(float closedAlpha) {
     ui::AnimatorController controller;
     controller.defaultState = "Closed";
-    ui::AnimationClip open{
-        "Open", 0.2f, false, {{"", ui::AnimationClip::Property::Alpha, {{0.0f, 0.0f}, {0.2f, 1.0f}}}}, {}};
-    ui::AnimationClip close{
-        "Close", 0.2f, false, {{"", ui::AnimationClip::Property::Alpha, {{0.0f, 1.0f}, {0.2f, 0.0f}}}}, {}};
+    ui::AnimationClip open{"Open",
+                           0.2f,
+                           false,
+                           {{"", ui::AnimationClip::Property::Alpha, {{0.0f, closedAlpha}, {0.2f, 1.0f}}}},
+                           {}};
+    ui::AnimationClip close{"Close",
+                            0.2f,
+                            false,
+                            {{"", ui::AnimationClip::Property::Alpha, {{0.0f, 1.0f}, {0.2f, closedAlpha}}}},
+                            {}};
     controller.clips.emplace("Open", open);
     controller.clips.emplace("Close", close);
     controller.states = {{"Closed", "Close"}, {"Opened", "Open"}};
@@ -113,7 +122,10 @@ BreadcrumbWidget& BuildArrow(engine::Node& parent, const std::string& name, cons
     rect.SetSizeDelta({kArrowSize, kArrowSize});
     rect.SetAnchoredPosition({left ? 8.0f : -8.0f, -10.0f});
     auto& stretching = AddImage(node, kButtonColour);
+    // The whole arrow, glyph included, fades.
+    auto& group = node.AddComponent<ui::CanvasGroup>();
     buttonOut = &node.AddComponent<ui::Button>();
+    group.alpha = buttonOut->disabledAlpha;
     engine::Node& arrowNode = node.AddChild("Arrow");
     AddRect(arrowNode).Stretch();
     auto& arrowText = arrowNode.AddComponent<ui::Text>();
@@ -123,7 +135,7 @@ BreadcrumbWidget& BuildArrow(engine::Node& parent, const std::string& name, cons
     arrowImage.raycastTarget = false;
     auto& animator = node.AddComponent<ui::Animator>();
     animator.unscaledTime = true;
-    animator.SetController(ArrowController());
+    animator.SetController(ArrowController(buttonOut->disabledAlpha));
     auto& widget = node.AddComponent<BreadcrumbWidget>();
     widget.StretchingImage = stretching;
     widget.ArrowImage = arrowImage;
@@ -305,11 +317,13 @@ MainNavigation BuildMainNavigation(engine::Node& parent, engine::AssetBinder& bi
 
         engine::Node& menuNode = menus.AddChild("SubMenu " + spec.ScreenId);
         auto& menuRect = AddRect(menuNode);
-        const float centre = (k + 0.5f) / count;
-        menuRect.SetAnchors({centre, 0.0f}, {centre, 0.0f});
-        menuRect.SetPivot({count > 1.0f ? k / (count - 1.0f) : 0.5f, 0.0f});
+        // Right above its button, centred on it as far as the screen's edges allow.
+        const float centre = w * (k + 0.5f) / count;
+        const float left = std::clamp(centre - kMenuWidth / 2.0f, 0.0f, std::max(0.0f, w - kMenuWidth));
+        menuRect.SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
+        menuRect.SetPivot({0.0f, 0.0f});
         menuRect.SetSizeDelta({kMenuWidth, 0.0f});
-        menuRect.SetAnchoredPosition({0.0f, kFooterHeight});
+        menuRect.SetAnchoredPosition({left, kFooterHeight});
         menuNode.AddComponent<ui::RectMask>();
         AddImage(menuNode, kMenuColour);
         auto& subNav = menuNode.AddComponent<SubNavController>();

@@ -20,9 +20,12 @@ void SubMatrixScreen::OnDisable() {
 }
 
 void SubMatrixScreen::OnSubScreenUpdated(SubMatrixScreen* screen) {
-    if (screen != this) {
-        return;
+    if (screen == this) {
+        ShowInHeader();
     }
+}
+
+void SubMatrixScreen::ShowInHeader() const {
     if (StandardHeaderScript* header = HeaderWidget.Get()) {
         header->SetHeaderTerm(HeaderTerm);
         header->SetSubHeaderTerm(SubHeaderTerm);

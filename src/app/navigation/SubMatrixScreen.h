@@ -33,6 +33,8 @@ public:
     std::string TypeName() const override { return "SubMatrixScreen"; }
 
     void OnSubScreenUpdated(SubMatrixScreen* screen);
+    // Puts this screen's terms into its header.
+    void ShowInHeader() const;
     ui::RectTransform* ScreenRect() const;
 
 protected:

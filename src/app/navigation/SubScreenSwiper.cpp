@@ -360,6 +360,9 @@ void SubScreenSwiper::NavigateTo(SubMatrixScreen* screen, bool notifyBreadcrumbL
         return;
     }
     SO_CurrentSubScreen->Value = engine::Handle<SubMatrixScreen>(screen);
+    // The header names where the page goes from the start of the move, so a
+    // section sliding in at the same time shows it too.
+    screen->ShowInHeader();
     StopPagerRoutines();
     StartPageMove(screen->ScreenRect()->anchoredPosition() * -1.0f, true, notifyBreadcrumbListeners);
 }
@@ -412,6 +415,9 @@ void SubScreenSwiper::SetSubScreen(SubMatrixScreen* screen, bool notify) {
     }
     if (SO_CurrentSubScreen) {
         SO_CurrentSubScreen->Value = engine::Handle<SubMatrixScreen>(screen);
+    }
+    if (screen) {
+        screen->ShowInHeader();
     }
     if (notify && SE_CurrentSubScreenUpdated) {
         SE_CurrentSubScreenUpdated->Raise(screen);

@@ -101,8 +101,10 @@ bool CoreDataManager::IsCoreDataLoaded() const {
 void CoreDataManager::AddDependencyComplete(GameEvent* ev) {
     const bool newlyMarked = !dependencyLoadedEvents[ev];
     dependencyLoadedEvents[ev] = true;
+    // The report grows with the sets finished so far; the bar caps the sum.
     if (newlyMarked && SE_AnimateLoadingBar && !sets_.empty()) {
-        SE_AnimateLoadingBar->Raise(0.5f / static_cast<float>(sets_.size()));
+        SE_AnimateLoadingBar->Raise(static_cast<float>(dependencyLoadedEvents.size()) * 0.5f /
+                                    static_cast<float>(sets_.size()));
     }
     if (!IsCoreDataLoaded() || signalled_) {
         return;

@@ -306,9 +306,11 @@ public:
     GameEvent* SE_EventFinalizedUpdated = nullptr;
 
     // Support upload assets: finished when every file arrived, failed when
-    // one did not or nothing was sent; exactly one of them per upload.
+    // one did not, nothing-to-send when the device holds no save files;
+    // exactly one of them per upload.
     GameEvent* SE_DebugUploadFinished = nullptr;
     GameEvent* SE_DebugUploadFailed = nullptr;
+    GameEvent* SE_DebugUploadNothingToSend = nullptr;
     // The assets file that names the storage bucket of the support upload.
     static constexpr const char* kCloudSettingsFile = "config/cloud.json";
 

@@ -41,6 +41,7 @@ struct CloudStorageSettings {
 void JsonMixedSODataSource::BindSupportFields(engine::AssetBinder& binder) {
     binder.Field("SE_DebugUploadFinished", SE_DebugUploadFinished);
     binder.Field("SE_DebugUploadFailed", SE_DebugUploadFailed);
+    binder.Field("SE_DebugUploadNothingToSend", SE_DebugUploadNothingToSend);
 }
 
 std::string JsonMixedSODataSource::StorageBucket() const {
@@ -101,7 +102,10 @@ void JsonMixedSODataSource::DebugUploadGameData() {
         }
     }
     if (filesToUpload.empty() && !debugUploadFailed_) {
-        FailDebugUpload("there was nothing to send");
+        Debug::Log("Support upload: there are no save files to send");
+        if (SE_DebugUploadNothingToSend) {
+            SE_DebugUploadNothingToSend->Raise();
+        }
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include "app/navigation/MainNavFootButton.h"
 #include "app/navigation/SubNavController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/LocalizedText.h"
 
 namespace vr::test {
@@ -147,18 +150,100 @@ TEST_F(NavigationFixture, FooterTapsSectionThenSubMenuEntryThenBreadcrumbBackAnd
     EXPECT_FLOAT_EQ(StripX(), PageX(4));
 }
 
-TEST_F(NavigationFixture, SecondTapOnTheCurrentSectionTogglesItsSubMenuWithoutHideTimer) {
+TEST_F(NavigationFixture, SecondTapOnTheCurrentSectionTogglesItsSubMenuAndAMenuItOpensHidesByItself) {
     SubNavController& menu = *nav.SubMenus[2];
     ASSERT_TRUE(driver.Tap("Foot Combat"));  // already current: opens
     Wait(0.5);
     EXPECT_TRUE(menu.CurrentNavStateOpen);
-    EXPECT_FALSE(menu.IsHiderPending());
-    Wait(4.0);
-    EXPECT_TRUE(menu.CurrentNavStateOpen);
+    EXPECT_TRUE(menu.IsHiderPending());
+    Wait(3.0);
+    EXPECT_FALSE(menu.CurrentNavStateOpen)
+        << "a menu opened by hand goes away as one opened by a section tap";
+    ASSERT_TRUE(driver.Tap("Foot Combat"));
+    Wait(0.5);
+    ASSERT_TRUE(menu.CurrentNavStateOpen);
     ASSERT_TRUE(driver.Tap("Foot Combat"));
     Wait(0.5);
     EXPECT_FALSE(menu.CurrentNavStateOpen);
     EXPECT_FLOAT_EQ(menu.Rect()->height(), menu.minHeight);
+}
+
+TEST_F(NavigationFixture, EverySubMenuOpensRightAboveItsFooterButton) {
+    for (std::size_t i = 0; i < nav.Sections.size(); ++i) {
+        const std::string id = nav.Sections[i]->ScreenId;
+        ASSERT_TRUE(driver.Tap("Foot " + id));
+        Wait(0.6);
+        ASSERT_TRUE(nav.SubMenus[i]->CurrentNavStateOpen) << id;
+        const ui::RectF menu = driver.Read("SubMenu " + id).rect;
+        const ui::RectF button = driver.Read("Foot " + id).rect;
+        const float centre = button.x + button.w / 2.0f;
+        EXPECT_LE(menu.x, centre) << id;
+        EXPECT_GE(menu.x + menu.w, centre) << id;
+        EXPECT_GE(menu.x, 0.0f) << id;
+        EXPECT_LE(menu.x + menu.w, 540.0f) << id;
+        EXPECT_NEAR(menu.y + menu.h, 960.0f - 110.0f, 0.5f) << id << ": it stands on the footer";
+    }
+}
+
+TEST_F(NavigationFixture, AClosedSubMenuLeavesTheRowsBeneathItTappable) {
+    // A row of the quest page where the adventure menu opens.
+    engine::Node& row = Screen(S::QuestsScreen)->GetNode().AddChild("Row");
+    auto& rect = row.AddComponent<ui::RectTransform>();
+    rect.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
+    rect.SetPivot({0.5f, 0.0f});
+    rect.SetSizeDelta({0.0f, 300.0f});
+    row.AddComponent<ui::Image>();
+    int taps = 0;
+    row.AddComponent<ui::Button>().onClick.AddListener([&taps] { ++taps; });
+    Frames(2);
+    ASSERT_TRUE(driver.Tap("Row"));
+    ASSERT_EQ(taps, 1);
+    ASSERT_TRUE(driver.Tap("Foot Combat"));
+    Wait(0.6);
+    ASSERT_TRUE(nav.SubMenus[2]->CurrentNavStateOpen);
+    ASSERT_TRUE(driver.Tap("Foot Combat"));
+    Wait(0.6);
+    ASSERT_FALSE(nav.SubMenus[2]->CurrentNavStateOpen);
+    const ui::RectF where = driver.Read("Row").rect;
+    for (float y = where.y + 10.0f; y < where.y + where.h; y += 40.0f) {
+        const int before = taps;
+        driver.TapAt({270.0f, y});
+        EXPECT_EQ(taps, before + 1) << "a tap at y " << y << " is swallowed";
+    }
+}
+
+TEST_F(NavigationFixture, EverySectionHeaderNamesItsSubScreenAndASlideShowsTheDestinationFromItsStart) {
+    auto title = [this](const std::string& section) {
+        return canvas.FindDeep(section)
+            ->Find("Header/Titles/Title")
+            ->GetComponent<ui::LocalizedText>()
+            ->Term();
+    };
+    for (NavScreenSection* section : nav.Sections) {
+        EXPECT_EQ(title(section->ScreenId), section->CurrentSubScreen()->HeaderTerm) << section->ScreenId;
+    }
+    Asset<GameEventOfSubMatrixScreen>("SE_NavigateToSubscreenAndSection").Raise(Screen(S::SettingsScreen));
+    Frames(3);
+    ASSERT_NE(StripX(), PageX(2)) << "the slide is under way";
+    EXPECT_EQ(title("Character"), HeaderTermOf(S::SettingsScreen));
+    Wait(1.5);
+    EXPECT_EQ(title("Character"), HeaderTermOf(S::SettingsScreen));
+}
+
+TEST_F(NavigationFixture, ABreadcrumbArrowWithNothingBehindItCannotBePressedAndLooksIt) {
+    auto look = [this](const char* arrow) {
+        return canvas.FindDeep("Breadcrumbs")->Find(arrow)->GetComponent<ui::CanvasGroup>()->alpha;
+    };
+    const float unavailable = ui::Button().disabledAlpha;
+    EXPECT_FALSE(driver.Read("Breadcrumbs/Back").interactable);
+    EXPECT_FALSE(driver.Read("Breadcrumbs/Forward").interactable);
+    EXPECT_FLOAT_EQ(look("Back"), unavailable);
+    ASSERT_TRUE(driver.Tap("Foot Store"));
+    Wait(1.5);
+    EXPECT_TRUE(driver.Read("Breadcrumbs/Back").interactable);
+    EXPECT_FLOAT_EQ(look("Back"), 1.0f);
+    EXPECT_FALSE(driver.Read("Breadcrumbs/Forward").interactable);
+    EXPECT_FLOAT_EQ(look("Forward"), unavailable);
 }
 
 }  // namespace vr::test

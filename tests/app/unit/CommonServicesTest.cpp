@@ -184,13 +184,11 @@ TEST_F(CommonServicesTest, AttributionStartsWhenThePlayerRecordArrivesAndFilters
     cloud->GetDatabase().GetReference("Players").Child(uid).Child("OptOut").SetValueAsync(true);
     ASSERT_TRUE(FramesUntil([&] { return client.SharingFilteredForAllPartners(); })) << log.Text();
     EXPECT_TRUE(log.Contains("Setting sharing filter for all partners"));
-    const std::vector<std::string> expected = {"setIsDebug", "initSDK", "setSharingFilterForAllPartners",
-                                               "startSDK"};
-    ASSERT_GE(client.Calls().size(), before + expected.size());
-    EXPECT_EQ(std::vector<std::string>(
-                  client.Calls().begin() + static_cast<std::ptrdiff_t>(before),
-                  client.Calls().begin() + static_cast<std::ptrdiff_t>(before + expected.size())),
-              expected);
+    // Started once: the later delivery only adds the filter.
+    EXPECT_EQ(std::vector<std::string>(client.Calls().begin() + static_cast<std::ptrdiff_t>(before),
+                                       client.Calls().end()),
+              std::vector<std::string>{"setSharingFilterForAllPartners"});
+    EXPECT_EQ(std::count(client.Calls().begin(), client.Calls().end(), "startSDK"), 1);
 }
 
 TEST_F(CommonServicesTest, AttributionWithoutARecordStartsUnfiltered) {

@@ -1,8 +1,13 @@
 #include "app/CCPAOptOutModal.h"
 #include "app/GDPRModal.h"
+#include "app/SettingsControls.h"
+#include "app/SettingsScreenInstaller.h"
+#include "app/SettingsSubScreen.h"
 #include "app/ShellModalTemplates.h"
+#include "app/records/VaultreachPlayerSettings.h"
 
 #include "AppShellFixture.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LocalizedText.h"
 
@@ -35,6 +40,9 @@ protected:
 TEST_F(ConsentModalsTest, FirstRunShowsTheTermsModalWithContinueDisabledAndLoadsNothing) {
     GDPRModal& terms = TermsModal();
     EXPECT_FALSE(terms.ContinueButton->IsInteractable());
+    ASSERT_TRUE(terms.ContinueButton->targetGraphic);
+    EXPECT_FLOAT_EQ(terms.ContinueButton->targetGraphic->color.a, terms.ContinueButton->disabledAlpha)
+        << "a button that cannot be pressed looks unavailable";
     EXPECT_FALSE(TickShown(terms.CheckBoxImage));
     EXPECT_EQ(coreDataLoads, 0);
     EXPECT_TRUE(shell.Loading->LoadingScreenDisabled()) << "the loading screen gives way to the terms";
@@ -181,6 +189,64 @@ TEST_F(ConsentModalsTest, TermsAndPrivacyLinksOpenTheirPagesAndKeepTheModal) {
     terms.OnPrivacyPolicySelected();
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/terms", "https://example.org/privacy"}));
     EXPECT_EQ(Current(), &terms);
+}
+
+// The settings screen's data-sharing row, made as the composition root makes it.
+class SettingsDataSharingTest : public ConsentModalsTest, public ::testing::WithParamInterface<bool> {
+protected:
+    CCPAOptOutModal& OpenFromSettings() {
+        engine::Node& page = canvas.AddChild("SettingsScreen");
+        page.AddComponent<ui::RectTransform>().Stretch();
+        SettingsScreenOptions options;
+        options.AssetsFolder = VR_ASSETS_DIR;
+        options.CCPAOptOutModal = [this]() -> CCPAOptOutModal* {
+            return MakeCCPAOptOutModalTemplate(engine.GetScene(), binder, nullptr, false).Instantiate();
+        };
+        SettingsSubScreen& screen = InstallSettingsScreen(page, binder, options);
+        screen.Controls.OnGDPRButtonSelected();
+        auto* modal = CurrentAs<CCPAOptOutModal>();
+        EXPECT_NE(modal, nullptr);
+        return *modal;
+    }
+};
+
+TEST_P(SettingsDataSharingTest, OpensShowingThePlayersChoiceAndATickOptsOut) {
+    const bool optedOut = GetParam();
+    Record().HasAcceptedTerms = true;
+    Record().HasOptedOut = optedOut;
+    CCPAOptOutModal& modal = OpenFromSettings();
+    EXPECT_EQ(TickShown(modal.CheckBoxImage), optedOut);
+    Press(modal.CheckBoxButton);
+    EXPECT_EQ(Record().HasOptedOut, !optedOut);
+    EXPECT_EQ(TickShown(modal.CheckBoxImage), !optedOut) << "the box shows what was written";
+    const std::string written = std::string("UpdateOptOutNoReset(") + (optedOut ? "false" : "true") + ")";
+    EXPECT_EQ(gateway.calls, std::vector<std::string>{written});
+    engine::Node* label = modal.Container->GetNode().Find("CheckBoxLabel");
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(label->GetComponent<ui::LocalizedText>(), nullptr) << "the box says what a tick means";
+    EXPECT_EQ(label->GetComponent<ui::LocalizedText>()->Term(), "CCPAOptOutLink");
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, SettingsDataSharingTest, ::testing::Bool());
+
+TEST_F(ConsentModalsTest, OnceTheGameDataHasLoadedThePlayersSettingsAreLoadedAndTheMainScreenShows) {
+    Record().HasAcceptedTerms = true;
+    GatewayReady();
+    gateway.playerSettings = std::make_shared<VaultreachPlayerSettings>();
+    Asset<GameEvent>("SE_CoreGameDataLoaded").Raise();
+    EXPECT_EQ(Asset<PlayerSettingsVariable>("SO_PlayerSettings").Value, gateway.playerSettings)
+        << "the settings screens get a record to change and save";
+    EXPECT_TRUE(shell.MainScreen->activeSelf());
+}
+
+TEST(ConfiguredLinksTest, TheConsentModalsGetTheAddressesTheSettingsRowsOpen) {
+    const ExternalLinks links = ExternalLinks::Configured(VR_ASSETS_DIR);
+    const services::LinkSettings settings = services::LinkSettings::Load(VR_ASSETS_DIR);
+    ASSERT_FALSE(settings.termsUrl.empty());
+    EXPECT_EQ(links.TermsUrl, settings.termsUrl);
+    EXPECT_EQ(links.PrivacyUrl, settings.privacyUrl);
+    EXPECT_EQ(links.WikiUrl, settings.wikiUrl);
+    EXPECT_EQ(links.ChatUrl, settings.chatUrl);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 namespace vr::test {
 namespace {
 
-enum class Signal { Finished, Failed };
+enum class Signal { Finished, Failed, NothingToSend };
 
 class DebugUploadDataTest : public ShellFixture {
 protected:
@@ -33,7 +33,10 @@ protected:
     }
 
     void Raise(Signal signal) {
-        (signal == Signal::Finished ? modal->SE_DebugUploadFinished : modal->SE_DebugUploadFailed)->Raise();
+        GameEvent* event = signal == Signal::Finished ? modal->SE_DebugUploadFinished
+                           : signal == Signal::Failed ? modal->SE_DebugUploadFailed
+                                                      : modal->SE_DebugUploadNothingToSend;
+        event->Raise();
     }
     void Wait(double seconds) { engine.RunFrames(static_cast<int>(seconds * 10.0 + 0.5), 0.1f); }
     std::string Header() const { return modal->HeaderLocalize->Term(); }
@@ -92,8 +95,10 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, DebugUploadOutcomeTest,
                                                        "DebugUpoadThanks", "DebugUploadThanksDesc"},
                                            OutcomeCase{"FailedLater", Signal::Failed, false,
                                                        "DebugUploadFailed", "DebugUploadFailedDesc"},
-                                           OutcomeCase{"NothingSent", Signal::Failed, true,
-                                                       "DebugUploadFailed", "DebugUploadFailedDesc"}),
+                                           OutcomeCase{"FailedDuringTheCall", Signal::Failed, true,
+                                                       "DebugUploadFailed", "DebugUploadFailedDesc"},
+                                           OutcomeCase{"NothingToSend", Signal::NothingToSend, true,
+                                                       "DebugUploadNothing", "DebugUploadNothingDesc"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DebugUploadDataTest, GuardThanksAfterTenGameSecondsWhileNothingIsReported) {
@@ -118,6 +123,12 @@ TEST_F(DebugUploadDataTest, FailureAfterTheGuardReplacesItsThanks) {
     Raise(Signal::Failed);
     EXPECT_EQ(Header(), "DebugUploadFailed");
     EXPECT_EQ(Body(), "DebugUploadFailedDesc");
+}
+
+TEST_F(DebugUploadDataTest, OpenedForALoadThatFailedSaysSoOtherwiseItOnlyOffersTheUpload) {
+    EXPECT_EQ(Body(), "DebugUploadDesc");
+    modal->ShowLoadingFailed();
+    EXPECT_EQ(Body(), "DebugUploadLoadingFailedDesc");
 }
 
 }  // namespace

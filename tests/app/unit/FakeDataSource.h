@@ -15,6 +15,7 @@ class FakeDataSource : public IDataSource {
 public:
     std::vector<std::string> calls;
     std::function<void(const std::string&)> onCall;
+    std::shared_ptr<VaultreachPlayerSettings> playerSettings;
 
     void SaveCharacterParty(const std::shared_ptr<CharacterParty>&, bool includeCloud) override {
         Record(includeCloud ? "SaveCharacterParty(cloud)" : "SaveCharacterParty");
@@ -168,7 +169,10 @@ public:
     engine::Task<std::shared_ptr<DropTable>> GetCategoryDropTableById(std::string, std::string) override {
         return engine::Task<std::shared_ptr<DropTable>>::FromResult(std::shared_ptr<DropTable>{});
     }
-    std::shared_ptr<VaultreachPlayerSettings> GetPlayerSettings() override { return {}; }
+    std::shared_ptr<VaultreachPlayerSettings> GetPlayerSettings() override {
+        Record("GetPlayerSettings");
+        return playerSettings;
+    }
     engine::Task<std::shared_ptr<DungeonKey>> GetDungeonKeyById(std::string) override {
         return engine::Task<std::shared_ptr<DungeonKey>>::FromResult(std::shared_ptr<DungeonKey>{});
     }

@@ -5,6 +5,7 @@
 #include "app/records/VaultreachPlayerSettings.h"
 #include "characters/records/PlayerCharacter.h"
 #include "dungeons/records/InstancedDungeon.h"
+#include "tower/records/TowerCombatStatus.h"
 #include "data/gateway/CurrentDataSource.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
 #include "platform/engine/App.h"
@@ -109,6 +110,7 @@ TEST_F(GameInitTest, PauseStoresServerTimeThenSavesEachHeldRecordInOrder) {
     init->SO_PlayerSettings->Value = std::make_shared<VaultreachPlayerSettings>();
     init->SO_ActivelyInCombat->Value = true;
     init->SO_WhileYouWereAwaySeconds->Value = 5;
+    init->SO_TowerCombatStatus->SetValue(std::make_shared<TowerCombatStatus>());
 
     app.Pause(true);
 
@@ -123,8 +125,9 @@ TEST_F(GameInitTest, PauseStoresServerTimeThenSavesEachHeldRecordInOrder) {
 
 TEST_F(GameInitTest, PauseWithoutCharacterStillOffersThePartyAndSkipsTheCharacterSaves) {
     app.Pause(true);
-    EXPECT_EQ(gateway.calls,
-              (std::vector<std::string>{"SaveCharacterParty", "SavePartyDungeons", "SaveTowerCombatStatus"}));
+    EXPECT_EQ(gateway.calls, (std::vector<std::string>{"SaveCharacterParty", "SavePartyDungeons"}))
+        << "no tower run is held: none is written";
+    EXPECT_FALSE(init->SO_TowerCombatStatus->HasValue()) << "and none is made";
     EXPECT_LT(std::stoll(PauseTime()), 0) << "no server time: the minimum date is stored";
 }
 

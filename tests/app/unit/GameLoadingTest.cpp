@@ -63,6 +63,21 @@ TEST_F(GameLoadingTest, ProgressAccumulatesToACapOfOne) {
     EXPECT_FLOAT_EQ(barRect->width(), 400.0f);
 }
 
+TEST_F(GameLoadingTest, ALoadThatEndsInTheFrameOfItsLastReportStillShowsTheBarFull) {
+    for (int i = 0; i < 4; ++i) {
+        Report(0.3f);
+    }
+    loading->SE_DisplayLoadingScreen->Raise(false);
+    Wait(0.25);
+    EXPECT_GT(barRect->width(), 1.0f) << "the bar moves before the screen goes";
+    EXPECT_TRUE(loading->LoadingScreenContainer->GetNode().activeSelf());
+    Wait(0.3);
+    EXPECT_FLOAT_EQ(barRect->width(), 400.0f);
+    EXPECT_TRUE(loading->LoadingScreenContainer->GetNode().activeSelf()) << "full before the fade";
+    Wait(0.5);
+    EXPECT_FALSE(loading->LoadingScreenContainer->GetNode().activeSelf());
+}
+
 TEST_F(GameLoadingTest, FortySetReportsOfTheCatalogueFillHalfTheBar) {
     for (int i = 0; i < 40; ++i) {
         Report(0.5f / 40.0f);

@@ -2,12 +2,22 @@
 #include "ShellFixture.h"
 #include "app/AppAssetAliases.h"
 #include "app/AppShellInstaller.h"
+#include "app/GameLoading.h"
+#include "app/SettingsModal.h"
+#include "app/SettingsScreenInstaller.h"
+#include "app/TutorialManager.h"
+#include "characters/records/CharacterParty.h"
+#include "characters/records/NewCharacterTutorial.h"
+#include "characters/records/PlayerCharacter.h"
 #include "app/modals/ModalManager.h"
 #include "app/modals/ScreenModalController.h"
 #include "app/navigation/NavigationInstaller.h"
 #include "app/navigation/SubMatrixScreen.h"
+#include "app/navigation/VaultreachContentScaler.h"
 #include "data/gateway/CurrentDataSource.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
 
 #include <set>
 
@@ -25,6 +35,9 @@ protected:
         options.BuildMainScreen = [this](engine::Node& parent, engine::AssetBinder& shellBinder) {
             nav = BuildMainNavigation(parent, shellBinder);
         };
+        SettingsScreenOptions settings;
+        settings.AssetsFolder = VR_ASSETS_DIR;
+        options.SettingsModalTemplate = MakeSettingsModalTemplate(engine.GetScene(), binder, settings);
         shell = InstallAppShell(engine, aliases, std::move(options));
         shell.MainScreen->SetActive(true);
         Frames();
@@ -81,6 +94,47 @@ TEST_F(ScreenModalsInstallTest, QueuedAddsElsewhereDoNotTurnAScreensStackIntoAQu
     Asset<GameEventIModalView>("SE_RemoveModalView").Raise(&b);
     EXPECT_EQ(On(SubscreenName::TowerScreen).CurrentModal.Get(), &a);
     EXPECT_TRUE(Shown(a)) << "uncovered, not relaunched while still hidden";
+}
+
+TEST_F(ScreenModalsInstallTest, TheAppCanvasScalesWithTheGamesOwnScaler) {
+    auto* scaler = shell.Canvas->GetComponent<VaultreachContentScaler>();
+    ASSERT_NE(scaler, nullptr);
+    ui.SetScreenSize(1080.0f, 2340.0f);
+    Frames();
+    EXPECT_FLOAT_EQ(scaler->matchWidthOrHeight, 0.0f) << "a screen narrower than 9:16 matches its width";
+    EXPECT_FLOAT_EQ(shell.Canvas->GetComponent<ui::Canvas>()->scaleFactor(), 2.0f);
+}
+
+TEST_F(ScreenModalsInstallTest, TheFrameCounterMeasuresAndShowsOnlyOnceTheDeveloperPanelTurnsItOn) {
+    engine::Node* label = shell.Canvas->Find("FrameCounter/Label");
+    ASSERT_NE(label, nullptr);
+    Frames(30);
+    EXPECT_FALSE(label->activeSelf());
+    EXPECT_GT(Asset<FloatVariable>("SO_CurrentFPS").Value, 0.0f) << "it measures all the same";
+    Asset<BoolVariable>("SO_ShowFrameCounter").Value = true;
+    Frames(30);
+    EXPECT_TRUE(label->activeSelf());
+    EXPECT_FALSE(label->GetComponent<ui::Text>()->text().empty());
+}
+
+TEST_F(ScreenModalsInstallTest, TheTutorialManagerIsInstalledAndRecordsTheActiveCharactersSteps) {
+    ASSERT_NE(shell.Tutorials, nullptr);
+    auto character = std::make_shared<PlayerCharacter>();
+    auto party = std::make_shared<CharacterParty>();
+    party->members.push_back(character);
+    Asset<ValueVariable<std::shared_ptr<PlayerCharacter>>>("SO_ActivePlayerCharacter").Value = character;
+    Asset<CharacterPartyVariable>("SO_CharacterParty").Value = party;
+    Asset<GameEvent>("SE_LearnedMove").Raise();
+    EXPECT_TRUE(character->tutorialStatus.Has(TutorialSteps::LearnMove));
+}
+
+TEST_F(ScreenModalsInstallTest, TheLoadingScreensSettingsButtonOpensTheSettingsPanelOverIt) {
+    engine::Node* button = shell.Loading->GetNode().Find("Screen/SettingsButton");
+    ASSERT_NE(button, nullptr);
+    button->GetComponent<ui::Button>()->Press();
+    auto* panel = dynamic_cast<SettingsModal*>(shell.Modals->CurrentModal());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->GetNode().activeInHierarchy());
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ protected:
     int links = 0;
 };
 
-TEST_F(CoreDataManagerTest, PackagedSetsLoadLinkAndSignalOnceWithEvenProgress) {
+TEST_F(CoreDataManagerTest, PackagedSetsLoadLinkAndSignalOnceWithProgressGrowingWithTheSetsDone) {
     PackageAll();
     Connect();
     engine::Log::Capture log;
@@ -116,7 +116,8 @@ TEST_F(CoreDataManagerTest, PackagedSetsLoadLinkAndSignalOnceWithEvenProgress) {
     RunUntilLoaded();
     ASSERT_EQ(loaded.count, 1);
     EXPECT_EQ(links, 1);
-    EXPECT_EQ(progress.values, std::vector<float>(4, 0.125f));
+    // Each report is the sets done so far × 0.5 ÷ the number of sets.
+    EXPECT_EQ(progress.values, (std::vector<float>{0.125f, 0.25f, 0.375f, 0.5f}));
     EXPECT_TRUE(log.Contains("gems2 LOADED"));
     EXPECT_TRUE(log.Contains("tuning LOADED"));
     EXPECT_FALSE(log.Contains("UNABLE TO LOAD"));

@@ -68,16 +68,18 @@ TEST_F(SeededGatewayTest, UploadMirrorsTheFoldersWithoutTheSignInMarkAndSignalsF
     EXPECT_EQ(settings.find("secret-guid-1234"), std::string::npos);
 }
 
-TEST_F(SeededGatewayTest, UploadThatFailsOrSendsNothingSignalsFailure) {
+TEST_F(SeededGatewayTest, UploadWithNothingToSendSaysSoAndOneThatFailsSignalsFailure) {
     Launch& launch = Ready();
     Recorder<> finished(launch.Asset<GameEvent>("SE_DebugUploadFinished"));
     Recorder<> failed(launch.Asset<GameEvent>("SE_DebugUploadFailed"));
+    Recorder<> nothing(launch.Asset<GameEvent>("SE_DebugUploadNothingToSend"));
     launch.gateway->DebugUploadGameData();
-    EXPECT_EQ(failed.count, 1) << "no folders: nothing was sent";
+    EXPECT_EQ(nothing.count, 1) << "no folders: nothing to send";
+    EXPECT_EQ(failed.count, 0) << "nothing failed";
     WriteText(launch.DataFolder() / "Character" / "Party.json", "{}");
     launch.cloud->SetOffline(true);
     launch.gateway->DebugUploadGameData();
-    ASSERT_TRUE(launch.RunUntil([&] { return failed.count == 2; }));
+    ASSERT_TRUE(launch.RunUntil([&] { return failed.count == 1; }));
     launch.Run(5);
     EXPECT_EQ(finished.count, 0);
 }

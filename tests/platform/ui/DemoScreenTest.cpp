@@ -2,6 +2,7 @@
 #include "UiFixture.h"
 
 #include "platform/engine/Log.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/UiDriver.h"
 
@@ -108,6 +109,20 @@ TEST_F(DemoScreenTest, ScriptTapsThroughTheScreen) {
         {"expectText": {"node": "Canvas/Status", "text": "Dropped Item"}}
     ])");
     EXPECT_TRUE(r.ok) << r.message;
+}
+
+TEST_F(DemoScreenTest, ScriptChecksWhetherAControlCanBePressed) {
+    driver.FindNode("Canvas/Scroll/Content/Row 2/Button")->GetComponent<Button>()->SetInteractable(false);
+    const DriveResult r = driver.RunScript(R"([
+        {"frames": 1},
+        {"expectInteractable": {"node": "Canvas/Scroll/Content/Row 3/Button"}},
+        {"expectInteractable": {"node": "Canvas/Scroll/Content/Row 2/Button", "interactable": false}}
+    ])");
+    EXPECT_TRUE(r.ok) << r.message;
+    const DriveResult wrong = driver.RunScript(
+        R"([{"expectInteractable": {"node": "Canvas/Scroll/Content/Row 2/Button"}}])");
+    EXPECT_FALSE(wrong.ok);
+    EXPECT_NE(wrong.message.find("to be interactable"), std::string::npos) << wrong.message;
 }
 
 TEST_F(DemoScreenTest, ScriptReportsFirstFailedExpectation) {

@@ -236,6 +236,49 @@ TEST_F(ModalManagerTest, QueuedAddDuringAStackCannotRelaunchTheClosingTop) {
     EXPECT_TRUE(b.IsClosing());
 }
 
+// A stack shown over a queued modal while another waits, and the same with
+// the waiting modal queued only after the stack came up.
+class MixedQueueAndStackTest : public ModalManagerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MixedQueueAndStackTest, TapOutsideClosesTheStackedTopAndTheWaitingModalLaunchesPlacedAfterTheStack) {
+    const bool queuedAfterTheStack = GetParam();
+    TestModal& first = MakeModal();
+    TestModal& waiting = MakeModal();
+    TestModal& stacked = MakeModal({.allowFullScreenDismiss = true});
+    engine::Handle<TestModal> stackedHandle = &stacked;
+    Queue(first);
+    if (!queuedAfterTheStack) {
+        Queue(waiting);
+    }
+    Stack(stacked);
+    if (queuedAfterTheStack) {
+        Queue(waiting);
+    }
+    Frames();
+    ASSERT_EQ(Current(), &stacked);
+    EXPECT_TRUE(manager->SO_AllowModalStacking->Value) << "a queued add leaves a shown stack a stack";
+    EXPECT_NE(waiting.GetNode().Parent(), container) << "a waiting modal is not placed yet";
+
+    manager->OnFullScreenDismissSelected();
+    EXPECT_EQ(stacked.closeCalls, 1) << "the tap closes the stacked modal";
+    EXPECT_EQ(waiting.closeCalls, 0) << "and never the waiting one";
+    EXPECT_EQ(Current(), &first);
+    EXPECT_TRUE(Shown(first));
+    Frames(2);
+    EXPECT_FALSE(stackedHandle);
+
+    manager->SE_RemoveModalView->Raise(&first);
+    ASSERT_EQ(Current(), &waiting);
+    EXPECT_EQ(waiting.GetNode().Parent(), container) << "placed before it shows";
+    EXPECT_TRUE(Shown(waiting));
+    EXPECT_FALSE(manager->SO_AllowModalStacking->Value);
+    EXPECT_TRUE(manager->PendingModals().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, MixedQueueAndStackTest, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "QueuedAfterTheStack" : "QueuedBeforeTheStack");
+});
+
 TEST_F(ModalManagerTest, DismissButtonDoesNothingWhenTheModalForbidsIt) {
     TestModal& a = MakeModal({.allowFullScreenDismiss = false});
     Queue(a);

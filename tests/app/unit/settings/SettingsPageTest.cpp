@@ -10,6 +10,7 @@
 #include "app/AudioSettingsModal.h"
 #include "app/ChooseLanguageModal.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
 #include "platform/localisation/Localization.h"
 #include "platform/services/DeviceServices.h"
@@ -141,7 +142,14 @@ TEST_F(SettingsPageTest, TheHiddenTapSequenceOpensThePanelWithThePackagedLock) {
     }
     stack.UnregisterListener(listener);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_NE(dynamic_cast<SecretSauceModal*>(shown[0]), nullptr);
+    auto* panel = dynamic_cast<SecretSauceModal*>(shown[0]);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->PasswordEntry);
+    BoolVariable& frameCounter = Asset<BoolVariable>("SO_ShowFrameCounter");
+    EXPECT_FALSE(frameCounter.Value);
+    panel->PasswordEntry->SetText("vaultkeeper");
+    panel->OnPasswordSubmitButtonSelected();
+    EXPECT_TRUE(frameCounter.Value) << "the unlocked panel turns the frame counter on";
 }
 
 TEST_F(SettingsPageTest, ChoosingALanguageReRendersTheShownTexts) {
