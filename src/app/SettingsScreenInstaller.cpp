@@ -100,6 +100,9 @@ void AddFlag(engine::Node& languageRow, SettingsControls& controls) {
     rect.SetAnchoredPosition({-8.0f, 0.0f});
     auto& image = AddImage(node, {1.0f, 1.0f, 1.0f, 1.0f});
     image.raycastTarget = false;
+    image.preserveAspect = true;
+    // The flag of the language in use until the player's settings say which.
+    image.SetSprite(controls.flagSprite());
     controls.LanguageImage = image;
 }
 
@@ -123,7 +126,7 @@ engine::Node& ModalFrame(engine::Node& root, float width, float height) {
     rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     rect.SetPivot({0.5f, 0.5f});
     rect.SetSizeDelta({width, height});
-    AddImage(panel, kPanelColour);
+    AddImage(panel, kPanelColour).skin = ui::ImageSkin::Panel;
     return panel;
 }
 

@@ -68,7 +68,8 @@ void GameRoot::Compose() {
     localization.LoadFolder(app_->AssetsFolder() / "i18n");
     terms_ = std::make_unique<LocalisedTerms>(localization);
 
-    const bool headless = options.headless || !options.script.empty();
+    // A script drives a window too when one is asked for, so the windowed path can be tested.
+    const bool headless = options.headless;
     presentation_ = std::make_unique<Presentation>(*engine_, *app_, headless, options.dt);
     presentation_->Ui().SetTermSource(terms_.get());
     presentation_->Ui().Events().onHandlerError = [this](const std::exception& error) {
@@ -170,7 +171,7 @@ int GameRoot::RunWindow() {
     return 0;
 }
 
-int GameRoot::RunHeadless() {
+int GameRoot::RunStepped() {
     int exitCode = 0;
     if (!options_.script.empty()) {
         ui::DriveResult result = presentation_->Driver().RunScriptFile(options_.script);
@@ -190,7 +191,7 @@ int GameRoot::RunHeadless() {
 }
 
 int GameRoot::Run() {
-    int exitCode = presentation_->IsWindow() ? RunWindow() : RunHeadless();
+    int exitCode = presentation_->IsWindow() && options_.script.empty() ? RunWindow() : RunStepped();
     if (!options_.screenshot.empty()) {
         if (presentation_->Screenshot(options_.screenshot)) {
             engine::Log::Info(fmt::format("Wrote the last frame to {}", options_.screenshot));

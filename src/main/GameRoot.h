@@ -52,7 +52,8 @@ private:
     SettingsScreenOptions SettingsOptions();
     int FrameBudget() const;
     int RunWindow();
-    int RunHeadless();
+    // Fixed steps of --dt: headless runs and scripted runs, in a window or not.
+    int RunStepped();
 
     Options options_;
     engine::AssetAliases aliases_;

@@ -14,6 +14,9 @@
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/UiSystem.h"
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include <cstdlib>
 #include <optional>
 
@@ -65,6 +68,7 @@ Presentation::Presentation(engine::Engine& engine, engine::App& app, bool headle
     }
 
     ui_ = std::make_unique<ui::UiSystem>(engine);
+    ui_->SetTheme(ui::Theme::Load(app.AssetsFolder() / "config" / "theme.json"));
     ui_->SetScreenSize(static_cast<float>(renderer_->Width()), static_cast<float>(renderer_->Height()));
     ui_->SetTextMeasurer(measurer_.get());
     ui_->Sprites().SetBackend([sprites = sprites_](const std::string& address) -> std::optional<ui::Sprite> {
@@ -111,6 +115,11 @@ Presentation::Presentation(engine::Engine& engine, engine::App& app, bool headle
 }
 
 Presentation::~Presentation() {
+    // One line for the run: which sprites the screens shown lacked art for.
+    const auto placeholders = sprites_->PlaceholderAddresses();
+    engine::Log::Info(fmt::format("Sprites shown: {} with art, {} as placeholders{}{}",
+                                  sprites_->LoadCount() - placeholders.size(), placeholders.size(),
+                                  placeholders.empty() ? "" : ": ", fmt::join(placeholders, " | ")));
     if (inputHook_) {
         engine_.RemoveHook(inputHook_);
     }

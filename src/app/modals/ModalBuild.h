@@ -22,7 +22,9 @@ T& BuildModalFrame(engine::Node& root, const engine::AssetBinder& binder, Args&&
     auto& rect = container.AddComponent<ui::RectTransform>();
     rect.SetAnchors({0.1f, 0.3f}, {0.9f, 0.7f});
     rect.SetSizeDelta({0.0f, 0.0f});
-    container.AddComponent<ui::Image>().color = {0.15f, 0.15f, 0.2f, 1.0f};
+    auto& panel = container.AddComponent<ui::Image>();
+    panel.color = {0.15f, 0.15f, 0.2f, 1.0f};
+    panel.skin = ui::ImageSkin::Panel;
     T& modal = root.AddComponent<T>(std::forward<Args>(args)...);
     modal.Container = &rect;
     engine::AssetBinder forModal = binder.ForComponent(modal.TypeName());

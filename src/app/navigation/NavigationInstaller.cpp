@@ -81,6 +81,23 @@ ui::LocalizedText& AddLabel(engine::Node& parent, const std::string& name, const
     return label;
 }
 
+// The picture of a footer section or sub-screen, "Sub Menu <name> Icon",
+// left of or above the label.
+void AddMenuIcon(engine::Node& parent, std::string_view name, bool above) {
+    engine::Node& node = parent.AddChild("Icon");
+    auto& rect = AddRect(node);
+    const float size = above ? 46.0f : 40.0f;
+    rect.SetAnchors(above ? ui::Vec2{0.5f, 1.0f} : ui::Vec2{0.0f, 0.5f},
+                    above ? ui::Vec2{0.5f, 1.0f} : ui::Vec2{0.0f, 0.5f});
+    rect.SetPivot(above ? ui::Vec2{0.5f, 1.0f} : ui::Vec2{0.0f, 0.5f});
+    rect.SetSizeDelta({size, size});
+    rect.SetAnchoredPosition(above ? ui::Vec2{0.0f, -8.0f} : ui::Vec2{10.0f, 0.0f});
+    auto& image = AddImage(node, {1.0f, 1.0f, 1.0f, 1.0f});
+    image.raycastTarget = false;
+    image.preserveAspect = true;
+    image.SetSprite("Sub Menu " + std::string(name) + " Icon");
+}
+
 ui::Image& AddHighlight(engine::Node& parent) {
     engine::Node& node = parent.AddChild("Highlight");
     AddRect(node).Stretch();
@@ -249,7 +266,7 @@ MainNavigation BuildMainNavigation(engine::Node& parent, engine::AssetBinder& bi
         headerRect.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
         headerRect.SetPivot({0.5f, 1.0f});
         headerRect.SetSizeDelta({0.0f, kHeaderHeight});
-        AddImage(headerNode, kHeaderColour);
+        AddImage(headerNode, kHeaderColour).skin = ui::ImageSkin::Bar;
         auto& header = headerNode.AddComponent<StandardHeaderScript>();
         engine::Node& titleNode = headerNode.AddChild("Titles");
         AddRect(titleNode).Stretch({kArrowSize + 16.0f, 0.0f}, {-(kArrowSize + 16.0f), 0.0f});
@@ -306,7 +323,7 @@ MainNavigation BuildMainNavigation(engine::Node& parent, engine::AssetBinder& bi
     footerRect.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
     footerRect.SetPivot({0.5f, 0.0f});
     footerRect.SetSizeDelta({0.0f, kFooterHeight});
-    AddImage(footer, kFooterColour);
+    AddImage(footer, kFooterColour).skin = ui::ImageSkin::Bar;
 
     engine::Node& menus = root.AddChild("SubMenus");
     AddRect(menus).Stretch();
@@ -325,7 +342,7 @@ MainNavigation BuildMainNavigation(engine::Node& parent, engine::AssetBinder& bi
         menuRect.SetSizeDelta({kMenuWidth, 0.0f});
         menuRect.SetAnchoredPosition({left, kFooterHeight});
         menuNode.AddComponent<ui::RectMask>();
-        AddImage(menuNode, kMenuColour);
+        AddImage(menuNode, kMenuColour).skin = ui::ImageSkin::Panel;
         auto& subNav = menuNode.AddComponent<SubNavController>();
         subNav.minHeight = 0.0f;
         subNav.maxHeight = kMenuEntryHeight * static_cast<float>(spec.Screens.size());
@@ -343,7 +360,15 @@ MainNavigation BuildMainNavigation(engine::Node& parent, engine::AssetBinder& bi
             auto& entry = entryNode.AddComponent<SubScreenButton>();
             entry.SubMatrixScreen = *built.Screens[name];
             entry.HighlightImage = AddHighlight(entryNode);
-            AddLabel(entryNode, "Label", HeaderTermOf(name), 20.0f);
+            std::string_view shortName = SubscreenNameText(name);
+            if (shortName.ends_with("Screen")) {
+                shortName.remove_suffix(6);
+            }
+            AddMenuIcon(entryNode, shortName, false);
+            AddLabel(entryNode, "Label", HeaderTermOf(name), 20.0f)
+                .GetNode()
+                .GetComponent<ui::RectTransform>()
+                ->Stretch({50.0f, 0.0f}, {0.0f, 0.0f});
             BindAs(entry, binder);
             entryNode.AddComponent<ui::Button>().onClick.AddListener(
                 [e = engine::Handle<SubScreenButton>(entry)] {
@@ -362,7 +387,11 @@ MainNavigation BuildMainNavigation(engine::Node& parent, engine::AssetBinder& bi
         foot.Section = *built.Sections[i];
         foot.SubNav = subNav;
         foot.HighlightImage = AddHighlight(buttonNode);
-        AddLabel(buttonNode, "Label", spec.LabelTerm, 20.0f);
+        AddMenuIcon(buttonNode, spec.ScreenId, true);
+        AddLabel(buttonNode, "Label", spec.LabelTerm, 18.0f)
+            .GetNode()
+            .GetComponent<ui::RectTransform>()
+            ->Stretch({0.0f, 4.0f}, {0.0f, -56.0f});
         BindAs(foot, binder);
         buttonNode.AddComponent<ui::Button>().onClick.AddListener(
             [f = engine::Handle<MainNavFootButton>(foot)] {

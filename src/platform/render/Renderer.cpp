@@ -24,6 +24,7 @@ struct CachedTexture {
     detail::TexturePtr texture;  // null for text that draws nothing
     int width = 0;
     int height = 0;
+    int slice = 0;  // nine-slice corner of a sprite
 };
 
 std::uint32_t PackRgb(const ui::Color& c) {
@@ -198,14 +199,20 @@ struct Renderer::Impl {
         SDL_RenderFillRectF(renderer.get(), &rect);
     }
 
-    const CachedTexture& SpriteTexture(const std::string& address) {
-        if (auto it = spriteCache.find(address); it != spriteCache.end()) {
+    // Cached by address and drawn size, so an icon shown small and large is
+    // sharp at both without drawing it again every frame.
+    const CachedTexture& SpriteTexture(const std::string& address, int size) {
+        key.assign(address);
+        key += '@';
+        key += std::to_string(size);
+        if (auto it = spriteCache.find(key); it != spriteCache.end()) {
             return it->second;
         }
-        const auto image = sprites->Get(address);
+        const auto image = sprites->GetSized(address, size);
         CachedTexture cached;
         cached.width = image->width;
         cached.height = image->height;
+        cached.slice = image->slice;
         cached.texture.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGBA32,
                                                SDL_TEXTUREACCESS_STATIC, image->width, image->height));
         if (cached.texture) {
@@ -216,7 +223,32 @@ struct Renderer::Impl {
             engine::Log::Warning(
                 fmt::format("Sprite \"{}\" could not become a texture: {}", address, SDL_GetError()));
         }
-        return spriteCache.emplace(address, std::move(cached)).first->second;
+        return spriteCache.emplace(key, std::move(cached)).first->second;
+    }
+
+    // Corners at their own size, edges stretched along one axis, the middle
+    // along both; corners shrink together when the rectangle is smaller than two.
+    void DrawNineSlice(const CachedTexture& sprite, const ui::RectF& dst) {
+        const float border =
+            static_cast<float>(std::min({sprite.slice, sprite.width / 2, sprite.height / 2}));
+        const float corner = std::min({border, dst.w / 2.0f, dst.h / 2.0f});
+        const int s = static_cast<int>(border);
+        const int sx[4] = {0, s, sprite.width - s, sprite.width};
+        const int sy[4] = {0, s, sprite.height - s, sprite.height};
+        // Whole pixels, so neighbouring pieces meet without a seam.
+        const float dx[4] = {std::round(dst.x), std::round(dst.x + corner),
+                             std::round(dst.x + dst.w - corner), std::round(dst.x + dst.w)};
+        const float dy[4] = {std::round(dst.y), std::round(dst.y + corner),
+                             std::round(dst.y + dst.h - corner), std::round(dst.y + dst.h)};
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 3; ++col) {
+                const SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
+                const SDL_FRect to{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+                if (src.w > 0 && src.h > 0 && to.w > 0.0f && to.h > 0.0f) {
+                    SDL_RenderCopyF(renderer.get(), sprite.texture.get(), &src, &to);
+                }
+            }
+        }
     }
 
     void DrawImage(const ui::DrawCommand& cmd) {
@@ -232,13 +264,18 @@ struct Renderer::Impl {
         if (!Visible(dst.x, dst.y, dst.w, dst.h)) {
             return;
         }
-        const CachedTexture& sprite = SpriteTexture(cmd.sprite);
+        const CachedTexture& sprite =
+            SpriteTexture(cmd.sprite, SpriteLibrary::SizeStep(std::max(cmd.rect.w, cmd.rect.h)));
         if (!sprite.texture) {
             return;
         }
         const SDL_Color c = detail::ToSdl(cmd.color.r, cmd.color.g, cmd.color.b, cmd.color.a);
         SDL_SetTextureColorMod(sprite.texture.get(), c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(sprite.texture.get(), c.a);
+        if (sprite.slice > 0) {
+            DrawNineSlice(sprite, dst);
+            return;
+        }
         const SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(sprite.width * fill))),
                            sprite.height};
         const SDL_FRect to{dst.x, dst.y, dst.w, dst.h};

@@ -9,16 +9,70 @@
 #include <SDL_image.h>
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <system_error>
 #include <unordered_map>
 
 namespace vr::render {
 
+namespace {
+
+bool IsSvg(const std::filesystem::path& file) {
+    return file.extension() == ".svg";
+}
+
+// The nine-slice corner an SVG names on its root element (data-slice="n"),
+// 0 when it names none.
+int SliceOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::array<char, 1024> head{};
+    in.read(head.data(), head.size());
+    const std::string_view text(head.data(), static_cast<std::size_t>(in.gcount()));
+    constexpr std::string_view kKey = "data-slice=\"";
+    const auto at = text.find(kKey);
+    if (at == std::string_view::npos) {
+        return 0;
+    }
+    int slice = 0;
+    const char* begin = text.data() + at + kKey.size();
+    const auto [end, ec] = std::from_chars(begin, text.data() + text.size(), slice);
+    return ec == std::errc{} && slice > 0 ? slice : 0;
+}
+
+std::shared_ptr<SpriteImage> FromSurface(const std::string& address, SDL_Surface* raw) {
+    detail::SurfacePtr rgba(SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0));
+    if (!rgba) {
+        engine::Log::Warning(
+            fmt::format("Sprite \"{}\" could not be converted: {}", address, SDL_GetError()));
+        return nullptr;
+    }
+    auto image = std::make_shared<SpriteImage>();
+    image->address = address;
+    image->width = rgba->w;
+    image->height = rgba->h;
+    image->rgba.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
+    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
+    for (int y = 0; y < rgba->h; ++y) {
+        std::memcpy(&image->rgba[static_cast<std::size_t>(y) * rgba->w * 4], src + y * rgba->pitch,
+                    static_cast<std::size_t>(rgba->w) * 4);
+    }
+    return image;
+}
+
+}  // namespace
+
 struct SpriteLibrary::Impl {
     std::filesystem::path folder;
     std::shared_ptr<const FontLibrary> fonts;
     std::unordered_map<std::string, std::shared_ptr<const SpriteImage>> loaded;
+    std::unordered_map<std::string, std::optional<std::filesystem::path>> files;
+    std::map<std::pair<std::string, int>, std::shared_ptr<const SpriteImage>, std::less<>> sized;
 
     std::shared_ptr<const SpriteImage> Load(const std::string& address,
                                             const std::optional<std::filesystem::path>& file) {
@@ -45,23 +99,28 @@ struct SpriteLibrary::Impl {
                             file.string(), IMG_GetError()));
             return nullptr;
         }
-        detail::SurfacePtr rgba(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0));
-        if (!rgba) {
-            engine::Log::Warning(
-                fmt::format("Sprite \"{}\" could not be converted: {}", address, SDL_GetError()));
-            return nullptr;
-        }
-        auto image = std::make_shared<SpriteImage>();
-        image->address = address;
-        image->width = rgba->w;
-        image->height = rgba->h;
-        image->rgba.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
-        const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
-        for (int y = 0; y < rgba->h; ++y) {
-            std::memcpy(&image->rgba[static_cast<std::size_t>(y) * rgba->w * 4], src + y * rgba->pitch,
-                        static_cast<std::size_t>(rgba->w) * 4);
+        auto image = FromSurface(address, raw.get());
+        if (image && IsSvg(file)) {
+            image->slice = SliceOf(file);
         }
         return image;
+    }
+
+    static std::shared_ptr<const SpriteImage> ReadSized(const std::string& address,
+                                                        const std::filesystem::path& file, int width,
+                                                        int height) {
+        SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+        if (!rw) {
+            return nullptr;
+        }
+        detail::SurfacePtr raw(IMG_LoadSizedSVG_RW(rw, width, height));
+        SDL_RWclose(rw);
+        if (!raw) {
+            engine::Log::Warning(fmt::format("Sprite \"{}\" could not be drawn at {}x{}: {}", address, width,
+                                             height, IMG_GetError()));
+            return nullptr;
+        }
+        return FromSurface(address, raw.get());
     }
 };
 
@@ -90,9 +149,59 @@ std::shared_ptr<const SpriteImage> SpriteLibrary::Get(const std::string& address
     if (auto it = impl_->loaded.find(address); it != impl_->loaded.end()) {
         return it->second;
     }
-    auto image = impl_->Load(address, FileFor(address));
+    auto file = FileFor(address);
+    auto image = impl_->Load(address, file);
+    impl_->files.emplace(address, std::move(file));
     impl_->loaded.emplace(address, image);
     return image;
+}
+
+int SpriteLibrary::SizeStep(float pixels) {
+    static constexpr std::array<int, 10> kSteps{16, 24, 32, 48, 64, 96, 128, 192, 256, 384};
+    for (const int step : kSteps) {
+        if (pixels <= static_cast<float>(step)) {
+            return step;
+        }
+    }
+    return 512;
+}
+
+std::shared_ptr<const SpriteImage> SpriteLibrary::GetSized(const std::string& address, int size) {
+    auto native = Get(address);
+    const auto& file = impl_->files[address];
+    if (size <= 0 || native->placeholder || native->slice > 0 || !file || !IsSvg(*file) ||
+        std::max(native->width, native->height) == size) {
+        return native;
+    }
+    const auto key = std::make_pair(address, size);
+    if (auto it = impl_->sized.find(key); it != impl_->sized.end()) {
+        return it->second;
+    }
+    const float scale =
+        static_cast<float>(size) / static_cast<float>(std::max(native->width, native->height));
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(native->width) * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(native->height) * scale)));
+    std::shared_ptr<const SpriteImage> image = Impl::ReadSized(address, *file, w, h);
+    if (!image) {
+        image = native;
+    }
+    impl_->sized.emplace(key, image);
+    return image;
+}
+
+std::vector<std::string> SpriteLibrary::PlaceholderAddresses() const {
+    std::vector<std::string> out;
+    for (const auto& [address, image] : impl_->loaded) {
+        if (image->placeholder) {
+            out.push_back(address);
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::size_t SpriteLibrary::SizedCount() const {
+    return impl_->sized.size();
 }
 
 void SpriteLibrary::LoadAsync(const std::string& address, Done done) {

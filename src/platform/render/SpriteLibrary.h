@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vr::render {
 
@@ -17,8 +18,10 @@ namespace vr::render {
 // <folder>/Icons/Gold.png, else <folder>/Icons/Gold.svg. An address that is
 // empty, absolute, holds "..", "." or an empty segment, or a backslash is
 // refused with a log line. A refused or missing sprite gets a placeholder
-// tile, so Get never fails. Every address is read once and then served from
-// memory for the library's life. Main thread only.
+// tile, so Get never fails, and the address is logged once. Every address is
+// read once and then served from memory for the library's life; an SVG is
+// also drawn again at the size it is shown at (GetSized), cached by address
+// and size. Main thread only.
 class SpriteLibrary {
 public:
     using Done = std::function<void(const SpriteImage&)>;
@@ -35,6 +38,15 @@ public:
 
     // Loaded now, or from memory.
     std::shared_ptr<const SpriteImage> Get(const std::string& address);
+    // The picture drawn so that its longer side is `size` pixels, for an SVG
+    // that is not nine-slice; everything else is served as Get serves it.
+    std::shared_ptr<const SpriteImage> GetSized(const std::string& address, int size);
+    // The size GetSized draws at for a picture shown `pixels` wide or high:
+    // one of a few steps, so a resizing widget does not draw a new picture every frame.
+    static int SizeStep(float pixels);
+
+    // Addresses served as placeholder tiles so far, sorted.
+    std::vector<std::string> PlaceholderAddresses() const;
 
     // Completes from the main-thread queue, never inside this call, so the
     // caller sees the same order whether the sprite was in memory or not.
@@ -44,6 +56,8 @@ public:
     bool IsLoaded(const std::string& address) const;
     // Addresses read from disk or made as placeholders so far.
     std::size_t LoadCount() const;
+    // Pictures drawn at a size of their own so far.
+    std::size_t SizedCount() const;
     const std::filesystem::path& Folder() const;
 
 private:

@@ -50,6 +50,15 @@ const PointerData* EventSystem::Pointer(int pointerId) const {
     return nullptr;
 }
 
+bool EventSystem::IsPressing(const engine::Node& node) const {
+    for (const PointerData& p : pointers_) {
+        if (p.pressed && p.pointerPress.Get() == &node) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int EventSystem::ActiveTouchCount() const {
     int n = 0;
     for (const PointerData& p : pointers_) {

@@ -35,6 +35,8 @@ public:
     int ActiveTouchCount() const;
     const PointerData* Pointer(int pointerId) const;
     bool IsDragging() const;
+    // Whether a pointer is down on that node (it will receive the release).
+    bool IsPressing(const engine::Node& node) const;
 
     engine::Node* Selected() const { return selected_.Get(); }
     void SetSelected(engine::Node* node);

@@ -32,6 +32,8 @@ struct DrawContext {
     float alpha = 1.0f;
     Vec2 scale{1.0f, 1.0f};
     float screenHeight = 0.0f;
+    // The system drawing (its theme and pointer state); null outside a draw list build.
+    UiSystem* ui = nullptr;
 };
 
 // Anything drawn on a canvas: a colour with alpha and a raycast switch. A

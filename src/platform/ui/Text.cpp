@@ -2,6 +2,7 @@
 
 #include "platform/engine/Node.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/UiSystem.h"
 
 namespace vr::ui {
@@ -49,6 +50,15 @@ void Text::Draw(DrawWriter& out, const DrawContext& ctx) const {
     DrawCommand& c = out.Next(DrawKind::Text);
     c.rect = ctx.screenRect;
     c.color = color;
+    if (const engine::Node* parent = GetNode().Parent()) {
+        // The label of a control that cannot be pressed reads as such.
+        if (const auto* control = parent->GetComponent<Selectable>(); control && !control->IsInteractable()) {
+            if (const UiSystem* system = ctx.ui) {
+                const Color dim = system->GetTheme().disabledText;
+                c.color = {dim.r, dim.g, dim.b, color.a};
+            }
+        }
+    }
     c.color.a *= ctx.alpha;
     c.text = text_;
     c.fontSize = fontSize_ * ctx.scale.y;

@@ -227,7 +227,11 @@ DriveResult UiDriver::RunScript(const std::string& text) {
                 return fail("no node '" + node + "'");
             }
             if (s.found && s.active != want) {
-                return fail("expected '" + node + "' to be " + (want ? "active" : "inactive"));
+                return fail("expected '" + node + "' to be " + (want ? "active" : "inactive") +
+                            " (it is at " + std::to_string(static_cast<int>(s.rect.x)) + "," +
+                            std::to_string(static_cast<int>(s.rect.y)) + " size " +
+                            std::to_string(static_cast<int>(s.rect.w)) + "x" +
+                            std::to_string(static_cast<int>(s.rect.h)) + ")");
             }
         } else if (key == "type" && arg.is_string()) {
             // Typed text goes to the focused field, as a keyboard would send it.

@@ -292,6 +292,7 @@ void UiSystem::BuildDrawList(DrawList& out) {
     struct DrawVisitor {
         DrawWriter writer;
         float screenHeight;
+        UiSystem* ui;
         void OnGraphic(const Graphic& g, const RectTransform& rt, const WalkState& s) {
             if (s.alpha <= 0.0f) {
                 return;
@@ -301,6 +302,7 @@ void UiSystem::BuildDrawList(DrawList& out) {
             ctx.alpha = s.alpha;
             ctx.scale = rt.lossyScale();
             ctx.screenHeight = screenHeight;
+            ctx.ui = ui;
             g.Draw(writer, ctx);
         }
         void OnPushClip(const RectF& clip) {
@@ -308,7 +310,7 @@ void UiSystem::BuildDrawList(DrawList& out) {
         }
         void OnPopClip() { writer.Next(DrawKind::PopClip); }
     };
-    DrawVisitor visitor{DrawWriter(out), screen_.y};
+    DrawVisitor visitor{DrawWriter(out), screen_.y, this};
     VisitInDrawOrder(visitor);
     visitor.writer.Finish();
 }

@@ -17,6 +17,7 @@
 #include "platform/ui/EstimatingTextMeasurer.h"
 #include "platform/ui/PointerHandlers.h"
 #include "platform/ui/SpriteRegistry.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/TermSource.h"
 #include "platform/ui/Vec2.h"
 
@@ -67,6 +68,8 @@ public:
     ITermSource& Terms() const { return *terms_; }
 
     SpriteRegistry& Sprites() { return sprites_; }
+    const Theme& GetTheme() const { return theme_; }
+    void SetTheme(Theme theme) { theme_ = std::move(theme); }
     AnimationLibrary& Animations() { return *animations_; }
     EventSystem& Events() { return *events_; }
 
@@ -119,6 +122,7 @@ private:
     PassThroughTermSource passThrough_;
     ITermSource* terms_ = &passThrough_;
     SpriteRegistry sprites_;
+    Theme theme_;
     std::unique_ptr<AnimationLibrary> animations_;
     std::unique_ptr<EventSystem> events_;
     std::vector<std::string> layers_{"Default", "Modal", "OverModal"};

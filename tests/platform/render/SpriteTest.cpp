@@ -103,6 +103,22 @@ protected:
         engine::MainThread::Get().Drain();
     }
 
+    // An offscreen renderer of that size over the test's sprites folder.
+    std::unique_ptr<Renderer> Open(int width, int height) {
+        RendererOptions options;
+        options.width = width;
+        options.height = height;
+        options.sprites = std::make_shared<SpriteLibrary>(folder);
+        return Renderer::OpenOffscreen(options);
+    }
+    static ui::DrawCommand ImageCommand(const std::string& sprite, ui::RectF rect) {
+        ui::DrawCommand cmd;
+        cmd.kind = ui::DrawKind::Image;
+        cmd.sprite = sprite;
+        cmd.rect = rect;
+        return cmd;
+    }
+
     engine::testing::TempFolder temp;
     std::filesystem::path folder = temp.Path() / "sprites";
 };
@@ -166,16 +182,9 @@ TEST_F(SpriteLibraryTest, AsyncLoadOfALibraryThatIsGoneCallsNothing) {
 }
 
 TEST_F(SpriteLibraryTest, RendererTintsSpritesAndDrawsPlaceholdersForMissingOnes) {
-    RendererOptions options;
-    options.width = 256;
-    options.height = 128;
-    options.sprites = std::make_shared<SpriteLibrary>(folder);
-    auto renderer = Renderer::OpenOffscreen(options);
+    auto renderer = Open(256, 128);
     ASSERT_NE(renderer, nullptr);
-    ui::DrawCommand tinted;
-    tinted.kind = ui::DrawKind::Image;
-    tinted.sprite = "Icons/White";
-    tinted.rect = {0, 0, 128, 128};
+    ui::DrawCommand tinted = ImageCommand("Icons/White", {0, 0, 128, 128});
     tinted.color = {1, 0, 0, 1};
     ui::DrawCommand missing = tinted;
     missing.sprite = "Icons/Nothing";
@@ -192,6 +201,68 @@ TEST_F(SpriteLibraryTest, RendererTintsSpritesAndDrawsPlaceholdersForMissingOnes
 
     renderer->Draw({tinted, missing});
     EXPECT_EQ(renderer->Stats().spriteTexturesCreated, 2u);
+}
+
+TEST_F(SpriteLibraryTest, SvgIsDrawnAgainAtTheShownSizeAndCachedByAddressAndSize) {
+    SpriteLibrary library(folder);
+    const auto sized = library.GetSized("Icons/Shape", 64);
+    EXPECT_EQ(sized->width, 32);
+    EXPECT_EQ(sized->height, 64);
+    EXPECT_EQ(sized->rgba[1], 255);
+    EXPECT_EQ(library.GetSized("Icons/Shape", 64), sized);
+    EXPECT_EQ(library.GetSized("Icons/Shape", 20), library.Get("Icons/Shape")) << "its own size";
+    EXPECT_NE(library.GetSized("Icons/Shape", 128), sized);
+    EXPECT_EQ(library.SizedCount(), 2u);
+    // A PNG has one size only, and a placeholder is the tile.
+    EXPECT_EQ(library.GetSized("Icons/White", 64), library.Get("Icons/White"));
+    EXPECT_TRUE(library.GetSized("Icons/Missing", 64)->placeholder);
+    EXPECT_EQ(library.SizedCount(), 2u);
+}
+
+TEST(SpriteSizeStep, RoundsUpToAFewSteps) {
+    const std::pair<float, int> cases[] = {{0.0f, 16},    {16.0f, 16},   {17.0f, 24},   {40.0f, 48},
+                                           {100.0f, 128}, {500.0f, 512}, {4000.0f, 512}};
+    for (const auto& [pixels, step] : cases) {
+        EXPECT_EQ(SpriteLibrary::SizeStep(pixels), step) << pixels;
+    }
+}
+
+TEST_F(SpriteLibraryTest, MissingAddressIsLoggedOnceAndListed) {
+    SpriteLibrary library(folder);
+    engine::Log::Capture capture;
+    library.Get("Icons/Nowhere");
+    library.GetSized("Icons/Nowhere", 48);
+    library.Get("Icons/Nowhere");
+    library.Get("Icons/Also Missing");
+    library.Get("Icons/White");
+    const std::string text = capture.Text();
+    const auto first = text.find("Icons/Nowhere");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(text.find("Icons/Nowhere", first + 1), std::string::npos) << text;
+    EXPECT_EQ(library.PlaceholderAddresses(),
+              (std::vector<std::string>{"Icons/Also Missing", "Icons/Nowhere"}));
+}
+
+TEST_F(SpriteLibraryTest, NineSliceKeepsItsCornersAndStretchesTheMiddle) {
+    // 12x12: red 4-pixel corners, green elsewhere.
+    std::ofstream(folder / "Icons" / "Panel.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="12" height="12" data-slice="4">)"
+        << R"(<rect width="12" height="12" fill="#00ff00"/>)"
+        << R"(<rect width="4" height="4" fill="#ff0000"/><rect x="8" width="4" height="4" fill="#ff0000"/>)"
+        << R"(<rect y="8" width="4" height="4" fill="#ff0000"/><rect x="8" y="8" width="4" height="4" fill="#ff0000"/>)"
+        << "</svg>";
+    EXPECT_EQ(SpriteLibrary(folder).Get("Icons/Panel")->slice, 4);
+    auto renderer = Open(120, 60);
+    ASSERT_NE(renderer, nullptr);
+    renderer->Draw({ImageCommand("Icons/Panel", {10, 10, 100, 40})});
+    const Pixel red{255, 0, 0, 255};
+    const Pixel green{0, 255, 0, 255};
+    EXPECT_EQ(renderer->PixelAt(11, 11), red);
+    EXPECT_EQ(renderer->PixelAt(108, 48), red);
+    EXPECT_EQ(renderer->PixelAt(16, 16), green) << "a stretched corner would still be red here";
+    EXPECT_EQ(renderer->PixelAt(60, 11), green);
+    EXPECT_EQ(renderer->PixelAt(60, 30), green);
+    EXPECT_EQ(renderer->PixelAt(5, 5), (Pixel{0, 0, 0, 255}));
 }
 
 }  // namespace
