@@ -12,7 +12,7 @@ namespace {
 
 // A span that would grant more levels than this is taken as this many: with
 // a tiny time per level and no pace the count would never end.
-constexpr std::int64_t kMaxLevelsPerSpan = 10'000'000;
+constexpr std::int64_t kMaxLevelsPerSpan = 1'000'000;
 
 }  // namespace
 
