@@ -24,7 +24,9 @@ ResourceInfo& ResourceOf(PlayerCharacter& pc, ResourceType type) {
     return type == ResourceType::Stamina ? pc.StaminaInfo : pc.ManaInfo;
 }
 
-const char* ResourceName(ResourceType type) { return type == ResourceType::Stamina ? "Stamina" : "Mana"; }
+const char* ResourceName(ResourceType type) {
+    return type == ResourceType::Stamina ? "Stamina" : "Mana";
+}
 
 }  // namespace
 
@@ -62,7 +64,9 @@ void InstancedMoveWidget::OnDisable() {
     RequestResetMovesEvent.RemoveListener<&InstancedMoveWidget::Reset>(this);
 }
 
-void InstancedMoveWidget::Update() { Tick(GetTime().deltaTime()); }
+void InstancedMoveWidget::Update() {
+    Tick(GetTime().deltaTime());
+}
 
 void InstancedMoveWidget::OnMoveLoaded(int index, std::shared_ptr<InstancedMove> move) {
     if (index != MoveIndex || !move) {
@@ -86,15 +90,18 @@ const BaseStat* InstancedMoveWidget::CurrentDexStat() const {
         return nullptr;
     }
     const auto& stats = SO_ActivePlayerCharacter->Value->computedStats;
-    const auto it = std::find_if(stats.begin(), stats.end(), [](const BaseStat& s) { return s.Stat == Stat::Dex; });
+    const auto it =
+        std::find_if(stats.begin(), stats.end(), [](const BaseStat& s) { return s.Stat == Stat::Dex; });
     return it == stats.end() ? nullptr : &*it;
 }
 
 std::int32_t InstancedMoveWidget::ResourceBalance() const {
-    if (!instancedMove || !instancedMove->BaseAbility || !SO_ActivePlayerCharacter || !SO_ActivePlayerCharacter->Value) {
+    if (!instancedMove || !instancedMove->BaseAbility || !SO_ActivePlayerCharacter ||
+        !SO_ActivePlayerCharacter->Value) {
         return 0;
     }
-    return ResourceOf(*SO_ActivePlayerCharacter->Value, instancedMove->BaseAbility->RequiredResource).Available();
+    return ResourceOf(*SO_ActivePlayerCharacter->Value, instancedMove->BaseAbility->RequiredResource)
+        .Available();
 }
 
 bool InstancedMoveWidget::GetIsUnlockled() {
@@ -114,7 +121,8 @@ bool InstancedMoveWidget::GetIsUnlockled() {
 }
 
 void InstancedMoveWidget::UnlockResource() {
-    if (!instancedMove || !instancedMove->BaseAbility || !SO_ActivePlayerCharacter || !SO_ActivePlayerCharacter->Value) {
+    if (!instancedMove || !instancedMove->BaseAbility || !SO_ActivePlayerCharacter ||
+        !SO_ActivePlayerCharacter->Value) {
         return;
     }
     const ResourceType resource = instancedMove->BaseAbility->RequiredResource;
@@ -139,7 +147,8 @@ void InstancedMoveWidget::OnAddResourceClicked() {
     if (SE_RequestPlayButtonTap) {
         SE_RequestPlayButtonTap->Raise();
     }
-    if (!instancedMove || !instancedMove->BaseAbility || !SO_ActivePlayerCharacter || !SO_ActivePlayerCharacter->Value) {
+    if (!instancedMove || !instancedMove->BaseAbility || !SO_ActivePlayerCharacter ||
+        !SO_ActivePlayerCharacter->Value) {
         return;
     }
     PlayerCharacter& pc = *SO_ActivePlayerCharacter->Value;
@@ -198,8 +207,9 @@ void InstancedMoveWidget::Tick(float deltaTime) {
         return;
     }
     accumulatedTime += deltaTime;
-    const float pace = SO_VersionConfig && SO_VersionConfig->Value ? SO_VersionConfig->Value->MovesConfig.MovePaceFactor
-                                                                    : 1.0f;
+    const float pace = SO_VersionConfig && SO_VersionConfig->Value
+                           ? SO_VersionConfig->Value->MovesConfig.MovePaceFactor
+                           : 1.0f;
     const float secondsPerLevel = move.ComputedSecsToLevel(dexterity->current, pace);
     if (secondsPerLevel <= accumulatedTime) {
         accumulatedTime = 0.0f;

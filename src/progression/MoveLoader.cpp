@@ -73,7 +73,8 @@ void MoveLoader::LoadCharacterMoves(std::shared_ptr<PlayerCharacter> character) 
         if (!IsBlankText(definition.RequiresMoveId)) {
             move->Requires.reset();
             for (const auto& candidate : pc.moves) {
-                if (candidate && candidate->BaseAbility && candidate->BaseAbility->KeyId == definition.RequiresMoveId) {
+                if (candidate && candidate->BaseAbility &&
+                    candidate->BaseAbility->KeyId == definition.RequiresMoveId) {
                     move->Requires = candidate;
                     break;
                 }

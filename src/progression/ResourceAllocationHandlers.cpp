@@ -30,7 +30,8 @@ void ResourceAllocationHandlers::OnNumericalResourceAllocAmountUpdated(Numerical
 }
 
 void ResourceAllocationHandlers::OnRequestResourceReallocate(ResourceType resource) {
-    ResourceInfoVariable* variable = resource == ResourceType::Stamina ? SO_ResourceInfo_Stanima : SO_ResourceInfo_Mana;
+    ResourceInfoVariable* variable =
+        resource == ResourceType::Stamina ? SO_ResourceInfo_Stanima : SO_ResourceInfo_Mana;
     if (variable && variable->Value) {
         variable->Value->spent = 0;
     }

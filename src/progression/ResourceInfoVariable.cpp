@@ -13,7 +13,8 @@ void ResourceInfoVariable::SetFrom(const std::shared_ptr<PlayerCharacter>& chara
         Value.reset();
         return;
     }
-    ResourceInfo& record = ResourceType == vr::ResourceType::Stamina ? character->StaminaInfo : character->ManaInfo;
+    ResourceInfo& record =
+        ResourceType == vr::ResourceType::Stamina ? character->StaminaInfo : character->ManaInfo;
     Value = std::shared_ptr<ResourceInfo>(character, &record);
 }
 

@@ -78,7 +78,8 @@ TEST_F(StatsManagerTest, DamageTakesTheCharacterBoostAndThePurchasedMultiplier) 
 }
 
 TEST_F(StatsManagerTest, AnOverflowingGearTotalGivesTheLargestValue) {
-    character->gearLoadout = {Item(Rarity::Common, Stat::Str, kMaxInt64), Item(Rarity::Common, Stat::Str, kMaxInt64)};
+    character->gearLoadout = {Item(Rarity::Common, Stat::Str, kMaxInt64),
+                              Item(Rarity::Common, Stat::Str, kMaxInt64)};
     EXPECT_EQ(Compute(Stat::Str), kMaxInt64);
 }
 
@@ -140,7 +141,8 @@ TEST_F(StatsManagerTest, MovesAddToTheFactorOfTheirSideScaledByTheirStat) {
 TEST_F(StatsManagerTest, GearBonusesBoostsAndPotionsMultiplyTheFactor) {
     Version().PrestigeConfig.BaseAttackFactor = 10.0f;
     auto bonusEntry = std::make_shared<GearLootTableItem>();
-    bonusEntry->PartyBonus = std::make_shared<GearPartyBonus>(GearPartyBonus{PartyBonusType::AttackFactor, 0.5f});
+    bonusEntry->PartyBonus =
+        std::make_shared<GearPartyBonus>(GearPartyBonus{PartyBonusType::AttackFactor, 0.5f});
     auto item = std::make_shared<InstancedItem>();
     item->BaseItem = bonusEntry;
     character->gearLoadout = {item, std::make_shared<InstancedItem>()};
@@ -174,7 +176,8 @@ TEST_F(StatsManagerTest, AnOverflowingFactorIsStoredAsAHugeNumberNotACrash) {
     // 3e38 doubled by the gear bonus is past the float range.
     Version().PrestigeConfig.BaseAttackFactor = 3e38f;
     auto bonusEntry = std::make_shared<GearLootTableItem>();
-    bonusEntry->PartyBonus = std::make_shared<GearPartyBonus>(GearPartyBonus{PartyBonusType::AttackFactor, 1.0f});
+    bonusEntry->PartyBonus =
+        std::make_shared<GearPartyBonus>(GearPartyBonus{PartyBonusType::AttackFactor, 1.0f});
     auto item = std::make_shared<InstancedItem>();
     item->BaseItem = bonusEntry;
     character->gearLoadout = {item};
