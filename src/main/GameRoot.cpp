@@ -13,6 +13,7 @@
 #include "app/navigation/NavigationInstaller.h"
 #include "common/AnalyticsManager.h"
 #include "data/catalogue/CatalogueInstaller.h"
+#include "progression/ProgressionInstaller.h"
 #include "data/catalogue/CoreDataManager.h"
 #include "data/gateway/GatewayRoot.h"
 #include "platform/cloud/LocalCloud.h"
@@ -80,6 +81,7 @@ void GameRoot::Compose() {
     AddAppAssetAliases(aliases_);
     AddNavigationAliases(aliases_);
     AddConnectivityAssetAliases(aliases_);
+    AddProgressionAliases(aliases_);
     GatewayRoot::Install(*engine_, *cloud_, aliases_);
     auto catalogue = InstallCatalogue(*engine_, *cloud_, aliases_);
 
@@ -103,6 +105,7 @@ void GameRoot::Compose() {
     engine::AssetBinder binder(engine_->Assets(), aliases_);
     InstallReachability(*engine_, binder);
     InstallCommonServices(*engine_, aliases_, app_->AssetsFolder());
+    InstallProgression(*engine_, binder);
 
     engine_->LoadScene();
     app_->ReportLaunch();
