@@ -11,8 +11,6 @@ namespace vr {
 void SettingsModal::Bind(engine::AssetBinder& binder) {
     ModalView::Bind(binder);
     Controls.Bind(binder);
-    // The modal never clicks, whatever the scene holds.
-    Controls.SE_RequestPlayButtonTap = nullptr;
     binder.Field("RemoveCurrentModalGameEvent", RemoveCurrentModalGameEvent);
 }
 
