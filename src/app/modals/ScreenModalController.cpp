@@ -90,7 +90,11 @@ void ScreenModalController::OnDisable() {
 }
 
 std::vector<IModalView*> ScreenModalController::PendingModals() const {
-    return LiveModals(pendingModals);
+    std::vector<IModalView*> all = LiveModals(pendingModals);
+    for (IModalView* stacked : LiveModals(stackedModals)) {
+        all.push_back(stacked);
+    }
+    return all;
 }
 
 void ScreenModalController::SetStacking(bool stacking) {
@@ -111,14 +115,16 @@ void ScreenModalController::HideBackdrops() {
 
 void ScreenModalController::PruneGone() {
     PruneGoneModals(pendingModals);
+    PruneGoneModals(stackedModals);
 }
 
 bool ScreenModalController::Contains(const IModalView* modal) const {
-    return ContainsModal(pendingModals, modal);
+    return ContainsModal(pendingModals, modal) || ContainsModal(stackedModals, modal);
 }
 
 void ScreenModalController::Erase(const IModalView* modal) {
     EraseModal(pendingModals, modal);
+    EraseModal(stackedModals, modal);
 }
 
 void ScreenModalController::OnAddModalToStack(IModalView* modal, SubMatrixScreen* screen) {
@@ -133,23 +139,27 @@ void ScreenModalController::OnAddModalToStack(IModalView* modal, SubscreenName s
     if (!parent || parent->SubscreenName != swipeScreen) {
         return;
     }
-    SetStacking(stack);
     if (!stack) {
+        // A queued add waits behind a shown stack and leaves its mode alone.
+        if (stackedModals.empty()) {
+            SetStacking(false);
+        }
         OnAddModalToStack(modal);
         return;
     }
+    SetStacking(true);
     if (!IsLiveModal(modal)) {
         return;
     }
     IModalView* current = CurrentModal.Get();
     if (current && current != modal) {
-        if (!Contains(current)) {
-            pendingModals.emplace_back(current);
+        if (!ContainsModal(stackedModals, current)) {
+            stackedModals.emplace_back(current);
         }
         SetTransformActive(*current, false);
     }
     Erase(modal);
-    pendingModals.emplace_back(modal);
+    stackedModals.emplace_back(modal);
     CurrentModal = modal;
     SetBackdrops(*modal);
     modal->RenderContents(ModalContainer.Get());
@@ -167,6 +177,10 @@ void ScreenModalController::OnAddModalToStack(IModalView* modal) {
 
 bool ScreenModalController::LaunchNextModal() {
     PruneGone();
+    // A shown stack keeps its backdrops; what waits launches once it is gone.
+    if (!stackedModals.empty()) {
+        return false;
+    }
     if (pendingModals.empty() || CurrentModal) {
         HideBackdrops();
         return false;
@@ -183,25 +197,19 @@ void ScreenModalController::OnRemoveCurrentModal(IModalView* modal) {
     if (!modal || modal != CurrentModal.Get()) {
         return;
     }
-    if (Stacking()) {
-        if (!pendingModals.empty()) {
-            pendingModals.pop_back();
-            PruneGone();
-            if (!pendingModals.empty()) {
-                IModalView* uncovered = pendingModals.back().Get();
-                CurrentModal = uncovered;
-                SetNodeActive(FullScreenDismissButton.Get(), uncovered->AllowFullScreenDismiss());
-                SetTransformActive(*uncovered, true);
-                return;
-            }
-        } else {
-            Erase(modal);
+    if (!stackedModals.empty()) {
+        EraseModal(stackedModals, modal);
+        PruneGone();
+        if (!stackedModals.empty()) {
+            IModalView* uncovered = stackedModals.back().Get();
+            CurrentModal = uncovered;
+            SetNodeActive(FullScreenDismissButton.Get(), uncovered->AllowFullScreenDismiss());
+            SetTransformActive(*uncovered, true);
+            return;
         }
-        CurrentModal = nullptr;
-        SetStacking(false);
-    } else {
-        CurrentModal = nullptr;
     }
+    CurrentModal = nullptr;
+    SetStacking(false);
     HideBackdrops();
     LaunchNextModal();
 }
@@ -211,19 +219,20 @@ void ScreenModalController::OnRemoveTopModalInStack() {
         return;
     }
     PruneGone();
-    IModalView* top = pendingModals.empty() ? CurrentModal.Get() : pendingModals.back().Get();
+    IModalView* top = stackedModals.empty() ? CurrentModal.Get() : stackedModals.back().Get();
     if (top) {
         top->Close();
         Erase(top);
         CurrentModal = nullptr;
     }
     PruneGone();
-    if (pendingModals.empty()) {
+    if (stackedModals.empty()) {
         SetStacking(false);
         HideBackdrops();
+        LaunchNextModal();
         return;
     }
-    IModalView* uncovered = pendingModals.back().Get();
+    IModalView* uncovered = stackedModals.back().Get();
     CurrentModal = uncovered;
     SetTransformActive(*uncovered, true);
 }
@@ -235,7 +244,8 @@ void ScreenModalController::OnRemoveModalStack(SubscreenName screenName) {
     } else if (parent->SubscreenName != screenName) {
         return;
     }
-    const std::vector<ModalHandle> entries = pendingModals;
+    std::vector<ModalHandle> entries = stackedModals;
+    entries.insert(entries.end(), pendingModals.begin(), pendingModals.end());
     for (const ModalHandle& entry : entries) {
         if (IModalView* modal = entry.Get()) {
             SetTransformActive(*modal, true);
@@ -249,6 +259,7 @@ void ScreenModalController::OnRemoveModalStack(SubscreenName screenName) {
     }
     SetStacking(false);
     pendingModals.clear();
+    stackedModals.clear();
     CurrentModal = nullptr;
     HideBackdrops();
 }
@@ -273,7 +284,7 @@ void ScreenModalController::OnFullScreenDismissSelected() {
     if (!current || !current->AllowFullScreenDismiss()) {
         return;
     }
-    if (Stacking()) {
+    if (!stackedModals.empty()) {
         OnRemoveTopModalInStack();
         return;
     }

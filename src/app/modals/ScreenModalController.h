@@ -4,8 +4,11 @@
 // screen and every controller acts only on those for its own ParentSubscreen.
 // Same protocol as the app-wide ModalManager, in the controller's own
 // container and backdrops, queued in arrival order, without the swipe event.
-// Its pending list holds weak handles, so it never hands back a modal that
-// is gone or closing, and removing every modal destroys covered ones.
+// Its waiting modals and its shown stack are kept apart, as the app-wide
+// manager keeps them: a queued add waits behind a stack without changing
+// it, and a stack only uncovers modals it has placed. Both lists hold weak
+// handles, so it never hands back a modal that is gone or closing, and
+// removing every modal destroys covered ones.
 
 #include "app/modals/IModalView.h"
 #include "app/navigation/SubMatrixScreen.h"
@@ -64,6 +67,7 @@ public:
     void OnRemoveModalView(IModalView* modal);
     void OnFullScreenDismissSelected();
 
+    // The live waiting modals, then the live stack from the bottom up.
     std::vector<IModalView*> PendingModals() const;
 
 protected:
@@ -75,7 +79,6 @@ private:
     void OnAddStacked(IModalView* modal, SubscreenName name, bool stack) {
         OnAddModalToStack(modal, name, stack);
     }
-    bool Stacking() const { return SO_AllowModalStacking && SO_AllowModalStacking->Value; }
     void SetStacking(bool stacking);
     void SetBackdrops(const IModalView& modal);
     void HideBackdrops();
@@ -84,6 +87,7 @@ private:
     void Erase(const IModalView* modal);
 
     std::vector<ModalHandle> pendingModals;
+    std::vector<ModalHandle> stackedModals;
     LazyListener<GameEventOfTAndRListener<IModalView*, SubMatrixScreen*>> addScreenListener_;
     LazyListener<GameEventOfTAndRAndSListener<IModalView*, SubscreenName, bool>> addStackListener_;
     LazyListener<GameEventIModalViewListener> removeCurrentListener_;

@@ -391,6 +391,29 @@ TEST_F(ScreenModalControllerTest, DismissOfAQueuedModalNotifiesItAndLaunchesTheN
     EXPECT_EQ(tower.Current(), &b);
 }
 
+TEST_F(ScreenModalControllerTest, AQueuedAddWaitsBehindAShownStackWhoseTopATapOutsideStillCloses) {
+    ScreenModal& first = Make();
+    ScreenModal& top = Make({.allowFullScreenDismiss = true});
+    ScreenModal& waiting = Make();
+    Stack(first);
+    Stack(top);
+    Queue(waiting);
+    EXPECT_TRUE(tower.Stacking()) << "a queued add leaves a shown stack a stack";
+    EXPECT_TRUE(tower.DismissShown()) << "the top can still be dismissed";
+    EXPECT_TRUE(tower.BackgroundShown());
+    EXPECT_NE(waiting.GetNode().Parent(), tower.Container);
+    tower.Controller->OnFullScreenDismissSelected();
+    EXPECT_EQ(top.closeCalls, 1);
+    EXPECT_EQ(waiting.closeCalls, 0);
+    EXPECT_EQ(tower.Current(), &first);
+    EXPECT_TRUE(Shown(first));
+    RemoveView(first);
+    ASSERT_EQ(tower.Current(), &waiting);
+    EXPECT_EQ(waiting.GetNode().Parent(), tower.Container) << "placed before it shows";
+    EXPECT_TRUE(Shown(waiting));
+    EXPECT_FALSE(tower.Stacking());
+}
+
 TEST_F(ScreenModalControllerTest, DismissDoesNothingWhenTheModalForbidsIt) {
     ScreenModal& a = Make({.allowFullScreenDismiss = false});
     Stack(a);
