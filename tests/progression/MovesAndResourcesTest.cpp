@@ -141,7 +141,8 @@ TEST_F(ResourceCapTest, StaminaCapAddsThePartyAndHeroClassBuffs) {
     auto& stamina = Asset<ResourceInfoVariable>("SO_ResourceInfo_Stanima");
     stamina.ResourceType = ResourceType::Stamina;
     stamina.SO_CharacterParty = &Asset<CharacterPartyVariable>("SO_CharacterParty");
-    stamina.SO_ActivePlayerCharacter = &Asset<ValueVariable<std::shared_ptr<PlayerCharacter>>>("SO_ActivePlayerCharacter");
+    stamina.SO_ActivePlayerCharacter =
+        &Asset<ValueVariable<std::shared_ptr<PlayerCharacter>>>("SO_ActivePlayerCharacter");
     EXPECT_EQ(stamina.ComputedMax(), 0);
     stamina.SetFrom(character);
     character->StaminaInfo.max = 100;
@@ -187,12 +188,9 @@ TEST(SelectedResourceEnum, AmountsOfEveryChoice) {
         ResourceAmountType type;
         std::int32_t balance;
         std::int32_t amount;
-    } percent[] = {{ResourceAmountType::One, 9, 1},
-                   {ResourceAmountType::TenPercent, 9, 0},
-                   {ResourceAmountType::TenPercent, 95, 9},
-                   {ResourceAmountType::FiftyPercent, 7, 3},
-                   {ResourceAmountType::Max, 0, 0},
-                   {ResourceAmountType::Max, 41, 41}};
+    } percent[] = {{ResourceAmountType::One, 9, 1},         {ResourceAmountType::TenPercent, 9, 0},
+                   {ResourceAmountType::TenPercent, 95, 9}, {ResourceAmountType::FiftyPercent, 7, 3},
+                   {ResourceAmountType::Max, 0, 0},         {ResourceAmountType::Max, 41, 41}};
     for (const auto& c : percent) {
         choice.CurrentSelection = c.type;
         EXPECT_EQ(choice.AmountFor(c.balance), c.amount) << static_cast<int>(c.type) << " of " << c.balance;
@@ -212,13 +210,20 @@ TEST(SelectedResourceEnum, AmountsOfEveryChoice) {
     }
     choice.CurrentAllocationType = static_cast<ResourceAllocationType>(7);
     EXPECT_EQ(choice.AmountFor(333), 0);
+
+    VaultreachPlayerSettings settings;
+    settings.ResourceAllocationType = ResourceAllocationType::Percent;
+    settings.ResourceAllocationAmount = ResourceAmountType::TenPercent;
+    choice.CopyFrom(settings);
+    EXPECT_EQ(choice.AmountFor(95), 9);
 }
 
 class MoveRowTest : public MovesTest {
 protected:
     MoveRowTest() : row(AddComponent<InstancedMoveWidget>("Row")) {
         row.MoveIndex = 0;
-        Asset<SelectedResourceEnum>("CurrentResourceAmount").CurrentNumericalSelection = NumericalResourceAmountType::Ten;
+        Asset<SelectedResourceEnum>("CurrentResourceAmount").CurrentNumericalSelection =
+            NumericalResourceAmountType::Ten;
         Version().MovesConfig.MovePaceFactor = 0.0f;
         charClass->Moves = {MoveDefinition("First", 10, ResourceType::Stamina)};
         loader.LoadCharacterMoves();
