@@ -4,7 +4,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
 #include "progression/ResourceInfoVariable.h"
-#include "progression/StatsManager.h"
 
 namespace vr {
 
@@ -44,11 +43,10 @@ C& AddRoot(engine::Engine& engine, const engine::AssetBinder& binder, const char
 
 }  // namespace
 
-StatsManager& InstallProgression(engine::Engine& engine, const engine::AssetBinder& binder) {
+void InstallProgression(engine::Engine& engine, const engine::AssetBinder& binder) {
     MakeResourceVariable(binder, "SO_ResourceInfo_Mana", ResourceType::Mana);
     MakeResourceVariable(binder, "SO_ResourceInfo_Stanima", ResourceType::Stamina);
     AddRoot<GearConfigChecker>(engine, binder, "GearConfigChecker");
-    return AddRoot<StatsManager>(engine, binder, "StatsManager");
 }
 
 }  // namespace vr

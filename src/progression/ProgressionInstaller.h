@@ -1,7 +1,8 @@
 #pragma once
 
-// Puts the stat engine and the gear configuration check into the scene and
-// makes the two resource variables with their resource types.
+// Puts the gear configuration check into the scene and makes the two resource
+// variables with their resource types. The stat engine is put into the scene
+// by the character tracker's installer, which calls it directly.
 //
 // Public interface for the composition root: AddProgressionAliases before
 // anything is bound, then InstallProgression before the scene is loaded. The
@@ -16,13 +17,11 @@ class Engine;
 
 namespace vr {
 
-class StatsManager;
-
 // Fields that the raising and the listening side name differently.
 void AddProgressionAliases(engine::AssetAliases& aliases);
 
-// A "StatsManager" and a "GearConfigChecker" scene root, bound; the two
-// resource variables created with their types and their party and character.
-StatsManager& InstallProgression(engine::Engine& engine, const engine::AssetBinder& binder);
+// A "GearConfigChecker" scene root, bound; the two resource variables
+// created with their types and their party and character.
+void InstallProgression(engine::Engine& engine, const engine::AssetBinder& binder);
 
 }  // namespace vr

@@ -56,6 +56,13 @@ public:
     ResourceAmountType CurrentSelection = ResourceAmountType::One;
     NumericalResourceAmountType CurrentNumericalSelection = NumericalResourceAmountType::One;
 
+    // The three choices of the player settings.
+    void CopyFrom(const VaultreachPlayerSettings& settings) {
+        CurrentAllocationType = settings.ResourceAllocationType;
+        CurrentSelection = settings.ResourceAllocationAmount;
+        CurrentNumericalSelection = settings.NumericalResourceAllocAmount;
+    }
+
     // The points one tap allocates from that balance: 1, 10, 50, 100, 10 %
     // or 50 % (floored), or the whole balance; 0 for an unknown type.
     std::int32_t AmountFor(std::int32_t balance) const;
