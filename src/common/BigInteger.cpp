@@ -137,28 +137,26 @@ BigInteger BigInteger::Parse(std::string_view text) {
 BigInteger BigInteger::FromDigits(std::string_view digits, bool negative) {
     if (digits.empty())
         throw std::invalid_argument("BigInteger: no digits in the text");
-    BigInteger result;
-    mpz_ptr r = Z(result);
-    ReserveLimbs(r, digits.size() / 19 + 2);
-    // Nineteen digits at a time fit one limb.
-    std::size_t pos = 0;
-    while (pos < digits.size()) {
-        const std::size_t take = std::min<std::size_t>(19, digits.size() - pos);
-        unsigned long chunk = 0;
-        unsigned long scale = 1;
-        for (std::size_t i = 0; i < take; ++i) {
-            const char c = digits[pos + i];
-            if (c < '0' || c > '9')
-                throw std::invalid_argument("BigInteger: not an integer: \"" + std::string(digits) + "\"");
-            chunk = chunk * 10 + static_cast<unsigned long>(c - '0');
-            scale *= 10;
-        }
-        mpz_mul_ui(r, r, scale);
-        mpz_add_ui(r, r, chunk);
-        pos += take;
+    if (digits.size() > kMaxDigits)
+        throw std::invalid_argument("BigInteger: a text of " + std::to_string(digits.size()) +
+                                    " digits is longer than any number the game keeps (" +
+                                    std::to_string(kMaxDigits) + ")");
+    // GMP's own reader would also take white space between the digits.
+    const auto notDigit =
+        std::find_if(digits.begin(), digits.end(), [](char c) { return c < '0' || c > '9'; });
+    if (notDigit != digits.end()) {
+        constexpr std::size_t kShown = 40;
+        std::string shown(digits.substr(0, kShown));
+        if (digits.size() > kShown)
+            shown += "...";
+        throw std::invalid_argument("BigInteger: not an integer: \"" + shown + "\"");
     }
+    BigInteger result;
+    // Subquadratic in the number of digits, unlike adding them up in chunks.
+    const std::string text(digits);
+    mpz_set_str(Z(result), text.c_str(), 10);
     if (negative)
-        mpz_neg(r, r);
+        mpz_neg(Z(result), Z(result));
     return result;
 }
 
