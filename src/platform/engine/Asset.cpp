@@ -1,7 +1,6 @@
 #include "platform/engine/Asset.h"
 
 #include <algorithm>
-#include <ranges>
 
 namespace vr::engine {
 
@@ -38,8 +37,8 @@ void AssetRegistry::EnableAll() {
 
 void AssetRegistry::DisableAll() {
     enabled_ = false;
-    for (Asset* a : order_ | std::views::reverse) {
-        a->OnDisable();
+    for (auto a = order_.rbegin(); a != order_.rend(); ++a) {
+        (*a)->OnDisable();
     }
 }
 

@@ -404,8 +404,9 @@ void LocalDatabase::Apply(const std::vector<Change>& changes) {
     std::vector<Delivery> childEvents;
     std::vector<Delivery> valueEvents;
     for (auto& [id, listener] : listeners_) {
-        if (!listener.active || std::none_of(changes.begin(), changes.end(), [&](const Change& change) {
-                return Related(change.path, listener.path);
+        if (!listener.active ||
+            std::none_of(changes.begin(), changes.end(), [&path = listener.path](const Change& change) {
+                return Related(change.path, path);
             })) {
             continue;
         }
