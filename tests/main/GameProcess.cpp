@@ -11,8 +11,16 @@
 
 namespace vr::testing {
 
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 GameRun RunGame(const std::filesystem::path& dataFolder, const std::filesystem::path& script,
-                std::optional<std::chrono::milliseconds> killAfter, std::chrono::seconds timeout) {
+                const std::optional<KillPlan>& kill, const std::string& watchFor,
+                std::chrono::seconds timeout) {
     const std::filesystem::path outputFile = dataFolder.string() + ".out";
     const std::string data = dataFolder.string();
     const std::string scriptPath = script.string();
@@ -34,16 +42,29 @@ GameRun RunGame(const std::filesystem::path& dataFolder, const std::filesystem::
         run.output = "fork failed";
         return run;
     }
-    const auto start = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const std::string killText = kill ? kill->afterText : std::string();
+    std::optional<Clock::time_point> killTextSeen;
     int status = 0;
     for (;;) {
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
         if (done == pid) {
             break;
         }
-        const auto elapsed = std::chrono::steady_clock::now() - start;
-        const bool killNow = killAfter && elapsed >= *killAfter;
-        if (killNow || elapsed >= timeout) {
+        const auto now = Clock::now();
+        if ((!watchFor.empty() && !run.seenAt) || (!killText.empty() && !killTextSeen)) {
+            const std::string output = ReadAll(outputFile);
+            if (!watchFor.empty() && !run.seenAt && output.find(watchFor) != std::string::npos) {
+                run.seenAt = std::chrono::duration_cast<std::chrono::milliseconds>(now - start);
+            }
+            if (!killText.empty() && !killTextSeen && output.find(killText) != std::string::npos) {
+                killTextSeen = now;
+            }
+        }
+        const bool killNow = kill && (killText.empty() ? now - start >= kill->delay
+                                                       : killTextSeen && now - *killTextSeen >= kill->delay);
+        if (killNow || now - start >= timeout) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
             run.killed = killNow;
@@ -55,10 +76,7 @@ GameRun RunGame(const std::filesystem::path& dataFolder, const std::filesystem::
     if (WIFEXITED(status)) {
         run.exitCode = WEXITSTATUS(status);
     }
-    std::ifstream in(outputFile, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    run.output = text.str();
+    run.output = ReadAll(outputFile);
     return run;
 }
 

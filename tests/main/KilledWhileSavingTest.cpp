@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
 #include <random>
 #include <regex>
@@ -29,18 +28,11 @@ fs::path FreshFolder(const std::string& name) {
     return folder;
 }
 
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::optional<json> ParseFile(const fs::path& file) {
     if (!fs::is_regular_file(file)) {
         return std::nullopt;
     }
-    json value = json::parse(ReadText(file), nullptr, false);
+    json value = json::parse(ReadAll(file), nullptr, false);
     if (value.is_discarded()) {
         return std::nullopt;
     }
@@ -69,7 +61,7 @@ std::vector<std::string> UnreadableFiles(const fs::path& data) {
                 problems.push_back(shown + " does not parse");
             }
         } else if (name.ends_with(".jsonl")) {
-            std::istringstream lines(ReadText(path));
+            std::istringstream lines(ReadAll(path));
             int number = 0;
             for (std::string line; std::getline(lines, line);) {
                 ++number;
@@ -148,6 +140,7 @@ std::vector<std::string> PauseCycles(int count) {
     return steps;
 }
 
+const std::string kFirstPause = "OnApplicationPause: True";
 const std::string kLoaded = R"({"expectActive": {"node": "Loading/Screen", "active": false}})";
 
 // The game is killed at random moments while it starts and saves on pause,
@@ -177,24 +170,44 @@ TEST(KilledWhileSavingTest, EveryFileReadsAndNothingSavedIsLost) {
     ASSERT_TRUE(savedPauseTime) << "no pause was saved";
 
     const fs::path saveScript = root / "saving.json";
-    std::vector<std::string> saving = {R"({"frames": 2})"};
+    // Pauses start once the game has loaded and knows the server's time.
+    std::vector<std::string> saving = {R"({"wait": 1.0})"};
     for (const std::string& step : PauseCycles(400)) {
         saving.push_back(step);
     }
     WriteScript(saveScript, saving);
 
+    // One whole start shows how long this machine takes to reach the first
+    // pause. Two kills in three fall within such a start, which saves too;
+    // every third falls among the pauses, shortly after the first.
+    const fs::path onePauseScript = root / "one-pause.json";
+    std::vector<std::string> onePause = {R"({"wait": 1.0})", kLoaded};
+    for (const std::string& step : PauseCycles(1)) {
+        onePause.push_back(step);
+    }
+    WriteScript(onePauseScript, onePause);
+    const GameRun timed = RunGame(data, onePauseScript, std::nullopt, kFirstPause);
+    ASSERT_EQ(timed.exitCode, 0) << timed.output;
+    ASSERT_TRUE(timed.seenAt) << timed.output;
+    const int startMs = std::max(100, static_cast<int>(timed.seenAt->count()));
+
     std::mt19937 random(20261218);
-    std::uniform_int_distribution<int> delayMs(20, 900);
+    std::uniform_int_distribution<int> duringStart(20, startMs);
+    std::uniform_int_distribution<int> amongPauses(0, 300);
     int kills = 0;
+    int killsWhileSaving = 0;
     for (int round = 0; round < kKills * 2 && kills < kKills; ++round) {
-        const int delay = delayMs(random);
-        const GameRun run = RunGame(data, saveScript, std::chrono::milliseconds(delay));
-        SCOPED_TRACE("round " + std::to_string(round) + ", killed after " + std::to_string(delay) + " ms");
+        const bool amongThePauses = round % 3 == 2;
+        const std::chrono::milliseconds delay(amongThePauses ? amongPauses(random) : duringStart(random));
+        const GameRun run = RunGame(data, saveScript, KillPlan{delay, amongThePauses ? kFirstPause : ""});
+        SCOPED_TRACE("round " + std::to_string(round) + ", killed " + std::to_string(delay.count()) +
+                     " ms after " + (amongThePauses ? "the first pause" : "the start"));
         ASSERT_FALSE(run.timedOut);
         if (!run.killed) {
             ASSERT_EQ(run.exitCode, 0) << run.output;
         }
         kills += run.killed ? 1 : 0;
+        killsWhileSaving += run.killed && run.output.find(kFirstPause) != std::string::npos;
 
         const std::vector<std::string> problems = UnreadableFiles(data);
         EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
@@ -214,6 +227,8 @@ TEST(KilledWhileSavingTest, EveryFileReadsAndNothingSavedIsLost) {
         }
     }
     EXPECT_GE(kills, kKills) << "the runs ended before they could be killed";
+    // The others land in the start-up, which saves too.
+    EXPECT_GE(killsWhileSaving, kKills / 4) << "too few kills came after the first pause";
 
     const fs::path lastScript = root / "last.json";
     std::vector<std::string> last = {
