@@ -32,6 +32,9 @@ mpz_srcptr Z(const BigInteger& v) noexcept {
 
 constexpr int kPowerTableSize = 256;
 
+// Up to this many digits a text is read in chunks, beyond it by GMP.
+constexpr std::size_t kChunkedDigits = 1000;
+
 // 10^0 … 10^255, built once; powers of ten are the mantissa's daily bread.
 const BigInteger& PowerOfTen(int k) {
     static const std::vector<BigInteger> table = [] {
@@ -152,11 +155,29 @@ BigInteger BigInteger::FromDigits(std::string_view digits, bool negative) {
         throw std::invalid_argument("BigInteger: not an integer: \"" + shown + "\"");
     }
     BigInteger result;
-    // Subquadratic in the number of digits, unlike adding them up in chunks.
-    const std::string text(digits);
-    mpz_set_str(Z(result), text.c_str(), 10);
+    mpz_ptr r = Z(result);
+    if (digits.size() <= kChunkedDigits) {
+        // Nineteen digits at a time fit one limb: the quickest way for the
+        // short texts of nearly every stored number.
+        ReserveLimbs(r, digits.size() / 19 + 2);
+        for (std::size_t pos = 0; pos < digits.size(); pos += 19) {
+            const std::size_t take = std::min<std::size_t>(19, digits.size() - pos);
+            unsigned long chunk = 0;
+            unsigned long scale = 1;
+            for (std::size_t i = 0; i < take; ++i) {
+                chunk = chunk * 10 + static_cast<unsigned long>(digits[pos + i] - '0');
+                scale *= 10;
+            }
+            mpz_mul_ui(r, r, scale);
+            mpz_add_ui(r, r, chunk);
+        }
+    } else {
+        // Chunks cost quadratic time; GMP's own conversion does not.
+        const std::string text(digits);
+        mpz_set_str(r, text.c_str(), 10);
+    }
     if (negative)
-        mpz_neg(Z(result), Z(result));
+        mpz_neg(r, r);
     return result;
 }
 

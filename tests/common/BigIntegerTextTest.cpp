@@ -24,7 +24,7 @@ std::string RandomDigits(std::size_t count, std::mt19937& random) {
 
 TEST(BigIntegerTextTest, TextRoundTripsExactlyAtEveryLength) {
     std::mt19937 random(17);
-    for (std::size_t length : {1u, 18u, 19u, 20u, 38u, 39u, 57u, 1000u, 4099u, 250000u}) {
+    for (std::size_t length : {1u, 18u, 19u, 20u, 38u, 39u, 57u, 999u, 1000u, 1001u, 4099u, 250000u}) {
         const std::string digits = RandomDigits(length, random);
         EXPECT_EQ(BigInteger::Parse(digits).ToString(), digits) << length;
         EXPECT_EQ(BigInteger::Parse("-" + digits).ToString(), "-" + digits) << length;
