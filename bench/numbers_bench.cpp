@@ -72,6 +72,15 @@ void Mantissa_CppInt_Parse(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(cpp_int(kLeftDigits));
 }
+// A stored text of many digits: the read must stay well below quadratic.
+void BigInteger_ParseLongText(benchmark::State& state) {
+    const std::string digits(static_cast<std::size_t>(state.range(0)), '7');
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vr::BigInteger::Parse(digits));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BigInteger_ParseLongText)->RangeMultiplier(4)->Range(50000, 2000000)->Complexity();
+
 BENCHMARK(Mantissa_Gmp_Multiply);
 BENCHMARK(Mantissa_CppInt_Multiply);
 BENCHMARK(Mantissa_Gmp_Divide);

@@ -242,12 +242,13 @@ BigDecimal BigDecimal::Parse(std::string_view value, const CultureInfo& provider
         const std::string_view whole = body.substr(0, point);
         const std::string_view fraction = body.substr(point + pointSize);
         if (fraction.size() > 100000)
-            throw std::invalid_argument("fraction too long");
+            throw std::invalid_argument("a fraction of " + std::to_string(fraction.size()) + " digits");
         const std::string digits = std::string(whole) + std::string(fraction);
         return BigDecimal(BigInteger::FromDigits(digits, negative),
                           -static_cast<std::int32_t>(fraction.size()));
-    } catch (const std::invalid_argument&) {
-        throw std::invalid_argument("BigDecimal: not a number: \"" + std::string(value) + "\"");
+    } catch (const std::invalid_argument& error) {
+        // The digits' own message, which shows a long text only in part.
+        throw std::invalid_argument(std::string("BigDecimal: not a number: ") + error.what());
     }
 }
 

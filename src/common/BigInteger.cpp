@@ -32,6 +32,9 @@ mpz_srcptr Z(const BigInteger& v) noexcept {
 
 constexpr int kPowerTableSize = 256;
 
+// Up to this many digits a text is read in chunks, beyond it by GMP.
+constexpr std::size_t kChunkedDigits = 1000;
+
 // 10^0 … 10^255, built once; powers of ten are the mantissa's daily bread.
 const BigInteger& PowerOfTen(int k) {
     static const std::vector<BigInteger> table = [] {
@@ -137,25 +140,41 @@ BigInteger BigInteger::Parse(std::string_view text) {
 BigInteger BigInteger::FromDigits(std::string_view digits, bool negative) {
     if (digits.empty())
         throw std::invalid_argument("BigInteger: no digits in the text");
+    if (digits.size() > kMaxDigits)
+        throw std::invalid_argument("BigInteger: a text of " + std::to_string(digits.size()) +
+                                    " digits is longer than any number the game keeps (" +
+                                    std::to_string(kMaxDigits) + ")");
+    // GMP's own reader would also take white space between the digits.
+    const auto notDigit =
+        std::find_if(digits.begin(), digits.end(), [](char c) { return c < '0' || c > '9'; });
+    if (notDigit != digits.end()) {
+        constexpr std::size_t kShown = 40;
+        std::string shown(digits.substr(0, kShown));
+        if (digits.size() > kShown)
+            shown += "...";
+        throw std::invalid_argument("BigInteger: not an integer: \"" + shown + "\"");
+    }
     BigInteger result;
     mpz_ptr r = Z(result);
-    ReserveLimbs(r, digits.size() / 19 + 2);
-    // Nineteen digits at a time fit one limb.
-    std::size_t pos = 0;
-    while (pos < digits.size()) {
-        const std::size_t take = std::min<std::size_t>(19, digits.size() - pos);
-        unsigned long chunk = 0;
-        unsigned long scale = 1;
-        for (std::size_t i = 0; i < take; ++i) {
-            const char c = digits[pos + i];
-            if (c < '0' || c > '9')
-                throw std::invalid_argument("BigInteger: not an integer: \"" + std::string(digits) + "\"");
-            chunk = chunk * 10 + static_cast<unsigned long>(c - '0');
-            scale *= 10;
+    if (digits.size() <= kChunkedDigits) {
+        // Nineteen digits at a time fit one limb: the quickest way for the
+        // short texts of nearly every stored number.
+        ReserveLimbs(r, digits.size() / 19 + 2);
+        for (std::size_t pos = 0; pos < digits.size(); pos += 19) {
+            const std::size_t take = std::min<std::size_t>(19, digits.size() - pos);
+            unsigned long chunk = 0;
+            unsigned long scale = 1;
+            for (std::size_t i = 0; i < take; ++i) {
+                chunk = chunk * 10 + static_cast<unsigned long>(digits[pos + i] - '0');
+                scale *= 10;
+            }
+            mpz_mul_ui(r, r, scale);
+            mpz_add_ui(r, r, chunk);
         }
-        mpz_mul_ui(r, r, scale);
-        mpz_add_ui(r, r, chunk);
-        pos += take;
+    } else {
+        // Chunks cost quadratic time; GMP's own conversion does not.
+        const std::string text(digits);
+        mpz_set_str(r, text.c_str(), 10);
     }
     if (negative)
         mpz_neg(r, r);

@@ -10,8 +10,8 @@
 // pulls in no multiprecision headers; it is included almost everywhere.
 //
 // Errors: division by zero is std::domain_error, a text that is not an
-// integer is std::invalid_argument, a non-finite double or a narrowing that
-// does not fit is std::overflow_error.
+// integer (or has more than kMaxDigits digits) is std::invalid_argument, a
+// non-finite double or a narrowing that does not fit is std::overflow_error.
 
 #include <compare>
 #include <concepts>
@@ -24,6 +24,10 @@ namespace vr {
 
 class BigInteger {
 public:
+    // The longest text read as a number: well past the longest the short
+    // number format can name, so only a damaged text is refused.
+    static constexpr std::size_t kMaxDigits = 2'000'000;
+
     BigInteger() noexcept;
     template <std::signed_integral I>
     BigInteger(I value) : BigInteger() {
@@ -44,7 +48,8 @@ public:
     // Optional surrounding white space, an optional leading "+" or "-", then
     // ASCII digits.
     static BigInteger Parse(std::string_view text);
-    // ASCII digits only (at least one), negated when `negative`.
+    // ASCII digits only (at least one, at most kMaxDigits), negated when
+    // `negative`.
     static BigInteger FromDigits(std::string_view digits, bool negative);
     static BigInteger Pow10(int exponent);
     static BigInteger Pow(unsigned base, unsigned exponent);

@@ -21,8 +21,9 @@ const BigDecimal& QMBigDecimal::Value() const {
     if (bigValue == BigDecimal() && !ValueString.empty()) {
         try {
             bigValue = BigDecimal::Parse(ValueString, CultureInfo::Invariant());
-        } catch (const std::invalid_argument&) {
-            throw std::invalid_argument("QMBigDecimal: stored text is not a number: \"" + ValueString + "\"");
+        } catch (const std::invalid_argument& error) {
+            throw std::invalid_argument(std::string("QMBigDecimal: stored text is not a number: ") +
+                                        error.what());
         }
     }
     return bigValue;

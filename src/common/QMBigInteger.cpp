@@ -30,9 +30,9 @@ const BigInteger& QMBigInteger::Value() const {
     if (bigValue.IsZero() && !ValueString.empty()) {
         try {
             bigValue = BigInteger::Parse(ValueString);
-        } catch (const std::invalid_argument&) {
-            throw std::invalid_argument("QMBigInteger: stored text is not an integer: \"" + ValueString +
-                                        "\"");
+        } catch (const std::invalid_argument& error) {
+            throw std::invalid_argument(std::string("QMBigInteger: stored text is not an integer: ") +
+                                        error.what());
         }
     } else if (IsBlank(ValueString)) {
         bigValue = BigInteger();

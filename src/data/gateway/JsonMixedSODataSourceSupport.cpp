@@ -26,6 +26,16 @@ bool IsAlive(const std::weak_ptr<bool>& alive) {
     return life && *life;
 }
 
+// The upload sends the player's own files only: a link could lead anywhere
+// on the device, so it is never followed.
+bool IsRefusedLink(const std::filesystem::path& path) {
+    if (!engine::Files::IsSymbolicLink(path)) {
+        return false;
+    }
+    Debug::LogError("Support upload: skipped " + path.string() + ", a link is not followed");
+    return true;
+}
+
 // The deployment's file-storage settings ("config/cloud.json" in the assets).
 struct CloudStorageSettings {
     std::string storageBucket;
@@ -97,7 +107,7 @@ void JsonMixedSODataSource::DebugUploadGameData() {
     const cloud::StorageReference base = root.Child(uid);
     const std::filesystem::path data = PersistentDataPath();
     for (const char* folder : {"Character", "Settings"}) {
-        if (engine::Files::FolderExists(data / folder)) {
+        if (engine::Files::FolderExists(data / folder) && !IsRefusedLink(data / folder)) {
             ProcessDirectory(base.Child(folder), data / folder);
         }
     }
@@ -112,12 +122,12 @@ void JsonMixedSODataSource::DebugUploadGameData() {
 void JsonMixedSODataSource::ProcessDirectory(const cloud::StorageReference& ref,
                                              const std::filesystem::path& directory) {
     for (const std::string& name : engine::Files::ListFiles(directory)) {
-        if (engine::Files::FileExists(directory / name)) {
+        if (engine::Files::FileExists(directory / name) && !IsRefusedLink(directory / name)) {
             ProcessFile(ref, directory / name);
         }
     }
     for (const std::string& name : engine::Files::ListFolders(directory)) {
-        if (engine::Files::FolderExists(directory / name)) {
+        if (engine::Files::FolderExists(directory / name) && !IsRefusedLink(directory / name)) {
             Debug::LogFormat("directory name: {0}", name);
             ProcessDirectory(ref.Child(name), directory / name);
         }

@@ -156,6 +156,10 @@ bool VaultreachFileManager::IsSafeKey(std::string_view key) {
     if (key.empty() || key.find("..") != std::string_view::npos) {
         return false;
     }
+    // The boosts file carries the longest name made from a key.
+    if (!engine::SafePath::IsValidComponent(std::string(key) + "_bst.json")) {
+        return false;
+    }
     return std::all_of(key.begin(), key.end(), [](unsigned char c) {
         return std::isalnum(c) != 0 || c == '_' || c == '-' || c == '.';
     });

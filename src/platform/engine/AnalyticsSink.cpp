@@ -1,11 +1,13 @@
 #include "platform/engine/AnalyticsSink.h"
 
+#include "platform/engine/Files.h"
 #include "platform/engine/JsonWriter.h"
 #include "platform/engine/Log.h"
 
 #include <chrono>
 #include <ctime>
 #include <cstdio>
+#include <fstream>
 
 namespace vr::engine {
 
@@ -45,11 +47,9 @@ void WriteValue(JsonWriter& writer, const AnalyticsValue& value) {
 
 void AnalyticsSink::Open(const std::filesystem::path& dataFolder) {
     path_ = dataFolder / kFileName;
-    file_.close();
-    file_.clear();
-    file_.open(path_, std::ios::app | std::ios::binary);
     reportedFailure_ = false;
-    if (!file_) {
+    opened_ = std::ofstream(path_, std::ios::app | std::ios::binary).is_open();
+    if (!opened_) {
         Log::Error("Analytics file \"" + path_.string() +
                    "\" could not be opened; events stay in memory only");
         reportedFailure_ = true;
@@ -82,7 +82,7 @@ bool AnalyticsSink::Record(AnalyticsEvent event) {
         Log::Warning("An analytics event without a name was dropped");
         return false;
     }
-    if (file_.is_open()) {
+    if (opened_) {
         JsonWriter writer;
         writer.BeginObject();
         writer.Key("time");
@@ -99,11 +99,13 @@ bool AnalyticsSink::Record(AnalyticsEvent event) {
             writer.EndObject();
         }
         writer.EndObject();
-        file_ << writer.ToText(false) << '\n';
-        file_.flush();
-        if (!file_ && !reportedFailure_) {
-            Log::Error("Analytics events could not be written to \"" + path_.string() + "\"");
-            reportedFailure_ = true;
+        try {
+            Files::AppendLine(path_, writer.ToText(false));
+        } catch (const FileError& error) {
+            if (!reportedFailure_) {
+                Log::Error(std::string("Analytics events could not be written: ") + error.what());
+                reportedFailure_ = true;
+            }
         }
     }
     recent_.push_back(std::move(event));

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,7 +26,8 @@ struct AnalyticsEvent {
 // dictionary of parameters. Each event is appended as one JSON line to
 // "analytics.jsonl" in the data folder once Open() is called, and the most
 // recent events are kept in memory for tests. A write failure is logged
-// once and never stops the game.
+// once and never stops the game; a line torn by a crash is ended before the
+// next event is written.
 class AnalyticsSink {
 public:
     static constexpr const char* kFileName = "analytics.jsonl";
@@ -47,8 +47,8 @@ public:
 private:
     bool Record(AnalyticsEvent event);
 
-    std::ofstream file_;
     std::filesystem::path path_;
+    bool opened_ = false;
     bool reportedFailure_ = false;
     std::deque<AnalyticsEvent> recent_;
 };

@@ -93,8 +93,8 @@ void AssetRegistry::EnableAll() {
 
 void AssetRegistry::DisableAll() {
     enabled_ = false;
-    for (Asset* a : order_ | std::views::reverse) {
-        a->OnDisable();
+    for (auto a = order_.rbegin(); a != order_.rend(); ++a) {
+        (*a)->OnDisable();
     }
 }
 

@@ -66,6 +66,28 @@ void WriteAll(int fd, std::string_view text, const fs::path& path) {
     }
 }
 
+// Opens the file with the flags, runs the work on it and closes it, also
+// when the work fails; FileError when it cannot be opened or closed.
+template <class Work>
+void WithOpenFile(const fs::path& path, int flags, const Work& work) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        Fail("open", path, errno);
+    }
+    try {
+        work(fd);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    if (::close(fd) != 0) {
+        Fail("close", path, errno);
+    }
+}
+
 // Opens a new file that must not exist yet; -1 with errno on failure.
 int OpenNew(const fs::path& path) {
     int fd;
@@ -182,6 +204,11 @@ bool Files::FolderExists(const Path& path) {
     return fs::is_directory(path, error);
 }
 
+bool Files::IsSymbolicLink(const Path& path) {
+    std::error_code error;
+    return fs::is_symlink(path, error);
+}
+
 void Files::CreateFolders(const Path& folder) {
     std::error_code error;
     fs::create_directories(folder, error);
@@ -236,22 +263,28 @@ std::optional<std::string> Files::TryReadText(const Path& path) {
 }
 
 void Files::WriteText(const Path& path, std::string_view text) {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        Fail("open", path, errno);
-    }
-    try {
+    WithOpenFile(path, O_WRONLY | O_CREAT | O_TRUNC, [&](int fd) { WriteAll(fd, text, path); });
+}
+
+void Files::AppendLine(const Path& path, std::string_view line) {
+    WithOpenFile(path, O_RDWR | O_APPEND | O_CREAT, [&](int fd) {
+        std::string text;
+        const off_t size = ::lseek(fd, 0, SEEK_END);
+        char last = '\n';
+        if (size > 0) {
+            const ssize_t got = ::pread(fd, &last, 1, size - 1);
+            if (got != 1) {
+                Fail("read", path, got < 0 ? errno : EIO);
+            }
+        }
+        if (last != '\n') {
+            text += '\n';
+        }
+        text += line;
+        text += '\n';
+        // In one piece, so a kill tears at most this line.
         WriteAll(fd, text, path);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    if (::close(fd) != 0) {
-        Fail("close", path, errno);
-    }
+    });
 }
 
 void Files::WriteAtomic(const Path& path, std::string_view text, const TempObserver& observer) {

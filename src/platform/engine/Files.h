@@ -41,6 +41,8 @@ public:
     static bool Exists(const Path& path);
     static bool FileExists(const Path& path);
     static bool FolderExists(const Path& path);
+    // Whether the path itself is a symbolic link (whatever it points to).
+    static bool IsSymbolicLink(const Path& path);
 
     // Makes the folder and its parents; nothing when it exists.
     static void CreateFolders(const Path& folder);
@@ -65,6 +67,11 @@ public:
     // Plain overwrite: creates or truncates the file in place. A crash during
     // the write can leave it torn; prefer WriteAtomic for anything that matters.
     static void WriteText(const Path& path, std::string_view text);
+
+    // Appends one line (the newline is added) to a file of lines, creating
+    // the file. A last line left without its newline, torn by a crash, is
+    // ended first, so the new line never glues onto it.
+    static void AppendLine(const Path& path, std::string_view line);
 
     // Temporary file in the same folder, written and flushed to the device,
     // renamed over the target, and the folder flushed.

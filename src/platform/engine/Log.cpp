@@ -54,7 +54,15 @@ void Write(Level level, std::string_view message) {
 void OpenFile(const std::string& folder) {
     auto& s = GetState();
     auto path = (std::filesystem::path(folder) / "vaultreach.log").string();
-    auto file = std::make_shared<spdlog::sinks::basic_file_sink_st>(path, false);
+    std::shared_ptr<spdlog::sinks::basic_file_sink_st> file;
+    try {
+        file = std::make_shared<spdlog::sinks::basic_file_sink_st>(path, false);
+    } catch (const std::exception& error) {
+        // A log file is a convenience; the game runs on without it.
+        s.logger->warn("The log file \"{}\" cannot be opened ({}); logging to the console only", path,
+                       error.what());
+        return;
+    }
     file->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
     s.logger->sinks().push_back(file);
     s.logger->flush_on(spdlog::level::info);

@@ -23,7 +23,8 @@ inline void Error(std::string_view message) {
     Write(Level::Error, message);
 }
 
-// Adds a file sink under the given folder; later lines go to both.
+// Adds a file sink under the given folder; later lines go to both. When the
+// file cannot be opened, a warning says so and lines go to the console only.
 void OpenFile(const std::string& folder);
 
 // Lines written since the last call, for tests that assert on logging.

@@ -6,6 +6,11 @@ bool SafePath::IsValidComponent(std::string_view component) noexcept {
     if (component.empty() || component == "." || component == "..") {
         return false;
     }
+    // Refused here rather than failing with "File name too long" inside some
+    // later save or removal.
+    if (component.size() > kMaxComponentBytes) {
+        return false;
+    }
     // Backslashes are refused too: harmless here, but a name carrying one was
     // meant as a path somewhere else.
     return component.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
@@ -14,8 +19,12 @@ bool SafePath::IsValidComponent(std::string_view component) noexcept {
 void SafePath::CheckComponent(std::string_view component) {
     if (!IsValidComponent(component)) {
         std::string shown;
-        for (char c : component) {
+        for (char c : component.substr(0, 64)) {
             shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+        }
+        if (component.size() > kMaxComponentBytes) {
+            throw InvalidPathError("Invalid path component \"" + shown + "...\": " +
+                                   std::to_string(component.size()) + " bytes, more than a name may hold");
         }
         throw InvalidPathError("Invalid path component \"" + shown + "\"");
     }

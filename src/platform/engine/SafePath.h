@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <cstddef>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -9,7 +10,8 @@
 namespace vr::engine {
 
 // A path component that could escape its folder or name something else than
-// one entry: empty, ".", "..", a separator, a NUL, or an absolute path.
+// one entry: empty, ".", "..", a separator, a NUL, or an absolute path; or
+// one longer than a file system takes for a name.
 class InvalidPathError : public std::runtime_error {
 public:
     explicit InvalidPathError(const std::string& message) : std::runtime_error(message) {}
@@ -20,6 +22,13 @@ public:
 // always stays below its root.
 class SafePath {
 public:
+    // The longest name, in bytes, the file systems we run on accept.
+    static constexpr std::size_t kNameMax = 255;
+    // The longest component accepted: an atomic write adds up to 49 bytes
+    // for the temporary copy of a backup (".<name>.backup.<guid>.tmp"), so
+    // every file made from an accepted name fits too.
+    static constexpr std::size_t kMaxComponentBytes = kNameMax - 49;
+
     static bool IsValidComponent(std::string_view component) noexcept;
 
     // Throws InvalidPathError naming the component.

@@ -1,5 +1,6 @@
 #include "platform/ui/UiDriver.h"
 
+#include "platform/engine/App.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Node.h"
@@ -248,6 +249,12 @@ DriveResult UiDriver::RunScript(const std::string& text) {
             if (s.interactable != want) {
                 return fail("expected '" + node + "' to be " + (want ? "interactable" : "not interactable"));
             }
+        } else if (key == "pause" && arg.is_boolean()) {
+            // As the phone reports the app going to the background and back.
+            if (!engine::App::HasCurrent()) {
+                return fail("there is no app to pause");
+            }
+            engine::App::Current().Pause(arg.get<bool>());
         } else if (key == "screenshot" && arg.is_string()) {
             if (!Screenshot(arg.get<std::string>())) {
                 return fail("the screenshot could not be written");

@@ -2,6 +2,7 @@
 
 #include "data/gateway/FirebasePlayerDataVariable.h"
 #include "events/records/EventHolders.h"
+#include "platform/engine/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,28 @@ TEST_F(SeededGatewayTest, UploadMirrorsTheFoldersWithoutTheSignInMarkAndSignalsF
     const std::string settings = ReadText(user / "Settings" / "PlayerSettings.json");
     EXPECT_NE(settings.find("English"), std::string::npos);
     EXPECT_EQ(settings.find("secret-guid-1234"), std::string::npos);
+}
+
+TEST_F(SeededGatewayTest, UploadFollowsNoLinkOutOfTheDataFolder) {
+    Launch& launch = Ready();
+    const auto data = launch.DataFolder();
+    const auto outside = root_ / "outside";
+    WriteText(outside / "secret.txt", "not the player's");
+    WriteText(data / "Character" / "Party.json", "{}");
+    std::filesystem::create_symlink(outside / "secret.txt", data / "Character" / "secret.json");
+    std::filesystem::create_directory_symlink(outside, data / "Character" / "elsewhere");
+    std::filesystem::create_directory_symlink(outside, data / "Settings");
+    engine::Log::Capture log;
+    Recorder<> finished(launch.Asset<GameEvent>("SE_DebugUploadFinished"));
+    launch.gateway->DebugUploadGameData();
+    ASSERT_TRUE(launch.RunUntil([&] { return finished.count > 0; }));
+    const auto root = launch.cloud->Folder() / "storage" / "support-test" / "UserData";
+    const auto user = std::filesystem::directory_iterator(root)->path() / launch.UserId();
+    EXPECT_TRUE(std::filesystem::exists(user / "Character" / "Party.json"));
+    EXPECT_FALSE(std::filesystem::exists(user / "Character" / "secret.json"));
+    EXPECT_FALSE(std::filesystem::exists(user / "Character" / "elsewhere"));
+    EXPECT_FALSE(std::filesystem::exists(user / "Settings"));
+    EXPECT_TRUE(log.Contains("a link is not followed")) << log.Text();
 }
 
 TEST_F(SeededGatewayTest, UploadWithNothingToSendSaysSoAndOneThatFailsSignalsFailure) {

@@ -10,6 +10,7 @@
 #include "messages/records/MessageHistory.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/RecordJson.h"
+#include "platform/engine/SafePath.h"
 #include "progress/records/PlayerAchievements.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,41 @@ TEST_P(UnsafeKeyTest, KeyThatCouldLeaveItsFolderIsRefusedAndNothingIsWritten) {
 INSTANTIATE_TEST_SUITE_P(Keys, UnsafeKeyTest,
                          ::testing::Values("../evil", "a/b", "a\\b", "..", "x..y", "sp ace",
                                            "PlayerCharacter1\n", "C:evil", "\xC3\xA9t\xC3\xA9"));
+
+TEST_F(FileStoreTest, KeyTooLongForAFileNameIsRefusedWithoutAnError) {
+    // Over NAME_MAX, and short of it but too long for the backup's temporary name.
+    for (std::size_t length : {300u, 240u}) {
+        auto pc = Character(std::string(length, 'k'), "x");
+        pc->Boosts = std::make_shared<PlayerCharacterBoosts>();
+        auto set = std::make_shared<InstancedEventCollectibles>();
+        set->SetIdKey = pc->KeyId;
+        for (int save = 0; save < 2; ++save) {
+            EXPECT_NO_THROW(files.SavePlayerCharacter(pc)) << length;
+            EXPECT_NO_THROW(files.SavePlayerCharacterBoosts(pc, user)) << length;
+            EXPECT_NO_THROW(files.SaveInstancedEventCollectibles(set)) << length;
+        }
+        EXPECT_NO_THROW(files.RemovePlayerCharacter(pc)) << length;
+        EXPECT_TRUE(Files::ListFiles(CharacterFolder()).empty()) << length;
+    }
+}
+
+TEST_F(FileStoreTest, LongestAcceptedKeyKeepsItsBackupAndBoosts) {
+    const std::string key(engine::SafePath::kMaxComponentBytes - std::string("_bst.json").size(), 'k');
+    ASSERT_TRUE(VaultreachFileManager::IsSafeKey(key));
+    auto pc = Character(key, "first");
+    pc->Boosts = std::make_shared<PlayerCharacterBoosts>();
+    files.SavePlayerCharacter(pc);
+    files.SavePlayerCharacterBoosts(pc, user);
+    pc->DisplayName = "second";
+    files.SavePlayerCharacter(pc);
+    files.SavePlayerCharacterBoosts(pc, user);
+    const auto path = CharacterFolder() / (key + ".json");
+    EXPECT_EQ(RecordJson::FromJson<PlayerCharacter>(Files::ReadText(Files::BackupPathOf(path)))->DisplayName,
+              "first");
+    EXPECT_TRUE(Files::FileExists(CharacterFolder() / "Bst" / (key + "_bst.json.backup")));
+    files.RemovePlayerCharacter(pc);
+    EXPECT_FALSE(Files::Exists(path));
+}
 
 TEST(SafeKey, OrdinaryKeysAreAccepted) {
     for (const char* key : {"PlayerCharacter0", "Hero6f9619ff-8b86-d011-b42d-00c04fc964ff", "set_1.v2"}) {

@@ -49,6 +49,19 @@ TEST(AnalyticsSinkTest, EventsAreAppendedAsJsonLinesAndKeptInMemory) {
     EXPECT_NE(lines[2].find("\"event\":\"Third\""), std::string::npos);
 }
 
+TEST(AnalyticsSinkTest, EventAfterALineTornByACrashIsALineOfItsOwn) {
+    testing::TempFolder temp;
+    Files::WriteText(temp / AnalyticsSink::kFileName, "{\"time\":\"2026-01-01T00:00:00.000Z\",\"ev");
+    AnalyticsSink sink;
+    sink.Open(temp.Path());
+    sink.CustomEvent("AfterCrash");
+    const auto lines = Lines(Files::ReadText(temp / AnalyticsSink::kFileName));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].find("AfterCrash"), std::string::npos);
+    EXPECT_EQ(lines[1].rfind("{\"time\":", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find("\"event\":\"AfterCrash\"}"), std::string::npos) << lines[1];
+}
+
 TEST(AnalyticsSinkTest, RepeatedParameterNameKeepsItsLastValueInFirstPlace) {
     AnalyticsSink sink;
     sink.CustomEvent("E", {{"a", 1}, {"b", 2}, {"a", 3}});

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace vr::engine {
 namespace {
 
@@ -139,6 +142,39 @@ TEST_F(FilesTest, UniqueFilesAreNewAndEmpty) {
     EXPECT_NE(a, b);
     EXPECT_TRUE(Files::FileExists(a));
     EXPECT_EQ(fs::file_size(a), 0u);
+}
+
+TEST_F(FilesTest, AppendedLineStaysApartFromALineTornByACrash) {
+    struct Case {
+        std::optional<std::string> before;
+        std::string after;
+    };
+    const Case cases[] = {
+        {std::nullopt, "{\"n\":2}\n"},
+        {"", "{\"n\":2}\n"},
+        {"{\"n\":1}\n", "{\"n\":1}\n{\"n\":2}\n"},
+        {"{\"n\":1}\n{\"n\"", "{\"n\":1}\n{\"n\"\n{\"n\":2}\n"},
+    };
+    const fs::path file = temp / "analytics.jsonl";
+    for (const Case& c : cases) {
+        Files::DeleteFile(file);
+        if (c.before) {
+            Files::WriteText(file, *c.before);
+        }
+        Files::AppendLine(file, "{\"n\":2}");
+        EXPECT_EQ(Files::ReadText(file), c.after) << c.before.value_or("(no file)");
+    }
+    EXPECT_THROW(Files::AppendLine(temp / "missing" / "x.jsonl", "{}"), FileError);
+}
+
+TEST_F(FilesTest, SymbolicLinksAreToldApartFromWhatTheyPointAt) {
+    Files::WriteText(temp / "real.json", "{}");
+    fs::create_symlink(temp / "real.json", temp / "link.json");
+    fs::create_directory_symlink("/", temp / "root");
+    EXPECT_TRUE(Files::IsSymbolicLink(temp / "link.json"));
+    EXPECT_TRUE(Files::IsSymbolicLink(temp / "root"));
+    EXPECT_FALSE(Files::IsSymbolicLink(temp / "real.json"));
+    EXPECT_FALSE(Files::IsSymbolicLink(temp / "missing"));
 }
 
 TEST_F(FilesTest, ReadingAFolderAsTextFailsCleanly) {

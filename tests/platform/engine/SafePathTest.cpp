@@ -24,14 +24,16 @@ TEST_P(SafePathComponentTest, AcceptsOnlyNamesThatStayInTheirFolder) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Components, SafePathComponentTest,
-                         ::testing::Values(ComponentCase{"PlayerCharacterParty.json", true},
-                                           ComponentCase{"3f2b-char_bst.json", true},
-                                           ComponentCase{".backup", true}, ComponentCase{"...", true},
-                                           ComponentCase{"", false}, ComponentCase{".", false},
-                                           ComponentCase{"..", false}, ComponentCase{"a/b", false},
-                                           ComponentCase{"/etc", false}, ComponentCase{"a\\b", false},
-                                           ComponentCase{std::string("a\0b", 3), false}));
+INSTANTIATE_TEST_SUITE_P(
+    Components, SafePathComponentTest,
+    ::testing::Values(ComponentCase{"PlayerCharacterParty.json", true},
+                      ComponentCase{"3f2b-char_bst.json", true}, ComponentCase{".backup", true},
+                      ComponentCase{"...", true}, ComponentCase{"", false}, ComponentCase{".", false},
+                      ComponentCase{"..", false}, ComponentCase{"a/b", false}, ComponentCase{"/etc", false},
+                      ComponentCase{"a\\b", false}, ComponentCase{std::string("a\0b", 3), false},
+                      ComponentCase{std::string(SafePath::kMaxComponentBytes, 'a'), true},
+                      ComponentCase{std::string(SafePath::kMaxComponentBytes + 1, 'a'), false},
+                      ComponentCase{std::string(300, 'a'), false}));
 
 TEST(SafePathTest, JoinAppendsEveryComponentBelowTheRoot) {
     EXPECT_EQ(SafePath::Join("/data", {"Character", "Heroes", "k1.json"}),
@@ -41,6 +43,15 @@ TEST(SafePathTest, JoinAppendsEveryComponentBelowTheRoot) {
 TEST(SafePathTest, JoinRefusesADataDerivedNameThatClimbsOut) {
     EXPECT_THROW(SafePath::Join("/data", {"Character", "../../etc/passwd"}), InvalidPathError);
     EXPECT_THROW(SafePath::Join("/data", {".."}), InvalidPathError);
+}
+
+TEST(SafePathTest, AcceptedNameLeavesRoomForTheFileStoresCompanions) {
+    // The temporary copy of a backup is the longest name an atomic write makes.
+    const std::string name(SafePath::kMaxComponentBytes, 'a');
+    const std::string companion = "." + name + ".backup." + std::string(36, 'g') + ".tmp";
+    EXPECT_LE(companion.size(), SafePath::kNameMax);
+    EXPECT_THROW(SafePath::JoinRelative("/data", "v/" + std::string(SafePath::kMaxComponentBytes + 1, 'a')),
+                 InvalidPathError);
 }
 
 TEST(SafePathTest, JoinRelativeSkipsDoubledSeparatorsAndChecksSegments) {

@@ -1,5 +1,6 @@
 #include "platform/cloud/local/LocalContext.h"
 
+#include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/MainThread.h"
 
@@ -63,11 +64,10 @@ void LocalContext::OnFrame() {
 bool AppendLine(const std::filesystem::path& file, std::string_view line) {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
-    std::ofstream out(file, std::ios::binary | std::ios::app);
-    out << line << '\n';
-    out.flush();
-    if (!out) {
-        engine::Log::Error("Local cloud: cannot append to " + file.string());
+    try {
+        engine::Files::AppendLine(file, line);
+    } catch (const engine::FileError& failure) {
+        engine::Log::Error(std::string("Local cloud: cannot append a line: ") + failure.what());
         return false;
     }
     return true;
