@@ -1,6 +1,7 @@
 #include "platform/cloud/CloudValueJson.h"
 
 #include "platform/cloud/CloudError.h"
+#include "platform/cloud/CloudJson.h"
 
 #include <nlohmann/json.hpp>
 
@@ -44,8 +45,11 @@ CloudValue FromNode(const nlohmann::json& node) {
 }  // namespace
 
 CloudValue CloudValueFromJson(std::string_view json) {
-    const auto parsed = nlohmann::json::parse(json, nullptr, false);
-    if (parsed.is_discarded()) {
+    nlohmann::json parsed;
+    try {
+        // Depth-limited, so the recursive conversion below cannot run out of stack.
+        parsed = cloudjson::Parse(json);
+    } catch (const CloudError&) {
         throw CloudError(CloudService::Database, CloudErrorCode::InvalidArgument, "the value is not JSON");
     }
     return FromNode(parsed);

@@ -79,18 +79,17 @@ protected:
         return nullptr;
     }
 
+    // The player's cloud record as the back end keeps it, read back through the database.
     std::string CloudText() {
-        cloud->Flush();
-        std::string all;
-        for (const auto& entry : fs::recursive_directory_iterator(cloud->Folder())) {
-            if (entry.is_regular_file()) {
-                std::ifstream in(entry.path());
-                std::stringstream text;
-                text << in.rdbuf();
-                all += text.str();
-            }
+        const auto user = cloud->GetAuth().CurrentUser();
+        if (!user) {
+            return {};
         }
-        return all;
+        auto read = cloud->GetDatabase().GetReference("Players/" + user->UserId()).GetValueAsync();
+        for (int i = 0; i < 10 && !read.IsCompleted(); ++i) {
+            driver->Frames(1);
+        }
+        return read.IsCompletedSuccessfully() ? read.Result().RawJson() : std::string();
     }
 
     fs::path root;

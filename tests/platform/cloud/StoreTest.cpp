@@ -1,5 +1,6 @@
 #include "CloudTestSupport.h"
 
+#include "platform/cloud/CloudValueJson.h"
 #include "platform/engine/Log.h"
 
 #include <string>
@@ -89,6 +90,12 @@ TEST_F(Store, WritesNestedTooDeeplyAreRefused) {
     EXPECT_FALSE(Read("Players/" + uid + "/Deep").Exists());
 }
 
+TEST(CloudValueText, DeeplyNestedTextIsRefusedNotRecursedInto) {
+    const std::string deep = std::string(20000, '[') + "1" + std::string(20000, ']');
+    EXPECT_THROW(CloudValueFromJson(deep), CloudError);
+    EXPECT_FALSE(CloudValueFromJson(R"({"a": [1, {"b": true}]})").IsNone());
+}
+
 struct LackingServerContent {
     const char* name;
     const char* database;
@@ -140,6 +147,17 @@ TEST_F(Store, DamagedDatabaseIsKeptAsideAndTheSeedIsUsed) {
     const auto kept = FilesStartingWith(CloudFolder(DataFolder()), "database.sqlite.damaged-");
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(ReadFile(CloudFolder(DataFolder()) / kept[0]), std::string(8192, 'x'));
+}
+
+TEST_F(Store, UnopenableDatabaseRunsInMemoryAndKeepsTheOldFileForLater) {
+    std::filesystem::create_directories(CloudFolder(DataFolder()) / "database.sqlite" / "taken");
+    const auto old = CloudFolder(DataFolder()) / "database.json";
+    WriteFile(old, R"({"Players": {"u1": {"Gold": 12}}})");
+    engine::Log::Capture capture;
+    EXPECT_EQ(Read("Players/u1/Gold").AsInt64(), 12);
+    EXPECT_EQ(Read("AppVersions/Android/MinVersion").AsText(), "1.0.0.0");
+    EXPECT_TRUE(capture.Contains("in memory only"));
+    EXPECT_EQ(ReadFile(old), R"({"Players": {"u1": {"Gold": 12}}})");
 }
 
 class DamagedSignIn : public LocalCloudTest, public ::testing::WithParamInterface<const char*> {};

@@ -158,7 +158,7 @@ void LocalDatabase::Open(const std::filesystem::path& seedFolder) {
         try {
             store_ = std::make_unique<NodeStore>(file_);
             if (!store_->IsInitialised()) {
-                Create(seedFolder);
+                Create(seedFolder, true);
                 return;
             }
             const auto old = context_.Folder() / "database.json";
@@ -185,10 +185,10 @@ void LocalDatabase::Open(const std::filesystem::path& seedFolder) {
         }
     }
     store_ = std::make_unique<NodeStore>(std::filesystem::path());
-    Create(seedFolder);
+    Create(seedFolder, false);
 }
 
-void LocalDatabase::Create(const std::filesystem::path& seedFolder) {
+void LocalDatabase::Create(const std::filesystem::path& seedFolder, bool onDisk) {
     store_->Begin();
     store_->Initialise();
     const bool imported = Import();
@@ -199,7 +199,8 @@ void LocalDatabase::Create(const std::filesystem::path& seedFolder) {
         Seed(seed);
     }
     store_->Commit();
-    if (imported) {
+    // Kept in place while the data lives in memory only, so the next run imports it again.
+    if (imported && onDisk) {
         KeepAside(context_.Folder() / "database.json", "");
     }
 }

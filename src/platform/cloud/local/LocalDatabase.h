@@ -83,7 +83,7 @@ private:
     using Completion = std::function<void(const std::exception_ptr& failure)>;
 
     void Open(const std::filesystem::path& seedFolder);
-    void Create(const std::filesystem::path& seedFolder);
+    void Create(const std::filesystem::path& seedFolder, bool onDisk);
     bool Import();
     void KeepAside(const std::filesystem::path& file, const std::string& why);
     void Seed(const nlohmann::json& seed);
