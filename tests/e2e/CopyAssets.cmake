@@ -1,5 +1,10 @@
-# Copies the packaged assets to TO, leaving out the folder WITHOUT.
-# -DFROM=… -DTO=… -DWITHOUT=…
+# A fresh copy of the packaged assets, leaving out a folder or a file below FROM:
+# -DFROM=… -DTO=… [-DWITHOUT=<folder>] [-DDROP=<file>]
 file(REMOVE_RECURSE "${TO}")
 file(COPY "${FROM}/" DESTINATION "${TO}")
-file(REMOVE_RECURSE "${TO}/${WITHOUT}")
+if(WITHOUT)
+  file(REMOVE_RECURSE "${TO}/${WITHOUT}")
+endif()
+if(DROP)
+  file(REMOVE "${TO}/${DROP}")
+endif()

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <system_error>
@@ -26,6 +27,20 @@ struct CachedTexture {
     int height = 0;
     int slice = 0;  // nine-slice corner of a sprite
 };
+
+// The source rectangles of a nine-slice picture's pieces, row by row.
+std::array<SDL_Rect, 9> SlicePieces(int width, int height, int slice) {
+    const int s = std::min({slice, width / 2, height / 2});
+    const int xs[4] = {0, s, width - s, width};
+    const int ys[4] = {0, s, height - s, height};
+    std::array<SDL_Rect, 9> pieces{};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            pieces[row * 3 + col] = {xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
+        }
+    }
+    return pieces;
+}
 
 std::uint32_t PackRgb(const ui::Color& c) {
     const SDL_Color s = detail::ToSdl(c.r, c.g, c.b, 1.0f);
@@ -114,6 +129,8 @@ struct Renderer::Impl {
     std::unique_ptr<TextMeasurer> measurer;
     LruCache<std::string, CachedTexture> textCache;
     std::unordered_map<std::string, CachedTexture> spriteCache;
+    static constexpr std::size_t kSliceCacheCapacity = 512;
+    std::unordered_map<std::string, CachedTexture> sliceCache;
     std::vector<SDL_Rect> clips;
     RenderStats stats;
     std::string key;
@@ -228,27 +245,53 @@ struct Renderer::Impl {
 
     // Corners at their own size, edges stretched along one axis, the middle
     // along both; corners shrink together when the rectangle is smaller than two.
-    void DrawNineSlice(const CachedTexture& sprite, const ui::RectF& dst) {
-        const float border =
-            static_cast<float>(std::min({sprite.slice, sprite.width / 2, sprite.height / 2}));
-        const float corner = std::min({border, dst.w / 2.0f, dst.h / 2.0f});
-        const int s = static_cast<int>(border);
-        const int sx[4] = {0, s, sprite.width - s, sprite.width};
-        const int sy[4] = {0, s, sprite.height - s, sprite.height};
-        // Whole pixels, so neighbouring pieces meet without a seam.
-        const float dx[4] = {std::round(dst.x), std::round(dst.x + corner),
-                             std::round(dst.x + dst.w - corner), std::round(dst.x + dst.w)};
-        const float dy[4] = {std::round(dst.y), std::round(dst.y + corner),
-                             std::round(dst.y + dst.h - corner), std::round(dst.y + dst.h)};
-        for (int row = 0; row < 3; ++row) {
-            for (int col = 0; col < 3; ++col) {
-                const SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
-                const SDL_FRect to{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
-                if (src.w > 0 && src.h > 0 && to.w > 0.0f && to.h > 0.0f) {
-                    SDL_RenderCopyF(renderer.get(), sprite.texture.get(), &src, &to);
+    // A nine-slice picture stretched to a rectangle in one colour, drawn once
+    // in software and then copied unscaled each frame: scaled, tinted copies
+    // are the software renderer's slowest path, and panels cover most of a screen.
+    const CachedTexture& BakedSlice(const std::string& address, int width, int height,
+                                    const SDL_Color& tint) {
+        key = fmt::format("{}#{}x{}#{:02x}{:02x}{:02x}", address, width, height, tint.r, tint.g, tint.b);
+        if (auto it = sliceCache.find(key); it != sliceCache.end()) {
+            return it->second;
+        }
+        if (sliceCache.size() >= kSliceCacheCapacity) {
+            sliceCache.clear();  // a screen holds far fewer; only a resizing panel gets here
+        }
+        CachedTexture baked;
+        baked.width = width;
+        baked.height = height;
+        const auto image = sprites->Get(address);
+        detail::SurfacePtr source(
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image->rgba.data()), image->width,
+                                               image->height, 32, image->width * 4, SDL_PIXELFORMAT_RGBA32));
+        detail::SurfacePtr target(
+            SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+        if (source && target) {
+            SDL_SetSurfaceBlendMode(source.get(), SDL_BLENDMODE_NONE);
+            SDL_SetSurfaceColorMod(source.get(), tint.r, tint.g, tint.b);
+            const auto pieces = SlicePieces(image->width, image->height, image->slice);
+            const int corner = std::min({pieces[0].w, width / 2, height / 2});
+            const int xs[4] = {0, corner, width - corner, width};
+            const int ys[4] = {0, corner, height - corner, height};
+            for (int row = 0; row < 3; ++row) {
+                for (int col = 0; col < 3; ++col) {
+                    SDL_Rect src = pieces[static_cast<std::size_t>(row * 3 + col)];
+                    SDL_Rect to{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
+                    if (src.w > 0 && src.h > 0 && to.w > 0 && to.h > 0) {
+                        SDL_BlitScaled(source.get(), &src, target.get(), &to);
+                    }
                 }
             }
+            baked.texture.reset(SDL_CreateTextureFromSurface(renderer.get(), target.get()));
         }
+        if (baked.texture) {
+            SDL_SetTextureBlendMode(baked.texture.get(), SDL_BLENDMODE_BLEND);
+            ++stats.spriteTexturesCreated;
+        } else {
+            engine::Log::Warning(fmt::format("Sprite \"{}\" could not be stretched to {}x{}: {}", address,
+                                             width, height, SDL_GetError()));
+        }
+        return sliceCache.emplace(key, std::move(baked)).first->second;
     }
 
     void DrawImage(const ui::DrawCommand& cmd) {
@@ -270,12 +313,25 @@ struct Renderer::Impl {
             return;
         }
         const SDL_Color c = detail::ToSdl(cmd.color.r, cmd.color.g, cmd.color.b, cmd.color.a);
-        SDL_SetTextureColorMod(sprite.texture.get(), c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(sprite.texture.get(), c.a);
         if (sprite.slice > 0) {
-            DrawNineSlice(sprite, dst);
+            // Whole pixels, so the baked picture is copied without scaling.
+            const int x0 = static_cast<int>(std::lround(dst.x));
+            const int y0 = static_cast<int>(std::lround(dst.y));
+            const int x1 = static_cast<int>(std::lround(dst.x + dst.w));
+            const int y1 = static_cast<int>(std::lround(dst.y + dst.h));
+            if (x1 <= x0 || y1 <= y0) {
+                return;
+            }
+            const CachedTexture& baked = BakedSlice(cmd.sprite, x1 - x0, y1 - y0, c);
+            if (baked.texture) {
+                SDL_SetTextureAlphaMod(baked.texture.get(), c.a);
+                const SDL_Rect to{x0, y0, x1 - x0, y1 - y0};
+                SDL_RenderCopy(renderer.get(), baked.texture.get(), nullptr, &to);
+            }
             return;
         }
+        SDL_SetTextureColorMod(sprite.texture.get(), c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(sprite.texture.get(), c.a);
         const SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(sprite.width * fill))),
                            sprite.height};
         const SDL_FRect to{dst.x, dst.y, dst.w, dst.h};
@@ -410,6 +466,7 @@ Renderer::~Renderer() {
     // Textures belong to the renderer and must go before it.
     if (impl_) {
         impl_->textCache.Clear();
+        impl_->sliceCache.clear();
         impl_->spriteCache.clear();
         impl_->target.reset();
         impl_->renderer.reset();

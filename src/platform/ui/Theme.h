@@ -21,7 +21,7 @@ struct SkinPart {
 // defaults are the packaged look; assets/config/theme.json may change any of them.
 struct Theme {
     SkinPart panel{"UI/Panel", "UI/Panel Frame", {0.79f, 0.70f, 0.48f, 1.0f}};
-    SkinPart bar{"UI/Bar", "", {1.0f, 1.0f, 1.0f, 1.0f}};
+    SkinPart bar{"UI/Bar", "UI/Bar Frame", {0.55f, 0.48f, 0.32f, 1.0f}};
     SkinPart button{"UI/Button", "UI/Button Frame", {0.95f, 0.84f, 0.54f, 1.0f}};
     SkinPart buttonPressed{"UI/Button Pressed", "UI/Button Frame", {1.0f, 0.93f, 0.70f, 1.0f}};
     SkinPart buttonDisabled{"UI/Button Disabled", "UI/Button Disabled Frame", {0.47f, 0.48f, 0.52f, 1.0f}};

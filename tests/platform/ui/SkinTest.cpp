@@ -108,6 +108,24 @@ TEST_F(Skin, SpritesInvisibleImagesAndPlainImagesAreNotSkinned) {
     EXPECT_EQ(list.back().sprite, ui.GetTheme().panel.frame);
 }
 
+TEST_F(Skin, LoadSpriteShowsThePictureOnALaterFrameOnlyWhileTheImageLives) {
+    ui.Sprites().SetBackend([](const std::string& address) -> std::optional<Sprite> {
+        return Sprite{address, 64.0f, 32.0f, false};
+    });
+    image->LoadSprite("Str Icon");
+    image->LoadSprite("flags/SpainFlag", true);
+    EXPECT_TRUE(image->sprite().Empty()) << "never inside the call";
+    Frames(1);
+    EXPECT_EQ(image->sprite(), (Sprite{"Str Icon", 64.0f, 32.0f, false}));
+    EXPECT_EQ(image->activeSprite().address, "flags/SpainFlag");
+
+    engine::Node& gone = AddRect(canvasNode, "Gone").GetNode();
+    gone.AddComponent<Image>().LoadSprite("Str Icon");
+    gone.Destroy();
+    Frames(2);  // the answer finds no image and does nothing
+    EXPECT_EQ(ui.Sprites().PendingCount(), 0u);
+}
+
 TEST(Theme, FileOverridesTheDefaultsAndBadEntriesKeepThem) {
     engine::testing::TempFolder folder;
     const auto file = folder.Path() / "theme.json";
