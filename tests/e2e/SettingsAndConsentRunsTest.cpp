@@ -2,6 +2,8 @@
 // as a player would play it, then reads what the run left behind: its log,
 // the files in the data folder and the player's record in the local cloud.
 
+#include "support/CloudDatabaseFile.h"
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -41,7 +43,7 @@ struct GameRun {
     // The signed-in player's record under "Players" in the local cloud.
     json Record() const {
         const json auth = ReadJson(data / "cloud" / "auth.json");
-        const json database = ReadJson(data / "cloud" / "database.json");
+        const json database = vr::testing::ReadCloudDatabase(data / "cloud");
         if (!auth.is_object() || !auth.contains("userId") || !database.is_object()) {
             return json();
         }

@@ -1,3 +1,5 @@
+#include "support/CloudDatabaseFile.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -66,7 +68,7 @@ protected:
     }
 
     nlohmann::json Database() {
-        return nlohmann::json::parse(ReadAll(folder / "data" / "cloud" / "database.json"));
+        return vr::testing::ReadCloudDatabase(folder / "data" / "cloud");
     }
 
     fs::path folder;
