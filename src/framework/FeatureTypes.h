@@ -18,8 +18,8 @@
 namespace vr {
 
 // src/common/
-struct QMBigInteger;
-struct QMBigDecimal;
+class QMBigInteger;
+class QMBigDecimal;
 class BigInteger;
 enum class AttackSoundCategory : int;
 
@@ -183,7 +183,7 @@ struct AdLadderStatus;
 
 // src/platform/ui
 namespace vr::ui {
-class Sprite;
+struct Sprite;
 class AudioClip;
 class AudioSource;
 struct Vector2;

@@ -31,15 +31,15 @@ AssetTypeConflict::AssetTypeConflict(std::string name, AssetRequest first, Asset
       first_(std::move(first)),
       second_(std::move(second)) {}
 
-std::string CallSite(const std::source_location& where) {
-    std::string_view file = where.file_name();
+std::string CallSite(const SourceSite& where) {
+    std::string_view file = where.file;
     for (std::string_view root : {"/src/", "/tests/", "/bench/"}) {
         if (const auto at = file.rfind(root); at != std::string_view::npos) {
             file.remove_prefix(at + 1);
             break;
         }
     }
-    return std::string(file) + ":" + std::to_string(where.line());
+    return std::string(file) + ":" + std::to_string(where.line);
 }
 
 AssetRegistry::~AssetRegistry() {

@@ -12,7 +12,6 @@
 
 #include <map>
 #include <memory>
-#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -68,8 +67,19 @@ private:
     AssetRequest second_;
 };
 
+// Where a call was written, taken as a defaulted argument. The compiler
+// builtins stand in for std::source_location, which clang 14 cannot build on
+// this standard library.
+struct SourceSite {
+    static constexpr SourceSite Current(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+        return SourceSite{file, line};
+    }
+    const char* file;
+    int line;
+};
+
 // "file:line" of a call, the path from its "src/" or "tests/" folder on.
-std::string CallSite(const std::source_location& where);
+std::string CallSite(const SourceSite& where);
 
 class AssetRegistry {
 public:
@@ -91,8 +101,7 @@ public:
     // name first requested or created as another type is an
     // AssetTypeConflict naming both requesters.
     template <class T>
-    T& GetOrCreate(const std::string& name,
-                   const std::source_location where = std::source_location::current()) {
+    T& GetOrCreate(const std::string& name, const SourceSite where = SourceSite::Current()) {
         return Request<T>(name, CallSite(where));
     }
 
@@ -171,8 +180,7 @@ public:
     }
 
     template <class T>
-    void Field(std::string_view fieldName, T*& field,
-               const std::source_location where = std::source_location::current()) {
+    void Field(std::string_view fieldName, T*& field, const SourceSite where = SourceSite::Current()) {
         std::string name = aliases_.Resolve(component_, fieldName);
         std::string requester =
             component_.empty() ? std::string(fieldName) : component_ + "." + std::string(fieldName);
