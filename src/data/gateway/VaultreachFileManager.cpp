@@ -538,10 +538,17 @@ void VaultreachFileManager::RemovePlayerCharacter(const std::shared_ptr<PlayerCh
         }
         return;
     }
-    const Guard guard(_PlayerCharacterFileLock);
-    const Path path = CharacterPath(*pc);
-    Files::DeleteFile(path);
-    Files::DeleteFile(Files::BackupPathOf(path));
+    {
+        const Guard guard(_PlayerCharacterFileLock);
+        const Path path = CharacterPath(*pc);
+        Files::DeleteFile(path);
+        Files::DeleteFile(Files::BackupPathOf(path));
+    }
+    // A later character given the same key must not inherit these boosts.
+    const Guard guard(_CharacterBoostFileLock);
+    const Path boosts = engine::SafePath::Join(CharacterFolder(), {"Bst", pc->KeyId + "_bst.json"});
+    Files::DeleteFile(boosts);
+    Files::DeleteFile(Files::BackupPathOf(boosts));
 }
 
 void VaultreachFileManager::RemoveCurrentDungeon() {
