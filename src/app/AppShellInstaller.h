@@ -45,6 +45,9 @@ struct AppShellOptions {
     std::function<void(engine::Node& parent, engine::AssetBinder& binder)> BuildMainScreen;
     // Raised when the main screen first shows (the navigation's start-up).
     std::function<void()> StartMainScreen;
+    // The character tracker drives start-up: no start-up step of the shell's
+    // own; the tracker shows the main screen through AppShell::ShowMainScreen.
+    bool StartupByCharacterTracker = false;
 };
 
 struct AppShell {
@@ -56,6 +59,8 @@ struct AppShell {
     GameInit* Lifecycle = nullptr;
     AppUpdateManager* Updates = nullptr;
     StartupLoadChain* Startup = nullptr;
+    // Shows the main screen and starts it the first time; later calls do nothing.
+    std::function<void()> ShowMainScreen;
 };
 
 AppShell InstallAppShell(engine::Engine& engine, const engine::AssetAliases& aliases,

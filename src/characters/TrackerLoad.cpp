@@ -48,6 +48,8 @@ void PlayerCharacterTracker::ApplyPlayerSettings() {
     }
     GetEngine().GetTime().setTargetFrameRate(settings.TargetFrameRate);
     services::DeviceServices::Current().SetScreenNeverSleeps(settings.WakeLockEnabled);
+    // What was filled in here is kept, so the next start reads what this one applied.
+    SaveSettings();
 }
 
 void PlayerCharacterTracker::BindClassAndRace(PlayerCharacter& pc) const {

@@ -214,6 +214,9 @@ engine::Task<bool> PlayerCharacterTracker::CreateNewCharacter(std::shared_ptr<Ra
         co_return false;
     }
     ClearRewardHistory();
+    if (pc->goldSpent.ValueString.empty()) {
+        pc->goldSpent = QMBigInteger(0);
+    }
     SO_ActivePlayerCharacter->Value = pc;
     GiveGear(*pc, *gear);
     GiveStartingEnchants(*pc);

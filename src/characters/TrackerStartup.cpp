@@ -146,6 +146,7 @@ engine::FireAndForget PlayerCharacterTracker::OnCoreGameDataLoaded() {
         Debug::LogWarningFormat("The stored language \"{0}\" is not offered; the texts stay in {1}",
                                 settings.CurrentLanguage, localization.CurrentLanguage());
     }
+    ApplyPlayerSettings();
     if (SE_PlayerSettingsUpdated) {
         SE_PlayerSettingsUpdated->Raise();
     }
