@@ -99,7 +99,8 @@ PlayerCharacterTracker& InstallCharacterTracker(engine::Engine& engine, const en
     n.RetryUnfinishedCoreData = std::move(options.RetryUnfinishedCoreData);
     n.ShowMainScreen = std::move(options.ShowMainScreen);
     n.CreateLootByIdKey = [gear = tracker.SO_SlottedGear](LootSlot slot, const std::string& idKey,
-                                                          std::int32_t tier, Rarity rarity, std::int32_t level) {
+                                                          std::int32_t tier, Rarity rarity,
+                                                          std::int32_t level) {
         return DropLootByIdKey(gear, slot, idKey, tier, rarity, level);
     };
     node.SetActive(true);
@@ -132,8 +133,11 @@ PlayerStateCatalogue CharacterCatalogueLookups(const engine::AssetRegistry& regi
     lookups.HeroClassById = [assets](const std::string& key) {
         return FindIn<HeroClassListVariable>(*assets, "SO_HeroClasses", key);
     };
-    lookups.RaceById = [assets](const std::string& key) { return FindIn<RaceListVariable>(*assets, "SO_Races", key); };
-    lookups.GearBySlotAndId = [assets](LootSlot slot, const std::string& idKey) -> std::shared_ptr<const GearLootTableItem> {
+    lookups.RaceById = [assets](const std::string& key) {
+        return FindIn<RaceListVariable>(*assets, "SO_Races", key);
+    };
+    lookups.GearBySlotAndId = [assets](LootSlot slot,
+                                       const std::string& idKey) -> std::shared_ptr<const GearLootTableItem> {
         const auto* gear = assets->Find<GearLootTableLootSlotListVariable>("SO_SlottedGear");
         return gear ? gear->GetBySlotAndId(slot, idKey) : nullptr;
     };

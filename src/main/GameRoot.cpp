@@ -91,12 +91,14 @@ GameRoot::GameRoot(const Options& options) : options_(options) {
 
     CharacterTrackerOptions characters;
     characters.LoadCoreData = [manager = &catalogue.Manager] { manager->LoadCoreData(); };
-    characters.RetryUnfinishedCoreData = [manager = &catalogue.Manager] { manager->RetryUnfinishedCoreData(); };
+    characters.RetryUnfinishedCoreData = [manager = &catalogue.Manager] {
+        manager->RetryUnfinishedCoreData();
+    };
     characters.ShowMainScreen = installed.ShowMainScreen;
-    characters.GDPRModal = [consent = MakeGDPRModalTemplate(
-                                engine_->GetScene(), binder,
-                                &engine_->Assets().GetOrCreate<ExternalLinksAsset>("ExternalLinks").Links)]()
-        -> IModalView* {
+    characters.GDPRModal =
+        [consent = MakeGDPRModalTemplate(
+             engine_->GetScene(), binder,
+             &engine_->Assets().GetOrCreate<ExternalLinksAsset>("ExternalLinks").Links)]() -> IModalView* {
         GDPRModal* modal = consent.Instantiate();
         if (modal) {
             modal->UpdateVisual();

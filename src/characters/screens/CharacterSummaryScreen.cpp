@@ -27,6 +27,8 @@ constexpr std::array<std::pair<Stat, const char*>, 8> kStatTerms{{
     {Stat::Dam, "Damage"},
 }};
 
+constexpr float kLineHeight = 36.0f;
+
 std::string Tr(const char* term) {
     return localisation::Localization::Global().GetTranslation(term);
 }
@@ -60,36 +62,39 @@ void CharacterSummaryScreen::Bind(engine::AssetBinder& binder) {
     binder.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
 }
 
-std::string CharacterSummaryScreen::SummaryText(const PlayerCharacter* pc) {
-    if (!pc) {
-        return Tr("CHR/CHR_NoCharacter");
-    }
-    std::string text = "<b>" + ShownName(pc->DisplayName) + "</b>\n";
-    text += Tr("CHR/CHR_Level") + ": " + std::to_string(pc->CurrentLevel) + "\n\n";
+std::vector<std::pair<std::string, std::string>> CharacterSummaryScreen::SummaryLines(
+    const PlayerCharacter* pc) {
+    std::vector<std::pair<std::string, std::string>> lines;
+    lines.emplace_back("Name", pc ? "<b>" + ShownName(pc->DisplayName) + "</b>" : Tr("CHR/CHR_NoCharacter"));
+    const auto add = [&lines, pc](const char* node, const char* term, const std::string& value) {
+        lines.emplace_back(node, pc ? Tr(term) + ": " + value : std::string());
+    };
+    add("Level", "CHR/CHR_Level", pc ? std::to_string(pc->CurrentLevel) : "");
     for (const auto& [stat, term] : kStatTerms) {
-        text += Tr(term) + ": " + ValueOf(*pc, stat) + "\n";
+        add(term, term, pc ? ValueOf(*pc, stat) : "");
     }
-    text += "\n" + Tr("CHR/CHR_Gold") + ": " + pc->GoldBalance().ToString() + "\n";
-    text += Tr("CHR/CHR_XP") + ": " + pc->XPBalance().ToString() + "\n";
     const auto resource = [](const ResourceInfo& info) {
         return std::to_string(info.earned - info.spent) + " / " + std::to_string(info.max);
     };
-    text += Tr("CHR/CHR_Mana") + ": " + resource(pc->ManaInfo) + "\n";
-    text += Tr("CHR/CHR_Stamina") + ": " + resource(pc->StaminaInfo);
-    return text;
+    add("Gold", "CHR/CHR_Gold", pc ? pc->GoldBalance().ToString() : "");
+    add("XP", "CHR/CHR_XP", pc ? pc->XPBalance().ToString() : "");
+    add("Mana", "CHR/CHR_Mana", pc ? resource(pc->ManaInfo) : "");
+    add("Stamina", "CHR/CHR_Stamina", pc ? resource(pc->StaminaInfo) : "");
+    return lines;
 }
 
 void CharacterSummaryScreen::UpdateVisual() {
-    ui::Text* summary = Summary.Get();
-    if (!summary) {
-        return;
-    }
-    const PlayerCharacter* pc =
-        SO_ActivePlayerCharacter && SO_ActivePlayerCharacter->Value ? SO_ActivePlayerCharacter->Value.get() : nullptr;
-    std::string text = SummaryText(pc);
-    if (text != shown_) {
-        shown_ = text;
-        summary->SetText(std::move(text));
+    const PlayerCharacter* pc = SO_ActivePlayerCharacter && SO_ActivePlayerCharacter->Value
+                                    ? SO_ActivePlayerCharacter->Value.get()
+                                    : nullptr;
+    const auto lines = SummaryLines(pc);
+    shown_.resize(lines.size());
+    for (std::size_t i = 0; i < lines.size() && i < Lines.size(); ++i) {
+        ui::Text* label = Lines[i].Get();
+        if (label && shown_[i] != lines[i].second) {
+            shown_[i] = lines[i].second;
+            label->SetText(lines[i].second);
+        }
     }
 }
 
@@ -111,13 +116,24 @@ CharacterSummaryScreen& InstallCharacterSummaryScreen(engine::Node& page, const 
     page.SetActive(false);
     auto& screen = page.AddComponent<CharacterSummaryScreen>();
     engine::Node& panel = page.AddChild("CharacterSummary");
-    auto& rect = panel.AddComponent<ui::RectTransform>();
-    rect.Stretch({30.0f, 30.0f}, {-30.0f, -30.0f});
-    auto& text = panel.AddComponent<ui::Text>();
-    text.SetFontSize(24.0f);
-    text.alignment = ui::TextAlign::UpperLeft;
-    text.color = {0.93f, 0.91f, 0.86f, 1.0f};
-    screen.Summary = engine::Handle<ui::Text>(&text);
+    panel.AddComponent<ui::RectTransform>().Stretch({30.0f, 20.0f}, {-30.0f, -20.0f});
+    // Gaps after the level and after the stats group the lines.
+    float top = 10.0f;
+    for (const auto& [name, text] : CharacterSummaryScreen::SummaryLines(nullptr)) {
+        engine::Node& line = panel.AddChild(name);
+        auto& rect = line.AddComponent<ui::RectTransform>();
+        rect.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+        rect.SetPivot({0.5f, 1.0f});
+        rect.SetSizeDelta({0.0f, kLineHeight});
+        rect.SetAnchoredPosition({0.0f, -top});
+        auto& label = line.AddComponent<ui::Text>();
+        label.SetFontSize(name == "Name" ? 28.0f : 24.0f);
+        label.alignment = ui::TextAlign::MiddleLeft;
+        label.wrap = false;
+        label.color = {0.93f, 0.91f, 0.86f, 1.0f};
+        screen.Lines.emplace_back(&label);
+        top += kLineHeight + (name == "Level" || name == "Damage" ? kLineHeight / 2.0f : 0.0f);
+    }
     engine::AssetBinder forScreen = binder.ForComponent(screen.TypeName());
     screen.Bind(forScreen);
     page.SetActive(wasActive);

@@ -11,6 +11,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vr {
 
@@ -25,13 +27,15 @@ public:
     static constexpr float kRefreshSeconds = 0.25f;
 
     ValueVariable<std::shared_ptr<PlayerCharacter>>* SO_ActivePlayerCharacter = nullptr;
-    engine::Handle<ui::Text> Summary;
+    // One label per line, named as SummaryLines names them.
+    std::vector<engine::Handle<ui::Text>> Lines;
 
     void Bind(engine::AssetBinder& binder) override;
     std::string TypeName() const override { return "CharacterSummaryScreen"; }
 
-    // The panel's text for a character, or the note without one.
-    static std::string SummaryText(const PlayerCharacter* pc);
+    // The panel's lines (node name, text) for a character; without one, the
+    // note on the first line and the others empty.
+    static std::vector<std::pair<std::string, std::string>> SummaryLines(const PlayerCharacter* pc);
     void UpdateVisual();
 
 protected:
@@ -40,7 +44,7 @@ protected:
 
 private:
     float sinceRefresh_ = 0.0f;
-    std::string shown_;
+    std::vector<std::string> shown_;
 };
 
 // Fills the page with the summary and binds it.
