@@ -87,6 +87,7 @@ using PartyMilestoneProgressListVariable = ListTVariable<std::shared_ptr<PartyMi
 using RewardDropsListVariable = ListTVariable<std::shared_ptr<RewardDrop>>;
 using RewardHistoryItemListVariable = ListTVariable<std::shared_ptr<RewardHistoryItem>>;
 using InstancedDungeonListVariable = ListVariable<std::shared_ptr<InstancedDungeon>, ListWrite::ReadOnly>;
+using InstancedPotionListVariable = ListTVariable<std::shared_ptr<InstancedPotion>>;
 using InstancedUpgradeListVariable = ListVariable<std::shared_ptr<InstancedUpgrade>, ListWrite::ReadOnly>;
 using TributeTableDictVariable = DictionaryVariable<int, std::shared_ptr<TowerDropTable>>;
 

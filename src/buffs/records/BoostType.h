@@ -18,6 +18,11 @@ enum class BoostType : int {
     PotionsEffect = 12,
     CritChance = 13,
     CritDamage = 14,
+    DamageVsBoss = 15,
+    InactiveDungeonAF = 16,
+    InactiveDungeonDF = 17,
+    SelfHP = 18,
+    TapGauge = 19,
 };
 
 }  // namespace vr

@@ -20,6 +20,20 @@ struct BaseLevelingStat {
     float LevelIncrement = 0.0f;
     std::int32_t BuffPerLevel = 0;
 
+    BaseLevelingStat() = default;
+    BaseLevelingStat(vr::Stat stat, std::int64_t baseAmount, std::int32_t buffPerLevel)
+        : Stat(stat), amount(baseAmount), BuffPerLevel(buffPerLevel) {}
+
+    vr::Stat GetStat() const { return Stat; }
+    std::int64_t BaseAmount() const { return amount; }
+    // The value at a level, as a float: amount plus the growth, which for HP
+    // is L(L+1)/2 - 1 and for any other stat BuffPerLevel x (L - 1), both in
+    // wrapping 32-bit arithmetic.
+    float GetLevelAmount(std::int32_t levelNumber) const;
+    // The value at nextLevel minus that at levelNumber, rounded half to even;
+    // the largest 64-bit value when it does not fit.
+    std::int64_t GetBuffNextLevel(std::int32_t levelNumber, std::int32_t nextLevel) const;
+
     template <class V>
     void Fields(V& v) {
         v("Stat", Stat);
@@ -54,6 +68,10 @@ struct ICharacterClass {
     virtual const std::vector<std::shared_ptr<AbilityMove>>& CCMoves() const = 0;
     // The data key of the class's display name (a term once made one).
     virtual const std::string& CCDisplayNameKey() const = 0;
+    virtual const std::vector<BaseLevelingStat>& CCBaseStats() const = 0;
+    // Resource cap bonuses: a hero class's own, 0 for a character class.
+    virtual std::int32_t CCStaminaCapBuff() const = 0;
+    virtual std::int32_t CCManaCapBuff() const = 0;
 };
 
 // The class interface read from the fields both kinds of class have.
@@ -64,6 +82,21 @@ struct CharacterClassFields : ICharacterClass {
     std::shared_ptr<SpecialPower> CCInnateSpecial() const override { return self().InnateSpecial; }
     const std::vector<std::shared_ptr<AbilityMove>>& CCMoves() const override { return self().Moves; }
     const std::string& CCDisplayNameKey() const override { return self().DisplayNameKey; }
+    const std::vector<BaseLevelingStat>& CCBaseStats() const override { return self().BaseStats; }
+    std::int32_t CCStaminaCapBuff() const override {
+        if constexpr (requires { self().StaminaCapBuff; }) {
+            return self().StaminaCapBuff;
+        } else {
+            return 0;
+        }
+    }
+    std::int32_t CCManaCapBuff() const override {
+        if constexpr (requires { self().ManaCapBuff; }) {
+            return self().ManaCapBuff;
+        } else {
+            return 0;
+        }
+    }
 
 private:
     const Self& self() const { return static_cast<const Self&>(*this); }

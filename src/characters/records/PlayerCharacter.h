@@ -1,6 +1,7 @@
 #pragma once
 
 #include "buffs/records/ActivatedUpgrade.h"
+#include "buffs/records/InstancedUpgrade.h"
 #include "buffs/records/InventoryPotion.h"
 #include "buffs/records/PlayerCharacterBoosts.h"
 #include "characters/records/NewCharacterTutorial.h"
@@ -87,6 +88,8 @@ struct PlayerCharacter {
     std::shared_ptr<ICharacterClass> CharClass;
     std::shared_ptr<Race> CharRace;
     std::shared_ptr<PlayerCharacterSpecialPowers> specialPowers;
+    // The upgrade offers paired with their activations, rebuilt at load.
+    std::vector<std::shared_ptr<InstancedUpgrade>> instancedUpgrades;
 
     // Made empty on first read.
     const std::shared_ptr<PlayerCharacterSpecialPowers>& SpecialPowers() {

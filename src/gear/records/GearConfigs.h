@@ -24,10 +24,21 @@ struct GearStatConfig {
     }
 };
 
-// Gear level and stat caps (section "GearLevelingConfig").
+struct InstancedItem;
+
+// Gear level and stat caps (section "GearLevelingConfig"). A stat without a
+// row reads as a row of zeros; of two rows of a stat the first counts.
 struct GearLevelingConfig {
     std::int32_t LevelMaxIncreasePerTier = 0;
     std::vector<GearStatConfig> StatConfigs;
+
+    // The first row of that stat, none when the configuration lacks one.
+    const GearStatConfig* StatConfigOf(vr::Stat stat) const;
+    // AmtPerLevel x (Level - 1) + Tier x AmtPerTier in wrapping 32-bit
+    // arithmetic, widened; 0 for NotSet.
+    std::int64_t GetGearMaxStatValue(const InstancedItem& item, vr::Stat stat) const;
+    std::int32_t GetGearMaxLevelByTier(const InstancedItem& item) const;
+    std::int32_t GetGearMaxLevelByTier(std::int32_t tier) const;
 
     template <class V>
     void Fields(V& v) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/BlankText.h"
+#include "gear/records/GearConfigs.h"
 #include "gear/records/InstancedItem.h"
 #include "loot/records/DropEnums.h"
 #include "progression/records/BaseStat.h"
@@ -66,7 +68,8 @@ struct GearDropRestriction {
     }
 };
 
-// One gear catalogue entry; unique by IdKey within its slot.
+// One gear catalogue entry; unique by IdKey within its slot. Entries are the
+// same entry when their IdKeys are equal and not blank.
 struct GearLootTableItem {
     std::string IdKey;
     // Set at link time from the group that holds the item.
@@ -97,15 +100,41 @@ struct GearLootTableItem {
         v("DropRestrictions", DropRestrictions);
     }
 
+    // The level stage of an owned level: the greatest MinLevel not above it
+    // (the earlier of equal ones), else the first stage. An entry without
+    // stages logs an error and answers none.
+    const GearLevelInfo* GetGearInfoByLevel(std::int32_t level) const;
+
+    // A new owned item of this entry with a fresh UniqueId, its awarded stats
+    // at their starting values and the Epic and Legendary extras at 1. `self`
+    // is this entry's shared record, kept as the item's BaseItem; the slot
+    // argument is not used, the entry's own Slot is.
+    static std::shared_ptr<InstancedItem> CopyToNewInstancedItem(
+        const std::shared_ptr<const GearLootTableItem>& self, const GearLevelingConfig& gearConf,
+        LootSlot slot, std::int32_t tier, vr::Rarity rarity, std::int32_t level);
+
     friend bool operator==(const GearLootTableItem& a, const GearLootTableItem& b) {
-        return a.IdKey == b.IdKey;
+        return &a == &b || (!IsBlankText(a.IdKey) && !IsBlankText(b.IdKey) && a.IdKey == b.IdKey);
     }
 };
 
-// The catalogue items of one loot slot.
+// Sum of the party-bonus amounts of that type over the items whose catalogue
+// entry is bound and carries such a bonus; 0 when none.
+float GearBoostByBonusType(const std::vector<std::shared_ptr<InstancedItem>>& items,
+                           PartyBonusType bonusType);
+
+// The catalogue items of one loot slot. Groups are equal by Slot, except
+// that a NotSet slot equals no group.
 struct GearLootTableLootSlot {
     LootSlot Slot = LootSlot::NotSet;
     std::vector<std::shared_ptr<GearLootTableItem>> items;
+
+    std::vector<std::shared_ptr<GearLootTableItem>>& Items() { return items; }
+    const std::vector<std::shared_ptr<GearLootTableItem>>& Items() const { return items; }
+
+    friend bool operator==(const GearLootTableLootSlot& a, const GearLootTableLootSlot& b) {
+        return &a == &b || (a.Slot != LootSlot::NotSet && b.Slot != LootSlot::NotSet && a.Slot == b.Slot);
+    }
 
     template <class V>
     void Fields(V& v) {

@@ -7,7 +7,14 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
 #include <vector>
+
+namespace vr::engine {
+class Random;
+}
 
 namespace vr {
 
@@ -23,9 +30,14 @@ struct EnchantWeightRating {
     }
 };
 
+// The enchant stats of one kind of drop table. The file form carries them
+// under "enchantRatings"; the cloud form is read by the gateway into the same list.
 struct DropEnchantWeightRating {
     DropTableType TableType = DropTableType::General;
     std::vector<EnchantWeightRating> enchantRatings;
+
+    std::vector<EnchantWeightRating>& EnchantRatings() { return enchantRatings; }
+    const std::vector<EnchantWeightRating>& EnchantRatings() const { return enchantRatings; }
 
     template <class V>
     void Fields(V& v) {
@@ -38,10 +50,18 @@ struct DropEnchantWeightRating {
 struct EnchantWeightConfig {
     std::vector<DropEnchantWeightRating> DropTypeRatings;
 
+    // Table type to its stat weights, built on the first read that finds
+    // entries and kept from then on. A table type named twice keeps its first
+    // entry. The map holds copies, so it never points into a list that grows.
+    const std::map<DropTableType, std::vector<EnchantWeightRating>>& RatingDict() const;
+
     template <class V>
     void Fields(V& v) {
         v("DropTypeRatings", DropTypeRatings);
     }
+
+private:
+    mutable std::map<DropTableType, std::vector<EnchantWeightRating>> ratingDict;
 };
 
 enum class EnchantLevel : int {
@@ -94,6 +114,25 @@ struct EnchantLevelAmount {
 struct EnchantProbabilityConfig {
     std::vector<EnchantLevelAmount> enchantProbabilityLevels;
 
+    std::vector<EnchantLevelAmount>& EnchantProbabilityLevels() { return enchantProbabilityLevels; }
+    const std::vector<EnchantLevelAmount>& EnchantProbabilityLevels() const {
+        return enchantProbabilityLevels;
+    }
+
+    // The amount of a new enchant: a level drawn by weight (Level1 at its
+    // base weight, every other level at ceil(WeightFactor x BaseWeight x tier x
+    // luckFactor)), then that level's amount for the stat. `levels` narrows
+    // the draw (all ten when none). A level without a row is skipped, the
+    // first row of a level counts, a negative weight counts as 0, and all
+    // weights 0 give 0.
+    std::int32_t RollEnchantAmountByTier(std::int32_t tier, Stat stat, float luckFactor,
+                                         const std::vector<EnchantLevel>* levels = nullptr) const;
+    std::int32_t RollEnchantAmountByTier(engine::Random& random, std::int32_t tier, Stat stat,
+                                         float luckFactor,
+                                         const std::vector<EnchantLevel>* levels = nullptr) const;
+    // The weight a level's row has in the draw.
+    static std::int64_t LevelWeight(const EnchantLevelAmount& row, std::int32_t tier, float luckFactor);
+
     template <class V>
     void Fields(V& v) {
         v("enchantProbabilityLevels", enchantProbabilityLevels);
@@ -132,9 +171,23 @@ struct RarityFloatModifier {
     }
 };
 
+// The modifier of the first row of that rarity; `missing` when none.
+inline float RarityModifierOf(const std::vector<RarityFloatModifier>& rows, vr::Rarity rarity,
+                              float missing = 1.0f) {
+    for (const RarityFloatModifier& row : rows) {
+        if (row.Rarity == rarity) {
+            return row.Modifier;
+        }
+    }
+    return missing;
+}
+
 // Section "GearRarity": gear stat multipliers by rarity.
 struct GearRarityConfig {
     std::vector<RarityFloatModifier> rarityStatModifiers;
+
+    std::vector<RarityFloatModifier>& RarityStatModifiers() { return rarityStatModifiers; }
+    const std::vector<RarityFloatModifier>& RarityStatModifiers() const { return rarityStatModifiers; }
 
     template <class V>
     void Fields(V& v) {

@@ -15,6 +15,18 @@ struct ResourceInfo {
     std::int32_t earned = 0;
     std::int32_t max = 0;
 
+    // earned - spent, wrapping as the 32-bit counters always have.
+    std::int32_t Available() const {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(earned) -
+                                         static_cast<std::uint32_t>(spent));
+    }
+    // A new level's pool: locked and empty, the bought cap kept.
+    void Reset() {
+        unlocked = false;
+        spent = 0;
+        earned = 0;
+    }
+
     template <class V>
     void Fields(V& v) {
         v("unlocked", unlocked);
