@@ -9,6 +9,8 @@
 #include "platform/engine/Node.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
+#include "progression/ResourceInfoVariable.h"
+#include "progression/StatsManager.h"
 #include "questing/records/QuestDifficulty.h"
 
 #include <utility>
@@ -38,7 +40,8 @@ constexpr std::pair<const char*, DebugDifficulty> kDifficulties[] = {
 };
 
 // A new owned item of the catalogue entry of that slot and id, or none.
-std::shared_ptr<InstancedItem> DropLootByIdKey(const GearLootTableLootSlotListVariable* gear, LootSlot slot,
+std::shared_ptr<InstancedItem> DropLootByIdKey(const GearLootTableLootSlotListVariable* gear,
+                                               const VersionConfigVariable* version, LootSlot slot,
                                                const std::string& idKey, std::int32_t tier, Rarity rarity,
                                                std::int32_t level) {
     if (!gear) {
@@ -48,21 +51,10 @@ std::shared_ptr<InstancedItem> DropLootByIdKey(const GearLootTableLootSlotListVa
     if (!base) {
         return nullptr;
     }
-    auto item = std::make_shared<InstancedItem>();
-    item->BaseItem = base;
-    item->IdKey = base->IdKey;
-    item->UniqueId = engine::Random::Game().NewGuid();
-    item->Slot = base->Slot;
-    item->Tier = tier;
-    item->Rarity = rarity;
-    item->Level = level;
-    item->rarityUpgradeProgress = 1;
-    for (Stat stat : base->AwardedStats) {
-        BaseStat applied;
-        applied.Stat = stat;
-        item->appliedStats.push_back(applied);
-    }
-    return item;
+    static const GearLevelingConfig kNoLeveling{};
+    const GearLevelingConfig& leveling =
+        version && version->Value ? version->Value->GearLevelingConfig : kNoLeveling;
+    return GearLootTableItem::CopyToNewInstancedItem(base, leveling, slot, tier, rarity, level);
 }
 
 }  // namespace
@@ -98,10 +90,46 @@ PlayerCharacterTracker& InstallCharacterTracker(engine::Engine& engine, const en
     n.LoadCoreData = std::move(options.LoadCoreData);
     n.RetryUnfinishedCoreData = std::move(options.RetryUnfinishedCoreData);
     n.ShowMainScreen = std::move(options.ShowMainScreen);
-    n.CreateLootByIdKey = [gear = tracker.SO_SlottedGear](LootSlot slot, const std::string& idKey,
-                                                          std::int32_t tier, Rarity rarity,
-                                                          std::int32_t level) {
-        return DropLootByIdKey(gear, slot, idKey, tier, rarity, level);
+    n.CreateLootByIdKey = [gear = tracker.SO_SlottedGear, version = tracker.SO_VersionConfig](
+                              LootSlot slot, const std::string& idKey, std::int32_t tier, Rarity rarity,
+                              std::int32_t level) {
+        return DropLootByIdKey(gear, version, slot, idKey, tier, rarity, level);
+    };
+    for (ResourceInfoVariable* resource : {tracker.SO_ResourceInfo_Mana, tracker.SO_ResourceInfo_Stanima}) {
+        resource->SO_CharacterParty = tracker.SO_CharacterParty;
+        resource->SO_ActivePlayerCharacter = tracker.SO_ActivePlayerCharacter;
+    }
+    tracker.SO_ResourceInfo_Mana->ResourceType = ResourceType::Mana;
+    tracker.SO_ResourceInfo_Stanima->ResourceType = ResourceType::Stamina;
+
+    // The stat engine, on an object of its own.
+    engine::Node& statsNode = engine.GetScene().CreateRoot("StatsManager");
+    statsNode.SetActive(false);
+    auto& stats = statsNode.AddComponent<StatsManager>();
+    engine::AssetBinder forStats = binder.ForComponent(stats.TypeName());
+    stats.Bind(forStats);
+    statsNode.SetActive(true);
+    const engine::Handle<StatsManager> engineOfStats(&stats);
+    n.CalculateStatDataForCharacter = [engineOfStats](BaseStat& stat,
+                                                      const std::shared_ptr<PlayerCharacter>& pc) {
+        if (StatsManager* live = engineOfStats.Get()) {
+            live->CalculateStatDataForCharacter(stat, pc);
+        }
+    };
+    n.UpdateCharacterAttackFactor = [engineOfStats](const std::shared_ptr<PlayerCharacter>& pc) {
+        if (StatsManager* live = engineOfStats.Get()) {
+            live->UpdateCharacterAttackFactor(pc);
+        }
+    };
+    n.UpdateCharacterDefenseFactor = [engineOfStats](const std::shared_ptr<PlayerCharacter>& pc) {
+        if (StatsManager* live = engineOfStats.Get()) {
+            live->UpdateCharacterDefenseFactor(pc);
+        }
+    };
+    n.ResetCombatStats = [engineOfStats] {
+        if (StatsManager* live = engineOfStats.Get()) {
+            live->ResetCombatStats();
+        }
     };
     node.SetActive(true);
     return tracker;

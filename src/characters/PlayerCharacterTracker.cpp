@@ -80,7 +80,8 @@ struct PlayerCharacterTracker::Rows {
             [&t](NumericalResourceAmountType amount) { t.OnNumericalResourceAllocAmountUpdated(amount); });
         add(&t.SE_Debug_SetCharacterLevel, unhandled("SE_Debug_SetCharacterLevel"));
         add(&t.SE_SellRewardsForGold, unhandled("SE_SellRewardsForGold"));
-        add(&t.SE_RequestResourceReallocate, unhandled("SE_RequestResourceReallocate"));
+        add(&t.SE_RequestResourceReallocate,
+            [&t](ResourceType type) { t.OnRequestResourceReallocate(type); });
         // Redeeming a store product here does nothing: the store grants it.
         add(&t.SE_RequestRedeemIAP, [](const std::shared_ptr<IAPProduct>&, bool) {});
         add(&t.SE_RequestCurrencyConvert, unhandled("SE_RequestCurrencyConvert"));
@@ -179,6 +180,9 @@ void PlayerCharacterTracker::Bind(engine::AssetBinder& b) {
     b.Field("SO_ActiveCharacterXPEarned", SO_ActiveCharacterXPEarned);
     b.Field("SO_ActiveCharacterXPSpent", SO_ActiveCharacterXPSpent);
     b.Field("SO_ActiveCharacterXPBalance", SO_ActiveCharacterXPBalance);
+    b.Field("SO_ResourceInfo_Mana", SO_ResourceInfo_Mana);
+    b.Field("SO_ResourceInfo_Stanima", SO_ResourceInfo_Stanima);
+    b.Field("SelectedResourceAmount", SelectedResourceAmount);
     b.Field("ManaSpeedMod", ManaSpeedMod);
     b.Field("StaminaSpeedMod", StaminaSpeedMod);
     b.Field("ManaAchieveTime", ManaAchieveTime);
@@ -213,6 +217,7 @@ void PlayerCharacterTracker::Bind(engine::AssetBinder& b) {
     b.Field("ResourceUpdatedGameEvent", ResourceUpdatedGameEvent);
     b.Field("SE_RequestResetMoves", SE_RequestResetMoves);
     b.Field("SE_CloudSaveSuccess", SE_CloudSaveSuccess);
+    b.Field("SE_ResourcReallocateSuccess", SE_ResourcReallocateSuccess);
     b.Field("ForgingItemResetGameEvent", ForgingItemResetGameEvent);
     b.Field("SE_ActivePlayerCharacterResponse", SE_ActivePlayerCharacterResponse);
     b.Field("SE_PartyMembersUpdated", SE_PartyMembersUpdated);
@@ -351,6 +356,14 @@ std::int64_t PlayerCharacterTracker::NowUnixSeconds() const {
     return DateTimeOffset::UtcNow().ToUnixTimeSeconds();
 }
 
+void PlayerCharacterTracker::ForgetResources() {
+    for (ResourceInfoVariable* resource : {SO_ResourceInfo_Mana, SO_ResourceInfo_Stanima}) {
+        if (resource) {
+            resource->Value = nullptr;
+        }
+    }
+}
+
 void PlayerCharacterTracker::SetCombatMode(CombatMode mode, bool announce) {
     if (SO_CurrentCombatMode) {
         SO_CurrentCombatMode->SetValue(mode);
@@ -373,10 +386,11 @@ float PlayerCharacterTracker::ResourceSpeedFactor(ResourceType type) const {
     return 1.0f + (type == ResourceType::Mana ? party->ManaSpeedBuff : party->StaminaSpeedBuff);
 }
 
-void PlayerCharacterTracker::Regenerate(ResourceInfo* info, std::int32_t cap, float& accum,
+void PlayerCharacterTracker::Regenerate(const ResourceInfoVariable* resource, float& accum,
                                         FloatVariable* speedMod, FloatVariable* achieveTime,
                                         ResourceType type, float dt) {
-    if (!info || !info->unlocked || info->earned >= cap) {
+    ResourceInfo* info = resource ? resource->Value : nullptr;
+    if (!info || !info->unlocked || info->earned >= resource->ComputedMax()) {
         return;
     }
     accum += dt;
@@ -395,18 +409,13 @@ void PlayerCharacterTracker::Regenerate(ResourceInfo* info, std::int32_t cap, fl
 }
 
 void PlayerCharacterTracker::Update() {
-    const std::shared_ptr<PlayerCharacter> active = Active();
-    if (!active || !activePlayerInitialized) {
+    if (!Active() || !activePlayerInitialized) {
         return;
     }
     const float dt = GetEngine().GetTime().deltaTime();
-    const auto cap = [this](ResourceType type, const ResourceInfo& info) {
-        return Neighbours.ResourceCap ? Neighbours.ResourceCap(type) : info.max;
-    };
-    Regenerate(&active->ManaInfo, cap(ResourceType::Mana, active->ManaInfo), manaAccumTime, ManaSpeedMod,
-               ManaAchieveTime, ResourceType::Mana, dt);
-    Regenerate(&active->StaminaInfo, cap(ResourceType::Stamina, active->StaminaInfo), staminaAccumTime,
-               StaminaSpeedMod, StaminaAchieveTime, ResourceType::Stamina, dt);
+    Regenerate(SO_ResourceInfo_Mana, manaAccumTime, ManaSpeedMod, ManaAchieveTime, ResourceType::Mana, dt);
+    Regenerate(SO_ResourceInfo_Stanima, staminaAccumTime, StaminaSpeedMod, StaminaAchieveTime,
+               ResourceType::Stamina, dt);
     if (GoldPerInterval >= 1) {
         goldGenerateTime += dt;
         if (goldGenerateTime >= GoldIntervalSecs) {

@@ -30,6 +30,7 @@
 #include "framework/Variables.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Task.h"
+#include "progression/ResourceInfoVariable.h"
 
 #include <functional>
 #include <memory>
@@ -63,9 +64,6 @@ struct TrackerNeighbours {
     std::function<void()> ResetCombatStats;
     // The moves: binds a character's saved moves to its class's moves.
     std::function<void(const std::shared_ptr<PlayerCharacter>&)> LoadCharacterMoves;
-    // The computed cap of a resource of the active character; the stored
-    // maximum when unset.
-    std::function<std::int32_t(ResourceType)> ResourceCap;
     // Gear made from the catalogue entry of that slot and id, or none.
     std::function<std::shared_ptr<InstancedItem>(LootSlot, const std::string& idKey, std::int32_t tier,
                                                  Rarity rarity, std::int32_t level)>
@@ -149,6 +147,9 @@ public:
     QMBigIntegerVariable* SO_ActiveCharacterXPEarned = nullptr;
     QMBigIntegerVariable* SO_ActiveCharacterXPSpent = nullptr;
     QMBigIntegerVariable* SO_ActiveCharacterXPBalance = nullptr;
+    ResourceInfoVariable* SO_ResourceInfo_Mana = nullptr;
+    ResourceInfoVariable* SO_ResourceInfo_Stanima = nullptr;
+    SelectedResourceEnum* SelectedResourceAmount = nullptr;
     FloatVariable* ManaSpeedMod = nullptr;
     FloatVariable* StaminaSpeedMod = nullptr;
     FloatVariable* ManaAchieveTime = nullptr;
@@ -185,6 +186,7 @@ public:
     GameEventResource* ResourceUpdatedGameEvent = nullptr;
     GameEvent* SE_RequestResetMoves = nullptr;
     GameEventBool* SE_CloudSaveSuccess = nullptr;
+    GameEventBool* SE_ResourcReallocateSuccess = nullptr;
     GameEvent* ForgingItemResetGameEvent = nullptr;
     GameEventBool* SE_ActivePlayerCharacterResponse = nullptr;
     GameEvent* SE_PartyMembersUpdated = nullptr;
@@ -329,6 +331,7 @@ public:
     void OnPartyMemberEarnGold(int amount);
     void OnResourceAllocAmountUpdated(ResourceAmountType amount);
     void OnNumericalResourceAllocAmountUpdated(NumericalResourceAmountType amount);
+    void OnRequestResourceReallocate(ResourceType resource);
 
     std::shared_ptr<PlayerCharacter> Active() const;
     std::shared_ptr<CharacterParty> Party() const;
@@ -343,7 +346,7 @@ private:
     struct Rows;
     friend struct Rows;
 
-    void Regenerate(ResourceInfo* info, std::int32_t cap, float& accum, FloatVariable* speedMod,
+    void Regenerate(const ResourceInfoVariable* resource, float& accum, FloatVariable* speedMod,
                     FloatVariable* achieveTime, ResourceType type, float dt);
     float ResourceSpeedFactor(ResourceType type) const;
     engine::Routine RetryCoreDataLoad();
@@ -358,6 +361,8 @@ private:
     void LogUnhandled(const char* eventName) const;
     std::int64_t NowUnixSeconds() const;
     void CheckCatalogue();
+    // The resource variables point into the active character: cleared before it goes.
+    void ForgetResources();
 
     bool activating_ = false;
     bool catalogueChecked_ = false;

@@ -198,12 +198,18 @@ engine::Task<void> PlayerCharacterTracker::UpdateGameFromPlayerCharacter() {
     if (ManaSpeedMod) {
         ManaSpeedMod->Value = ClassView::Of(active->CharClass.get()).ManaSpeedMod;
     }
+    if (SO_ResourceInfo_Mana) {
+        SO_ResourceInfo_Mana->Value = &active->ManaInfo;
+    }
     if (ResourceUpdatedGameEvent) {
         ResourceUpdatedGameEvent->Raise(ResourceType::Mana);
     }
     AnalyticsLogLoad("UpdateMana");
     if (StaminaSpeedMod) {
         StaminaSpeedMod->Value = ClassView::Of(active->CharClass.get()).StaminaSpeedMod;
+    }
+    if (SO_ResourceInfo_Stanima) {
+        SO_ResourceInfo_Stanima->Value = &active->StaminaInfo;
     }
     if (ResourceUpdatedGameEvent) {
         ResourceUpdatedGameEvent->Raise(ResourceType::Stamina);

@@ -146,6 +146,11 @@ engine::FireAndForget PlayerCharacterTracker::OnCoreGameDataLoaded() {
         Debug::LogWarningFormat("The stored language \"{0}\" is not offered; the texts stay in {1}",
                                 settings.CurrentLanguage, localization.CurrentLanguage());
     }
+    if (SelectedResourceAmount) {
+        SelectedResourceAmount->CurrentSelection = settings.ResourceAllocationAmount;
+        SelectedResourceAmount->CurrentNumericalSelection = settings.NumericalResourceAllocAmount;
+        SelectedResourceAmount->CurrentAllocationType = settings.ResourceAllocationType;
+    }
     ApplyPlayerSettings();
     if (SE_PlayerSettingsUpdated) {
         SE_PlayerSettingsUpdated->Raise();
@@ -176,6 +181,7 @@ engine::FireAndForget PlayerCharacterTracker::OnCoreGameDataLoaded() {
         SE_AnimateLoadingBar->Raise(0.1f);
     }
     Debug::Log("Reset APC");
+    ForgetResources();
     SO_ActivePlayerCharacter->Value = nullptr;
     AnalyticsLogLoad("Load IAP Products async");
     gateway->LoadIAPProducts();
@@ -353,10 +359,7 @@ void PlayerCharacterTracker::OnDebugResetGame() {
         }
         for (const auto& move : active->moves) {
             if (move) {
-                move->ResourceAllocated = 0;
-                move->CurrentLevel = 0;
-                move->IsUnlocked = false;
-                move->IsPurchased = false;
+                move->Reset();
             }
         }
     }
@@ -378,6 +381,7 @@ void PlayerCharacterTracker::OnDebugResetGame() {
     }
     SO_ActivePlayerCharacter->Value = nullptr;
     SO_CharacterParty->Value = nullptr;
+    ForgetResources();
     if (SO_RewardHistory) {
         SO_RewardHistory->Value()->historyItems.clear();
     }
