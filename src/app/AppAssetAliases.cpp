@@ -22,6 +22,9 @@ void AddAppAssetAliases(engine::AssetAliases& aliases) {
     // remove-a-given-modal event.
     aliases.Add("InfoModal.RemoveCurrentModalGameEvent", "SE_RemoveModalView");
 
+    // The settings hear the reset confirmation's answer under their own name.
+    aliases.Add("SE_ConfirmResetButtonSelected", "SE_ConfirmModalConfirmButtonSelected");
+
     aliases.Add("GameInit.DataGateway", "CurrentDataSource");
     aliases.Add("DebugUploadData.DataGateway", "CurrentDataSource");
 }

@@ -190,15 +190,33 @@ void VaultreachFileManager::LoadCharacterParty(CharacterPartyVariable& holder, c
     const Guard guard(_CharacterPartyFileLock);
     Files::CreateFolders(CharacterFolder());
     const Path path = CharacterFolder() / kPartyFile;
-    if (Files::FileExists(path)) {
+    const auto read = [&path]() -> std::shared_ptr<CharacterParty> {
         const std::string text = Files::ReadText(path);
-        if (!IsBlank(text)) {
-            try {
-                holder.Value = RecordJson::FromJsonShared<CharacterParty>(text);
+        return IsBlank(text) ? nullptr : RecordJson::FromJsonShared<CharacterParty>(text);
+    };
+    if (Files::FileExists(path)) {
+        try {
+            if ((holder.Value = read())) {
                 return;
-            } catch (const engine::InvalidJsonError&) {
-                Report(InvalidCharacterPartyException(userId, std::current_exception()), userId);
-                // Kept for support: the fresh party below replaces the file.
+            }
+        } catch (const engine::InvalidJsonError&) {
+            Report(InvalidCharacterPartyException(userId, std::current_exception()), userId);
+            // The previous save knows the party's characters and active one.
+            if (Files::FileExists(Files::BackupPathOf(path))) {
+                const Path aside = Files::CreateUniqueFile(TemporaryFolder(), ".damaged");
+                Files::RestoreFromBackup(path, aside);
+                Debug::LogFormat("Restored {0} from its backup; the damaged file is kept as {1}", path.string(),
+                                 aside.string());
+                try {
+                    if ((holder.Value = read())) {
+                        return;
+                    }
+                } catch (const engine::InvalidJsonError&) {
+                    Report(InvalidCharacterPartyException(userId, std::current_exception()), userId);
+                }
+            }
+            // Kept for support: the fresh party below replaces the file.
+            if (Files::FileExists(path)) {
                 Files::Move(path, Path(path.string() + ".corrupt"));
             }
         }
@@ -416,7 +434,10 @@ void VaultreachFileManager::SaveCharacterParty(const std::shared_ptr<CharacterPa
     if (!party || !Files::FolderExists(CharacterFolder())) {
         return;
     }
-    AtomicSave(_CharacterPartyFileLock, CharacterFolder() / kPartyFile, party, false);
+    // The previous file stays as the backup a damaged party is restored from.
+    const std::string text = RecordJson::ToJson(*party);
+    const Guard guard(_CharacterPartyFileLock);
+    Files::ReplaceWithBackup(CharacterFolder() / kPartyFile, text);
 }
 
 void VaultreachFileManager::SavePlayerCharacter(const std::shared_ptr<PlayerCharacter>& pc) {
