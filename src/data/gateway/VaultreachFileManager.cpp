@@ -205,8 +205,8 @@ void VaultreachFileManager::LoadCharacterParty(CharacterPartyVariable& holder, c
             if (Files::FileExists(Files::BackupPathOf(path))) {
                 const Path aside = Files::CreateUniqueFile(TemporaryFolder(), ".damaged");
                 Files::RestoreFromBackup(path, aside);
-                Debug::LogFormat("Restored {0} from its backup; the damaged file is kept as {1}", path.string(),
-                                 aside.string());
+                Debug::LogFormat("Restored {0} from its backup; the damaged file is kept as {1}",
+                                 path.string(), aside.string());
                 try {
                     if ((holder.Value = read())) {
                         return;

@@ -41,7 +41,8 @@ class CharacterRunsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         root = fs::temp_directory_path() /
-               ("vr-character-runs-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("vr-character-runs-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root);
         fs::create_directories(root);
         data = root / "data";
@@ -55,11 +56,11 @@ protected:
     // Runs the game once with a script from this folder; the log of the run.
     std::string Run(const std::string& script, int* exitCode = nullptr) {
         const fs::path log = root / (script + "-" + std::to_string(++runs) + ".log");
-        const std::string command = "cd '" + root.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
-                                    std::string(VR_EXECUTABLE) + "' --headless --assets '" +
-                                    std::string(VR_ASSETS_DIR) + "' --data-dir '" + data.string() +
-                                    "' --script '" + std::string(VR_SCRIPTS_DIR) + "/" + script + ".json' > '" +
-                                    log.string() + "' 2>&1";
+        const std::string command =
+            "cd '" + root.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
+            std::string(VR_EXECUTABLE) + "' --headless --assets '" + std::string(VR_ASSETS_DIR) +
+            "' --data-dir '" + data.string() + "' --script '" + std::string(VR_SCRIPTS_DIR) + "/" + script +
+            ".json' > '" + log.string() + "' 2>&1";
         const int status = std::system(command.c_str());
         const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         if (exitCode) {
@@ -108,10 +109,25 @@ TEST_F(CharacterRunsTest, AFirstRunWritesTheFirstCharacterAndThePartyAndTheNextR
     EXPECT_EQ(pc["enchants"][1]["Amount"], 5);
     EXPECT_EQ(pc["enchants"][2]["Stat"], 1);
     EXPECT_EQ(pc["enchants"][2]["Amount"], 1);
-    for (const char* key : {"tutorialStatus", "PP2x", "LastActivatedDate", "ManaInfo", "StaminaInfo", "PPBalance",
-                            "goldEarned", "bonusGear", "moves", "questBranches", "CurrentQuestBranch",
-                            "activePotions", "inventoryPotions", "activatedUpgrades", "purchasedChests",
-                            "earnedQuestingRewards", "earnedAuthoredDrops", "notifications", "moveLevelsOnPrestige",
+    for (const char* key : {"tutorialStatus",
+                            "PP2x",
+                            "LastActivatedDate",
+                            "ManaInfo",
+                            "StaminaInfo",
+                            "PPBalance",
+                            "goldEarned",
+                            "bonusGear",
+                            "moves",
+                            "questBranches",
+                            "CurrentQuestBranch",
+                            "activePotions",
+                            "inventoryPotions",
+                            "activatedUpgrades",
+                            "purchasedChests",
+                            "earnedQuestingRewards",
+                            "earnedAuthoredDrops",
+                            "notifications",
+                            "moveLevelsOnPrestige",
                             "StatsOnPrestige"}) {
         EXPECT_TRUE(pc.contains(key)) << key;
     }
@@ -153,7 +169,8 @@ TEST_F(CharacterRunsTest, ResetGameConfirmedStartsAgainAsAFirstRun) {
     EXPECT_EQ(Count(log, "LaunchFTUE"), 1) << "the reset takes the first-run path";
     const nlohmann::json after = ReadJson(Character("PlayerCharacter1.json"));
     EXPECT_NE(after["enchants"][0]["UniqueId"], before["enchants"][0]["UniqueId"]) << "a new first character";
-    EXPECT_EQ(ReadJson(Character("PlayerCharacterParty.json"))["ActivePlayerCharacterId"], "PlayerCharacter1");
+    EXPECT_EQ(ReadJson(Character("PlayerCharacterParty.json"))["ActivePlayerCharacterId"],
+              "PlayerCharacter1");
 }
 
 TEST_F(CharacterRunsTest, ClearGameDataCacheEmptiesTheCacheAndLoadsThePackagedDataAgain) {
