@@ -153,6 +153,7 @@ int PlayerCharacterTracker::ListenerCount() {
 }
 
 void PlayerCharacterTracker::Bind(engine::AssetBinder& b) {
+    Moves.Bind(b);
     b.Field("CurrentDataSource", CurrentDataSource);
     b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
     b.Field("SO_NewInactiveCharacter", SO_NewInactiveCharacter);
@@ -389,7 +390,7 @@ float PlayerCharacterTracker::ResourceSpeedFactor(ResourceType type) const {
 void PlayerCharacterTracker::Regenerate(const ResourceInfoVariable* resource, float& accum,
                                         FloatVariable* speedMod, FloatVariable* achieveTime,
                                         ResourceType type, float dt) {
-    ResourceInfo* info = resource ? resource->Value : nullptr;
+    ResourceInfo* info = resource ? resource->Value.get() : nullptr;
     if (!info || !info->unlocked || info->earned >= resource->ComputedMax()) {
         return;
     }

@@ -30,6 +30,7 @@
 #include "framework/Variables.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Task.h"
+#include "progression/MoveLoader.h"
 #include "progression/ResourceInfoVariable.h"
 
 #include <functional>
@@ -62,8 +63,6 @@ struct TrackerNeighbours {
     std::function<void(const std::shared_ptr<PlayerCharacter>&)> UpdateCharacterAttackFactor;
     std::function<void(const std::shared_ptr<PlayerCharacter>&)> UpdateCharacterDefenseFactor;
     std::function<void()> ResetCombatStats;
-    // The moves: binds a character's saved moves to its class's moves.
-    std::function<void(const std::shared_ptr<PlayerCharacter>&)> LoadCharacterMoves;
     // Gear made from the catalogue entry of that slot and id, or none.
     std::function<std::shared_ptr<InstancedItem>(LootSlot, const std::string& idKey, std::int32_t tier,
                                                  Rarity rarity, std::int32_t level)>
@@ -101,6 +100,8 @@ public:
     void Bind(engine::AssetBinder& binder) override;
 
     TrackerNeighbours Neighbours;
+    // Binds each character's saved moves to its class's moves.
+    MoveLoader Moves;
 
     // Own state.
     std::int32_t GoldPerInterval = 0;

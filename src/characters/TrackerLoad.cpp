@@ -189,8 +189,8 @@ engine::Task<void> PlayerCharacterTracker::UpdateGameFromPlayerCharacter() {
         }
         pc->IsActive = pc == active;
         BindClassAndRace(*pc);
-        if (Neighbours.LoadCharacterMoves && pc->CharClass) {
-            Neighbours.LoadCharacterMoves(pc);
+        if (pc->CharClass) {
+            Moves.LoadCharacterMoves(pc);
         }
         Debug::LogFormat("Moves and Upgrades Processed for {0}", pc->DisplayName);
     }
@@ -199,7 +199,7 @@ engine::Task<void> PlayerCharacterTracker::UpdateGameFromPlayerCharacter() {
         ManaSpeedMod->Value = ClassView::Of(active->CharClass.get()).ManaSpeedMod;
     }
     if (SO_ResourceInfo_Mana) {
-        SO_ResourceInfo_Mana->Value = &active->ManaInfo;
+        SO_ResourceInfo_Mana->Value = std::shared_ptr<ResourceInfo>(active, &active->ManaInfo);
     }
     if (ResourceUpdatedGameEvent) {
         ResourceUpdatedGameEvent->Raise(ResourceType::Mana);
@@ -209,7 +209,7 @@ engine::Task<void> PlayerCharacterTracker::UpdateGameFromPlayerCharacter() {
         StaminaSpeedMod->Value = ClassView::Of(active->CharClass.get()).StaminaSpeedMod;
     }
     if (SO_ResourceInfo_Stanima) {
-        SO_ResourceInfo_Stanima->Value = &active->StaminaInfo;
+        SO_ResourceInfo_Stanima->Value = std::shared_ptr<ResourceInfo>(active, &active->StaminaInfo);
     }
     if (ResourceUpdatedGameEvent) {
         ResourceUpdatedGameEvent->Raise(ResourceType::Stamina);

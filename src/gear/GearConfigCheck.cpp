@@ -2,6 +2,7 @@
 
 #include "common/Debug.h"
 #include "data/catalogue/records/VersionConfig.h"
+#include "platform/engine/Asset.h"
 
 #include <map>
 
@@ -68,6 +69,30 @@ std::vector<std::string> CheckGearConfigRows(const VersionConfig* version, const
         Debug::LogError(problem);
     }
     return problems;
+}
+
+void GearConfigChecker::Bind(engine::AssetBinder& b) {
+    b.Field("SO_VersionConfig", SO_VersionConfig);
+    b.Field("SO_DropConfig", SO_DropConfig);
+    b.Field("SE_CoreGameDataLoaded", SE_CoreGameDataLoaded);
+}
+
+void GearConfigChecker::OnEnable() {
+    CoreGameDataLoadedEvent.AddListener<&GearConfigChecker::OnCoreGameDataLoaded>(this);
+    SE_CoreGameDataLoaded->RegisterListener(loaded_.Get(SE_CoreGameDataLoaded, CoreGameDataLoadedEvent));
+}
+
+void GearConfigChecker::OnDisable() {
+    SE_CoreGameDataLoaded->UnregisterListener(loaded_.Get(SE_CoreGameDataLoaded, CoreGameDataLoadedEvent));
+    CoreGameDataLoadedEvent.RemoveListener<&GearConfigChecker::OnCoreGameDataLoaded>(this);
+}
+
+void GearConfigChecker::OnCoreGameDataLoaded() {
+    problems_ = CheckGearConfigRows(SO_VersionConfig ? SO_VersionConfig->Value.get() : nullptr,
+                                    SO_DropConfig ? SO_DropConfig->Value.get() : nullptr);
+    if (problems_.empty()) {
+        Debug::Log("Gear and enchant configuration rows checked");
+    }
 }
 
 }  // namespace vr

@@ -16,6 +16,7 @@
 #include "characters/PlayerCharacterTracker.h"
 #include "common/AnalyticsManager.h"
 #include "data/catalogue/CatalogueInstaller.h"
+#include "progression/ProgressionInstaller.h"
 #include "data/catalogue/CoreDataManager.h"
 #include "data/gateway/GatewayRoot.h"
 #include "data/gateway/JsonMixedSODataSource.h"
@@ -69,6 +70,7 @@ GameRoot::GameRoot(const Options& options) : options_(options) {
     AddNavigationAliases(aliases_);
     AddConnectivityAssetAliases(aliases_);
     AddCharacterAliases(aliases_);
+    AddProgressionAliases(aliases_);
     GatewayRoot::Installed gateway = GatewayRoot::Install(*engine_, *cloud_, aliases_);
     auto catalogue = InstallCatalogue(*engine_, *cloud_, aliases_);
     gateway.Gateway.SetPlayerStateCatalogue(CharacterCatalogueLookups(engine_->Assets()));
@@ -109,6 +111,7 @@ GameRoot::GameRoot(const Options& options) : options_(options) {
     installed.Lifecycle->CharacterTracker = engine::Handle<WhileYouWereAwayCalculator>(&tracker);
     InstallReachability(*engine_, binder);
     InstallCommonServices(*engine_, aliases_, app_->AssetsFolder());
+    InstallProgression(*engine_, binder);
 
     engine_->LoadScene();
     app_->ReportLaunch();

@@ -8,6 +8,16 @@
 
 namespace vr {
 
+void ResourceInfoVariable::SetFrom(const std::shared_ptr<PlayerCharacter>& character) {
+    if (!character) {
+        Value.reset();
+        return;
+    }
+    ResourceInfo& record =
+        ResourceType == vr::ResourceType::Stamina ? character->StaminaInfo : character->ManaInfo;
+    Value = std::shared_ptr<ResourceInfo>(character, &record);
+}
+
 std::int32_t ResourceInfoVariable::ComputedMax() const {
     if (!Value || !SO_CharacterParty || !SO_CharacterParty->Value) {
         return 0;

@@ -31,12 +31,16 @@ class ResourceInfoVariable : public engine::Asset {
 public:
     using ActiveCharacterVariable = ValueVariable<std::shared_ptr<PlayerCharacter>>;
 
-    // Not saved; none until a character is loaded.
-    ResourceInfo* Value = nullptr;
+    // Not saved; none until a character is loaded. It shares ownership of
+    // its character, so the record outlives a character that is replaced.
+    std::shared_ptr<ResourceInfo> Value;
     vr::ResourceType ResourceType = vr::ResourceType::Mana;
     const IResourceCapSpecials* SO_SpecialsCalculator = nullptr;
     CharacterPartyVariable* SO_CharacterParty = nullptr;
     ActiveCharacterVariable* SO_ActivePlayerCharacter = nullptr;
+
+    // Points Value at that character's record of this resource (none: none).
+    void SetFrom(const std::shared_ptr<PlayerCharacter>& character);
 
     // max + the party's cap buff + the active character's class cap buff +
     // the special power's bonus, in wrapping 32-bit arithmetic; 0 without a
@@ -51,6 +55,13 @@ public:
     ResourceAllocationType CurrentAllocationType = ResourceAllocationType::Numerical;
     ResourceAmountType CurrentSelection = ResourceAmountType::One;
     NumericalResourceAmountType CurrentNumericalSelection = NumericalResourceAmountType::One;
+
+    // The three choices of the player settings.
+    void CopyFrom(const VaultreachPlayerSettings& settings) {
+        CurrentAllocationType = settings.ResourceAllocationType;
+        CurrentSelection = settings.ResourceAllocationAmount;
+        CurrentNumericalSelection = settings.NumericalResourceAllocAmount;
+    }
 
     // The points one tap allocates from that balance: 1, 10, 50, 100, 10 %
     // or 50 % (floored), or the whole balance; 0 for an unknown type.

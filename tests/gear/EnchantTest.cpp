@@ -3,7 +3,10 @@
 
 #include "data/catalogue/records/VersionConfig.h"
 #include "loot/records/DropConfig.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Files.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Node.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/RecordJson.h"
 
@@ -169,6 +172,33 @@ TEST(GearConfigCheck, ThePackagedConfigsAreWhole) {
         engine::Files::ReadText(std::string(VR_ASSETS_DIR) + "/v/v1/Conf/d/1/DropConfig.json"));
     ASSERT_TRUE(version && drop);
     EXPECT_EQ(CheckGearConfigRows(&*version, &*drop), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace vr
+
+namespace vr {
+namespace {
+
+TEST(GearConfigChecker, ChecksOnEveryCoreDataLoad) {
+    engine::Engine engine;
+    engine::AssetAliases aliases;
+    engine::AssetBinder binder(engine.Assets(), aliases);
+    engine.LoadScene();
+    engine::Node& node = engine.GetScene().CreateRoot("GearConfigChecker");
+    node.SetActive(false);
+    auto& checker = node.AddComponent<GearConfigChecker>();
+    checker.Bind(binder);
+    node.SetActive(true);
+    checker.SO_DropConfig->Value = std::make_shared<DropConfig>();
+    engine::Log::Capture log;
+    checker.SE_CoreGameDataLoaded->Raise();
+    EXPECT_EQ(checker.Problems().size(), 16u);
+    EXPECT_TRUE(log.Contains("DropConfig.EnchantProbability has no row for Level1"));
+    checker.SO_DropConfig->Value.reset();
+    checker.SE_CoreGameDataLoaded->Raise();
+    EXPECT_TRUE(checker.Problems().empty());
+    engine.GetScene().Clear();
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ protected:
         pc->ManaInfo.earned = earned;
         pc->ManaInfo.max = max;
         tracker->SO_ActivePlayerCharacter->Value = pc;
-        tracker->SO_ResourceInfo_Mana->Value = &pc->ManaInfo;
+        tracker->SO_ResourceInfo_Mana->Value = std::shared_ptr<ResourceInfo>(pc, &pc->ManaInfo);
         tracker->SO_ResourceInfo_Mana->SO_CharacterParty = tracker->SO_CharacterParty;
         tracker->SO_ResourceInfo_Mana->SO_ActivePlayerCharacter = tracker->SO_ActivePlayerCharacter;
         return pc;
