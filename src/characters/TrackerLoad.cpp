@@ -9,6 +9,7 @@
 #include "characters/ClassView.h"
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
+#include "common/BlankText.h"
 #include "common/Debug.h"
 #include "data/gateway/IDataSource.h"
 #include "platform/engine/Engine.h"
@@ -22,10 +23,6 @@
 namespace vr {
 
 namespace {
-
-bool IsBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
 
 // The holder of a counter that lives inside the character: the same object,
 // kept alive by the character.
@@ -229,14 +226,14 @@ engine::Task<void> PlayerCharacterTracker::UpdateGameFromPlayerCharacter() {
         if (!item) {
             continue;
         }
-        if (IsBlank(item->UniqueId)) {
+        if (IsBlankText(item->UniqueId)) {
             item->UniqueId = engine::Random::Game().NewGuid();
         }
         item->BaseItem = SO_SlottedGear ? SO_SlottedGear->GetBySlotAndId(item->Slot, item->IdKey) : nullptr;
     }
     AnalyticsLogLoad("Inventory Loaded");
     for (const auto& enchant : active->enchants) {
-        if (enchant && IsBlank(enchant->UniqueId)) {
+        if (enchant && IsBlankText(enchant->UniqueId)) {
             enchant->UniqueId = engine::Random::Game().NewGuid();
         }
     }
@@ -256,15 +253,15 @@ engine::Task<void> PlayerCharacterTracker::UpdateGameFromPlayerCharacter() {
     std::shared_ptr<QuestBranch> branch;
     if (SO_QuestBranches) {
         const auto& branches = *SO_QuestBranches->Values();
-        const std::string wanted = IsBlank(active->CurrentQuestBranch) ? std::string(kStartingQuestBranch)
-                                                                       : active->CurrentQuestBranch;
+        const std::string wanted = IsBlankText(active->CurrentQuestBranch) ? std::string(kStartingQuestBranch)
+                                                                           : active->CurrentQuestBranch;
         for (const auto& b : branches) {
             if (b && b->IdKey == wanted) {
                 branch = b;
                 break;
             }
         }
-        if (!branch && IsBlank(active->CurrentQuestBranch) && !branches.empty()) {
+        if (!branch && IsBlankText(active->CurrentQuestBranch) && !branches.empty()) {
             branch = branches.front();
         }
     }

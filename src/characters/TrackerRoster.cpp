@@ -7,6 +7,7 @@
 #include "characters/records/CharacterKeys.h"
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
+#include "common/BlankText.h"
 #include "common/Debug.h"
 #include "common/EnumNames.h"
 #include "data/gateway/IDataSource.h"
@@ -19,10 +20,6 @@
 namespace vr {
 
 namespace {
-
-bool IsBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
 
 std::string SlotName(LootSlot slot) {
     for (const auto& row : LootSlotNames) {
@@ -187,7 +184,7 @@ engine::Task<bool> PlayerCharacterTracker::CreateNewCharacter(std::shared_ptr<Ra
         Debug::LogError("A character needs a party, a race and a class");
         co_return false;
     }
-    if (IsBlank(characterName)) {
+    if (IsBlankText(characterName)) {
         characterName = chosenRace->DefaultCharNameKey + " " + chosenClass->DefaultCharNameKey;
     }
     std::int32_t most = kMostMembers;

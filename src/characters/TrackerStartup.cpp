@@ -10,6 +10,7 @@
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
 #include "common/AnalyticsManager.h"
+#include "common/BlankText.h"
 #include "common/Debug.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
 #include "data/gateway/IDataSource.h"
@@ -25,10 +26,6 @@
 namespace vr {
 
 namespace {
-
-bool IsBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
 
 template <class List>
 auto FindByKey(const List& list, const std::string& key) -> typename List::value_type {
@@ -137,7 +134,7 @@ engine::FireAndForget PlayerCharacterTracker::OnCoreGameDataLoaded() {
     AnalyticsLogLoad("PlayerSettings");
     VaultreachPlayerSettings& settings = *SO_PlayerSettings->Value;
     auto& localization = localisation::Localization::Global();
-    if (IsBlank(settings.CurrentLanguage)) {
+    if (IsBlankText(settings.CurrentLanguage)) {
         settings.CurrentLanguage = localization.CurrentLanguage();
         Debug::Log("Saving Player SEttings");
     } else if (localization.HasLanguage(settings.CurrentLanguage)) {
@@ -251,7 +248,7 @@ void PlayerCharacterTracker::FillEmptyStats(PlayerCharacter& pc) const {
 
 bool PlayerCharacterTracker::CheckActiveCharacterPresent() {
     const std::shared_ptr<CharacterParty> party = Party();
-    if (!party || party->AllCharacters().empty() || !IsBlank(party->ActivePlayerCharacterId)) {
+    if (!party || party->AllCharacters().empty() || !IsBlankText(party->ActivePlayerCharacterId)) {
         return false;
     }
     AnalyticsLogLoad("ForceChooseActiveCharacter");
@@ -283,7 +280,7 @@ void PlayerCharacterTracker::SetActiveCharacter() {
     if (all.empty()) {
         return;
     }
-    if (!IsBlank(party->ActivePlayerCharacterId)) {
+    if (!IsBlankText(party->ActivePlayerCharacterId)) {
         SO_ActivePlayerCharacter->Value = FindByKey(all, party->ActivePlayerCharacterId);
         AnalyticsLogLoad("SetActiveCharacter");
     }
@@ -294,7 +291,7 @@ void PlayerCharacterTracker::SetActiveCharacter() {
                 latest = pc;
             }
         }
-        if (!IsBlank(party->ActivePlayerCharacterId)) {
+        if (!IsBlankText(party->ActivePlayerCharacterId)) {
             Debug::LogWarningFormat("The active character \"{0}\" is not in the party; {1} is taken",
                                     party->ActivePlayerCharacterId, latest ? latest->KeyId : std::string());
         }

@@ -1,17 +1,12 @@
 #include "characters/records/CharacterParty.h"
 
+#include "common/BlankText.h"
 #include "platform/engine/Random.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace vr {
-
-namespace {
-bool IsBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
-}  // namespace
 
 std::vector<std::shared_ptr<PlayerCharacter>> CharacterParty::AllCharacters() const {
     std::vector<std::shared_ptr<PlayerCharacter>> all(heroes);
@@ -80,7 +75,7 @@ void CharacterParty::SetOwnedKeys(const std::vector<std::string>& ids) {
 }
 
 std::shared_ptr<InstancedHunt> CharacterParty::GetCurrentHunt() const {
-    if (!CurrentHunt || IsBlank(CurrentHunt->KeyId)) {
+    if (!CurrentHunt || IsBlankText(CurrentHunt->KeyId)) {
         return nullptr;
     }
     return CurrentHunt;
