@@ -10,6 +10,7 @@
 #include "characters/records/PlayerCharacter.h"
 #include "common/Debug.h"
 #include "data/gateway/IDataSource.h"
+#include "gear/records/GearLootTableItem.h"
 #include "platform/engine/Engine.h"
 #include "questing/records/QuestDifficulty.h"
 
@@ -152,12 +153,14 @@ void PlayerCharacterTracker::OnRequestUpdateCurrentTimescale() {
             }
         }
     }
+    // Party runs are not in this build, so only questing adds boosts and gear.
     float boosts = 0.0f;
-    const float gear = 0.0f;
+    float gear = 0.0f;
     const CombatMode mode = SO_CurrentCombatMode ? SO_CurrentCombatMode->Value() : CombatMode::NonCombat;
     if (mode == CombatMode::Questing) {
         if (const std::shared_ptr<PlayerCharacter> active = Active()) {
             boosts = GameSpeedBoost(*active);
+            gear = GearBoostByBonusType(active->CombinedGearLoadout(), PartyBonusType::GameSpeed);
         }
     }
     const float tap = 0.0f;

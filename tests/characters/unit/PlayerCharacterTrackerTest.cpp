@@ -2,7 +2,9 @@
 #include "characters/PlayerCharacterTracker.h"
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
+#include "buffs/records/CharacterBoost.h"
 #include "data/gateway/CurrentDataSource.h"
+#include "gear/records/GearLootTableItem.h"
 #include "loot/records/RewardHistory.h"
 #include "loot/records/TypedRewards.h"
 #include "platform/engine/App.h"
@@ -168,6 +170,33 @@ TEST_F(PlayerCharacterTrackerTest, TheTimeScaleIsClampedToItsRange) {
     party->GameSpeedBuff = 0.25f;
     tracker->OnRequestUpdateCurrentTimescale();
     EXPECT_FLOAT_EQ(engine.GetTime().timeScale(), 1.25f);
+}
+
+TEST_F(PlayerCharacterTrackerTest, WhileQuestingTheCharactersGameSpeedBoostAndGearAddToTheSpeed) {
+    auto pc = Member("PlayerCharacter1");
+    tracker->SO_ActivePlayerCharacter->Value = pc;
+    auto boost = std::make_shared<CharacterBoost>();
+    boost->BoostType = BoostType::GameSpeed;
+    boost->Amount = 0.05f;
+    auto owned = std::make_shared<PlayerCharacterBoost>();
+    owned->Boost = boost;
+    owned->CurrentLevel = 4;
+    pc->Boosts = std::make_shared<PlayerCharacterBoosts>();
+    pc->Boosts->Items().push_back(owned);
+    auto catalogue = std::make_shared<GearLootTableItem>();
+    catalogue->PartyBonus = std::make_shared<GearPartyBonus>();
+    catalogue->PartyBonus->BonusType = PartyBonusType::GameSpeed;
+    catalogue->PartyBonus->BonusAmount = 0.1f;
+    auto boots = std::make_shared<InstancedItem>();
+    boots->BaseItem = catalogue;
+    pc->gearLoadout.push_back(boots);
+    tracker->SO_CurrentTimescale->Value = &normal;
+    tracker->SO_CurrentCombatMode->SetValue(CombatMode::Questing);
+    tracker->OnRequestUpdateCurrentTimescale();
+    EXPECT_NEAR(engine.GetTime().timeScale(), 1.3f, 1e-5f);
+    tracker->SO_CurrentCombatMode->SetValue(CombatMode::NonCombat);
+    tracker->OnRequestUpdateCurrentTimescale();
+    EXPECT_FLOAT_EQ(engine.GetTime().timeScale(), 1.0f);
 }
 
 TEST_F(PlayerCharacterTrackerTest, ACloudSaveIsAnsweredOnlyAfterTheCharacterAndThePartyAreSaved) {
