@@ -1,6 +1,8 @@
 #include "characters/CharactersInstaller.h"
 
 #include "app/navigation/NavigationInstaller.h"
+#include "app/ShellModalTemplates.h"
+#include "characters/PendingRewardsConfirm.h"
 #include "characters/PlayerCharacterTracker.h"
 #include "characters/screens/CharacterSummaryScreen.h"
 #include "common/Debug.h"
@@ -101,6 +103,15 @@ PlayerCharacterTracker& InstallCharacterTracker(engine::Engine& engine, const en
     }
     tracker.SO_ResourceInfo_Mana->ResourceType = ResourceType::Mana;
     tracker.SO_ResourceInfo_Stanima->ResourceType = ResourceType::Stamina;
+
+    auto& confirm = node.AddComponent<PendingRewardsConfirm>();
+    engine::AssetBinder forConfirm = binder.ForComponent(confirm.TypeName());
+    confirm.Bind(forConfirm);
+    confirm.ConfirmModal = MakeConfirmationModalTemplate(engine.GetScene(), binder);
+    n.ConfirmDiscardPendingRewards = [asker = engine::Handle<PendingRewardsConfirm>(&confirm)] {
+        PendingRewardsConfirm* live = asker.Get();
+        return live ? live->Ask() : engine::Task<bool>::FromResult(false);
+    };
 
     // The stat engine, on an object of its own.
     engine::Node& statsNode = engine.GetScene().CreateRoot("StatsManager");
