@@ -6,6 +6,9 @@
 #include "common/BlankText.h"
 #include "common/CheckedMath.h"
 #include "common/EnumNames.h"
+#include "common/LocalizedStringExtensions.h"
+#include "messages/records/MessageCategorizer.h"
+#include "platform/localisation/Localization.h"
 #include "data/catalogue/records/GameDataHolders.h"
 #include "platform/cloud/Analytics.h"
 #include "platform/engine/Asset.h"
@@ -48,6 +51,7 @@ void InstancedMoveWidget::Bind(engine::AssetBinder& b) {
     b.Field("SE_RequestUpdateCurrentTimescale", SE_RequestUpdateCurrentTimescale);
     b.Field("SE_CombatModeUpdated", SE_CombatModeUpdated);
     b.Field("SE_RequestPlayButtonTap", SE_RequestPlayButtonTap);
+    b.Field("SE_AddMessageForNotification", SE_AddMessageForNotification);
 }
 
 void InstancedMoveWidget::OnEnable() {
@@ -133,6 +137,32 @@ void InstancedMoveWidget::UnlockResource() {
     ShowAllocated();
 }
 
+bool InstancedMoveWidget::CanPurchaseMove() {
+    if (!instancedMove || !instancedMove->BaseAbility || instancedMove->IsPurchased) {
+        return false;
+    }
+    const AbilityMove& definition = *instancedMove->BaseAbility;
+    if (IsBlankText(definition.RequiresMoveId)) {
+        return true;
+    }
+    const std::shared_ptr<InstancedMove> required = instancedMove->Requires.lock();
+    if (!required || required->CurrentLevel < definition.AtLevel) {
+        return false;
+    }
+    if (SE_AddMessageForNotification) {
+        auto notice = std::make_shared<MessageCategorizer>();
+        notice->Category = MessageCategory::Notification;
+        notice->SubCategory = MessageSubCategory::Move;
+        notice->Trigger = MessageTrigger::Available;
+        notice->DisplayReferenceId = definition.KeyId;
+        notice->replacements.push_back(
+            {"move", localisation::Localization::Global().GetTranslation(
+                         LocalizedStringExtensions::ToI2LocalizationTerm(definition.DisplayNameKey))});
+        SE_AddMessageForNotification->Raise(notice);
+    }
+    return true;
+}
+
 void InstancedMoveWidget::RaiseLevelGained() {
     if (SE_RequestIncrementMetricCategory) {
         SE_RequestIncrementMetricCategory->Raise(MetricCategory::MoveLevels, 1);
@@ -204,6 +234,10 @@ void InstancedMoveWidget::Tick(float deltaTime) {
     }
     InstancedMove& move = *instancedMove;
     if (!move.IsUnlocked || move.ResourceAllocated <= 0) {
+        if (!purchaseButtonInitialized && CanPurchaseMove()) {
+            purchaseButtonInitialized = true;
+            ShowPurchaseButton();
+        }
         return;
     }
     accumulatedTime += deltaTime;

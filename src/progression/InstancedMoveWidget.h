@@ -8,8 +8,9 @@
 //
 // Public interface: MoveIndex (set on the row), OnMoveLoaded (heard on
 // MoveLoadedGameEvent), Reset (heard on SE_RequestResetMoves),
-// OnAddResourceClicked (the add button), GetIsUnlockled, Tick (the frame's
-// scaled delta; Update calls it).
+// OnAddResourceClicked (the add button), GetIsUnlockled, CanPurchaseMove, Tick
+// (the frame's scaled delta; Update calls it). Buying with gold comes with the
+// purchase handling.
 //
 // Guarantees: a move gains at most one level per frame and the surplus time
 // of that frame is dropped; nothing levels without a loaded move, an active
@@ -56,6 +57,7 @@ public:
     GameEvent* SE_RequestUpdateCurrentTimescale = nullptr;
     GameEvent* SE_CombatModeUpdated = nullptr;
     GameEvent* SE_RequestPlayButtonTap = nullptr;
+    GameEventOfMessageCategorizer* SE_AddMessageForNotification = nullptr;
 
     CueEventOfIntAndInstancedMove MoveLoadedEvent;
     CueEvent RequestResetMovesEvent;
@@ -68,6 +70,10 @@ public:
     bool GetIsUnlockled();
     void UnlockResource();
     void OnAddResourceClicked();
+    // Not bought yet and its prerequisite reached (or none); a prerequisite
+    // reached posts the move-available notice on each call. A required move
+    // the character lacks keeps the move from being bought.
+    bool CanPurchaseMove();
     void Tick(float deltaTime);
 
     const std::shared_ptr<InstancedMove>& Move() const { return instancedMove; }
@@ -85,6 +91,7 @@ protected:
     virtual void ShowLevel() {}
     virtual void ShowProgress(float /*fraction*/) {}
     virtual void ShowAllocated() {}
+    virtual void ShowPurchaseButton() {}
 
 private:
     const BaseStat* CurrentDexStat() const;

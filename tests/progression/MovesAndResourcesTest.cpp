@@ -1,6 +1,7 @@
 #include "ProgressionFixture.h"
 #include "common/Debug.h"
 #include "platform/engine/Log.h"
+#include "messages/records/MessageCategorizer.h"
 #include "progression/InstancedMoveWidget.h"
 #include "progression/MoveLoader.h"
 #include "progression/ResourceAllocationHandlers.h"
@@ -288,6 +289,32 @@ TEST_F(MoveRowTest, AFreeMoveUnlocksItselfAndItsResource) {
     EXPECT_TRUE(row.GetIsUnlockled());
     EXPECT_TRUE(move->IsUnlocked);
     EXPECT_TRUE(character->StaminaInfo.unlocked);
+}
+
+TEST_F(MoveRowTest, AChainedMoveBecomesPurchasableOnceItsPrerequisiteLevelIsReached) {
+    auto first = MoveDefinition("First", 10, ResourceType::Stamina);
+    auto second = MoveDefinition("Second", 20);
+    second->RequiresMoveId = "First";
+    second->AtLevel = 5;
+    second->GoldCost = 10;
+    charClass->Moves = {first, second};
+    character->moves.clear();
+    loader.LoadCharacterMoves();
+    row.MoveIndex = 1;
+    Asset<GameEventIntAndInstancedMove>("MoveLoadedGameEvent").Raise(1, character->moves[1]);
+    Recorder<std::shared_ptr<MessageCategorizer>> notices(
+        Asset<GameEventOfMessageCategorizer>("SE_AddMessageForNotification"));
+    EXPECT_FALSE(row.CanPurchaseMove());
+    character->moves[0]->CurrentLevel = 5;
+    row.Tick(0.1f);
+    row.Tick(0.1f);
+    ASSERT_EQ(notices.raises.size(), 1u);
+    const auto& notice = std::get<0>(notices.raises[0]);
+    EXPECT_EQ(notice->Category, MessageCategory::Notification);
+    EXPECT_EQ(notice->SubCategory, MessageSubCategory::Move);
+    EXPECT_EQ(notice->DisplayReferenceId, "Second");
+    character->moves[1]->IsPurchased = true;
+    EXPECT_FALSE(row.CanPurchaseMove());
 }
 
 TEST(StatTables, EveryStatHasItsColourIconAndTerm) {
