@@ -1,3 +1,4 @@
+#include "characters/records/ActiveCharacterReadings.h"
 #include "characters/records/CharacterKeys.h"
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
@@ -106,6 +107,28 @@ TEST(PlayerCharacterRules, TheAvatarAddressNamesRaceClassAndGender) {
     EXPECT_EQ(pc.AvatarFilename(), "Human Warrior Male");
     pc.GenderFemale = true;
     EXPECT_EQ(pc.AvatarFilename(), "Human Warrior Female");
+}
+
+TEST(ActiveCharacterReadings, EmptyWithoutACharacterOrAClassAndTheHeroClassBonusesOtherwise) {
+    EXPECT_EQ(PortraitFilename(nullptr), "");
+    EXPECT_EQ(ManaBuff(nullptr), 0);
+    auto hero = std::make_shared<PlayerCharacter>();
+    hero->CharRaceKeyid = "Elf";
+    hero->CharClassKeyId = "Paladin";
+    EXPECT_EQ(PortraitFilename(hero), "Elf Paladin Male");
+    EXPECT_TRUE(BaseClassStats(hero).empty());
+    auto heroClass = std::make_shared<HeroClass>();
+    heroClass->ManaCapBuff = 4;
+    heroClass->StaminaCapBuff = 6;
+    heroClass->BaseStats.push_back(BaseLevelingStat(Stat::Str, 3, 1));
+    hero->CharClass = heroClass;
+    EXPECT_EQ(ManaBuff(hero), 4);
+    EXPECT_EQ(StaminaBuff(hero), 6);
+    EXPECT_EQ(BaseClassStats(hero).size(), 1u);
+    auto member = std::make_shared<CharacterClass>();
+    member->BaseStats.push_back(BaseLevelingStat(Stat::Str, 3, 1));
+    hero->CharClass = member;
+    EXPECT_EQ(ManaBuff(hero), 0) << "a character class gives no cap bonus";
 }
 
 struct KeyCase {
