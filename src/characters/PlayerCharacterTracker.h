@@ -134,6 +134,8 @@ public:
     BoolVariable* SO_AlreadyShownLevelMessage = nullptr;
     IntVariable* SO_WhileYouWereAwaySeconds = nullptr;
     InstancedDungeonVariable* SO_CurrentDungeon = nullptr;
+    InstancedEventDungeonVariable* SO_CurrentEventDungeon = nullptr;
+    TowerCombatStatusVariable* SO_TowerCombatStatus = nullptr;
     PartyDungeonsVariable* SO_PartyDungeons = nullptr;
     RewardHistoryVariable* SO_RewardHistory = nullptr;
     RewardHistoryVariable* SO_DailyRollRewardHistory = nullptr;

@@ -10,10 +10,14 @@
 #include "characters/records/PlayerCharacter.h"
 #include "common/Debug.h"
 #include "data/gateway/IDataSource.h"
+#include "dungeons/records/InstancedDungeon.h"
+#include "events/records/InstancedEventDungeon.h"
 #include "gear/records/GearLootTableItem.h"
+#include "tower/records/TowerCombatStatus.h"
 #include "platform/engine/Engine.h"
 #include "questing/records/QuestDifficulty.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vr {
@@ -30,6 +34,35 @@ float GameSpeedBoost(const PlayerCharacter& pc) {
         }
     }
     return 0.0f;
+}
+
+float GameSpeedGear(const PlayerCharacter& pc) {
+    return GearBoostByBonusType(pc.CombinedGearLoadout(), PartyBonusType::GameSpeed);
+}
+
+// A run member counts while its hit points last.
+bool IsAlive(const std::vector<BaseStat>& stats) {
+    return std::any_of(stats.begin(), stats.end(),
+                       [](const BaseStat& s) { return s.Stat == Stat::HP && s.combatValue > 0; });
+}
+
+// The living members' boosts and gear; a member without a boosts record adds
+// its gear only where `gearWithoutBoosts` says so.
+template <class Member>
+void AddRunMembers(const std::vector<std::shared_ptr<Member>>& members, bool gearWithoutBoosts, float& boosts,
+                   float& gear) {
+    for (const auto& member : members) {
+        if (!member || !member->Character || !IsAlive(member->stats)) {
+            continue;
+        }
+        const PlayerCharacter& pc = *member->Character;
+        if (pc.Boosts) {
+            boosts += GameSpeedBoost(pc);
+            gear += GameSpeedGear(pc);
+        } else if (gearWithoutBoosts) {
+            gear += GameSpeedGear(pc);
+        }
+    }
 }
 
 }  // namespace
@@ -153,15 +186,21 @@ void PlayerCharacterTracker::OnRequestUpdateCurrentTimescale() {
             }
         }
     }
-    // Party runs are not in this build, so only questing adds boosts and gear.
     float boosts = 0.0f;
     float gear = 0.0f;
     const CombatMode mode = SO_CurrentCombatMode ? SO_CurrentCombatMode->Value() : CombatMode::NonCombat;
     if (mode == CombatMode::Questing) {
         if (const std::shared_ptr<PlayerCharacter> active = Active()) {
             boosts = GameSpeedBoost(*active);
-            gear = GearBoostByBonusType(active->CombinedGearLoadout(), PartyBonusType::GameSpeed);
+            gear = GameSpeedGear(*active);
         }
+    } else if (mode == CombatMode::Vaultreach && SO_CurrentDungeon && SO_CurrentDungeon->Value) {
+        AddRunMembers(SO_CurrentDungeon->Value->dungeonPartyMembers, false, boosts, gear);
+    } else if (mode == CombatMode::EventVaultreach && SO_CurrentEventDungeon &&
+               SO_CurrentEventDungeon->Value) {
+        AddRunMembers(SO_CurrentEventDungeon->Value->dungeonPartyMembers, true, boosts, gear);
+    } else if (mode == CombatMode::Tower && SO_TowerCombatStatus) {
+        AddRunMembers(SO_TowerCombatStatus->Value()->partyMembers, false, boosts, gear);
     }
     const float tap = 0.0f;
     float scale = (party ? party->GameSpeedBuff : 0.0f) + setting->TimescaleAmount;

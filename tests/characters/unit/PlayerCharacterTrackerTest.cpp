@@ -4,6 +4,8 @@
 #include "characters/records/PlayerCharacter.h"
 #include "buffs/records/CharacterBoost.h"
 #include "data/gateway/CurrentDataSource.h"
+#include "dungeons/records/InstancedDungeon.h"
+#include "events/records/InstancedEventDungeon.h"
 #include "gear/records/GearLootTableItem.h"
 #include "loot/records/RewardHistory.h"
 #include "loot/records/TypedRewards.h"
@@ -197,6 +199,42 @@ TEST_F(PlayerCharacterTrackerTest, WhileQuestingTheCharactersGameSpeedBoostAndGe
     tracker->SO_CurrentCombatMode->SetValue(CombatMode::NonCombat);
     tracker->OnRequestUpdateCurrentTimescale();
     EXPECT_FLOAT_EQ(engine.GetTime().timeScale(), 1.0f);
+}
+
+TEST_F(PlayerCharacterTrackerTest, InARunOnlyLivingMembersCountAndOnlyEventRunsCountGearWithoutBoosts) {
+    auto catalogue = std::make_shared<GearLootTableItem>();
+    catalogue->PartyBonus = std::make_shared<GearPartyBonus>();
+    catalogue->PartyBonus->BonusType = PartyBonusType::GameSpeed;
+    catalogue->PartyBonus->BonusAmount = 0.1f;
+    const auto member = [&catalogue](bool alive, bool boosts) {
+        auto pc = std::make_shared<PlayerCharacter>();
+        auto item = std::make_shared<InstancedItem>();
+        item->BaseItem = catalogue;
+        pc->gearLoadout.push_back(item);
+        if (boosts) {
+            pc->Boosts = std::make_shared<PlayerCharacterBoosts>();
+        }
+        auto runMember = std::make_shared<DungeonPartyMember>();
+        runMember->Character = pc;
+        BaseStat hp;
+        hp.Stat = Stat::HP;
+        hp.combatValue = alive ? 40 : 0;
+        runMember->stats.push_back(hp);
+        return runMember;
+    };
+    auto run = std::make_shared<InstancedDungeon>();
+    run->dungeonPartyMembers = {member(true, true), member(false, true), member(true, false)};
+    tracker->SO_CurrentDungeon->Value = run;
+    tracker->SO_CurrentTimescale->Value = &normal;
+    tracker->SO_CurrentCombatMode->SetValue(CombatMode::Vaultreach);
+    tracker->OnRequestUpdateCurrentTimescale();
+    EXPECT_NEAR(engine.GetTime().timeScale(), 1.1f, 1e-5f);
+    auto eventRun = std::make_shared<InstancedEventDungeon>();
+    eventRun->dungeonPartyMembers = run->dungeonPartyMembers;
+    tracker->SO_CurrentEventDungeon->Value = eventRun;
+    tracker->SO_CurrentCombatMode->SetValue(CombatMode::EventVaultreach);
+    tracker->OnRequestUpdateCurrentTimescale();
+    EXPECT_NEAR(engine.GetTime().timeScale(), 1.2f, 1e-5f);
 }
 
 TEST_F(PlayerCharacterTrackerTest, ACloudSaveIsAnsweredOnlyAfterTheCharacterAndThePartyAreSaved) {
