@@ -169,6 +169,8 @@ void PlayerCharacterTracker::Bind(engine::AssetBinder& b) {
     b.Field("SO_CurrentDungeon", SO_CurrentDungeon);
     b.Field("SO_CurrentEventDungeon", SO_CurrentEventDungeon);
     b.Field("SO_TowerCombatStatus", SO_TowerCombatStatus);
+    b.Field("SO_DungeonEvents", SO_DungeonEvents);
+    b.Field("SO_PlayerEventStatus", SO_PlayerEventStatus);
     b.Field("SO_PartyDungeons", SO_PartyDungeons);
     b.Field("SO_RewardHistory", SO_RewardHistory);
     b.Field("SO_DailyRollRewardHistory", SO_DailyRollRewardHistory);

@@ -22,6 +22,7 @@
 #include "app/records/VaultreachPlayerSettings.h"
 #include "data/catalogue/records/GameDataHolders.h"
 #include "data/gateway/VaultreachFileManager.h"
+#include "events/records/EventHolders.h"
 #include "framework/CombatModeVariable.h"
 #include "framework/GameEvent.h"
 #include "framework/GameEventAliases.h"
@@ -136,6 +137,8 @@ public:
     InstancedDungeonVariable* SO_CurrentDungeon = nullptr;
     InstancedEventDungeonVariable* SO_CurrentEventDungeon = nullptr;
     TowerCombatStatusVariable* SO_TowerCombatStatus = nullptr;
+    DungeonEventListVariable* SO_DungeonEvents = nullptr;
+    PlayerEventStatusVariable* SO_PlayerEventStatus = nullptr;
     PartyDungeonsVariable* SO_PartyDungeons = nullptr;
     RewardHistoryVariable* SO_RewardHistory = nullptr;
     RewardHistoryVariable* SO_DailyRollRewardHistory = nullptr;

@@ -381,9 +381,12 @@ engine::Task<void> PlayerCharacterTracker::UpdateGameFromPlayerCharacter() {
     if (Neighbours.ShowMainScreen) {
         Neighbours.ShowMainScreen();
     }
-    if (!active->tutorialStatus.LearnedMove() && party->AllCharacters().size() >= 2) {
-        if (SE_RequestSetSubscreenByName) {
+    if (SE_RequestSetSubscreenByName) {
+        if (!active->tutorialStatus.LearnedMove() && party->AllCharacters().size() >= 2) {
             SE_RequestSetSubscreenByName->Raise(SubscreenName::CharacterScreen);
+        } else if (SO_DungeonEvents && SO_DungeonEvents->CurrentEvent() && SO_PlayerEventStatus &&
+                   SO_PlayerEventStatus->PlayerEvent) {
+            SE_RequestSetSubscreenByName->Raise(SubscreenName::EventsScreen);
         }
     }
     pendingCloudSave = false;
