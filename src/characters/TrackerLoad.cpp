@@ -398,9 +398,9 @@ engine::Task<void> PlayerCharacterTracker::UpdateGameFromPlayerCharacter() {
 }
 
 engine::Task<void> PlayerCharacterTracker::CalculateWhileYouWereAwayRewards(bool) {
-    // The away gains are not in this build; the seconds are consumed so a
-    // later build never pays them twice.
-    if (SO_WhileYouWereAwaySeconds) {
+    // The away gains are not in this build; once the characters are loaded
+    // the seconds are consumed, so a later build never pays them twice.
+    if (activePlayerInitialized && SO_WhileYouWereAwaySeconds) {
         SO_WhileYouWereAwaySeconds->Value = 0;
     }
     co_return;
