@@ -304,12 +304,13 @@ AppShell InstallAppShell(engine::Engine& engine, const engine::AssetAliases& ali
     updates.AppUpdateModalTemplate = MakeAppUpdateModalTemplate(scene, binder, links);
     shell.Updates = &updates;
 
-    StartupLoadChain& startup = AddBound<StartupLoadChain>(managers, binder);
-    startup.GDPRModalTemplate = MakeGDPRModalTemplate(scene, binder, links);
-    startup.LoadCoreData = std::move(options.LoadCoreData);
-    startup.RetryUnfinishedCoreData = std::move(options.RetryUnfinishedCoreData);
-    startup.ShowFirstScreen = [screen = engine::Handle<engine::Node>(&mainScreen),
-                               start = std::move(options.StartMainScreen)] {
+    auto started = std::make_shared<bool>(false);
+    shell.ShowMainScreen = [screen = engine::Handle<engine::Node>(&mainScreen),
+                            start = std::move(options.StartMainScreen), started] {
+        if (*started) {
+            return;
+        }
+        *started = true;
         if (engine::Node* live = screen.Get()) {
             live->SetActive(true);
         }
@@ -317,7 +318,14 @@ AppShell InstallAppShell(engine::Engine& engine, const engine::AssetAliases& ali
             start();
         }
     };
-    shell.Startup = &startup;
+    if (!options.StartupByCharacterTracker) {
+        StartupLoadChain& startup = AddBound<StartupLoadChain>(managers, binder);
+        startup.GDPRModalTemplate = MakeGDPRModalTemplate(scene, binder, links);
+        startup.LoadCoreData = std::move(options.LoadCoreData);
+        startup.RetryUnfinishedCoreData = std::move(options.RetryUnfinishedCoreData);
+        startup.ShowFirstScreen = shell.ShowMainScreen;
+        shell.Startup = &startup;
+    }
 
     TutorialManager& tutorials = AddBound<TutorialManager>(managers, binder);
     tutorials.TutorialInfoModalPrefab = MakeFTUETutorialInfoTemplate(scene, binder);

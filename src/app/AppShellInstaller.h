@@ -54,6 +54,9 @@ struct AppShellOptions {
     // small settings button that opens it, so a player whose launch stalls
     // still reaches the support upload and the reset.
     ModalTemplate<SettingsModal> SettingsModalTemplate;
+    // The character tracker drives start-up: no start-up step of the shell's
+    // own; the tracker shows the main screen through AppShell::ShowMainScreen.
+    bool StartupByCharacterTracker = false;
 };
 
 struct AppShell {
@@ -66,6 +69,8 @@ struct AppShell {
     AppUpdateManager* Updates = nullptr;
     StartupLoadChain* Startup = nullptr;
     TutorialManager* Tutorials = nullptr;
+    // Shows the main screen and starts it the first time; later calls do nothing.
+    std::function<void()> ShowMainScreen;
 };
 
 AppShell InstallAppShell(engine::Engine& engine, const engine::AssetAliases& aliases,

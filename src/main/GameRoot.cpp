@@ -7,15 +7,20 @@
 #include "app/AppShellInstaller.h"
 #include "app/CommonServicesInstaller.h"
 #include "app/ExternalLinks.h"
+#include "app/GameInit.h"
 #include "app/SettingsScreenInstaller.h"
 #include "app/ShellModalTemplates.h"
 #include "app/connectivity/ConnectivityInstaller.h"
 #include "app/navigation/NavigationInstaller.h"
+#include "characters/CharactersInstaller.h"
+#include "characters/PlayerCharacterTracker.h"
 #include "common/AnalyticsManager.h"
 #include "data/catalogue/CatalogueInstaller.h"
 #include "progression/ProgressionInstaller.h"
 #include "data/catalogue/CoreDataManager.h"
 #include "data/gateway/GatewayRoot.h"
+#include "data/gateway/JsonMixedSODataSource.h"
+#include "data/gateway/PlayerStateCatalogue.h"
 #include "platform/cloud/LocalCloud.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Engine.h"
@@ -81,28 +86,49 @@ void GameRoot::Compose() {
     AddAppAssetAliases(aliases_);
     AddNavigationAliases(aliases_);
     AddConnectivityAssetAliases(aliases_);
+    AddCharacterAliases(aliases_);
     AddProgressionAliases(aliases_);
-    GatewayRoot::Install(*engine_, *cloud_, aliases_);
+    GatewayRoot::Installed gateway = GatewayRoot::Install(*engine_, *cloud_, aliases_);
     auto catalogue = InstallCatalogue(*engine_, *cloud_, aliases_);
+    gateway.Gateway.SetPlayerStateCatalogue(CharacterCatalogueLookups(engine_->Assets()));
 
     AppShellOptions shell;
     shell.Links = ExternalLinks::Configured(app_->AssetsFolder());
     shell.Links.Opener = [](const std::string& url) { services::DeviceServices::Current().OpenURL(url); };
-    shell.LoadCoreData = [manager = &catalogue.Manager] { manager->LoadCoreData(); };
-    shell.RetryUnfinishedCoreData = [manager = &catalogue.Manager] { manager->RetryUnfinishedCoreData(); };
     shell.BuildMainScreen = [this](engine::Node& parent, engine::AssetBinder& binder) {
         NavigationBuildOptions navigation;
-        AddSettingsScreenMaker(navigation, engine::AssetBinder(engine_->Assets(), aliases_),
-                               SettingsOptions());
+        const engine::AssetBinder makers(engine_->Assets(), aliases_);
+        AddSettingsScreenMaker(navigation, makers, SettingsOptions());
+        AddCharacterScreenMaker(navigation, makers);
         BuildMainNavigation(parent, binder, navigation);
     };
     shell.StartMainScreen = [this] { StartMainNavigation(engine_->Assets()); };
     shell.SettingsModalTemplate = MakeSettingsModalTemplate(
         engine_->GetScene(), engine::AssetBinder(engine_->Assets(), aliases_), SettingsOptions());
+    shell.StartupByCharacterTracker = true;
     // After the gateway: the shell's lifecycle finds the sign-in on "GameInit"
     // and starts it at the launch's first resume.
     shell_ = InstallAppShell(*engine_, aliases_, std::move(shell));
     engine::AssetBinder binder(engine_->Assets(), aliases_);
+
+    CharacterTrackerOptions characters;
+    characters.LoadCoreData = [manager = &catalogue.Manager] { manager->LoadCoreData(); };
+    characters.RetryUnfinishedCoreData = [manager = &catalogue.Manager] {
+        manager->RetryUnfinishedCoreData();
+    };
+    characters.ShowMainScreen = shell_.ShowMainScreen;
+    characters.GDPRModal =
+        [consent = MakeGDPRModalTemplate(
+             engine_->GetScene(), binder,
+             &engine_->Assets().GetOrCreate<ExternalLinksAsset>("ExternalLinks").Links)]() -> IModalView* {
+        GDPRModal* modal = consent.Instantiate();
+        if (modal) {
+            modal->UpdateVisual();
+        }
+        return modal;
+    };
+    PlayerCharacterTracker& tracker = InstallCharacterTracker(*engine_, aliases_, std::move(characters));
+    shell_.Lifecycle->CharacterTracker = engine::Handle<WhileYouWereAwayCalculator>(&tracker);
     InstallReachability(*engine_, binder);
     InstallCommonServices(*engine_, aliases_, app_->AssetsFolder());
     InstallProgression(*engine_, binder);

@@ -72,6 +72,28 @@ struct CharacterParty {
     PartyTowerStats towerStats;
     std::vector<std::string> acquiredPartyMoves;
     std::vector<std::shared_ptr<ActivatedUpgrade>> activatedUpgrades;
+    // Run-time cache of ElementBalance.
+    QMBigInteger elementBalance;
+
+    // The heroes, then the members, each in list order.
+    std::vector<std::shared_ptr<PlayerCharacter>> AllCharacters() const;
+    // The five most recently activated characters; equal dates keep the
+    // order of AllCharacters.
+    std::vector<std::shared_ptr<PlayerCharacter>> CurrentParty() const;
+    std::vector<std::shared_ptr<InstancedMove>> CurrentPartyMoves() const;
+    // Earned minus spent, recomputed into one object kept for every reader.
+    const QMBigInteger& ElementBalance();
+    std::int64_t EverleriumBalance() const { return EverleriumEarned - EverleriumSpent; }
+    std::int32_t EveBoltsBalance() const;
+    bool HasAutoEnchant() const;
+    bool OwnsGearItem(const std::string& idKey) const;
+    // Stores the ids without duplicates, first occurrence kept.
+    void SetOwnedKeys(const std::vector<std::string>& ids);
+    // None for a hunt without a key.
+    std::shared_ptr<InstancedHunt> GetCurrentHunt() const;
+    void SetCurrentHunt(std::shared_ptr<InstancedHunt> hunt) { CurrentHunt = std::move(hunt); }
+    // A random 5 to 31 when none or 0 is held.
+    QMBigInteger& CurrentTowerNumber();
 
     template <class V>
     void Fields(V& v) {

@@ -105,6 +105,18 @@ struct PlayerCharacter {
         return combined;
     }
 
+    // "{race} {class} Female|Male": the address of the avatar sprite.
+    std::string AvatarFilename() const;
+    // Earned minus spent; negative when more was spent than earned.
+    BigInteger XPBalance() const;
+    BigInteger GoldBalance() const;
+    std::int64_t TotalMoveLevels() const;
+    // The earned authored-drop ids; the older list is moved into it once.
+    std::vector<std::string>& EarnedQuestingRewards();
+    // Seconds per idle gold coin, 0 for the active character or a party of one.
+    float GetSecsPerGold(std::int32_t baseGoldPerKill, float baseSecsPerKill,
+                         std::int32_t totalPartyMembers) const;
+
     template <class V>
     void Fields(V& v) {
         v("tutorialStatus", tutorialStatus);
@@ -141,6 +153,17 @@ struct PlayerCharacter {
         v("notifications", notifications);
         v("moveLevelsOnPrestige", moveLevelsOnPrestige);
         v("StatsOnPrestige", StatsOnPrestige);
+    }
+};
+
+// Characters are the same character when their keys are equal.
+struct DistinctPlayerCharacterComparer {
+    bool operator()(const std::shared_ptr<PlayerCharacter>& a,
+                    const std::shared_ptr<PlayerCharacter>& b) const {
+        return a == b || (a && b && a->KeyId == b->KeyId);
+    }
+    std::size_t operator()(const std::shared_ptr<PlayerCharacter>& pc) const {
+        return pc ? std::hash<std::string>{}(pc->KeyId) : 0;
     }
 };
 

@@ -203,14 +203,33 @@ void VaultreachFileManager::LoadCharacterParty(CharacterPartyVariable& holder, c
     const Guard guard(_CharacterPartyFileLock);
     Files::CreateFolders(CharacterFolder());
     const Path path = CharacterFolder() / kPartyFile;
-    if (Files::FileExists(path)) {
+    const auto read = [&path]() -> std::shared_ptr<CharacterParty> {
         const std::string text = Files::ReadText(path);
-        if (!IsBlank(text)) {
-            try {
-                holder.Value = RecordJson::FromJsonShared<CharacterParty>(text);
+        return IsBlank(text) ? nullptr : RecordJson::FromJsonShared<CharacterParty>(text);
+    };
+    if (Files::FileExists(path)) {
+        try {
+            if ((holder.Value = read())) {
                 return;
-            } catch (const engine::InvalidJsonError&) {
-                Report(InvalidCharacterPartyException(userId, std::current_exception()), userId);
+            }
+        } catch (const engine::InvalidJsonError&) {
+            Report(InvalidCharacterPartyException(userId, std::current_exception()), userId);
+            // The previous save knows the party's characters and active one.
+            if (Files::FileExists(Files::BackupPathOf(path))) {
+                const Path aside = Files::CreateUniqueFile(TemporaryFolder(), ".damaged");
+                Files::RestoreFromBackup(path, aside);
+                Debug::LogFormat("Restored {0} from its backup; the damaged file is kept as {1}",
+                                 path.string(), aside.string());
+                try {
+                    if ((holder.Value = read())) {
+                        return;
+                    }
+                } catch (const engine::InvalidJsonError&) {
+                    Report(InvalidCharacterPartyException(userId, std::current_exception()), userId);
+                }
+            }
+            // Kept for support: the fresh party below replaces the file.
+            if (Files::FileExists(path)) {
                 KeepAside(path);
             }
         }
@@ -428,7 +447,10 @@ void VaultreachFileManager::SaveCharacterParty(const std::shared_ptr<CharacterPa
     if (!party || !Files::FolderExists(CharacterFolder())) {
         return;
     }
-    AtomicSave(_CharacterPartyFileLock, CharacterFolder() / kPartyFile, party, false);
+    // The previous file stays as the backup a damaged party is restored from.
+    const std::string text = RecordJson::ToJson(*party);
+    const Guard guard(_CharacterPartyFileLock);
+    Files::ReplaceWithBackup(CharacterFolder() / kPartyFile, text);
 }
 
 void VaultreachFileManager::SavePlayerCharacter(const std::shared_ptr<PlayerCharacter>& pc) {
@@ -550,10 +572,17 @@ void VaultreachFileManager::RemovePlayerCharacter(const std::shared_ptr<PlayerCh
         }
         return;
     }
-    const Guard guard(_PlayerCharacterFileLock);
-    const Path path = CharacterPath(*pc);
-    Files::DeleteFile(path);
-    Files::DeleteFile(Files::BackupPathOf(path));
+    {
+        const Guard guard(_PlayerCharacterFileLock);
+        const Path path = CharacterPath(*pc);
+        Files::DeleteFile(path);
+        Files::DeleteFile(Files::BackupPathOf(path));
+    }
+    // A later character given the same key must not inherit these boosts.
+    const Guard guard(_CharacterBoostFileLock);
+    const Path boosts = engine::SafePath::Join(CharacterFolder(), {"Bst", pc->KeyId + "_bst.json"});
+    Files::DeleteFile(boosts);
+    Files::DeleteFile(Files::BackupPathOf(boosts));
 }
 
 void VaultreachFileManager::RemoveCurrentDungeon() {

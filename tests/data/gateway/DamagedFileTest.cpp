@@ -290,12 +290,36 @@ TEST_P(SpecialKindDamageTest, DamagedCharacterWithoutBackupIsNoneWithTwoReports)
     EXPECT_TRUE(Files::FileExists(path)) << "the damaged file stays for the next attempt";
 }
 
+TEST_P(SpecialKindDamageTest, ADamagedPartyIsRestoredFromTheBackupOfItsPreviousSave) {
+    auto party = std::make_shared<CharacterParty>();
+    party->KeyId = "PlayerCharacterParty.json";
+    party->ActivePlayerCharacterId = "older";
+    files.SaveCharacterParty(party);
+    party->ActivePlayerCharacterId = "newer";
+    files.SaveCharacterParty(party);
+    const Path path = CharacterFolder() / "PlayerCharacterParty.json";
+    Damage(path, GetParam());
+    CharacterPartyVariable holder;
+    files.LoadCharacterParty(holder, user);
+    ASSERT_NE(holder.Value, nullptr);
+    if (!IsDamage() || GetParam() == Damage::EmptyObject) {
+        return;
+    }
+    EXPECT_EQ(holder.Value->ActivePlayerCharacterId, "older");
+    EXPECT_FALSE(Files::FileExists(CharacterFolder() / "PlayerCharacterParty.json.corrupt"));
+    CharacterPartyVariable reread;
+    files.LoadCharacterParty(reread, user);
+    EXPECT_EQ(reread.Value->ActivePlayerCharacterId, "older") << "the restored file is the party file again";
+}
+
 TEST_P(SpecialKindDamageTest, DamagedPartyIsKeptAsideAndReplacedByAFreshOne) {
     auto party = std::make_shared<CharacterParty>();
     party->KeyId = "PlayerCharacterParty.json";
     party->ActivePlayerCharacterId = "good";
     files.SaveCharacterParty(party);
     const Path path = CharacterFolder() / "PlayerCharacterParty.json";
+    // Without a backup to restore from.
+    Files::DeleteFile(Files::BackupPathOf(path));
     Damage(path, GetParam());
     const std::string damaged = Files::ReadText(path);
     CharacterPartyVariable holder;

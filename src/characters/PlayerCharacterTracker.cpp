@@ -1,0 +1,475 @@
+#include "characters/PlayerCharacterTracker.h"
+
+#include "characters/records/CharacterParty.h"
+#include "characters/records/PlayerCharacter.h"
+#include "common/Debug.h"
+#include "common/DateTimeOffset.h"
+#include "data/gateway/CurrentDataSource.h"
+#include "data/gateway/FirebasePlayerDataVariable.h"
+#include "data/gateway/IDataSource.h"
+#include "platform/engine/Asset.h"
+#include "platform/engine/Engine.h"
+
+namespace vr {
+
+// One row of the listener table: the event, its response list and the
+// cached listener object, made on first use and kept, so enabling and
+// disabling register and unregister the very same object.
+class PlayerCharacterTracker::ListenerRow {
+public:
+    virtual ~ListenerRow() = default;
+    virtual void Enable() = 0;
+    virtual void Disable() = 0;
+};
+
+namespace {
+using RowBase = PlayerCharacterTracker::ListenerRow;
+
+template <class... Args>
+class Row final : public RowBase {
+public:
+    using Event = BasicGameEvent<Args...>;
+    using Handler = std::function<void(EventParam<Args>...)>;
+
+    Row(Event* const* field, Handler handler) : field_(field), handler_(std::move(handler)) {}
+
+    void Enable() override {
+        Event* event = *field_;
+        handle_ = responses_.AddListener(handler_);
+        if (event) {
+            event->RegisterListener(listener_.Get(event, responses_));
+        }
+    }
+    void Disable() override {
+        Event* event = *field_;
+        if (event) {
+            event->UnregisterListener(listener_.Get(event, responses_));
+        }
+        responses_.RemoveListener(handle_);
+    }
+
+private:
+    Event* const* field_;
+    Handler handler_;
+    ResponseList<Args...> responses_;
+    ResponseHandle handle_;
+    LazyListener<BasicGameEventListener<Args...>> listener_;
+};
+
+}  // namespace
+
+struct PlayerCharacterTracker::Rows {
+    static std::vector<std::unique_ptr<RowBase>> Make(PlayerCharacterTracker& t) {
+        std::vector<std::unique_ptr<RowBase>> rows;
+        const auto add = [&rows](auto* const* field, auto handler) {
+            using Event = std::remove_pointer_t<std::remove_cv_t<std::remove_pointer_t<decltype(field)>>>;
+            rows.push_back(MakeRow(field, std::move(handler), static_cast<Event*>(nullptr)));
+        };
+        const auto unhandled = [&t](const char* name) {
+            return [&t, name](auto&&...) { t.LogUnhandled(name); };
+        };
+        add(&t.SE_CoreGameDataLoaded, [&t] { t.OnCoreGameDataLoaded(); });
+        add(&t.SE_RequestReloadActiveChar, [&t] { t.OnRequestRelaodActiveChar(); });
+        add(&t.SE_RequestCreateHero,
+            [&t](const std::shared_ptr<Race>& race, const std::shared_ptr<HeroClass>& heroClass) {
+                t.CreateNewHero(race, heroClass);
+            });
+        add(&t.SE_ResourceAllocAmountTypeUpdated,
+            [&t](ResourceAmountType amount) { t.OnResourceAllocAmountUpdated(amount); });
+        add(&t.SE_NumericalResourceAllocAmountUpdated,
+            [&t](NumericalResourceAmountType amount) { t.OnNumericalResourceAllocAmountUpdated(amount); });
+        add(&t.SE_Debug_SetCharacterLevel, unhandled("SE_Debug_SetCharacterLevel"));
+        add(&t.SE_SellRewardsForGold, unhandled("SE_SellRewardsForGold"));
+        add(&t.SE_RequestResourceReallocate,
+            [&t](ResourceType type) { t.OnRequestResourceReallocate(type); });
+        // Redeeming a store product here does nothing: the store grants it.
+        add(&t.SE_RequestRedeemIAP, [](const std::shared_ptr<IAPProduct>&, bool) {});
+        add(&t.SE_RequestCurrencyConvert, unhandled("SE_RequestCurrencyConvert"));
+        add(&t.SE_AddProductToCharacter, unhandled("SE_AddProductToCharacter"));
+        add(&t.SE_RequestUpdateCurrentTimescale, [&t] { t.OnRequestUpdateCurrentTimescale(); });
+        add(&t.SE_LanguageSelected, [&t](const std::string& language) { t.OnLanguageSelected(language); });
+        add(&t.SE_UseConsumablePotion, unhandled("SE_UseConsumablePotion"));
+        add(&t.SE_RequestDungeonDrop, unhandled("SE_RequestDungeonDrop"));
+        add(&t.SE_EventDungeonDropRequest, unhandled("SE_EventDungeonDropRequest"));
+        add(&t.SE_RequestTowerDrop, unhandled("SE_RequestTowerDrop"));
+        add(&t.SE_RequestRedeemChestDrop, unhandled("SE_RequestRedeemChestDrop"));
+        add(&t.SE_QuestingAuthoredDropRequest, unhandled("SE_QuestingAuthoredDropRequest"));
+        add(&t.SE_RewardRedeemRequest, unhandled("SE_RewardRedeemRequest"));
+        add(&t.SE_RedeemPendingRewards, unhandled("SE_RedeemPendingRewards"));
+        add(&t.SE_RedeemDungeonRewards, unhandled("SE_RedeemDungeonRewards"));
+        add(&t.SE_AddUpgradeToCharacter, unhandled("SE_AddUpgradeToCharacter"));
+        add(&t.SE_AddPotionToInventory, unhandled("SE_AddPotionToInventory"));
+        add(&t.SE_ActivatePotion, unhandled("SE_ActivatePotion"));
+        add(&t.SE_TowerNumberUpdated, [&t] { t.OnTowerNumberUpdated(); });
+        add(&t.SE_PartyMemberEarnGold, [&t](int amount) { t.OnPartyMemberEarnGold(amount); });
+        add(&t.SE_RequestCharacterCreate, [&t] { t.OnRequestCharacterCreate(); });
+        add(&t.SE_CurrentDebugDifficulty, [&t](DebugDifficulty d) { t.OnDifficultyUpdated(d); });
+        add(&t.DataGatewayInitializedGameEvent, [&t] { t.OnDataGatewayInitialized(); });
+        add(&t.SellItemGameEvent, unhandled("SellItemGameEvent"));
+        add(&t.RedeemDropGameEvent, unhandled("RedeemDropGameEvent"));
+        add(&t.MoveLeveledGameEvent, unhandled("MoveLeveledGameEvent"));
+        add(&t.SE_DebugResetGameEvent, [&t] { t.OnDebugResetGame(); });
+        add(&t.SE_DebugClearCacheGameEvent, [&t] { t.OnClearCachedDataRequested(); });
+        add(&t.SE_ChooseQuestBranchGameEvent,
+            [&t](const std::shared_ptr<QuestBranch>& branch) { t.OnChooseQuestBranch(branch); });
+        add(&t.SO_DropRequestGameEvent, unhandled("SO_DropRequestGameEvent"));
+        add(&t.SE_AddItemToForge, unhandled("SE_AddItemToForge"));
+        add(&t.SE_ForgingItemReset, unhandled("SE_ForgingItemReset"));
+        add(&t.SE_FillCurrentlyForgingItem, unhandled("SE_FillCurrentlyForgingItem"));
+        add(&t.SE_PurchaseRequest, unhandled("SE_PurchaseRequest"));
+        add(&t.SE_RequestPrestige, unhandled("SE_RequestPrestige"));
+        add(&t.SE_PurchasePrestigeLevel, unhandled("SE_PurchasePrestigeLevel"));
+        add(&t.SE_PurchasePrestigeSuccess, unhandled("SE_PurchasePrestigeSuccess"));
+        add(&t.SE_RedeemQuestingRewards, unhandled("SE_RedeemQuestingRewards"));
+        add(&t.SE_RequestCloudSave, [&t] { t.OnRequestCloudSave(); });
+        add(&t.SE_RequestReloadAccount, [&t] { t.OnRequestReloadAccount(); });
+        add(&t.SE_SellDungeonRewards, unhandled("SE_SellDungeonRewards"));
+        add(&t.SE_RedeemEventDungeonRewards, unhandled("SE_RedeemEventDungeonRewards"));
+        add(&t.SE_ActivatePlayerCharacter,
+            [&t](const std::shared_ptr<PlayerCharacter>& pc) { t.OnActivatePlayerCharacter(pc); });
+        add(&t.SE_CollectRewardHistoryItems, unhandled("SE_CollectRewardHistoryItems"));
+        add(&t.SE_RedeemPurchasedChestRewards, unhandled("SE_RedeemPurchasedChestRewards"));
+        add(&t.SE_SellPurchasedChestRewards, unhandled("SE_SellPurchasedChestRewards"));
+        add(&t.SE_SellItemForRenown, unhandled("SE_SellItemForRenown"));
+        add(&t.SE_RequestRedeemMessageRewards, unhandled("SE_RequestRedeemMessageRewards"));
+        add(&t.SE_RequestRemovePlayerCharacter,
+            [&t](const std::shared_ptr<PlayerCharacter>& pc) { t.OnRequestRemovePlayerCharacter(pc); });
+        add(&t.SE_RequestCurrentPPReward, unhandled("SE_RequestCurrentPPReward"));
+        return rows;
+    }
+
+    template <class... Args, class F>
+    static std::unique_ptr<RowBase> MakeRow(BasicGameEvent<Args...>* const* field, F handler,
+                                            BasicGameEvent<Args...>*) {
+        return std::make_unique<Row<Args...>>(field, typename Row<Args...>::Handler(std::move(handler)));
+    }
+};
+
+PlayerCharacterTracker::PlayerCharacterTracker() = default;
+PlayerCharacterTracker::~PlayerCharacterTracker() = default;
+
+int PlayerCharacterTracker::ListenerCount() {
+    return 57;
+}
+
+void PlayerCharacterTracker::Bind(engine::AssetBinder& b) {
+    Moves.Bind(b);
+    b.Field("CurrentDataSource", CurrentDataSource);
+    b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
+    b.Field("SO_NewInactiveCharacter", SO_NewInactiveCharacter);
+    b.Field("SO_CharacterParty", SO_CharacterParty);
+    b.Field("SO_PlayerSettings", SO_PlayerSettings);
+    b.Field("SO_CurrentTimescale", SO_CurrentTimescale);
+    b.Field("SO_CurrentDifficulty", SO_CurrentDifficulty);
+    b.Field("SO_FirebasePlayerData", SO_FirebasePlayerData);
+    b.Field("SO_CurrentCombatMode", SO_CurrentCombatMode);
+    b.Field("SO_ActivelyInCombat", SO_ActivelyInCombat);
+    b.Field("SO_AlreadyShownLevelMessage", SO_AlreadyShownLevelMessage);
+    b.Field("SO_WhileYouWereAwaySeconds", SO_WhileYouWereAwaySeconds);
+    b.Field("SO_CurrentDungeon", SO_CurrentDungeon);
+    b.Field("SO_CurrentEventDungeon", SO_CurrentEventDungeon);
+    b.Field("SO_TowerCombatStatus", SO_TowerCombatStatus);
+    b.Field("SO_DungeonEvents", SO_DungeonEvents);
+    b.Field("SO_PlayerEventStatus", SO_PlayerEventStatus);
+    b.Field("SO_PartyDungeons", SO_PartyDungeons);
+    b.Field("SO_RewardHistory", SO_RewardHistory);
+    b.Field("SO_DailyRollRewardHistory", SO_DailyRollRewardHistory);
+    b.Field("SO_MessageHistory", SO_MessageHistory);
+    b.Field("SO_PlayerDataVersion", SO_PlayerDataVersion);
+    b.Field("SO_PlayerCharacterName", SO_PlayerCharacterName);
+    b.Field("SO_ActiveCharacterKeyId", SO_ActiveCharacterKeyId);
+    b.Field("SO_ActiveCharacterClassName", SO_ActiveCharacterClassName);
+    b.Field("SO_ActiveCharacterRaceName", SO_ActiveCharacterRaceName);
+    b.Field("SO_GoldEarned", SO_GoldEarned);
+    b.Field("SO_GoldSpent", SO_GoldSpent);
+    b.Field("SO_ActiveCharacterXPEarned", SO_ActiveCharacterXPEarned);
+    b.Field("SO_ActiveCharacterXPSpent", SO_ActiveCharacterXPSpent);
+    b.Field("SO_ActiveCharacterXPBalance", SO_ActiveCharacterXPBalance);
+    b.Field("SO_ResourceInfo_Mana", SO_ResourceInfo_Mana);
+    b.Field("SO_ResourceInfo_Stanima", SO_ResourceInfo_Stanima);
+    b.Field("SelectedResourceAmount", SelectedResourceAmount);
+    b.Field("ManaSpeedMod", ManaSpeedMod);
+    b.Field("StaminaSpeedMod", StaminaSpeedMod);
+    b.Field("ManaAchieveTime", ManaAchieveTime);
+    b.Field("StaminaAchieveTime", StaminaAchieveTime);
+    b.Field("SO_CurrentQuestBranch", SO_CurrentQuestBranch);
+    b.Field("SO_CurrentQuestLineData", SO_CurrentQuestLineData);
+    b.Field("SO_CurrentQuestBranchProgress", SO_CurrentQuestBranchProgress);
+    b.Field("SO_HighestQuestLineTier", SO_HighestQuestLineTier);
+    b.Field("ChosenRaceForCreate", ChosenRaceForCreate);
+    b.Field("ChosenClassForCreate", ChosenClassForCreate);
+    b.Field("ChosenGenderForCreate", ChosenGenderForCreate);
+    b.Field("SO_ChosenCharacterName", SO_ChosenCharacterName);
+    b.Field("SO_Races", SO_Races);
+    b.Field("SO_CharacterClasses", SO_CharacterClasses);
+    b.Field("SO_HeroClasses", SO_HeroClasses);
+    b.Field("SO_VersionConfig", SO_VersionConfig);
+    b.Field("SO_SlottedGear", SO_SlottedGear);
+    b.Field("SO_QuestBranches", SO_QuestBranches);
+    b.Field("SO_Tilesets", SO_Tilesets);
+
+    b.Field("SE_DisplayLoadingBar", SE_DisplayLoadingBar);
+    b.Field("SE_AnimateLoadingBar", SE_AnimateLoadingBar);
+    b.Field("SE_NavigateToSection", SE_NavigateToSection);
+    b.Field("SE_RequestSetSubScreen", SE_RequestSetSubScreen);
+    b.Field("SE_RequestSetSubscreenByName", SE_RequestSetSubscreenByName);
+    b.Field("SE_AddModalViewStack", SE_AddModalViewStack);
+    b.Field("AddModalViewGameEvent", AddModalViewGameEvent);
+    b.Field("SE_PlayerSettingsUpdated", SE_PlayerSettingsUpdated);
+    b.Field("SE_ElementBalanceUpdated", SE_ElementBalanceUpdated);
+    b.Field("SE_GachaChestsUpdated", SE_GachaChestsUpdated);
+    b.Field("SE_CombatModeUpdated", SE_CombatModeUpdated);
+    b.Field("ResourceUpdatedGameEvent", ResourceUpdatedGameEvent);
+    b.Field("SE_RequestResetMoves", SE_RequestResetMoves);
+    b.Field("SE_CloudSaveSuccess", SE_CloudSaveSuccess);
+    b.Field("SE_ResourcReallocateSuccess", SE_ResourcReallocateSuccess);
+    b.Field("ForgingItemResetGameEvent", ForgingItemResetGameEvent);
+    b.Field("SE_ActivePlayerCharacterResponse", SE_ActivePlayerCharacterResponse);
+    b.Field("SE_PartyMembersUpdated", SE_PartyMembersUpdated);
+    b.Field("SE_RemoveCharacterSuccess", SE_RemoveCharacterSuccess);
+    b.Field("SE_CharacterCreateSuccess", SE_CharacterCreateSuccess);
+    b.Field("SE_RequestCalculateStatInstances", SE_RequestCalculateStatInstances);
+    b.Field("SE_QuestBranchUpdated", SE_QuestBranchUpdated);
+    b.Field("SE_PartyAndCharacterLoaded", SE_PartyAndCharacterLoaded);
+    b.Field("SE_ActiveCharacterNameUpdated", SE_ActiveCharacterNameUpdated);
+    b.Field("SE_ActiveCharLevelUpdated", SE_ActiveCharLevelUpdated);
+    b.Field("SE_ActiveCharacterClassUpdated", SE_ActiveCharacterClassUpdated);
+    b.Field("SE_ActiveCharacterRaceUpdated", SE_ActiveCharacterRaceUpdated);
+    b.Field("SE_GoldEarnedUpdated", SE_GoldEarnedUpdated);
+    b.Field("SE_GoldBalanceUpdated", SE_GoldBalanceUpdated);
+    b.Field("XPBalanceUpdatedEvent", XPBalanceUpdatedEvent);
+    b.Field("MoveLoadedGameEvent", MoveLoadedGameEvent);
+    b.Field("SE_AutoEnchantUpdated", SE_AutoEnchantUpdated);
+    b.Field("SE_DoLockQuestScreen", SE_DoLockQuestScreen);
+    b.Field("SE_QuestBranchProgressUpdated", SE_QuestBranchProgressUpdated);
+    b.Field("SE_HighestQuestLineTierUpdated", SE_HighestQuestLineTierUpdated);
+    b.Field("SE_RequestUpdateGearFactor", SE_RequestUpdateGearFactor);
+    b.Field("SE_RequestUpdateEnchantFactor", SE_RequestUpdateEnchantFactor);
+    b.Field("SE_CharacterAvatarUpdated", SE_CharacterAvatarUpdated);
+    b.Field("SE_ActiveCharacterLoaded", SE_ActiveCharacterLoaded);
+    b.Field("SE_RewardHistoryUpdated", SE_RewardHistoryUpdated);
+    b.Field("SE_RequestUpdateInventoryItems", SE_RequestUpdateInventoryItems);
+    b.Field("SE_RequestUpdateEnchants", SE_RequestUpdateEnchants);
+    b.Field("SE_RenownUpdated", SE_RenownUpdated);
+    b.Field("SE_SparksBalanceUpdated", SE_SparksBalanceUpdated);
+    b.Field("SE_BoltsBalanceUpdated", SE_BoltsBalanceUpdated);
+    b.Field("SE_MerchantDataLoaded", SE_MerchantDataLoaded);
+    b.Field("SE_PrestigePointBalanceUpdated", SE_PrestigePointBalanceUpdated);
+
+    b.Field("SE_CoreGameDataLoaded", SE_CoreGameDataLoaded);
+    b.Field("SE_RequestReloadActiveChar", SE_RequestReloadActiveChar);
+    b.Field("SE_RequestCreateHero", SE_RequestCreateHero);
+    b.Field("SE_ResourceAllocAmountTypeUpdated", SE_ResourceAllocAmountTypeUpdated);
+    b.Field("SE_NumericalResourceAllocAmountUpdated", SE_NumericalResourceAllocAmountUpdated);
+    b.Field("SE_Debug_SetCharacterLevel", SE_Debug_SetCharacterLevel);
+    b.Field("SE_SellRewardsForGold", SE_SellRewardsForGold);
+    b.Field("SE_RequestResourceReallocate", SE_RequestResourceReallocate);
+    b.Field("SE_RequestRedeemIAP", SE_RequestRedeemIAP);
+    b.Field("SE_RequestCurrencyConvert", SE_RequestCurrencyConvert);
+    b.Field("SE_AddProductToCharacter", SE_AddProductToCharacter);
+    b.Field("SE_RequestUpdateCurrentTimescale", SE_RequestUpdateCurrentTimescale);
+    b.Field("SE_LanguageSelected", SE_LanguageSelected);
+    b.Field("SE_UseConsumablePotion", SE_UseConsumablePotion);
+    b.Field("SE_RequestDungeonDrop", SE_RequestDungeonDrop);
+    b.Field("SE_EventDungeonDropRequest", SE_EventDungeonDropRequest);
+    b.Field("SE_RequestTowerDrop", SE_RequestTowerDrop);
+    b.Field("SE_RequestRedeemChestDrop", SE_RequestRedeemChestDrop);
+    b.Field("SE_QuestingAuthoredDropRequest", SE_QuestingAuthoredDropRequest);
+    b.Field("SE_RewardRedeemRequest", SE_RewardRedeemRequest);
+    b.Field("SE_RedeemPendingRewards", SE_RedeemPendingRewards);
+    b.Field("SE_RedeemDungeonRewards", SE_RedeemDungeonRewards);
+    b.Field("SE_AddUpgradeToCharacter", SE_AddUpgradeToCharacter);
+    b.Field("SE_AddPotionToInventory", SE_AddPotionToInventory);
+    b.Field("SE_ActivatePotion", SE_ActivatePotion);
+    b.Field("SE_TowerNumberUpdated", SE_TowerNumberUpdated);
+    b.Field("SE_PartyMemberEarnGold", SE_PartyMemberEarnGold);
+    b.Field("SE_RequestCharacterCreate", SE_RequestCharacterCreate);
+    b.Field("SE_CurrentDebugDifficulty", SE_CurrentDebugDifficulty);
+    b.Field("DataGatewayInitializedGameEvent", DataGatewayInitializedGameEvent);
+    b.Field("SellItemGameEvent", SellItemGameEvent);
+    b.Field("RedeemDropGameEvent", RedeemDropGameEvent);
+    b.Field("MoveLeveledGameEvent", MoveLeveledGameEvent);
+    b.Field("SE_DebugResetGameEvent", SE_DebugResetGameEvent);
+    b.Field("SE_DebugClearCacheGameEvent", SE_DebugClearCacheGameEvent);
+    b.Field("SE_ChooseQuestBranchGameEvent", SE_ChooseQuestBranchGameEvent);
+    b.Field("SO_DropRequestGameEvent", SO_DropRequestGameEvent);
+    b.Field("SE_AddItemToForge", SE_AddItemToForge);
+    b.Field("SE_ForgingItemReset", SE_ForgingItemReset);
+    b.Field("SE_FillCurrentlyForgingItem", SE_FillCurrentlyForgingItem);
+    b.Field("SE_PurchaseRequest", SE_PurchaseRequest);
+    b.Field("SE_RequestPrestige", SE_RequestPrestige);
+    b.Field("SE_PurchasePrestigeLevel", SE_PurchasePrestigeLevel);
+    b.Field("SE_PurchasePrestigeSuccess", SE_PurchasePrestigeSuccess);
+    b.Field("SE_RedeemQuestingRewards", SE_RedeemQuestingRewards);
+    b.Field("SE_RequestCloudSave", SE_RequestCloudSave);
+    b.Field("SE_RequestReloadAccount", SE_RequestReloadAccount);
+    b.Field("SE_SellDungeonRewards", SE_SellDungeonRewards);
+    b.Field("SE_RedeemEventDungeonRewards", SE_RedeemEventDungeonRewards);
+    b.Field("SE_ActivatePlayerCharacter", SE_ActivatePlayerCharacter);
+    b.Field("SE_CollectRewardHistoryItems", SE_CollectRewardHistoryItems);
+    b.Field("SE_RedeemPurchasedChestRewards", SE_RedeemPurchasedChestRewards);
+    b.Field("SE_SellPurchasedChestRewards", SE_SellPurchasedChestRewards);
+    b.Field("SE_SellItemForRenown", SE_SellItemForRenown);
+    b.Field("SE_RequestRedeemMessageRewards", SE_RequestRedeemMessageRewards);
+    b.Field("SE_RequestRemovePlayerCharacter", SE_RequestRemovePlayerCharacter);
+    b.Field("SE_RequestCurrentPPReward", SE_RequestCurrentPPReward);
+}
+
+void PlayerCharacterTracker::OnEnable() {
+    if (table_.empty()) {
+        table_ = Rows::Make(*this);
+    }
+    for (auto& row : table_) {
+        row->Enable();
+    }
+}
+
+void PlayerCharacterTracker::OnDisable() {
+    for (auto& row : table_) {
+        row->Disable();
+    }
+}
+
+IDataSource* PlayerCharacterTracker::gameDataGateway() const {
+    return CurrentDataSource ? CurrentDataSource->GameDataGateway() : nullptr;
+}
+
+void PlayerCharacterTracker::AnalyticsLogLoad(const std::string& step) const {
+    Debug::LogFormat("Loading step: {0}", step);
+}
+
+void PlayerCharacterTracker::LogUnhandled(const char* eventName) const {
+    Debug::LogWarningFormat("{0} is not answered in this build; nothing changed", eventName);
+}
+
+std::shared_ptr<PlayerCharacter> PlayerCharacterTracker::Active() const {
+    return SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value : nullptr;
+}
+
+std::shared_ptr<CharacterParty> PlayerCharacterTracker::Party() const {
+    return SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
+}
+
+std::int64_t PlayerCharacterTracker::NowUnixSeconds() const {
+    // Before the first server time arrives the device clock is the best known.
+    if (SO_FirebasePlayerData) {
+        const DateTimeOffset now = SO_FirebasePlayerData->RealCurrentTime();
+        if (now.ToUnixTimeSeconds() != DateTimeOffset::MinValue().ToUnixTimeSeconds()) {
+            return now.ToUnixTimeSeconds();
+        }
+    }
+    return DateTimeOffset::UtcNow().ToUnixTimeSeconds();
+}
+
+void PlayerCharacterTracker::ForgetResources() {
+    for (ResourceInfoVariable* resource : {SO_ResourceInfo_Mana, SO_ResourceInfo_Stanima}) {
+        if (resource) {
+            resource->Value = nullptr;
+        }
+    }
+}
+
+void PlayerCharacterTracker::SetCombatMode(CombatMode mode, bool announce) {
+    if (SO_CurrentCombatMode) {
+        SO_CurrentCombatMode->SetValue(mode);
+    }
+    if (announce && SE_CombatModeUpdated) {
+        SE_CombatModeUpdated->Raise();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Per-frame work.
+
+float PlayerCharacterTracker::ResourceSpeedFactor(ResourceType type) const {
+    // Potions and upgrades of resource speed are not in this build: their
+    // factors are 1. The party factor is 1 plus the party's speed buff.
+    const std::shared_ptr<CharacterParty> party = Party();
+    if (!party) {
+        return 1.0f;
+    }
+    return 1.0f + (type == ResourceType::Mana ? party->ManaSpeedBuff : party->StaminaSpeedBuff);
+}
+
+void PlayerCharacterTracker::Regenerate(const ResourceInfoVariable* resource, float& accum,
+                                        FloatVariable* speedMod, FloatVariable* achieveTime,
+                                        ResourceType type, float dt) {
+    ResourceInfo* info = resource ? resource->Value.get() : nullptr;
+    if (!info || !info->unlocked || info->earned >= resource->ComputedMax()) {
+        return;
+    }
+    accum += dt;
+    const float mod = speedMod ? speedMod->Value : 0.0f;
+    const float secondsPerPoint = 100.0f / (mod + 100.0f) * ResourceSpeedFactor(type);
+    if (achieveTime) {
+        achieveTime->Value = secondsPerPoint;
+    }
+    if (secondsPerPoint > 0.0f && accum >= secondsPerPoint) {
+        accum = 0.0f;
+        info->earned += 1;
+        if (ResourceUpdatedGameEvent) {
+            ResourceUpdatedGameEvent->Raise(type);
+        }
+    }
+}
+
+void PlayerCharacterTracker::Update() {
+    if (!Active() || !activePlayerInitialized) {
+        return;
+    }
+    const float dt = GetEngine().GetTime().deltaTime();
+    Regenerate(SO_ResourceInfo_Mana, manaAccumTime, ManaSpeedMod, ManaAchieveTime, ResourceType::Mana, dt);
+    Regenerate(SO_ResourceInfo_Stanima, staminaAccumTime, StaminaSpeedMod, StaminaAchieveTime,
+               ResourceType::Stamina, dt);
+    if (GoldPerInterval >= 1) {
+        goldGenerateTime += dt;
+        if (goldGenerateTime >= GoldIntervalSecs) {
+            goldGenerateTime = 0.0f;
+            if (SE_PartyMemberEarnGold) {
+                SE_PartyMemberEarnGold->Raise(GoldPerInterval);
+            }
+        }
+    }
+}
+
+void PlayerCharacterTracker::OnPartyMemberEarnGold(int amount) {
+    const std::shared_ptr<PlayerCharacter> active = Active();
+    if (!active || amount <= 0) {
+        return;
+    }
+    active->goldEarned.SetValue(active->goldEarned.Value() + BigInteger(amount));
+    if (SE_GoldEarnedUpdated) {
+        SE_GoldEarnedUpdated->Raise();
+    }
+    if (SE_GoldBalanceUpdated) {
+        SE_GoldBalanceUpdated->Raise();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Cloud-save request.
+
+void PlayerCharacterTracker::OnRequestCloudSave() {
+    if (currentlySaving) {
+        pendingCloudSave = false;
+        return;
+    }
+    currentlySaving = true;
+    const std::shared_ptr<CharacterParty> party = Party();
+    IDataSource* gateway = gameDataGateway();
+    if (party && gateway) {
+        // Success is told only once what it stands for is on disk.
+        if (const std::shared_ptr<PlayerCharacter> active = Active()) {
+            SaveCharacter(active);
+        }
+        gateway->SaveCharacterParty(party, true);
+        currentlySaving = false;
+        if (SE_CloudSaveSuccess) {
+            SE_CloudSaveSuccess->Raise(true);
+        }
+        return;
+    }
+    pendingCloudSave = true;
+}
+
+}  // namespace vr

@@ -1,0 +1,92 @@
+#include "characters/records/CharacterParty.h"
+
+#include "common/BlankText.h"
+#include "platform/engine/Random.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace vr {
+
+std::vector<std::shared_ptr<PlayerCharacter>> CharacterParty::AllCharacters() const {
+    std::vector<std::shared_ptr<PlayerCharacter>> all(heroes);
+    all.insert(all.end(), members.begin(), members.end());
+    return all;
+}
+
+std::vector<std::shared_ptr<PlayerCharacter>> CharacterParty::CurrentParty() const {
+    std::vector<std::shared_ptr<PlayerCharacter>> all = AllCharacters();
+    std::erase(all, nullptr);
+    std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
+        return a->LastActivatedDate > b->LastActivatedDate;
+    });
+    if (all.size() > 5) {
+        all.resize(5);
+    }
+    return all;
+}
+
+std::vector<std::shared_ptr<InstancedMove>> CharacterParty::CurrentPartyMoves() const {
+    std::vector<std::shared_ptr<InstancedMove>> moves;
+    for (const auto& pc : CurrentParty()) {
+        moves.insert(moves.end(), pc->moves.begin(), pc->moves.end());
+    }
+    return moves;
+}
+
+const QMBigInteger& CharacterParty::ElementBalance() {
+    elementBalance.SetValue(elementEarned.Value() - elementSpent.Value());
+    return elementBalance;
+}
+
+std::int32_t CharacterParty::EveBoltsBalance() const {
+    // Wraps as the counters' own 32-bit arithmetic does, without overflow.
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(EveBoltsAcquired) -
+                                     static_cast<std::uint32_t>(EveBoltsSpent));
+}
+
+bool CharacterParty::HasAutoEnchant() const {
+    return std::any_of(activatedUpgrades.begin(), activatedUpgrades.end(), [](const auto& upgrade) {
+        return upgrade && upgrade->UpgradeIdKey == "AutoEnchant" && upgrade->Stacks > 0;
+    });
+}
+
+bool CharacterParty::OwnsGearItem(const std::string& idKey) const {
+    const auto holds = [&idKey](const std::vector<std::shared_ptr<InstancedItem>>& items) {
+        return std::any_of(items.begin(), items.end(),
+                           [&idKey](const auto& item) { return item && item->IdKey == idKey; });
+    };
+    for (const auto& pc : AllCharacters()) {
+        if (pc && (holds(pc->inventory) || holds(pc->CombinedGearLoadout()))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CharacterParty::SetOwnedKeys(const std::vector<std::string>& ids) {
+    std::vector<std::string> kept;
+    for (const std::string& id : ids) {
+        if (std::find(kept.begin(), kept.end(), id) == kept.end()) {
+            kept.push_back(id);
+        }
+    }
+    ownedKeys = std::move(kept);
+}
+
+std::shared_ptr<InstancedHunt> CharacterParty::GetCurrentHunt() const {
+    if (!CurrentHunt || IsBlankText(CurrentHunt->KeyId)) {
+        return nullptr;
+    }
+    return CurrentHunt;
+}
+
+QMBigInteger& CharacterParty::CurrentTowerNumber() {
+    // A record read from a file without the key holds the empty text, read as 0.
+    if (currentTowerNumber.Value() == BigInteger(0)) {
+        currentTowerNumber.SetValue(BigInteger(engine::Random::Game().Range(5, 32)));
+    }
+    return currentTowerNumber;
+}
+
+}  // namespace vr

@@ -1,0 +1,143 @@
+#include "characters/screens/CharacterSummaryScreen.h"
+
+#include "characters/records/PlayerCharacter.h"
+#include "platform/engine/Asset.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Node.h"
+#include "platform/localisation/Localization.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+#include <array>
+#include <sstream>
+#include <utility>
+
+namespace vr {
+
+namespace {
+
+constexpr std::array<std::pair<Stat, const char*>, 8> kStatTerms{{
+    {Stat::Str, "Strength"},
+    {Stat::Int, "Intelligence"},
+    {Stat::Reg, "Regeneration"},
+    {Stat::Con, "Constitution"},
+    {Stat::Dex, "Dexterity"},
+    {Stat::Lck, "Luck"},
+    {Stat::HP, "Hit Points"},
+    {Stat::Dam, "Damage"},
+}};
+
+constexpr float kLineHeight = 36.0f;
+
+std::string Tr(const char* term) {
+    return localisation::Localization::Global().GetTranslation(term);
+}
+
+// A stored name is either typed text or default-name keys: each word that
+// is a term shows its translation.
+std::string ShownName(const std::string& name) {
+    std::istringstream words(name);
+    std::string word;
+    std::string shown;
+    while (words >> word) {
+        const auto text = localisation::Localization::Global().TryGetTranslation(word);
+        shown += (shown.empty() ? "" : " ") + (text && !text->empty() ? *text : word);
+    }
+    return shown.empty() ? name : shown;
+}
+
+std::string ValueOf(const PlayerCharacter& pc, Stat stat) {
+    for (const BaseStat& entry : pc.computedStats) {
+        if (entry.Stat == stat) {
+            return std::to_string(entry.current);
+        }
+    }
+    return "0";
+}
+
+}  // namespace
+
+void CharacterSummaryScreen::Bind(engine::AssetBinder& binder) {
+    SubMatrixScreen::Bind(binder);
+    binder.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
+}
+
+std::vector<std::pair<std::string, std::string>> CharacterSummaryScreen::SummaryLines(
+    const PlayerCharacter* pc) {
+    std::vector<std::pair<std::string, std::string>> lines;
+    lines.emplace_back("Name", pc ? "<b>" + ShownName(pc->DisplayName) + "</b>" : Tr("CHR/CHR_NoCharacter"));
+    const auto add = [&lines, pc](const char* node, const char* term, const std::string& value) {
+        lines.emplace_back(node, pc ? Tr(term) + ": " + value : std::string());
+    };
+    add("Level", "CHR/CHR_Level", pc ? std::to_string(pc->CurrentLevel) : "");
+    for (const auto& [stat, term] : kStatTerms) {
+        add(term, term, pc ? ValueOf(*pc, stat) : "");
+    }
+    const auto resource = [](const ResourceInfo& info) {
+        return std::to_string(info.earned - info.spent) + " / " + std::to_string(info.max);
+    };
+    add("Gold", "CHR/CHR_Gold", pc ? pc->GoldBalance().ToString() : "");
+    add("XP", "CHR/CHR_XP", pc ? pc->XPBalance().ToString() : "");
+    add("Mana", "CHR/CHR_Mana", pc ? resource(pc->ManaInfo) : "");
+    add("Stamina", "CHR/CHR_Stamina", pc ? resource(pc->StaminaInfo) : "");
+    return lines;
+}
+
+void CharacterSummaryScreen::UpdateVisual() {
+    const PlayerCharacter* pc = SO_ActivePlayerCharacter && SO_ActivePlayerCharacter->Value
+                                    ? SO_ActivePlayerCharacter->Value.get()
+                                    : nullptr;
+    const auto lines = SummaryLines(pc);
+    shown_.resize(lines.size());
+    for (std::size_t i = 0; i < lines.size() && i < Lines.size(); ++i) {
+        ui::Text* label = Lines[i].Get();
+        if (label && shown_[i] != lines[i].second) {
+            shown_[i] = lines[i].second;
+            label->SetText(lines[i].second);
+        }
+    }
+}
+
+void CharacterSummaryScreen::OnEnable() {
+    SubMatrixScreen::OnEnable();
+    UpdateVisual();
+}
+
+void CharacterSummaryScreen::Update() {
+    sinceRefresh_ += GetEngine().GetTime().unscaledDeltaTime();
+    if (sinceRefresh_ >= kRefreshSeconds) {
+        sinceRefresh_ = 0.0f;
+        UpdateVisual();
+    }
+}
+
+CharacterSummaryScreen& InstallCharacterSummaryScreen(engine::Node& page, const engine::AssetBinder& binder) {
+    const bool wasActive = page.activeSelf();
+    page.SetActive(false);
+    auto& screen = page.AddComponent<CharacterSummaryScreen>();
+    engine::Node& panel = page.AddChild("CharacterSummary");
+    panel.AddComponent<ui::RectTransform>().Stretch({30.0f, 20.0f}, {-30.0f, -20.0f});
+    // Gaps after the level and after the stats group the lines.
+    float top = 10.0f;
+    for (const auto& [name, text] : CharacterSummaryScreen::SummaryLines(nullptr)) {
+        engine::Node& line = panel.AddChild(name);
+        auto& rect = line.AddComponent<ui::RectTransform>();
+        rect.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+        rect.SetPivot({0.5f, 1.0f});
+        rect.SetSizeDelta({0.0f, kLineHeight});
+        rect.SetAnchoredPosition({0.0f, -top});
+        auto& label = line.AddComponent<ui::Text>();
+        label.SetFontSize(name == "Name" ? 28.0f : 24.0f);
+        label.alignment = ui::TextAlign::MiddleLeft;
+        label.wrap = false;
+        label.color = {0.93f, 0.91f, 0.86f, 1.0f};
+        screen.Lines.emplace_back(&label);
+        top += kLineHeight + (name == "Level" || name == "Damage" ? kLineHeight / 2.0f : 0.0f);
+    }
+    engine::AssetBinder forScreen = binder.ForComponent(screen.TypeName());
+    screen.Bind(forScreen);
+    page.SetActive(wasActive);
+    return screen;
+}
+
+}  // namespace vr

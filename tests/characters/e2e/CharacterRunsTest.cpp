@@ -1,0 +1,222 @@
+// Runs of the real executable, headless, each test on a fresh data folder:
+// the first character and the party on a first run and their loading on the
+// next, settings and language kept across a restart, reset and cache
+// clearing from the settings screen, and damaged or incomplete party files.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace vr::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+nlohmann::json ReadJson(const fs::path& path) {
+    return nlohmann::json::parse(ReadText(path));
+}
+
+int Count(const std::string& text, const std::string& needle) {
+    int count = 0;
+    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+class CharacterRunsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() /
+               ("vr-character-runs-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(root);
+        fs::create_directories(root);
+        data = root / "data";
+    }
+    void TearDown() override {
+        if (!HasFailure()) {
+            fs::remove_all(root);
+        }
+    }
+
+    // Runs the game once with a script from this folder; the log of the run.
+    std::string Run(const std::string& script, int* exitCode = nullptr) {
+        const fs::path log = root / (script + "-" + std::to_string(++runs) + ".log");
+        const std::string command =
+            "cd '" + root.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
+            std::string(VR_EXECUTABLE) + "' --headless --assets '" + std::string(VR_ASSETS_DIR) +
+            "' --data-dir '" + data.string() + "' --script '" + std::string(VR_SCRIPTS_DIR) + "/" + script +
+            ".json' > '" + log.string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (exitCode) {
+            *exitCode = code;
+        }
+        const std::string text = ReadText(log);
+        EXPECT_EQ(code, 0) << text.substr(text.size() > 4000 ? text.size() - 4000 : 0);
+        EXPECT_NE(text.find("Script passed"), std::string::npos) << script;
+        return text;
+    }
+
+    fs::path Character(const std::string& name) const { return data / "Character" / name; }
+
+    fs::path root;
+    fs::path data;
+    int runs = 0;
+};
+
+TEST_F(CharacterRunsTest, AFirstRunWritesTheFirstCharacterAndThePartyAndTheNextRunLoadsThem) {
+    const std::string first = Run("consent");
+    EXPECT_EQ(Count(first, "LaunchFTUE"), 1);
+    ASSERT_TRUE(fs::exists(Character("PlayerCharacter1.json")));
+    ASSERT_TRUE(fs::exists(Character("PlayerCharacterParty.json")));
+    const nlohmann::json pc = ReadJson(Character("PlayerCharacter1.json"));
+    EXPECT_EQ(pc["KeyId"], "PlayerCharacter1");
+    EXPECT_EQ(pc["CharRaceKeyid"], "Human");
+    EXPECT_EQ(pc["CharClassKeyId"], "Warrior");
+    EXPECT_EQ(pc["GenderFemale"], false);
+    EXPECT_EQ(pc["IsHero"], false);
+    EXPECT_EQ(pc["DisplayName"], "RCE/RCE_HumanName CLS/CLS_WarriorName");
+    EXPECT_EQ(pc["CurrentLevel"], 1);
+    EXPECT_EQ(pc["HeroInfo"], nlohmann::json({{"PendingNameCreate", false}, {"PendingGenderSelect", false}}));
+    EXPECT_EQ(pc["xPEarned"]["ValueString"], "0");
+    EXPECT_EQ(pc["goldSpent"]["ValueString"], "0");
+    EXPECT_GT(pc["ManaInfo"]["max"].get<int>(), 0);
+    // The class gear: the chest piece waits in the inventory, the sword is worn.
+    ASSERT_EQ(pc["inventory"].size(), 1u);
+    EXPECT_EQ(pc["inventory"][0]["Slot"], 3);
+    EXPECT_EQ(pc["inventory"][0]["IdKey"], "GR_LeatherVest");
+    ASSERT_EQ(pc["gearLoadout"].size(), 1u);
+    EXPECT_EQ(pc["gearLoadout"][0]["IdKey"], "GR_IronSword");
+    ASSERT_EQ(pc["enchants"].size(), 3u);
+    EXPECT_EQ(pc["enchants"][0]["Stat"], 7);
+    EXPECT_EQ(pc["enchants"][0]["Amount"], 10);
+    EXPECT_EQ(pc["enchants"][1]["Stat"], 8);
+    EXPECT_EQ(pc["enchants"][1]["Amount"], 5);
+    EXPECT_EQ(pc["enchants"][2]["Stat"], 1);
+    EXPECT_EQ(pc["enchants"][2]["Amount"], 1);
+    for (const char* key : {"tutorialStatus",
+                            "PP2x",
+                            "LastActivatedDate",
+                            "ManaInfo",
+                            "StaminaInfo",
+                            "PPBalance",
+                            "goldEarned",
+                            "bonusGear",
+                            "moves",
+                            "questBranches",
+                            "CurrentQuestBranch",
+                            "activePotions",
+                            "inventoryPotions",
+                            "activatedUpgrades",
+                            "purchasedChests",
+                            "earnedQuestingRewards",
+                            "earnedAuthoredDrops",
+                            "notifications",
+                            "moveLevelsOnPrestige",
+                            "StatsOnPrestige"}) {
+        EXPECT_TRUE(pc.contains(key)) << key;
+    }
+    EXPECT_FALSE(pc.contains("computedStats")) << "computed stats are never saved";
+    const nlohmann::json party = ReadJson(Character("PlayerCharacterParty.json"));
+    EXPECT_EQ(party["KeyId"], "PlayerCharacterParty.json");
+    EXPECT_EQ(party["ActivePlayerCharacterId"], "PlayerCharacter1");
+    EXPECT_EQ(party["elementEarned"]["ValueString"], "10");
+
+    const std::string second = Run("second-run");
+    EXPECT_EQ(Count(second, "LaunchFTUE"), 0) << "the second start creates nothing";
+    EXPECT_NE(second.find("Loading step: SetActiveCharacter"), std::string::npos);
+    EXPECT_FALSE(fs::exists(Character("PlayerCharacter0.json")));
+    EXPECT_EQ(ReadJson(Character("PlayerCharacter1.json"))["enchants"], pc["enchants"]);
+}
+
+TEST_F(CharacterRunsTest, AFrameRateAndAScreenSleepChangeSurviveARestart) {
+    Run("consent");
+    Run("frame-rate-and-sleep");
+    const nlohmann::json settings = ReadJson(data / "Settings" / "PlayerSettings.json");
+    EXPECT_EQ(settings["TargetFrameRate"], 30);
+    EXPECT_EQ(settings["WakeLockEnabled"], true);
+    Run("settings-after-restart");
+    EXPECT_EQ(ReadJson(data / "Settings" / "PlayerSettings.json")["TargetFrameRate"], 30);
+}
+
+TEST_F(CharacterRunsTest, GermanChosenOnTheLanguageListShowsAtOnceAndAfterARestart) {
+    Run("consent");
+    Run("choose-german");
+    EXPECT_EQ(ReadJson(data / "Settings" / "PlayerSettings.json")["CurrentLanguage"], "German");
+    Run("german-after-restart");
+}
+
+TEST_F(CharacterRunsTest, ResetGameConfirmedStartsAgainAsAFirstRun) {
+    Run("consent");
+    const nlohmann::json before = ReadJson(Character("PlayerCharacter1.json"));
+    const std::string log = Run("reset-game");
+    EXPECT_EQ(Count(log, "ONDATA GATEWAY INITIALIZEED"), 2);
+    EXPECT_EQ(Count(log, "LaunchFTUE"), 1) << "the reset takes the first-run path";
+    const nlohmann::json after = ReadJson(Character("PlayerCharacter1.json"));
+    EXPECT_NE(after["enchants"][0]["UniqueId"], before["enchants"][0]["UniqueId"]) << "a new first character";
+    EXPECT_EQ(ReadJson(Character("PlayerCharacterParty.json"))["ActivePlayerCharacterId"],
+              "PlayerCharacter1");
+}
+
+TEST_F(CharacterRunsTest, ClearGameDataCacheEmptiesTheCacheAndLoadsThePackagedDataAgain) {
+    Run("consent");
+    const fs::path cached = data / "v" / "v1" / "Character" / "cls" / "1" / "CharacterClasses.json";
+    fs::create_directories(cached.parent_path());
+    std::ofstream(cached) << R"({"Items": []})";
+    const std::string log = Run("clear-cache");
+    EXPECT_FALSE(fs::exists(data / "v" / "v1")) << "the cache of the data version is gone";
+    EXPECT_EQ(Count(log, "FINISHED LOADING CORE DATA"), 2);
+    EXPECT_EQ(Count(log, "LaunchFTUE"), 0) << "the player's character stays";
+    EXPECT_EQ(Count(log, "Loading step: CharacterStatsComputed"), 2);
+}
+
+TEST_F(CharacterRunsTest, ADamagedPartyFileIsRestoredFromItsBackup) {
+    Run("consent");
+    ASSERT_TRUE(fs::exists(Character("PlayerCharacterParty.json.backup")));
+    std::ofstream(Character("PlayerCharacterParty.json")) << "{\"KeyId\": \"PlayerChar";
+    const std::string log = Run("second-run");
+    EXPECT_NE(log.find("from its backup"), std::string::npos);
+    EXPECT_EQ(Count(log, "LaunchFTUE"), 0);
+    EXPECT_FALSE(fs::exists(Character("PlayerCharacter0.json"))) << "no second character";
+    EXPECT_EQ(ReadJson(Character("PlayerCharacterParty.json"))["KeyId"], "PlayerCharacterParty.json");
+}
+
+TEST_F(CharacterRunsTest, ADamagedPartyFileWithoutABackupIsKeptAsideAndTheCharactersStay) {
+    Run("consent");
+    fs::remove(Character("PlayerCharacterParty.json.backup"));
+    std::ofstream(Character("PlayerCharacterParty.json")) << "not a party";
+    const std::string log = Run("second-run");
+    EXPECT_TRUE(fs::exists(Character("PlayerCharacterParty.json.corrupt")));
+    EXPECT_EQ(ReadText(Character("PlayerCharacterParty.json.corrupt")), "not a party");
+    EXPECT_EQ(Count(log, "LaunchFTUE"), 0);
+    EXPECT_FALSE(fs::exists(Character("PlayerCharacter0.json")));
+}
+
+TEST_F(CharacterRunsTest, ABlankActiveIdTakesTheMostRecentCharacterAndCreatesNone) {
+    Run("consent");
+    nlohmann::json party = ReadJson(Character("PlayerCharacterParty.json"));
+    party["ActivePlayerCharacterId"] = "";
+    std::ofstream(Character("PlayerCharacterParty.json")) << party.dump();
+    const std::string log = Run("second-run");
+    EXPECT_NE(log.find("No character chooser"), std::string::npos);
+    EXPECT_EQ(Count(log, "LaunchFTUE"), 0);
+    EXPECT_FALSE(fs::exists(Character("PlayerCharacter0.json")));
+}
+
+}  // namespace
+}  // namespace vr::test
