@@ -835,7 +835,7 @@ def cloud_sets():
         "Character": {"SpecialPowers": keyed(special_powers, "IdKey"), "Races": keyed(races, "KeyId"),
                       "CharacterClasses": keyed(character_classes, "KeyId"), "HeroClasses": keyed(hero_classes, "KeyId"),
                       "ClassMoves": moves_by_class(class_moves), "HeroClassMoves": moves_by_class(hero_moves)},
-        "Gear": {"SlotGear": {SLOTS[g["Slot"]]: g for g in slotted_gear}},
+        "Gear": {"SlotGear": {SLOTS[g["Slot"]]: keyed(g["items"], "IdKey") for g in slotted_gear}},
         "Questing": {"QuestBranches": keyed(quest_branches, "IdKey"),
                      "AuthoredDrops": {f"Q{a['QuestNumber']}_QL{a['QuestLineNumber']}_QLT{a['QuestLineTierNumber']}": a
                                        for a in questing_authored_drops}},

@@ -436,13 +436,31 @@ TEST_P(BadNumberTextTest, CharacterWithABadNumberIsRestoredFromItsBackup) {
     EXPECT_EQ(back->goldEarned.Value().ToString(), IsBad() ? "11" : "0") << "read, not thrown later";
 }
 
-TEST_P(BadNumberTextTest, PartyWithABadNumberIsKeptAsideReportedAndReplaced) {
+TEST_P(BadNumberTextTest, PartyWithABadNumberIsRestoredFromItsBackup) {
+    auto party = std::make_shared<CharacterParty>();
+    party->KeyId = "PlayerCharacterParty.json";
+    party->elementEarned = QMBigInteger(77);
+    files.SaveCharacterParty(party);
+    party->elementEarned = QMBigInteger(88);
+    files.SaveCharacterParty(party);
+    const Path path = CharacterFolder() / "PlayerCharacterParty.json";
+    Files::WriteText(path, WithNumber(Files::ReadText(path), "elementEarned", GetParam()));
+
+    CharacterPartyVariable holder;
+    files.LoadCharacterParty(holder, user);
+    ASSERT_NE(holder.Value, nullptr);
+    EXPECT_EQ(holder.Value->elementEarned.Value().ToString(), IsBad() ? "77" : "0");
+    EXPECT_EQ(reports.messages.size(), IsBad() ? 1u : 0u);
+}
+
+TEST_P(BadNumberTextTest, PartyWithABadNumberAndNoBackupIsKeptAsideReportedAndReplaced) {
     auto party = std::make_shared<CharacterParty>();
     party->KeyId = "PlayerCharacterParty.json";
     party->elementEarned = QMBigInteger(77);
     files.SaveCharacterParty(party);
     const Path path = CharacterFolder() / "PlayerCharacterParty.json";
     Files::WriteText(path, WithNumber(Files::ReadText(path), "elementEarned", GetParam()));
+    Files::DeleteFile(Files::BackupPathOf(path));
 
     CharacterPartyVariable holder;
     files.LoadCharacterParty(holder, user);
