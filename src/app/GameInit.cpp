@@ -105,10 +105,18 @@ void GameInit::OnApplicationPause(bool isPaused) {
 }
 
 void GameInit::ProcessAppSuspendWywa() {
-    const std::int64_t now = SO_FirebasePlayerData->RealCurrentTime().ToUnixTimeSeconds();
+    const DateTimeOffset current = SO_FirebasePlayerData->RealCurrentTime();
+    const std::int64_t now = current.ToUnixTimeSeconds();
     Debug::LogFormat("REAL CURRENT TIME: {0}", now);
     if (engine::App::HasCurrent()) {
-        engine::App::Current().Prefs().SetString(kPauseTimeKey, std::to_string(now));
+        // Without the server's time there is no pause moment to measure from:
+        // "0" marks it absent, where the minimum date would read as an absence
+        // of two thousand years to anything that took it at its word.
+        if (current.IsMinValue()) {
+            Debug::LogWarning("Server time not known at pause: no pause time kept");
+        }
+        engine::App::Current().Prefs().SetString(kPauseTimeKey,
+                                                 current.IsMinValue() ? "0" : std::to_string(now));
     }
     handedOverPauseTime_.reset();
     SO_WhileYouWereAwaySeconds->Value = 0;

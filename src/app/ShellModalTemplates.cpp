@@ -49,9 +49,10 @@ LabelledButton AddButton(engine::Node& parent, const std::string& name, const st
     button.targetGraphic = image;
     button.colorTint = true;
     engine::Node& labelNode = rect.GetNode().AddChild("Label");
-    labelNode.AddComponent<ui::RectTransform>().Stretch();
+    labelNode.AddComponent<ui::RectTransform>().Stretch({6.0f, 2.0f}, {-6.0f, -2.0f});
     auto& text = labelNode.AddComponent<ui::Text>();
     text.SetFontSize(22.0f);
+    text.minFontSize = 12.0f;
     text.raycastTarget = false;
     auto& label = labelNode.AddComponent<ui::LocalizedText>();
     label.SetTerm(term);

@@ -25,6 +25,7 @@
 #include "platform/engine/App.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/MainThread.h"
 #include "platform/engine/Random.h"
 #include "platform/localisation/Localization.h"
 #include "platform/services/DeviceServices.h"
@@ -151,6 +152,8 @@ void GameRoot::TearDown() {
     AnalyticsManager::Connect(nullptr, nullptr);
     engine_.reset();
     cloud_.reset();
+    // Answers still on their way are dropped with whatever awaits them.
+    engine::MainThread::Get().Discard();
 }
 
 SettingsScreenOptions GameRoot::SettingsOptions() {

@@ -148,6 +148,15 @@ TEST_F(GameRunTest, AcceptingTheTermsWritesTheAcceptanceAndLoadsTheGame) {
     EXPECT_EQ(starts, 1u) << "the attribution client starts once";
 }
 
+// The resume's server-time request is still on its way when the run ends.
+TEST_F(GameRunTest, ARunEndingOnTheFrameOfAResumeShutsDownCleanly) {
+    const GameRun run = Play(Then(AcceptTheTerms(), json::array({{{"pause", true}}, {{"pause", false}}})));
+    EXPECT_PASSED(run);
+    EXPECT_FALSE(run.Logged("LeakSanitizer")) << run.log;
+    EXPECT_FALSE(run.Logged("Unhandled exception")) << run.log;
+    EXPECT_TRUE(fs::exists(run.data / "preferences.json"));
+}
+
 TEST_F(GameRunTest, TheConsentModalsTermsAndPrivacyLinksOpenTheConfiguredPagesAndLoadNothing) {
     const GameRun run = Play(json::array({
         {{"frames", 5}},

@@ -497,22 +497,22 @@ void VaultreachFileManager::SaveGachaChests(const std::shared_ptr<GachaChests>& 
 }
 
 void VaultreachFileManager::SaveAdLadderStatus(const std::shared_ptr<AdLadderStatus>& status) {
-    AtomicSave(_AdLadderFileLock, CharacterFolder() / "AdLadderStatus.json", status, false);
+    AtomicSave(_AdLadderFileLock, CharacterFolder() / "AdLadderStatus.json", status, true);
 }
 
 void VaultreachFileManager::SavePartyDungeons(const std::shared_ptr<PartyDungeons>& dungeons) {
     if (!dungeons || dungeons->dungeonInfo.empty()) {
         return;
     }
-    AtomicSave(_PartyDungeonsFileLock, CharacterFolder() / "PartyDungeons.json", dungeons, false);
+    AtomicSave(_PartyDungeonsFileLock, CharacterFolder() / "PartyDungeons.json", dungeons, true);
 }
 
 void VaultreachFileManager::SaveCurrentDungeon(const std::shared_ptr<InstancedDungeon>& dungeon) {
-    AtomicSave(_CurrentDungeonFileLock, CharacterFolder() / "CurrentDungeon.json", dungeon, false);
+    AtomicSave(_CurrentDungeonFileLock, CharacterFolder() / "CurrentDungeon.json", dungeon, true);
 }
 
 void VaultreachFileManager::SaveTowerCombatStatus(const std::shared_ptr<TowerCombatStatus>& status) {
-    AtomicSave(_TowerCombatStatusFileLock, CharacterFolder() / "TowerCombatStatus.json", status, false);
+    AtomicSave(_TowerCombatStatusFileLock, CharacterFolder() / "TowerCombatStatus.json", status, true);
 }
 
 void VaultreachFileManager::SaveRewardHistory(const std::shared_ptr<RewardHistory>& history) {
@@ -529,7 +529,7 @@ void VaultreachFileManager::SaveDailyRollRewardHistory(const std::shared_ptr<Rew
 }
 
 void VaultreachFileManager::SaveCurrentEventDungeon(const std::shared_ptr<InstancedEventDungeon>& dungeon) {
-    AtomicSave(_CurrentEventDungeonFileLock, CharacterFolder() / "CurrentEventDungeon.json", dungeon, false);
+    AtomicSave(_CurrentEventDungeonFileLock, CharacterFolder() / "CurrentEventDungeon.json", dungeon, true);
 }
 
 void VaultreachFileManager::SaveInstancedEventCollectibles(

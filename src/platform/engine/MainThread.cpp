@@ -27,4 +27,15 @@ std::size_t MainThread::Drain() {
     return ran;
 }
 
+void MainThread::Discard() {
+    // Dropped work may drop more (a destroyed coroutine's own waiters).
+    while (head_ < queue_.size()) {
+        std::vector<Work> dropped = std::move(queue_);
+        queue_.clear();
+        head_ = 0;
+    }
+    queue_.clear();
+    head_ = 0;
+}
+
 }  // namespace vr::engine

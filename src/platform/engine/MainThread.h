@@ -23,6 +23,9 @@ public:
     // returns how many items ran.
     std::size_t Drain();
 
+    // Drops everything posted without running it, for shutdown.
+    void Discard();
+
     std::size_t PendingCount() const { return queue_.size() - head_; }
 
 private:

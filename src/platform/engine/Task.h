@@ -12,6 +12,10 @@
 //   cancelled. Awaiting a faulted task rethrows its exception; awaiting a
 //   cancelled one throws TaskCanceledError.
 // - Task<T> is a shared handle: copies observe the same outcome.
+// - A task whose producer is gone unfinished (the last completion source
+//   dropped, or its coroutine destroyed) is canceled without resuming its
+//   waiters: a coroutine suspended on it is destroyed, as it could never run
+//   again, so nothing it holds outlives the work it waited for.
 
 #include "platform/engine/MainThread.h"
 
@@ -65,6 +69,17 @@ struct TaskStateBase {
         }
     }
 
+    // The producer is gone: drops the waiters (destroying suspended
+    // coroutines) and leaves the task canceled.
+    void Abandon() {
+        if (Done()) {
+            return;
+        }
+        status = TaskStatus::Canceled;
+        auto dropped = std::move(continuations);
+        continuations.clear();
+    }
+
     void ThrowIfFailed() const {
         if (status == TaskStatus::Faulted) {
             std::rethrow_exception(error);
@@ -85,6 +100,23 @@ struct TaskState : TaskStateBase {
 
 template <>
 struct TaskState<void> : TaskStateBase {};
+
+// Resumes a suspended coroutine once, or destroys it if it is never resumed.
+class Resumer {
+public:
+    explicit Resumer(std::coroutine_handle<> waiter) : waiter_(waiter) {}
+    Resumer(const Resumer&) = delete;
+    Resumer& operator=(const Resumer&) = delete;
+    ~Resumer() {
+        if (waiter_) {
+            waiter_.destroy();
+        }
+    }
+    void Resume() { std::exchange(waiter_, {}).resume(); }
+
+private:
+    std::coroutine_handle<> waiter_;
+};
 
 }  // namespace detail
 
@@ -148,7 +180,7 @@ public:
     bool await_ready() const noexcept { return state_ && state_->Done(); }
     void await_suspend(std::coroutine_handle<> waiter) const {
         RequireState();
-        state_->Then([waiter] { waiter.resume(); });
+        state_->Then([resumer = std::make_shared<detail::Resumer>(waiter)] { resumer->Resume(); });
     }
     decltype(auto) await_resume() const {
         state_->ThrowIfFailed();
@@ -175,6 +207,14 @@ namespace detail {
 template <class T>
 struct PromiseBase {
     std::shared_ptr<TaskState<T>> state = std::make_shared<TaskState<T>>();
+
+    PromiseBase() = default;
+    PromiseBase(const PromiseBase&) = delete;
+    PromiseBase& operator=(const PromiseBase&) = delete;
+    ~PromiseBase() {
+        const std::shared_ptr<TaskState<T>> keep = state;
+        keep->Abandon();
+    }
 
     std::suspend_never initial_suspend() noexcept { return {}; }
     std::suspend_never final_suspend() noexcept { return {}; }
@@ -218,7 +258,8 @@ inline Task<void> CompletedTask() {
 template <class T = void>
 class TaskCompletionSource {
 public:
-    TaskCompletionSource() : state_(std::make_shared<detail::TaskState<T>>()) {}
+    TaskCompletionSource()
+        : state_(std::make_shared<detail::TaskState<T>>()), producer_(std::make_shared<Producer>(state_)) {}
 
     Task<T> GetTask() const { return Task<T>(state_); }
 
@@ -275,7 +316,17 @@ public:
     }
 
 private:
+    // Shared by the copies of one source; the last copy gone abandons the task.
+    struct Producer {
+        explicit Producer(std::shared_ptr<detail::TaskState<T>> s) : state(std::move(s)) {}
+        Producer(const Producer&) = delete;
+        Producer& operator=(const Producer&) = delete;
+        ~Producer() { state->Abandon(); }
+        std::shared_ptr<detail::TaskState<T>> state;
+    };
+
     std::shared_ptr<detail::TaskState<T>> state_;
+    std::shared_ptr<Producer> producer_;
 };
 
 // The coroutine type of fire-and-forget handlers (event responses that await).

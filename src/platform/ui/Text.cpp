@@ -43,6 +43,22 @@ SizeF Text::Measured(float maxWidth) const {
     return cacheSize_;
 }
 
+float Text::FittedFontSize() const {
+    UiSystem* ui = System();
+    const auto* rt = GetNode().GetComponent<RectTransform>();
+    if (minFontSize <= 0.0f || minFontSize >= fontSize_ || !ui || !rt || text_.empty()) {
+        return fontSize_;
+    }
+    const RectF area = rt->rect();
+    for (float size = fontSize_; size > minFontSize; size -= 1.0f) {
+        const SizeF needed = ui->Measurer().Measure(text_, size, bold_, richText, wrap ? area.w : 0.0f);
+        if (needed.w <= area.w && needed.h <= area.h) {
+            return size;
+        }
+    }
+    return minFontSize;
+}
+
 void Text::Draw(DrawWriter& out, const DrawContext& ctx) const {
     if (text_.empty()) {
         return;
@@ -61,7 +77,7 @@ void Text::Draw(DrawWriter& out, const DrawContext& ctx) const {
     }
     c.color.a *= ctx.alpha;
     c.text = text_;
-    c.fontSize = fontSize_ * ctx.scale.y;
+    c.fontSize = FittedFontSize() * ctx.scale.y;
     c.bold = bold_;
     c.richText = richText;
     c.wrap = wrap;

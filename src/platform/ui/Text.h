@@ -24,6 +24,13 @@ public:
     bool richText = true;
     bool wrap = true;
     TextAlign alignment = TextAlign::MiddleCenter;
+    // When above 0, a text too big for its rectangle is drawn smaller, down to
+    // this size, so a long translation stays inside its control.
+    float minFontSize = 0.0f;
+
+    // The size the text is drawn at: the font size, or the largest size down
+    // to minFontSize at which it fits its rectangle.
+    float FittedFontSize() const;
 
     void Draw(DrawWriter& out, const DrawContext& ctx) const override;
     bool PreferredSize(Axis axis, float& size) const override;

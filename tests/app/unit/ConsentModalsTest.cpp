@@ -10,6 +10,13 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LocalizedText.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
 
 namespace vr::test {
 namespace {
@@ -46,6 +53,40 @@ TEST_F(ConsentModalsTest, FirstRunShowsTheTermsModalWithContinueDisabledAndLoads
     EXPECT_FALSE(TickShown(terms.CheckBoxImage));
     EXPECT_EQ(coreDataLoads, 0);
     EXPECT_TRUE(shell.Loading->LoadingScreenDisabled()) << "the loading screen gives way to the terms";
+}
+
+// Every button label of the terms modal, in every offered language, is drawn
+// inside its button.
+TEST_F(ConsentModalsTest, EveryButtonLabelFitsItsButtonInEveryLanguage) {
+    GDPRModal& terms = TermsModal();
+    Frames();
+    const std::vector<std::pair<const char*, std::vector<const char*>>> buttons = {
+        {"TermsButton", {"TermsOfService"}},
+        {"PrivacyButton", {"PrivacyPolicy"}},
+        {"OptOutButton", {"CCPAOptOutLink"}},
+        {"ContinueButton", {"GDPRAgreeButtonPre", "Continue"}},
+    };
+    for (const char* language : {"English", "Spanish", "German", "French", "Portuguese"}) {
+        std::ifstream file(std::string(VR_ASSETS_DIR) + "/i18n/" + language + ".json");
+        const nlohmann::json table = nlohmann::json::parse(file, nullptr, false);
+        ASSERT_TRUE(table.is_object()) << language;
+        for (const auto& [button, termKeys] : buttons) {
+            engine::Node* labelNode = terms.Container->GetNode().Find(std::string(button) + "/Label");
+            ASSERT_NE(labelNode, nullptr) << button;
+            auto* text = labelNode->GetComponent<ui::Text>();
+            const ui::RectF area = labelNode->GetComponent<ui::RectTransform>()->rect();
+            ASSERT_GT(area.w, 0.0f);
+            for (const char* key : termKeys) {
+                ASSERT_TRUE(table.contains(key)) << language << " " << key;
+                text->SetText(table[key].get<std::string>());
+                const float size = text->FittedFontSize();
+                const ui::SizeF needed =
+                    ui.Measurer().Measure(text->text(), size, text->bold(), text->richText, area.w);
+                EXPECT_LE(needed.w, area.w) << language << " " << key;
+                EXPECT_LE(needed.h, area.h) << language << " " << key << " at " << size;
+            }
+        }
+    }
 }
 
 TEST_F(ConsentModalsTest, TickingTwiceLeavesTermsUnacceptedAndContinueDisabled) {

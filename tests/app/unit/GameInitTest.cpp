@@ -128,7 +128,18 @@ TEST_F(GameInitTest, PauseWithoutCharacterStillOffersThePartyAndSkipsTheCharacte
     EXPECT_EQ(gateway.calls, (std::vector<std::string>{"SaveCharacterParty", "SavePartyDungeons"}))
         << "no tower run is held: none is written";
     EXPECT_FALSE(init->SO_TowerCombatStatus->HasValue()) << "and none is made";
-    EXPECT_LT(std::stoll(PauseTime()), 0) << "no server time: the minimum date is stored";
+}
+
+TEST_F(GameInitTest, PauseWithoutServerTimeKeepsNoPauseTimeAndTheNextResumePaysNothing) {
+    engine::App::Current().Prefs().SetString(GameInit::kPauseTimeKey, "999000");
+    app.Pause(true);
+    EXPECT_EQ(PauseTime(), "0") << "an unknown moment is stored as absent";
+
+    SetServerTime(1'000'360);
+    app.Pause(false);
+    ServerTimeArrives();
+    EXPECT_EQ(init->SO_WhileYouWereAwaySeconds->Value, 0);
+    EXPECT_TRUE(tracker->paidSeconds.empty() || tracker->paidSeconds == std::vector<int>{0});
 }
 
 TEST_F(GameInitTest, LaunchWithoutSignedInUserStartsTheDataConnection) {

@@ -5,7 +5,11 @@
 #include "characters/records/PlayerCharacter.h"
 #include "chests/records/PartyChests.h"
 #include "data/gateway/PlayerFileTestSupport.h"
+#include "dungeons/records/InstancedDungeon.h"
 #include "dungeons/records/PartyDungeons.h"
+#include "events/records/InstancedEventDungeon.h"
+#include "store/records/AdLadderStatus.h"
+#include "tower/records/TowerCombatStatus.h"
 #include "events/records/InstancedEventCollectibles.h"
 #include "messages/records/MessageHistory.h"
 #include "platform/engine/Files.h"
@@ -170,6 +174,26 @@ TEST_F(FileStoreTest, EmptyListsOfDungeonsAndAchievementsAreNotSaved) {
     files.LoadPartyDungeons(back, user);
     EXPECT_EQ(back.Value()->dungeonInfo.at(0)->DungeonIdKey, "D1");
     EXPECT_FALSE(Files::FileExists(CharacterFolder() / "GlblAch.json"));
+}
+
+// A pause can come before the first load has made the character folder.
+TEST_F(FileStoreTest, RunFilesSavedBeforeTheCharacterFolderExistsMakeIt) {
+    auto dungeons = std::make_shared<PartyDungeons>();
+    dungeons->dungeonInfo.push_back(std::make_shared<PartyDungeonInfo>());
+    const std::vector<std::pair<const char*, std::function<void()>>> saves = {
+        {"TowerCombatStatus.json",
+         [&] { files.SaveTowerCombatStatus(std::make_shared<TowerCombatStatus>()); }},
+        {"CurrentDungeon.json", [&] { files.SaveCurrentDungeon(std::make_shared<InstancedDungeon>()); }},
+        {"CurrentEventDungeon.json",
+         [&] { files.SaveCurrentEventDungeon(std::make_shared<InstancedEventDungeon>()); }},
+        {"PartyDungeons.json", [&] { files.SavePartyDungeons(dungeons); }},
+        {"AdLadderStatus.json", [&] { files.SaveAdLadderStatus(std::make_shared<AdLadderStatus>()); }},
+    };
+    for (const auto& [name, save] : saves) {
+        std::filesystem::remove_all(CharacterFolder());
+        EXPECT_NO_THROW(save()) << name;
+        EXPECT_TRUE(Files::FileExists(CharacterFolder() / name)) << name;
+    }
 }
 
 TEST_F(FileStoreTest, OlderPartyChestFileIsMergedOnlyIntoAnExistingCurrentFile) {

@@ -56,6 +56,58 @@ TEST_F(TaskTest, FaultAndCancelPropagateThroughAwait) {
     EXPECT_THROW(canceled.Result(), TaskCanceledError);
 }
 
+// Counts its own destruction, to show a suspended coroutine's frame was freed.
+struct Tracked {
+    int* destroyed;
+    explicit Tracked(int* d) : destroyed(d) {}
+    Tracked(const Tracked&) = delete;
+    ~Tracked() { ++*destroyed; }
+};
+
+Task<int> HoldAndAwait(Task<int> source, int* destroyed, std::vector<std::string>& trace) {
+    Tracked held(destroyed);
+    const int v = co_await source;
+    trace.push_back("resumed");
+    co_return v;
+}
+
+Task<int> AwaitInner(Task<int> source, int* destroyed, std::vector<std::string>& trace) {
+    Tracked held(destroyed);
+    const int v = co_await HoldAndAwait(std::move(source), destroyed, trace);
+    trace.push_back("outer resumed");
+    co_return v;
+}
+
+TEST_F(TaskTest, DroppedSourceCancelsTheTaskAndFreesTheChainAwaitingIt) {
+    int destroyed = 0;
+    std::vector<std::string> trace;
+    Task<int> outer;
+    {
+        TaskCompletionSource<int> source;
+        TaskCompletionSource<int> copy = source;
+        outer = AwaitInner(source.GetTask(), &destroyed, trace);
+        EXPECT_EQ(destroyed, 0);
+    }
+    MainThread::Get().Drain();
+    EXPECT_EQ(destroyed, 2) << "both suspended frames are gone";
+    EXPECT_TRUE(trace.empty()) << "nothing runs after the producer is gone";
+    EXPECT_TRUE(outer.IsCanceled());
+}
+
+TEST_F(TaskTest, DroppedContinuationOfAFinishedTaskFreesTheFrame) {
+    int destroyed = 0;
+    std::vector<std::string> trace;
+    {
+        TaskCompletionSource<int> source;
+        HoldAndAwait(source.GetTask(), &destroyed, trace);
+        source.SetResult(1);
+    }
+    EXPECT_EQ(MainThread::Get().PendingCount(), 1u);
+    MainThread::Get().Discard();
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_TRUE(trace.empty());
+}
+
 TEST_F(TaskTest, CompletionSourceSetsOnce) {
     TaskCompletionSource<> source;
     EXPECT_TRUE(source.TrySetResult());
