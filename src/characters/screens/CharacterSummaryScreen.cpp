@@ -73,8 +73,10 @@ std::vector<std::pair<std::string, std::string>> CharacterSummaryScreen::Summary
     for (const auto& [stat, term] : kStatTerms) {
         add(term, term, pc ? ValueOf(*pc, stat) : "");
     }
+    // Earned against the cap, as the resource gauge reads: the balance goes
+    // below zero while the first move holds its starting allocation.
     const auto resource = [](const ResourceInfo& info) {
-        return std::to_string(info.earned - info.spent) + " / " + std::to_string(info.max);
+        return std::to_string(info.earned) + "/" + std::to_string(info.max);
     };
     add("Gold", "CHR/CHR_Gold", pc ? pc->GoldBalance().ToString() : "");
     add("XP", "CHR/CHR_XP", pc ? pc->XPBalance().ToString() : "");
