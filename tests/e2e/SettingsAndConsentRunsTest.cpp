@@ -131,7 +131,7 @@ TEST_F(GameRunTest, AcceptingTheTermsWritesTheAcceptanceAndLoadsTheGame) {
              }),
              json::array({
                  {{"expectActive", {{"node", "Loading/Screen"}, {"active", false}}}},
-                 {{"expectText", {{"node", "Combat/Header/Titles/Title"}, {"text", "Quests"}}}},
+                 {{"expectText", {{"node", "Header Combat/Titles/Title"}, {"text", "Quests"}}}},
                  {{"screenshot", "main.png"}},
              })));
     EXPECT_PASSED(run);

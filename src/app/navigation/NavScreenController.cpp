@@ -2,6 +2,7 @@
 
 #include "app/navigation/EasedSlide.h"
 #include "app/navigation/NavScreenSection.h"
+#include "app/navigation/StandardHeaderScript.h"
 #include "app/navigation/SubMatrixScreen.h"
 #include "app/navigation/SubScreenSwiper.h"
 #include "common/AnalyticsManager.h"
@@ -52,6 +53,8 @@ void NavScreenController::Start() {
         ui->UpdateLayout();
     }
     SetScreenSize();
+    NavScreenSection* shown = currentSection.Get();
+    ShowHeaderOf(shown ? shown : StartSection.Get());
 }
 
 std::vector<NavScreenSection*> NavScreenController::Screens() const {
@@ -75,6 +78,23 @@ void NavScreenController::SetScreenSize() {
     }
 }
 
+void NavScreenController::ShowHeaderOf(const NavScreenSection* shown) {
+    // Hidden first, then shown, so that a header two sections share stays.
+    std::vector<StandardHeaderScript*> headers;
+    for (const NavScreenSection* section : Screens()) {
+        for (StandardHeaderScript* header : section->Headers()) {
+            if (section == shown) {
+                headers.push_back(header);
+            } else {
+                header->GetNode().SetActive(false);
+            }
+        }
+    }
+    for (StandardHeaderScript* header : headers) {
+        header->GetNode().SetActive(true);
+    }
+}
+
 void NavScreenController::SetContentAnchoredPosition(ui::RectTransform& content, ui::Vec2 position) {
     if (!SamePosition(content.anchoredPosition(), position)) {
         content.SetAnchoredPosition(position);
@@ -83,6 +103,7 @@ void NavScreenController::SetContentAnchoredPosition(ui::RectTransform& content,
 
 void NavScreenController::SetNavScreenSection(NavScreenSection* section) {
     SetScreenSize();
+    ShowHeaderOf(section);
     if (section && section->Rect() && Content) {
         SetContentAnchoredPosition(*Content, section->Rect()->anchoredPosition() * -1.0f);
     }
@@ -155,6 +176,8 @@ void NavScreenController::NavigateTo(NavScreenSection* section, bool updateBread
     if (SO_CurrentNavSection) {
         SO_CurrentNavSection->Value = engine::Handle<NavScreenSection>(section);
     }
+    // The destination's header shows from the start of the slide.
+    ShowHeaderOf(section);
     slide_.Stop();
     slide_ = StartRoutine(TweenPage(Content, section->Rect()->anchoredPosition() * -1.0f, updateBreadcrumb));
 }

@@ -54,6 +54,9 @@ public:
     void SetNavScreenSection(NavScreenSection* section);
     void SetScreenSize();
     void SetContentAnchoredPosition(ui::RectTransform& content, ui::Vec2 position);
+    // Shows the headers of the section's sub-screens and hides every other
+    // section's.
+    void ShowHeaderOf(const NavScreenSection* shown);
 
     // The active sections under Content, in hierarchy order.
     std::vector<NavScreenSection*> Screens() const;

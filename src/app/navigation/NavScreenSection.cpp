@@ -6,6 +6,8 @@
 #include "platform/engine/Node.h"
 #include "platform/ui/RectTransform.h"
 
+#include <algorithm>
+
 namespace vr {
 
 void NavScreenSection::Bind(engine::AssetBinder& binder) {
@@ -34,6 +36,19 @@ ui::RectTransform* NavScreenSection::Rect() const {
 SubMatrixScreen* NavScreenSection::CurrentSubScreen() const {
     const SubScreenSwiper* swiper = ScreenSwiper.Get();
     return swiper ? swiper->Current() : nullptr;
+}
+
+std::vector<StandardHeaderScript*> NavScreenSection::Headers() const {
+    std::vector<StandardHeaderScript*> headers;
+    if (const SubScreenSwiper* swiper = ScreenSwiper.Get()) {
+        for (const SubMatrixScreen* screen : swiper->SubScreens()) {
+            StandardHeaderScript* header = screen->HeaderWidget.Get();
+            if (header && std::find(headers.begin(), headers.end(), header) == headers.end()) {
+                headers.push_back(header);
+            }
+        }
+    }
+    return headers;
 }
 
 }  // namespace vr

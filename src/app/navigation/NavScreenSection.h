@@ -11,6 +11,7 @@
 #include "platform/engine/Handle.h"
 
 #include <string>
+#include <vector>
 
 namespace vr {
 
@@ -18,6 +19,7 @@ namespace ui {
 class RectTransform;
 }
 
+class StandardHeaderScript;
 class SubScreenSwiper;
 class SubMatrixScreen;
 
@@ -35,6 +37,8 @@ public:
     ui::RectTransform* Rect() const;
     // The pager's current sub-screen, or null.
     SubMatrixScreen* CurrentSubScreen() const;
+    // The headers its sub-screens name, each once.
+    std::vector<StandardHeaderScript*> Headers() const;
 
 protected:
     void OnEnable() override;

@@ -69,6 +69,18 @@ ui::Image& AddImage(engine::Node& node, ui::Color colour) {
     return image;
 }
 
+// A full-width bar along the parent's bottom (edge 0) or top (edge 1).
+engine::Node& AddBar(engine::Node& parent, const std::string& name, float edge, float height,
+                     ui::Color colour) {
+    engine::Node& bar = parent.AddChild(name);
+    auto& rect = AddRect(bar);
+    rect.SetAnchors({0.0f, edge}, {1.0f, edge});
+    rect.SetPivot({0.5f, edge});
+    rect.SetSizeDelta({0.0f, height});
+    AddImage(bar, colour).skin = ui::ImageSkin::Bar;
+    return bar;
+}
+
 ui::LocalizedText& AddLabel(engine::Node& parent, const std::string& name, const std::string& term,
                             float size) {
     engine::Node& node = parent.AddChild(name);
@@ -239,8 +251,7 @@ MainNavigation BuildMainNavigation(engine::Node& parent, engine::AssetBinder& bi
     }
     const auto& layout = NavigationSections();
     const float w = options.ScreenWidth;
-    const float viewH = options.ScreenHeight - kFooterHeight;
-    const float pagerH = viewH - kHeaderHeight;
+    const float viewH = options.ScreenHeight - kFooterHeight - kHeaderHeight;
 
     MainNavigation built;
     engine::Node& root = parent.AddChild("MainNavigation");
@@ -251,22 +262,22 @@ MainNavigation BuildMainNavigation(engine::Node& parent, engine::AssetBinder& bi
     built.Root = &root;
 
     engine::Node& viewport = root.AddChild("Sections");
-    AddRect(viewport).Stretch({0.0f, kFooterHeight}, {0.0f, 0.0f});
+    AddRect(viewport).Stretch({0.0f, kFooterHeight}, {0.0f, -kHeaderHeight});
     viewport.AddComponent<ui::RectMask>();
     engine::Node& strip = viewport.AddChild("Strip");
     auto& stripRect = PlaceFromLeft(strip, 0.0f, w * static_cast<float>(layout.size()), viewH);
+
+    // The headers stand still above the strip, one per section, so that a
+    // slide shows one whole header and never that of a section it passes.
+    engine::Node& headerBar = AddBar(root, "Headers", 1.0f, kHeaderHeight, kHeaderColour);
 
     for (std::size_t i = 0; i < layout.size(); ++i) {
         const NavigationSectionLayout& spec = layout[i];
         engine::Node& sectionNode = strip.AddChild(spec.ScreenId);
         PlaceFromLeft(sectionNode, w * static_cast<float>(i), w, viewH);
 
-        engine::Node& headerNode = sectionNode.AddChild("Header");
-        auto& headerRect = AddRect(headerNode);
-        headerRect.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
-        headerRect.SetPivot({0.5f, 1.0f});
-        headerRect.SetSizeDelta({0.0f, kHeaderHeight});
-        AddImage(headerNode, kHeaderColour).skin = ui::ImageSkin::Bar;
+        engine::Node& headerNode = headerBar.AddChild("Header " + spec.ScreenId);
+        AddRect(headerNode).Stretch();
         auto& header = headerNode.AddComponent<StandardHeaderScript>();
         engine::Node& titleNode = headerNode.AddChild("Titles");
         AddRect(titleNode).Stretch({kArrowSize + 16.0f, 0.0f}, {-(kArrowSize + 16.0f), 0.0f});
@@ -279,11 +290,11 @@ MainNavigation BuildMainNavigation(engine::Node& parent, engine::AssetBinder& bi
         header.SubHeaderLocalize = subHeader;
 
         engine::Node& pagerNode = sectionNode.AddChild("Pager");
-        AddRect(pagerNode).Stretch({0.0f, 0.0f}, {0.0f, -kHeaderHeight});
+        AddRect(pagerNode).Stretch();
         pagerNode.AddComponent<ui::RectMask>();
         engine::Node& contentNode = pagerNode.AddChild("Content");
         auto& contentRect =
-            PlaceFromLeft(contentNode, 0.0f, w * static_cast<float>(spec.Screens.size()), pagerH);
+            PlaceFromLeft(contentNode, 0.0f, w * static_cast<float>(spec.Screens.size()), viewH);
         auto& swiper = pagerNode.AddComponent<SubScreenSwiper>();
         swiper.Content = contentRect;
         swiper.DisableVertical = true;
@@ -294,7 +305,7 @@ MainNavigation BuildMainNavigation(engine::Node& parent, engine::AssetBinder& bi
 
         for (std::size_t j = 0; j < spec.Screens.size(); ++j) {
             SubMatrixScreen& screen = BuildPage(contentNode, spec.Screens[j], w * static_cast<float>(j), w,
-                                                pagerH, header, binder, options);
+                                                viewH, header, binder, options);
             built.Screens[spec.Screens[j]] = &screen;
             if (j == 0) {
                 swiper.DefaultScreen = screen;
@@ -318,12 +329,7 @@ MainNavigation BuildMainNavigation(engine::Node& parent, engine::AssetBinder& bi
     BindAs(controller, binder);
     built.Controller = &controller;
 
-    engine::Node& footer = root.AddChild("Footer");
-    auto& footerRect = AddRect(footer);
-    footerRect.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
-    footerRect.SetPivot({0.5f, 0.0f});
-    footerRect.SetSizeDelta({0.0f, kFooterHeight});
-    AddImage(footer, kFooterColour).skin = ui::ImageSkin::Bar;
+    engine::Node& footer = AddBar(root, "Footer", 0.0f, kFooterHeight, kFooterColour);
 
     engine::Node& menus = root.AddChild("SubMenus");
     AddRect(menus).Stretch();

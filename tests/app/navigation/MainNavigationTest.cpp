@@ -1,11 +1,15 @@
 #include "NavigationFixture.h"
 
 #include "app/navigation/MainNavFootButton.h"
+#include "app/navigation/StandardHeaderScript.h"
 #include "app/navigation/SubNavController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LocalizedText.h"
+
+#include <functional>
+#include <vector>
 
 namespace vr::test {
 
@@ -26,8 +30,9 @@ TEST_F(NavigationFixture, StartShowsTheCombatSectionOnItsQuestScreen) {
 // The fixture starts the navigation in the canvas's first frame, whose Start
 // comes before the layout phase has sized the canvas to the screen.
 TEST_F(NavigationFixture, SectionsPagersAndSubscreensTakeTheScreenSizeWhenStartedInTheCanvasFirstFrame) {
-    const float viewH = 960.0f - 110.0f;
-    const float pagerH = viewH - 90.0f;
+    // Between the header bar and the footer.
+    const float viewH = 960.0f - 110.0f - 90.0f;
+    const float pagerH = viewH;
     for (NavScreenSection* section : nav.Sections) {
         const ui::RectF sectionRect = section->Rect()->rect();
         EXPECT_FLOAT_EQ(sectionRect.w, 540.0f) << section->ScreenId;
@@ -134,7 +139,7 @@ TEST_F(NavigationFixture, FooterTapsSectionThenSubMenuEntryThenBreadcrumbBackAnd
     Wait(1.5);
     EXPECT_EQ(Pager("Store").Current(), Screen(S::EventBundlesScreen));
     EXPECT_FLOAT_EQ(ContentX("Store"), PageX(2));
-    auto* title = canvas.FindDeep("Store")->Find("Header/Titles/Title")->GetComponent<ui::LocalizedText>();
+    auto* title = canvas.FindDeep("Header Store")->Find("Titles/Title")->GetComponent<ui::LocalizedText>();
     EXPECT_EQ(title->Term(), HeaderTermOf(S::EventBundlesScreen));
 
     ASSERT_TRUE(driver.Tap("Breadcrumbs/Back"));
@@ -214,8 +219,8 @@ TEST_F(NavigationFixture, AClosedSubMenuLeavesTheRowsBeneathItTappable) {
 
 TEST_F(NavigationFixture, EverySectionHeaderNamesItsSubScreenAndASlideShowsTheDestinationFromItsStart) {
     auto title = [this](const std::string& section) {
-        return canvas.FindDeep(section)
-            ->Find("Header/Titles/Title")
+        return canvas.FindDeep("Header " + section)
+            ->Find("Titles/Title")
             ->GetComponent<ui::LocalizedText>()
             ->Term();
     };
@@ -228,6 +233,68 @@ TEST_F(NavigationFixture, EverySectionHeaderNamesItsSubScreenAndASlideShowsTheDe
     EXPECT_EQ(title("Character"), HeaderTermOf(S::SettingsScreen));
     Wait(1.5);
     EXPECT_EQ(title("Character"), HeaderTermOf(S::SettingsScreen));
+}
+
+// Every header a player could see at this moment: on screen, not switched off.
+std::vector<StandardHeaderScript*> HeadersOnScreen(engine::Node& canvas) {
+    std::vector<StandardHeaderScript*> shown;
+    for (StandardHeaderScript* header : canvas.GetComponentsInChildren<StandardHeaderScript>()) {
+        const ui::RectF r = header->GetNode().GetComponent<ui::RectTransform>()->WorldRect();
+        if (r.x + r.w > 0.5f && r.x < 539.5f) {
+            shown.push_back(header);
+        }
+    }
+    return shown;
+}
+
+TEST_F(NavigationFixture, ASectionSlideShowsOneWholeHeaderWithTheDestinationsTitleFromItsStart) {
+    struct Move {
+        const char* what;
+        std::function<void()> request;
+        SubscreenName destination;
+    };
+    const std::vector<Move> moves{
+        {"footer tap past the gear section", [this] { ASSERT_TRUE(driver.Tap("Foot Character")); },
+         S::CharacterScreen},
+        {"by name past two sections",
+         [this] {
+             Asset<GameEventOfSubscreenName>("SE_RequestSetSubscreenByName").Raise(S::XPUpgradesScreen);
+         },
+         S::XPUpgradesScreen},
+        {"sub-screen and section, paging as well",
+         [this] {
+             Asset<GameEventOfSubMatrixScreen>("SE_NavigateToSubscreenAndSection")
+                 .Raise(Screen(S::SettingsScreen));
+         },
+         S::SettingsScreen},
+        {"breadcrumb back", [this] { ASSERT_TRUE(driver.Tap("Breadcrumbs/Back")); }, S::XPUpgradesScreen},
+    };
+    for (const Move& move : moves) {
+        move.request();
+        const std::string title = HeaderTermOf(move.destination);
+        int frames = 0;
+        do {
+            Frames(1);
+            ++frames;
+            const std::vector<StandardHeaderScript*> shown = HeadersOnScreen(canvas);
+            ASSERT_EQ(shown.size(), 1u) << move.what << ", frame " << frames;
+            const ui::RectF r = shown[0]->GetNode().GetComponent<ui::RectTransform>()->WorldRect();
+            EXPECT_FLOAT_EQ(r.x, 0.0f) << move.what << ", frame " << frames << ": a cut-off header";
+            EXPECT_FLOAT_EQ(r.w, 540.0f) << move.what << ", frame " << frames;
+            EXPECT_EQ(shown[0]->HeaderLocalize->Term(), title) << move.what << ", frame " << frames;
+        } while (nav.Controller->IsSliding());
+        EXPECT_GT(frames, 20) << move.what << ": the slide was watched while under way";
+        Wait(1.0);
+        const std::vector<StandardHeaderScript*> after = HeadersOnScreen(canvas);
+        ASSERT_EQ(after.size(), 1u) << move.what;
+        EXPECT_EQ(after[0]->HeaderLocalize->Term(), title) << move.what;
+    }
+    // A pager paging in a section not on display leaves the shown header alone.
+    Asset<GameEventOfSubMatrixScreen>("SE_RequestSetSubScreen").Raise(Screen(S::DungeonsScreen));
+    Wait(1.0);
+    const std::vector<StandardHeaderScript*> shown = HeadersOnScreen(canvas);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->HeaderLocalize->Term(), HeaderTermOf(S::XPUpgradesScreen));
 }
 
 TEST_F(NavigationFixture, ABreadcrumbArrowWithNothingBehindItCannotBePressedAndLooksIt) {
