@@ -154,6 +154,7 @@ int PlayerCharacterTracker::ListenerCount() {
 
 void PlayerCharacterTracker::Bind(engine::AssetBinder& b) {
     Moves.Bind(b);
+    Resources.Bind(b);
     b.Field("CurrentDataSource", CurrentDataSource);
     b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
     b.Field("SO_NewInactiveCharacter", SO_NewInactiveCharacter);

@@ -32,6 +32,7 @@
 #include "platform/engine/Routine.h"
 #include "platform/engine/Task.h"
 #include "progression/MoveLoader.h"
+#include "progression/ResourceAllocationHandlers.h"
 #include "progression/ResourceInfoVariable.h"
 
 #include <functional>
@@ -103,6 +104,8 @@ public:
     TrackerNeighbours Neighbours;
     // Binds each character's saved moves to its class's moves.
     MoveLoader Moves;
+    // The resource part: allocation choices and reallocation.
+    ResourceAllocationHandlers Resources;
 
     // Own state.
     std::int32_t GoldPerInterval = 0;

@@ -248,47 +248,19 @@ void PlayerCharacterTracker::OnLanguageSelected(const std::string& language) {
     }
 }
 
+// The choices are saved at once, so they survive a restart.
 void PlayerCharacterTracker::OnResourceAllocAmountUpdated(ResourceAmountType amount) {
-    if (SO_PlayerSettings && SO_PlayerSettings->Value) {
-        SO_PlayerSettings->Value->ResourceAllocationAmount = amount;
-        SaveSettings();
-    }
+    Resources.OnResourceAllocAmountUpdated(amount);
+    SaveSettings();
 }
 
 void PlayerCharacterTracker::OnNumericalResourceAllocAmountUpdated(NumericalResourceAmountType amount) {
-    if (SO_PlayerSettings && SO_PlayerSettings->Value) {
-        SO_PlayerSettings->Value->NumericalResourceAllocAmount = amount;
-        SaveSettings();
-    }
+    Resources.OnNumericalResourceAllocAmountUpdated(amount);
+    SaveSettings();
 }
 
 void PlayerCharacterTracker::OnRequestResourceReallocate(ResourceType resource) {
-    ResourceInfoVariable* variable =
-        resource == ResourceType::Stamina ? SO_ResourceInfo_Stanima : SO_ResourceInfo_Mana;
-    if (variable && variable->Value) {
-        variable->Value->spent = 0;
-    }
-    if (const std::shared_ptr<PlayerCharacter> active = Active()) {
-        for (const auto& move : active->moves) {
-            if (!move || !move->BaseAbility || move->BaseAbility->RequiredResource != resource) {
-                continue;
-            }
-            if (move->ResourceAllocated > 0) {
-                move->ResourceAllocated = 0;
-                move->IsUnlocked = true;
-                move->IsPurchased = true;
-            }
-            if (MoveLoadedGameEvent) {
-                MoveLoadedGameEvent->Raise(move->MoveIndex, move);
-            }
-        }
-    }
-    if (ResourceUpdatedGameEvent) {
-        ResourceUpdatedGameEvent->Raise(resource);
-    }
-    if (SE_ResourcReallocateSuccess) {
-        SE_ResourcReallocateSuccess->Raise(true);
-    }
+    Resources.OnRequestResourceReallocate(resource);
 }
 
 void PlayerCharacterTracker::SaveSettings() {
