@@ -112,6 +112,21 @@ void SettingsControls::UpdateBuildInfo(const engine::Component& owner) {
     SetParameter(DataKeyParams, "UID", UID());
 }
 
+void SettingsControls::FollowLanguage(const engine::Component& owner) {
+    StopFollowingLanguage();
+    languageListener_ = localisation::Localization::Global().AddLocalizeListener([this, &owner] {
+        FillFrameRate(owner.GetEngine().GetTime().targetFrameRate());
+        FillWakeLock();
+    });
+}
+
+void SettingsControls::StopFollowingLanguage() {
+    if (languageListener_ != 0) {
+        localisation::Localization::Global().RemoveLocalizeListener(languageListener_);
+        languageListener_ = 0;
+    }
+}
+
 void SettingsControls::UpdateFlag() {
     if (LanguageImage) {
         LanguageImage->SetOverrideSprite(ui::Sprite{flagSprite()});

@@ -19,6 +19,7 @@
 #include "platform/services/DeveloperPanelSettings.h"
 #include "platform/services/LinkSettings.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -116,8 +117,13 @@ public:
 
     // Stops hearing the reset answer (the owner's disable step).
     void StopListeningForReset();
+    // While the owner is enabled, a language change re-fills the values the
+    // rows show translated (frame-rate name, on and off).
+    void FollowLanguage(const engine::Component& owner);
+    void StopFollowingLanguage();
 
     int counter = 0;
+    std::uint64_t languageListener_ = 0;
     int settingscounter = 0;
 
 private:

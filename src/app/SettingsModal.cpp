@@ -46,6 +46,7 @@ void SettingsModal::Close() {
 void SettingsModal::OnEnable() {
     UpdateVisual();
     ModalView::OnEnable();
+    Controls.FollowLanguage(*this);
     if (Controls.SE_PlayerSettingsUpdated) {
         PlayerSettingsUpdated.AddListener<&SettingsModal::OnPlayerSettingsUpdated>(this);
         Controls.SE_PlayerSettingsUpdated->RegisterListener(
@@ -56,6 +57,7 @@ void SettingsModal::OnEnable() {
 void SettingsModal::OnDisable() {
     ModalView::OnDisable();
     Controls.StopListeningForReset();
+    Controls.StopFollowingLanguage();
     if (Controls.SE_PlayerSettingsUpdated) {
         Controls.SE_PlayerSettingsUpdated->UnregisterListener(
             playerSettingsListener.Get(Controls.SE_PlayerSettingsUpdated, PlayerSettingsUpdated));

@@ -30,6 +30,7 @@ void SettingsSubScreen::UpdateVisual() {
 
 void SettingsSubScreen::OnEnable() {
     UpdateVisual();
+    Controls.FollowLanguage(*this);
     if (Controls.SE_PlayerSettingsUpdated) {
         PlayerSettingsUpdated.AddListener<&SettingsSubScreen::OnPlayerSettingsUpdated>(this);
         Controls.SE_PlayerSettingsUpdated->RegisterListener(
@@ -39,6 +40,7 @@ void SettingsSubScreen::OnEnable() {
 }
 
 void SettingsSubScreen::OnDisable() {
+    Controls.StopFollowingLanguage();
     if (UserAuthenticatedGameEvent && waitingForSignIn_) {
         UserAuthenticatedGameEvent->UnregisterListener(
             userAuthEventListener.Get(UserAuthenticatedGameEvent, UserAuthEvent));

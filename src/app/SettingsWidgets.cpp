@@ -57,6 +57,12 @@ std::vector<engine::Node*> AddRows(engine::Node& parent, const std::vector<Setti
             button.onClick.AddListener(row.OnTap);
         }
         ui::LocalizedText& label = AddLabel(node, "Label", row.Term, 20.0f);
+        // A long value (the data key, a long translation) shrinks rather than
+        // spilling out of its row.
+        if (auto* text = label.GetNode().GetComponent<ui::Text>()) {
+            text->wrap = false;
+            text->minFontSize = 12.0f;
+        }
         // A row that cannot be pressed shows it: its label greys out.
         button.targetGraphic = label.GetNode().GetComponent<ui::Text>();
         button.colorTint = true;
