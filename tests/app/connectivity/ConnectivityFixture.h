@@ -7,6 +7,7 @@
 #include "characters/records/CharacterParty.h"
 #include "platform/engine/App.h"
 #include "platform/ui/UiDriver.h"
+#include "support/TestFolder.h"
 
 #include <filesystem>
 #include <memory>
@@ -22,9 +23,7 @@ protected:
     static constexpr float kFrame = 0.25f;
 
     ConnectivityFixture()
-        : dataFolder(std::filesystem::temp_directory_path() /
-                     ("connectivity-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                      "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+        : dataFolder(vr::testing::TestFolderPath("connectivity")),
           app(Settings(dataFolder)) {
         app.MakeCurrent();
         AddConnectivityAssetAliases(aliases);

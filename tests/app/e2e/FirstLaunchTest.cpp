@@ -11,6 +11,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/UiSystem.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +30,7 @@ namespace fs = std::filesystem;
 class FirstLaunchTest : public ::testing::Test {
 protected:
     void Launch(const std::string& appVersions) {
-        root = fs::temp_directory_path() /
-               ("vr-first-launch-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = vr::testing::TestFolderPath("vr-first-launch");
         fs::remove_all(root);
         fs::create_directories(root / "data");
         fs::copy(fs::path(VR_ASSETS_DIR) / "cloud-seed", root / "seed", fs::copy_options::recursive);

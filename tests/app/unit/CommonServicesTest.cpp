@@ -24,6 +24,7 @@
 #include "platform/render/AudioSource.h"
 #include "platform/services/AttributionClient.h"
 #include "platform/ui/UiSystem.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -45,9 +46,7 @@ namespace fs = std::filesystem;
 class CommonServicesTest : public ::testing::Test {
 protected:
     CommonServicesTest() {
-        root = fs::temp_directory_path() /
-               ("vr-common-services-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = vr::testing::TestFolderPath("vr-common-services");
         fs::remove_all(root);
         fs::create_directories(root / "data");
 

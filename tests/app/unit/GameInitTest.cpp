@@ -9,6 +9,7 @@
 #include "data/gateway/CurrentDataSource.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
 #include "platform/engine/App.h"
+#include "support/TestFolder.h"
 
 #include <chrono>
 #include <filesystem>
@@ -43,10 +44,7 @@ public:
 class GameInitTest : public ShellFixture {
 protected:
     GameInitTest()
-        : dataFolder(std::filesystem::temp_directory_path() /
-                     ("appshell-gameinit-" +
-                      std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+        : dataFolder(vr::testing::TestFolderPath("appshell-gameinit")),
           app(MakeSettings(dataFolder)) {
         app.MakeCurrent();
         Asset<CurrentDataSource>("DataGateway").DataSource.Result = &gateway;

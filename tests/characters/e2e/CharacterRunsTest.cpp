@@ -3,6 +3,8 @@
 // next, settings and language kept across a restart, reset and cache
 // clearing from the settings screen, and damaged or incomplete party files.
 
+#include "support/TestFolder.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -40,9 +42,7 @@ int Count(const std::string& text, const std::string& needle) {
 class CharacterRunsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("vr-character-runs-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root = vr::testing::TestFolderPath("vr-character-runs");
         fs::remove_all(root);
         fs::create_directories(root);
         data = root / "data";

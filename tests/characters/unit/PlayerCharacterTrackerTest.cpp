@@ -14,6 +14,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ public:
 class PlayerCharacterTrackerTest : public ::testing::Test {
 protected:
     PlayerCharacterTrackerTest() {
-        settings.dataFolder = std::filesystem::temp_directory_path() / "vr-tracker-unit";
+        settings.dataFolder = vr::testing::TestFolderPath("vr-tracker-unit");
         settings.assetsFolder = VR_ASSETS_DIR;
         app = std::make_unique<engine::App>(settings);
         app->MakeCurrent();

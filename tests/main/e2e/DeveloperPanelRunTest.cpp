@@ -1,4 +1,5 @@
 #include "support/CloudDatabaseFile.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -33,8 +34,7 @@ class DeveloperPanelRunTest : public ::testing::Test {
 protected:
     DeveloperPanelRunTest() {
         folder =
-            fs::temp_directory_path() /
-            ("vr-e2e-panel-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            vr::testing::TestFolderPath("vr-e2e-panel");
         fs::remove_all(folder);
         fs::create_directories(folder);
     }

@@ -18,6 +18,7 @@
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiDriver.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +39,7 @@ namespace fs = std::filesystem;
 class WholeGameTest : public ::testing::Test {
 protected:
     WholeGameTest() {
-        folder = fs::temp_directory_path() /
-                 ("vr-whole-game-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        folder = vr::testing::TestFolderPath("vr-whole-game");
         fs::remove_all(folder);
         fs::create_directories(folder);
         options.headless = true;
