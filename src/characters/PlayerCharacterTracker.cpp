@@ -78,14 +78,14 @@ struct PlayerCharacterTracker::Rows {
             [&t](ResourceAmountType amount) { t.OnResourceAllocAmountUpdated(amount); });
         add(&t.SE_NumericalResourceAllocAmountUpdated,
             [&t](NumericalResourceAmountType amount) { t.OnNumericalResourceAllocAmountUpdated(amount); });
-        add(&t.SE_Debug_SetCharacterLevel, unhandled("SE_Debug_SetCharacterLevel"));
+        add(&t.SE_Debug_SetCharacterLevel, [&t](int level) { t.OnUpdateActivePlayerCharacterLevel(level); });
         add(&t.SE_SellRewardsForGold, unhandled("SE_SellRewardsForGold"));
         add(&t.SE_RequestResourceReallocate,
             [&t](ResourceType type) { t.OnRequestResourceReallocate(type); });
         // Redeeming a store product here does nothing: the store grants it.
         add(&t.SE_RequestRedeemIAP, [](const std::shared_ptr<IAPProduct>&, bool) {});
-        add(&t.SE_RequestCurrencyConvert, unhandled("SE_RequestCurrencyConvert"));
-        add(&t.SE_AddProductToCharacter, unhandled("SE_AddProductToCharacter"));
+        add(&t.SE_RequestCurrencyConvert, [&t](const auto& request) { t.Purchases.OnCurrencyConvertRequest(request); });
+        add(&t.SE_AddProductToCharacter, [&t](const auto& product) { t.Purchases.OnAddProductToCharacter(product); });
         add(&t.SE_RequestUpdateCurrentTimescale, [&t] { t.OnRequestUpdateCurrentTimescale(); });
         add(&t.SE_LanguageSelected, [&t](const std::string& language) { t.OnLanguageSelected(language); });
         add(&t.SE_UseConsumablePotion, unhandled("SE_UseConsumablePotion"));
@@ -116,10 +116,10 @@ struct PlayerCharacterTracker::Rows {
         add(&t.SE_AddItemToForge, unhandled("SE_AddItemToForge"));
         add(&t.SE_ForgingItemReset, unhandled("SE_ForgingItemReset"));
         add(&t.SE_FillCurrentlyForgingItem, unhandled("SE_FillCurrentlyForgingItem"));
-        add(&t.SE_PurchaseRequest, unhandled("SE_PurchaseRequest"));
-        add(&t.SE_RequestPrestige, unhandled("SE_RequestPrestige"));
-        add(&t.SE_PurchasePrestigeLevel, unhandled("SE_PurchasePrestigeLevel"));
-        add(&t.SE_PurchasePrestigeSuccess, unhandled("SE_PurchasePrestigeSuccess"));
+        add(&t.SE_PurchaseRequest, [&t](const auto& purchase) { t.Purchases.OnPurchaseRequest(purchase); });
+        add(&t.SE_RequestPrestige, [&t] { t.OnPrestigeRequested(); });
+        add(&t.SE_PurchasePrestigeLevel, [&t](const auto& purchase) { t.OnPurchasePrestigeLevelRequested(purchase); });
+        add(&t.SE_PurchasePrestigeSuccess, [&t](bool success) { t.OnPurchasePrestigeComplete(success); });
         add(&t.SE_RedeemQuestingRewards, unhandled("SE_RedeemQuestingRewards"));
         add(&t.SE_RequestCloudSave, [&t] { t.OnRequestCloudSave(); });
         add(&t.SE_RequestReloadAccount, [&t] { t.OnRequestReloadAccount(); });
@@ -134,7 +134,7 @@ struct PlayerCharacterTracker::Rows {
         add(&t.SE_RequestRedeemMessageRewards, unhandled("SE_RequestRedeemMessageRewards"));
         add(&t.SE_RequestRemovePlayerCharacter,
             [&t](const std::shared_ptr<PlayerCharacter>& pc) { t.OnRequestRemovePlayerCharacter(pc); });
-        add(&t.SE_RequestCurrentPPReward, unhandled("SE_RequestCurrentPPReward"));
+        add(&t.SE_RequestCurrentPPReward, [&t] { t.OnRequestCurrentPPReward(); });
         return rows;
     }
 
@@ -155,6 +155,12 @@ int PlayerCharacterTracker::ListenerCount() {
 void PlayerCharacterTracker::Bind(engine::AssetBinder& b) {
     Moves.Bind(b);
     Resources.Bind(b);
+    Purchases.Bind(b);
+    Purchases.SaveParty = [this] {
+        if (IDataSource* gateway = gameDataGateway(); gateway && Party()) {
+            gateway->SaveCharacterParty(Party(), true);
+        }
+    };
     b.Field("CurrentDataSource", CurrentDataSource);
     b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
     b.Field("SO_NewInactiveCharacter", SO_NewInactiveCharacter);
@@ -256,6 +262,14 @@ void PlayerCharacterTracker::Bind(engine::AssetBinder& b) {
     b.Field("SE_BoltsBalanceUpdated", SE_BoltsBalanceUpdated);
     b.Field("SE_MerchantDataLoaded", SE_MerchantDataLoaded);
     b.Field("SE_PrestigePointBalanceUpdated", SE_PrestigePointBalanceUpdated);
+    b.Field("SE_PrestigeSuccess", SE_PrestigeSuccess);
+    b.Field("SE_CurrentPPRewardUpdated", SE_CurrentPPRewardUpdated);
+    b.Field("SE_EarnRenownRequest", SE_EarnRenownRequest);
+    b.Field("SE_RequestIncrementMetricCategory", SE_RequestIncrementMetricCategory);
+    b.Field("SE_InstancedPotionsUpdated", SE_InstancedPotionsUpdated);
+    b.Field("SO_Potions", SO_Potions);
+    b.Field("SO_RewardMilestones", SO_RewardMilestones);
+    b.Field("SO_BaseMilestones", SO_BaseMilestones);
 
     b.Field("SE_CoreGameDataLoaded", SE_CoreGameDataLoaded);
     b.Field("SE_RequestReloadActiveChar", SE_RequestReloadActiveChar);

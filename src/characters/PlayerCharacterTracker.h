@@ -31,7 +31,9 @@
 #include "framework/Variables.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Task.h"
+#include "progression/CurrencyExchange.h"
 #include "progression/MoveLoader.h"
+#include "progression/PrestigeMath.h"
 #include "progression/ResourceAllocationHandlers.h"
 #include "progression/ResourceInfoVariable.h"
 
@@ -83,6 +85,14 @@ struct TrackerNeighbours {
     std::function<engine::Task<bool>()> ConfirmDiscardPendingRewards;
     // Shows the main screen behind the loading screen (once).
     std::function<void()> ShowMainScreen;
+    // Level-up: grants one level reward milestone; processes one hunt
+    // milestone; reloads the gear loadout; recomputes the idle gold of
+    // potions; plays the level-up sound at a volume.
+    std::function<engine::Task<bool>(std::shared_ptr<RewardMilestone>)> RewardMilestoneReward;
+    std::function<engine::Task<void>(std::shared_ptr<PartyMilestoneProgress>)> ProcessMilestone;
+    std::function<void()> ReloadLoadout;
+    std::function<void()> UpdateGoldGenerateFromPotions;
+    std::function<void(float)> PlayPrestigeSound;
 };
 
 class PlayerCharacterTracker : public WhileYouWereAwayCalculator {
@@ -106,6 +116,8 @@ public:
     MoveLoader Moves;
     // The resource part: allocation choices and reallocation.
     ResourceAllocationHandlers Resources;
+    // The currency part: purchases, product credits and conversions.
+    CurrencyExchange Purchases;
 
     // Own state.
     std::int32_t GoldPerInterval = 0;
@@ -228,6 +240,15 @@ public:
     GameEvent* SE_BoltsBalanceUpdated = nullptr;
     GameEvent* SE_MerchantDataLoaded = nullptr;
     GameEvent* SE_PrestigePointBalanceUpdated = nullptr;
+    // Level-up.
+    GameEventBool* SE_PrestigeSuccess = nullptr;
+    GameEventOfLong* SE_CurrentPPRewardUpdated = nullptr;
+    GameEventOfRenownEarningType* SE_EarnRenownRequest = nullptr;
+    GameEventOfMetricCategoryAndInt* SE_RequestIncrementMetricCategory = nullptr;
+    GameEvent* SE_InstancedPotionsUpdated = nullptr;
+    InstancedPotionListVariable* SO_Potions = nullptr;
+    RewardMilestoneListVariable* SO_RewardMilestones = nullptr;
+    MilestoneListVariable* SO_BaseMilestones = nullptr;
 
     // The listener table's events, in registration order.
     GameEvent* SE_CoreGameDataLoaded = nullptr;                                                // 1
@@ -342,6 +363,19 @@ public:
     void OnNumericalResourceAllocAmountUpdated(NumericalResourceAmountType amount);
     void OnRequestResourceReallocate(ResourceType resource);
 
+    // Level-up.
+    void OnPrestigeRequested();
+    void OnPurchasePrestigeLevelRequested(const std::shared_ptr<Purchase>& purchase);
+    void OnPurchasePrestigeComplete(bool success);
+    engine::Task<void> ExecutePrestige();
+    engine::Task<void> UpdateActivePlayerCharacterLevel(std::int32_t newLevel);
+    engine::FireAndForget OnUpdateActivePlayerCharacterLevel(std::int32_t newLevel);
+    void UpdateAllGearTiersToCharacterLevel();
+    std::int64_t CalculateCurrentPPReward() const;
+    PrestigeRewardBreakdown CurrentPPRewardBreakdown() const;
+    void OnRequestCurrentPPReward();
+    bool PrestigeRunning() const { return prestigeRunning_; }
+
     std::shared_ptr<PlayerCharacter> Active() const;
     std::shared_ptr<CharacterParty> Party() const;
     bool ActivationRunning() const { return activating_; }
@@ -373,7 +407,13 @@ private:
     // The resource variables point into the active character: cleared before it goes.
     void ForgetResources();
 
+    // The level-up steps between the reward and the refresh events.
+    engine::Task<void> RunPrestigeSteps();
+    const PrestigeConfig* Prestige() const;
+    void PublishActiveResourcesAndMoves(const std::shared_ptr<PlayerCharacter>& active);
+
     bool activating_ = false;
+    bool prestigeRunning_ = false;
     bool catalogueChecked_ = false;
     // The listener table, made at the first enable and kept.
     std::vector<std::unique_ptr<ListenerRow>> table_;

@@ -192,34 +192,7 @@ engine::Task<void> PlayerCharacterTracker::UpdateGameFromPlayerCharacter() {
         Debug::LogFormat("Moves and Upgrades Processed for {0}", pc->DisplayName);
     }
 
-    if (ManaSpeedMod) {
-        ManaSpeedMod->Value = ClassView::Of(active->CharClass.get()).ManaSpeedMod;
-    }
-    if (SO_ResourceInfo_Mana) {
-        SO_ResourceInfo_Mana->Value = std::shared_ptr<ResourceInfo>(active, &active->ManaInfo);
-    }
-    if (ResourceUpdatedGameEvent) {
-        ResourceUpdatedGameEvent->Raise(ResourceType::Mana);
-    }
-    AnalyticsLogLoad("UpdateMana");
-    if (StaminaSpeedMod) {
-        StaminaSpeedMod->Value = ClassView::Of(active->CharClass.get()).StaminaSpeedMod;
-    }
-    if (SO_ResourceInfo_Stanima) {
-        SO_ResourceInfo_Stanima->Value = std::shared_ptr<ResourceInfo>(active, &active->StaminaInfo);
-    }
-    if (ResourceUpdatedGameEvent) {
-        ResourceUpdatedGameEvent->Raise(ResourceType::Stamina);
-    }
-    AnalyticsLogLoad("UpdateStamina");
-    AnalyticsLogLoad("ActiveCharMoveLoaded");
-    if (MoveLoadedGameEvent) {
-        for (const auto& move : active->moves) {
-            if (move) {
-                MoveLoadedGameEvent->Raise(move->MoveIndex, move);
-            }
-        }
-    }
+    PublishActiveResourcesAndMoves(active);
     AnalyticsLogLoad("Moves Loaded");
 
     for (const auto& item : active->inventory) {
@@ -404,6 +377,39 @@ engine::Task<void> PlayerCharacterTracker::CalculateWhileYouWereAwayRewards(bool
         SO_WhileYouWereAwaySeconds->Value = 0;
     }
     co_return;
+}
+
+// The active character's mana and stamina records and moves, published to
+// every listener; the load and the level-up both end with this.
+void PlayerCharacterTracker::PublishActiveResourcesAndMoves(const std::shared_ptr<PlayerCharacter>& active) {
+    if (ManaSpeedMod) {
+        ManaSpeedMod->Value = ClassView::Of(active->CharClass.get()).ManaSpeedMod;
+    }
+    if (SO_ResourceInfo_Mana) {
+        SO_ResourceInfo_Mana->Value = std::shared_ptr<ResourceInfo>(active, &active->ManaInfo);
+    }
+    if (ResourceUpdatedGameEvent) {
+        ResourceUpdatedGameEvent->Raise(ResourceType::Mana);
+    }
+    AnalyticsLogLoad("UpdateMana");
+    if (StaminaSpeedMod) {
+        StaminaSpeedMod->Value = ClassView::Of(active->CharClass.get()).StaminaSpeedMod;
+    }
+    if (SO_ResourceInfo_Stanima) {
+        SO_ResourceInfo_Stanima->Value = std::shared_ptr<ResourceInfo>(active, &active->StaminaInfo);
+    }
+    if (ResourceUpdatedGameEvent) {
+        ResourceUpdatedGameEvent->Raise(ResourceType::Stamina);
+    }
+    AnalyticsLogLoad("UpdateStamina");
+    AnalyticsLogLoad("ActiveCharMoveLoaded");
+    if (MoveLoadedGameEvent) {
+        for (const auto& move : active->moves) {
+            if (move) {
+                MoveLoadedGameEvent->Raise(move->MoveIndex, move);
+            }
+        }
+    }
 }
 
 }  // namespace vr

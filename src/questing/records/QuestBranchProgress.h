@@ -17,6 +17,14 @@ struct QuestBranchProgress {
     std::int32_t CurrentQuestIndex = 0;
     std::int32_t CurrentEncounterIndex = 0;
 
+    // Back to the start of the branch for a new level; the best reached stays.
+    void Reset() {
+        CurrentQuestLineTier = 1;
+        CurrentQuestLineIndex = 0;
+        CurrentQuestIndex = 0;
+        CurrentEncounterIndex = 0;
+    }
+
     template <class V>
     void Fields(V& v) {
         v("BranchId", BranchId);
