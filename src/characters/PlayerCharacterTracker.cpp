@@ -84,8 +84,10 @@ struct PlayerCharacterTracker::Rows {
             [&t](ResourceType type) { t.OnRequestResourceReallocate(type); });
         // Redeeming a store product here does nothing: the store grants it.
         add(&t.SE_RequestRedeemIAP, [](const std::shared_ptr<IAPProduct>&, bool) {});
-        add(&t.SE_RequestCurrencyConvert, [&t](const auto& request) { t.Purchases.OnCurrencyConvertRequest(request); });
-        add(&t.SE_AddProductToCharacter, [&t](const auto& product) { t.Purchases.OnAddProductToCharacter(product); });
+        add(&t.SE_RequestCurrencyConvert,
+            [&t](const auto& request) { t.Purchases.OnCurrencyConvertRequest(request); });
+        add(&t.SE_AddProductToCharacter,
+            [&t](const auto& product) { t.Purchases.OnAddProductToCharacter(product); });
         add(&t.SE_RequestUpdateCurrentTimescale, [&t] { t.OnRequestUpdateCurrentTimescale(); });
         add(&t.SE_LanguageSelected, [&t](const std::string& language) { t.OnLanguageSelected(language); });
         add(&t.SE_UseConsumablePotion, unhandled("SE_UseConsumablePotion"));
@@ -118,7 +120,8 @@ struct PlayerCharacterTracker::Rows {
         add(&t.SE_FillCurrentlyForgingItem, unhandled("SE_FillCurrentlyForgingItem"));
         add(&t.SE_PurchaseRequest, [&t](const auto& purchase) { t.Purchases.OnPurchaseRequest(purchase); });
         add(&t.SE_RequestPrestige, [&t] { t.OnPrestigeRequested(); });
-        add(&t.SE_PurchasePrestigeLevel, [&t](const auto& purchase) { t.OnPurchasePrestigeLevelRequested(purchase); });
+        add(&t.SE_PurchasePrestigeLevel,
+            [&t](const auto& purchase) { t.OnPurchasePrestigeLevelRequested(purchase); });
         add(&t.SE_PurchasePrestigeSuccess, [&t](bool success) { t.OnPurchasePrestigeComplete(success); });
         add(&t.SE_RedeemQuestingRewards, unhandled("SE_RedeemQuestingRewards"));
         add(&t.SE_RequestCloudSave, [&t] { t.OnRequestCloudSave(); });

@@ -49,7 +49,9 @@ struct PrestigeLevelProduct : IProduct {
     std::string IconName() const override { return iconName; }
     void SetIconName(std::string name) override { iconName = std::move(name); }
     VaultreachProductTypes VaultreachProductType() const override { return VaultreachProductTypes::Unlock; }
-    std::vector<PurchaseCurrency> AvailablePurchaseCurrencies() const override { return {PurchaseCurrency::XP}; }
+    std::vector<PurchaseCurrency> AvailablePurchaseCurrencies() const override {
+        return {PurchaseCurrency::XP};
+    }
 };
 
 }  // namespace
@@ -88,7 +90,8 @@ void PlayerCharacterTracker::OnPurchasePrestigeLevelRequested(const std::shared_
     purchase->PurchaseSuccess = false;
     if (prestigeRunning_) {
         Debug::LogWarning("A level payment was asked for while a level-up runs; refused");
-    } else if (purchase->Product && purchase->Product->VaultreachProductType() == VaultreachProductTypes::Unlock &&
+    } else if (purchase->Product &&
+               purchase->Product->VaultreachProductType() == VaultreachProductTypes::Unlock &&
                purchase->Currency == PurchaseCurrency::XP) {
         purchase->PurchaseSuccess = Purchases.TryPay(PurchaseCurrency::XP, purchase->LongAmount);
     }
@@ -100,13 +103,16 @@ void PlayerCharacterTracker::OnPurchasePrestigeComplete(bool success) {
         Answer(SE_PrestigeSuccess, false);
         return;
     }
-    [](PlayerCharacterTracker& tracker) -> engine::FireAndForget { co_await tracker.ExecutePrestige(); }(*this);
+    [](PlayerCharacterTracker& tracker) -> engine::FireAndForget {
+        co_await tracker.ExecutePrestige();
+    }(*this);
 }
 
 engine::Task<void> PlayerCharacterTracker::ExecutePrestige() {
     prestigeRunning_ = true;
     Debug::Log("PRESTIGE SUCCESS");
-    const CombatMode remembered = SO_CurrentCombatMode ? SO_CurrentCombatMode->Value() : CombatMode::NonCombat;
+    const CombatMode remembered =
+        SO_CurrentCombatMode ? SO_CurrentCombatMode->Value() : CombatMode::NonCombat;
     SetCombatMode(CombatMode::NonCombat, true);
     if (SO_ActivelyInCombat) {
         SO_ActivelyInCombat->Value = false;

@@ -25,23 +25,34 @@ void Raise(GameEvent* event) {
 
 const char* CurrencyName(PurchaseCurrency currency) {
     switch (currency) {
-        case PurchaseCurrency::Gold: return "Gold";
-        case PurchaseCurrency::XP: return "XP";
-        case PurchaseCurrency::Element: return "Element";
-        case PurchaseCurrency::RealMoney: return "RealMoney";
-        case PurchaseCurrency::AdWatch: return "AdWatch";
-        case PurchaseCurrency::Everlerium: return "Everlerium";
-        case PurchaseCurrency::EveBolts: return "EveBolts";
+        case PurchaseCurrency::Gold:
+            return "Gold";
+        case PurchaseCurrency::XP:
+            return "XP";
+        case PurchaseCurrency::Element:
+            return "Element";
+        case PurchaseCurrency::RealMoney:
+            return "RealMoney";
+        case PurchaseCurrency::AdWatch:
+            return "AdWatch";
+        case PurchaseCurrency::Everlerium:
+            return "Everlerium";
+        case PurchaseCurrency::EveBolts:
+            return "EveBolts";
     }
     return "Unknown";
 }
 
 const char* ProductTypeName(VaultreachProductTypes type) {
     switch (type) {
-        case VaultreachProductTypes::PermanentBonus: return "PermanentBonus";
-        case VaultreachProductTypes::Unlock: return "Unlock";
-        case VaultreachProductTypes::Commodity: return "Commodity";
-        case VaultreachProductTypes::Consumable: return "Consumable";
+        case VaultreachProductTypes::PermanentBonus:
+            return "PermanentBonus";
+        case VaultreachProductTypes::Unlock:
+            return "Unlock";
+        case VaultreachProductTypes::Commodity:
+            return "Commodity";
+        case VaultreachProductTypes::Consumable:
+            return "Consumable";
     }
     return "Unknown";
 }
@@ -162,8 +173,8 @@ void CurrencyExchange::IncrementMetric(MetricCategory category, const BigInteger
     }
     // The metric counts in 32 bits: a larger amount counts as the most it can hold.
     const BigInteger largest(std::numeric_limits<int>::max());
-    SE_RequestIncrementMetricCategory->Raise(category, amount > largest ? std::numeric_limits<int>::max()
-                                                                        : static_cast<int>(amount.ToInt64()));
+    SE_RequestIncrementMetricCategory->Raise(
+        category, amount > largest ? std::numeric_limits<int>::max() : static_cast<int>(amount.ToInt64()));
 }
 
 void CurrencyExchange::EarnGold(const BigInteger& amount) {
@@ -196,7 +207,8 @@ void CurrencyExchange::CreditWYWA(const WYWAProduct& product) {
     if (product.GoldAmount && product.GoldAmount->Value().Sign() > 0) {
         EarnGold(product.GoldAmount->Value());
         if (SE_RequestIncrementMetricCatBigInt) {
-            SE_RequestIncrementMetricCatBigInt->Raise(MetricCategory::GoldEarned, product.GoldAmount->Value());
+            SE_RequestIncrementMetricCatBigInt->Raise(MetricCategory::GoldEarned,
+                                                      product.GoldAmount->Value());
         }
         Raise(SE_GoldBalanceUpdated);
         Raise(SE_GoldEarnedUpdated);
@@ -293,7 +305,8 @@ void CurrencyExchange::OnCurrencyConvertRequest(const std::shared_ptr<CurrencyCo
             request->Success = true;
         }
     } else if (request->FromCurrency == PurchaseCurrency::Element &&
-               (request->ToCurrency == PurchaseCurrency::Gold || request->ToCurrency == PurchaseCurrency::XP)) {
+               (request->ToCurrency == PurchaseCurrency::Gold ||
+                request->ToCurrency == PurchaseCurrency::XP)) {
         if (TryPay(PurchaseCurrency::Element, n)) {
             if (request->ToCurrency == PurchaseCurrency::Gold) {
                 const BigInteger gold(std::int64_t{config->CurrencyConfig.GoldPerElement} * n);

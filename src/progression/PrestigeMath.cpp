@@ -110,8 +110,8 @@ PrestigeRewardBreakdown CalculatePrestigeReward(const PrestigeRewardInputs& in) 
             throw RewardFailure("gold part out of range");
         }
         const std::int64_t g = goldBase.ToInt64();
-        const std::optional<std::int64_t> r = TruncateToInt64(
-            std::ceil(static_cast<float>(in.Renown) / static_cast<float>(in.PPFactorRenown)));
+        const std::optional<std::int64_t> r =
+            TruncateToInt64(std::ceil(static_cast<float>(in.Renown) / static_cast<float>(in.PPFactorRenown)));
         if (!r) {
             throw RewardFailure("renown ratio is not a number");
         }

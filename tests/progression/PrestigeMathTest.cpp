@@ -32,13 +32,14 @@ TEST_P(CostToLevel, IsTheNearestIntegerWithHalvesToEven) {
     EXPECT_EQ(GetCostToLevel(Costs(c.base, c.factor), c.toLevel), c.cost);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, CostToLevel,
-                         ::testing::Values(CostCase{2.5f, 1.0f, 2, 2},  // 2.5 goes to the even 2
-                                           CostCase{2.5f, 1.0f, 3, 5}, CostCase{2.5f, 1.0f, 4, 8},
-                                           CostCase{1000.0f, 1.6f, 2, 1600}, CostCase{1000.0f, 1.6f, 3, 3200},
-                                           CostCase{1000.0f, 1.6f, 1, 0},
-                                           // Past the 32-bit range the price holds at the top, never negative.
-                                           CostCase{1000.0f, 1.6f, 2000000, 2147483647}));
+INSTANTIATE_TEST_SUITE_P(
+    Levels, CostToLevel,
+    ::testing::Values(CostCase{2.5f, 1.0f, 2, 2},  // 2.5 goes to the even 2
+                      CostCase{2.5f, 1.0f, 3, 5}, CostCase{2.5f, 1.0f, 4, 8},
+                      CostCase{1000.0f, 1.6f, 2, 1600}, CostCase{1000.0f, 1.6f, 3, 3200},
+                      CostCase{1000.0f, 1.6f, 1, 0},
+                      // Past the 32-bit range the price holds at the top, never negative.
+                      CostCase{1000.0f, 1.6f, 2000000, 2147483647}));
 
 TEST(CanLevel, AnExactBalanceLevelsAndOneLessDoesNot) {
     const PrestigeConfig config = Costs(1000.0f, 1.6f);
@@ -86,7 +87,8 @@ TEST(PrestigeReward, BoostsMultiplyEachPartAndTruncate) {
     PrestigeRewardInputs in = Reward(1000, 250);
     PlayerCharacterBoosts boosts;
     boosts.items.push_back(PrestigeBoost(0.05f, 4));
-    std::vector<InstancedPartyBoost> achievements{{BoostType::Attack, 3.0f}, {BoostType::PrestigePoints, 0.25f}};
+    std::vector<InstancedPartyBoost> achievements{{BoostType::Attack, 3.0f},
+                                                  {BoostType::PrestigePoints, 0.25f}};
     in.CharacterBoosts = &boosts;
     in.PPBoostFactor = 0.1f;
     in.AchievementBoosts = &achievements;
@@ -162,7 +164,8 @@ TEST(SaturatingAdd, HoldsAtTheEndsOfTheRange) {
     EXPECT_EQ(SaturatingAdd(5, 7), 12);
     EXPECT_EQ(SaturatingAdd(kMax - 1, 5), kMax);
     EXPECT_EQ(SaturatingAdd(kMax, kMax), kMax);
-    EXPECT_EQ(SaturatingAdd(std::numeric_limits<std::int64_t>::min(), -1), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(SaturatingAdd(std::numeric_limits<std::int64_t>::min(), -1),
+              std::numeric_limits<std::int64_t>::min());
 }
 
 }  // namespace

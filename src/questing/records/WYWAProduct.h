@@ -26,7 +26,9 @@ struct WYWAProduct : IProduct {
 
     std::string IconName() const override { return iconName; }
     void SetIconName(std::string name) override { iconName = std::move(name); }
-    VaultreachProductTypes VaultreachProductType() const override { return VaultreachProductTypes::Commodity; }
+    VaultreachProductTypes VaultreachProductType() const override {
+        return VaultreachProductTypes::Commodity;
+    }
     std::vector<PurchaseCurrency> AvailablePurchaseCurrencies() const override {
         return {PurchaseCurrency::AdWatch};
     }

@@ -60,7 +60,9 @@ struct AdProduct : IProduct {
 
     std::string IconName() const override { return iconName; }
     void SetIconName(std::string name) override { iconName = std::move(name); }
-    VaultreachProductTypes VaultreachProductType() const override { return VaultreachProductTypes::Commodity; }
+    VaultreachProductTypes VaultreachProductType() const override {
+        return VaultreachProductTypes::Commodity;
+    }
     std::vector<PurchaseCurrency> AvailablePurchaseCurrencies() const override {
         return {PurchaseCurrency::AdWatch};
     }
