@@ -11,6 +11,7 @@
 #include "platform/engine/Node.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
+#include "platform/render/AudioSource.h"
 #include "progression/ResourceInfoVariable.h"
 #include "progression/StatsManager.h"
 #include "questing/records/QuestDifficulty.h"
@@ -140,6 +141,14 @@ PlayerCharacterTracker& InstallCharacterTracker(engine::Engine& engine, const en
     n.ResetCombatStats = [engineOfStats] {
         if (StatsManager* live = engineOfStats.Get()) {
             live->ResetCombatStats();
+        }
+    };
+    auto& prestigeAudio = node.AddChild("PrestigeAudio").AddComponent<render::AudioSource>();
+    prestigeAudio.clip = "PrestigeSuccess";
+    n.PlayPrestigeSound = [audio = engine::Handle<render::AudioSource>(&prestigeAudio)](float volume) {
+        if (render::AudioSource* live = audio.Get()) {
+            live->SetVolume(volume);
+            live->Play();
         }
     };
     node.SetActive(true);
