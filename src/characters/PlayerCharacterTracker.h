@@ -374,6 +374,11 @@ public:
     std::int64_t CalculateCurrentPPReward() const;
     PrestigeRewardBreakdown CurrentPPRewardBreakdown() const;
     void OnRequestCurrentPPReward();
+    // The doubler of this level's prestige points, bought with element: on
+    // offer while the party holds more element than its price and it is not
+    // yet bought; true when bought.
+    bool PPDoublerOffered() const;
+    bool BuyPPDoubler();
     bool PrestigeRunning() const { return prestigeRunning_; }
 
     std::shared_ptr<PlayerCharacter> Active() const;

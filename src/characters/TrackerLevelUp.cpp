@@ -374,4 +374,21 @@ void PlayerCharacterTracker::OnRequestCurrentPPReward() {
     }
 }
 
+bool PlayerCharacterTracker::PPDoublerOffered() const {
+    const std::shared_ptr<PlayerCharacter> active = Active();
+    const std::shared_ptr<CharacterParty> party = Party();
+    const PrestigeConfig* config = Prestige();
+    return active && party && config && !active->PP2x &&
+           party->ElementBalance().Value() > BigInteger(config->PP2XCost);
+}
+
+bool PlayerCharacterTracker::BuyPPDoubler() {
+    if (!PPDoublerOffered() || !Purchases.TryPay(PurchaseCurrency::Element, Prestige()->PP2XCost)) {
+        return false;
+    }
+    Active()->PP2x = true;
+    Raise(SE_RequestCurrentPPReward);
+    return true;
+}
+
 }  // namespace vr

@@ -300,5 +300,35 @@ TEST_F(TrackerLevelUpTest, PotionsLoseTheirActivationAndThisLevelsCount) {
     EXPECT_EQ(tracker->GoldPerInterval, 0);
 }
 
+TEST_F(TrackerLevelUpTest, TheDoublerIsOfferedOnlyAboveItsPriceAndDoublesTheShownRewardOnce) {
+    pc->PP2x = false;
+    tracker->SO_VersionConfig->Value->PrestigeConfig.PP2XCost = 25;
+    std::vector<std::int64_t> shown;
+    CueEventOfLong shownResponses;
+    shownResponses.AddListener([&shown](std::int64_t value) { shown.push_back(value); });
+    BasicGameEventListener<std::int64_t> shownListener;
+    shownListener.GameEvent = tracker->SE_CurrentPPRewardUpdated;
+    shownListener.Event = &shownResponses;
+    tracker->SE_CurrentPPRewardUpdated->RegisterListener(shownListener);
+
+    party->elementEarned.SetValue(BigInteger(25));
+    EXPECT_FALSE(tracker->PPDoublerOffered()) << "an equal balance is not enough";
+    EXPECT_FALSE(tracker->BuyPPDoubler());
+    party->elementEarned.SetValue(BigInteger(60));
+    ASSERT_TRUE(tracker->BuyPPDoubler());
+    EXPECT_TRUE(pc->PP2x);
+    EXPECT_EQ(party->ElementBalance().Value(), BigInteger(35));
+    EXPECT_EQ(shown, std::vector<std::int64_t>{28});
+    EXPECT_FALSE(tracker->BuyPPDoubler()) << "one doubler a level";
+    EXPECT_EQ(party->ElementBalance().Value(), BigInteger(35));
+
+    GiveXP(1600);
+    LevelUp();
+    EXPECT_EQ(pc->PPBalance, 7 + 28);
+    EXPECT_FALSE(pc->PP2x);
+    EXPECT_TRUE(tracker->PPDoublerOffered()) << "the next level may be doubled again";
+    tracker->SE_CurrentPPRewardUpdated->UnregisterListener(shownListener);
+}
+
 }  // namespace
 }  // namespace vr::test
