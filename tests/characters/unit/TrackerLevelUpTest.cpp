@@ -92,8 +92,13 @@ protected:
         tracker->SO_CurrentCombatMode->SetValue(CombatMode::Questing);
 
         Listen(tracker->SE_PrestigeSuccess, answers);
+        shownResponses.AddListener([this](std::int64_t value) { shown.push_back(value); });
+        shownListener.GameEvent = tracker->SE_CurrentPPRewardUpdated;
+        shownListener.Event = &shownResponses;
+        tracker->SE_CurrentPPRewardUpdated->RegisterListener(shownListener);
     }
     ~TrackerLevelUpTest() override {
+        tracker->SE_CurrentPPRewardUpdated->UnregisterListener(shownListener);
         engine.GetScene().Clear();
         std::filesystem::remove_all(settings.dataFolder);
     }
@@ -128,6 +133,10 @@ protected:
     std::vector<bool> answers;
     CueEventOfBool responses;
     GameEventBoolListener listener;
+    // Every reward the tracker announced.
+    std::vector<std::int64_t> shown;
+    CueEventOfLong shownResponses;
+    BasicGameEventListener<std::int64_t> shownListener;
 };
 
 TEST_F(TrackerLevelUpTest, AnExactBalanceBuysTheLevelAndResetsTheCharacterForIt) {
@@ -228,20 +237,12 @@ TEST_F(TrackerLevelUpTest, AFailingStepRestoresTheCombatModeAndAnswersFalse) {
 
 TEST_F(TrackerLevelUpTest, ABrokenConfigurationShowsTheLargestRewardButPaysNothing) {
     tracker->SO_VersionConfig->Value->PrestigeConfig.PPFactorGold = 0;
-    std::vector<std::int64_t> shown;
-    CueEventOfLong shownResponses;
-    shownResponses.AddListener([&shown](std::int64_t value) { shown.push_back(value); });
-    BasicGameEventListener<std::int64_t> shownListener;
-    shownListener.GameEvent = tracker->SE_CurrentPPRewardUpdated;
-    shownListener.Event = &shownResponses;
-    tracker->SE_CurrentPPRewardUpdated->RegisterListener(shownListener);
     tracker->SE_RequestCurrentPPReward->Raise();
     EXPECT_EQ(shown, std::vector<std::int64_t>{std::numeric_limits<std::int64_t>::max()});
     GiveXP(1600);
     LevelUp();
     EXPECT_EQ(answers, std::vector<bool>{true});
     EXPECT_EQ(pc->PPBalance, 7);
-    tracker->SE_CurrentPPRewardUpdated->UnregisterListener(shownListener);
 }
 
 TEST_F(TrackerLevelUpTest, ARewardPastTheRangeHoldsTheBalanceAtTheTop) {
@@ -303,13 +304,6 @@ TEST_F(TrackerLevelUpTest, PotionsLoseTheirActivationAndThisLevelsCount) {
 TEST_F(TrackerLevelUpTest, TheDoublerIsOfferedOnlyAboveItsPriceAndDoublesTheShownRewardOnce) {
     pc->PP2x = false;
     tracker->SO_VersionConfig->Value->PrestigeConfig.PP2XCost = 25;
-    std::vector<std::int64_t> shown;
-    CueEventOfLong shownResponses;
-    shownResponses.AddListener([&shown](std::int64_t value) { shown.push_back(value); });
-    BasicGameEventListener<std::int64_t> shownListener;
-    shownListener.GameEvent = tracker->SE_CurrentPPRewardUpdated;
-    shownListener.Event = &shownResponses;
-    tracker->SE_CurrentPPRewardUpdated->RegisterListener(shownListener);
 
     party->elementEarned.SetValue(BigInteger(25));
     EXPECT_FALSE(tracker->PPDoublerOffered()) << "an equal balance is not enough";
@@ -327,7 +321,6 @@ TEST_F(TrackerLevelUpTest, TheDoublerIsOfferedOnlyAboveItsPriceAndDoublesTheShow
     EXPECT_EQ(pc->PPBalance, 7 + 28);
     EXPECT_FALSE(pc->PP2x);
     EXPECT_TRUE(tracker->PPDoublerOffered()) << "the next level may be doubled again";
-    tracker->SE_CurrentPPRewardUpdated->UnregisterListener(shownListener);
 }
 
 }  // namespace
