@@ -29,6 +29,7 @@
 #include "framework/ResponseLists.h"
 #include "framework/TypedEvents.h"
 #include "framework/Variables.h"
+#include "gear/ItemSaleHandlers.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Task.h"
 #include "progression/MoveLoader.h"
@@ -81,6 +82,8 @@ struct TrackerNeighbours {
     // Asks the player whether pending gear and enchants may be given up
     // before another character becomes active; yes when unset.
     std::function<engine::Task<bool>()> ConfirmDiscardPendingRewards;
+    // The gear manager's reload of the loadout after the character is loaded.
+    std::function<void()> ReloadLoadout;
     // Shows the main screen behind the loading screen (once).
     std::function<void()> ShowMainScreen;
 };
@@ -106,6 +109,8 @@ public:
     MoveLoader Moves;
     // The resource part: allocation choices and reallocation.
     ResourceAllocationHandlers Resources;
+    // The sale part: gear sold for gold or renown.
+    ItemSaleHandlers Sales;
 
     // Own state.
     std::int32_t GoldPerInterval = 0;

@@ -16,6 +16,8 @@
 #include "characters/PlayerCharacterTracker.h"
 #include "common/AnalyticsManager.h"
 #include "data/catalogue/CatalogueInstaller.h"
+#include "gear/GearInstaller.h"
+#include "gear/GearManager.h"
 #include "progression/ProgressionInstaller.h"
 #include "data/catalogue/CoreDataManager.h"
 #include "data/gateway/GatewayRoot.h"
@@ -89,6 +91,7 @@ void GameRoot::Compose() {
     AddConnectivityAssetAliases(aliases_);
     AddCharacterAliases(aliases_);
     AddProgressionAliases(aliases_);
+    AddGearAliases(aliases_);
     GatewayRoot::Installed gateway = GatewayRoot::Install(*engine_, *cloud_, aliases_);
     auto catalogue = InstallCatalogue(*engine_, *cloud_, aliases_);
     gateway.Gateway.SetPlayerStateCatalogue(CharacterCatalogueLookups(engine_->Assets()));
@@ -133,6 +136,18 @@ void GameRoot::Compose() {
     InstallReachability(*engine_, binder);
     InstallCommonServices(*engine_, aliases_, app_->AssetsFolder());
     InstallProgression(*engine_, binder);
+    GearOptions gearOptions;
+    gearOptions.CharacterSpecialPowers = [source =
+                                              &gateway.Gateway](const std::shared_ptr<PlayerCharacter>& pc) {
+        return source->GetBaseSpecialPowers(pc);
+    };
+    InstalledGear gear = InstallGear(*engine_, aliases_, std::move(gearOptions));
+    tracker.Sales.GoldAudio = gear.GoldAudio;
+    tracker.Neighbours.ReloadLoadout = [manager = engine::Handle<GearManager>(&gear.Gear)] {
+        if (GearManager* live = manager.Get()) {
+            live->OnReloadLoadout();
+        }
+    };
 
     engine_->LoadScene();
     app_->ReportLaunch();
