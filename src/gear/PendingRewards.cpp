@@ -1,8 +1,5 @@
 #include "gear/PendingRewards.h"
 
-#include "common/Debug.h"
-#include "platform/engine/RecordJson.h"
-
 #include <algorithm>
 #include <type_traits>
 #include <utility>
@@ -13,24 +10,7 @@ namespace {
 
 template <class Reward>
 std::shared_ptr<Reward> RewardOf(RewardHistoryItem& entry, RewardType type) {
-    if (entry.RewardType != type) {
-        return nullptr;
-    }
-    if (!entry.rewardItem) {
-        if (entry.RewardJson.find_first_not_of(" \t\r\n") == std::string::npos) {
-            return nullptr;
-        }
-        try {
-            entry.rewardItem = engine::RecordJson::FromJsonShared<Reward>(entry.RewardJson);
-        } catch (const std::exception& error) {
-            Debug::LogErrorFormat("A pending reward could not be read and counts as redeemed: {0}",
-                                  error.what());
-            // Left blank, so it is neither read again nor taken.
-            entry.RewardJson.clear();
-            return nullptr;
-        }
-    }
-    return std::dynamic_pointer_cast<Reward>(entry.rewardItem);
+    return entry.RewardType == type ? std::dynamic_pointer_cast<Reward>(entry.RewardItem()) : nullptr;
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 // The pending gear and enchant rewards of a reward history, as the refills
 // of the inventory and of the enchants take them.
 //
-// Guarantees: an entry's typed reward is read from its JSON once and kept on
-// the entry; an entry whose reward cannot be read counts as redeemed (and is
-// logged once); marking a reward redeemed writes the entry's JSON again, so
-// the next save of the history keeps it.
+// Guarantees: only an entry whose typed reward has been read (the gateway
+// reads them when it loads the history) is ever taken, as an entry without one
+// counts as redeemed; marking a reward redeemed writes the entry's JSON again,
+// so the next save of the history keeps it.
 
 #include "loot/records/RewardHistory.h"
 #include "loot/records/TypedRewards.h"
@@ -18,8 +18,8 @@
 
 namespace vr {
 
-// The typed reward of a gear or enchant entry, read on first use; none for
-// another type or for a reward that cannot be read.
+// The typed reward of a gear or enchant entry; none for another type or an
+// entry whose reward has not been read.
 std::shared_ptr<GearReward> GearRewardOf(RewardHistoryItem& entry);
 std::shared_ptr<EnchantReward> EnchantRewardOf(RewardHistoryItem& entry);
 

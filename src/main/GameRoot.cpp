@@ -14,6 +14,7 @@
 #include "app/navigation/NavigationInstaller.h"
 #include "characters/CharactersInstaller.h"
 #include "characters/PlayerCharacterTracker.h"
+#include "characters/records/PlayerCharacter.h"
 #include "common/AnalyticsManager.h"
 #include "data/catalogue/CatalogueInstaller.h"
 #include "gear/GearInstaller.h"
@@ -143,6 +144,12 @@ void GameRoot::Compose() {
     };
     InstalledGear gear = InstallGear(*engine_, aliases_, std::move(gearOptions));
     tracker.Sales.GoldAudio = gear.GoldAudio;
+    // The pending rewards the refills of gear and enchants take from.
+    tracker.Neighbours.LoadRewardHistory = [source = &gateway.Gateway, owner = &tracker] {
+        if (const auto active = owner->Active()) {
+            source->GetRewardHistoryForCharacter(active->KeyId, true);
+        }
+    };
     tracker.Neighbours.ReloadLoadout = [manager = engine::Handle<GearManager>(&gear.Gear)] {
         if (GearManager* live = manager.Get()) {
             live->OnReloadLoadout();

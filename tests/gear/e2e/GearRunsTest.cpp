@@ -48,7 +48,7 @@ protected:
     fs::path data;
 };
 
-TEST_F(GearRunsTest, TheChestPieceIsEquippedAndTheSwordSoldOnceAndBothAreSaved) {
+TEST_F(GearRunsTest, TheChestPieceIsEquippedTheSwordSoldAndPendingRewardsRefillTheNextStart) {
     const std::string log = Run("equip-and-sell");
     EXPECT_EQ(log.find("SellItemGameEvent is not answered"), std::string::npos);
     EXPECT_NE(log.find("Loading step: Loadout Loaded"), std::string::npos);
@@ -64,11 +64,41 @@ TEST_F(GearRunsTest, TheChestPieceIsEquippedAndTheSwordSoldOnceAndBothAreSaved) 
     EXPECT_NE(std::find(steps.begin(), steps.end(), 2), steps.end()) << "the equip-gear step";
     EXPECT_TRUE(fs::exists(data / "Character" / "PlayerCharacterParty.json"));
 
+    // Pending rewards found at the next start: the refills take them.
+    const nlohmann::json sword = {{"IdKey", "GR_IronSword"},
+                                  {"UniqueId", "3f6c1c1e-0d7e-4c55-9d43-5b0a4c1f2a01"},
+                                  {"Slot", 7},
+                                  {"Tier", 1},
+                                  {"Rarity", 0},
+                                  {"Level", 1}};
+    const nlohmann::json enchant = {
+        {"UniqueId", "9a1d2b3c-4e5f-4a6b-8c7d-0e1f2a3b4c5d"}, {"Stat", 1}, {"Amount", 4}};
+    const auto entry = [](int type, const nlohmann::json& item, std::int64_t created) {
+        const nlohmann::json reward = {{"Item", item}, {"rewardType", type}, {"isRedeemed", false}};
+        return nlohmann::json{{"RewardType", type},
+                              {"Source", 2},
+                              {"SourceId", "D1"},
+                              {"RewardJson", reward.dump()},
+                              {"CreatedDate", created}};
+    };
+    const fs::path rewards = data / "Character" / "RewardHistory" / "Rewards.json";
+    fs::create_directories(rewards.parent_path());
+    std::ofstream(rewards)
+        << nlohmann::json{{"historyItems", {entry(2, sword, 100), entry(3, enchant, 200)}}}.dump();
+
     Run("restart");
     const nlohmann::json again = Character();
     EXPECT_EQ(again["gearLoadout"], pc["gearLoadout"]);
-    EXPECT_EQ(again["inventory"], pc["inventory"]);
+    ASSERT_EQ(again["inventory"].size(), 1u) << again["inventory"].dump();
+    EXPECT_EQ(again["inventory"][0]["UniqueId"], sword["UniqueId"]);
+    ASSERT_EQ(again["enchants"].size(), pc["enchants"].size() + 1);
+    EXPECT_EQ(again["enchants"].back()["UniqueId"], enchant["UniqueId"]);
     EXPECT_EQ(again["goldEarned"]["ValueString"], "1");
+    const nlohmann::json history = nlohmann::json::parse(vr::testing::ReadTextFile(rewards));
+    ASSERT_EQ(history["historyItems"].size(), 2u);
+    for (const auto& item : history["historyItems"]) {
+        EXPECT_TRUE(nlohmann::json::parse(item["RewardJson"].get<std::string>())["isRedeemed"].get<bool>());
+    }
 }
 
 }  // namespace

@@ -68,14 +68,14 @@ protected:
 
     RewardHistory& History() { return *Asset<RewardHistoryVariable>("SO_RewardHistory").Value(); }
 
-    // A pending reward of the item, made at that time, held as JSON only.
+    // A pending reward of the item, made at that time.
     template <class Reward, class ItemType>
     std::shared_ptr<RewardHistoryItem> Pending(const std::shared_ptr<ItemType>& item, std::int64_t created) {
-        Reward reward;
-        reward.Item = item;
+        auto reward = std::make_shared<Reward>();
+        reward->Item = item;
         auto entry = std::make_shared<RewardHistoryItem>();
-        entry->RewardType = reward.RewardType();
-        entry->RewardJson = reward.ToJson();
+        entry->RewardType = reward->RewardType();
+        entry->SetRewardItem(reward);
         entry->CreatedDate = created;
         History().historyItems.push_back(entry);
         return entry;

@@ -66,7 +66,6 @@ TEST_F(GearManagerTest, FullInventoryTakesNothingButIsStillPublished) {
     Event<>("SE_RequestUpdateInventoryItems").Raise();
 
     EXPECT_EQ(character->inventory.size(), 1u);
-    ASSERT_NE(GearRewardOf(*entry), nullptr);
     EXPECT_FALSE(entry->Redeemed());
     ASSERT_EQ(published.raises.size(), 1u);
     EXPECT_EQ(std::get<0>(published.raises[0])->size(), 1u);
