@@ -82,6 +82,8 @@ void SecretSauceModal::Bind(engine::AssetBinder& binder) {
     binder.Field("SE_Debug_SetCharacterLevel", SE_Debug_SetCharacterLevel);
     binder.Field("SE_CurrentDebugDifficulty", SE_CurrentDebugDifficulty);
     binder.Field("SE_CurrentDebugTimescale", SE_CurrentDebugTimescale);
+    binder.Field("SE_AssignLootItemGameEvent", SE_AssignLootItemGameEvent);
+    binder.Field("SellItemGameEvent", SellItemGameEvent);
 }
 
 void SecretSauceModal::OnPasswordSubmitButtonSelected() {
@@ -275,6 +277,34 @@ void SecretSauceModal::OnReloadLocalizedStrings() {
     auto& package = localisation::Localization::Global();
     if (!TermTablesFolder.empty() && package.LoadFolder(TermTablesFolder) > 0) {
         package.LocalizeAll(true);
+    }
+}
+
+void SecretSauceModal::OnEquipFirstItemSelected() {
+    const auto character = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value : nullptr;
+    if (!character || !SE_AssignLootItemGameEvent) {
+        return;
+    }
+    for (const auto& item : character->inventory) {
+        if (item) {
+            SE_AssignLootItemGameEvent->Raise(item, item->Slot);
+            return;
+        }
+    }
+}
+
+void SecretSauceModal::OnSellFirstItemSelected() {
+    const auto character = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value : nullptr;
+    if (!character || !SellItemGameEvent) {
+        return;
+    }
+    std::vector<std::shared_ptr<InstancedItem>> gear(character->inventory);
+    gear.insert(gear.end(), character->gearLoadout.begin(), character->gearLoadout.end());
+    for (const auto& item : gear) {
+        if (item && !item->IdKey.empty()) {
+            SellItemGameEvent->Raise(item);
+            return;
+        }
     }
 }
 

@@ -88,6 +88,8 @@ public:
     GameEventInt* SE_Debug_SetCharacterLevel = nullptr;
     GameEventDebugDifficulty* SE_CurrentDebugDifficulty = nullptr;
     GameEventDebugTimescale* SE_CurrentDebugTimescale = nullptr;
+    GameEventOfInstancedItemAndSlot* SE_AssignLootItemGameEvent = nullptr;
+    GameEventInstancedItem* SellItemGameEvent = nullptr;
     // Where the term tables are read from again; the package's own folder.
     std::filesystem::path TermTablesFolder;
 
@@ -110,6 +112,11 @@ public:
     void OnSetCharLevel7ButtonSelected();
     void OnTestExceptionButtonSelected();
     void OnReloadLocalizedStrings();
+    // The gear requests as the inventory raises them: the first inventory
+    // item equipped into its own slot; the first inventory item sold, else
+    // the first equipped one.
+    void OnEquipFirstItemSelected();
+    void OnSellFirstItemSelected();
     void OnDifficultyChanged(int newDifficulty);
     void OnTimeScaleChanged(int newTimeScale);
 

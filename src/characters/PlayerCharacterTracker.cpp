@@ -107,7 +107,8 @@ struct PlayerCharacterTracker::Rows {
         add(&t.SE_RequestCharacterCreate, [&t] { t.OnRequestCharacterCreate(); });
         add(&t.SE_CurrentDebugDifficulty, [&t](DebugDifficulty d) { t.OnDifficultyUpdated(d); });
         add(&t.DataGatewayInitializedGameEvent, [&t] { t.OnDataGatewayInitialized(); });
-        add(&t.SellItemGameEvent, unhandled("SellItemGameEvent"));
+        add(&t.SellItemGameEvent,
+            [&t](const std::shared_ptr<InstancedItem>& item) { t.Sales.OnSellItem(item); });
         add(&t.RedeemDropGameEvent, unhandled("RedeemDropGameEvent"));
         add(&t.MoveLeveledGameEvent, unhandled("MoveLeveledGameEvent"));
         add(&t.SE_DebugResetGameEvent, [&t] { t.OnDebugResetGame(); });
@@ -133,7 +134,8 @@ struct PlayerCharacterTracker::Rows {
         add(&t.SE_CollectRewardHistoryItems, unhandled("SE_CollectRewardHistoryItems"));
         add(&t.SE_RedeemPurchasedChestRewards, unhandled("SE_RedeemPurchasedChestRewards"));
         add(&t.SE_SellPurchasedChestRewards, unhandled("SE_SellPurchasedChestRewards"));
-        add(&t.SE_SellItemForRenown, unhandled("SE_SellItemForRenown"));
+        add(&t.SE_SellItemForRenown,
+            [&t](const std::shared_ptr<InstancedItem>& item) { t.Sales.OnSellItemForRenown(item); });
         add(&t.SE_RequestRedeemMessageRewards, unhandled("SE_RequestRedeemMessageRewards"));
         add(&t.SE_RequestRemovePlayerCharacter,
             [&t](const std::shared_ptr<PlayerCharacter>& pc) { t.OnRequestRemovePlayerCharacter(pc); });
@@ -164,6 +166,7 @@ void PlayerCharacterTracker::Bind(engine::AssetBinder& b) {
             gateway->SaveCharacterParty(Party(), true);
         }
     };
+    Sales.Bind(b);
     b.Field("CurrentDataSource", CurrentDataSource);
     b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
     b.Field("SO_NewInactiveCharacter", SO_NewInactiveCharacter);

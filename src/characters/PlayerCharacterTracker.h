@@ -29,6 +29,7 @@
 #include "framework/ResponseLists.h"
 #include "framework/TypedEvents.h"
 #include "framework/Variables.h"
+#include "gear/ItemSaleHandlers.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Task.h"
 #include "progression/CurrencyExchange.h"
@@ -86,8 +87,9 @@ struct TrackerNeighbours {
     // Shows the main screen behind the loading screen (once).
     std::function<void()> ShowMainScreen;
     // Level-up: grants one level reward milestone; processes one hunt
-    // milestone; reloads the gear loadout; recomputes the idle gold of
-    // potions; plays the level-up sound at a volume.
+    // milestone; reloads the gear loadout (also after the character is
+    // loaded); recomputes the idle gold of potions; plays the level-up sound
+    // at a volume.
     std::function<engine::Task<bool>(std::shared_ptr<RewardMilestone>)> RewardMilestoneReward;
     std::function<engine::Task<void>(std::shared_ptr<PartyMilestoneProgress>)> ProcessMilestone;
     std::function<void()> ReloadLoadout;
@@ -118,6 +120,8 @@ public:
     ResourceAllocationHandlers Resources;
     // The currency part: purchases, product credits and conversions.
     CurrencyExchange Purchases;
+    // The sale part: gear sold for gold or renown.
+    ItemSaleHandlers Sales;
 
     // Own state.
     std::int32_t GoldPerInterval = 0;

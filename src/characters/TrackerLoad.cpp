@@ -220,6 +220,9 @@ engine::Task<void> PlayerCharacterTracker::UpdateGameFromPlayerCharacter() {
             active->moves.empty() || !active->moves.front() || active->moves.front()->CurrentLevel <= 0;
         SE_DoLockQuestScreen->Raise(locked);
     }
+    if (Neighbours.ReloadLoadout) {
+        Neighbours.ReloadLoadout();
+    }
     AnalyticsLogLoad("Loadout Loaded");
     bar(0.05f);
 

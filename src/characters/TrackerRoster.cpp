@@ -121,8 +121,8 @@ void PlayerCharacterTracker::ClearRewardHistory() {
 }
 
 engine::Task<bool> PlayerCharacterTracker::MayDiscardPendingRewards() {
-    // The refills of gear and enchants are not in this build, so whatever is
-    // pending stays pending: the player says whether it may go.
+    // Pending gear and enchants beyond the refills' room stay pending with the
+    // character left: the player says whether they may go.
     bool pending = false;
     if (SO_RewardHistory) {
         for (const auto& item : SO_RewardHistory->Value()->historyItems) {

@@ -14,8 +14,11 @@
 #include "app/navigation/NavigationInstaller.h"
 #include "characters/CharactersInstaller.h"
 #include "characters/PlayerCharacterTracker.h"
+#include "characters/records/PlayerCharacter.h"
 #include "common/AnalyticsManager.h"
 #include "data/catalogue/CatalogueInstaller.h"
+#include "gear/GearInstaller.h"
+#include "gear/GearManager.h"
 #include "progression/ProgressionInstaller.h"
 #include "data/catalogue/CoreDataManager.h"
 #include "data/gateway/GatewayRoot.h"
@@ -89,6 +92,7 @@ void GameRoot::Compose() {
     AddConnectivityAssetAliases(aliases_);
     AddCharacterAliases(aliases_);
     AddProgressionAliases(aliases_);
+    AddGearAliases(aliases_);
     GatewayRoot::Installed gateway = GatewayRoot::Install(*engine_, *cloud_, aliases_);
     auto catalogue = InstallCatalogue(*engine_, *cloud_, aliases_);
     gateway.Gateway.SetPlayerStateCatalogue(CharacterCatalogueLookups(engine_->Assets()));
@@ -133,6 +137,24 @@ void GameRoot::Compose() {
     InstallReachability(*engine_, binder);
     InstallCommonServices(*engine_, aliases_, app_->AssetsFolder());
     InstallProgression(*engine_, binder);
+    GearOptions gearOptions;
+    gearOptions.CharacterSpecialPowers = [source =
+                                              &gateway.Gateway](const std::shared_ptr<PlayerCharacter>& pc) {
+        return source->GetBaseSpecialPowers(pc);
+    };
+    InstalledGear gear = InstallGear(*engine_, aliases_, std::move(gearOptions));
+    tracker.Sales.GoldAudio = gear.GoldAudio;
+    // The pending rewards the refills of gear and enchants take from.
+    tracker.Neighbours.LoadRewardHistory = [source = &gateway.Gateway, owner = &tracker] {
+        if (const auto active = owner->Active()) {
+            source->GetRewardHistoryForCharacter(active->KeyId, true);
+        }
+    };
+    tracker.Neighbours.ReloadLoadout = [manager = engine::Handle<GearManager>(&gear.Gear)] {
+        if (GearManager* live = manager.Get()) {
+            live->OnReloadLoadout();
+        }
+    };
 
     engine_->LoadScene();
     app_->ReportLaunch();

@@ -3,6 +3,7 @@
 // next, settings and language kept across a restart, reset and cache
 // clearing from the settings screen, and damaged or incomplete party files.
 
+#include "support/ScriptedRun.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string ReadText(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return vr::testing::ReadTextFile(path);
 }
 
 nlohmann::json ReadJson(const fs::path& path) {
@@ -55,21 +53,9 @@ protected:
 
     // Runs the game once with a script from this folder; the log of the run.
     std::string Run(const std::string& script, int* exitCode = nullptr) {
-        const fs::path log = root / (script + "-" + std::to_string(++runs) + ".log");
-        const std::string command =
-            "cd '" + root.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
-            std::string(VR_EXECUTABLE) + "' --headless --assets '" + std::string(VR_ASSETS_DIR) +
-            "' --data-dir '" + data.string() + "' --script '" + std::string(VR_SCRIPTS_DIR) + "/" + script +
-            ".json' > '" + log.string() + "' 2>&1";
-        const int status = std::system(command.c_str());
-        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        if (exitCode) {
-            *exitCode = code;
-        }
-        const std::string text = ReadText(log);
-        EXPECT_EQ(code, 0) << text.substr(text.size() > 4000 ? text.size() - 4000 : 0);
-        EXPECT_NE(text.find("Script passed"), std::string::npos) << script;
-        return text;
+        return vr::testing::RunScripted(VR_EXECUTABLE, VR_ASSETS_DIR, root, data,
+                                        fs::path(VR_SCRIPTS_DIR) / (script + ".json"),
+                                        root / (script + "-" + std::to_string(++runs) + ".log"), exitCode);
     }
 
     fs::path Character(const std::string& name) const { return data / "Character" / name; }

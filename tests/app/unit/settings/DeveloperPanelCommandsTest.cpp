@@ -143,6 +143,35 @@ TEST_F(DeveloperPanelCommandsTest, LevelCommandAsksForLevelSeven) {
     EXPECT_EQ(std::get<0>(level.seen[0]), 7);
 }
 
+TEST_F(DeveloperPanelCommandsTest, GearCommandsRaiseTheInventorysEquipAndSaleRequests) {
+    using Item = std::shared_ptr<InstancedItem>;
+    Raises<Item, LootSlot> equip(panel->SE_AssignLootItemGameEvent);
+    Raises<Item> sell(panel->SellItemGameEvent);
+    auto vest = std::make_shared<InstancedItem>();
+    vest->IdKey = "GR_LeatherVest";
+    vest->Slot = LootSlot::Chest;
+    auto sword = std::make_shared<InstancedItem>();
+    sword->IdKey = "GR_IronSword";
+    sword->Slot = LootSlot::MainHand;
+
+    panel->OnEquipFirstItemSelected();
+    panel->OnSellFirstItemSelected();
+    EXPECT_TRUE(equip.seen.empty()) << "nothing to equip";
+    EXPECT_TRUE(sell.seen.empty()) << "nothing to sell";
+
+    character->inventory = {vest};
+    character->gearLoadout = {sword};
+    panel->OnEquipFirstItemSelected();
+    ASSERT_EQ(equip.seen.size(), 1u);
+    EXPECT_EQ(std::get<0>(equip.seen[0]), vest);
+    EXPECT_EQ(std::get<1>(equip.seen[0]), LootSlot::Chest);
+
+    character->inventory.clear();
+    panel->OnSellFirstItemSelected();
+    ASSERT_EQ(sell.seen.size(), 1u);
+    EXPECT_EQ(std::get<0>(sell.seen[0]), sword) << "the first equipped item once the inventory is empty";
+}
+
 TEST_F(DeveloperPanelCommandsTest, DropdownsOpenOnTheCurrentValuesSilentlyAndReportChoices) {
     QuestDifficulty hard;
     hard.Difficulty = DebugDifficulty::Hard;

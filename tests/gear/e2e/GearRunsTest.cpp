@@ -1,0 +1,105 @@
+// Runs of the real executable, headless, on a fresh data folder: the
+// developer panel raises the inventory's equip and sale requests for the
+// first character's class gear, and the saved character shows both, also
+// after a restart.
+
+#include "support/ScriptedRun.h"
+#include "support/TestFolder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace vr::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GearRunsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = vr::testing::TestFolderPath("vr-gear-runs");
+        fs::remove_all(root);
+        fs::create_directories(root);
+        data = root / "data";
+    }
+    void TearDown() override {
+        if (!HasFailure()) {
+            fs::remove_all(root);
+        }
+    }
+
+    // Runs the game once with a script from this folder; the log of the run.
+    std::string Run(const std::string& script) {
+        return vr::testing::RunScripted(VR_EXECUTABLE, VR_ASSETS_DIR, root, data,
+                                        fs::path(VR_SCRIPTS_DIR) / (script + ".json"),
+                                        root / (script + ".log"));
+    }
+
+    nlohmann::json Character() const {
+        return nlohmann::json::parse(vr::testing::ReadTextFile(data / "Character" / "PlayerCharacter1.json"));
+    }
+
+    fs::path root;
+    fs::path data;
+};
+
+TEST_F(GearRunsTest, TheChestPieceIsEquippedTheSwordSoldAndPendingRewardsRefillTheNextStart) {
+    const std::string log = Run("equip-and-sell");
+    EXPECT_EQ(log.find("SellItemGameEvent is not answered"), std::string::npos);
+    EXPECT_NE(log.find("Loading step: Loadout Loaded"), std::string::npos);
+
+    const nlohmann::json pc = Character();
+    EXPECT_TRUE(pc["inventory"].empty()) << pc["inventory"].dump();
+    ASSERT_EQ(pc["gearLoadout"].size(), 1u) << pc["gearLoadout"].dump();
+    EXPECT_EQ(pc["gearLoadout"][0]["IdKey"], "GR_LeatherVest");
+    EXPECT_EQ(pc["gearLoadout"][0]["Slot"], 3);
+    // A Common level-1 sword sold by a level-1 character: 1 x 1 x 1.
+    EXPECT_EQ(pc["goldEarned"]["ValueString"], "1");
+    const auto& steps = pc["tutorialStatus"]["completedSteps"];
+    EXPECT_NE(std::find(steps.begin(), steps.end(), 2), steps.end()) << "the equip-gear step";
+    EXPECT_TRUE(fs::exists(data / "Character" / "PlayerCharacterParty.json"));
+
+    // Pending rewards found at the next start: the refills take them.
+    const nlohmann::json sword = {{"IdKey", "GR_IronSword"},
+                                  {"UniqueId", "3f6c1c1e-0d7e-4c55-9d43-5b0a4c1f2a01"},
+                                  {"Slot", 7},
+                                  {"Tier", 1},
+                                  {"Rarity", 0},
+                                  {"Level", 1}};
+    const nlohmann::json enchant = {
+        {"UniqueId", "9a1d2b3c-4e5f-4a6b-8c7d-0e1f2a3b4c5d"}, {"Stat", 1}, {"Amount", 4}};
+    const auto entry = [](int type, const nlohmann::json& item, std::int64_t created) {
+        const nlohmann::json reward = {{"Item", item}, {"rewardType", type}, {"isRedeemed", false}};
+        return nlohmann::json{{"RewardType", type},
+                              {"Source", 2},
+                              {"SourceId", "D1"},
+                              {"RewardJson", reward.dump()},
+                              {"CreatedDate", created}};
+    };
+    const fs::path rewards = data / "Character" / "RewardHistory" / "Rewards.json";
+    fs::create_directories(rewards.parent_path());
+    std::ofstream(rewards)
+        << nlohmann::json{{"historyItems", {entry(2, sword, 100), entry(3, enchant, 200)}}}.dump();
+
+    Run("restart");
+    const nlohmann::json again = Character();
+    EXPECT_EQ(again["gearLoadout"], pc["gearLoadout"]);
+    ASSERT_EQ(again["inventory"].size(), 1u) << again["inventory"].dump();
+    EXPECT_EQ(again["inventory"][0]["UniqueId"], sword["UniqueId"]);
+    ASSERT_EQ(again["enchants"].size(), pc["enchants"].size() + 1);
+    EXPECT_EQ(again["enchants"].back()["UniqueId"], enchant["UniqueId"]);
+    EXPECT_EQ(again["goldEarned"]["ValueString"], "1");
+    const nlohmann::json history = nlohmann::json::parse(vr::testing::ReadTextFile(rewards));
+    ASSERT_EQ(history["historyItems"].size(), 2u);
+    for (const auto& item : history["historyItems"]) {
+        EXPECT_TRUE(nlohmann::json::parse(item["RewardJson"].get<std::string>())["isRedeemed"].get<bool>());
+    }
+}
+
+}  // namespace
+}  // namespace vr::test
