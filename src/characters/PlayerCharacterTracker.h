@@ -23,6 +23,7 @@
 #include "data/catalogue/records/GameDataHolders.h"
 #include "data/gateway/VaultreachFileManager.h"
 #include "events/records/EventHolders.h"
+#include "forge/ForgeHandlers.h"
 #include "framework/CombatModeVariable.h"
 #include "framework/GameEvent.h"
 #include "framework/GameEventAliases.h"
@@ -50,6 +51,7 @@ class QuestDifficulty;
 struct BaseStat;
 struct CharacterParty;
 struct PlayerCharacter;
+struct PlayerCharacterSpecialPowers;
 
 using PartyMemberVariable = ValueVariable<std::shared_ptr<PlayerCharacter>>;
 using GameEventOfIAPProductAndBool = GameEventOfTAndR<std::shared_ptr<IAPProduct>, bool>;
@@ -83,6 +85,13 @@ struct TrackerNeighbours {
     std::function<engine::Task<bool>()> ConfirmDiscardPendingRewards;
     // Shows the main screen behind the loading screen (once).
     std::function<void()> ShowMainScreen;
+    // Builds the special powers of the character with that key and stores
+    // them in it (none when there is no such character); the base powers
+    // alone when unset.
+    std::function<std::shared_ptr<PlayerCharacterSpecialPowers>(const std::string& keyId)>
+        GetCharacterSpecialPowers;
+    // Builds the active character's special powers again (after a level-up).
+    std::function<void()> RebuildActiveSpecialPowers;
 };
 
 class PlayerCharacterTracker : public WhileYouWereAwayCalculator {
@@ -106,6 +115,8 @@ public:
     MoveLoader Moves;
     // The resource part: allocation choices and reallocation.
     ResourceAllocationHandlers Resources;
+    // The forge part: feeding, filling and emptying the forge.
+    ForgeHandlers Forge;
 
     // Own state.
     std::int32_t GoldPerInterval = 0;
@@ -372,6 +383,9 @@ private:
     void CheckCatalogue();
     // The resource variables point into the active character: cleared before it goes.
     void ForgetResources();
+    // Builds the special powers of the active character, then of the others.
+    void BuildSpecialPowers(const std::shared_ptr<PlayerCharacter>& active,
+                            const std::shared_ptr<CharacterParty>& party);
 
     bool activating_ = false;
     bool catalogueChecked_ = false;

@@ -16,6 +16,8 @@
 #include "characters/PlayerCharacterTracker.h"
 #include "common/AnalyticsManager.h"
 #include "data/catalogue/CatalogueInstaller.h"
+#include "forge/ForgeInstaller.h"
+#include "forge/SpecialsManager.h"
 #include "progression/ProgressionInstaller.h"
 #include "data/catalogue/CoreDataManager.h"
 #include "data/gateway/GatewayRoot.h"
@@ -89,6 +91,7 @@ void GameRoot::Compose() {
     AddConnectivityAssetAliases(aliases_);
     AddCharacterAliases(aliases_);
     AddProgressionAliases(aliases_);
+    AddForgeAliases(aliases_);
     GatewayRoot::Installed gateway = GatewayRoot::Install(*engine_, *cloud_, aliases_);
     auto catalogue = InstallCatalogue(*engine_, *cloud_, aliases_);
     gateway.Gateway.SetPlayerStateCatalogue(CharacterCatalogueLookups(engine_->Assets()));
@@ -133,6 +136,13 @@ void GameRoot::Compose() {
     InstallReachability(*engine_, binder);
     InstallCommonServices(*engine_, aliases_, app_->AssetsFolder());
     InstallProgression(*engine_, binder);
+    ForgeInstalled forge = InstallForge(*engine_, binder);
+    tracker.Neighbours.GetCharacterSpecialPowers = [specials = &forge.Specials](const std::string& keyId) {
+        return specials->GetCharacterSpecialPowers(keyId);
+    };
+    tracker.Neighbours.RebuildActiveSpecialPowers = [specials = &forge.Specials] {
+        specials->RebuildActiveCharacterPowers();
+    };
 
     engine_->LoadScene();
     app_->ReportLaunch();
