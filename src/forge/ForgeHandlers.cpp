@@ -116,7 +116,9 @@ void ForgeHandlers::OnAddItemToForge(const std::shared_ptr<InstancedItem>& item)
         return;
     }
     const auto forging = Forging();
-    if (!forging || !forging->LootForgingMatch(*item) || item->ForgeLock) {
+    // A forging item the character no longer holds (sold, or another
+    // character's) would swallow what is fed to it: it is replaced instead.
+    if (!forging || !forging->LootForgingMatch(*item) || item->ForgeLock || Where(forging) == Place::None) {
         SetForgingItem(item);
         return;
     }
@@ -295,7 +297,7 @@ std::shared_ptr<InstancedItem> ForgeHandlers::UpgradeRarity() {
 
 void ForgeHandlers::OnFillCurrentlyForgingItem() {
     const auto forging = Forging();
-    if (!forging) {
+    if (!forging || Where(forging) == Place::None) {
         Raise(SE_FillForgingItemSuccess, false);
         return;
     }

@@ -155,6 +155,22 @@ TEST_F(ForgeHandlersTest, AnItemTheCharacterDoesNotHoldIsRefusedAndAddsNoProgres
     EXPECT_EQ(Forging(), target);
 }
 
+TEST_F(ForgeHandlersTest, AForgingItemNoLongerHeldIsReplacedAndNeverFed) {
+    const auto sold = InInventory(Rarity::Common);
+    forge.OnAddItemToForge(sold);
+    character->inventory.clear();
+    const auto next = InInventory(Rarity::Common);
+    InInventory(Rarity::Common);
+    Recorder<bool> fillAnswer(Asset<GameEventBool>("SE_FillForgingItemSuccess"));
+    forge.OnFillCurrentlyForgingItem();
+    ASSERT_EQ(fillAnswer.raises.size(), 1u);
+    EXPECT_FALSE(std::get<0>(fillAnswer.raises[0]));
+    forge.OnAddItemToForge(next);
+    EXPECT_EQ(Forging(), next);
+    EXPECT_EQ(sold->rarityUpgradeProgress, 1);
+    EXPECT_EQ(character->inventory.size(), 2u);
+}
+
 TEST_F(ForgeHandlersTest, AnEquippedItemFedAsksTheGearManagerToUnequipItFirst) {
     const auto target = InInventory(Rarity::Common);
     forge.OnAddItemToForge(target);
