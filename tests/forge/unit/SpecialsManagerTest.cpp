@@ -3,6 +3,7 @@
 #include "forge/SpecialsManager.h"
 #include "forge/records/PlayerCharacterSpecialPowers.h"
 #include "progression/ProgressionFixture.h"
+#include "platform/engine/Log.h"
 #include "progression/records/InstancedMove.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,32 @@ TEST_F(SpecialsManagerTest, RatesOfZeroAddNothingInsteadOfDividingByZero) {
     manager->GetCharacterSpecialPowers(character->KeyId);
     EXPECT_EQ(Level(*character, "SP_Move"), 0);
     EXPECT_EQ(Level(*character, "SP_Class"), 1);
+}
+
+TEST_F(SpecialsManagerTest, TheGameDataLoadReportsEachRateThatCannotDivideOnce) {
+    Version().SpecialsConfig.EveSparksPerLevel = 0;
+    Version().SpecialsConfig.EveSparksPerBolt = 10;
+    Version().SpecialsConfig.EveBoltsPerGearUpgrade = 3;
+    engine::Log::Capture capture;
+    Asset<GameEvent>("SE_CoreGameDataLoaded").Raise();
+    const std::string text = capture.Text();
+    EXPECT_NE(text.find("SpecialsConfig.EveSparksPerLevel is 0"), std::string::npos) << text;
+    EXPECT_EQ(text.find("MoveLevelsPerSpecialLevel"), std::string::npos) << text;
+    EXPECT_EQ(text.find("SpecialsConfig.EveSparksPerLevel"), text.rfind("SpecialsConfig.EveSparksPerLevel"));
+}
+
+TEST_F(SpecialsManagerTest, TwoPowersOfOneKindAndTwoCharactersOfOneKeyAreWarnedAbout) {
+    charClass->InnateSpecial->PowerType = SpecialPowerType::StaminaCapBuff;
+    race->InnateSpecial->PowerType = SpecialPowerType::StaminaCapBuff;
+    auto twin = NewCharacter(character->KeyId);
+    party->members.push_back(twin);
+    engine::Log::Capture capture;
+    manager->GetCharacterSpecialPowers(character->KeyId);
+    EXPECT_TRUE(capture.Contains("holds 2 special powers of kind 9")) << capture.Text();
+    Asset<ValueVariable<std::shared_ptr<PlayerCharacter>>>("SO_ActivePlayerCharacter").Value = nullptr;
+    EXPECT_EQ(manager->GetCharacterSpecialPowers(character->KeyId), character->specialPowers)
+        << "the first counts";
+    EXPECT_TRUE(capture.Contains("2 characters with the key PlayerCharacter1")) << capture.Text();
 }
 
 TEST_F(SpecialsManagerTest, GearPowersAreAddedForTheActiveCharacterOnly) {
