@@ -116,6 +116,9 @@ std::int64_t SpecialsManager::ClassMoveIncrement(const PlayerCharacter& pc, cons
 
 std::int32_t SpecialsManager::GearLevels(const PlayerCharacter& pc, const std::string& specialIdKey) const {
     std::int32_t levels = 0;
+    if (IsBlankText(specialIdKey)) {
+        return levels;
+    }
     for (const auto& item : pc.CombinedGearLoadout()) {
         if (TakesSparksAndBolts(item.get()) && item->BaseItem &&
             item->BaseItem->SpecialPowerId == specialIdKey) {
