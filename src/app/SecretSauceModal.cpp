@@ -71,6 +71,7 @@ void SecretSauceModal::Bind(engine::AssetBinder& binder) {
     binder.Field("SE_ElementBalanceUpdated", SE_ElementBalanceUpdated);
     binder.Field("SE_EveSparksBalanceUpdated", SE_EveSparksBalanceUpdated);
     binder.Field("SE_EveBoltsBalanceUpdated", SE_EveBoltsBalanceUpdated);
+    binder.Field("SE_AddItemToForge", SE_AddItemToForge);
     binder.Field("RenownUpdatedEvent", RenownUpdatedEvent);
     binder.Field("SE_RequestIncrementMetricCategory", SE_RequestIncrementMetricCategory);
     binder.Field("SE_RequestReloadAccount", SE_RequestReloadAccount);
@@ -202,6 +203,18 @@ void SecretSauceModal::OnGet1000SparksAnd500BoltsSelected() {
     party->EveBoltsAcquired += 500;
     Raise(SE_EveSparksBalanceUpdated);
     Raise(SE_EveBoltsBalanceUpdated);
+}
+
+void SecretSauceModal::OnForgeInventoryButtonSelected() {
+    const auto character = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value : nullptr;
+    if (!character || !SE_AddItemToForge) {
+        return;
+    }
+    // A copy: feeding takes items out of the inventory.
+    const std::vector<std::shared_ptr<InstancedItem>> items(character->inventory);
+    for (const auto& item : items) {
+        SE_AddItemToForge->Raise(item);
+    }
 }
 
 std::shared_ptr<Collectible> SecretSauceModal::FindCollectible(const std::string& keyId) const {

@@ -82,6 +82,7 @@ public:
     GameEvent* SE_RequestReloadAccount = nullptr;
     GameEvent* SE_RequestReloadLoadout = nullptr;
     GameEventInstancedItem* SlottedItemUpdatedEvent = nullptr;
+    GameEventInstancedItem* SE_AddItemToForge = nullptr;
     GameEvent* SE_AdLadderLoaded = nullptr;
     GameEventOfRewardHistoryItem* SE_RewardRedeemRequest = nullptr;
     GameEventOfRewardHistoryItemList* SE_RedeemRewardsList = nullptr;
@@ -106,6 +107,8 @@ public:
     void MakeTheTowerShorter();
     void MakeTheTowerEasier();
     void OnGet1000SparksAnd500BoltsSelected();
+    // Drops each inventory item on the forge in turn, as the forge screen would.
+    void OnForgeInventoryButtonSelected();
     void OnAddRockButtonSelected();
     void OnCompleteSetButtonSelected();
     void OnAdd25RopesButtonSelected();

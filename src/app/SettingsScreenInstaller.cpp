@@ -301,6 +301,8 @@ ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scen
                 {"MakeTheTowerEasierButton", "DEV/DEV_TowerEasier", Call<M, &M::MakeTheTowerEasier>(modal)},
                 {"SparksAndBoltsButton", "DEV/DEV_SparksAndBolts",
                  Call<M, &M::OnGet1000SparksAnd500BoltsSelected>(modal)},
+                {"ForgeInventoryButton", "DEV/DEV_ForgeInventory",
+                 Call<M, &M::OnForgeInventoryButtonSelected>(modal)},
                 {"AddRockButton", "DEV/DEV_AddRock", Call<M, &M::OnAddRockButtonSelected>(modal)},
                 {"CompleteSetButton", "DEV/DEV_CompleteSet", Call<M, &M::OnCompleteSetButtonSelected>(modal)},
                 {"Add25RopesButton", "DEV/DEV_Add25Ropes", Call<M, &M::OnAdd25RopesButtonSelected>(modal)},

@@ -116,9 +116,10 @@ struct PlayerCharacterTracker::Rows {
         add(&t.SE_ChooseQuestBranchGameEvent,
             [&t](const std::shared_ptr<QuestBranch>& branch) { t.OnChooseQuestBranch(branch); });
         add(&t.SO_DropRequestGameEvent, unhandled("SO_DropRequestGameEvent"));
-        add(&t.SE_AddItemToForge, unhandled("SE_AddItemToForge"));
-        add(&t.SE_ForgingItemReset, unhandled("SE_ForgingItemReset"));
-        add(&t.SE_FillCurrentlyForgingItem, unhandled("SE_FillCurrentlyForgingItem"));
+        add(&t.SE_AddItemToForge,
+            [&t](const std::shared_ptr<InstancedItem>& item) { t.Forge.OnAddItemToForge(item); });
+        add(&t.SE_ForgingItemReset, [&t] { t.Forge.OnForgingItemReset(); });
+        add(&t.SE_FillCurrentlyForgingItem, [&t] { t.Forge.OnFillCurrentlyForgingItem(); });
         add(&t.SE_PurchaseRequest, [&t](const auto& purchase) { t.Purchases.OnPurchaseRequest(purchase); });
         add(&t.SE_RequestPrestige, [&t] { t.OnPrestigeRequested(); });
         add(&t.SE_PurchasePrestigeLevel,
@@ -167,6 +168,7 @@ void PlayerCharacterTracker::Bind(engine::AssetBinder& b) {
         }
     };
     Sales.Bind(b);
+    Forge.Bind(b);
     b.Field("CurrentDataSource", CurrentDataSource);
     b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
     b.Field("SO_NewInactiveCharacter", SO_NewInactiveCharacter);

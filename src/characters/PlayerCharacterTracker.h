@@ -23,6 +23,7 @@
 #include "data/catalogue/records/GameDataHolders.h"
 #include "data/gateway/VaultreachFileManager.h"
 #include "events/records/EventHolders.h"
+#include "forge/ForgeHandlers.h"
 #include "framework/CombatModeVariable.h"
 #include "framework/GameEvent.h"
 #include "framework/GameEventAliases.h"
@@ -53,6 +54,7 @@ class QuestDifficulty;
 struct BaseStat;
 struct CharacterParty;
 struct PlayerCharacter;
+struct PlayerCharacterSpecialPowers;
 
 using PartyMemberVariable = ValueVariable<std::shared_ptr<PlayerCharacter>>;
 using GameEventOfIAPProductAndBool = GameEventOfTAndR<std::shared_ptr<IAPProduct>, bool>;
@@ -95,6 +97,13 @@ struct TrackerNeighbours {
     std::function<void()> ReloadLoadout;
     std::function<void()> UpdateGoldGenerateFromPotions;
     std::function<void(float)> PlayPrestigeSound;
+    // Builds the special powers of the character with that key and stores
+    // them in it (none when there is no such character); the base powers
+    // alone when unset.
+    std::function<std::shared_ptr<PlayerCharacterSpecialPowers>(const std::string& keyId)>
+        GetCharacterSpecialPowers;
+    // Builds the active character's special powers again (after a level-up).
+    std::function<void()> RebuildActiveSpecialPowers;
 };
 
 class PlayerCharacterTracker : public WhileYouWereAwayCalculator {
@@ -122,6 +131,8 @@ public:
     CurrencyExchange Purchases;
     // The sale part: gear sold for gold or renown.
     ItemSaleHandlers Sales;
+    // The forge part: feeding, filling and emptying the forge.
+    ForgeHandlers Forge;
 
     // Own state.
     std::int32_t GoldPerInterval = 0;
@@ -415,6 +426,9 @@ private:
     void CheckCatalogue();
     // The resource variables point into the active character: cleared before it goes.
     void ForgetResources();
+    // Builds the special powers of the active character, then of the others.
+    void BuildSpecialPowers(const std::shared_ptr<PlayerCharacter>& active,
+                            const std::shared_ptr<CharacterParty>& party);
 
     // The level-up steps between the reward and the refresh events.
     engine::Task<void> RunPrestigeSteps();

@@ -321,15 +321,7 @@ engine::Task<void> PlayerCharacterTracker::UpdateGameFromPlayerCharacter() {
     raise(SE_CharacterAvatarUpdated);
     activePlayerInitialized = true;
     bar(0.05f);
-    if (IDataSource* gateway = gameDataGateway()) {
-        for (const auto& pc : party->AllCharacters()) {
-            if (pc && pc->CharClass && pc->CharRace) {
-                pc->specialPowers = gateway->GetBaseSpecialPowers(pc);
-            }
-        }
-    }
-    AnalyticsLogLoad("ActiveCharSpecPowers");
-    AnalyticsLogLoad("PartyMembersSpecialPowersLoaded");
+    BuildSpecialPowers(active, party);
     raise(SE_ActiveCharacterLoaded);
     AnalyticsLogLoad("ActiveCharacterLoaded");
     if (Neighbours.LoadRewardHistory) {

@@ -19,6 +19,8 @@
 #include "data/catalogue/CatalogueInstaller.h"
 #include "gear/GearInstaller.h"
 #include "gear/GearManager.h"
+#include "forge/ForgeInstaller.h"
+#include "forge/SpecialsManager.h"
 #include "progression/ProgressionInstaller.h"
 #include "data/catalogue/CoreDataManager.h"
 #include "data/gateway/GatewayRoot.h"
@@ -93,6 +95,7 @@ void GameRoot::Compose() {
     AddCharacterAliases(aliases_);
     AddProgressionAliases(aliases_);
     AddGearAliases(aliases_);
+    AddForgeAliases(aliases_);
     GatewayRoot::Installed gateway = GatewayRoot::Install(*engine_, *cloud_, aliases_);
     auto catalogue = InstallCatalogue(*engine_, *cloud_, aliases_);
     gateway.Gateway.SetPlayerStateCatalogue(CharacterCatalogueLookups(engine_->Assets()));
@@ -154,6 +157,12 @@ void GameRoot::Compose() {
         if (GearManager* live = manager.Get()) {
             live->OnReloadLoadout();
         }
+    ForgeInstalled forge = InstallForge(*engine_, binder);
+    tracker.Neighbours.GetCharacterSpecialPowers = [specials = &forge.Specials](const std::string& keyId) {
+        return specials->GetCharacterSpecialPowers(keyId);
+    };
+    tracker.Neighbours.RebuildActiveSpecialPowers = [specials = &forge.Specials] {
+        specials->RebuildActiveCharacterPowers();
     };
 
     engine_->LoadScene();

@@ -5,6 +5,7 @@
 
 #include "support/ScriptedRun.h"
 #include "support/TestFolder.h"
+#include "support/GameRunFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -37,19 +38,9 @@ int Count(const std::string& text, const std::string& needle) {
     return count;
 }
 
-class CharacterRunsTest : public ::testing::Test {
+class CharacterRunsTest : public vr::testing::GameRunFolder {
 protected:
-    void SetUp() override {
-        root = vr::testing::TestFolderPath("vr-character-runs");
-        fs::remove_all(root);
-        fs::create_directories(root);
-        data = root / "data";
-    }
-    void TearDown() override {
-        if (!HasFailure()) {
-            fs::remove_all(root);
-        }
-    }
+    CharacterRunsTest() : GameRunFolder("vr-character-runs") {}
 
     // Runs the game once with a script from this folder; the log of the run.
     std::string Run(const std::string& script, int* exitCode = nullptr) {
@@ -60,8 +51,6 @@ protected:
 
     fs::path Character(const std::string& name) const { return data / "Character" / name; }
 
-    fs::path root;
-    fs::path data;
     int runs = 0;
 };
 
