@@ -140,10 +140,17 @@ void GameRoot::Compose() {
     InstallReachability(*engine_, binder);
     InstallCommonServices(*engine_, aliases_, app_->AssetsFolder());
     InstallProgression(*engine_, binder);
+    ForgeInstalled forge = InstallForge(*engine_, binder);
+    tracker.Neighbours.GetCharacterSpecialPowers = [specials = &forge.Specials](const std::string& keyId) {
+        return specials->GetCharacterSpecialPowers(keyId);
+    };
+    tracker.Neighbours.RebuildActiveSpecialPowers = [specials = &forge.Specials] {
+        specials->RebuildActiveCharacterPowers();
+    };
     GearOptions gearOptions;
-    gearOptions.CharacterSpecialPowers = [source =
-                                              &gateway.Gateway](const std::shared_ptr<PlayerCharacter>& pc) {
-        return source->GetBaseSpecialPowers(pc);
+    gearOptions.CharacterSpecialPowers = [specials =
+                                              &forge.Specials](const std::shared_ptr<PlayerCharacter>& pc) {
+        return specials->GetCharacterSpecialPowers(pc->KeyId);
     };
     InstalledGear gear = InstallGear(*engine_, aliases_, std::move(gearOptions));
     tracker.Sales.GoldAudio = gear.GoldAudio;
@@ -157,12 +164,6 @@ void GameRoot::Compose() {
         if (GearManager* live = manager.Get()) {
             live->OnReloadLoadout();
         }
-    ForgeInstalled forge = InstallForge(*engine_, binder);
-    tracker.Neighbours.GetCharacterSpecialPowers = [specials = &forge.Specials](const std::string& keyId) {
-        return specials->GetCharacterSpecialPowers(keyId);
-    };
-    tracker.Neighbours.RebuildActiveSpecialPowers = [specials = &forge.Specials] {
-        specials->RebuildActiveCharacterPowers();
     };
 
     engine_->LoadScene();
