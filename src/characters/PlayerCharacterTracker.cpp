@@ -88,7 +88,7 @@ struct PlayerCharacterTracker::Rows {
         add(&t.SE_AddProductToCharacter, unhandled("SE_AddProductToCharacter"));
         add(&t.SE_RequestUpdateCurrentTimescale, [&t] { t.OnRequestUpdateCurrentTimescale(); });
         add(&t.SE_LanguageSelected, [&t](const std::string& language) { t.OnLanguageSelected(language); });
-        add(&t.SE_UseConsumablePotion, unhandled("SE_UseConsumablePotion"));
+        add(&t.SE_UseConsumablePotion, [&t](const auto& potion) { t.Potions.OnUseConsumablePotion(potion); });
         add(&t.SE_RequestDungeonDrop, unhandled("SE_RequestDungeonDrop"));
         add(&t.SE_EventDungeonDropRequest, unhandled("SE_EventDungeonDropRequest"));
         add(&t.SE_RequestTowerDrop, unhandled("SE_RequestTowerDrop"));
@@ -97,9 +97,9 @@ struct PlayerCharacterTracker::Rows {
         add(&t.SE_RewardRedeemRequest, unhandled("SE_RewardRedeemRequest"));
         add(&t.SE_RedeemPendingRewards, unhandled("SE_RedeemPendingRewards"));
         add(&t.SE_RedeemDungeonRewards, unhandled("SE_RedeemDungeonRewards"));
-        add(&t.SE_AddUpgradeToCharacter, unhandled("SE_AddUpgradeToCharacter"));
-        add(&t.SE_AddPotionToInventory, unhandled("SE_AddPotionToInventory"));
-        add(&t.SE_ActivatePotion, unhandled("SE_ActivatePotion"));
+        add(&t.SE_AddUpgradeToCharacter, [&t](const auto& upgrade) { t.OnAddUpgradeToCharacter(upgrade); });
+        add(&t.SE_AddPotionToInventory, [&t](const auto& potion) { t.Potions.AddPotionToInventory(potion); });
+        add(&t.SE_ActivatePotion, [&t](const auto& potion) { t.Potions.ActivatePotion(potion); });
         add(&t.SE_TowerNumberUpdated, [&t] { t.OnTowerNumberUpdated(); });
         add(&t.SE_PartyMemberEarnGold, [&t](int amount) { t.OnPartyMemberEarnGold(amount); });
         add(&t.SE_RequestCharacterCreate, [&t] { t.OnRequestCharacterCreate(); });
@@ -155,6 +155,8 @@ int PlayerCharacterTracker::ListenerCount() {
 void PlayerCharacterTracker::Bind(engine::AssetBinder& b) {
     Moves.Bind(b);
     Resources.Bind(b);
+    Potions.Bind(b);
+    Upgrades.Bind(b);
     b.Field("CurrentDataSource", CurrentDataSource);
     b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
     b.Field("SO_NewInactiveCharacter", SO_NewInactiveCharacter);
@@ -383,13 +385,11 @@ void PlayerCharacterTracker::SetCombatMode(CombatMode mode, bool announce) {
 // Per-frame work.
 
 float PlayerCharacterTracker::ResourceSpeedFactor(ResourceType type) const {
-    // Potions and upgrades of resource speed are not in this build: their
-    // factors are 1. The party factor is 1 plus the party's speed buff.
+    // The party factor is 1 plus the party's speed buff.
     const std::shared_ptr<CharacterParty> party = Party();
-    if (!party) {
-        return 1.0f;
-    }
-    return 1.0f + (type == ResourceType::Mana ? party->ManaSpeedBuff : party->StaminaSpeedBuff);
+    const float fromParty =
+        party ? 1.0f + (type == ResourceType::Mana ? party->ManaSpeedBuff : party->StaminaSpeedBuff) : 1.0f;
+    return fromParty * Upgrades.GetResourceBuffFromUpgrades(type) * Potions.GetResourceBuffFromPotions(type);
 }
 
 void PlayerCharacterTracker::Regenerate(const ResourceInfoVariable* resource, float& accum,

@@ -189,6 +189,7 @@ engine::Task<void> PlayerCharacterTracker::UpdateGameFromPlayerCharacter() {
         if (pc->CharClass) {
             Moves.LoadCharacterMoves(pc);
         }
+        Upgrades.ProcessUpgrades(pc);
         Debug::LogFormat("Moves and Upgrades Processed for {0}", pc->DisplayName);
     }
 

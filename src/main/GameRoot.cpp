@@ -12,6 +12,8 @@
 #include "app/ShellModalTemplates.h"
 #include "app/connectivity/ConnectivityInstaller.h"
 #include "app/navigation/NavigationInstaller.h"
+#include "buffs/BoostsManager.h"
+#include "buffs/BuffsInstaller.h"
 #include "characters/CharactersInstaller.h"
 #include "characters/PlayerCharacterTracker.h"
 #include "common/AnalyticsManager.h"
@@ -133,6 +135,13 @@ void GameRoot::Compose() {
     InstallReachability(*engine_, binder);
     InstallCommonServices(*engine_, aliases_, app_->AssetsFolder());
     InstallProgression(*engine_, binder);
+    const BuffsParts buffs = InstallBuffs(*engine_, aliases_);
+    tracker.Upgrades.Balances = buffs.Balances;
+    tracker.Neighbours.LoadPlayerCharacterBoosts = [boosts = engine::Handle<BoostsManager>(buffs.Boosts)] {
+        if (BoostsManager* live = boosts.Get()) {
+            live->LoadPlayerCharacterBoosts();
+        }
+    };
 
     engine_->LoadScene();
     app_->ReportLaunch();
