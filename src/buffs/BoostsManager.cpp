@@ -88,6 +88,10 @@ bool BoostsManager::OnRequestPurchaseBoost(const std::shared_ptr<CharacterBoost>
         Debug::LogWarning("A boost purchase came without the boost or the character");
         return false;
     }
+    if (!IsCharacterKey(pc->KeyId)) {
+        Debug::LogErrorFormat("Refused to sell a boost to a character with the key \"{0}\"", pc->KeyId);
+        return false;
+    }
     if (!pc->Boosts) {
         pc->Boosts = std::make_shared<PlayerCharacterBoosts>();
     }

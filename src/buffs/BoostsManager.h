@@ -9,7 +9,8 @@
 // - OnRequestPurchaseBoost(boost, pc): one more level, heard on
 //   SE_RequestPurchaseBoost while enabled.
 //
-// Guarantees: a level is sold only when the character's balance covers its
+// Guarantees: a level is sold only to a character whose key is one the game
+// gives (so only such a key names the boosts file), only when the character's balance covers its
 // cost and the boost's MaxLevel (when above 0) is not reached; a cost that
 // leaves the 32-bit range is the 32-bit maximum, so it is never affordable.
 // After a sale the boosts file is written, then the character file (whose

@@ -7,8 +7,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <regex>
 
 namespace vr {
+
+float SpeedModifierShare(float modifier) {
+    const float divisor = modifier + 100.0f;
+    return divisor > 0.0f ? 100.0f / divisor : 1.0f;
+}
+
+bool CheckSpeedModifier(const std::string& name, float modifier) {
+    if (modifier + 100.0f > 0.0f) {
+        return true;
+    }
+    Debug::LogWarningFormat("{0} of {1} leaves no time to divide; it is not applied", name, modifier);
+    return false;
+}
+
+bool IsCharacterKey(const std::string& key) {
+    static const std::regex pattern(
+        "PlayerCharacter[0-9]|Hero[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
+    return std::regex_match(key, pattern);
+}
 
 std::int32_t SaturatingAdd32(std::int32_t a, std::int32_t b) {
     const std::int64_t sum = static_cast<std::int64_t>(a) + b;

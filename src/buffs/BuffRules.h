@@ -28,6 +28,18 @@ struct InventoryPotion;
 struct Potion;
 struct Upgrade;
 
+// 100 / (modifier + 100): the share of the base regeneration time that a
+// class's speed modifier leaves; 1 (no contribution) when the divisor is 0
+// or below, or not a number.
+float SpeedModifierShare(float modifier);
+// Checks a speed modifier as it is loaded: false, with one log line naming
+// it, when it can give no contribution.
+bool CheckSpeedModifier(const std::string& name, float modifier);
+
+// Whether a key is one the game gives a character: "PlayerCharacter" and a
+// digit, or "Hero" and a lower-case GUID. Only such a key names a file.
+bool IsCharacterKey(const std::string& key);
+
 // a + b, held within the 32-bit range.
 std::int32_t SaturatingAdd32(std::int32_t a, std::int32_t b);
 

@@ -1,5 +1,6 @@
 #include "characters/PlayerCharacterTracker.h"
 
+#include "buffs/BuffRules.h"
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
 #include "common/Debug.h"
@@ -401,7 +402,7 @@ void PlayerCharacterTracker::Regenerate(const ResourceInfoVariable* resource, fl
     }
     accum += dt;
     const float mod = speedMod ? speedMod->Value : 0.0f;
-    const float secondsPerPoint = 100.0f / (mod + 100.0f) * ResourceSpeedFactor(type);
+    const float secondsPerPoint = SpeedModifierShare(mod) * ResourceSpeedFactor(type);
     if (achieveTime) {
         achieveTime->Value = secondsPerPoint;
     }

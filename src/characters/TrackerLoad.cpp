@@ -6,6 +6,7 @@
 #include "characters/PlayerCharacterTracker.h"
 
 #include "app/navigation/SubscreenName.h"
+#include "buffs/BuffRules.h"
 #include "characters/ClassView.h"
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
@@ -195,6 +196,7 @@ engine::Task<void> PlayerCharacterTracker::UpdateGameFromPlayerCharacter() {
 
     if (ManaSpeedMod) {
         ManaSpeedMod->Value = ClassView::Of(active->CharClass.get()).ManaSpeedMod;
+        CheckSpeedModifier("ManaSpeedMod", ManaSpeedMod->Value);
     }
     if (SO_ResourceInfo_Mana) {
         SO_ResourceInfo_Mana->Value = std::shared_ptr<ResourceInfo>(active, &active->ManaInfo);
@@ -205,6 +207,7 @@ engine::Task<void> PlayerCharacterTracker::UpdateGameFromPlayerCharacter() {
     AnalyticsLogLoad("UpdateMana");
     if (StaminaSpeedMod) {
         StaminaSpeedMod->Value = ClassView::Of(active->CharClass.get()).StaminaSpeedMod;
+        CheckSpeedModifier("StaminaSpeedMod", StaminaSpeedMod->Value);
     }
     if (SO_ResourceInfo_Stanima) {
         SO_ResourceInfo_Stanima->Value = std::shared_ptr<ResourceInfo>(active, &active->StaminaInfo);

@@ -76,8 +76,9 @@ protected:
 
 TEST_F(BuffRunsTest, APotionAnUpgradeAndABoostBoughtOnTheDeveloperPanelAreSavedAndLoadedAgain) {
     const std::string first = Run("buffs-from-developer-panel");
-    for (const char* unanswered : {"SE_AddPotionToInventory is not answered", "SE_ActivatePotion is not answered",
-                                   "SE_AddUpgradeToCharacter is not answered"}) {
+    for (const char* unanswered :
+         {"SE_AddPotionToInventory is not answered", "SE_ActivatePotion is not answered",
+          "SE_AddUpgradeToCharacter is not answered"}) {
         EXPECT_EQ(first.find(unanswered), std::string::npos) << unanswered;
     }
     ASSERT_TRUE(fs::exists(Character("PlayerCharacter1.json")));

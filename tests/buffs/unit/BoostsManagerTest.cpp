@@ -134,13 +134,21 @@ TEST_F(BoostsManagerTest, LinkingFindsTheCatalogueBoostOrLeavesTheEntryUnlinked)
     EXPECT_EQ(linked.raises.size(), 1u);
 }
 
-TEST_F(BoostsManagerTest, AnUnsafeCharacterKeyNamesNoFile) {
+TEST_F(BoostsManagerTest, OnlyAKeyTheGameGivesNamesABoostsFile) {
     const auto attack = AddToCatalogue("BST_Attack", BoostType::Attack, 1, 1);
-    character->KeyId = "../PlayerCharacter1";
-    character->PPBalance = 5;
-    Request(attack);
+    for (const char* key : {"../PlayerCharacter1", "PlayerCharacter1.json", "Hero", "HeroABC", "Party", ""}) {
+        character->KeyId = key;
+        character->PPBalance = 5;
+        Request(attack);
+        EXPECT_EQ(character->PPBalance, 5) << key;
+    }
     EXPECT_FALSE(fs::exists(folder / "Character" / "Bst"));
-    EXPECT_FALSE(fs::exists(folder / "PlayerCharacter1_bst.json"));
+    EXPECT_TRUE(gateway.calls.empty());
+
+    character->KeyId = "Hero0f8fad5b-d9cb-469f-a165-70867728950e";
+    Request(attack);
+    EXPECT_EQ(character->PPBalance, 4);
+    EXPECT_TRUE(fs::exists(folder / "Character" / "Bst" / (character->KeyId + "_bst.json")));
 }
 
 }  // namespace

@@ -52,7 +52,12 @@ INSTANTIATE_TEST_SUITE_P(Factors, PotionPriceTest,
                                            PotionPriceCase{2.5f, {"100", "200", "400"}},
                                            PotionPriceCase{1.5f, {"100", "100", "100"}},
                                            PotionPriceCase{0.5f, {"100", "0", "0"}},
-                                           PotionPriceCase{3.0f, {"100", "300", "900"}}));
+                                           PotionPriceCase{3.0f, {"100", "300", "900"}}),
+                         [](const ::testing::TestParamInfo<PotionPriceCase>& info) {
+                             const int tenths = static_cast<int>(std::lround(info.param.factor * 10.0f));
+                             return "Factor" + std::to_string(tenths / 10) + "_" +
+                                    std::to_string(tenths % 10);
+                         });
 
 TEST(PotionPriceTest, ALevelUpBringsTheBaseCostBackAndAnUnchangedCountKeepsTheObject) {
     const auto potion = PotionWith(2.0f, 100);
