@@ -182,6 +182,24 @@ void PotionBookkeeping::OnUseConsumablePotion(const std::shared_ptr<InstancedPot
     }
 }
 
+void PotionBookkeeping::EndActivationsForLevelUp() {
+    if (SO_Potions) {
+        for (const auto& potion : *SO_Potions->Values()) {
+            if (potion) {
+                potion->Activated = nullptr;
+                InventoryOf(*potion).QuantityPurchasedThisLevel = 0;
+            }
+        }
+    }
+    if (const std::shared_ptr<PlayerCharacter> active = Active()) {
+        active->activePotions.clear();
+    }
+    UpdateGoldGenerateFromPotions();
+    if (SE_InstancedPotionsUpdated) {
+        SE_InstancedPotionsUpdated->Raise();
+    }
+}
+
 void PotionBookkeeping::UpdateGoldGenerateFromPotions() {
     std::int32_t gold = 0;
     goldIntervalSecs_ = 1.0f;

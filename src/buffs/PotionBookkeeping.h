@@ -15,6 +15,9 @@
 //   without stock and, when MaxActive is above 0, at MaxActive active stacks.
 // - OnUseConsumablePotion(potion): a heal or rage potion leaves the stock and
 //   SE_ConsumablePotionUsed tells the combat loop.
+// - EndActivationsForLevelUp(): what a level-up does to potions: every
+//   activation ends, this level's purchase counts go back to 0 (prices fall
+//   back to the base cost), the stock stays.
 // - UpdateGoldGenerateFromPotions(): gold per second of the active gold potions.
 // - GetResourceBuffFromPotions(resource): the (1 - amount)^stacks factor of the
 //   time to earn one unit, within [0.01, 1].
@@ -60,6 +63,7 @@ public:
     void AddPotionToInventory(const std::shared_ptr<InstancedPotion>& potion);
     void ActivatePotion(const std::shared_ptr<InstancedPotion>& potion);
     void OnUseConsumablePotion(const std::shared_ptr<InstancedPotion>& potion);
+    void EndActivationsForLevelUp();
     void UpdateGoldGenerateFromPotions();
     float GetResourceBuffFromPotions(ResourceType resource) const;
 

@@ -160,5 +160,25 @@ TEST_F(PotionBookkeepingTest, CombatPotionsLeaveTheStockAndOthersAreNotConsumed)
     EXPECT_EQ(used.raises.size(), 1u);
 }
 
+TEST_F(PotionBookkeepingTest, ALevelUpEndsEveryActivationAndBringsPricesBackButKeepsTheStock) {
+    AddToCatalogue("PT_Midas", PotionTypes::GoldGenarate, 2.0f, DurationTypes::RepeatingUntilLevel);
+    potions.ProcessPotions();
+    const auto midas = Offered("PT_Midas");
+    Drink("PT_Midas", 2);
+    potions.AddPotionToInventory(midas);
+    EXPECT_EQ(CurrentPrice(*midas)->Value().ToString(), "800");
+    EXPECT_EQ(goldPerInterval, 4);
+    Heard<> rebuilt(Asset<GameEvent>("SE_InstancedPotionsUpdated"));
+
+    potions.EndActivationsForLevelUp();
+
+    EXPECT_EQ(midas->Activated, nullptr);
+    EXPECT_TRUE(character->activePotions.empty());
+    EXPECT_EQ(midas->Inventory->Stacks, 1);
+    EXPECT_EQ(CurrentPrice(*midas)->Value().ToString(), "100");
+    EXPECT_EQ(goldPerInterval, 0);
+    EXPECT_EQ(rebuilt.raises.size(), 1u);
+}
+
 }  // namespace
 }  // namespace vr::test
