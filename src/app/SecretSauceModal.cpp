@@ -3,8 +3,13 @@
 #include "app/QM_TMP_Dropdown.h"
 #include "app/StringSauceHelper.h"
 #include "app/records/DebugTimescale.h"
+#include "buffs/records/BoostRules.h"
+#include "buffs/records/CharacterBoost.h"
+#include "buffs/records/InstancedPotion.h"
+#include "buffs/records/InstancedUpgrade.h"
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
+#include "common/CheckedMath.h"
 #include "common/LocalizedStringExtensions.h"
 #include "data/catalogue/records/CatalogueHolders.h"
 #include "data/catalogue/records/GameDataHolders.h"
@@ -85,6 +90,12 @@ void SecretSauceModal::Bind(engine::AssetBinder& binder) {
     binder.Field("SE_CurrentDebugTimescale", SE_CurrentDebugTimescale);
     binder.Field("SE_AssignLootItemGameEvent", SE_AssignLootItemGameEvent);
     binder.Field("SellItemGameEvent", SellItemGameEvent);
+    binder.Field("SO_Potions", SO_Potions);
+    binder.Field("SO_CharacterBoosts", SO_CharacterBoosts);
+    binder.Field("SE_AddPotionToInventory", SE_AddPotionToInventory);
+    binder.Field("SE_ActivatePotion", SE_ActivatePotion);
+    binder.Field("SE_AddUpgradeToCharacter", SE_AddUpgradeToCharacter);
+    binder.Field("SE_RequestPurchaseBoost", SE_RequestPurchaseBoost);
 }
 
 void SecretSauceModal::OnPasswordSubmitButtonSelected() {
@@ -281,6 +292,51 @@ void SecretSauceModal::OnSetCharLevel7ButtonSelected() {
 
 void SecretSauceModal::OnTestExceptionButtonSelected() {
     throw std::runtime_error("Test exception propagation to Crashlytics");
+}
+
+void SecretSauceModal::OnTryBuffsButtonSelected() {
+    const auto character = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value : nullptr;
+    if (!character) {
+        return;
+    }
+    if (SO_Potions && SE_AddPotionToInventory && SE_ActivatePotion) {
+        for (const auto& potion : *SO_Potions->Values()) {
+            if (potion && potion->Item && !potion->Item->Deprecated && !potion->Item->DungeonExclusive) {
+                SE_AddPotionToInventory->Raise(potion);
+                SE_ActivatePotion->Raise(potion);
+                break;
+            }
+        }
+    }
+    if (SE_AddUpgradeToCharacter && !character->instancedUpgrades.empty()) {
+        SE_AddUpgradeToCharacter->Raise(character->instancedUpgrades.front());
+    }
+    if (!SO_CharacterBoosts || !SE_RequestPurchaseBoost) {
+        return;
+    }
+    std::shared_ptr<CharacterBoost> first;
+    for (const auto& boost : *SO_CharacterBoosts->Values()) {
+        if (boost && (!first || boost->Index < first->Index)) {
+            first = boost;
+        }
+    }
+    if (!first) {
+        return;
+    }
+    PlayerCharacterBoost next;
+    next.IdKey = first->IdKey;
+    next.Boost = first;
+    if (character->Boosts) {
+        for (const auto& owned : character->Boosts->Items()) {
+            if (owned && owned->IdKey == first->IdKey) {
+                next.CurrentLevel = owned->CurrentLevel;
+            }
+        }
+    }
+    if (const std::int32_t cost = NextLevelCost(next); cost > 0 && cost < kMaxInt32) {
+        character->PPBalance += cost;
+    }
+    SE_RequestPurchaseBoost->Raise(first, character);
 }
 
 void SecretSauceModal::OnReloadLocalizedStrings() {

@@ -8,7 +8,9 @@
 // through the game's own events.
 
 #include "app/modals/ModalView.h"
+#include "data/catalogue/records/GameDataHolders.h"
 #include "framework/GameEventAliases.h"
+#include "framework/TypedEvents.h"
 #include "framework/Variables.h"
 #include "platform/services/DeveloperPanelSettings.h"
 
@@ -91,6 +93,13 @@ public:
     GameEventDebugTimescale* SE_CurrentDebugTimescale = nullptr;
     GameEventOfInstancedItemAndSlot* SE_AssignLootItemGameEvent = nullptr;
     GameEventInstancedItem* SellItemGameEvent = nullptr;
+    // The requests the potion, upgrade and boost screens raise.
+    InstancedPotionListVariable* SO_Potions = nullptr;
+    CharacterBoostListVariable* SO_CharacterBoosts = nullptr;
+    GameEventInstancedPotion* SE_AddPotionToInventory = nullptr;
+    GameEventInstancedPotion* SE_ActivatePotion = nullptr;
+    GameEventInstancedUpgrade* SE_AddUpgradeToCharacter = nullptr;
+    GameEventOfCharacterBoostAndPC* SE_RequestPurchaseBoost = nullptr;
     // Where the term tables are read from again; the package's own folder.
     std::filesystem::path TermTablesFolder;
 
@@ -114,6 +123,10 @@ public:
     void OnAdd25RopesButtonSelected();
     void OnSetCharLevel7ButtonSelected();
     void OnTestExceptionButtonSelected();
+    // Raises what the buff screens raise once bought: the first potion of the
+    // shop into the stock and drunk, the first upgrade's next stack, and the
+    // first boost's next level, after granting the prestige points it costs.
+    void OnTryBuffsButtonSelected();
     void OnReloadLocalizedStrings();
     // The gear requests as the inventory raises them: the first inventory
     // item equipped into its own slot; the first inventory item sold, else

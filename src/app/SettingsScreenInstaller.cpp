@@ -310,6 +310,7 @@ ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scen
                  Call<M, &M::OnSetCharLevel7ButtonSelected>(modal)},
                 {"TestExceptionButton", "DEV/DEV_TestException",
                  Call<M, &M::OnTestExceptionButtonSelected>(modal)},
+                {"TryBuffsButton", "DEV/DEV_TryBuffs", Call<M, &M::OnTryBuffsButtonSelected>(modal)},
                 {"ReloadLocStringsButton", "DEV/DEV_ReloadTexts",
                  Call<M, &M::OnReloadLocalizedStrings>(modal)},
                 {"EquipFirstItemButton", "DEV/DEV_EquipFirstItem",

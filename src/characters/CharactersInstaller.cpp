@@ -138,6 +138,12 @@ PlayerCharacterTracker& InstallCharacterTracker(engine::Engine& engine, const en
             live->UpdateCharacterDefenseFactor(pc);
         }
     };
+    tracker.Upgrades.UpdateStatBuffFromUpgrades = [engineOfStats](BaseStat& stat) {
+        if (StatsManager* live = engineOfStats.Get()) {
+            live->UpdateStatBuffFromUpgrades(stat);
+        }
+    };
+    n.ProcessPotions = [potions = &tracker.Potions] { potions->ProcessPotions(); };
     n.ResetCombatStats = [engineOfStats] {
         if (StatsManager* live = engineOfStats.Get()) {
             live->ResetCombatStats();

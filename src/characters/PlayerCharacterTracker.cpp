@@ -1,5 +1,6 @@
 #include "characters/PlayerCharacterTracker.h"
 
+#include "buffs/BuffRules.h"
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
 #include "common/Debug.h"
@@ -90,7 +91,7 @@ struct PlayerCharacterTracker::Rows {
             [&t](const auto& product) { t.Purchases.OnAddProductToCharacter(product); });
         add(&t.SE_RequestUpdateCurrentTimescale, [&t] { t.OnRequestUpdateCurrentTimescale(); });
         add(&t.SE_LanguageSelected, [&t](const std::string& language) { t.OnLanguageSelected(language); });
-        add(&t.SE_UseConsumablePotion, unhandled("SE_UseConsumablePotion"));
+        add(&t.SE_UseConsumablePotion, [&t](const auto& potion) { t.Potions.OnUseConsumablePotion(potion); });
         add(&t.SE_RequestDungeonDrop, unhandled("SE_RequestDungeonDrop"));
         add(&t.SE_EventDungeonDropRequest, unhandled("SE_EventDungeonDropRequest"));
         add(&t.SE_RequestTowerDrop, unhandled("SE_RequestTowerDrop"));
@@ -99,9 +100,9 @@ struct PlayerCharacterTracker::Rows {
         add(&t.SE_RewardRedeemRequest, unhandled("SE_RewardRedeemRequest"));
         add(&t.SE_RedeemPendingRewards, unhandled("SE_RedeemPendingRewards"));
         add(&t.SE_RedeemDungeonRewards, unhandled("SE_RedeemDungeonRewards"));
-        add(&t.SE_AddUpgradeToCharacter, unhandled("SE_AddUpgradeToCharacter"));
-        add(&t.SE_AddPotionToInventory, unhandled("SE_AddPotionToInventory"));
-        add(&t.SE_ActivatePotion, unhandled("SE_ActivatePotion"));
+        add(&t.SE_AddUpgradeToCharacter, [&t](const auto& upgrade) { t.OnAddUpgradeToCharacter(upgrade); });
+        add(&t.SE_AddPotionToInventory, [&t](const auto& potion) { t.Potions.AddPotionToInventory(potion); });
+        add(&t.SE_ActivatePotion, [&t](const auto& potion) { t.Potions.ActivatePotion(potion); });
         add(&t.SE_TowerNumberUpdated, [&t] { t.OnTowerNumberUpdated(); });
         add(&t.SE_PartyMemberEarnGold, [&t](int amount) { t.OnPartyMemberEarnGold(amount); });
         add(&t.SE_RequestCharacterCreate, [&t] { t.OnRequestCharacterCreate(); });
@@ -169,6 +170,8 @@ void PlayerCharacterTracker::Bind(engine::AssetBinder& b) {
     };
     Sales.Bind(b);
     Forge.Bind(b);
+    Potions.Bind(b);
+    Upgrades.Bind(b);
     b.Field("CurrentDataSource", CurrentDataSource);
     b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
     b.Field("SO_NewInactiveCharacter", SO_NewInactiveCharacter);
@@ -405,13 +408,11 @@ void PlayerCharacterTracker::SetCombatMode(CombatMode mode, bool announce) {
 // Per-frame work.
 
 float PlayerCharacterTracker::ResourceSpeedFactor(ResourceType type) const {
-    // Potions and upgrades of resource speed are not in this build: their
-    // factors are 1. The party factor is 1 plus the party's speed buff.
+    // The party factor is 1 plus the party's speed buff.
     const std::shared_ptr<CharacterParty> party = Party();
-    if (!party) {
-        return 1.0f;
-    }
-    return 1.0f + (type == ResourceType::Mana ? party->ManaSpeedBuff : party->StaminaSpeedBuff);
+    const float fromParty =
+        party ? 1.0f + (type == ResourceType::Mana ? party->ManaSpeedBuff : party->StaminaSpeedBuff) : 1.0f;
+    return fromParty * Upgrades.GetResourceBuffFromUpgrades(type) * Potions.GetResourceBuffFromPotions(type);
 }
 
 void PlayerCharacterTracker::Regenerate(const ResourceInfoVariable* resource, float& accum,
@@ -423,7 +424,7 @@ void PlayerCharacterTracker::Regenerate(const ResourceInfoVariable* resource, fl
     }
     accum += dt;
     const float mod = speedMod ? speedMod->Value : 0.0f;
-    const float secondsPerPoint = 100.0f / (mod + 100.0f) * ResourceSpeedFactor(type);
+    const float secondsPerPoint = SpeedModifierShare(mod) * ResourceSpeedFactor(type);
     if (achieveTime) {
         achieveTime->Value = secondsPerPoint;
     }

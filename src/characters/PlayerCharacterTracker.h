@@ -20,6 +20,8 @@
 #include "app/WhileYouWereAwayCalculator.h"
 #include "app/records/DebugTimescale.h"
 #include "app/records/VaultreachPlayerSettings.h"
+#include "buffs/PotionBookkeeping.h"
+#include "buffs/UpgradeBookkeeping.h"
 #include "data/catalogue/records/GameDataHolders.h"
 #include "data/gateway/VaultreachFileManager.h"
 #include "events/records/EventHolders.h"
@@ -82,6 +84,8 @@ struct TrackerNeighbours {
     std::function<void()> LoadRewardHistory;
     std::function<void()> LoadAdLadder;
     std::function<void()> ProcessPotions;
+    // Links every character's boosts to the boost catalogue.
+    std::function<void()> LoadPlayerCharacterBoosts;
     std::function<void()> ProcessTowerData;
     // Asks the player whether pending gear and enchants may be given up
     // before another character becomes active; yes when unset.
@@ -137,6 +141,9 @@ public:
     // Own state.
     std::int32_t GoldPerInterval = 0;
     float GoldIntervalSecs = 1.0f;
+    // The potion and upgrade parts.
+    PotionBookkeeping Potions{GoldPerInterval, GoldIntervalSecs};
+    UpgradeBookkeeping Upgrades;
     float goldGenerateTime = 0.0f;
     float manaAccumTime = 0.0f;
     float staminaAccumTime = 0.0f;
@@ -373,6 +380,7 @@ public:
     void ApplyPlayerSettings();
 
     void OnRequestCloudSave();
+    engine::FireAndForget OnAddUpgradeToCharacter(std::shared_ptr<InstancedUpgrade> upgrade);
     void OnPartyMemberEarnGold(int amount);
     void OnResourceAllocAmountUpdated(ResourceAmountType amount);
     void OnNumericalResourceAllocAmountUpdated(NumericalResourceAmountType amount);

@@ -6,6 +6,7 @@
 #include "characters/PlayerCharacterTracker.h"
 
 #include "app/navigation/SubscreenName.h"
+#include "buffs/BuffRules.h"
 #include "characters/ClassView.h"
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
@@ -189,6 +190,7 @@ engine::Task<void> PlayerCharacterTracker::UpdateGameFromPlayerCharacter() {
         if (pc->CharClass) {
             Moves.LoadCharacterMoves(pc);
         }
+        Upgrades.ProcessUpgrades(pc);
         Debug::LogFormat("Moves and Upgrades Processed for {0}", pc->DisplayName);
     }
 
@@ -379,6 +381,7 @@ engine::Task<void> PlayerCharacterTracker::CalculateWhileYouWereAwayRewards(bool
 void PlayerCharacterTracker::PublishActiveResourcesAndMoves(const std::shared_ptr<PlayerCharacter>& active) {
     if (ManaSpeedMod) {
         ManaSpeedMod->Value = ClassView::Of(active->CharClass.get()).ManaSpeedMod;
+        CheckSpeedModifier("ManaSpeedMod", ManaSpeedMod->Value);
     }
     if (SO_ResourceInfo_Mana) {
         SO_ResourceInfo_Mana->Value = std::shared_ptr<ResourceInfo>(active, &active->ManaInfo);
@@ -389,6 +392,7 @@ void PlayerCharacterTracker::PublishActiveResourcesAndMoves(const std::shared_pt
     AnalyticsLogLoad("UpdateMana");
     if (StaminaSpeedMod) {
         StaminaSpeedMod->Value = ClassView::Of(active->CharClass.get()).StaminaSpeedMod;
+        CheckSpeedModifier("StaminaSpeedMod", StaminaSpeedMod->Value);
     }
     if (SO_ResourceInfo_Stanima) {
         SO_ResourceInfo_Stanima->Value = std::shared_ptr<ResourceInfo>(active, &active->StaminaInfo);

@@ -233,6 +233,9 @@ void PlayerCharacterTracker::LoadPartyCharacters() {
             FillEmptyStats(*pc);
         }
     }
+    if (Neighbours.LoadPlayerCharacterBoosts) {
+        Neighbours.LoadPlayerCharacterBoosts();
+    }
 }
 
 void PlayerCharacterTracker::FillEmptyStats(PlayerCharacter& pc) const {

@@ -4,6 +4,7 @@
 
 #include "characters/PlayerCharacterTracker.h"
 
+#include "buffs/records/BoostRules.h"
 #include "buffs/records/CharacterBoost.h"
 #include "buffs/records/PlayerCharacterBoosts.h"
 #include "characters/records/CharacterParty.h"
@@ -25,15 +26,7 @@ namespace vr {
 namespace {
 
 float GameSpeedBoost(const PlayerCharacter& pc) {
-    if (!pc.Boosts) {
-        return 0.0f;
-    }
-    for (const auto& boost : pc.Boosts->Items()) {
-        if (boost && boost->Boost && boost->Boost->BoostType == BoostType::GameSpeed) {
-            return boost->Boost->Amount * static_cast<float>(boost->CurrentLevel);
-        }
-    }
-    return 0.0f;
+    return BoostStrength(pc.Boosts.get(), BoostType::GameSpeed);
 }
 
 float GameSpeedGear(const PlayerCharacter& pc) {

@@ -12,6 +12,8 @@
 #include "app/ShellModalTemplates.h"
 #include "app/connectivity/ConnectivityInstaller.h"
 #include "app/navigation/NavigationInstaller.h"
+#include "buffs/BoostsManager.h"
+#include "buffs/BuffsInstaller.h"
 #include "characters/CharactersInstaller.h"
 #include "characters/PlayerCharacterTracker.h"
 #include "characters/records/PlayerCharacter.h"
@@ -163,6 +165,13 @@ void GameRoot::Compose() {
     tracker.Neighbours.ReloadLoadout = [manager = engine::Handle<GearManager>(&gear.Gear)] {
         if (GearManager* live = manager.Get()) {
             live->OnReloadLoadout();
+        }
+    };
+    const BuffsParts buffs = InstallBuffs(*engine_, aliases_);
+    tracker.Upgrades.Balances = buffs.Balances;
+    tracker.Neighbours.LoadPlayerCharacterBoosts = [boosts = engine::Handle<BoostsManager>(buffs.Boosts)] {
+        if (BoostsManager* live = boosts.Get()) {
+            live->LoadPlayerCharacterBoosts();
         }
     };
 

@@ -11,6 +11,7 @@
 #include "platform/engine/Node.h"
 #include "framework/BasicGameEvent.h"
 #include "framework/ResponseList.h"
+#include "support/EventRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,27 +22,8 @@
 
 namespace vr::test {
 
-// Records every raise of one event while it lives.
 template <class... Args>
-class Recorder {
-public:
-    explicit Recorder(BasicGameEvent<Args...>& event) : event_(event) {
-        responses_.AddListener([this](EventParam<Args>... args) { raises.emplace_back(args...); });
-        listener_.GameEvent = &event_;
-        listener_.Event = &responses_;
-        event_.RegisterListener(listener_);
-    }
-    ~Recorder() { event_.UnregisterListener(listener_); }
-    Recorder(const Recorder&) = delete;
-    Recorder& operator=(const Recorder&) = delete;
-
-    std::vector<std::tuple<std::decay_t<Args>...>> raises;
-
-private:
-    BasicGameEvent<Args...>& event_;
-    ResponseList<Args...> responses_;
-    BasicGameEventListener<Args...> listener_;
-};
+using Recorder = vr::testing::EventRecorder<Args...>;
 
 // An engine with its shared assets, a class and race, a party and an active
 // character whose computed list holds one record per stat.

@@ -2,18 +2,26 @@
 
 #include "buffs/records/InventoryPotion.h"
 #include "buffs/records/Potion.h"
+#include "common/QMBigInteger.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 namespace vr {
 
 // A catalogue potion paired with the active character's stock and running
 // activation; run-time only, rebuilt from the character when it is loaded.
 struct InstancedPotion {
+    std::string iconName;
+    std::string assetBundle;
     std::shared_ptr<const Potion> Item;
     // Absent while the potion is not active.
     std::shared_ptr<ActivatedPotion> Activated;
     std::shared_ptr<InventoryPotion> Inventory;
+    // The purchase count the cached price was made for; -1 before the first.
+    std::int32_t lastPriceLevel = -1;
+    std::shared_ptr<QMBigInteger> currentPrice;
 };
 
 }  // namespace vr

@@ -619,13 +619,19 @@ engine::FireAndForget FirebaseAuth::WriteConsent(std::string key, bool value, bo
     }
 }
 
-engine::Task<void> FirebaseAuth::UpdateRollBankBonus(std::shared_ptr<FirebasePlayerData> data) {
+engine::Task<bool> FirebaseAuth::UpdateRollBankBonus(std::shared_ptr<FirebasePlayerData> data) {
     const auto ref = PlayerInfoRef();
     if (!ref || !data) {
         Debug::LogError("The roll bank cannot be written without a signed-in user and a record.");
-        co_return;
+        co_return false;
     }
-    co_await ref->Child("BonusRollBank").SetValueAsync(data->BonusRollBank);
+    try {
+        co_await ref->Child("BonusRollBank").SetValueAsync(data->BonusRollBank);
+    } catch (const std::exception& error) {
+        Debug::LogErrorFormat("Failed to store the roll bank: {0}", std::string(error.what()));
+        co_return false;
+    }
+    co_return true;
 }
 
 engine::Task<bool> FirebaseAuth::AddIAPPurchaseRecordToAccount(std::string iapId) {

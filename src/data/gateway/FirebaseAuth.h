@@ -49,7 +49,7 @@ public:
     engine::Task<void> OnRequestUpdateServerTime();
     void UpdateTermsAcceptance(bool accept, bool doReload);
     void UpdateOptOut(bool optOut, bool doReload);
-    engine::Task<void> UpdateRollBankBonus(std::shared_ptr<FirebasePlayerData> data);
+    engine::Task<bool> UpdateRollBankBonus(std::shared_ptr<FirebasePlayerData> data);
     // Answers whether the purchase time was stored; a failure is logged and
     // sent to the crash reports.
     engine::Task<bool> AddIAPPurchaseRecordToAccount(std::string iapId);

@@ -125,7 +125,7 @@ public:
                                                         const std::string& displayName) = 0;        // 45
     virtual void DeletePlayerCharacterFile(const std::shared_ptr<PlayerCharacter>& character) = 0;  // 46
     virtual engine::Task<void> UpdateDailyRollStatus() = 0;                                         // 47
-    virtual engine::Task<void> UpdateRollBankBonus(std::shared_ptr<FirebasePlayerData> data) = 0;   // 48
+    virtual engine::Task<bool> UpdateRollBankBonus(std::shared_ptr<FirebasePlayerData> data) = 0;   // 48
     virtual engine::Task<void> GetCharacterClasses() = 0;                                           // 49
     virtual engine::Task<void> GetHeroClasses() = 0;                                                // 50
     virtual engine::Task<void> GetAllHeroClassMoves() = 0;                                          // 51

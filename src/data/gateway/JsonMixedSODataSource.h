@@ -155,7 +155,7 @@ public:
                                                 const std::string& displayName) override;
     void DeletePlayerCharacterFile(const std::shared_ptr<PlayerCharacter>& character) override;
     engine::Task<void> UpdateDailyRollStatus() override;
-    engine::Task<void> UpdateRollBankBonus(std::shared_ptr<FirebasePlayerData> data) override;
+    engine::Task<bool> UpdateRollBankBonus(std::shared_ptr<FirebasePlayerData> data) override;
     engine::Task<void> GetCharacterClasses() override;
     engine::Task<void> GetHeroClasses() override;
     engine::Task<void> GetAllHeroClassMoves() override;

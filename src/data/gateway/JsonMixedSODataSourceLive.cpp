@@ -191,13 +191,13 @@ engine::Task<void> JsonMixedSODataSource::UpdateDailyRollStatus() {
     co_await player->Child("LastDateOfDailyRoll").SetValueAsync(cloud::CloudValue::ServerTimestamp());
 }
 
-engine::Task<void> JsonMixedSODataSource::UpdateRollBankBonus(std::shared_ptr<FirebasePlayerData> data) {
+engine::Task<bool> JsonMixedSODataSource::UpdateRollBankBonus(std::shared_ptr<FirebasePlayerData> data) {
     FirebaseAuth* auth = currentFirebaseAuth.Get();
     if (!auth) {
         Debug::LogError("Not initialised; the roll bank was not stored.");
-        co_return;
+        co_return false;
     }
-    co_await auth->UpdateRollBankBonus(std::move(data));
+    co_return co_await auth->UpdateRollBankBonus(std::move(data));
 }
 
 engine::Task<void> JsonMixedSODataSource::ResetFirebasePlayerData() {

@@ -103,8 +103,8 @@ public:
     }
     void DeletePlayerCharacterFile(const std::shared_ptr<PlayerCharacter>&) override {}
     engine::Task<void> UpdateDailyRollStatus() override { return engine::CompletedTask(); }
-    engine::Task<void> UpdateRollBankBonus(std::shared_ptr<FirebasePlayerData>) override {
-        return engine::CompletedTask();
+    engine::Task<bool> UpdateRollBankBonus(std::shared_ptr<FirebasePlayerData>) override {
+        return engine::Task<bool>::FromResult(true);
     }
     engine::Task<void> GetCharacterClasses() override { return engine::CompletedTask(); }
     engine::Task<void> GetHeroClasses() override { return engine::CompletedTask(); }

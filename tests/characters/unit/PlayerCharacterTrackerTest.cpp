@@ -1,4 +1,6 @@
 #include "app/unit/FakeDataSource.h"
+#include "buffs/BuffRules.h"
+#include "buffs/records/InstancedPotion.h"
 #include "characters/PlayerCharacterTracker.h"
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
@@ -377,6 +379,39 @@ TEST_F(PlayerCharacterTrackerTest, AnActivationAskedForWhileOneRunsIsIgnored) {
     engine.RunFrames(2, 0.1f);
     EXPECT_FALSE(tracker->ActivationRunning());
     EXPECT_EQ(tracker->SO_ActivePlayerCharacter->Value, nullptr) << "the player kept the pending rewards";
+}
+
+TEST_F(PlayerCharacterTrackerTest,
+       ActivePotionsAndUpgradesShortenRegenerationAndABrokenSpeedModifierIsNotApplied) {
+    auto pc = ActiveWithMana(0, 100);
+    tracker->activePlayerInitialized = true;
+    auto focus = std::make_shared<Potion>();
+    focus->IdKey = "PT_Focus";
+    focus->PotionType = PotionTypes::ResourceTypeBuff;
+    focus->PotionResource = ResourceType::Mana;
+    focus->Quantity = 0.5f;
+    engine.Assets().GetOrCreate<PotionListVariable>("SO_BasePotions").Values()->push_back(focus);
+    tracker->Potions.ProcessPotions();
+    const auto offered =
+        engine.Assets().GetOrCreate<InstancedPotionListVariable>("SO_Potions").Values()->front();
+    tracker->SE_AddPotionToInventory->Raise(offered);
+    tracker->SE_ActivatePotion->Raise(offered);
+    ASSERT_NE(offered->Activated, nullptr);
+    EXPECT_EQ(pc->activePotions.size(), 1u);
+    engine.RunFrames(20, 0.1f);
+    EXPECT_EQ(pc->ManaInfo.earned, 4) << "one point every half second";
+
+    // A modifier of -100 would divide by zero: the base time is kept.
+    auto& speed = engine.Assets().GetOrCreate<FloatVariable>("ManaSpeedMod");
+    speed.Value = -100.0f;
+    pc->ManaInfo.earned = 0;
+    tracker->manaAccumTime = 0.0f;
+    engine.RunFrames(20, 0.1f);
+    EXPECT_EQ(pc->ManaInfo.earned, 4);
+    EXPECT_FLOAT_EQ(SpeedModifierShare(-100.0f), 1.0f);
+    EXPECT_FLOAT_EQ(SpeedModifierShare(100.0f), 0.5f);
+    EXPECT_FALSE(CheckSpeedModifier("ManaSpeedMod", -150.0f));
+    speed.Value = 0.0f;
 }
 
 }  // namespace

@@ -273,7 +273,9 @@ TEST_F(LiveCloudDataTest, DailyRollWritesReachTheirNodes) {
     for (const BankCase c : {BankCase{7}, BankCase{0}, BankCase{123456}}) {
         auto record = launch.Asset<FirebasePlayerDataVariable>("SO_FirebasePlayerData").Value();
         record->BonusRollBank = c.bank;
-        Await(launch, launch.gateway->UpdateRollBankBonus(record));
+        auto stored = launch.gateway->UpdateRollBankBonus(record);
+        EXPECT_TRUE(launch.RunUntil([&] { return stored.IsCompleted(); }));
+        EXPECT_TRUE(stored.Result());
         EXPECT_EQ(Read(launch, Player(launch) + "/BonusRollBank").AsInt64(), c.bank);
     }
 }
