@@ -22,6 +22,7 @@
 namespace vr {
 
 class CollectiblesListVariable;
+class GearLootTableLootSlotListVariable;
 class CollectibleSetListVariable;
 class VersionConfigVariable;
 struct VersionConfig;
@@ -85,6 +86,9 @@ public:
     GameEvent* SE_AdLadderLoaded = nullptr;
     GameEventOfRewardHistoryItem* SE_RewardRedeemRequest = nullptr;
     GameEventOfRewardHistoryItemList* SE_RedeemRewardsList = nullptr;
+    GameEventOfRewardHistoryItemList* SE_CollectRewardHistoryItems = nullptr;
+    GearLootTableLootSlotListVariable* SO_SlottedGear = nullptr;
+    RewardHistoryVariable* SO_RewardHistory = nullptr;
     GameEventInt* SE_Debug_SetCharacterLevel = nullptr;
     GameEventDebugDifficulty* SE_CurrentDebugDifficulty = nullptr;
     GameEventDebugTimescale* SE_CurrentDebugTimescale = nullptr;
@@ -107,6 +111,11 @@ public:
     void OnAddRockButtonSelected();
     void OnCompleteSetButtonSelected();
     void OnAdd25RopesButtonSelected();
+    // Grants one common gear item of the catalogue as a reward; one that
+    // finds no room waits in the reward history.
+    void OnGrantGearButtonSelected();
+    // Collects what fits of the reward history's pending gear and enchants.
+    void OnCollectPendingButtonSelected();
     void OnSetCharLevel7ButtonSelected();
     void OnTestExceptionButtonSelected();
     void OnReloadLocalizedStrings();
@@ -124,6 +133,9 @@ private:
     std::shared_ptr<RewardHistoryItem> CollectibleRewardItem(
         const std::shared_ptr<Collectible>& collectible) const;
     std::shared_ptr<Collectible> FindCollectible(const std::string& keyId) const;
+
+    // Grants and collections run only behind the accepted password.
+    bool Granting() const;
 
     bool unlocked_ = false;
     struct DropdownState {

@@ -29,6 +29,7 @@
 #include "framework/ResponseLists.h"
 #include "framework/TypedEvents.h"
 #include "framework/Variables.h"
+#include "loot/RewardRedemption.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Task.h"
 #include "progression/MoveLoader.h"
@@ -106,6 +107,8 @@ public:
     MoveLoader Moves;
     // The resource part: allocation choices and reallocation.
     ResourceAllocationHandlers Resources;
+    // The redemption part: collecting, redeeming and selling rewards.
+    RewardRedemption Redemption;
 
     // Own state.
     std::int32_t GoldPerInterval = 0;

@@ -16,6 +16,7 @@
 #include "characters/PlayerCharacterTracker.h"
 #include "common/AnalyticsManager.h"
 #include "data/catalogue/CatalogueInstaller.h"
+#include "loot/LootInstaller.h"
 #include "progression/ProgressionInstaller.h"
 #include "data/catalogue/CoreDataManager.h"
 #include "data/gateway/GatewayRoot.h"
@@ -133,6 +134,8 @@ void GameRoot::Compose() {
     InstallReachability(*engine_, binder);
     InstallCommonServices(*engine_, aliases_, app_->AssetsFolder());
     InstallProgression(*engine_, binder);
+    tracker.Neighbours.LoadRewardHistory =
+        InstallLoot(*engine_, binder, tracker.Redemption).LoadRewardHistory;
 
     engine_->LoadScene();
     app_->ReportLaunch();

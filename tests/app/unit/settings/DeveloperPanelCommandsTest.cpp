@@ -11,6 +11,7 @@
 #include "hunts/records/CollectibleReward.h"
 #include "loot/records/RewardHistoryItem.h"
 #include "platform/localisation/Localization.h"
+#include "platform/ui/InputField.h"
 #include "progress/records/MetricCategory.h"
 #include "questing/records/QuestDifficulty.h"
 #include "app/unit/ShellFixture.h"
@@ -58,6 +59,12 @@ protected:
             .SetValues(std::make_shared<std::vector<std::shared_ptr<CollectibleSet>>>(
                 std::vector<std::shared_ptr<CollectibleSet>>{other, set}));
         panel = MakeSecretSauceModalTemplate(engine.GetScene(), binder, {}).Instantiate();
+        // Through the panel's own lock, as a player holding the password would.
+        if (panel) {
+            panel->Lock = services::DeveloperPanelSettings{u"}h|s{rllwly", 7};
+            panel->PasswordEntry->SetText("VaultKeeper");
+            panel->OnPasswordSubmitButtonSelected();
+        }
     }
 
     static std::string CollectibleOf(const std::shared_ptr<RewardHistoryItem>& item) {
