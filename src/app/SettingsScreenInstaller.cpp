@@ -314,7 +314,8 @@ ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scen
                 {"ReloadLocStringsButton", "DEV/DEV_ReloadTexts",
                  Call<M, &M::OnReloadLocalizedStrings>(modal)},
             };
-            engine::Node& panel = ModalFrame(root, kModalWidth, RowsHeight(commands.size() + 4) + 2 * kTop);
+            // The commands start at the top: the lock is drawn over them until it opens.
+            engine::Node& panel = ModalFrame(root, kModalWidth, RowsHeight(commands.size() + 2) + 2 * kTop);
             modal.Container = panel.GetComponent<ui::RectTransform>();
             modal.TermTablesFolder = termTablesFolder;
 
@@ -322,7 +323,7 @@ ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scen
             // drawn over them, and taking their taps.
             engine::Node& password = panel.AddChild("Password");
             auto& passwordRect =
-                PlaceFromTop(password, kTop, kModalWidth - 20.0f, RowsHeight(commands.size() + 4));
+                PlaceFromTop(password, kTop, kModalWidth - 20.0f, RowsHeight(commands.size() + 2));
             AddImage(password, {0.1f, 0.11f, 0.15f, 1.0f});
             modal.PasswordRect = passwordRect;
             engine::Node& entry = password.AddChild("PasswordEntry");
@@ -341,7 +342,7 @@ ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scen
                 kRowHeight + kRowGap, kModalWidth - 20.0f);
             modal.PasswordSubmit = submit.front()->GetComponent<ui::Button>();
 
-            const auto nodes = AddRows(panel, commands, kTop + RowsHeight(2), kModalWidth - 20.0f);
+            const auto nodes = AddRows(panel, commands, kTop, kModalWidth - 20.0f);
             auto button = [&nodes, &commands](const std::string& name) -> ui::Button* {
                 for (std::size_t i = 0; i < commands.size(); ++i) {
                     if (commands[i].Name == name) {
@@ -358,7 +359,7 @@ ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scen
             modal.SignInButton = button("SignInButton");
 
             // One option per value from TooEasy and from Normal, in value order; each text a term key.
-            const float dropdownTop = kTop + RowsHeight(2) + RowsHeight(commands.size());
+            const float dropdownTop = kTop + RowsHeight(commands.size());
             modal.DifficultyDropdown =
                 AddPanelDropdown(panel, "DifficultyDropdown", dropdownTop,
                                  {"DEV_DifficultyTooEasy", "DEV_DifficultyEasy", "DEV_DifficultyNormal",

@@ -3,6 +3,7 @@
 // next, settings and language kept across a restart, reset and cache
 // clearing from the settings screen, and damaged or incomplete party files.
 
+#include "support/GameRun.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -20,16 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-nlohmann::json ReadJson(const fs::path& path) {
-    return nlohmann::json::parse(ReadText(path));
-}
+using vr::testing::ReadJson;
+using vr::testing::ReadText;
 
 int Count(const std::string& text, const std::string& needle) {
     int count = 0;
@@ -39,34 +32,20 @@ int Count(const std::string& text, const std::string& needle) {
     return count;
 }
 
-class CharacterRunsTest : public ::testing::Test {
+class CharacterRunsTest : public vr::testing::GameRunsFolder {
 protected:
-    void SetUp() override {
-        root = vr::testing::TestFolderPath("vr-character-runs");
-        fs::remove_all(root);
-        fs::create_directories(root);
-        data = root / "data";
-    }
-    void TearDown() override {
-        if (!HasFailure()) {
-            fs::remove_all(root);
-        }
-    }
+    CharacterRunsTest() : GameRunsFolder("vr-character-runs") {}
 
     // Runs the game once with a script from this folder; the log of the run.
     std::string Run(const std::string& script, int* exitCode = nullptr) {
         const fs::path log = root / (script + "-" + std::to_string(++runs) + ".log");
-        const std::string command =
-            "cd '" + root.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
-            std::string(VR_EXECUTABLE) + "' --headless --assets '" + std::string(VR_ASSETS_DIR) +
-            "' --data-dir '" + data.string() + "' --script '" + std::string(VR_SCRIPTS_DIR) + "/" + script +
-            ".json' > '" + log.string() + "' 2>&1";
-        const int status = std::system(command.c_str());
-        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const vr::testing::GameRunResult run =
+            vr::testing::RunGameScript(VR_EXECUTABLE, VR_ASSETS_DIR, root, data, VR_SCRIPTS_DIR, script, log);
+        const int code = run.exitCode;
         if (exitCode) {
             *exitCode = code;
         }
-        const std::string text = ReadText(log);
+        const std::string& text = run.log;
         EXPECT_EQ(code, 0) << text.substr(text.size() > 4000 ? text.size() - 4000 : 0);
         EXPECT_NE(text.find("Script passed"), std::string::npos) << script;
         return text;
@@ -74,8 +53,6 @@ protected:
 
     fs::path Character(const std::string& name) const { return data / "Character" / name; }
 
-    fs::path root;
-    fs::path data;
     int runs = 0;
 };
 

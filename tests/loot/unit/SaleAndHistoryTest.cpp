@@ -1,7 +1,7 @@
 // Selling rewards for gold, the reward history's cap and its single collect
 // road, and the reward milestones.
 
-#include "loot/LootFixture.h"
+#include "loot/unit/LootFixture.h"
 
 #include "loot/RewardMilestoneManager.h"
 #include "loot/records/RewardMilestone.h"

@@ -2,7 +2,7 @@
 // left pending for want of room, whole lists of dungeons and chests, the
 // collect road, messages and questing records.
 
-#include "loot/LootFixture.h"
+#include "loot/unit/LootFixture.h"
 
 #include "chests/records/PartyChests.h"
 #include "chests/records/PurchasedChest.h"
