@@ -297,13 +297,8 @@ void SecretSauceModal::OnGrantGearButtonSelected() {
     if (!Granting() || !SE_RewardRedeemRequest || !SO_SlottedGear) {
         return;
     }
-    std::shared_ptr<GearLootTableItem> base;
-    for (const auto& item : SO_SlottedGear->AllGear()) {
-        if (item && item->DropRestrictions.empty()) {
-            base = item;
-            break;
-        }
-    }
+    const auto gear = SO_SlottedGear->AllUnrestrictedGear();
+    const std::shared_ptr<GearLootTableItem> base = gear.empty() ? nullptr : gear.front();
     if (!base) {
         return;
     }
