@@ -5,6 +5,7 @@
 #include "loot/unit/LootFixture.h"
 
 #include "chests/records/PartyChests.h"
+#include "loot/records/RewardDrop.h"
 #include "chests/records/PurchasedChest.h"
 #include "messages/records/MessageHistory.h"
 #include "questing/records/InstancedQuestingRewards.h"
@@ -147,6 +148,21 @@ TEST_F(RedemptionTest, DungeonRewardsThatDoNotFitStayWholeAndAreNotApplied) {
     EXPECT_EQ(std::get<0>(response.raises.at(0)), RedeemRewardResponse::InventoryFull);
     EXPECT_EQ(dungeon->PendingRewards.size(), 2u);
     EXPECT_EQ(Gold(), "0");
+}
+
+TEST_F(RedemptionTest, ADropWithoutInventoryUpdatesStillHandsOverItsKeysAndLeavesTheWaitingList) {
+    Heard<> inventory(Event("SE_RequestUpdateInventoryItems"));
+    auto drop = std::make_shared<RewardDrop>();
+    drop->Rewards = {Gear(), Key("DG_Crypt")};
+    auto empty = std::make_shared<RewardDrop>();
+    auto& waiting = *Asset<RewardDropsListVariable>("SO_CurrentRewardDrops").Values();
+    waiting = {drop, empty};
+    redemption.RedeemDrop(drop, false);
+    redemption.RedeemDrop(empty, false);
+    EXPECT_EQ(inventory.count(), 0u);
+    EXPECT_EQ(character->inventory.size(), 1u);
+    EXPECT_EQ(Asset<PartyDungeonsVariable>("SO_PartyDungeons").Value()->DungeonInfo().size(), 1u);
+    EXPECT_EQ(waiting, (std::vector<std::shared_ptr<RewardDrop>>{empty})) << "a drop without rewards stays";
 }
 
 TEST_F(RedemptionTest, RenownAddsToThePartyUnlessAnAdWatchGrantsItItself) {
