@@ -10,14 +10,18 @@
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
 #include "common/CheckedMath.h"
+#include "common/Debug.h"
 #include "common/LocalizedStringExtensions.h"
 #include "data/catalogue/records/CatalogueHolders.h"
 #include "data/catalogue/records/GameDataHolders.h"
 #include "data/catalogue/records/VersionConfig.h"
+#include "gear/records/GearLootTableItem.h"
 #include "gear/records/InstancedItem.h"
 #include "hunts/records/Collectible.h"
 #include "hunts/records/CollectibleReward.h"
+#include "loot/records/RewardHistory.h"
 #include "loot/records/RewardHistoryItem.h"
+#include "loot/records/TypedRewards.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Node.h"
 #include "platform/localisation/Localization.h"
@@ -85,6 +89,9 @@ void SecretSauceModal::Bind(engine::AssetBinder& binder) {
     binder.Field("SE_AdLadderLoaded", SE_AdLadderLoaded);
     binder.Field("SE_RewardRedeemRequest", SE_RewardRedeemRequest);
     binder.Field("SE_RedeemRewardsList", SE_RedeemRewardsList);
+    binder.Field("SE_CollectRewardHistoryItems", SE_CollectRewardHistoryItems);
+    binder.Field("SO_SlottedGear", SO_SlottedGear);
+    binder.Field("SO_RewardHistory", SO_RewardHistory);
     binder.Field("SE_Debug_SetCharacterLevel", SE_Debug_SetCharacterLevel);
     binder.Field("SE_CurrentDebugDifficulty", SE_CurrentDebugDifficulty);
     binder.Field("SE_CurrentDebugTimescale", SE_CurrentDebugTimescale);
@@ -122,6 +129,9 @@ void SecretSauceModal::OnPasswordSubmitButtonSelected() {
 }
 
 void SecretSauceModal::OnAdd1000XPButtonSelected() {
+    if (!Granting()) {
+        return;
+    }
     const auto character = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value : nullptr;
     if (!character) {
         return;
@@ -134,6 +144,9 @@ void SecretSauceModal::OnAdd1000XPButtonSelected() {
 }
 
 void SecretSauceModal::OnAdd1000EButtonSelected() {
+    if (!Granting()) {
+        return;
+    }
     const auto party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
     if (!party) {
         return;
@@ -147,6 +160,9 @@ void SecretSauceModal::OnReloadFromCloudSelected() {
 }
 
 void SecretSauceModal::OnInconceivableLoadoutButtonSelected() {
+    if (!Granting()) {
+        return;
+    }
     const auto character = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value : nullptr;
     if (!character) {
         return;
@@ -206,6 +222,9 @@ void SecretSauceModal::MakeTheTowerEasier() {
 }
 
 void SecretSauceModal::OnGet1000SparksAnd500BoltsSelected() {
+    if (!Granting()) {
+        return;
+    }
     const auto party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
     if (!party) {
         return;
@@ -252,12 +271,18 @@ std::shared_ptr<RewardHistoryItem> SecretSauceModal::CollectibleRewardItem(
 }
 
 void SecretSauceModal::OnAddRockButtonSelected() {
+    if (!Granting()) {
+        return;
+    }
     if (const auto rock = FindCollectible("Rock"); rock && SE_RewardRedeemRequest) {
         SE_RewardRedeemRequest->Raise(CollectibleRewardItem(rock));
     }
 }
 
 void SecretSauceModal::OnCompleteSetButtonSelected() {
+    if (!Granting()) {
+        return;
+    }
     if (!SO_CollectibleSets || !SO_CollectibleSets->Values() || !SE_RewardRedeemRequest) {
         return;
     }
@@ -273,6 +298,9 @@ void SecretSauceModal::OnCompleteSetButtonSelected() {
 }
 
 void SecretSauceModal::OnAdd25RopesButtonSelected() {
+    if (!Granting()) {
+        return;
+    }
     const auto rope = FindCollectible("Rope");
     if (!rope || !SE_RedeemRewardsList) {
         return;
@@ -284,7 +312,53 @@ void SecretSauceModal::OnAdd25RopesButtonSelected() {
     SE_RedeemRewardsList->Raise(list);
 }
 
+bool SecretSauceModal::Granting() const {
+    if (!unlocked_) {
+        Debug::LogWarning("Developer panel: a grant asked for while locked was refused");
+    }
+    return unlocked_;
+}
+
+void SecretSauceModal::OnGrantGearButtonSelected() {
+    if (!Granting() || !SE_RewardRedeemRequest || !SO_SlottedGear) {
+        return;
+    }
+    const auto gear = SO_SlottedGear->AllUnrestrictedGear();
+    const std::shared_ptr<GearLootTableItem> base = gear.empty() ? nullptr : gear.front();
+    if (!base) {
+        return;
+    }
+    static const GearLevelingConfig kNoLeveling{};
+    const auto config = SO_VersionConfig ? SO_VersionConfig->Value : nullptr;
+    auto reward = std::make_shared<GearReward>();
+    reward->Item = GearLootTableItem::CopyToNewInstancedItem(
+        base, config ? config->GearLevelingConfig : kNoLeveling, base->Slot, 1, Rarity::Common, 1);
+    if (!reward->Item) {
+        return;
+    }
+    auto record = std::make_shared<RewardHistoryItem>();
+    record->RewardType = RewardType::Gear;
+    record->SetRewardItem(reward);
+    SE_RewardRedeemRequest->Raise(record);
+}
+
+void SecretSauceModal::OnCollectPendingButtonSelected() {
+    if (!Granting() || !SE_CollectRewardHistoryItems || !SO_RewardHistory) {
+        return;
+    }
+    auto pending = std::make_shared<std::vector<std::shared_ptr<RewardHistoryItem>>>();
+    for (const auto& record : SO_RewardHistory->Value()->historyItems) {
+        if (record && !record->Redeemed()) {
+            pending->push_back(record);
+        }
+    }
+    SE_CollectRewardHistoryItems->Raise(pending);
+}
+
 void SecretSauceModal::OnSetCharLevel7ButtonSelected() {
+    if (!Granting()) {
+        return;
+    }
     if (SE_Debug_SetCharacterLevel) {
         SE_Debug_SetCharacterLevel->Raise(7);
     }

@@ -24,6 +24,7 @@
 namespace vr {
 
 class CollectiblesListVariable;
+class GearLootTableLootSlotListVariable;
 class CollectibleSetListVariable;
 class VersionConfigVariable;
 struct VersionConfig;
@@ -88,6 +89,9 @@ public:
     GameEvent* SE_AdLadderLoaded = nullptr;
     GameEventOfRewardHistoryItem* SE_RewardRedeemRequest = nullptr;
     GameEventOfRewardHistoryItemList* SE_RedeemRewardsList = nullptr;
+    GameEventOfRewardHistoryItemList* SE_CollectRewardHistoryItems = nullptr;
+    GearLootTableLootSlotListVariable* SO_SlottedGear = nullptr;
+    RewardHistoryVariable* SO_RewardHistory = nullptr;
     GameEventInt* SE_Debug_SetCharacterLevel = nullptr;
     GameEventDebugDifficulty* SE_CurrentDebugDifficulty = nullptr;
     GameEventDebugTimescale* SE_CurrentDebugTimescale = nullptr;
@@ -121,6 +125,11 @@ public:
     void OnAddRockButtonSelected();
     void OnCompleteSetButtonSelected();
     void OnAdd25RopesButtonSelected();
+    // Grants one common gear item of the catalogue as a reward; one that
+    // finds no room waits in the reward history.
+    void OnGrantGearButtonSelected();
+    // Collects what fits of the reward history's pending gear and enchants.
+    void OnCollectPendingButtonSelected();
     void OnSetCharLevel7ButtonSelected();
     void OnTestExceptionButtonSelected();
     // Raises what the buff screens raise once bought: the first potion of the
@@ -147,6 +156,9 @@ private:
     std::shared_ptr<RewardHistoryItem> CollectibleRewardItem(
         const std::shared_ptr<Collectible>& collectible) const;
     std::shared_ptr<Collectible> FindCollectible(const std::string& keyId) const;
+
+    // Grants and collections run only behind the accepted password.
+    bool Granting() const;
 
     bool unlocked_ = false;
     struct DropdownState {

@@ -80,7 +80,7 @@ struct PlayerCharacterTracker::Rows {
         add(&t.SE_NumericalResourceAllocAmountUpdated,
             [&t](NumericalResourceAmountType amount) { t.OnNumericalResourceAllocAmountUpdated(amount); });
         add(&t.SE_Debug_SetCharacterLevel, [&t](int level) { t.OnUpdateActivePlayerCharacterLevel(level); });
-        add(&t.SE_SellRewardsForGold, unhandled("SE_SellRewardsForGold"));
+        add(&t.SE_SellRewardsForGold, [&t](const auto& list) { t.Redemption.OnSellRewardsForGold(list); });
         add(&t.SE_RequestResourceReallocate,
             [&t](ResourceType type) { t.OnRequestResourceReallocate(type); });
         // Redeeming a store product here does nothing: the store grants it.
@@ -97,9 +97,12 @@ struct PlayerCharacterTracker::Rows {
         add(&t.SE_RequestTowerDrop, unhandled("SE_RequestTowerDrop"));
         add(&t.SE_RequestRedeemChestDrop, unhandled("SE_RequestRedeemChestDrop"));
         add(&t.SE_QuestingAuthoredDropRequest, unhandled("SE_QuestingAuthoredDropRequest"));
-        add(&t.SE_RewardRedeemRequest, unhandled("SE_RewardRedeemRequest"));
-        add(&t.SE_RedeemPendingRewards, unhandled("SE_RedeemPendingRewards"));
-        add(&t.SE_RedeemDungeonRewards, unhandled("SE_RedeemDungeonRewards"));
+        add(&t.SE_RewardRedeemRequest,
+            [&t](const auto& record) { t.Redemption.OnRequestRedeemReward(record); });
+        add(&t.SE_RedeemPendingRewards,
+            [&t](const auto& list) { t.Redemption.OnRedeemPendingRewardsRequest(list); });
+        add(&t.SE_RedeemDungeonRewards,
+            [&t](const auto& dungeon) { t.Redemption.OnRedeemDungeonRewards(dungeon); });
         add(&t.SE_AddUpgradeToCharacter, [&t](const auto& upgrade) { t.OnAddUpgradeToCharacter(upgrade); });
         add(&t.SE_AddPotionToInventory, [&t](const auto& potion) { t.Potions.AddPotionToInventory(potion); });
         add(&t.SE_ActivatePotion, [&t](const auto& potion) { t.Potions.ActivatePotion(potion); });
@@ -110,7 +113,7 @@ struct PlayerCharacterTracker::Rows {
         add(&t.DataGatewayInitializedGameEvent, [&t] { t.OnDataGatewayInitialized(); });
         add(&t.SellItemGameEvent,
             [&t](const std::shared_ptr<InstancedItem>& item) { t.Sales.OnSellItem(item); });
-        add(&t.RedeemDropGameEvent, unhandled("RedeemDropGameEvent"));
+        add(&t.RedeemDropGameEvent, [&t](const auto& drop) { t.Redemption.OnRedeemDrop(drop); });
         add(&t.MoveLeveledGameEvent, unhandled("MoveLeveledGameEvent"));
         add(&t.SE_DebugResetGameEvent, [&t] { t.OnDebugResetGame(); });
         add(&t.SE_DebugClearCacheGameEvent, [&t] { t.OnClearCachedDataRequested(); });
@@ -126,19 +129,26 @@ struct PlayerCharacterTracker::Rows {
         add(&t.SE_PurchasePrestigeLevel,
             [&t](const auto& purchase) { t.OnPurchasePrestigeLevelRequested(purchase); });
         add(&t.SE_PurchasePrestigeSuccess, [&t](bool success) { t.OnPurchasePrestigeComplete(success); });
-        add(&t.SE_RedeemQuestingRewards, unhandled("SE_RedeemQuestingRewards"));
+        add(&t.SE_RedeemQuestingRewards,
+            [&t](const auto& questing) { t.Redemption.RedeemQuestingAuthoredRewards(questing); });
         add(&t.SE_RequestCloudSave, [&t] { t.OnRequestCloudSave(); });
         add(&t.SE_RequestReloadAccount, [&t] { t.OnRequestReloadAccount(); });
-        add(&t.SE_SellDungeonRewards, unhandled("SE_SellDungeonRewards"));
-        add(&t.SE_RedeemEventDungeonRewards, unhandled("SE_RedeemEventDungeonRewards"));
+        add(&t.SE_SellDungeonRewards,
+            [&t](const auto& dungeon) { t.Redemption.OnSellDungeonRewards(dungeon); });
+        add(&t.SE_RedeemEventDungeonRewards,
+            [&t](const auto& dungeon) { t.Redemption.OnRedeemEventDungeonRewards(dungeon); });
         add(&t.SE_ActivatePlayerCharacter,
             [&t](const std::shared_ptr<PlayerCharacter>& pc) { t.OnActivatePlayerCharacter(pc); });
-        add(&t.SE_CollectRewardHistoryItems, unhandled("SE_CollectRewardHistoryItems"));
-        add(&t.SE_RedeemPurchasedChestRewards, unhandled("SE_RedeemPurchasedChestRewards"));
-        add(&t.SE_SellPurchasedChestRewards, unhandled("SE_SellPurchasedChestRewards"));
+        add(&t.SE_CollectRewardHistoryItems,
+            [&t](const auto& list) { t.Redemption.OnCollectRewardHistoryitems(list); });
+        add(&t.SE_RedeemPurchasedChestRewards,
+            [&t](const auto& chest) { t.Redemption.OnRedeemPurchasedChestRewards(chest); });
+        add(&t.SE_SellPurchasedChestRewards,
+            [&t](const auto& chest) { t.Redemption.OnSellPurchasedChestRewards(chest); });
         add(&t.SE_SellItemForRenown,
             [&t](const std::shared_ptr<InstancedItem>& item) { t.Sales.OnSellItemForRenown(item); });
-        add(&t.SE_RequestRedeemMessageRewards, unhandled("SE_RequestRedeemMessageRewards"));
+        add(&t.SE_RequestRedeemMessageRewards,
+            [&t](const auto& message) { t.Redemption.OnRequestRedeemMessageRewards(message); });
         add(&t.SE_RequestRemovePlayerCharacter,
             [&t](const std::shared_ptr<PlayerCharacter>& pc) { t.OnRequestRemovePlayerCharacter(pc); });
         add(&t.SE_RequestCurrentPPReward, [&t] { t.OnRequestCurrentPPReward(); });
@@ -172,6 +182,7 @@ void PlayerCharacterTracker::Bind(engine::AssetBinder& b) {
     Forge.Bind(b);
     Potions.Bind(b);
     Upgrades.Bind(b);
+    Redemption.Bind(b);
     b.Field("CurrentDataSource", CurrentDataSource);
     b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
     b.Field("SO_NewInactiveCharacter", SO_NewInactiveCharacter);

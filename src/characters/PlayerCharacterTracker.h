@@ -33,6 +33,7 @@
 #include "framework/TypedEvents.h"
 #include "framework/Variables.h"
 #include "gear/ItemSaleHandlers.h"
+#include "loot/RewardRedemption.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Task.h"
 #include "progression/CurrencyExchange.h"
@@ -137,6 +138,8 @@ public:
     ItemSaleHandlers Sales;
     // The forge part: feeding, filling and emptying the forge.
     ForgeHandlers Forge;
+    // The redemption part: collecting, redeeming and selling rewards.
+    RewardRedemption Redemption;
 
     // Own state.
     std::int32_t GoldPerInterval = 0;

@@ -23,6 +23,7 @@
 #include "gear/GearManager.h"
 #include "forge/ForgeInstaller.h"
 #include "forge/SpecialsManager.h"
+#include "loot/LootInstaller.h"
 #include "progression/ProgressionInstaller.h"
 #include "data/catalogue/CoreDataManager.h"
 #include "data/gateway/GatewayRoot.h"
@@ -156,12 +157,6 @@ void GameRoot::Compose() {
     };
     InstalledGear gear = InstallGear(*engine_, aliases_, std::move(gearOptions));
     tracker.Sales.GoldAudio = gear.GoldAudio;
-    // The pending rewards the refills of gear and enchants take from.
-    tracker.Neighbours.LoadRewardHistory = [source = &gateway.Gateway, owner = &tracker] {
-        if (const auto active = owner->Active()) {
-            source->GetRewardHistoryForCharacter(active->KeyId, true);
-        }
-    };
     tracker.Neighbours.ReloadLoadout = [manager = engine::Handle<GearManager>(&gear.Gear)] {
         if (GearManager* live = manager.Get()) {
             live->OnReloadLoadout();
@@ -174,6 +169,10 @@ void GameRoot::Compose() {
             live->LoadPlayerCharacterBoosts();
         }
     };
+    // The pending rewards the refills of gear and enchants take from.
+    // The pending rewards the refills of gear and enchants take from.
+    tracker.Neighbours.LoadRewardHistory =
+        InstallLoot(*engine_, binder, tracker.Redemption).LoadRewardHistory;
 
     engine_->LoadScene();
     app_->ReportLaunch();

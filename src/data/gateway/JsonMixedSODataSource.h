@@ -384,7 +384,6 @@ private:
     bool BindCatalogue(PlayerCharacter& pc, const std::string& fileName);
     void ParseChestRewards(const std::vector<std::shared_ptr<PurchasedChest>>& chests);
     void ParseAdRewardHistoryItem(AdRewardHistoryItem& item);
-    void SerializeDirtyRewards(const std::vector<std::shared_ptr<RewardHistoryItem>>& rewards) const;
     std::int64_t RealNowUnixSeconds() const;
     VaultreachFileManager* fileManager_ = nullptr;
     PlayerStateCatalogue playerStateCatalogue_;

@@ -16,6 +16,7 @@
 #include "dungeons/records/Dungeonality.h"
 #include "events/records/EventHolders.h"
 #include "events/records/InstancedEventDungeon.h"
+#include "loot/records/DirtyRewards.h"
 #include "platform/cloud/CloudClient.h"
 #include "platform/cloud/CloudValueJson.h"
 #include "platform/engine/Asset.h"
@@ -636,6 +637,9 @@ engine::Task<bool> JsonMixedSODataSource::UpdateEventKeyBalance(std::int64_t las
 }
 
 engine::Task<bool> JsonMixedSODataSource::StartEventDungeon(std::shared_ptr<PlayerEventDungeon> dungeon) {
+    if (dungeon) {
+        SerializeDirtyRewards(dungeon->PendingRewards);
+    }
     const auto current = CurrentDungeonEvent();
     if (!current) {
         throw EventStateError("StartEventDungeon: there is no current event.");
@@ -674,6 +678,9 @@ engine::Task<bool> JsonMixedSODataSource::StartEventDungeon(std::shared_ptr<Play
 }
 
 engine::Task<bool> JsonMixedSODataSource::UpdateEventDungeon(std::shared_ptr<PlayerEventDungeon> dungeon) {
+    if (dungeon) {
+        SerializeDirtyRewards(dungeon->PendingRewards);
+    }
     const auto current = CurrentDungeonEvent();
     if (!current) {
         throw EventStateError("UpdateEventDungeon: there is no current event.");

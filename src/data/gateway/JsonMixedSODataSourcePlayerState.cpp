@@ -27,6 +27,7 @@
 #include "forge/records/PlayerCharacterSpecialPowers.h"
 #include "gear/records/GearLootTableItem.h"
 #include "hunts/records/CollectibleReward.h"
+#include "loot/records/DirtyRewards.h"
 #include "loot/records/RewardHistory.h"
 #include "loot/records/TypedRewards.h"
 #include "messages/records/MessageHistory.h"
@@ -107,6 +108,24 @@ std::optional<std::shared_ptr<IReward>> ReadTypedReward(RewardType type, const s
             break;
     }
     return std::nullopt;
+}
+
+void SerializeDirtyChestRewards(const std::vector<std::shared_ptr<PurchasedChest>>& chests) {
+    for (const auto& chest : chests) {
+        if (chest) {
+            SerializeDirtyRewards(chest->rewards);
+        }
+    }
+}
+
+// Every reward list a character file holds: its chests and its questing payouts.
+void SerializeDirtyCharacterRewards(const PlayerCharacter& pc) {
+    SerializeDirtyChestRewards(pc.purchasedChests);
+    for (const auto& payout : pc.earnedAuthoredDrops) {
+        if (payout) {
+            SerializeDirtyRewards(payout->rewards);
+        }
+    }
 }
 
 bool TypedForAdLadder(RewardType type) {
@@ -258,15 +277,6 @@ void JsonMixedSODataSource::ParseAdRewardHistoryItem(AdRewardHistoryItem& item) 
     }
 }
 
-void JsonMixedSODataSource::SerializeDirtyRewards(
-    const std::vector<std::shared_ptr<RewardHistoryItem>>& rewards) const {
-    for (const auto& item : rewards) {
-        if (item && item->RewardItem() && item->RewardItem()->IsDirty()) {
-            item->RewardJson = item->RewardItem()->ToJson();
-        }
-    }
-}
-
 void JsonMixedSODataSource::ParseChestRewards(const std::vector<std::shared_ptr<PurchasedChest>>& chests) {
     for (const auto& chest : chests) {
         if (!chest) {
@@ -376,10 +386,16 @@ std::vector<std::shared_ptr<PlayerCharacter>> JsonMixedSODataSource::GetHeroes()
 }
 
 void JsonMixedSODataSource::SaveHero(const std::shared_ptr<PlayerCharacter>& pc) {
+    if (pc) {
+        SerializeDirtyCharacterRewards(*pc);
+    }
     PlayerFiles().SavePlayerCharacter(pc);
 }
 
 void JsonMixedSODataSource::SavePlayerCharacter(const std::shared_ptr<PlayerCharacter>& pc) {
+    if (pc) {
+        SerializeDirtyCharacterRewards(*pc);
+    }
     PlayerFiles().SavePlayerCharacter(pc);
 }
 
@@ -518,6 +534,9 @@ std::shared_ptr<CharacterParty> JsonMixedSODataSource::GetCharacterParty(bool) {
 }
 
 void JsonMixedSODataSource::SaveCharacterParty(const std::shared_ptr<CharacterParty>&, bool) {
+    if (SO_CharacterParty->Value) {
+        SerializeDirtyChestRewards(SO_CharacterParty->Value->purchasedChests);
+    }
     PlayerFiles().SaveCharacterParty(SO_CharacterParty->Value);
 }
 
@@ -627,6 +646,7 @@ std::vector<std::shared_ptr<PurchasedChest>> JsonMixedSODataSource::GetPartyChes
 }
 
 void JsonMixedSODataSource::SavePartyChests() {
+    SerializeDirtyChestRewards(SO_PartyChests->Value()->RoyalChests());
     PlayerFiles().SavePartyChests(SO_PartyChests->Value());
 }
 
@@ -643,6 +663,7 @@ std::vector<std::shared_ptr<PurchasedChest>> JsonMixedSODataSource::GetGachaChes
 }
 
 void JsonMixedSODataSource::SaveGachaChests() {
+    SerializeDirtyChestRewards(SO_GachaChests->Value()->Chests());
     PlayerFiles().SaveGachaChests(SO_GachaChests->Value());
 }
 
@@ -665,6 +686,11 @@ std::shared_ptr<PartyDungeons> JsonMixedSODataSource::GetPartyDungeons(bool) {
 }
 
 void JsonMixedSODataSource::SavePartyDungeons(const std::shared_ptr<PartyDungeons>&) {
+    for (const auto& dungeon : SO_PartyDungeons->Value()->DungeonInfo()) {
+        if (dungeon) {
+            SerializeDirtyRewards(dungeon->PendingRewards);
+        }
+    }
     PlayerFiles().SavePartyDungeons(SO_PartyDungeons->Value());
 }
 

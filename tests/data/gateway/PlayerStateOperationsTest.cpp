@@ -3,6 +3,7 @@
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
 #include "characters/records/Race.h"
+#include "chests/records/GachaChests.h"
 #include "chests/records/PartyChests.h"
 #include "data/catalogue/records/VersionConfig.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
@@ -10,6 +11,7 @@
 #include "data/gateway/JsonMixedSODataSource.h"
 #include "data/gateway/PlayerFileTestSupport.h"
 #include "events/records/InstancedEventCollectibles.h"
+#include "dungeons/records/PartyDungeons.h"
 #include "events/records/InstancedEventDungeon.h"
 #include "forge/records/PlayerCharacterSpecialPowers.h"
 #include "gear/records/GearLootTableItem.h"
@@ -475,6 +477,43 @@ TEST_F(PlayerStateTest, SaveRewardHistoryRewritesDirtyRewardsOfTheGivenHistoryAn
     auto again = reread.Value()->historyItems[0];
     Source().ParseRewardHistoryItem(again);
     EXPECT_TRUE(again->RewardItem()->IsRedeemed());
+}
+
+TEST_F(PlayerStateTest, EverySaverOfRewardListsWritesTheRedeemedStateOfTheirRewards) {
+    const auto redeemedGold = [] {
+        auto record = std::make_shared<RewardHistoryItem>();
+        record->RewardType = RewardType::Gold;
+        record->SetRewardItem(std::make_shared<GoldReward>());
+        record->RewardItem()->SetIsRedeemed(true);
+        return record;
+    };
+    const auto savedRedeemed = [](const RewardHistoryItem& record) {
+        return record.RewardJson.find("\"isRedeemed\":true") != std::string::npos;
+    };
+    auto dungeon = std::make_shared<PartyDungeonInfo>();
+    dungeon->PendingRewards = {redeemedGold()};
+    assets.GetOrCreate<PartyDungeonsVariable>("SO_PartyDungeons").Value()->DungeonInfo() = {dungeon};
+    auto royal = std::make_shared<PurchasedChest>();
+    royal->rewards = {redeemedGold()};
+    assets.GetOrCreate<PartyChestsVariable>("SO_PartyChests").Value()->RoyalChests() = {royal};
+    auto gacha = std::make_shared<PurchasedChest>();
+    gacha->rewards = {redeemedGold()};
+    assets.GetOrCreate<GachaChestsVariable>("SO_GachaChests").Value()->Chests() = {gacha};
+
+    Source().SavePartyDungeons(nullptr);
+    Source().SavePartyChests();
+    Source().SaveGachaChests();
+
+    PartyDungeonsVariable dungeons;
+    files.LoadPartyDungeons(dungeons, user);
+    ASSERT_EQ(dungeons.Value()->DungeonInfo().size(), 1u);
+    EXPECT_TRUE(savedRedeemed(*dungeons.Value()->DungeonInfo()[0]->PendingRewards.at(0)));
+    PartyChestsVariable chests;
+    files.LoadPartyChests(chests, user);
+    EXPECT_TRUE(savedRedeemed(*chests.Value()->RoyalChests().at(0)->rewards.at(0)));
+    GachaChestsVariable pool;
+    files.LoadGachaChests(pool, user);
+    EXPECT_TRUE(savedRedeemed(*pool.Value()->Chests().at(0)->rewards.at(0)));
 }
 
 TEST_F(PlayerStateTest, PartyChestsInMemoryAreReturnedWithoutReadingTheFile) {

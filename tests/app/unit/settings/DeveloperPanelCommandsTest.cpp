@@ -9,8 +9,11 @@
 #include "data/catalogue/records/CatalogueHolders.h"
 #include "data/catalogue/records/GameDataHolders.h"
 #include "hunts/records/CollectibleReward.h"
+#include "gear/records/GearLootTableItem.h"
 #include "loot/records/RewardHistoryItem.h"
+#include "loot/records/TypedRewards.h"
 #include "platform/localisation/Localization.h"
+#include "platform/ui/InputField.h"
 #include "progress/records/MetricCategory.h"
 #include "questing/records/QuestDifficulty.h"
 #include "app/unit/ShellFixture.h"
@@ -58,6 +61,12 @@ protected:
             .SetValues(std::make_shared<std::vector<std::shared_ptr<CollectibleSet>>>(
                 std::vector<std::shared_ptr<CollectibleSet>>{other, set}));
         panel = MakeSecretSauceModalTemplate(engine.GetScene(), binder, {}).Instantiate();
+        // Through the panel's own lock, as a player holding the password would.
+        if (panel) {
+            panel->Lock = services::DeveloperPanelSettings{u"}h|s{rllwly", 7};
+            panel->PasswordEntry->SetText("VaultKeeper");
+            panel->OnPasswordSubmitButtonSelected();
+        }
     }
 
     static std::string CollectibleOf(const std::shared_ptr<RewardHistoryItem>& item) {
@@ -242,6 +251,45 @@ TEST_F(DeveloperPanelCommandsTest, PackagedPanelHasBothDropdownsWithOneTranslate
     EXPECT_EQ(panel->SpeedDropDown->value(), 4);
     EXPECT_EQ(panel->DifficultyDropdown->options[3].text, "Difficulty: hard");
     EXPECT_EQ(panel->SpeedDropDown->options[4].text, "Speed: sloth");
+}
+
+TEST_F(DeveloperPanelCommandsTest, TheGearGrantHandsOneCatalogueItemToRedemption) {
+    auto item = std::make_shared<GearLootTableItem>();
+    item->IdKey = "GR_IronSword";
+    item->Slot = LootSlot::Head;
+    auto slot = std::make_shared<GearLootTableLootSlot>();
+    slot->Slot = LootSlot::Head;
+    slot->Items() = {item};
+    Asset<GearLootTableLootSlotListVariable>("SO_SlottedGear")
+        .SetValues(std::make_shared<std::vector<std::shared_ptr<GearLootTableLootSlot>>>(1, slot));
+    Raises<std::shared_ptr<RewardHistoryItem>> single(panel->SE_RewardRedeemRequest);
+    panel->OnGrantGearButtonSelected();
+    ASSERT_EQ(single.seen.size(), 1u);
+    const auto& record = std::get<0>(single.seen[0]);
+    EXPECT_EQ(record->RewardType, RewardType::Gear);
+    const auto gear = std::dynamic_pointer_cast<GearReward>(record->RewardItem());
+    ASSERT_TRUE(gear && gear->Item);
+    EXPECT_EQ(gear->Item->IdKey, "GR_IronSword");
+    EXPECT_FALSE(gear->IsRedeemed());
+}
+
+TEST_F(DeveloperPanelCommandsTest, ALockedPanelGrantsAndCollectsNothing) {
+    SecretSauceModal* locked = MakeSecretSauceModalTemplate(engine.GetScene(), binder, {}).Instantiate();
+    ASSERT_NE(locked, nullptr);
+    ASSERT_FALSE(locked->Unlocked());
+    Raises<std::shared_ptr<RewardHistoryItem>> single(locked->SE_RewardRedeemRequest);
+    Raises<ListRef<std::shared_ptr<RewardHistoryItem>>> lists(locked->SE_RedeemRewardsList);
+    Raises<ListRef<std::shared_ptr<RewardHistoryItem>>> collect(locked->SE_CollectRewardHistoryItems);
+    locked->OnAddRockButtonSelected();
+    locked->OnCompleteSetButtonSelected();
+    locked->OnAdd25RopesButtonSelected();
+    locked->OnGrantGearButtonSelected();
+    locked->OnCollectPendingButtonSelected();
+    locked->OnAdd1000XPButtonSelected();
+    EXPECT_TRUE(single.seen.empty());
+    EXPECT_TRUE(lists.seen.empty());
+    EXPECT_TRUE(collect.seen.empty());
+    EXPECT_EQ(character->xPEarned.Value().ToString(), "250");
 }
 
 }  // namespace

@@ -1,0 +1,677 @@
+#include "loot/RewardRedemption.h"
+
+#include "characters/records/CharacterParty.h"
+#include "characters/records/PlayerCharacter.h"
+#include "chests/records/GachaChests.h"
+#include "chests/records/PartyChests.h"
+#include "common/CheckedMath.h"
+#include "common/Debug.h"
+#include "data/catalogue/records/VersionConfig.h"
+#include "data/gateway/CurrentDataSource.h"
+#include "data/gateway/IDataSource.h"
+#include "dungeons/records/KeyReward.h"
+#include "dungeons/records/PartyDungeons.h"
+#include "events/records/EventCollectibleReward.h"
+#include "events/records/PlayerEvent.h"
+#include "hunts/records/CollectibleReward.h"
+#include "loot/records/RewardDrop.h"
+#include "loot/records/TypedRewards.h"
+#include "messages/records/MessageHistory.h"
+#include "progress/records/MetricCategory.h"
+#include "questing/records/InstancedQuestingRewards.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vr {
+
+namespace {
+
+void Raise(GameEvent* event) {
+    if (event) {
+        event->Raise();
+    }
+}
+
+template <class E, class... A>
+void RaiseWith(E* event, A&&... args) {
+    if (event) {
+        event->Raise(std::forward<A>(args)...);
+    }
+}
+
+RewardRecords Copy(const ListRef<std::shared_ptr<RewardHistoryItem>>& list) {
+    return list ? *list : RewardRecords{};
+}
+
+ListRef<std::shared_ptr<RewardHistoryItem>> Share(RewardRecords records) {
+    return std::make_shared<RewardRecords>(std::move(records));
+}
+
+template <class List, class T>
+bool RemoveByIdentity(List& list, const T& item) {
+    const auto at = std::find(list.begin(), list.end(), item);
+    if (at == list.end()) {
+        return false;
+    }
+    list.erase(at);
+    return true;
+}
+
+}  // namespace
+
+void RewardRedemption::Bind(engine::AssetBinder& b) {
+    b.Field("CurrentDataSource", CurrentDataSource);
+    b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
+    b.Field("SO_CharacterParty", SO_CharacterParty);
+    b.Field("SO_ActiveCharacterXPBalance", SO_ActiveCharacterXPBalance);
+    b.Field("SO_VersionConfig", SO_VersionConfig);
+    b.Field("SO_PartyChests", SO_PartyChests);
+    b.Field("SO_GachaChests", SO_GachaChests);
+    b.Field("SO_CurrentRewardDrops", SO_CurrentRewardDrops);
+    b.Field("SO_MessageHistory", SO_MessageHistory);
+    b.Field("SE_RedeemPendingRewardsResponse", SE_RedeemPendingRewardsResponse);
+    b.Field("SE_ChestRewardResponse", SE_ChestRewardResponse);
+    b.Field("SE_RequestRemoveRewardsFromMessages", SE_RequestRemoveRewardsFromMessages);
+    b.Field("SE_RewardHistoryItemsCollected", SE_RewardHistoryItemsCollected);
+    b.Field("SE_RequestUpdateInventoryItems", SE_RequestUpdateInventoryItems);
+    b.Field("SE_RequestUpdateEnchants", SE_RequestUpdateEnchants);
+    b.Field("SE_GoldEarnedUpdated", SE_GoldEarnedUpdated);
+    b.Field("SE_GoldBalanceUpdated", SE_GoldBalanceUpdated);
+    b.Field("XPBalanceUpdatedEvent", XPBalanceUpdatedEvent);
+    b.Field("SE_ElementBalanceUpdated", SE_ElementBalanceUpdated);
+    b.Field("SE_EverleriumBalanceUpdated", SE_EverleriumBalanceUpdated);
+    b.Field("SE_EveBoltBalanceUpdated", SE_EveBoltBalanceUpdated);
+    b.Field("SE_RenownUpdated", SE_RenownUpdated);
+    b.Field("SE_GachaChestsUpdated", SE_GachaChestsUpdated);
+    b.Field("SE_PartyPurchasedChestsUpdated", SE_PartyPurchasedChestsUpdated);
+    b.Field("SE_PurchasedChestCountUpdated", SE_PurchasedChestCountUpdated);
+    b.Field("SE_RequestCalculateStatInstance", SE_RequestCalculateStatInstance);
+    b.Field("SE_RequestIncrementMetricCategory", SE_RequestIncrementMetricCategory);
+    b.Field("SE_RewardRedeemResponse", SE_RewardRedeemResponse);
+    b.Field("SE_RequestRemoveInstancedMessage", SE_RequestRemoveInstancedMessage);
+    b.Field("SE_QuestingRewardsRedeeemd", SE_QuestingRewardsRedeeemd);
+    b.Field("SE_SellRewardsSuccess", SE_SellRewardsSuccess);
+    b.Field("SE_RewardsSoldForGold", SE_RewardsSoldForGold);
+    b.Field("SE_SellDungeonRewardsSuccess", SE_SellDungeonRewardsSuccess);
+}
+
+IDataSource* RewardRedemption::Gateway() const {
+    return CurrentDataSource ? CurrentDataSource->GameDataGateway() : nullptr;
+}
+
+std::shared_ptr<PlayerCharacter> RewardRedemption::Active() const {
+    return SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value : nullptr;
+}
+
+std::shared_ptr<CharacterParty> RewardRedemption::Party() const {
+    return SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
+}
+
+const VersionConfig* RewardRedemption::Config() const {
+    return SO_VersionConfig ? SO_VersionConfig->Value.get() : nullptr;
+}
+
+void RewardRedemption::FollowUps::Note(const RewardHistoryItem& record) {
+    switch (record.RewardType) {
+        case RewardType::Gear:
+            gear = true;
+            break;
+        case RewardType::Enchant:
+            enchants = true;
+            break;
+        case RewardType::AccessKey:
+            if (auto key = std::dynamic_pointer_cast<KeyReward>(record.RewardItem())) {
+                keys.push_back(std::move(key));
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+engine::Task<bool> RewardRedemption::RedeemReward(std::shared_ptr<RewardHistoryItem> record,
+                                                  bool addToRewardHistory) {
+    co_return (co_await Apply(std::move(record), addToRewardHistory)) != Outcome::NotApplied;
+}
+
+engine::Task<RewardRedemption::Outcome> RewardRedemption::Apply(std::shared_ptr<RewardHistoryItem> record,
+                                                                bool addToRewardHistory) {
+    using namespace RewardHoldings;
+    const std::shared_ptr<IReward> reward = TypedOf(record, Gateway());
+    const std::shared_ptr<PlayerCharacter> pc = Active();
+    const std::shared_ptr<CharacterParty> party = Party();
+    if (!reward || !pc || !party) {
+        co_return Outcome::NotApplied;
+    }
+    // A reward handed in twice is applied once.
+    if (reward->IsRedeemed()) {
+        co_return Outcome::AlreadyRedeemed;
+    }
+    const auto record_ = [&] {
+        if (addToRewardHistory && Neighbours.AddReward) {
+            Neighbours.AddReward(record);
+        }
+    };
+    const auto done = [&](bool applied) {
+        reward->SetIsRedeemed(applied);
+        record_();
+        return applied ? Outcome::Applied : Outcome::NotApplied;
+    };
+    const std::int64_t amount = AmountOf(*reward);
+    switch (record->RewardType) {
+        case RewardType::Gold:
+            if (!As<GoldReward>(reward, "gold")) {
+                break;
+            }
+            AddGold(*pc, amount);
+            RaiseWith(SE_RequestIncrementMetricCategory, MetricCategory::GoldEarned,
+                      RewardHoldings::MetricAmount(amount));
+            done(true);
+            Raise(SE_GoldEarnedUpdated);
+            Raise(SE_GoldBalanceUpdated);
+            co_return Outcome::Applied;
+        case RewardType::Xp:
+            if (!As<XPReward>(reward, "XP")) {
+                break;
+            }
+            AddXp(*pc, amount);
+            if (SO_ActiveCharacterXPBalance && SO_ActiveCharacterXPBalance->Value) {
+                SO_ActiveCharacterXPBalance->Value->SetValue(pc->XPBalance());
+            }
+            RaiseWith(SE_RequestIncrementMetricCategory, MetricCategory::XPAccrued,
+                      RewardHoldings::MetricAmount(amount));
+            done(true);
+            Raise(XPBalanceUpdatedEvent);
+            co_return Outcome::Applied;
+        case RewardType::Gear: {
+            const auto gear = As<GearReward>(reward, "gear");
+            if (!gear || !gear->Item) {
+                break;
+            }
+            const bool room = HasRoom(pc->inventory.size(), InventoryMax(Config()));
+            if (room) {
+                pc->inventory.push_back(gear->Item);
+            }
+            co_return done(room);
+        }
+        case RewardType::Enchant: {
+            const auto enchant = As<EnchantReward>(reward, "enchant");
+            if (!enchant || !enchant->Item) {
+                break;
+            }
+            if (party->AutoEnchant && Neighbours.AutoEnchantIfPossible &&
+                Neighbours.AutoEnchantIfPossible(enchant->Item)) {
+                done(true);
+                if (Neighbours.UpdateEnchantsAndFactor) {
+                    Neighbours.UpdateEnchantsAndFactor();
+                }
+                RaiseWith(SE_RequestCalculateStatInstance, enchant->Item->Stat);
+                co_return Outcome::Applied;
+            }
+            const bool room = HasRoom(pc->enchants.size(), EnchantsMax(Config()));
+            if (room) {
+                pc->enchants.push_back(enchant->Item);
+            }
+            co_return done(room);
+        }
+        case RewardType::AccessKey: {
+            const auto key = As<KeyReward>(reward, "key");
+            if (!key) {
+                break;
+            }
+            reward->SetIsRedeemed(true);
+            AddOwnedKey(*party, *key);
+            record_();
+            co_return Outcome::Applied;
+        }
+        case RewardType::Element:
+            if (!As<ElementReward>(reward, "element")) {
+                break;
+            }
+            AddElement(*party, amount);
+            done(true);
+            Raise(SE_ElementBalanceUpdated);
+            co_return Outcome::Applied;
+        case RewardType::Collectible: {
+            const auto collectible = As<CollectibleReward>(reward, "collectible");
+            if (!collectible || !Neighbours.ProcessCollectibleReward) {
+                break;
+            }
+            co_await Neighbours.ProcessCollectibleReward(collectible, collectible->Quantity());
+            co_return done(true);
+        }
+        case RewardType::Everlerium:
+            if (!As<EverleriumReward>(reward, "everlerium")) {
+                break;
+            }
+            AddEverlerium(*party, amount);
+            done(true);
+            Raise(SE_EverleriumBalanceUpdated);
+            co_return Outcome::Applied;
+        case RewardType::EveBolt:
+            if (!As<EveBoltReward>(reward, "eve bolt")) {
+                break;
+            }
+            AddEveBolts(*party, amount);
+            done(true);
+            Raise(SE_EveBoltBalanceUpdated);
+            co_return Outcome::Applied;
+        case RewardType::TreasureChest: {
+            const auto chest = As<TreasureChestReward>(reward, "chest");
+            if (!chest) {
+                break;
+            }
+            const auto chests = MakeChests(*chest);
+            switch (chest->Category) {
+                case ChestCategory::Gacha:
+                    if (!chests.empty() && SO_GachaChests) {
+                        AddGachaChests(*SO_GachaChests->Value(), chest->DropTableId, chests);
+                    }
+                    Raise(SE_GachaChestsUpdated);
+                    break;
+                case ChestCategory::Party:
+                    if (SO_PartyChests) {
+                        auto& royal = SO_PartyChests->Value()->RoyalChests();
+                        royal.insert(royal.end(), chests.begin(), chests.end());
+                    }
+                    Raise(SE_PartyPurchasedChestsUpdated);
+                    break;
+                case ChestCategory::Character:
+                    pc->purchasedChests.insert(pc->purchasedChests.end(), chests.begin(), chests.end());
+                    Raise(SE_PurchasedChestCountUpdated);
+                    break;
+            }
+            co_return done(true);
+        }
+        case RewardType::EventCollectible: {
+            const auto collectible = As<EventCollectibleReward>(reward, "event collectible");
+            if (!collectible || !Neighbours.ProcessEventCollectibleReward) {
+                break;
+            }
+            co_await Neighbours.ProcessEventCollectibleReward(collectible, collectible->Quantity());
+            co_return done(true);
+        }
+        case RewardType::Renown:
+            // The ad ladder grants its own renown when it pays out.
+            if (!As<RenownReward>(reward, "renown") || record->Source == DropSource::AdWatch) {
+                break;
+            }
+            AddRenown(*party, amount);
+            done(true);
+            Raise(SE_RenownUpdated);
+            co_return Outcome::Applied;
+        default:
+            // The ad benefits apply their own rewards when they grant them.
+            break;
+    }
+    co_return Outcome::NotApplied;
+}
+
+void RewardRedemption::Finish(const FollowUps& followUps, bool updateInventories, bool keysFirst) {
+    const auto keys = [&] {
+        if (!Neighbours.ProcessDungeonKeyReward) {
+            return;
+        }
+        for (const auto& key : followUps.keys) {
+            Neighbours.ProcessDungeonKeyReward(key);
+        }
+    };
+    if (keysFirst) {
+        keys();
+    }
+    if (updateInventories && followUps.gear) {
+        Raise(SE_RequestUpdateInventoryItems);
+    }
+    if (updateInventories && followUps.enchants) {
+        Raise(SE_RequestUpdateEnchants);
+    }
+    if (!keysFirst) {
+        keys();
+    }
+}
+
+engine::Task<void> RewardRedemption::RedeemRewardList(RewardRecords rewards) {
+    FollowUps followUps;
+    for (const auto& record : rewards) {
+        if (co_await Apply(record, true) == Outcome::Applied) {
+            followUps.Note(*record);
+        }
+    }
+    Finish(followUps, true, false);
+}
+
+engine::Task<void> RewardRedemption::RedeemDrop(std::shared_ptr<RewardDrop> drop, bool updateInventories) {
+    if (!drop) {
+        co_return;
+    }
+    FollowUps followUps;
+    const RewardRecords rewards = drop->Rewards;
+    for (const auto& record : rewards) {
+        if (co_await Apply(record, true) == Outcome::Applied) {
+            followUps.Note(*record);
+        }
+        if (SO_CurrentRewardDrops) {
+            RemoveByIdentity(*SO_CurrentRewardDrops->Values(), drop);
+        }
+    }
+    Finish(followUps, updateInventories, true);
+}
+
+RedeemRewardResponse RewardRedemption::ValidateRewardsRedemption(const RewardRecords& rewards) const {
+    const std::shared_ptr<PlayerCharacter> pc = Active();
+    const auto count = [&rewards](RewardType type) {
+        return std::count_if(rewards.begin(), rewards.end(),
+                             [type](const auto& r) { return r && r->RewardType == type; });
+    };
+    const std::int64_t gear = count(RewardType::Gear);
+    const std::int64_t enchants = count(RewardType::Enchant);
+    const std::int64_t held = pc ? static_cast<std::int64_t>(pc->inventory.size()) : 0;
+    const std::int64_t heldEnchants = pc ? static_cast<std::int64_t>(pc->enchants.size()) : 0;
+    if (gear > 0 && RewardHoldings::InventoryMax(Config()) < held + gear) {
+        return RedeemRewardResponse::InventoryFull;
+    }
+    if (enchants > 0 && RewardHoldings::EnchantsMax(Config()) < heldEnchants + enchants) {
+        return RedeemRewardResponse::EnchantsFull;
+    }
+    return RedeemRewardResponse::Success;
+}
+
+engine::FireAndForget RewardRedemption::OnRedeemPendingRewardsRequest(
+    ListRef<std::shared_ptr<RewardHistoryItem>> rewards) {
+    const RewardRecords list = Copy(rewards);
+    const RedeemRewardResponse response = ValidateRewardsRedemption(list);
+    if (response == RedeemRewardResponse::Success) {
+        co_await RedeemRewardList(list);
+        RaiseWith(SE_RequestRemoveRewardsFromMessages, Share(list));
+    }
+    RaiseWith(SE_RedeemPendingRewardsResponse, response);
+}
+
+engine::FireAndForget RewardRedemption::OnCollectRewardHistoryitems(
+    ListRef<std::shared_ptr<RewardHistoryItem>> rewards) {
+    const RewardRecords list = Copy(rewards);
+    const std::shared_ptr<PlayerCharacter> pc = Active();
+    RewardRecords gear;
+    RewardRecords enchants;
+    RewardRecords others;
+    for (const auto& record : list) {
+        if (!record) {
+            continue;
+        }
+        (record->RewardType == RewardType::Gear      ? gear
+         : record->RewardType == RewardType::Enchant ? enchants
+                                                     : others)
+            .push_back(record);
+    }
+    const auto fit = [](const RewardRecords& records, std::size_t held, std::int32_t max) {
+        const std::int64_t room = static_cast<std::int64_t>(max) - static_cast<std::int64_t>(held);
+        const std::int64_t take =
+            std::clamp<std::int64_t>(room, 0, static_cast<std::int64_t>(records.size()));
+        return RewardRecords(records.begin(), records.begin() + take);
+    };
+    RewardRecords collection =
+        fit(gear, pc ? pc->inventory.size() : 0, RewardHoldings::InventoryMax(Config()));
+    const RewardRecords takenEnchants =
+        fit(enchants, pc ? pc->enchants.size() : 0, RewardHoldings::EnchantsMax(Config()));
+    collection.insert(collection.end(), takenEnchants.begin(), takenEnchants.end());
+    collection.insert(collection.end(), others.begin(), others.end());
+    co_await RedeemRewardList(collection);
+    RaiseWith(SE_RewardHistoryItemsCollected, Share(collection));
+}
+
+engine::Task<RedeemRewardResponse> RewardRedemption::RedeemPendingList(RewardRecords& pending) {
+    if (pending.empty()) {
+        co_return RedeemRewardResponse::Success;
+    }
+    const RewardRecords list = pending;
+    const RedeemRewardResponse response = ValidateRewardsRedemption(list);
+    if (response != RedeemRewardResponse::Success) {
+        Debug::Log("IN VALID DUNGEON REWARDS");
+        co_return response;
+    }
+    Debug::Log("GOING TO REWARDS");
+    co_await RedeemRewardList(list);
+    Debug::Log("CLEARING DUNGEON REWARDS");
+    pending.clear();
+    co_return RedeemRewardResponse::Success;
+}
+
+engine::FireAndForget RewardRedemption::OnRedeemDungeonRewards(std::shared_ptr<PartyDungeonInfo> dungeon) {
+    const RedeemRewardResponse response =
+        dungeon ? co_await RedeemPendingList(dungeon->PendingRewards) : RedeemRewardResponse::Success;
+    RaiseWith(SE_RedeemPendingRewardsResponse, response);
+}
+
+engine::FireAndForget RewardRedemption::OnRedeemEventDungeonRewards(
+    std::shared_ptr<PlayerEventDungeon> dungeon) {
+    const bool held = dungeon && !dungeon->PendingRewards.empty();
+    const RedeemRewardResponse response =
+        dungeon ? co_await RedeemPendingList(dungeon->PendingRewards) : RedeemRewardResponse::Success;
+    IDataSource* gateway = Gateway();
+    if (held && response == RedeemRewardResponse::Success && gateway) {
+        bool written = false;
+        try {
+            written = co_await gateway->UpdateEventDungeon(dungeon);
+        } catch (const std::exception& error) {
+            Debug::LogErrorFormat("The event dungeon record was not written: {0}", error.what());
+        }
+        if (!written) {
+            Debug::LogError("The collected event dungeon rewards are not saved in the cloud yet");
+        }
+    }
+    RaiseWith(SE_RedeemPendingRewardsResponse, response);
+}
+
+engine::FireAndForget RewardRedemption::OnRedeemPurchasedChestRewards(std::shared_ptr<PurchasedChest> chest) {
+    // A chest not rolled yet has nothing to give; the modal still hears back.
+    if (!chest || chest->rewards.empty()) {
+        RaiseWith(SE_ChestRewardResponse, RedeemRewardResponse::Success);
+        co_return;
+    }
+    const RewardRecords list = chest->rewards;
+    const RedeemRewardResponse response = ValidateRewardsRedemption(list);
+    if (response != RedeemRewardResponse::Success) {
+        RaiseWith(SE_ChestRewardResponse, response);
+        co_return;
+    }
+    co_await RedeemRewardList(list);
+    GameEvent* holderEvent = nullptr;
+    const std::shared_ptr<PlayerCharacter> pc = Active();
+    if (pc && RemoveByIdentity(pc->purchasedChests, chest)) {
+        if (IDataSource* gateway = Gateway()) {
+            gateway->SavePlayerCharacter(pc);
+        }
+        holderEvent = SE_PurchasedChestCountUpdated;
+    } else if (SO_PartyChests && RemoveByIdentity(SO_PartyChests->Value()->RoyalChests(), chest)) {
+        holderEvent = SE_PartyPurchasedChestsUpdated;
+    } else if (SO_GachaChests && RemoveByIdentity(SO_GachaChests->Value()->Chests(), chest)) {
+        holderEvent = SE_GachaChestsUpdated;
+    }
+    RaiseWith(SE_ChestRewardResponse, RedeemRewardResponse::Success);
+    Raise(holderEvent);
+}
+
+engine::FireAndForget RewardRedemption::OnRedeemDrop(std::shared_ptr<RewardDrop> drop) {
+    co_await RedeemDrop(std::move(drop), true);
+}
+
+engine::FireAndForget RewardRedemption::OnRequestRedeemMessageRewards(
+    std::shared_ptr<InstancedMessage> message) {
+    if (!message || message->rewardList.empty()) {
+        co_return;
+    }
+    const RewardRecords list = message->rewardList;
+    FollowUps followUps;
+    bool allApplied = true;
+    for (const auto& record : list) {
+        if (!record) {
+            continue;
+        }
+        Debug::LogFormat("Reward Type {0}", static_cast<int>(record->RewardType));
+        const Outcome outcome = co_await Apply(record, true);
+        if (outcome == Outcome::NotApplied) {
+            allApplied = false;
+            continue;
+        }
+        if (outcome == Outcome::Applied) {
+            if (record->RewardType == RewardType::AccessKey) {
+                Debug::Log("Adding Dungeon Key to account");
+            }
+            followUps.Note(*record);
+        }
+    }
+    Finish(followUps, true, false);
+    if (allApplied) {
+        RaiseWith(SE_RequestRemoveInstancedMessage, message);
+    }
+    RaiseWith(SE_RewardRedeemResponse, allApplied);
+}
+
+engine::FireAndForget RewardRedemption::OnRequestRedeemReward(std::shared_ptr<RewardHistoryItem> record) {
+    const bool applied = co_await RedeemReward(record, true);
+    std::vector<std::shared_ptr<InstancedMessage>> emptied;
+    if (SO_MessageHistory && record) {
+        for (const auto& message : SO_MessageHistory->Value()->Messages()) {
+            if (message && RemoveByIdentity(message->rewardList, record) && message->rewardList.empty()) {
+                emptied.push_back(message);
+            }
+        }
+    }
+    for (const auto& message : emptied) {
+        RaiseWith(SE_RequestRemoveInstancedMessage, message);
+    }
+    RaiseWith(SE_RewardRedeemResponse, applied);
+}
+
+engine::FireAndForget RewardRedemption::RedeemQuestingAuthoredRewards(
+    std::shared_ptr<InstancedQuestingRewards> questing) {
+    if (!questing) {
+        co_return;
+    }
+    const RewardRecords list = questing->rewards;
+    FollowUps followUps;
+    RewardRecords applied;
+    for (const auto& record : list) {
+        const Outcome outcome = co_await Apply(record, true);
+        if (outcome != Outcome::NotApplied) {
+            applied.push_back(record);
+        }
+        if (outcome == Outcome::Applied) {
+            followUps.Note(*record);
+        }
+    }
+    for (const auto& record : applied) {
+        RemoveByIdentity(questing->rewards, record);
+    }
+    if (questing->rewards.empty()) {
+        questing->Redeemed = true;
+    }
+    RaiseWith(SE_QuestingRewardsRedeeemd, questing);
+    Finish(followUps, true, false);
+}
+
+std::int64_t RewardRedemption::getGoldPriceForGear(const InstancedItem& item) const {
+    const VersionConfig* config = Config();
+    const std::shared_ptr<PlayerCharacter> pc = Active();
+    double modifier = 1.0;
+    if (config) {
+        for (const auto& entry : config->SellForGoldConfig.priceModifiers) {
+            if (entry.Rarity == item.Rarity) {
+                modifier = entry.Modifier;
+                break;
+            }
+        }
+    }
+    const double price = std::floor(modifier * static_cast<double>(pc ? pc->CurrentLevel : 0) *
+                                    static_cast<double>(item.Level));
+    if (std::isnan(price) || price <= 0.0) {
+        return 0;
+    }
+    return price >= 9.2e18 ? kMaxInt64 : static_cast<std::int64_t>(price);
+}
+
+std::int64_t RewardRedemption::PriceOf(const RewardHistoryItem& record, const IReward& reward,
+                                       bool sellGold) const {
+    switch (record.RewardType) {
+        case RewardType::Gear:
+            if (const auto* gear = dynamic_cast<const GearReward*>(&reward); gear && gear->Item) {
+                return getGoldPriceForGear(*gear->Item);
+            }
+            return 0;
+        case RewardType::Enchant:
+            if (const auto* enchant = dynamic_cast<const EnchantReward*>(&reward); enchant && enchant->Item) {
+                return std::max<std::int64_t>(0, 2 * static_cast<std::int64_t>(enchant->Item->Amount));
+            }
+            return 0;
+        case RewardType::Gold:
+            return sellGold ? std::max<std::int64_t>(0, RewardHoldings::AmountOf(reward)) : 0;
+        default:
+            return 0;
+    }
+}
+
+engine::Task<RewardRecords> RewardRedemption::Sell(RewardRecords rewards, bool sellGold) {
+    const auto sold = [sellGold](const RewardHistoryItem& r) {
+        return r.RewardType == RewardType::Gear || r.RewardType == RewardType::Enchant ||
+               (sellGold && r.RewardType == RewardType::Gold);
+    };
+    RewardRecords soldRecords;
+    RewardRecords others;
+    std::int64_t total = 0;
+    for (const auto& record : rewards) {
+        if (!record) {
+            continue;
+        }
+        if (!sold(*record)) {
+            others.push_back(record);
+            continue;
+        }
+        const std::shared_ptr<IReward> reward = RewardHoldings::TypedOf(record, Gateway());
+        // A reward already taken or sold pays nothing more.
+        if (!reward || reward->IsRedeemed()) {
+            continue;
+        }
+        total = RewardHoldings::Sum(total, PriceOf(*record, *reward, sellGold));
+        reward->SetIsRedeemed(true);
+        soldRecords.push_back(record);
+    }
+    if (const std::shared_ptr<PlayerCharacter> pc = Active()) {
+        RewardHoldings::AddGold(*pc, total);
+    }
+    RaiseWith(SE_RequestIncrementMetricCategory, MetricCategory::GoldEarned,
+              RewardHoldings::MetricAmount(total));
+    const bool othersHoldGold = std::any_of(others.begin(), others.end(),
+                                            [](const auto& r) { return r->RewardType == RewardType::Gold; });
+    co_await RedeemRewardList(others);
+    if (!othersHoldGold) {
+        Raise(SE_GoldBalanceUpdated);
+        Raise(SE_GoldEarnedUpdated);
+    }
+    co_return soldRecords;
+}
+
+engine::FireAndForget RewardRedemption::OnSellRewardsForGold(
+    ListRef<std::shared_ptr<RewardHistoryItem>> rewards) {
+    const RewardRecords list = Copy(rewards);
+    RewardRecords soldRecords = co_await Sell(list, false);
+    RaiseWith(SE_SellRewardsSuccess, true);
+    RaiseWith(SE_RewardsSoldForGold, Share(std::move(soldRecords)));
+}
+
+void RewardRedemption::OnSellPurchasedChestRewards(const std::shared_ptr<PurchasedChest>& chest) {
+    OnSellRewardsForGold(Share(chest ? chest->rewards : RewardRecords{}));
+}
+
+engine::FireAndForget RewardRedemption::OnSellDungeonRewards(std::shared_ptr<PartyDungeonInfo> dungeon) {
+    if (!dungeon) {
+        RaiseWith(SE_SellDungeonRewardsSuccess, true);
+        co_return;
+    }
+    const RewardRecords list = dungeon->PendingRewards;
+    co_await Sell(list, true);
+    dungeon->PendingRewards.clear();
+    RaiseWith(SE_SellDungeonRewardsSuccess, true);
+}
+
+}  // namespace vr

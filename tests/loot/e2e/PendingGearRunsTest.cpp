@@ -1,0 +1,86 @@
+// Runs of the real executable, headless, on a fresh data folder: gear granted
+// into a full inventory waits unredeemed in "Rewards.json", and once a slot
+// is free it moves into the inventory and its saved record reads redeemed.
+
+#include "support/GameRun.h"
+#include "support/TestFolder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace vr::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+using vr::testing::ReadJson;
+
+class PendingGearRunsTest : public vr::testing::GameRunsFolder {
+protected:
+    PendingGearRunsTest() : GameRunsFolder("vr-pending-gear-runs") {}
+
+    std::string Run(const std::string& script) {
+        const vr::testing::GameRunResult run = vr::testing::RunGameScript(
+            VR_EXECUTABLE, VR_ASSETS_DIR, root, data, VR_SCRIPTS_DIR, script, root / (script + ".log"));
+        const std::string& text = run.log;
+        EXPECT_EQ(run.exitCode, 0) << text.substr(text.size() > 4000 ? text.size() - 4000 : 0);
+        EXPECT_NE(text.find("Script passed"), std::string::npos) << script;
+        EXPECT_EQ(text.find("no text for the term"), std::string::npos) << script;
+        return text;
+    }
+
+    // The typed reward of a saved record.
+    static nlohmann::json Reward(const nlohmann::json& record) {
+        return nlohmann::json::parse(record["RewardJson"].get<std::string>());
+    }
+
+    fs::path Character() const { return data / "Character" / "PlayerCharacter1.json"; }
+    fs::path Rewards() const { return data / "Character" / "RewardHistory" / "Rewards.json"; }
+};
+
+TEST_F(PendingGearRunsTest, GearGrantedIntoAFullInventoryWaitsInTheHistoryAndMovesInOnceASlotIsFree) {
+    Run("grant-gear-until-full");
+    const nlohmann::json pc = ReadJson(Character());
+    ASSERT_EQ(pc["inventory"].size(), 30u) << "the class's chest piece and 29 granted items fill it";
+    ASSERT_TRUE(fs::exists(Rewards()));
+    const nlohmann::json history = ReadJson(Rewards())["historyItems"];
+    ASSERT_EQ(history.size(), 30u);
+    // Newest first: the last grant found no room.
+    const nlohmann::json waiting = Reward(history[0]);
+    EXPECT_EQ(history[0]["RewardType"], 2);
+    EXPECT_EQ(waiting["isRedeemed"], false);
+    const std::string waitingId = waiting["Item"]["UniqueId"];
+    for (std::size_t i = 1; i < history.size(); ++i) {
+        EXPECT_EQ(Reward(history[i])["isRedeemed"], true) << i;
+    }
+    for (const auto& item : pc["inventory"]) {
+        EXPECT_NE(item["UniqueId"], waitingId);
+    }
+
+    // The player parts with the class's chest piece: one slot is free.
+    nlohmann::json fewer = pc;
+    fewer["inventory"].erase(0);
+    std::ofstream(Character()) << fewer.dump();
+
+    Run("collect-pending");
+    const nlohmann::json after = ReadJson(Character());
+    ASSERT_EQ(after["inventory"].size(), 30u);
+    EXPECT_EQ(after["inventory"].back()["UniqueId"], waitingId);
+    const nlohmann::json saved = ReadJson(Rewards())["historyItems"];
+    bool found = false;
+    for (const auto& record : saved) {
+        const nlohmann::json reward = Reward(record);
+        EXPECT_EQ(reward["isRedeemed"], true);
+        found = found || reward["Item"]["UniqueId"] == waitingId;
+    }
+    EXPECT_TRUE(found) << "the record stays in the history, redeemed";
+}
+
+}  // namespace
+}  // namespace vr::test
