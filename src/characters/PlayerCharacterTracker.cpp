@@ -107,7 +107,7 @@ struct PlayerCharacterTracker::Rows {
         add(&t.DataGatewayInitializedGameEvent, [&t] { t.OnDataGatewayInitialized(); });
         add(&t.SellItemGameEvent, unhandled("SellItemGameEvent"));
         add(&t.RedeemDropGameEvent, unhandled("RedeemDropGameEvent"));
-        add(&t.MoveLeveledGameEvent, unhandled("MoveLeveledGameEvent"));
+        add(&t.MoveLeveledGameEvent, [&t] { t.OnMoveLeveled(); });
         add(&t.SE_DebugResetGameEvent, [&t] { t.OnDebugResetGame(); });
         add(&t.SE_DebugClearCacheGameEvent, [&t] { t.OnClearCachedDataRequested(); });
         add(&t.SE_ChooseQuestBranchGameEvent,
@@ -155,6 +155,7 @@ int PlayerCharacterTracker::ListenerCount() {
 void PlayerCharacterTracker::Bind(engine::AssetBinder& b) {
     Moves.Bind(b);
     Resources.Bind(b);
+    Wywa.Bind(b);
     b.Field("CurrentDataSource", CurrentDataSource);
     b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
     b.Field("SO_NewInactiveCharacter", SO_NewInactiveCharacter);
@@ -392,16 +393,20 @@ float PlayerCharacterTracker::ResourceSpeedFactor(ResourceType type) const {
     return 1.0f + (type == ResourceType::Mana ? party->ManaSpeedBuff : party->StaminaSpeedBuff);
 }
 
+float PlayerCharacterTracker::SecondsPerResourcePoint(ResourceType type) const {
+    const FloatVariable* speedMod = type == ResourceType::Mana ? ManaSpeedMod : StaminaSpeedMod;
+    const float mod = speedMod ? speedMod->Value : 0.0f;
+    return 100.0f / (mod + 100.0f) * ResourceSpeedFactor(type);
+}
+
 void PlayerCharacterTracker::Regenerate(const ResourceInfoVariable* resource, float& accum,
-                                        FloatVariable* speedMod, FloatVariable* achieveTime,
-                                        ResourceType type, float dt) {
+                                        FloatVariable* achieveTime, ResourceType type, float dt) {
     ResourceInfo* info = resource ? resource->Value.get() : nullptr;
     if (!info || !info->unlocked || info->earned >= resource->ComputedMax()) {
         return;
     }
     accum += dt;
-    const float mod = speedMod ? speedMod->Value : 0.0f;
-    const float secondsPerPoint = 100.0f / (mod + 100.0f) * ResourceSpeedFactor(type);
+    const float secondsPerPoint = SecondsPerResourcePoint(type);
     if (achieveTime) {
         achieveTime->Value = secondsPerPoint;
     }
@@ -419,9 +424,8 @@ void PlayerCharacterTracker::Update() {
         return;
     }
     const float dt = GetEngine().GetTime().deltaTime();
-    Regenerate(SO_ResourceInfo_Mana, manaAccumTime, ManaSpeedMod, ManaAchieveTime, ResourceType::Mana, dt);
-    Regenerate(SO_ResourceInfo_Stanima, staminaAccumTime, StaminaSpeedMod, StaminaAchieveTime,
-               ResourceType::Stamina, dt);
+    Regenerate(SO_ResourceInfo_Mana, manaAccumTime, ManaAchieveTime, ResourceType::Mana, dt);
+    Regenerate(SO_ResourceInfo_Stanima, staminaAccumTime, StaminaAchieveTime, ResourceType::Stamina, dt);
     if (GoldPerInterval >= 1) {
         goldGenerateTime += dt;
         if (goldGenerateTime >= GoldIntervalSecs) {
