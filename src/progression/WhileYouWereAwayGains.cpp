@@ -148,20 +148,31 @@ std::shared_ptr<WhileYouWereAwayGains::MoveLevelMap> WhileYouWereAwayGains::Calc
         const std::int64_t n = move->ComputeLevelsInSeconds(dex->ComputedCurrent(), pace, Seconds());
         const std::int64_t a = RoundHalfEvenToInt64(static_cast<double>(static_cast<float>(n) * speedFactor));
         if (a > 0) {
-            (*levels)[move] = a;
+            levels->emplace_back(move, a);
         }
     }
     return levels;
 }
 
 void WhileYouWereAwayGains::AwardWyWaProduct(const std::shared_ptr<WYWAProduct>& product) {
-    const std::shared_ptr<PlayerCharacter> active =
-        SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value : nullptr;
-    if (!product || !active || HoldsNothing(*product)) {
+    if (!product || HoldsNothing(*product)) {
         return;
     }
-    if (product->GoldAmount && product->GoldAmount->Value() > BigInteger(0)) {
-        const BigInteger gold = product->GoldAmount->Value();
+    if (OnAddProductToCharacter) {
+        OnAddProductToCharacter(product);
+    } else {
+        CreditWywaProduct(*product);
+    }
+}
+
+void WhileYouWereAwayGains::CreditWywaProduct(const WYWAProduct& product) {
+    const std::shared_ptr<PlayerCharacter> active =
+        SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value : nullptr;
+    if (!active) {
+        return;
+    }
+    if (product.GoldAmount && product.GoldAmount->Value() > BigInteger(0)) {
+        const BigInteger gold = product.GoldAmount->Value();
         active->goldEarned.SetValue(active->goldEarned.Value() + gold);
         if (SE_RequestIncrementMetricCatBigInt) {
             SE_RequestIncrementMetricCatBigInt->Raise(MetricCategory::GoldEarned, gold);
@@ -185,11 +196,11 @@ void WhileYouWereAwayGains::AwardWyWaProduct(const std::shared_ptr<WYWAProduct>&
             ResourceUpdatedGameEvent->Raise(variable->ResourceType);
         }
     };
-    credit(SO_ResourceInfo_Stanima, product->StaminaAmount);
-    credit(SO_ResourceInfo_Mana, product->ManaAmount);
-    if (product->MoveLevels) {
-        for (const auto& [move, count] : *product->MoveLevels) {
-            if (move) {
+    credit(SO_ResourceInfo_Stanima, product.StaminaAmount);
+    credit(SO_ResourceInfo_Mana, product.ManaAmount);
+    if (product.MoveLevels) {
+        for (const auto& [move, count] : *product.MoveLevels) {
+            if (move && count > 0) {
                 move->IncrementLevel(count);
             }
         }

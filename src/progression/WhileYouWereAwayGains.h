@@ -26,7 +26,7 @@
 #include "platform/engine/Task.h"
 
 #include <functional>
-#include <map>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,7 +50,7 @@ struct WywaConfig;
 class WhileYouWereAwayGains {
 public:
     using ActiveCharacterVariable = ValueVariable<std::shared_ptr<PlayerCharacter>>;
-    using MoveLevelMap = std::map<std::shared_ptr<InstancedMove>, std::int64_t>;
+    using MoveLevelMap = std::vector<std::pair<std::shared_ptr<InstancedMove>, std::int64_t>>;
 
     static constexpr const char* kDropTableId = "WywaLeague1";
     static constexpr const char* kDropTableCategory = "LeagueTables";
@@ -80,6 +80,8 @@ public:
                                               std::int32_t quantity)>
         PerformDrop;
     std::function<engine::Task<void>(std::shared_ptr<RewardDrop>, bool updateInventory)> RedeemDrop;
+    // The product credit; the award credits itself when it is unset.
+    std::function<void(const std::shared_ptr<WYWAProduct>&)> OnAddProductToCharacter;
     // Shows the away modal with the award and the uncapped seconds.
     std::function<void(std::shared_ptr<WYWAProduct>, std::int32_t secondsAway)> DelayWYWAModal;
 
@@ -95,6 +97,8 @@ public:
     void AwardWyWaProduct(const std::shared_ptr<WYWAProduct>& product);
 
     static bool HoldsNothing(const WYWAProduct& product);
+    // Gold, stamina and mana up to their caps, and move levels, to the active character.
+    void CreditWywaProduct(const WYWAProduct& product);
     static std::vector<std::string> CheckConfig(const WywaConfig& config);
 
 private:

@@ -1,6 +1,7 @@
 #include "ProgressionFixture.h"
 #include "common/Debug.h"
 #include "loot/records/DropTable.h"
+#include "loot/records/RewardDrop.h"
 #include "platform/engine/Log.h"
 #include "progression/ResourceInfoVariable.h"
 #include "progression/WhileYouWereAwayGains.h"
@@ -87,6 +88,18 @@ TEST_F(WhileYouWereAwayTest, ATwoHourAbsencePaysTheSlowedAwardAndShowsIt) {
     ASSERT_TRUE(shown);
     EXPECT_EQ(shownSeconds, kTwoHours);
     EXPECT_EQ(success.raises.size(), 1u);
+}
+
+TEST_F(WhileYouWereAwayTest, AProductCreditThatIsSetCreditsTheAwardInstead) {
+    std::vector<std::shared_ptr<WYWAProduct>> credited;
+    gains.OnAddProductToCharacter = [&credited](const std::shared_ptr<WYWAProduct>& p) {
+        credited.push_back(p);
+    };
+    Award(kTwoHours);
+    ASSERT_EQ(credited.size(), 1u);
+    EXPECT_EQ(credited[0]->GoldAmount->Value(), BigInteger(24000));
+    EXPECT_EQ(credited[0], shown);
+    EXPECT_EQ(character->goldEarned.Value(), BigInteger(0)) << "credited once, by the credit";
 }
 
 TEST_F(WhileYouWereAwayTest, AnAbsenceOverTheCapCountsTheCapAndShowsTheWholeAbsence) {
@@ -254,8 +267,9 @@ TEST_F(WhileYouWereAwayTest, ASpanOfMovesWithTinyLevelTimesEndsWithinAResume) {
     Seconds().Value = kTwoHours;
     const auto levels = gains.CalculateMoveLevelsWhileAway(1.0f);
     ASSERT_EQ(levels->size(), 1u);
-    EXPECT_GT(levels->at(move), 0);
-    EXPECT_LE(levels->at(move), 1'000'000);
+    EXPECT_EQ(levels->front().first, move);
+    EXPECT_GT(levels->front().second, 0);
+    EXPECT_LE(levels->front().second, 1'000'000);
 }
 
 TEST(WywaConfigCheck, FlagsAFactorThatPaysNoGoldOrTooMuch) {
