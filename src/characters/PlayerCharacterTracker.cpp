@@ -438,17 +438,7 @@ void PlayerCharacterTracker::Update() {
 }
 
 void PlayerCharacterTracker::OnPartyMemberEarnGold(int amount) {
-    const std::shared_ptr<PlayerCharacter> active = Active();
-    if (!active || amount <= 0) {
-        return;
-    }
-    active->goldEarned.SetValue(active->goldEarned.Value() + BigInteger(amount));
-    if (SE_GoldEarnedUpdated) {
-        SE_GoldEarnedUpdated->Raise();
-    }
-    if (SE_GoldBalanceUpdated) {
-        SE_GoldBalanceUpdated->Raise();
-    }
+    Wywa.OnPartyMemberEarnGold(amount);
 }
 
 // ---------------------------------------------------------------------------

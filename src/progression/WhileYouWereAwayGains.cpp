@@ -28,6 +28,7 @@ void WhileYouWereAwayGains::Bind(engine::AssetBinder& b) {
     b.Field("ManaAchieveTime", ManaAchieveTime);
     b.Field("StaminaAchieveTime", StaminaAchieveTime);
     b.Field("SE_RequestIncrementMetricCatBigInt", SE_RequestIncrementMetricCatBigInt);
+    b.Field("SE_RequestIncrementMetricCategory", SE_RequestIncrementMetricCategory);
     b.Field("SE_GoldBalanceUpdated", SE_GoldBalanceUpdated);
     b.Field("SE_GoldEarnedUpdated", SE_GoldEarnedUpdated);
     b.Field("ResourceUpdatedGameEvent", ResourceUpdatedGameEvent);
@@ -207,6 +208,25 @@ void WhileYouWereAwayGains::CreditWywaProduct(const WYWAProduct& product) {
     }
     if (SE_AddProductSuccess) {
         SE_AddProductSuccess->Raise(true);
+    }
+}
+
+void WhileYouWereAwayGains::OnPartyMemberEarnGold(int amount) {
+    const std::shared_ptr<PlayerCharacter> active =
+        SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value : nullptr;
+    // A negative amount would take gold that was earned.
+    if (!active || amount <= 0) {
+        return;
+    }
+    active->goldEarned.SetValue(active->goldEarned.Value() + BigInteger(amount));
+    if (SE_RequestIncrementMetricCategory) {
+        SE_RequestIncrementMetricCategory->Raise(MetricCategory::GoldEarned, amount);
+    }
+    if (SE_GoldEarnedUpdated) {
+        SE_GoldEarnedUpdated->Raise();
+    }
+    if (SE_GoldBalanceUpdated) {
+        SE_GoldBalanceUpdated->Raise();
     }
 }
 

@@ -14,6 +14,8 @@
 //   the parts of an award for the capped seconds.
 // - AwardWyWaProduct(product): credits gold, stamina, mana and move levels.
 // - CheckConfig(config): the problems of a configuration, logged.
+// - OnPartyMemberEarnGold(amount): idle gold of the other members while
+//   playing, to the active character and the gold history metric.
 //
 // Guarantees: a non-positive or non-finite time per resource point gains
 // nothing; a factor of 0 or less pays no gold; a resource never passes its
@@ -64,6 +66,7 @@ public:
     FloatVariable* ManaAchieveTime = nullptr;
     FloatVariable* StaminaAchieveTime = nullptr;
     GameEventOfMetricCategoryAndBigInt* SE_RequestIncrementMetricCatBigInt = nullptr;
+    GameEventOfMetricCategoryAndInt* SE_RequestIncrementMetricCategory = nullptr;
     GameEvent* SE_GoldBalanceUpdated = nullptr;
     GameEvent* SE_GoldEarnedUpdated = nullptr;
     GameEventResource* ResourceUpdatedGameEvent = nullptr;
@@ -95,6 +98,7 @@ public:
                                             const FloatVariable* achieve1Time, float slowFactor) const;
     std::shared_ptr<MoveLevelMap> CalculateMoveLevelsWhileAway(float speedFactor) const;
     void AwardWyWaProduct(const std::shared_ptr<WYWAProduct>& product);
+    void OnPartyMemberEarnGold(int amount);
 
     static bool HoldsNothing(const WYWAProduct& product);
     // Gold, stamina and mana up to their caps, and move levels, to the active character.

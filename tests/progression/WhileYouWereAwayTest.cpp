@@ -3,6 +3,7 @@
 #include "loot/records/DropTable.h"
 #include "loot/records/RewardDrop.h"
 #include "platform/engine/Log.h"
+#include "progress/records/MetricCategory.h"
 #include "progression/ResourceInfoVariable.h"
 #include "progression/WhileYouWereAwayGains.h"
 #include "questing/records/WYWAProduct.h"
@@ -270,6 +271,18 @@ TEST_F(WhileYouWereAwayTest, ASpanOfMovesWithTinyLevelTimesEndsWithinAResume) {
     EXPECT_EQ(levels->front().first, move);
     EXPECT_GT(levels->front().second, 0);
     EXPECT_LE(levels->front().second, 1'000'000);
+}
+
+TEST_F(WhileYouWereAwayTest, IdleGoldWhilePlayingCountsForTheHistoryMetric) {
+    Recorder<MetricCategory, int> metric(
+        Asset<GameEventOfMetricCategoryAndInt>("SE_RequestIncrementMetricCategory"));
+    Recorder<> balance(Asset<GameEvent>("SE_GoldBalanceUpdated"));
+    gains.OnPartyMemberEarnGold(12);
+    gains.OnPartyMemberEarnGold(-5);
+    EXPECT_EQ(character->goldEarned.Value(), BigInteger(12));
+    ASSERT_EQ(metric.raises.size(), 1u);
+    EXPECT_EQ(metric.raises[0], std::make_tuple(MetricCategory::GoldEarned, 12));
+    EXPECT_EQ(balance.raises.size(), 1u);
 }
 
 TEST(WywaConfigCheck, FlagsAFactorThatPaysNoGoldOrTooMuch) {
