@@ -114,7 +114,7 @@ struct PlayerCharacterTracker::Rows {
         add(&t.SellItemGameEvent,
             [&t](const std::shared_ptr<InstancedItem>& item) { t.Sales.OnSellItem(item); });
         add(&t.RedeemDropGameEvent, [&t](const auto& drop) { t.Redemption.OnRedeemDrop(drop); });
-        add(&t.MoveLeveledGameEvent, unhandled("MoveLeveledGameEvent"));
+        add(&t.MoveLeveledGameEvent, [&t] { t.OnMoveLeveled(); });
         add(&t.SE_DebugResetGameEvent, [&t] { t.OnDebugResetGame(); });
         add(&t.SE_DebugClearCacheGameEvent, [&t] { t.OnClearCachedDataRequested(); });
         add(&t.SE_ChooseQuestBranchGameEvent,
@@ -183,6 +183,11 @@ void PlayerCharacterTracker::Bind(engine::AssetBinder& b) {
     Potions.Bind(b);
     Upgrades.Bind(b);
     Redemption.Bind(b);
+    Wywa.Bind(b);
+    // The award is credited as every other product is.
+    Wywa.OnAddProductToCharacter = [this](const std::shared_ptr<WYWAProduct>& product) {
+        Purchases.OnAddProductToCharacter(product);
+    };
     b.Field("CurrentDataSource", CurrentDataSource);
     b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
     b.Field("SO_NewInactiveCharacter", SO_NewInactiveCharacter);
@@ -426,9 +431,14 @@ float PlayerCharacterTracker::ResourceSpeedFactor(ResourceType type) const {
     return fromParty * Upgrades.GetResourceBuffFromUpgrades(type) * Potions.GetResourceBuffFromPotions(type);
 }
 
+float PlayerCharacterTracker::SecondsPerResourcePoint(ResourceType type) const {
+    const FloatVariable* speedMod = type == ResourceType::Mana ? ManaSpeedMod : StaminaSpeedMod;
+    const float mod = speedMod ? speedMod->Value : 0.0f;
+    return 100.0f / (mod + 100.0f) * ResourceSpeedFactor(type);
+}
+
 void PlayerCharacterTracker::Regenerate(const ResourceInfoVariable* resource, float& accum,
-                                        FloatVariable* speedMod, FloatVariable* achieveTime,
-                                        ResourceType type, float dt) {
+                                        FloatVariable* achieveTime, ResourceType type, float dt) {
     ResourceInfo* info = resource ? resource->Value.get() : nullptr;
     if (!info || !info->unlocked || info->earned >= resource->ComputedMax()) {
         return;
@@ -436,6 +446,7 @@ void PlayerCharacterTracker::Regenerate(const ResourceInfoVariable* resource, fl
     accum += dt;
     const float mod = speedMod ? speedMod->Value : 0.0f;
     const float secondsPerPoint = SpeedModifierShare(mod) * ResourceSpeedFactor(type);
+    const float secondsPerPoint = SecondsPerResourcePoint(type);
     if (achieveTime) {
         achieveTime->Value = secondsPerPoint;
     }
@@ -453,9 +464,8 @@ void PlayerCharacterTracker::Update() {
         return;
     }
     const float dt = GetEngine().GetTime().deltaTime();
-    Regenerate(SO_ResourceInfo_Mana, manaAccumTime, ManaSpeedMod, ManaAchieveTime, ResourceType::Mana, dt);
-    Regenerate(SO_ResourceInfo_Stanima, staminaAccumTime, StaminaSpeedMod, StaminaAchieveTime,
-               ResourceType::Stamina, dt);
+    Regenerate(SO_ResourceInfo_Mana, manaAccumTime, ManaAchieveTime, ResourceType::Mana, dt);
+    Regenerate(SO_ResourceInfo_Stanima, staminaAccumTime, StaminaAchieveTime, ResourceType::Stamina, dt);
     if (GoldPerInterval >= 1) {
         goldGenerateTime += dt;
         if (goldGenerateTime >= GoldIntervalSecs) {
@@ -468,17 +478,7 @@ void PlayerCharacterTracker::Update() {
 }
 
 void PlayerCharacterTracker::OnPartyMemberEarnGold(int amount) {
-    const std::shared_ptr<PlayerCharacter> active = Active();
-    if (!active || amount <= 0) {
-        return;
-    }
-    active->goldEarned.SetValue(active->goldEarned.Value() + BigInteger(amount));
-    if (SE_GoldEarnedUpdated) {
-        SE_GoldEarnedUpdated->Raise();
-    }
-    if (SE_GoldBalanceUpdated) {
-        SE_GoldBalanceUpdated->Raise();
-    }
+    Wywa.OnPartyMemberEarnGold(amount);
 }
 
 // ---------------------------------------------------------------------------

@@ -41,6 +41,7 @@
 #include "progression/PrestigeMath.h"
 #include "progression/ResourceAllocationHandlers.h"
 #include "progression/ResourceInfoVariable.h"
+#include "progression/WhileYouWereAwayGains.h"
 
 #include <functional>
 #include <memory>
@@ -54,6 +55,7 @@ class FirebasePlayerDataVariable;
 class IDataSource;
 class IModalView;
 class QuestDifficulty;
+struct WYWAProduct;
 struct BaseStat;
 struct CharacterParty;
 struct PlayerCharacter;
@@ -140,6 +142,8 @@ public:
     ForgeHandlers Forge;
     // The redemption part: collecting, redeeming and selling rewards.
     RewardRedemption Redemption;
+    // The away gains.
+    WhileYouWereAwayGains Wywa;
 
     // Own state.
     std::int32_t GoldPerInterval = 0;
@@ -160,6 +164,8 @@ public:
     std::function<IModalView*()> GDPRModalPrefab;
     std::function<IModalView*()> PostPrestigeModalPrefab;
     std::function<IModalView*()> FTUEWelcomeModal;
+    // The away modal, given the award and the uncapped seconds away.
+    std::function<IModalView*(std::shared_ptr<WYWAProduct>, std::int32_t)> WYWAModalPrefab;
 
     // Shared variables.
     vr::CurrentDataSource* CurrentDataSource = nullptr;
@@ -388,6 +394,9 @@ public:
     void OnResourceAllocAmountUpdated(ResourceAmountType amount);
     void OnNumericalResourceAllocAmountUpdated(NumericalResourceAmountType amount);
     void OnRequestResourceReallocate(ResourceType resource);
+    void OnMoveLeveled();
+    // Seconds the active character needs for one point of the resource.
+    float SecondsPerResourcePoint(ResourceType type) const;
 
     // Level-up.
     void OnPrestigeRequested();
@@ -420,11 +429,12 @@ private:
     struct Rows;
     friend struct Rows;
 
-    void Regenerate(const ResourceInfoVariable* resource, float& accum, FloatVariable* speedMod,
-                    FloatVariable* achieveTime, ResourceType type, float dt);
+    void Regenerate(const ResourceInfoVariable* resource, float& accum, FloatVariable* achieveTime,
+                    ResourceType type, float dt);
     float ResourceSpeedFactor(ResourceType type) const;
     engine::Routine RetryCoreDataLoad();
     engine::Routine ShowWelcomePopup();
+    engine::Routine DelayWYWAModal(std::shared_ptr<WYWAProduct> product, std::int32_t seconds);
     void SaveSettings();
     void SaveCharacter(const std::shared_ptr<PlayerCharacter>& pc);
     void ClearRewardHistory();

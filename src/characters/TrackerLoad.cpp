@@ -367,15 +367,6 @@ engine::Task<void> PlayerCharacterTracker::UpdateGameFromPlayerCharacter() {
     raise(SE_PrestigePointBalanceUpdated);
 }
 
-engine::Task<void> PlayerCharacterTracker::CalculateWhileYouWereAwayRewards(bool) {
-    // The away gains are not in this build; once the characters are loaded
-    // the seconds are consumed, so a later build never pays them twice.
-    if (activePlayerInitialized && SO_WhileYouWereAwaySeconds) {
-        SO_WhileYouWereAwaySeconds->Value = 0;
-    }
-    co_return;
-}
-
 // The active character's mana and stamina records and moves, published to
 // every listener; the load and the level-up both end with this.
 void PlayerCharacterTracker::PublishActiveResourcesAndMoves(const std::shared_ptr<PlayerCharacter>& active) {

@@ -8,6 +8,7 @@
 #include "app/modals/IModalView.h"
 #include "characters/records/CharacterKeys.h"
 #include "characters/records/CharacterParty.h"
+#include "data/catalogue/records/VersionConfig.h"
 #include "characters/records/PlayerCharacter.h"
 #include "common/AnalyticsManager.h"
 #include "common/BlankText.h"
@@ -111,6 +112,9 @@ void PlayerCharacterTracker::CheckCatalogue() {
                     [](const auto* t) { return t && t->TimescaleSetting == DebugTimescales::Normal; });
     if (!normal) {
         Debug::LogError("No Normal game speed is offered; the game runs at the stored speed");
+    }
+    if (SO_VersionConfig && SO_VersionConfig->Value) {
+        WhileYouWereAwayGains::CheckConfig(SO_VersionConfig->Value->WywaConfig);
     }
     if (SO_VersionConfig && SO_VersionConfig->Value) {
         const std::int32_t most = SO_VersionConfig->Value->PartyConfig.BaseMaxCharacters;

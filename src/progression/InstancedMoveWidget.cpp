@@ -15,6 +15,8 @@
 #include "platform/engine/Time.h"
 #include "progress/records/MetricCategory.h"
 #include "progression/ResourceInfoVariable.h"
+#include "progression/records/ProgressionProducts.h"
+#include "store/records/Products.h"
 
 #include <algorithm>
 #include <string>
@@ -52,6 +54,11 @@ void InstancedMoveWidget::Bind(engine::AssetBinder& b) {
     b.Field("SE_CombatModeUpdated", SE_CombatModeUpdated);
     b.Field("SE_RequestPlayButtonTap", SE_RequestPlayButtonTap);
     b.Field("SE_AddMessageForNotification", SE_AddMessageForNotification);
+    b.Field("SO_GoldEarned", SO_GoldEarned);
+    b.Field("SO_GoldSpent", SO_GoldSpent);
+    b.Field("SE_PurchaseRequest", SE_PurchaseRequest);
+    b.Field("SE_PurchaseRequestSuccess", SE_PurchaseRequestSuccess);
+    b.Field("SE_RequestRemoveMessageByCategorizer", SE_RequestRemoveMessageByCategorizer);
 }
 
 void InstancedMoveWidget::OnEnable() {
@@ -59,13 +66,19 @@ void InstancedMoveWidget::OnEnable() {
     RequestResetMovesEvent.AddListener<&InstancedMoveWidget::Reset>(this);
     MoveLoadedGameEvent->RegisterListener(moveLoaded_.Get(MoveLoadedGameEvent, MoveLoadedEvent));
     SE_RequestResetMoves->RegisterListener(resetMoves_.Get(SE_RequestResetMoves, RequestResetMovesEvent));
+    PurchaseRequestSuccessEvent.AddListener<&InstancedMoveWidget::OnPurchaseComplete>(this);
+    SE_PurchaseRequestSuccess->RegisterListener(
+        purchaseAnswered_.Get(SE_PurchaseRequestSuccess, PurchaseRequestSuccessEvent));
 }
 
 void InstancedMoveWidget::OnDisable() {
     MoveLoadedGameEvent->UnregisterListener(moveLoaded_.Get(MoveLoadedGameEvent, MoveLoadedEvent));
     SE_RequestResetMoves->UnregisterListener(resetMoves_.Get(SE_RequestResetMoves, RequestResetMovesEvent));
+    SE_PurchaseRequestSuccess->UnregisterListener(
+        purchaseAnswered_.Get(SE_PurchaseRequestSuccess, PurchaseRequestSuccessEvent));
     MoveLoadedEvent.RemoveListener<&InstancedMoveWidget::OnMoveLoaded>(this);
     RequestResetMovesEvent.RemoveListener<&InstancedMoveWidget::Reset>(this);
+    PurchaseRequestSuccessEvent.RemoveListener<&InstancedMoveWidget::OnPurchaseComplete>(this);
 }
 
 void InstancedMoveWidget::Update() {
@@ -161,6 +174,76 @@ bool InstancedMoveWidget::CanPurchaseMove() {
         SE_AddMessageForNotification->Raise(notice);
     }
     return true;
+}
+
+BigInteger InstancedMoveWidget::GoldBalance() const {
+    const auto read = [](const QMBigIntegerVariable* v) {
+        return v && v->Value ? v->Value->Value() : BigInteger(0);
+    };
+    const BigInteger balance = read(SO_GoldEarned) - read(SO_GoldSpent);
+    return balance < BigInteger(0) ? BigInteger(0) : balance;
+}
+
+void InstancedMoveWidget::OpenInsufficientFundsModal() {
+    if (!instancedMove || !instancedMove->BaseAbility || !OpenInsufficientFunds) {
+        return;
+    }
+    BigInteger shortfall = GoldBalance() - BigInteger(instancedMove->BaseAbility->GoldCost);
+    if (shortfall < BigInteger(0)) {
+        shortfall = -shortfall;
+    }
+    OpenInsufficientFunds(shortfall, PurchaseCurrency::Gold);
+}
+
+void InstancedMoveWidget::OnPurchaseWithGold() {
+    if (SE_RequestPlayButtonTap) {
+        SE_RequestPlayButtonTap->Raise();
+    }
+    if (!instancedMove || !instancedMove->BaseAbility) {
+        return;
+    }
+    const std::int32_t cost = instancedMove->BaseAbility->GoldCost;
+    if (GoldBalance() >= BigInteger(cost) && CanPurchaseMove()) {
+        auto purchase = std::make_shared<Purchase>();
+        purchase->Currency = PurchaseCurrency::Gold;
+        purchase->LongAmount = cost;
+        purchase->Product = std::make_shared<AbilityMoveProduct>();
+        currentPurchase = purchase;
+        if (SE_PurchaseRequest) {
+            SE_PurchaseRequest->Raise(purchase);
+        }
+        return;
+    }
+    OpenInsufficientFundsModal();
+}
+
+void InstancedMoveWidget::OnPurchaseComplete(std::shared_ptr<Purchase> purchase) {
+    if (!purchase || purchase != currentPurchase || !instancedMove) {
+        return;
+    }
+    currentPurchase.reset();
+    if (!purchase->PurchaseSuccess) {
+        OpenInsufficientFundsModal();
+        return;
+    }
+    const std::vector<AnalyticsParameter> parameters{
+        {std::string(cloud::ParameterNames::Index), instancedMove->MoveIndex},
+        {std::string(cloud::ParameterNames::ItemId), instancedMove->MoveId},
+    };
+    AnalyticsManager::LogEvent(
+        "MovePurchased", parameters,
+        AnalyticsManager::Providers{AnalyticsProvider::Firebase, AnalyticsProvider::Cue});
+    instancedMove->IsUnlocked = true;
+    instancedMove->IsPurchased = true;
+    ShowUnlocked();
+    if (SE_RequestRemoveMessageByCategorizer) {
+        auto notice = std::make_shared<MessageCategorizer>();
+        notice->Category = MessageCategory::Notification;
+        notice->SubCategory = MessageSubCategory::Move;
+        notice->Trigger = MessageTrigger::Available;
+        SE_RequestRemoveMessageByCategorizer->Raise(notice);
+    }
+    UnlockResource();
 }
 
 void InstancedMoveWidget::RaiseLevelGained() {

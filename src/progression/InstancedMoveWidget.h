@@ -8,9 +8,9 @@
 //
 // Public interface: MoveIndex (set on the row), OnMoveLoaded (heard on
 // MoveLoadedGameEvent), Reset (heard on SE_RequestResetMoves),
-// OnAddResourceClicked (the add button), GetIsUnlockled, CanPurchaseMove, Tick
-// (the frame's scaled delta; Update calls it). Buying with gold comes with the
-// purchase handling.
+// OnAddResourceClicked (the add button), GetIsUnlockled, CanPurchaseMove,
+// OnPurchaseWithGold (the purchase button), OnPurchaseComplete (heard on
+// SE_PurchaseRequestSuccess), Tick (the frame's scaled delta; Update calls it).
 //
 // Guarantees: a move gains at most one level per frame and the surplus time
 // of that frame is dropped; nothing levels without a loaded move, an active
@@ -22,17 +22,21 @@
 #include "framework/TypedEvents.h"
 #include "framework/Variables.h"
 #include "platform/engine/Component.h"
+#include "store/records/PurchaseCurrency.h"
 
+#include <functional>
 #include <memory>
 
 namespace vr {
 
+class BigInteger;
 class SelectedResourceEnum;
 struct InstancedEventDungeon;
 class VersionConfigVariable;
 struct BaseStat;
 struct InstancedMove;
 struct PlayerCharacter;
+struct Purchase;
 
 class InstancedMoveWidget : public engine::Component {
 public:
@@ -58,9 +62,18 @@ public:
     GameEvent* SE_CombatModeUpdated = nullptr;
     GameEvent* SE_RequestPlayButtonTap = nullptr;
     GameEventOfMessageCategorizer* SE_AddMessageForNotification = nullptr;
+    QMBigIntegerVariable* SO_GoldEarned = nullptr;
+    QMBigIntegerVariable* SO_GoldSpent = nullptr;
+    GameEventPurchase* SE_PurchaseRequest = nullptr;
+    GameEventPurchase* SE_PurchaseRequestSuccess = nullptr;
+    GameEventOfMessageCategorizer* SE_RequestRemoveMessageByCategorizer = nullptr;
+    // Opens the insufficient-funds modal with the shortfall; the moves screen sets it.
+    std::function<void(const BigInteger& amountNeeded, PurchaseCurrency currencyNeeded)>
+        OpenInsufficientFunds;
 
     CueEventOfIntAndInstancedMove MoveLoadedEvent;
     CueEvent RequestResetMovesEvent;
+    CueEventOfPurchase PurchaseRequestSuccessEvent;
 
     void Bind(engine::AssetBinder& binder) override;
     std::string TypeName() const override { return "InstancedMoveWidget"; }
@@ -74,6 +87,8 @@ public:
     // reached posts the move-available notice on each call. A required move
     // the character lacks keeps the move from being bought.
     bool CanPurchaseMove();
+    void OnPurchaseWithGold();
+    void OnPurchaseComplete(std::shared_ptr<Purchase> purchase);
     void Tick(float deltaTime);
 
     const std::shared_ptr<InstancedMove>& Move() const { return instancedMove; }
@@ -81,6 +96,9 @@ public:
     float AccumulatedTime() const { return accumulatedTime; }
     // The move's resource balance (earned - spent), 0 without a move.
     std::int32_t ResourceBalance() const;
+    // Gold earned minus gold spent, 0 when negative.
+    BigInteger GoldBalance() const;
+    const std::shared_ptr<Purchase>& CurrentPurchase() const { return currentPurchase; }
 
 protected:
     void OnEnable() override;
@@ -92,17 +110,21 @@ protected:
     virtual void ShowProgress(float /*fraction*/) {}
     virtual void ShowAllocated() {}
     virtual void ShowPurchaseButton() {}
+    virtual void ShowUnlocked() {}
 
 private:
     const BaseStat* CurrentDexStat() const;
     void RaiseLevelGained();
+    void OpenInsufficientFundsModal();
 
     std::shared_ptr<InstancedMove> instancedMove;
     bool instanceMoveLoaded = false;
     float accumulatedTime = 0.0f;
     bool purchaseButtonInitialized = false;
+    std::shared_ptr<Purchase> currentPurchase;
     LazyListener<GameEventIntAndInstancedMoveListener> moveLoaded_;
     LazyListener<GameEventListener> resetMoves_;
+    LazyListener<GameEventPurchaseListener> purchaseAnswered_;
 };
 
 }  // namespace vr

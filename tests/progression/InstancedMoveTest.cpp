@@ -86,6 +86,32 @@ TEST(InstancedMove, ASpanWithTinyLevelTimesEnds) {
     EXPECT_LE(levels, 1'000'000);
 }
 
+struct SpanCase {
+    std::int32_t baseSecs;
+    std::int32_t allocated;
+    std::int32_t seconds;
+    std::int64_t expected;
+};
+
+class LevelsInSpanTest : public ::testing::TestWithParam<SpanCase> {};
+
+TEST_P(LevelsInSpanTest, CountsDownTheSpanAndEndsForShortLevels) {
+    const SpanCase c = GetParam();
+    EXPECT_EQ(Move(c.baseSecs, 1, c.allocated).ComputeLevelsInSeconds(0, 0.0f, c.seconds), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LevelsInSpanTest,
+    ::testing::Values(
+        // 0.6 s a level: every step takes a whole second off, as the rounding always did.
+        SpanCase{3, 5, 10, 9},
+        // 0.5 s a level: 3.5 rounds back to 4, so that step takes its exact half second.
+        SpanCase{1, 2, 4, 5},
+        // 0.25 s a level: exact quarters until the rounding takes off the rest of a second.
+        SpanCase{1, 4, 10, 24},
+        // Two hours at 0.1 s a level end with a count in proportion, not at the cap.
+        SpanCase{1, 10, 7200, 39599}));
+
 TEST(InstancedMove, IncrementLevelRaisesTheHighestOnlyWhenPassed) {
     InstancedMove move = Move(10, 3, 1);
     move.HighestLevel = 7;

@@ -7,6 +7,7 @@
 #include "progression/ResourceAllocationHandlers.h"
 #include "progression/ResourceInfoVariable.h"
 #include "progression/StatTables.h"
+#include "store/records/Products.h"
 
 #include <gtest/gtest.h>
 
@@ -315,6 +316,87 @@ TEST_F(MoveRowTest, AChainedMoveBecomesPurchasableOnceItsPrerequisiteLevelIsReac
     EXPECT_EQ(notice->DisplayReferenceId, "Second");
     character->moves[1]->IsPurchased = true;
     EXPECT_FALSE(row.CanPurchaseMove());
+}
+
+class MovePurchaseTest : public MoveRowTest {
+protected:
+    MovePurchaseTest() {
+        auto first = MoveDefinition("First", 10, ResourceType::Stamina);
+        auto bought = MoveDefinition("Bought", 20);
+        bought->GoldCost = 300;
+        charClass->Moves = {first, bought};
+        character->moves.clear();
+        loader.LoadCharacterMoves();
+        bought_ = character->moves[1];
+        row.MoveIndex = 1;
+        Asset<GameEventIntAndInstancedMove>("MoveLoadedGameEvent").Raise(1, bought_);
+        Gold("SO_GoldEarned", 1000);
+        Gold("SO_GoldSpent", 800);
+        row.OpenInsufficientFunds = [this](const BigInteger& amount, PurchaseCurrency currency) {
+            shortfalls.push_back(amount);
+            EXPECT_EQ(currency, PurchaseCurrency::Gold);
+        };
+    }
+
+    void Gold(const std::string& name, int amount) {
+        Asset<QMBigIntegerVariable>(name).Value = std::make_shared<QMBigInteger>(BigInteger(amount));
+    }
+
+    std::shared_ptr<InstancedMove> bought_;
+    std::vector<BigInteger> shortfalls;
+};
+
+TEST_F(MovePurchaseTest, ShortOfGoldOpensTheShortfallAndAsksForNoPurchase) {
+    Recorder<std::shared_ptr<Purchase>> requests(Asset<GameEventPurchase>("SE_PurchaseRequest"));
+    row.OnPurchaseWithGold();
+    EXPECT_TRUE(requests.raises.empty());
+    EXPECT_EQ(shortfalls, std::vector<BigInteger>{BigInteger(100)});
+    Gold("SO_GoldSpent", 2000);  // more spent than earned reads as no gold at all
+    EXPECT_EQ(row.GoldBalance(), BigInteger(0));
+    row.OnPurchaseWithGold();
+    EXPECT_EQ(shortfalls.back(), BigInteger(300));
+}
+
+TEST_F(MovePurchaseTest, APaidPurchaseUnlocksTheMoveAndItsResourceAndWithdrawsTheNotice) {
+    Gold("SO_GoldSpent", 0);
+    character->ManaInfo.unlocked = false;
+    Recorder<std::shared_ptr<Purchase>> requests(Asset<GameEventPurchase>("SE_PurchaseRequest"));
+    Recorder<std::shared_ptr<MessageCategorizer>> withdrawn(
+        Asset<GameEventOfMessageCategorizer>("SE_RequestRemoveMessageByCategorizer"));
+    row.OnPurchaseWithGold();
+    ASSERT_EQ(requests.raises.size(), 1u);
+    const std::shared_ptr<Purchase> purchase = std::get<0>(requests.raises[0]);
+    EXPECT_EQ(purchase->Currency, PurchaseCurrency::Gold);
+    EXPECT_EQ(purchase->LongAmount, 300);
+    ASSERT_TRUE(purchase->Product);
+    EXPECT_EQ(purchase->Product->VaultreachProductType(), VaultreachProductTypes::Unlock);
+
+    // Another row's answer is not this row's.
+    auto other = std::make_shared<Purchase>(*purchase);
+    other->PurchaseSuccess = true;
+    Asset<GameEventPurchase>("SE_PurchaseRequestSuccess").Raise(other);
+    EXPECT_FALSE(bought_->IsUnlocked);
+
+    purchase->PurchaseSuccess = true;
+    Asset<GameEventPurchase>("SE_PurchaseRequestSuccess").Raise(purchase);
+    EXPECT_TRUE(bought_->IsUnlocked);
+    EXPECT_TRUE(bought_->IsPurchased);
+    EXPECT_TRUE(character->ManaInfo.unlocked);
+    ASSERT_EQ(withdrawn.raises.size(), 1u);
+    EXPECT_EQ(std::get<0>(withdrawn.raises[0])->SubCategory, MessageSubCategory::Move);
+    EXPECT_TRUE(shortfalls.empty());
+}
+
+TEST_F(MovePurchaseTest, ARefusedPurchaseLeavesTheMoveLockedAndOpensTheShortfall) {
+    Recorder<std::shared_ptr<Purchase>> requests(Asset<GameEventPurchase>("SE_PurchaseRequest"));
+    Gold("SO_GoldSpent", 0);
+    row.OnPurchaseWithGold();
+    ASSERT_EQ(requests.raises.size(), 1u);
+    Gold("SO_GoldSpent", 900);  // spent elsewhere before the payment
+    Asset<GameEventPurchase>("SE_PurchaseRequestSuccess").Raise(std::get<0>(requests.raises[0]));
+    EXPECT_FALSE(bought_->IsUnlocked);
+    EXPECT_FALSE(bought_->IsPurchased);
+    EXPECT_EQ(shortfalls, std::vector<BigInteger>{BigInteger(200)});
 }
 
 TEST(StatTables, EveryStatHasItsColourIconAndTerm) {

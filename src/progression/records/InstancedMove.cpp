@@ -11,7 +11,7 @@ namespace vr {
 namespace {
 
 // A span that would grant more levels than this is taken as this many: with
-// a tiny time per level and no pace the count would never end.
+// a tiny time per level and no pace the count would take too long.
 constexpr std::int64_t kMaxLevelsPerSpan = 1'000'000;
 
 }  // namespace
@@ -49,23 +49,28 @@ std::int64_t InstancedMove::ComputeLevelsInSeconds(std::int64_t dexterity, float
     if (!IsUnlocked || ResourceAllocated <= 0 || seconds <= 0 || !BaseAbility) {
         return 0;
     }
+    // The span is counted down in whole seconds while that shrinks it; a level
+    // shorter than half a second would round back to the same count for ever,
+    // so such a step takes its exact time off instead.
+    double remaining = seconds;
     std::int64_t levels = 0;
     std::int64_t level = CurrentLevel;
-    while (levels < kMaxLevelsPerSpan) {
+    for (std::int64_t step = 0; step < kMaxLevelsPerSpan; ++step) {
         const float t = SecsToLevelAt(level, dexterity, pace);
         if (!(t > 0.0f) || !std::isfinite(t)) {
             Debug::LogWarningFormat("Move {0} has no positive time per level; no away levels counted",
                                     MoveId);
             return levels;
         }
-        seconds = RoundHalfEvenToInt32(static_cast<double>(static_cast<float>(seconds) - t));
-        if (seconds <= 0) {
+        const double rounded = RoundHalfEven(static_cast<double>(static_cast<float>(remaining) - t));
+        remaining = rounded < remaining ? rounded : remaining - static_cast<double>(t);
+        if (remaining <= 0.0) {
             return levels;
         }
         ++levels;
         level = SaturatingAdd64(level, 1);
     }
-    Debug::LogWarningFormat("Move {0} gained the most away levels counted in one span", MoveId);
+    Debug::LogWarningFormat("Move {0} reached the most away levels counted in one span", MoveId);
     return levels;
 }
 

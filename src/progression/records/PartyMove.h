@@ -1,10 +1,15 @@
 #pragma once
 
+#include "common/BlankText.h"
+
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace vr {
+
+struct CharacterParty;
 
 enum class PartyMoveEffectType : int {
     BossDAMInterval = 0,
@@ -16,7 +21,8 @@ enum class PartyMoveEffectType : int {
 };
 
 // A party move: open to a party whose members have levelled every required
-// move to MinMoveLevel; bosses carry one too.
+// move to MinMoveLevel; bosses carry one too. Equal by IdKey; a blank IdKey
+// equals nothing but the same object.
 struct PartyMove {
     std::string IdKey;
     std::string AssetBundleName;
@@ -28,6 +34,19 @@ struct PartyMove {
     PartyMoveEffectType EffectType = PartyMoveEffectType::BossDAMInterval;
     float Modifier = 0.0f;
     std::int32_t Interval = 0;
+
+    // Every required move is held by a member of the current party, in
+    // order, at a highest level of MinMoveLevel or more; charsQualified counts
+    // the requirements met before the first one that is not. A member move
+    // stands for a required id when it is that move or its definition names
+    // the id among its HeroMoveEqs.
+    bool IsAvailableToParty(const CharacterParty& party, int& charsQualified) const;
+    bool IsAvailableToParty(const CharacterParty& party) const;
+    // The availability test, and an available move's id kept for good in the
+    // party's acquired party moves (once).
+    bool AcquireIfAvailable(CharacterParty& party, int& charsQualified) const;
+
+    bool Equals(const PartyMove* other) const { return other == this || (other && IdKey == other->IdKey); }
 
     template <class V>
     void Fields(V& v) {
@@ -44,4 +63,22 @@ struct PartyMove {
     }
 };
 
+inline bool operator==(const PartyMove& a, const PartyMove& b) {
+    if (&a == &b) {
+        return true;
+    }
+    return !IsBlankText(a.IdKey) && !IsBlankText(b.IdKey) && a.IdKey == b.IdKey;
+}
+
+inline bool operator!=(const PartyMove& a, const PartyMove& b) {
+    return !(a == b);
+}
+
 }  // namespace vr
+
+template <>
+struct std::hash<vr::PartyMove> {
+    std::size_t operator()(const vr::PartyMove& move) const noexcept {
+        return std::hash<std::string>{}(move.IdKey);
+    }
+};

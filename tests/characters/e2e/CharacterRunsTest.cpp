@@ -10,12 +10,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace vr::test {
 namespace {
@@ -191,6 +193,54 @@ TEST_F(CharacterRunsTest, ABlankActiveIdTakesTheMostRecentCharacterAndCreatesNon
     EXPECT_NE(log.find("No character chooser"), std::string::npos);
     EXPECT_EQ(Count(log, "LaunchFTUE"), 0);
     EXPECT_FALSE(fs::exists(Character("PlayerCharacter0.json")));
+}
+
+// The seconds of every away payment a run logged, in order.
+std::vector<long long> AwaySeconds(const std::string& log) {
+    std::vector<long long> seconds;
+    static const std::regex line("Away for (-?[0-9]+) s, (-?[0-9]+) s counted");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it) {
+        seconds.push_back(std::stoll((*it)[2].str()));
+    }
+    return seconds;
+}
+
+TEST_F(CharacterRunsTest, TwoHoursAwayPayTheMoveLevelsAndStaminaIntoTheSavedCharacterOnce) {
+    Run("away-leave");
+    const nlohmann::json before = ReadJson(Character("PlayerCharacter1.json"));
+    ASSERT_LT(before["StaminaInfo"]["earned"].get<int>(), before["StaminaInfo"]["max"].get<int>());
+    ASSERT_EQ(before["moves"][0]["ResourceAllocated"], 50);
+    const long long levelBefore = before["moves"][0]["CurrentLevel"].get<long long>();
+
+    // The phone was put away two hours before the pause the game stored.
+    const fs::path prefsFile = data / "preferences.json";
+    nlohmann::json prefs = ReadJson(prefsFile);
+    const long long paused = std::stoll(prefs["APP_PAUSE_TIME"].get<std::string>());
+    ASSERT_GT(paused, 0);
+    prefs["APP_PAUSE_TIME"] = std::to_string(paused - 7200);
+    std::ofstream(prefsFile) << prefs.dump();
+
+    const std::vector<long long> paid = AwaySeconds(Run("away-return"));
+    ASSERT_FALSE(paid.empty());
+    EXPECT_GE(paid.back(), 7200);
+    EXPECT_LT(paid.back(), 7200 + 300) << "the real time between the runs is counted too";
+    const nlohmann::json after = ReadJson(Character("PlayerCharacter1.json"));
+    EXPECT_EQ(after["StaminaInfo"]["earned"], after["StaminaInfo"]["max"])
+        << "filled up to its cap, no further";
+    EXPECT_EQ(after["ManaInfo"]["earned"], before["ManaInfo"]["earned"]) << "a locked resource gains nothing";
+    const long long levelAfter = after["moves"][0]["CurrentLevel"].get<long long>();
+    // Nothing levels moves while playing in this build: every level is the away award.
+    EXPECT_GT(levelAfter, levelBefore + 100);
+    EXPECT_LT(levelAfter, levelBefore + 7200);
+    EXPECT_EQ(after["moves"][0]["HighestLevel"], levelAfter);
+    EXPECT_EQ(after["moves"][1]["CurrentLevel"], 0) << "a move without points gains nothing";
+
+    // The next start pays only the seconds since that run's pause.
+    const std::vector<long long> again = AwaySeconds(Run("away-return"));
+    ASSERT_FALSE(again.empty());
+    EXPECT_LT(*std::max_element(again.begin(), again.end()), 600);
+    EXPECT_LT(ReadJson(Character("PlayerCharacter1.json"))["moves"][0]["CurrentLevel"].get<long long>(),
+              levelAfter + 100);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
 #include "buffs/records/CharacterBoost.h"
+#include "data/catalogue/records/VersionConfig.h"
 #include "data/gateway/CurrentDataSource.h"
 #include "dungeons/records/InstancedDungeon.h"
 #include "events/records/InstancedEventDungeon.h"
@@ -162,6 +163,35 @@ TEST_F(PlayerCharacterTrackerTest, AResourceAtItsCapAccumulatesNothingAndADouble
     engine.GetTime().setTimeScale(2.0f);
     engine.RunFrames(50, 0.1f);
     EXPECT_EQ(pc->ManaInfo.earned, 20);
+}
+
+TEST_F(PlayerCharacterTrackerTest, AMoveLevelAsksForBothFactorsOfTheActiveCharacter) {
+    std::vector<std::string> asked;
+    tracker->Neighbours.UpdateCharacterAttackFactor = [&asked](const auto& pc) {
+        asked.push_back("attack " + pc->KeyId);
+    };
+    tracker->Neighbours.UpdateCharacterDefenseFactor = [&asked](const auto& pc) {
+        asked.push_back("defence " + pc->KeyId);
+    };
+    tracker->MoveLeveledGameEvent->Raise();
+    EXPECT_TRUE(asked.empty()) << "no active character, nothing to compute";
+    ActiveWithMana(0, 10);
+    tracker->MoveLeveledGameEvent->Raise();
+    EXPECT_EQ(asked, (std::vector<std::string>{"attack PlayerCharacter1", "defence PlayerCharacter1"}));
+}
+
+TEST_F(PlayerCharacterTrackerTest, AnAwayAwardBeforeAnyFrameUsesTheRegenerationRule) {
+    auto pc = ActiveWithMana(0, 1000);
+    tracker->ManaSpeedMod->Value = 100.0f;  // half a second a point
+    auto config = std::make_shared<VersionConfig>();
+    config->WywaConfig = {0.5f, 600, 3600, 28800};
+    tracker->SO_VersionConfig->Value = config;
+    party->ActivePlayerCharacterId = pc->KeyId;
+    tracker->SO_WhileYouWereAwaySeconds->Value = 100;
+    engine::Task<void> award = tracker->CalculateWhileYouWereAwayRewards(true);
+    ASSERT_TRUE(award.IsCompletedSuccessfully());
+    EXPECT_EQ(pc->ManaInfo.earned, 200);
+    EXPECT_EQ(tracker->SO_WhileYouWereAwaySeconds->Value, 0);
 }
 
 TEST_F(PlayerCharacterTrackerTest, TheTimeScaleIsClampedToItsRange) {
