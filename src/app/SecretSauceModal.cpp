@@ -12,6 +12,7 @@
 #include "gear/records/InstancedItem.h"
 #include "hunts/records/Collectible.h"
 #include "hunts/records/CollectibleReward.h"
+#include "loot/records/DropRequest.h"
 #include "loot/records/RewardHistoryItem.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Node.h"
@@ -80,6 +81,8 @@ void SecretSauceModal::Bind(engine::AssetBinder& binder) {
     binder.Field("SE_RewardRedeemRequest", SE_RewardRedeemRequest);
     binder.Field("SE_RedeemRewardsList", SE_RedeemRewardsList);
     binder.Field("SE_Debug_SetCharacterLevel", SE_Debug_SetCharacterLevel);
+    binder.Field("SO_DropTables", SO_DropTables);
+    binder.Field("SO_DropRequestGameEvent", SO_DropRequestGameEvent);
     binder.Field("SE_CurrentDebugDifficulty", SE_CurrentDebugDifficulty);
     binder.Field("SE_CurrentDebugTimescale", SE_CurrentDebugTimescale);
 }
@@ -256,6 +259,24 @@ void SecretSauceModal::OnAdd25RopesButtonSelected() {
         list->push_back(CollectibleRewardItem(rope));
     }
     SE_RedeemRewardsList->Raise(list);
+}
+
+void SecretSauceModal::OnRollQuestDropButtonSelected() {
+    const auto pc = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value : nullptr;
+    if (!pc || !SO_DropTables || !SO_DropRequestGameEvent) {
+        return;
+    }
+    for (const auto& table : *SO_DropTables->Values()) {
+        if (table && table->IdKey == "DT_QuestComplete") {
+            auto request = std::make_shared<DropRequest>();
+            request->DropTable = table;
+            request->Tier = pc->CurrentLevel;
+            request->DropQuantity = 3;
+            request->SourceInfo = RewardSource(DropSource::Quest, "");
+            SO_DropRequestGameEvent->Raise(request);
+            return;
+        }
+    }
 }
 
 void SecretSauceModal::OnSetCharLevel7ButtonSelected() {

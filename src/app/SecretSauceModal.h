@@ -9,6 +9,7 @@
 
 #include "app/modals/ModalView.h"
 #include "framework/GameEventAliases.h"
+#include "framework/TypedEvents.h"
 #include "framework/Variables.h"
 #include "platform/services/DeveloperPanelSettings.h"
 
@@ -28,6 +29,7 @@ struct VersionConfig;
 struct CollectibleSet;
 struct Collectible;
 struct RewardHistoryItem;
+struct DropTable;
 
 namespace ui {
 class Button;
@@ -86,6 +88,9 @@ public:
     GameEventOfRewardHistoryItem* SE_RewardRedeemRequest = nullptr;
     GameEventOfRewardHistoryItemList* SE_RedeemRewardsList = nullptr;
     GameEventInt* SE_Debug_SetCharacterLevel = nullptr;
+    // Rolls a quest drop on demand, so drops can be looked at without playing.
+    DistinctListTVariable<std::shared_ptr<DropTable>>* SO_DropTables = nullptr;
+    GameEventDropRequest* SO_DropRequestGameEvent = nullptr;
     GameEventDebugDifficulty* SE_CurrentDebugDifficulty = nullptr;
     GameEventDebugTimescale* SE_CurrentDebugTimescale = nullptr;
     // Where the term tables are read from again; the package's own folder.
@@ -108,6 +113,7 @@ public:
     void OnCompleteSetButtonSelected();
     void OnAdd25RopesButtonSelected();
     void OnSetCharLevel7ButtonSelected();
+    void OnRollQuestDropButtonSelected();
     void OnTestExceptionButtonSelected();
     void OnReloadLocalizedStrings();
     void OnDifficultyChanged(int newDifficulty);

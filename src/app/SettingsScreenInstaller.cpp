@@ -306,6 +306,8 @@ ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scen
                 {"Add25RopesButton", "DEV/DEV_Add25Ropes", Call<M, &M::OnAdd25RopesButtonSelected>(modal)},
                 {"SetCharLevel7Button", "DEV/DEV_CharLevel7",
                  Call<M, &M::OnSetCharLevel7ButtonSelected>(modal)},
+                {"RollQuestDropButton", "DEV/DEV_RollQuestDrop",
+                 Call<M, &M::OnRollQuestDropButtonSelected>(modal)},
                 {"TestExceptionButton", "DEV/DEV_TestException",
                  Call<M, &M::OnTestExceptionButtonSelected>(modal)},
                 {"ReloadLocStringsButton", "DEV/DEV_ReloadTexts",

@@ -89,11 +89,13 @@ struct PlayerCharacterTracker::Rows {
         add(&t.SE_RequestUpdateCurrentTimescale, [&t] { t.OnRequestUpdateCurrentTimescale(); });
         add(&t.SE_LanguageSelected, [&t](const std::string& language) { t.OnLanguageSelected(language); });
         add(&t.SE_UseConsumablePotion, unhandled("SE_UseConsumablePotion"));
-        add(&t.SE_RequestDungeonDrop, unhandled("SE_RequestDungeonDrop"));
-        add(&t.SE_EventDungeonDropRequest, unhandled("SE_EventDungeonDropRequest"));
-        add(&t.SE_RequestTowerDrop, unhandled("SE_RequestTowerDrop"));
-        add(&t.SE_RequestRedeemChestDrop, unhandled("SE_RequestRedeemChestDrop"));
-        add(&t.SE_QuestingAuthoredDropRequest, unhandled("SE_QuestingAuthoredDropRequest"));
+        add(&t.SE_RequestDungeonDrop, [&t](const auto& r) { t.Drops.OnDungeoenDropRequestReceived(r); });
+        add(&t.SE_EventDungeonDropRequest,
+            [&t](const auto& r) { t.Drops.OnEventDungeoenDropRequestReceived(r); });
+        add(&t.SE_RequestTowerDrop, [&t](const auto& r) { t.Drops.OnTowerDropRequestReceived(r); });
+        add(&t.SE_RequestRedeemChestDrop, [&t](const auto& r) { t.Drops.OnChestDropRequested(r); });
+        add(&t.SE_QuestingAuthoredDropRequest,
+            [&t](const auto& q) { t.Drops.OnAuthoredDropRequestReceived(q); });
         add(&t.SE_RewardRedeemRequest, unhandled("SE_RewardRedeemRequest"));
         add(&t.SE_RedeemPendingRewards, unhandled("SE_RedeemPendingRewards"));
         add(&t.SE_RedeemDungeonRewards, unhandled("SE_RedeemDungeonRewards"));
@@ -112,7 +114,7 @@ struct PlayerCharacterTracker::Rows {
         add(&t.SE_DebugClearCacheGameEvent, [&t] { t.OnClearCachedDataRequested(); });
         add(&t.SE_ChooseQuestBranchGameEvent,
             [&t](const std::shared_ptr<QuestBranch>& branch) { t.OnChooseQuestBranch(branch); });
-        add(&t.SO_DropRequestGameEvent, unhandled("SO_DropRequestGameEvent"));
+        add(&t.SO_DropRequestGameEvent, [&t](const auto& r) { t.Drops.OnDropRequestReceived(r); });
         add(&t.SE_AddItemToForge, unhandled("SE_AddItemToForge"));
         add(&t.SE_ForgingItemReset, unhandled("SE_ForgingItemReset"));
         add(&t.SE_FillCurrentlyForgingItem, unhandled("SE_FillCurrentlyForgingItem"));
@@ -155,6 +157,7 @@ int PlayerCharacterTracker::ListenerCount() {
 void PlayerCharacterTracker::Bind(engine::AssetBinder& b) {
     Moves.Bind(b);
     Resources.Bind(b);
+    Drops.Bind(b);
     b.Field("CurrentDataSource", CurrentDataSource);
     b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
     b.Field("SO_NewInactiveCharacter", SO_NewInactiveCharacter);

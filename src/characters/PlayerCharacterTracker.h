@@ -29,6 +29,7 @@
 #include "framework/ResponseLists.h"
 #include "framework/TypedEvents.h"
 #include "framework/Variables.h"
+#include "loot/LootDrops.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Task.h"
 #include "progression/MoveLoader.h"
@@ -106,6 +107,8 @@ public:
     MoveLoader Moves;
     // The resource part: allocation choices and reallocation.
     ResourceAllocationHandlers Resources;
+    // The drop part: the drop roll, authored questing drops, drop requests.
+    LootDrops Drops;
 
     // Own state.
     std::int32_t GoldPerInterval = 0;
@@ -335,6 +338,13 @@ public:
     void OnTowerNumberUpdated();
     // Applies the stored frame rate, screen sleep and difficulty defaults.
     void ApplyPlayerSettings();
+
+    // The drop roll and the authored questing drops (the drop part's).
+    std::shared_ptr<RewardDrop> PerformDrop(const DropTable& dropTable, std::int32_t tier,
+                                            std::int32_t quantity, const RewardSource& dropSource,
+                                            bool useSlotProbability, bool excludeFullInventory);
+    engine::Task<std::shared_ptr<InstancedQuestingRewards>> ProcessQuestingRewardDrop(
+        std::shared_ptr<QuestingAuthoredDrop> qDrop);
 
     void OnRequestCloudSave();
     void OnPartyMemberEarnGold(int amount);

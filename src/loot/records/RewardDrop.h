@@ -1,7 +1,15 @@
 #pragma once
 
+#include "loot/records/RewardHistoryItem.h"
+
+#include <memory>
+#include <vector>
+
 namespace vr {
 
-struct RewardDrop {};
+// The result of one drop roll; it waits in the current drops until redeemed.
+struct RewardDrop {
+    std::vector<std::shared_ptr<RewardHistoryItem>> Rewards;
+};
 
 }  // namespace vr
