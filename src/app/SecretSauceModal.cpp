@@ -20,6 +20,7 @@
 #include "hunts/records/Collectible.h"
 #include "hunts/records/CollectibleReward.h"
 #include "loot/records/RewardHistory.h"
+#include "loot/records/DropRequest.h"
 #include "loot/records/RewardHistoryItem.h"
 #include "loot/records/TypedRewards.h"
 #include "platform/engine/Asset.h"
@@ -93,6 +94,8 @@ void SecretSauceModal::Bind(engine::AssetBinder& binder) {
     binder.Field("SO_SlottedGear", SO_SlottedGear);
     binder.Field("SO_RewardHistory", SO_RewardHistory);
     binder.Field("SE_Debug_SetCharacterLevel", SE_Debug_SetCharacterLevel);
+    binder.Field("SO_DropTables", SO_DropTables);
+    binder.Field("SO_DropRequestGameEvent", SO_DropRequestGameEvent);
     binder.Field("SE_CurrentDebugDifficulty", SE_CurrentDebugDifficulty);
     binder.Field("SE_CurrentDebugTimescale", SE_CurrentDebugTimescale);
     binder.Field("SE_AssignLootItemGameEvent", SE_AssignLootItemGameEvent);
@@ -353,6 +356,22 @@ void SecretSauceModal::OnCollectPendingButtonSelected() {
         }
     }
     SE_CollectRewardHistoryItems->Raise(pending);
+void SecretSauceModal::OnRollQuestDropButtonSelected() {
+    const auto pc = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value : nullptr;
+    if (!pc || !SO_DropTables || !SO_DropRequestGameEvent) {
+        return;
+    }
+    for (const auto& table : *SO_DropTables->Values()) {
+        if (table && table->IdKey == "DT_QuestComplete") {
+            auto request = std::make_shared<DropRequest>();
+            request->DropTable = table;
+            request->Tier = pc->CurrentLevel;
+            request->DropQuantity = 3;
+            request->SourceInfo = RewardSource(DropSource::Quest, "");
+            SO_DropRequestGameEvent->Raise(request);
+            return;
+        }
+    }
 }
 
 void SecretSauceModal::OnSetCharLevel7ButtonSelected() {

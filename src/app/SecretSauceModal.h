@@ -31,6 +31,7 @@ struct VersionConfig;
 struct CollectibleSet;
 struct Collectible;
 struct RewardHistoryItem;
+struct DropTable;
 
 namespace ui {
 class Button;
@@ -93,6 +94,9 @@ public:
     GearLootTableLootSlotListVariable* SO_SlottedGear = nullptr;
     RewardHistoryVariable* SO_RewardHistory = nullptr;
     GameEventInt* SE_Debug_SetCharacterLevel = nullptr;
+    // Rolls a quest drop on demand, so drops can be looked at without playing.
+    DistinctListTVariable<std::shared_ptr<DropTable>>* SO_DropTables = nullptr;
+    GameEventDropRequest* SO_DropRequestGameEvent = nullptr;
     GameEventDebugDifficulty* SE_CurrentDebugDifficulty = nullptr;
     GameEventDebugTimescale* SE_CurrentDebugTimescale = nullptr;
     GameEventOfInstancedItemAndSlot* SE_AssignLootItemGameEvent = nullptr;
@@ -131,6 +135,7 @@ public:
     // Collects what fits of the reward history's pending gear and enchants.
     void OnCollectPendingButtonSelected();
     void OnSetCharLevel7ButtonSelected();
+    void OnRollQuestDropButtonSelected();
     void OnTestExceptionButtonSelected();
     // Raises what the buff screens raise once bought: the first potion of the
     // shop into the stock and drunk, the first upgrade's next stack, and the

@@ -311,6 +311,8 @@ ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scen
                  Call<M, &M::OnCollectPendingButtonSelected>(modal)},
                 {"SetCharLevel7Button", "DEV/DEV_CharLevel7",
                  Call<M, &M::OnSetCharLevel7ButtonSelected>(modal)},
+                {"RollQuestDropButton", "DEV/DEV_RollQuestDrop",
+                 Call<M, &M::OnRollQuestDropButtonSelected>(modal)},
                 {"TestExceptionButton", "DEV/DEV_TestException",
                  Call<M, &M::OnTestExceptionButtonSelected>(modal)},
                 {"TryBuffsButton", "DEV/DEV_TryBuffs", Call<M, &M::OnTryBuffsButtonSelected>(modal)},

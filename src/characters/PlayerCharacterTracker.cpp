@@ -92,11 +92,13 @@ struct PlayerCharacterTracker::Rows {
         add(&t.SE_RequestUpdateCurrentTimescale, [&t] { t.OnRequestUpdateCurrentTimescale(); });
         add(&t.SE_LanguageSelected, [&t](const std::string& language) { t.OnLanguageSelected(language); });
         add(&t.SE_UseConsumablePotion, [&t](const auto& potion) { t.Potions.OnUseConsumablePotion(potion); });
-        add(&t.SE_RequestDungeonDrop, unhandled("SE_RequestDungeonDrop"));
-        add(&t.SE_EventDungeonDropRequest, unhandled("SE_EventDungeonDropRequest"));
-        add(&t.SE_RequestTowerDrop, unhandled("SE_RequestTowerDrop"));
-        add(&t.SE_RequestRedeemChestDrop, unhandled("SE_RequestRedeemChestDrop"));
-        add(&t.SE_QuestingAuthoredDropRequest, unhandled("SE_QuestingAuthoredDropRequest"));
+        add(&t.SE_RequestDungeonDrop, [&t](const auto& r) { t.Drops.OnDungeoenDropRequestReceived(r); });
+        add(&t.SE_EventDungeonDropRequest,
+            [&t](const auto& r) { t.Drops.OnEventDungeoenDropRequestReceived(r); });
+        add(&t.SE_RequestTowerDrop, [&t](const auto& r) { t.Drops.OnTowerDropRequestReceived(r); });
+        add(&t.SE_RequestRedeemChestDrop, [&t](const auto& r) { t.Drops.OnChestDropRequested(r); });
+        add(&t.SE_QuestingAuthoredDropRequest,
+            [&t](const auto& q) { t.Drops.OnAuthoredDropRequestReceived(q); });
         add(&t.SE_RewardRedeemRequest,
             [&t](const auto& record) { t.Redemption.OnRequestRedeemReward(record); });
         add(&t.SE_RedeemPendingRewards,
@@ -119,7 +121,7 @@ struct PlayerCharacterTracker::Rows {
         add(&t.SE_DebugClearCacheGameEvent, [&t] { t.OnClearCachedDataRequested(); });
         add(&t.SE_ChooseQuestBranchGameEvent,
             [&t](const std::shared_ptr<QuestBranch>& branch) { t.OnChooseQuestBranch(branch); });
-        add(&t.SO_DropRequestGameEvent, unhandled("SO_DropRequestGameEvent"));
+        add(&t.SO_DropRequestGameEvent, [&t](const auto& r) { t.Drops.OnDropRequestReceived(r); });
         add(&t.SE_AddItemToForge,
             [&t](const std::shared_ptr<InstancedItem>& item) { t.Forge.OnAddItemToForge(item); });
         add(&t.SE_ForgingItemReset, [&t] { t.Forge.OnForgingItemReset(); });
@@ -187,6 +189,20 @@ void PlayerCharacterTracker::Bind(engine::AssetBinder& b) {
     // The award is credited as every other product is.
     Wywa.OnAddProductToCharacter = [this](const std::shared_ptr<WYWAProduct>& product) {
         Purchases.OnAddProductToCharacter(product);
+    };
+    Drops.Bind(b);
+    // A rolled drop is redeemed by the redemption part, whoever rolled it.
+    const auto redeem = [this](std::shared_ptr<RewardDrop> drop, bool updateInventories) {
+        return Redemption.RedeemDrop(std::move(drop), updateInventories);
+    };
+    Drops.RedeemDrop = redeem;
+    Wywa.RedeemDrop = redeem;
+    Wywa.PerformDrop = [this](const std::shared_ptr<DropTable>& table, std::int32_t tier,
+                              std::int32_t quantity) -> std::shared_ptr<RewardDrop> {
+        if (!table) {
+            return nullptr;
+        }
+        return PerformDrop(*table, tier, quantity, RewardSource(DropSource::WYWA, ""), false, false);
     };
     b.Field("CurrentDataSource", CurrentDataSource);
     b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);

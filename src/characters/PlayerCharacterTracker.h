@@ -34,6 +34,7 @@
 #include "framework/Variables.h"
 #include "gear/ItemSaleHandlers.h"
 #include "loot/RewardRedemption.h"
+#include "loot/LootDrops.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Task.h"
 #include "progression/CurrencyExchange.h"
@@ -97,12 +98,10 @@ struct TrackerNeighbours {
     std::function<void()> ShowMainScreen;
     // Level-up: grants one level reward milestone; processes one hunt
     // milestone; reloads the gear loadout (also after the character is
-    // loaded); recomputes the idle gold of potions; plays the level-up sound
-    // at a volume.
+    // loaded); plays the level-up sound at a volume.
     std::function<engine::Task<bool>(std::shared_ptr<RewardMilestone>)> RewardMilestoneReward;
     std::function<engine::Task<void>(std::shared_ptr<PartyMilestoneProgress>)> ProcessMilestone;
     std::function<void()> ReloadLoadout;
-    std::function<void()> UpdateGoldGenerateFromPotions;
     std::function<void(float)> PlayPrestigeSound;
     // Builds the special powers of the character with that key and stores
     // them in it (none when there is no such character); the base powers
@@ -144,6 +143,8 @@ public:
     RewardRedemption Redemption;
     // The away gains.
     WhileYouWereAwayGains Wywa;
+    // The drop part: the drop roll, authored questing drops, drop requests.
+    LootDrops Drops;
 
     // Own state.
     std::int32_t GoldPerInterval = 0;
@@ -387,6 +388,13 @@ public:
     void OnTowerNumberUpdated();
     // Applies the stored frame rate, screen sleep and difficulty defaults.
     void ApplyPlayerSettings();
+
+    // The drop roll and the authored questing drops (the drop part's).
+    std::shared_ptr<RewardDrop> PerformDrop(const DropTable& dropTable, std::int32_t tier,
+                                            std::int32_t quantity, const RewardSource& dropSource,
+                                            bool useSlotProbability, bool excludeFullInventory);
+    engine::Task<std::shared_ptr<InstancedQuestingRewards>> ProcessQuestingRewardDrop(
+        std::shared_ptr<QuestingAuthoredDrop> qDrop);
 
     void OnRequestCloudSave();
     engine::FireAndForget OnAddUpgradeToCharacter(std::shared_ptr<InstancedUpgrade> upgrade);

@@ -189,26 +189,7 @@ engine::Task<void> PlayerCharacterTracker::RunPrestigeSteps() {
     active->ManaInfo.Reset();
     active->StaminaInfo.Reset();
 
-    if (SO_Potions) {
-        for (const auto& potion : *SO_Potions->Values()) {
-            if (!potion) {
-                continue;
-            }
-            potion->Activated = nullptr;
-            if (potion->Inventory) {
-                potion->Inventory->QuantityPurchasedThisLevel = 0;
-            }
-        }
-    }
-    active->activePotions.clear();
-    if (Neighbours.UpdateGoldGenerateFromPotions) {
-        Neighbours.UpdateGoldGenerateFromPotions();
-    } else {
-        // Every activation was just cleared, so potions make no idle gold.
-        GoldPerInterval = 0;
-        GoldIntervalSecs = 1.0f;
-    }
-    Raise(SE_InstancedPotionsUpdated);
+    Potions.EndActivationsForLevelUp();
 
     Raise(SE_RequestResetMoves);
     active->moves.clear();
@@ -271,6 +252,10 @@ engine::Task<void> PlayerCharacterTracker::RunPrestigeSteps() {
         Neighbours.ReloadLoadout();
     }
     UpdateAllGearTiersToCharacterLevel();
+    // Powers grow with the level and the moves just rebuilt.
+    if (Neighbours.RebuildActiveSpecialPowers) {
+        Neighbours.RebuildActiveSpecialPowers();
+    }
     if (Neighbours.ResetCombatStats) {
         Neighbours.ResetCombatStats();
     }

@@ -19,16 +19,17 @@
 #include "characters/records/PlayerCharacter.h"
 #include "common/AnalyticsManager.h"
 #include "data/catalogue/CatalogueInstaller.h"
-#include "gear/GearInstaller.h"
-#include "gear/GearManager.h"
-#include "forge/ForgeInstaller.h"
-#include "forge/SpecialsManager.h"
-#include "loot/LootInstaller.h"
-#include "progression/ProgressionInstaller.h"
 #include "data/catalogue/CoreDataManager.h"
 #include "data/gateway/GatewayRoot.h"
 #include "data/gateway/JsonMixedSODataSource.h"
 #include "data/gateway/PlayerStateCatalogue.h"
+#include "forge/ForgeInstaller.h"
+#include "forge/SpecialsManager.h"
+#include "gear/EnchantManager.h"
+#include "gear/GearInstaller.h"
+#include "gear/GearManager.h"
+#include "loot/LootInstaller.h"
+#include "loot/RewardMilestoneManager.h"
 #include "platform/cloud/LocalCloud.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Engine.h"
@@ -40,6 +41,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/UiSystem.h"
+#include "progression/ProgressionInstaller.h"
 
 #include <fmt/format.h>
 
@@ -169,10 +171,26 @@ void GameRoot::Compose() {
             live->LoadPlayerCharacterBoosts();
         }
     };
+    LootInstalled loot = InstallLoot(*engine_, binder, tracker.Redemption);
     // The pending rewards the refills of gear and enchants take from.
-    // The pending rewards the refills of gear and enchants take from.
-    tracker.Neighbours.LoadRewardHistory =
-        InstallLoot(*engine_, binder, tracker.Redemption).LoadRewardHistory;
+    tracker.Neighbours.LoadRewardHistory = loot.LoadRewardHistory;
+    tracker.Neighbours.RewardMilestoneReward =
+        [milestones = engine::Handle<RewardMilestoneManager>(&loot.Milestones)](
+            std::shared_ptr<RewardMilestone> milestone) -> engine::Task<bool> {
+        RewardMilestoneManager* live = milestones.Get();
+        if (!live) {
+            co_return false;
+        }
+        co_return co_await live->RewardMilestoneReward(std::move(milestone));
+    };
+    // A redeemed enchant goes onto worn gear first when the party asks for it.
+    const auto autoEnchant = [enchants = engine::Handle<EnchantManager>(&gear.Enchants)](
+                                 const std::shared_ptr<InstancedEnchantItem>& enchant) {
+        EnchantManager* live = enchants.Get();
+        return live && live->AutoEnchantIfPossible(enchant);
+    };
+    tracker.Redemption.Neighbours.AutoEnchantIfPossible = autoEnchant;
+    loot.Rewards.Neighbours.AutoEnchantIfPossible = autoEnchant;
 
     engine_->LoadScene();
     app_->ReportLaunch();

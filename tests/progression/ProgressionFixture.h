@@ -12,6 +12,7 @@
 #include "framework/BasicGameEvent.h"
 #include "framework/ResponseList.h"
 #include "support/EventRecorder.h"
+#include "support/CharacterBoosts.h"
 
 #include <gtest/gtest.h>
 
@@ -82,16 +83,7 @@ protected:
     }
 
     static void GiveBoost(PlayerCharacter& pc, BoostType type, float amount, std::int32_t level) {
-        if (!pc.Boosts) {
-            pc.Boosts = std::make_shared<PlayerCharacterBoosts>();
-        }
-        auto definition = std::make_shared<CharacterBoost>();
-        definition->BoostType = type;
-        definition->Amount = amount;
-        auto boost = std::make_shared<PlayerCharacterBoost>();
-        boost->Boost = definition;
-        boost->CurrentLevel = level;
-        pc.Boosts->items.push_back(boost);
+        vr::testing::GiveCharacterBoost(pc, type, amount, level);
     }
 
     static std::shared_ptr<AbilityMove> MoveDefinition(const std::string& key, std::int32_t baseSecs,

@@ -29,6 +29,7 @@
 #include "hunts/records/CollectibleReward.h"
 #include "loot/records/DirtyRewards.h"
 #include "loot/records/RewardHistory.h"
+#include "loot/records/TypedRewardReader.h"
 #include "loot/records/TypedRewards.h"
 #include "messages/records/MessageHistory.h"
 #include "platform/engine/Files.h"
@@ -61,53 +62,17 @@ bool IsBlank(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
 }
 
-template <class T>
-std::shared_ptr<IReward> Read(const std::string& json) {
-    return JsonHelper<T>::ParseJsonToT(json);
-}
-
 // The typed reward of a stored kind; none for the kinds typed elsewhere
 // (tower treasures are made when first read) and for unknown kinds.
-std::optional<std::shared_ptr<IReward>> ReadTypedReward(RewardType type, const std::string& json) {
-    switch (type) {
-        case RewardType::Gold:
-            return Read<GoldReward>(json);
-        case RewardType::Xp:
-            return Read<XPReward>(json);
-        case RewardType::Gear:
-            return Read<GearReward>(json);
-        case RewardType::Enchant:
-            return Read<EnchantReward>(json);
-        case RewardType::AccessKey:
-            return Read<KeyReward>(json);
-        case RewardType::Element:
-            return Read<ElementReward>(json);
-        case RewardType::Collectible:
-            return Read<CollectibleReward>(json);
-        case RewardType::Everlerium:
-            return Read<EverleriumReward>(json);
-        case RewardType::EveBolt:
-            return Read<EveBoltReward>(json);
-        case RewardType::PPBonus:
-            return Read<PowerRatingReward>(json);
-        case RewardType::Renown:
-            return Read<RenownReward>(json);
-        case RewardType::BankRoll:
-            return Read<BankRollReward>(json);
-        case RewardType::WYWAExtension:
-            return Read<WYWAExtensionReward>(json);
-        case RewardType::GameSpeed:
-            return Read<GameSpeedReward>(json);
-        case RewardType::LoadoutSlot:
-            return Read<LoadoutSlotReward>(json);
-        case RewardType::TreasureChest:
-            return Read<TreasureChestReward>(json);
-        case RewardType::EventCollectible:
-            return Read<EventCollectibleReward>(json);
-        case RewardType::TowerTreasure:
-            break;
+std::optional<std::shared_ptr<IReward>> ReadStoredReward(RewardType type, const std::string& json) {
+    if (type == RewardType::TowerTreasure) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    auto reward = ReadTypedReward(type, json);
+    if (!reward) {
+        return std::nullopt;
+    }
+    return reward;
 }
 
 void SerializeDirtyChestRewards(const std::vector<std::shared_ptr<PurchasedChest>>& chests) {
@@ -237,7 +202,7 @@ void JsonMixedSODataSource::ParseRewardHistoryItem(const std::shared_ptr<RewardH
     }
     std::shared_ptr<IReward> reward;
     try {
-        reward = ReadTypedReward(type, item->RewardJson).value_or(nullptr);
+        reward = ReadStoredReward(type, item->RewardJson).value_or(nullptr);
     } catch (const engine::InvalidJsonError& error) {
         Debug::LogErrorFormat("Skipped a stored reward of type {0}: {1}", static_cast<int>(type),
                               error.what());
@@ -268,7 +233,7 @@ void JsonMixedSODataSource::ParseAdRewardHistoryItem(AdRewardHistoryItem& item) 
         return;
     }
     try {
-        if (auto reward = ReadTypedReward(item.RewardType, item.RewardJson).value_or(nullptr)) {
+        if (auto reward = ReadStoredReward(item.RewardType, item.RewardJson).value_or(nullptr)) {
             item.SetRewardItem(std::move(reward));
         }
     } catch (const engine::InvalidJsonError& error) {

@@ -4,6 +4,7 @@
 #include "platform/engine/Random.h"
 
 #include <algorithm>
+#include <string>
 
 namespace vr {
 
@@ -15,6 +16,78 @@ const std::map<DropTableType, std::vector<EnchantWeightRating>>& EnchantWeightCo
         ratingDict.emplace(rating.TableType, rating.EnchantRatings());
     }
     return ratingDict;
+}
+
+const std::map<WeightRating, std::int32_t>& DropWeightConfig::RatingDict() const {
+    if (!ratingDict.empty()) {
+        return ratingDict;
+    }
+    std::map<WeightRating, std::int32_t> built;
+    for (const WeightRatingQuantity& row : ratingQuantities) {
+        if (!built.emplace(row.Rating, row.Quantity).second) {
+            throw DropDataError("Weight rating listed twice: " +
+                                std::to_string(static_cast<int>(row.Rating)));
+        }
+    }
+    ratingDict = std::move(built);
+    return ratingDict;
+}
+
+std::int64_t DropRarityProbabilityConfig::RarityEntryWeight(Rarity rarity, std::int32_t tier,
+                                                            float luckFactor) const {
+    const auto base = std::find_if(baseWeights.begin(), baseWeights.end(),
+                                   [rarity](const RarityWeight& w) { return w.Rarity == rarity; });
+    if (base == baseWeights.end()) {
+        throw DropDataError("Rarity base weight missing for " + std::string(EnumToName(RarityNames, rarity)));
+    }
+    if (rarity == Rarity::Common) {
+        return std::max<std::int64_t>(base->Weight, 0);
+    }
+    const auto factor = std::find_if(rarityWeightFactors.begin(), rarityWeightFactors.end(),
+                                     [rarity](const RarityWeightFactor& f) { return f.Rarity == rarity; });
+    if (factor == rarityWeightFactors.end()) {
+        throw DropDataError("Rarity weight factor missing for " +
+                            std::string(EnumToName(RarityNames, rarity)));
+    }
+    const float scaled =
+        ((factor->Factor * static_cast<float>(base->Weight)) * static_cast<float>(tier)) * luckFactor;
+    return std::max<std::int64_t>(CeilToInt32(static_cast<double>(scaled)), 0);
+}
+
+Rarity DropRarityProbabilityConfig::RollRarityByTier(engine::Random& random, std::int32_t tier, float,
+                                                     float luckFactor,
+                                                     const std::vector<Rarity>* rarities) const {
+    std::vector<Rarity> all;
+    if (!rarities) {
+        for (const auto& name : RarityNames) {
+            all.push_back(name.Value);
+        }
+        rarities = &all;
+    }
+    if (rarities->empty()) {
+        return Rarity::Common;
+    }
+    std::vector<std::int64_t> weights;
+    std::int64_t total = 0;
+    for (std::size_t i = 0; i < rarities->size(); ++i) {
+        const Rarity rarity = (*rarities)[i];
+        if (std::find(rarities->begin(), rarities->begin() + static_cast<std::ptrdiff_t>(i), rarity) !=
+            rarities->begin() + static_cast<std::ptrdiff_t>(i)) {
+            throw DropDataError("Rarity listed twice: " + std::string(EnumToName(RarityNames, rarity)));
+        }
+        const std::int64_t weight = RarityEntryWeight(rarity, tier, luckFactor);
+        weights.push_back(weight);
+        total = SaturatingAdd64(total, weight);
+    }
+    const std::int64_t draw = total > 0 ? random.Range64(0, total) : 0;
+    std::int64_t running = 0;
+    for (std::size_t i = 0; i < weights.size(); ++i) {
+        running = SaturatingAdd64(running, weights[i]);
+        if (draw < running) {
+            return (*rarities)[i];
+        }
+    }
+    return rarities->front();
 }
 
 std::int64_t EnchantProbabilityConfig::LevelWeight(const EnchantLevelAmount& row, std::int32_t tier,

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace vr::engine {
@@ -17,6 +18,11 @@ class Random;
 }
 
 namespace vr {
+
+// Game data that a roll cannot use: a missing rarity weight, a doubled row.
+struct DropDataError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // One enchant stat's weight in a table type's stat pool.
 struct EnchantWeightRating {
@@ -154,10 +160,19 @@ struct WeightRatingQuantity {
 struct DropWeightConfig {
     std::vector<WeightRatingQuantity> ratingQuantities;
 
+    std::vector<WeightRatingQuantity>& RatingQuantities() { return ratingQuantities; }
+    // Rating to copies, built on the first read that finds rows and kept
+    // from then on. A rating listed twice is an error of the data and throws
+    // DropDataError.
+    const std::map<WeightRating, std::int32_t>& RatingDict() const;
+
     template <class V>
     void Fields(V& v) {
         v("ratingQuantities", ratingQuantities);
     }
+
+private:
+    mutable std::map<WeightRating, std::int32_t> ratingDict;
 };
 
 struct RarityFloatModifier {
@@ -221,6 +236,20 @@ struct RarityWeightFactor {
 struct DropRarityProbabilityConfig {
     std::vector<RarityWeight> baseWeights;
     std::vector<RarityWeightFactor> rarityWeightFactors;
+
+    std::vector<RarityWeight>& BaseWeights() { return baseWeights; }
+    std::vector<RarityWeightFactor>& RarityWeightFactors() { return rarityWeightFactors; }
+
+    // A rarity drawn by weight among `rarities` (all six, Common first, when
+    // none): Common at its base weight, every other at ceil(Factor x Weight x
+    // tier x luckFactor) in single precision. All weights 0 give the first
+    // candidate, an empty list Common. A candidate without a base weight or
+    // (but Common) a factor, or listed twice, throws DropDataError.
+    // baseLuckFactor is taken for the callers' sake and weighs nothing.
+    Rarity RollRarityByTier(engine::Random& random, std::int32_t tier, float baseLuckFactor, float luckFactor,
+                            const std::vector<Rarity>* rarities = nullptr) const;
+    // The weight a candidate has in the draw.
+    std::int64_t RarityEntryWeight(Rarity rarity, std::int32_t tier, float luckFactor) const;
 
     template <class V>
     void Fields(V& v) {

@@ -7,6 +7,10 @@
 
 namespace vr {
 
+inline bool IsBlankTableId(const std::string& id) {
+    return id.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
 // A weighted table of the generic drop roll: one weight per reward bucket.
 struct DropTable {
     std::string IdKey;
@@ -38,7 +42,38 @@ struct DropTable {
         v("DropWeightEveBolt", DropWeightEveBolt);
     }
 
-    friend bool operator==(const DropTable& a, const DropTable& b) { return a.IdKey == b.IdKey; }
+    // The width a draw ranges over, in 64 bits, so no sum of weights wraps;
+    // a negative weight counts as 0.
+    std::int64_t TotalWeight(bool includeGold, bool includeXP, bool hasLootSLots, bool hasEnchantSlots,
+                             bool hasHunt) const {
+        std::int64_t total = Width(DropWeightElement) + Width(DropWeightSFA) + Width(DropWeightEverlerium) +
+                             Width(DropWeightEveBolt);
+        if (hasHunt) {
+            total += Width(DropWeightCollectible) + Width(DropWeightNeededCollectible);
+        }
+        if (hasLootSLots) {
+            total += Width(DropWeightGear);
+        }
+        if (hasEnchantSlots) {
+            total += Width(DropWeightEnchant);
+        }
+        if (includeGold) {
+            total += Width(DropWeightGold);
+        }
+        if (includeXP) {
+            total += Width(DropWeightXP);
+        }
+        return total;
+    }
+    static std::int64_t Width(std::int32_t weight) { return weight > 0 ? weight : 0; }
+
+    // By id; unlike ==, two blank ids are equal here.
+    bool Equals(const DropTable* other) const { return other && (other == this || other->IdKey == IdKey); }
+
+    // The same object is equal; a blank id on either side never is.
+    friend bool operator==(const DropTable& a, const DropTable& b) {
+        return &a == &b || (!IsBlankTableId(a.IdKey) && !IsBlankTableId(b.IdKey) && a.IdKey == b.IdKey);
+    }
 };
 
 }  // namespace vr

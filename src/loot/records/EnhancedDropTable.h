@@ -1,6 +1,7 @@
 #pragma once
 
 #include "loot/records/DropEnums.h"
+#include "loot/records/DropTable.h"
 
 #include <cstdint>
 #include <string>
@@ -54,8 +55,24 @@ struct EnhancedDropTable {
         v("tableItems", tableItems);
     }
 
+    std::vector<EnhancedDropTableItem>& TableItems() { return tableItems; }
+    const std::vector<EnhancedDropTableItem>& TableItems() const { return tableItems; }
+
+    // The sum of the row weights, in 64 bits; a negative weight counts as 0.
+    std::int64_t TotalWeight() const {
+        std::int64_t total = 0;
+        for (const EnhancedDropTableItem& item : tableItems) {
+            total += item.Weight > 0 ? item.Weight : 0;
+        }
+        return total;
+    }
+
+    bool Equals(const EnhancedDropTable* other) const {
+        return other && (other == this || other->IdKey == IdKey);
+    }
+
     friend bool operator==(const EnhancedDropTable& a, const EnhancedDropTable& b) {
-        return a.IdKey == b.IdKey;
+        return &a == &b || (!IsBlankTableId(a.IdKey) && !IsBlankTableId(b.IdKey) && a.IdKey == b.IdKey);
     }
 };
 

@@ -10,6 +10,8 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/RecordJson.h"
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -51,6 +53,26 @@ inline std::string NewRewardGuid() {
     return engine::Random::Game().NewGuid();
 }
 
+inline bool IsBlankId(const std::string& id) {
+    return id.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+// A reward's id; gear and enchant rewards take their item's, giving a
+// blank one a GUID first, which is why reading it may change the reward.
+template <class R>
+std::string UniqueIdOf(const R& reward) {
+    return const_cast<R&>(reward).UniqueId();
+}
+
+// The equality of two held rewards of one class: two missing ones are equal.
+template <class R>
+bool RewardsEqual(const std::shared_ptr<R>& a, const std::shared_ptr<R>& b) {
+    if (a == b) {
+        return true;
+    }
+    return a && b && *a == *b;
+}
+
 // The common fields and behaviour of a kind of reward. SavesId is false for
 // the kinds whose id is their item's (gear, enchant).
 template <class Derived, vr::RewardType Type, bool SavesId = true>
@@ -78,6 +100,27 @@ struct TypedReward : IReward {
         return engine::RecordJson::ToJson(static_cast<const Derived&>(*this));
     }
 
+    // False for none, true for this object, else the ids compared ordinally.
+    bool Equals(const Derived* other) {
+        if (!other) {
+            return false;
+        }
+        if (other == this) {
+            return true;
+        }
+        return UniqueIdOf(*this) == UniqueIdOf(*other);
+    }
+    std::size_t Hash() { return std::hash<std::string>{}(UniqueIdOf(*this)); }
+    // The same object is equal; a blank id on either side never is.
+    friend bool operator==(const Derived& a, const Derived& b) {
+        if (&a == &b) {
+            return true;
+        }
+        const std::string left = UniqueIdOf(a);
+        const std::string right = UniqueIdOf(b);
+        return !IsBlankId(left) && !IsBlankId(right) && left == right;
+    }
+
     template <class V>
     void CommonFields(V& v) {
         v("rewardType", rewardType);
@@ -102,13 +145,13 @@ struct ItemReward : TypedReward<Derived, Type, false> {
     }
 
     std::string UniqueId() override {
-        if (this->uniqueId.find_first_not_of(" \t\r\n") != std::string::npos) {
+        if (!IsBlankId(this->uniqueId)) {
             return this->uniqueId;
         }
         if (!Item) {
             Item = std::make_shared<ItemType>();
         }
-        if (Item->UniqueId.find_first_not_of(" \t\r\n") == std::string::npos) {
+        if (IsBlankId(Item->UniqueId)) {
             Item->UniqueId = NewRewardGuid();
         }
         this->uniqueId = Item->UniqueId;

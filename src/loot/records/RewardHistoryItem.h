@@ -55,6 +55,8 @@ enum class ChestCategory : int { Character = 0, Party = 1, Gacha = 2 };
 // One pending or past reward. The typed reward travels as its own JSON text
 // (`RewardJson`); `rewardItem` caches the parsed form at run time and is
 // never saved. A new record carries the device clock's Unix seconds.
+// Holders of one record object share its typed reward, so a change made
+// through one list (redemption) is seen by every other.
 struct RewardHistoryItem {
     vr::RewardType RewardType = vr::RewardType::Gold;
     DropSource Source = DropSource::NotSet;
@@ -63,10 +65,17 @@ struct RewardHistoryItem {
     std::int64_t CreatedDate =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
-    std::shared_ptr<IReward> rewardItem;
+    mutable std::shared_ptr<IReward> rewardItem;
+    // Set once RewardJson failed to read, so it is reported once.
+    mutable bool rewardUnreadable = false;
+    // False for records whose owner types them by rules of its own: their
+    // typed reward is only what the owner set.
+    bool typedOnRead = true;
 
-    // The typed reward once it has been read; none before.
-    const std::shared_ptr<IReward>& RewardItem() const { return rewardItem; }
+    // The typed reward: the cached one, else read once from RewardJson by
+    // RewardType and kept. None for blank JSON, an unknown type or JSON that
+    // does not read (logged).
+    const std::shared_ptr<IReward>& RewardItem() const;
     // Caches the typed reward and rewrites RewardJson from it now.
     void SetRewardItem(std::shared_ptr<IReward> reward);
     // A record without a typed reward counts as redeemed.

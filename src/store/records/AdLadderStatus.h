@@ -12,7 +12,9 @@ namespace vr {
 // The stored typed reward of one ad-ladder benefit: the same saved form as a
 // reward-history entry, kept a type of its own because it is typed by its
 // own rules after loading.
-struct AdRewardHistoryItem : RewardHistoryItem {};
+struct AdRewardHistoryItem : RewardHistoryItem {
+    AdRewardHistoryItem() { typedOnRead = false; }
+};
 
 // One awarded permanent benefit of the ad ladder.
 struct InstancedAdPermBenefit {

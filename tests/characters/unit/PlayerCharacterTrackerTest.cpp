@@ -10,11 +10,14 @@
 #include "dungeons/records/InstancedDungeon.h"
 #include "events/records/InstancedEventDungeon.h"
 #include "gear/records/GearLootTableItem.h"
+#include "questing/records/QuestingAuthoredDrop.h"
+#include "loot/records/DropRequest.h"
 #include "loot/records/RewardHistory.h"
 #include "loot/records/TypedRewards.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 #include "support/TestFolder.h"
@@ -442,6 +445,40 @@ TEST_F(PlayerCharacterTrackerTest,
     EXPECT_FLOAT_EQ(SpeedModifierShare(100.0f), 0.5f);
     EXPECT_FALSE(CheckSpeedModifier("ManaSpeedMod", -150.0f));
     speed.Value = 0.0f;
+}
+
+}  // namespace
+}  // namespace vr::test
+
+namespace vr::test {
+namespace {
+
+TEST_F(PlayerCharacterTrackerTest, TheSixDropRequestsReachTheDropPart) {
+    auto pc = Member("PlayerCharacter1");
+    tracker->SO_ActivePlayerCharacter->Value = pc;
+    // A request without a table fails in every handler and is answered empty.
+    engine::Log::Capture log;
+    for (GameEventDropRequest* event : {tracker->SO_DropRequestGameEvent, tracker->SE_RequestDungeonDrop,
+                                        tracker->SE_EventDungeonDropRequest, tracker->SE_RequestTowerDrop,
+                                        tracker->SE_RequestRedeemChestDrop}) {
+        event->Raise(std::make_shared<DropRequest>());
+    }
+    std::size_t failures = 0;
+    const std::string text = log.Text();
+    for (std::size_t at = text.find("drop request failed"); at != std::string::npos;
+         at = text.find("drop request failed", at + 1)) {
+        ++failures;
+    }
+    EXPECT_EQ(failures, 5u);
+    EXPECT_FALSE(log.Contains("is not answered in this build"));
+    // The authored request needs the drop configuration; with it the drop is earned.
+    tracker->Drops.SO_DropConfig->Value = std::make_shared<DropConfig>();
+    tracker->SO_VersionConfig->Value = std::make_shared<VersionConfig>();
+    auto authored = std::make_shared<QuestingAuthoredDrop>();
+    authored->Drop.IdKey = "Q1_QL1_QLT1";
+    authored->Drop.Element = 5;
+    tracker->SE_QuestingAuthoredDropRequest->Raise(authored);
+    EXPECT_EQ(pc->EarnedQuestingRewards(), (std::vector<std::string>{"Q1_QL1_QLT1"}));
 }
 
 }  // namespace

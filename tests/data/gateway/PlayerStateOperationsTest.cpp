@@ -389,7 +389,8 @@ TEST_P(RewardTyping, StoredRewardGetsTheClassOfItsType) {
 
     Source().ParseRewardHistoryItem(item);
 
-    ASSERT_EQ(item->RewardItem() != nullptr, GetParam().typed);
+    // What the load step typed; a kind it leaves is typed on its first read.
+    ASSERT_EQ(item->rewardItem != nullptr, GetParam().typed);
     if (GetParam().typed) {
         // The stored JSON is rewritten from the typed reward, which keeps
         // what the JSON held.

@@ -1,0 +1,68 @@
+#include "loot/screens/RewardDataWidgets.h"
+
+#include "common/VaultreachNumberFormatter.h"
+#include "events/records/EventHolders.h"
+#include "events/records/PlayerEvent.h"
+#include "platform/engine/Asset.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace vr {
+
+std::string ShortRewardAmountText(std::int32_t amount) {
+    if (amount <= 1000) {
+        return std::to_string(amount);
+    }
+    return VaultreachNumberFormatter::Instance().cachedIntFormatter().Format(amount, 4, false);
+}
+
+template <class Reward, bool ShortForm, ComponentName Name>
+void AmountRewardData<Reward, ShortForm, Name>::UpdateVisual() {
+    if (!reward || !AmountText) {
+        return;
+    }
+    AmountText->SetText(ShortForm ? ShortRewardAmountText(reward->Amount) : std::to_string(reward->Amount));
+}
+
+template class AmountRewardData<GoldReward, true, "GoldRewardData">;
+template class AmountRewardData<XPReward, true, "XPRewardData">;
+template class AmountRewardData<RenownReward, true, "RenownRewardData">;
+template class AmountRewardData<ElementReward, false, "ElementRewardData">;
+template class AmountRewardData<EverleriumReward, false, "EverleriumRewardData">;
+template class AmountRewardData<EveBoltReward, false, "EveBoltRewardData">;
+
+void ChestRewardData::Bind(engine::AssetBinder& b) {
+    b.Field("SO_PlayerEventStatus", SO_PlayerEventStatus);
+}
+
+std::string ChestRewardData::IconAddress() const {
+    if (!reward) {
+        return RedChest;
+    }
+    switch (reward->Category) {
+        case ChestCategory::Party:
+            return PurpleChest;
+        case ChestCategory::Gacha: {
+            const bool boosted = SO_PlayerEventStatus && SO_PlayerEventStatus->PlayerEvent &&
+                                 SO_PlayerEventStatus->PlayerEvent->EventChestBoost > 1.0f;
+            return boosted ? TwoXGreenChest : GreenChest;
+        }
+        case ChestCategory::Character:
+        default:
+            return RedChest;
+    }
+}
+
+void ChestRewardData::UpdateVisual() {
+    if (!reward) {
+        return;
+    }
+    if (Icon) {
+        Icon->SetSprite(IconAddress());
+    }
+    if (QuantityText) {
+        QuantityText->SetText(std::to_string(reward->Quantity));
+    }
+}
+
+}  // namespace vr

@@ -1,0 +1,95 @@
+// A run of the real executable, headless, on a fresh data folder: the
+// developer panel's quest-drop command raises the quest drop request, the
+// character tracker rolls it from the packaged drop table and answers, and
+// the run saves the player's files on pause untouched by the roll.
+
+#include "support/TestFolder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace vr::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class LootDropRunsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = vr::testing::TestFolderPath("vr-loot-runs");
+        fs::remove_all(root);
+        fs::create_directories(root);
+        data = root / "data";
+    }
+    void TearDown() override {
+        if (!HasFailure()) {
+            fs::remove_all(root);
+        }
+    }
+
+    std::string Run(const std::string& script) {
+        const fs::path log = root / (script + ".log");
+        const std::string command =
+            "cd '" + root.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
+            std::string(VR_EXECUTABLE) + "' --headless --seed 11 --assets '" + std::string(VR_ASSETS_DIR) +
+            "' --data-dir '" + data.string() + "' --script '" + std::string(VR_SCRIPTS_DIR) + "/" + script +
+            ".json' > '" + log.string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const std::string text = ReadText(log);
+        EXPECT_EQ(code, 0) << text.substr(text.size() > 4000 ? text.size() - 4000 : 0);
+        EXPECT_NE(text.find("Script passed"), std::string::npos) << script;
+        return text;
+    }
+
+    fs::path root;
+    fs::path data;
+};
+
+TEST_F(LootDropRunsTest, TheDeveloperQuestDropIsRolledFromThePackagedTableAndAnsweredTwice) {
+    const std::string log = Run("roll-quest-drop");
+    // Source 1 is a quest; three draws of a table with gold, XP, gear and
+    // enchant weights give at least two rewards (gold and XP once each).
+    const std::regex rolled(R"(Drop from source 1 rolled ([0-9]+) rewards of types \[([0-9,]*)\])");
+    int rolls = 0;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), rolled); it != std::sregex_iterator(); ++it) {
+        ++rolls;
+        const int count = std::stoi((*it)[1].str());
+        EXPECT_GE(count, 1);
+        EXPECT_LE(count, 3);
+        const std::string kinds = (*it)[2].str();
+        EXPECT_EQ(std::regex_search(kinds, std::regex("[4-9]|1[0-9]")), false) << kinds;
+    }
+    EXPECT_EQ(rolls, 2) << log;
+    EXPECT_EQ(log.find("A drop request failed"), std::string::npos);
+    EXPECT_EQ(log.find("SO_DropRequestGameEvent is not answered"), std::string::npos);
+    EXPECT_EQ(log.find("too large"), std::string::npos);
+    EXPECT_EQ(log.find("no text for the term"), std::string::npos);
+    // Redemption is not part of the roll: the character saved on pause holds
+    // its starting vest alone and no gold.
+    const auto pc = nlohmann::json::parse(ReadText(data / "Character" / "PlayerCharacter1.json"));
+    EXPECT_EQ(pc["KeyId"], "PlayerCharacter1");
+    ASSERT_EQ(pc["inventory"].size(), 1u) << pc["inventory"].dump();
+    EXPECT_EQ(pc["inventory"][0]["IdKey"], "GR_LeatherVest");
+    EXPECT_EQ(pc["goldEarned"]["ValueString"], "0");
+    const fs::path reports = data / "cloud" / "crash-reports.jsonl";
+    EXPECT_TRUE(!fs::exists(reports) || ReadText(reports).empty()) << ReadText(reports);
+    EXPECT_TRUE(fs::exists(root / "loot-drop-panel.png"));
+}
+
+}  // namespace
+}  // namespace vr::test
