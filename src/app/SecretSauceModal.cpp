@@ -356,7 +356,12 @@ void SecretSauceModal::OnCollectPendingButtonSelected() {
         }
     }
     SE_CollectRewardHistoryItems->Raise(pending);
+}
+
 void SecretSauceModal::OnRollQuestDropButtonSelected() {
+    if (!Granting()) {
+        return;
+    }
     const auto pc = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value : nullptr;
     if (!pc || !SO_DropTables || !SO_DropRequestGameEvent) {
         return;
@@ -388,6 +393,10 @@ void SecretSauceModal::OnTestExceptionButtonSelected() {
 }
 
 void SecretSauceModal::OnTryBuffsButtonSelected() {
+    // It credits the prestige points the boost costs: a grant.
+    if (!Granting()) {
+        return;
+    }
     const auto character = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value : nullptr;
     if (!character) {
         return;

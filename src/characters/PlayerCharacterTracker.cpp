@@ -10,6 +10,7 @@
 #include "data/gateway/IDataSource.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Engine.h"
+#include "questing/records/WYWAProduct.h"
 
 namespace vr {
 
@@ -450,7 +451,7 @@ float PlayerCharacterTracker::ResourceSpeedFactor(ResourceType type) const {
 float PlayerCharacterTracker::SecondsPerResourcePoint(ResourceType type) const {
     const FloatVariable* speedMod = type == ResourceType::Mana ? ManaSpeedMod : StaminaSpeedMod;
     const float mod = speedMod ? speedMod->Value : 0.0f;
-    return 100.0f / (mod + 100.0f) * ResourceSpeedFactor(type);
+    return SpeedModifierShare(mod) * ResourceSpeedFactor(type);
 }
 
 void PlayerCharacterTracker::Regenerate(const ResourceInfoVariable* resource, float& accum,
@@ -460,8 +461,6 @@ void PlayerCharacterTracker::Regenerate(const ResourceInfoVariable* resource, fl
         return;
     }
     accum += dt;
-    const float mod = speedMod ? speedMod->Value : 0.0f;
-    const float secondsPerPoint = SpeedModifierShare(mod) * ResourceSpeedFactor(type);
     const float secondsPerPoint = SecondsPerResourcePoint(type);
     if (achieveTime) {
         achieveTime->Value = secondsPerPoint;

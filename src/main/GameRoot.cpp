@@ -30,6 +30,7 @@
 #include "gear/GearManager.h"
 #include "loot/LootInstaller.h"
 #include "loot/RewardMilestoneManager.h"
+#include "loot/RewardsManager.h"
 #include "platform/cloud/LocalCloud.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Engine.h"

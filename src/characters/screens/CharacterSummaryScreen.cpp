@@ -7,6 +7,7 @@
 #include "platform/localisation/Localization.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "progression/ResourceInfoVariable.h"
 
 #include <array>
 #include <sstream>
@@ -60,10 +61,12 @@ std::string ValueOf(const PlayerCharacter& pc, Stat stat) {
 void CharacterSummaryScreen::Bind(engine::AssetBinder& binder) {
     SubMatrixScreen::Bind(binder);
     binder.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
+    binder.Field("SO_ResourceInfo_Mana", SO_ResourceInfo_Mana);
+    binder.Field("SO_ResourceInfo_Stanima", SO_ResourceInfo_Stanima);
 }
 
 std::vector<std::pair<std::string, std::string>> CharacterSummaryScreen::SummaryLines(
-    const PlayerCharacter* pc) {
+    const PlayerCharacter* pc, std::int32_t manaCap, std::int32_t staminaCap) {
     std::vector<std::pair<std::string, std::string>> lines;
     lines.emplace_back("Name", pc ? "<b>" + ShownName(pc->DisplayName) + "</b>" : Tr("CHR/CHR_NoCharacter"));
     const auto add = [&lines, pc](const char* node, const char* term, const std::string& value) {
@@ -75,13 +78,13 @@ std::vector<std::pair<std::string, std::string>> CharacterSummaryScreen::Summary
     }
     // Earned against the cap, as the resource gauge reads: the balance goes
     // below zero while the first move holds its starting allocation.
-    const auto resource = [](const ResourceInfo& info) {
-        return std::to_string(info.earned) + "/" + std::to_string(info.max);
+    const auto resource = [](const ResourceInfo& info, std::int32_t cap) {
+        return std::to_string(info.earned) + "/" + std::to_string(cap < 0 ? info.max : cap);
     };
     add("Gold", "CHR/CHR_Gold", pc ? pc->GoldBalance().ToString() : "");
     add("XP", "CHR/CHR_XP", pc ? pc->XPBalance().ToString() : "");
-    add("Mana", "CHR/CHR_Mana", pc ? resource(pc->ManaInfo) : "");
-    add("Stamina", "CHR/CHR_Stamina", pc ? resource(pc->StaminaInfo) : "");
+    add("Mana", "CHR/CHR_Mana", pc ? resource(pc->ManaInfo, manaCap) : "");
+    add("Stamina", "CHR/CHR_Stamina", pc ? resource(pc->StaminaInfo, staminaCap) : "");
     return lines;
 }
 
@@ -89,7 +92,10 @@ void CharacterSummaryScreen::UpdateVisual() {
     const PlayerCharacter* pc = SO_ActivePlayerCharacter && SO_ActivePlayerCharacter->Value
                                     ? SO_ActivePlayerCharacter->Value.get()
                                     : nullptr;
-    const auto lines = SummaryLines(pc);
+    const auto cap = [](const ResourceInfoVariable* resource) {
+        return resource && resource->Value ? resource->ComputedMax() : -1;
+    };
+    const auto lines = SummaryLines(pc, cap(SO_ResourceInfo_Mana), cap(SO_ResourceInfo_Stanima));
     shown_.resize(lines.size());
     for (std::size_t i = 0; i < lines.size() && i < Lines.size(); ++i) {
         ui::Text* label = Lines[i].Get();

@@ -21,12 +21,16 @@ class Text;
 }
 
 struct PlayerCharacter;
+class ResourceInfoVariable;
 
 class CharacterSummaryScreen : public SubMatrixScreen {
 public:
     static constexpr float kRefreshSeconds = 0.25f;
 
     ValueVariable<std::shared_ptr<PlayerCharacter>>* SO_ActivePlayerCharacter = nullptr;
+    // The caps shown are the computed ones (buffs, class, powers included).
+    ResourceInfoVariable* SO_ResourceInfo_Mana = nullptr;
+    ResourceInfoVariable* SO_ResourceInfo_Stanima = nullptr;
     // One label per line, named as SummaryLines names them.
     std::vector<engine::Handle<ui::Text>> Lines;
 
@@ -34,8 +38,11 @@ public:
     std::string TypeName() const override { return "CharacterSummaryScreen"; }
 
     // The panel's lines (node name, text) for a character; without one, the
-    // note on the first line and the others empty.
-    static std::vector<std::pair<std::string, std::string>> SummaryLines(const PlayerCharacter* pc);
+    // note on the first line and the others empty. A cap below 0 shows the
+    // record's own.
+    static std::vector<std::pair<std::string, std::string>> SummaryLines(const PlayerCharacter* pc,
+                                                                         std::int32_t manaCap = -1,
+                                                                         std::int32_t staminaCap = -1);
     void UpdateVisual();
 
 protected:

@@ -225,8 +225,9 @@ TEST_F(CharacterRunsTest, TwoHoursAwayPayTheMoveLevelsAndStaminaIntoTheSavedChar
     EXPECT_GE(paid.back(), 7200);
     EXPECT_LT(paid.back(), 7200 + 300) << "the real time between the runs is counted too";
     const nlohmann::json after = ReadJson(Character("PlayerCharacter1.json"));
-    EXPECT_EQ(after["StaminaInfo"]["earned"], after["StaminaInfo"]["max"])
-        << "filled up to its cap, no further";
+    // The cap is the record's plus the Warrior's Vigor power (5 at level 1).
+    EXPECT_EQ(after["StaminaInfo"]["earned"].get<int>(), after["StaminaInfo"]["max"].get<int>() + 5)
+        << "filled up to its computed cap, no further";
     EXPECT_EQ(after["ManaInfo"]["earned"], before["ManaInfo"]["earned"]) << "a locked resource gains nothing";
     const long long levelAfter = after["moves"][0]["CurrentLevel"].get<long long>();
     // Nothing levels moves while playing in this build: every level is the away award.

@@ -44,9 +44,11 @@ TEST(LevelRunsTest, TheDeveloperLevelIsSavedOnPauseAndShownAfterARestart) {
         return text;
     };
 
-    const std::string first = play("level-seven");
-    // Level 5's key is due; nothing in this build grants it, and the log says so.
-    EXPECT_NE(first.find("1 level milestones are due"), std::string::npos);
+    play("level-seven");
+    const nlohmann::json party =
+        nlohmann::json::parse(Slurp(root / "data" / "Character" / "PlayerCharacterParty.json"));
+    // Passing level 5 grants its reward milestone, once.
+    EXPECT_EQ(party["completedRewardMilestones"], nlohmann::json::array({"RM_Level5"}));
     const nlohmann::json saved =
         nlohmann::json::parse(Slurp(root / "data" / "Character" / "PlayerCharacter1.json"));
     EXPECT_EQ(saved["CurrentLevel"], 7);

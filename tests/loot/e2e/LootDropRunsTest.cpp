@@ -66,6 +66,9 @@ TEST_F(LootDropRunsTest, TheDeveloperQuestDropIsRolledFromThePackagedTableAndAns
     // enchant weights give at least two rewards (gold and XP once each).
     const std::regex rolled(R"(Drop from source 1 rolled ([0-9]+) rewards of types \[([0-9,]*)\])");
     int rolls = 0;
+    int gears = 0;
+    bool gold = false;
+    bool xp = false;
     for (auto it = std::sregex_iterator(log.begin(), log.end(), rolled); it != std::sregex_iterator(); ++it) {
         ++rolls;
         const int count = std::stoi((*it)[1].str());
@@ -73,19 +76,25 @@ TEST_F(LootDropRunsTest, TheDeveloperQuestDropIsRolledFromThePackagedTableAndAns
         EXPECT_LE(count, 3);
         const std::string kinds = (*it)[2].str();
         EXPECT_EQ(std::regex_search(kinds, std::regex("[4-9]|1[0-9]")), false) << kinds;
+        for (const char kind : kinds) {
+            gears += kind == '2' ? 1 : 0;
+            gold = gold || kind == '0';
+            xp = xp || kind == '1';
+        }
     }
     EXPECT_EQ(rolls, 2) << log;
     EXPECT_EQ(log.find("A drop request failed"), std::string::npos);
     EXPECT_EQ(log.find("SO_DropRequestGameEvent is not answered"), std::string::npos);
     EXPECT_EQ(log.find("too large"), std::string::npos);
     EXPECT_EQ(log.find("no text for the term"), std::string::npos);
-    // Redemption is not part of the roll: the character saved on pause holds
-    // its starting vest alone and no gold.
+    // Each drop is redeemed as it is answered: its gear joins the starting
+    // vest, its gold and XP the balances.
     const auto pc = nlohmann::json::parse(ReadText(data / "Character" / "PlayerCharacter1.json"));
     EXPECT_EQ(pc["KeyId"], "PlayerCharacter1");
-    ASSERT_EQ(pc["inventory"].size(), 1u) << pc["inventory"].dump();
+    ASSERT_EQ(pc["inventory"].size(), 1u + gears) << pc["inventory"].dump();
     EXPECT_EQ(pc["inventory"][0]["IdKey"], "GR_LeatherVest");
-    EXPECT_EQ(pc["goldEarned"]["ValueString"], "0");
+    EXPECT_EQ(pc["goldEarned"]["ValueString"] != "0", gold) << pc["goldEarned"];
+    EXPECT_EQ(pc["xPEarned"]["ValueString"] != "0", xp) << pc["xPEarned"];
     const fs::path reports = data / "cloud" / "crash-reports.jsonl";
     EXPECT_TRUE(!fs::exists(reports) || ReadText(reports).empty()) << ReadText(reports);
     EXPECT_TRUE(fs::exists(root / "loot-drop-panel.png"));
