@@ -1,0 +1,121 @@
+#pragma once
+
+#include "combat/ICombatPolicy.h"
+#include "combat/records/CombatConfig.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vr {
+
+struct CharacterParty;
+struct Dungeon;
+struct DungeonBaseData;
+struct Dungeonality;
+struct InstancedDungeon;
+struct InstancedPotion;
+struct PartyDungeonInfo;
+struct PartyMove;
+struct PlayerCharacter;
+
+enum class DungeonalityStatus : int { NotApplicable = 0, SatisfiesReq = 1, FailsReq = 2 };
+
+// What the dungeon fight hands to the dungeon manager and the screen; each
+// is optional. The manager's side is the least one: the completion and the
+// failure reports and the elite drop request.
+struct DungeonCombatHooks {
+    std::function<void()> currentDungeonCompleted;
+    std::function<void()> dungeonFailed;
+    std::function<void()> failedModal;
+    std::function<void(const DungeonBaseData& baseData, int tier, const std::string& dungeonId)>
+        eliteDropRequested;
+    std::function<void()> enemyKilled;
+    std::function<void(const std::string& termKey)> partyMoveShown;
+    std::function<void(const InstancedPotion&)> useConsumablePotion;
+    std::function<void(const InstancedPotion&)> buyPotion;
+};
+
+// The run the dungeon fight works on and what it reads around it.
+struct DungeonCombatContext {
+    std::shared_ptr<InstancedDungeon> run;
+    std::shared_ptr<const Dungeon> dungeon;
+    std::shared_ptr<PartyDungeonInfo> partyInfo;
+    std::shared_ptr<CharacterParty> party;
+    std::shared_ptr<PlayerCharacter> activeCharacter;
+    CombatConfig config;
+    float difficultyModifier = 1.0f;
+    // The active character's regeneration per step.
+    float activeRegenFactor = 0.0f;
+    // Whether the second ad boost is on at the server-corrected now.
+    std::function<bool()> adBoostTwo;
+    // Whether the game is in the dungeon combat mode.
+    std::function<bool()> modeIsCurrent;
+    DungeonCombatHooks hooks;
+};
+
+// The dungeon run as a combat mode: its party is the run's members, its
+// enemies come from the dungeon's rooms, the boss's party move and the
+// dungeonalities act on the fight, and its end goes to the dungeon manager.
+class DungeonCombatPolicy : public ICombatPolicy {
+public:
+    explicit DungeonCombatPolicy(DungeonCombatContext context);
+
+    DungeonCombatContext& Context() { return ctx_; }
+
+    int Mode() const override;
+    const char* ModeName() const override { return "Vaultreach"; }
+    bool ModeIsCurrent() const override;
+    std::string CountdownName() const override { return "DungeonCombatTimer"; }
+
+    bool HasRun() const override;
+    std::vector<CombatMember> Roster() override;
+    std::shared_ptr<PlayerCharacter> ActiveCharacter() override { return ctx_.activeCharacter; }
+
+    void AfterEncounterPrepared(CombatEngine& engine) override;
+    bool HasCommencedEncounter() override;
+    void SetupNextEncounter(CombatEngine& engine) override;
+    void SetupCurrentValues(CombatEngine& engine, bool initialLoad) override;
+    InstancedNpcCharacter* Enemy() override;
+    bool OpponentTurn() const override;
+
+    BigDecimal PartyStrikeDamage(CombatEngine& engine, const CombatMember& leader) override;
+    std::int64_t EnemyStrikeDamage(CombatEngine& engine, const CombatMember& defender) override;
+    BigDecimal CombinedPartyAF(CombatEngine& engine) override;
+    BigDecimal CurrentLeaderDF(CombatEngine& engine) override;
+    std::int64_t RegenAmount(const CombatMember& member) override;
+
+    void OnEnemyKilled(CombatEngine& engine) override;
+    EncounterOutcome OnEncounterWon(CombatEngine& engine) override;
+    void OnCompleted(CombatEngine& engine) override;
+    void OnCompletedReported(CombatEngine& engine) override;
+    void OnFailed(CombatEngine& engine) override;
+    void OnFailedModal(CombatEngine& engine) override;
+    void OnFailedReported(CombatEngine& engine) override;
+    void OnCombatBegins() override;
+    void OnUseConsumablePotion(const InstancedPotion& potion) override;
+    void OnBuyPotion(const InstancedPotion& potion) override;
+
+    // The dungeon's room count with the run's factor, rounded up.
+    int CalculatedRoomCount() const;
+    DungeonalityStatus Satisfies(const Dungeonality* dungeonality);
+    bool PartyMoveAvailable();
+    BigDecimal AdDefenseBoost(const BigDecimal& current) const;
+    float PartyAFModifier();
+
+    bool partyMoveAvailable = false;
+    bool partyMoveAvailSetForBoss = false;
+
+private:
+    const PartyMove* BossMove() const;
+    // An interval move's interval: 0 or below acts on every attack.
+    int EffectiveInterval() const;
+    void ShowPartyMove();
+    void ApplyDungeonalities();
+    void SetNextTileWithChests(CombatEngine& engine);
+
+    DungeonCombatContext ctx_;
+};
+
+}  // namespace vr
