@@ -4,7 +4,10 @@
 #include "characters/records/PlayerCharacter.h"
 #include "combat/EnemyRules.h"
 #include "combat/records/InstancedNpcCharacter.h"
+#include "common/AnalyticsManager.h"
+#include "common/AnalyticsParameter.h"
 #include "common/CheckedMath.h"
+#include "platform/cloud/Analytics.h"
 #include "platform/engine/Random.h"
 
 #include <cmath>
@@ -192,7 +195,10 @@ void CombatEngine::ExecutePartyAttack() {
         if (!partyAttackLandedExecuted) {
             std::optional<CombatMember> leader = Leader();
             OnPlayerAttackLanded();
-            policy_.OnLandingMissing(true, leader ? &*leader : nullptr);
+            AnalyticsManager::LogEvent(
+                "AttackLandedEventMissing", cloud::ParameterNames::ItemName,
+                leader ? (leader->genderFemale ? "Female " : "Male ") + leader->raceId + " " + leader->classId
+                       : std::string("UnknownPartyLeader"));
         }
     });
 }
@@ -243,10 +249,20 @@ void CombatEngine::OnPlayerAttackLanded() {
     enemyDeathCompleteExecuted = false;
     timers_.Start(Key::EnemyDeath, kDeathFallbackSeconds, false, [this] {
         if (!enemyDeathCompleteExecuted) {
+            InstancedNpcCharacter* enemy = policy_.Enemy();
+            const std::string npc = enemy ? enemy->ChosenNpcId : std::string("Unknown NPC");
             OnEnemyDeathAnimCompleted();
-            policy_.OnDeathMissing();
+            AnalyticsManager::LogEvent("DeathCompleteEventMissing", cloud::ParameterNames::ItemName, npc);
         }
     });
+    if (!policy_.LogsOwnEnemyDefeated()) {
+        AnalyticsManager::LogEvent(
+            "EnemyDefeated",
+            std::vector<AnalyticsParameter>{
+                {"Location", std::string(policy_.ModeName())},
+                {"Quality", std::string(enemy ? EnemyQualityName(enemy->Quality) : "Minion")},
+                {"Tier", static_cast<std::int64_t>(enemy ? enemy->TierNumber : 0)}});
+    }
     policy_.OnEnemyDefeated();
 }
 
@@ -258,7 +274,9 @@ void CombatEngine::ExecuteNPCAttack() {
         FailRun();
         return;
     }
-    defender_ = alive[static_cast<std::size_t>(random_.Range(0, static_cast<int>(alive.size())))];
+    defender_ = alive[policy_.DrawsDefender()
+                          ? static_cast<std::size_t>(random_.Range(0, static_cast<int>(alive.size())))
+                          : 0];
     std::int64_t damage = policy_.EnemyStrikeDamage(*this, *defender_);
     BaseStat* hp = defender_->HpStat();
     std::int64_t dealt = 0;
@@ -286,7 +304,9 @@ void CombatEngine::ExecuteNPCAttack() {
     timers_.Start(Key::EnemyLanded, kLandingFallbackSeconds, false, [this] {
         if (!enemyAttackLandedExecuted) {
             OnEnemyAttackLanded();
-            policy_.OnLandingMissing(false, nullptr);
+            InstancedNpcCharacter* enemy = policy_.Enemy();
+            AnalyticsManager::LogEvent("AttackLandedEventMissing", cloud::ParameterNames::ItemName,
+                                       enemy ? enemy->ChosenNpcId : std::string());
         }
     });
 }

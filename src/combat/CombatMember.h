@@ -23,6 +23,8 @@ struct CombatMember {
     bool isActive = false;
     std::shared_ptr<PlayerCharacter> character;
     std::string idKey;
+    std::string raceId;
+    std::string classId;
     bool genderFemale = false;
 
     BaseStat* Stat(vr::Stat kind) const;

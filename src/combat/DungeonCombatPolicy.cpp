@@ -9,14 +9,16 @@
 #include "combat/NpcFactory.h"
 #include "combat/records/NpcBaseData.h"
 #include "combat/records/NpcCategory.h"
+#include "common/AnalyticsManager.h"
 #include "common/CheckedMath.h"
 #include "common/Debug.h"
 #include "dungeons/records/Dungeon.h"
 #include "dungeons/records/DungeonBaseData.h"
 #include "dungeons/records/DungeonBoss.h"
 #include "dungeons/records/Dungeonality.h"
-#include "dungeons/records/InstancedDungeon.h"
+#include "dungeons/records/DungeonRunState.h"
 #include "dungeons/records/PartyDungeons.h"
+#include "events/records/PlayerEvent.h"
 #include "framework/CombatModeVariable.h"
 #include "platform/engine/Random.h"
 #include "progression/records/InstancedMove.h"
@@ -117,6 +119,8 @@ std::vector<CombatMember> DungeonCombatPolicy::Roster() {
         view.character = member->Character;
         view.idKey = member->IdKey;
         view.genderFemale = member->GenderFemale;
+        view.raceId = member->RaceId;
+        view.classId = member->CharacterClassId;
         roster.push_back(std::move(view));
     }
     return roster;
@@ -202,6 +206,10 @@ BigDecimal DungeonCombatPolicy::AdDefenseBoost(const BigDecimal& current) const 
 }
 
 float DungeonCombatPolicy::PartyAFModifier() {
+    return PartyAFModifierWith(true);
+}
+
+float DungeonCombatPolicy::PartyAFModifierWith(bool inactiveBoosts) {
     float modifier = 1.0f;
     for (const CombatMember& member : Roster()) {
         if (!member.IsAlive() || member.isActive) {
@@ -211,8 +219,9 @@ float DungeonCombatPolicy::PartyAFModifier() {
         auto it = std::find_if(stored.begin(), stored.end(),
                                [&](const auto& m) { return m && m->IdKey == member.idKey; });
         const float level = it == stored.end() ? 0.0f : static_cast<float>((*it)->CurrentLevel);
-        modifier += BoostStrength(member.character.get(), BoostType::InactiveDungeonAF) +
-                    (ctx_.config.PartyAFMemberFactor + ctx_.config.PartyAFLevelFactor * level);
+        const float boost =
+            inactiveBoosts ? BoostStrength(member.character.get(), BoostType::InactiveDungeonAF) : 0.0f;
+        modifier += boost + (ctx_.config.PartyAFMemberFactor + ctx_.config.PartyAFLevelFactor * level);
     }
     return modifier;
 }
@@ -264,7 +273,7 @@ void DungeonCombatPolicy::SetupNextEncounter(CombatEngine& engine) {
     if (!HasRun()) {
         return;
     }
-    InstancedDungeon& run = *ctx_.run;
+    DungeonRunState& run = *ctx_.run;
     const Dungeon& dungeon = *ctx_.dungeon;
     engine::Random& random = engine.Rng();
     const int n = run.CurrentRoomIndex + 1;
@@ -594,8 +603,7 @@ EncounterOutcome DungeonCombatPolicy::OnEncounterWon(CombatEngine& engine) {
     InstancedNpcCharacter* enemy = Enemy();
     if (enemy && enemy->Quality == EnemyQuality::Elite && ctx_.dungeon->BaseData &&
         ctx_.hooks.eliteDropRequested) {
-        ctx_.hooks.eliteDropRequested(*ctx_.dungeon->BaseData, ctx_.dungeon->TierNumber,
-                                      ctx_.run->DungeonIdKey);
+        ctx_.hooks.eliteDropRequested(*ctx_.dungeon->BaseData, ctx_.dungeon->TierNumber, ctx_.runId);
     }
     ctx_.run->currentEncounter = nullptr;
     if (ctx_.run->CurrentRoomIndex >= CalculatedRoomCount() - 1) {
@@ -615,12 +623,16 @@ void DungeonCombatPolicy::OnCompletedReported(CombatEngine&) {
 }
 
 void DungeonCombatPolicy::OnFailed(CombatEngine&) {
-    if (!ctx_.partyInfo) {
-        return;
+    const auto record = [this](std::int32_t& lastRoomFailedIn, std::int32_t& highestRoomReached) {
+        lastRoomFailedIn = ctx_.run->CurrentRoomIndex + 1;
+        highestRoomReached = std::max(highestRoomReached, lastRoomFailedIn);
+    };
+    if (ctx_.partyInfo) {
+        record(ctx_.partyInfo->LastRoomFailedIn, ctx_.partyInfo->HighestRoomReached);
     }
-    ctx_.partyInfo->LastRoomFailedIn = ctx_.run->CurrentRoomIndex + 1;
-    ctx_.partyInfo->HighestRoomReached =
-        std::max(ctx_.partyInfo->HighestRoomReached, ctx_.partyInfo->LastRoomFailedIn);
+    if (ctx_.eventInfo) {
+        record(ctx_.eventInfo->LastRoomFailedIn, ctx_.eventInfo->HighestRoomReached);
+    }
 }
 
 void DungeonCombatPolicy::OnFailedModal(CombatEngine&) {
@@ -640,6 +652,11 @@ void DungeonCombatPolicy::OnCombatBegins() {
     partyMoveAvailSetForBoss = false;
 }
 
+void DungeonCombatPolicy::OnPotionUsed(const InstancedPotion& potion) {
+    AnalyticsManager::LogEvent(potion.Item->PotionType == PotionTypes::CombatHeal ? "DungeonHeal"
+                                                                                  : "DungeonRage");
+}
+
 void DungeonCombatPolicy::OnUseConsumablePotion(const InstancedPotion& potion) {
     if (ctx_.hooks.useConsumablePotion) {
         ctx_.hooks.useConsumablePotion(potion);
@@ -650,6 +667,19 @@ void DungeonCombatPolicy::OnBuyPotion(const InstancedPotion& potion) {
     if (ctx_.hooks.buyPotion) {
         ctx_.hooks.buyPotion(potion);
     }
+}
+
+int EventDungeonCombatPolicy::Mode() const {
+    return static_cast<int>(CombatMode::EventVaultreach);
+}
+
+float EventDungeonCombatPolicy::PartyAFModifier() {
+    return PartyAFModifierWith(false);
+}
+
+void EventDungeonCombatPolicy::OnPotionUsed(const InstancedPotion& potion) {
+    AnalyticsManager::LogEvent(potion.Item->PotionType == PotionTypes::CombatHeal ? "EventDungeonHeal"
+                                                                                  : "EventDungeonRage");
 }
 
 }  // namespace vr

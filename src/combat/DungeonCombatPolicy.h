@@ -14,9 +14,10 @@ struct CharacterParty;
 struct Dungeon;
 struct DungeonBaseData;
 struct Dungeonality;
-struct InstancedDungeon;
+struct DungeonRunState;
 struct InstancedPotion;
 struct PartyDungeonInfo;
+struct PlayerEventDungeon;
 struct PartyMove;
 struct PlayerCharacter;
 
@@ -37,11 +38,16 @@ struct DungeonCombatHooks {
     std::function<void(const InstancedPotion&)> buyPotion;
 };
 
-// The run the dungeon fight works on and what it reads around it.
+// The run a dungeon or event-dungeon fight works on and what it reads
+// around it. The run's id is its dungeon's (or event dungeon's) id; the
+// failure is recorded on the party's record of the dungeon, or on the
+// player's record of the event dungeon.
 struct DungeonCombatContext {
-    std::shared_ptr<InstancedDungeon> run;
+    std::shared_ptr<DungeonRunState> run;
+    std::string runId;
     std::shared_ptr<const Dungeon> dungeon;
     std::shared_ptr<PartyDungeonInfo> partyInfo;
+    std::shared_ptr<PlayerEventDungeon> eventInfo;
     std::shared_ptr<CharacterParty> party;
     std::shared_ptr<PlayerCharacter> activeCharacter;
     CombatConfig config;
@@ -94,6 +100,7 @@ public:
     void OnFailedModal(CombatEngine& engine) override;
     void OnFailedReported(CombatEngine& engine) override;
     void OnCombatBegins() override;
+    void OnPotionUsed(const InstancedPotion& potion) override;
     void OnUseConsumablePotion(const InstancedPotion& potion) override;
     void OnBuyPotion(const InstancedPotion& potion) override;
 
@@ -102,8 +109,12 @@ public:
     DungeonalityStatus Satisfies(const Dungeonality* dungeonality);
     bool PartyMoveAvailable();
     BigDecimal AdDefenseBoost(const BigDecimal& current) const;
-    float PartyAFModifier();
+    virtual float PartyAFModifier();
 
+protected:
+    float PartyAFModifierWith(bool inactiveBoosts);
+
+public:
     bool partyMoveAvailable = false;
     bool partyMoveAvailSetForBoss = false;
 
@@ -116,6 +127,19 @@ private:
     void SetNextTileWithChests(CombatEngine& engine);
 
     DungeonCombatContext ctx_;
+};
+
+// The event-dungeon run: the dungeon fight with the event's mode, its own
+// analytics names, and a party attack that does not count the inactive
+// members' attack boosts.
+class EventDungeonCombatPolicy : public DungeonCombatPolicy {
+public:
+    using DungeonCombatPolicy::DungeonCombatPolicy;
+
+    int Mode() const override;
+    const char* ModeName() const override { return "EventVaultreach"; }
+    float PartyAFModifier() override;
+    void OnPotionUsed(const InstancedPotion& potion) override;
 };
 
 }  // namespace vr

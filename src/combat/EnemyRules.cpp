@@ -66,4 +66,17 @@ bool IsAlive(const InstancedNpcCharacter& enemy) {
     return false;
 }
 
+const char* EnemyQualityName(EnemyQuality quality) {
+    switch (quality) {
+        case EnemyQuality::Elite:
+            return "Elite";
+        case EnemyQuality::Boss:
+            return "Boss";
+        case EnemyQuality::Overlord:
+            return "Overlord";
+        default:
+            return "Minion";
+    }
+}
+
 }  // namespace vr

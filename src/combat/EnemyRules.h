@@ -11,6 +11,7 @@
 namespace vr {
 
 struct InstancedNpcCharacter;
+enum class EnemyQuality : int;
 
 // A float as a big decimal through double precision; NaN reads 0 and an
 // infinity the largest finite float of its sign.
@@ -28,5 +29,6 @@ BaseStat* EnemyStat(InstancedNpcCharacter& enemy, Stat kind);
 // added when it has none.
 BaseStat& OpponentHPStat(InstancedNpcCharacter& enemy);
 bool IsAlive(const InstancedNpcCharacter& enemy);
+const char* EnemyQualityName(EnemyQuality quality);
 
 }  // namespace vr

@@ -53,6 +53,9 @@ public:
     virtual bool HasRun() const = 0;
     virtual std::vector<CombatMember> Roster() = 0;
     virtual std::shared_ptr<PlayerCharacter> ActiveCharacter() = 0;
+    // Whether the enemy's target is drawn among the living (the party
+    // modes) or is always the first of them (a lone character, no draw).
+    virtual bool DrawsDefender() const { return true; }
 
     // Encounter source. The start routine calls OnStartRoutine, then resumes
     // or sets up the encounter, then AfterEncounterPrepared (the board).
@@ -106,8 +109,9 @@ public:
     virtual void OnPotionUsed(const InstancedPotion&) {}
     virtual void OnBuyPotion(const InstancedPotion&) {}
     virtual void OnUseConsumablePotion(const InstancedPotion&) {}
-    virtual void OnLandingMissing(bool party, const CombatMember* leader) { (void)party, (void)leader; }
-    virtual void OnDeathMissing() {}
+    // The engine logs "EnemyDefeated" with the mode's name, the enemy's
+    // quality and tier unless the mode logs its own form here.
+    virtual bool LogsOwnEnemyDefeated() { return false; }
     virtual void OnEnemyDefeated() {}
 };
 

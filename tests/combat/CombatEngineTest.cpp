@@ -10,6 +10,7 @@
 #include "dungeons/records/DungeonBoss.h"
 #include "dungeons/records/Dungeonality.h"
 #include "dungeons/records/InstancedDungeon.h"
+#include "dungeons/records/PartyDungeons.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/RecordJson.h"
 #include "progression/records/PartyMove.h"
@@ -54,7 +55,7 @@ struct Fight {
             engine.Update(kStep, kStep);
         }
     }
-    InstancedDungeon& Run() { return *policy.Context().run; }
+    InstancedDungeon& Run() { return static_cast<InstancedDungeon&>(*policy.Context().run); }
     DungeonPartyMember& Member(std::size_t i) { return *Run().dungeonPartyMembers[i]; }
     BaseStat& Hp(std::size_t i) {
         for (BaseStat& s : Member(i).stats) {
@@ -402,6 +403,34 @@ TEST(CombatEngine, AFightStartsAfterFourSecondsWithoutACountdown) {
     EXPECT_TRUE(fight.engine.combatStarted);
     fight.engine.OnTimerStopped("DungeonCombatTimer");
     EXPECT_TRUE(fight.engine.combatStarted);
+}
+
+}  // namespace
+}  // namespace vr
+
+namespace vr {
+namespace {
+
+TEST(CombatEngine, AFailedRunShowsTheModalAndReportsTwoSecondsLaterInOneFrame) {
+    Fight fight;
+    int modalFrame = -1;
+    int failedFrame = -1;
+    int frame = 0;
+    fight.policy.Context().hooks.failedModal = [&] { modalFrame = frame; };
+    fight.policy.Context().hooks.dungeonFailed = [&] { failedFrame = frame; };
+    fight.engine.BeginCombatFallback();
+    fight.engine.BeginCombat();
+    for (std::size_t i = 0; i < 3; ++i) {
+        fight.Hp(i).combatValue = 0;
+    }
+    fight.engine.ExecuteNPCAttack();
+    EXPECT_FALSE(fight.engine.combatStarted);
+    EXPECT_EQ(fight.policy.Context().partyInfo->LastRoomFailedIn, 1);
+    for (frame = 0; frame < 200 && failedFrame < 0; ++frame) {
+        fight.engine.Update(kStep, kStep);
+    }
+    EXPECT_EQ(modalFrame, failedFrame);
+    EXPECT_NEAR(failedFrame * kStep, 2.0, 2 * kStep);
 }
 
 }  // namespace

@@ -123,6 +123,7 @@ DungeonCombatContext MakeSampleDungeon(int roomCount) {
 
     DungeonCombatContext ctx;
     ctx.run = run;
+    ctx.runId = run->DungeonIdKey;
     ctx.dungeon = dungeon;
     ctx.partyInfo = std::make_shared<PartyDungeonInfo>();
     ctx.partyInfo->DungeonIdKey = dungeon->IdKey;
