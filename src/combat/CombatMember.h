@@ -26,6 +26,7 @@ struct CombatMember {
     std::string raceId;
     std::string classId;
     bool genderFemale = false;
+    std::int32_t level = 0;
 
     BaseStat* Stat(vr::Stat kind) const;
     BaseStat* HpStat() const { return Stat(vr::Stat::HP); }

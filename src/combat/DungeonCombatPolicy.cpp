@@ -31,40 +31,6 @@ namespace vr {
 
 namespace {
 
-float BoostStrength(const PlayerCharacter* character, BoostType type) {
-    if (!character || !character->Boosts) {
-        return 0.0f;
-    }
-    for (const auto& boost : character->Boosts->items) {
-        if (boost && boost->Boost && boost->Boost->BoostType == type) {
-            return boost->Boost->Amount * static_cast<float>(boost->CurrentLevel);
-        }
-    }
-    return 0.0f;
-}
-
-bool HasBoosts(const CombatMember& member) {
-    return member.character && member.character->Boosts;
-}
-
-const BaseStat* ComputedStat(const PlayerCharacter* character, Stat kind) {
-    if (!character) {
-        return nullptr;
-    }
-    for (const BaseStat& s : character->computedStats) {
-        if (s.Stat == kind) {
-            return &s;
-        }
-    }
-    return nullptr;
-}
-
-// A float product as a stat value: rounded half to even, the largest value
-// on overflow.
-std::int64_t Round64(float value) {
-    return RoundHalfEvenToInt64(static_cast<double>(value));
-}
-
 bool IsIntervalMove(PartyMoveEffectType type) {
     return type == PartyMoveEffectType::BossDAMInterval || type == PartyMoveEffectType::PartyDAMModInterval ||
            type == PartyMoveEffectType::PartyDFInterval;
@@ -81,10 +47,6 @@ DungeonCombatPolicy::DungeonCombatPolicy(DungeonCombatContext context) : ctx_(st
 
 int DungeonCombatPolicy::Mode() const {
     return static_cast<int>(CombatMode::Vaultreach);
-}
-
-bool DungeonCombatPolicy::ModeIsCurrent() const {
-    return !ctx_.modeIsCurrent || ctx_.modeIsCurrent();
 }
 
 bool DungeonCombatPolicy::HasRun() const {
@@ -121,6 +83,7 @@ std::vector<CombatMember> DungeonCombatPolicy::Roster() {
         view.genderFemale = member->GenderFemale;
         view.raceId = member->RaceId;
         view.classId = member->CharacterClassId;
+        view.level = member->CurrentLevel;
         roster.push_back(std::move(view));
     }
     return roster;
@@ -196,51 +159,6 @@ void DungeonCombatPolicy::ShowPartyMove() {
     if (const PartyMove* move = BossMove(); move && ctx_.hooks.partyMoveShown) {
         ctx_.hooks.partyMoveShown(move->DisplayNameKey);
     }
-}
-
-BigDecimal DungeonCombatPolicy::AdDefenseBoost(const BigDecimal& current) const {
-    if (ctx_.adBoostTwo && ctx_.adBoostTwo()) {
-        return current * BigDecimal(0.25);
-    }
-    return BigDecimal();
-}
-
-float DungeonCombatPolicy::PartyAFModifier() {
-    return PartyAFModifierWith(true);
-}
-
-float DungeonCombatPolicy::PartyAFModifierWith(bool inactiveBoosts) {
-    float modifier = 1.0f;
-    for (const CombatMember& member : Roster()) {
-        if (!member.IsAlive() || member.isActive) {
-            continue;
-        }
-        const auto& stored = ctx_.run->dungeonPartyMembers;
-        auto it = std::find_if(stored.begin(), stored.end(),
-                               [&](const auto& m) { return m && m->IdKey == member.idKey; });
-        const float level = it == stored.end() ? 0.0f : static_cast<float>((*it)->CurrentLevel);
-        const float boost =
-            inactiveBoosts ? BoostStrength(member.character.get(), BoostType::InactiveDungeonAF) : 0.0f;
-        modifier += boost + (ctx_.config.PartyAFMemberFactor + ctx_.config.PartyAFLevelFactor * level);
-    }
-    return modifier;
-}
-
-BigDecimal DungeonCombatPolicy::CombinedPartyAF(CombatEngine& engine) {
-    std::optional<CombatMember> leader = engine.Leader();
-    if (!leader) {
-        return BigDecimal();
-    }
-    return leader->CalculatedAF() * ToBigDecimal(PartyAFModifier());
-}
-
-BigDecimal DungeonCombatPolicy::CurrentLeaderDF(CombatEngine& engine) {
-    std::optional<CombatMember> leader = engine.Leader();
-    if (!leader) {
-        return BigDecimal();
-    }
-    const BigDecimal df = leader->CalculatedDF();
-    return df + AdDefenseBoost(df);
 }
 
 bool DungeonCombatPolicy::HasCommencedEncounter() {
@@ -463,33 +381,7 @@ void DungeonCombatPolicy::ApplyDungeonalities() {
     }
 }
 
-BigDecimal DungeonCombatPolicy::PartyStrikeDamage(CombatEngine& engine, const CombatMember& leader) {
-    InstancedNpcCharacter* enemy = Enemy();
-    const BigDecimal combined = CombinedPartyAF(engine);
-    const BigDecimal enemyDF = enemy ? enemy->DefenseFactor.Value() : BigDecimal();
-    const BigDecimal af = enemyDF > BigDecimal() ? combined / enemyDF : combined;
-    std::int64_t damStat = 0;
-    if (leader.isActive) {
-        if (const BaseStat* dam = ComputedStat(ctx_.activeCharacter.get(), Stat::Dam)) {
-            damStat = dam->ComputedCurrent();
-        }
-    } else if (const BaseStat* dam = leader.Stat(Stat::Dam)) {
-        damStat = dam->combatValue;
-    }
-    BigDecimal damage = BigDecimal(damStat) * af;
-    if (leader.isActive) {
-        const BaseStat* luck = ComputedStat(ctx_.activeCharacter.get(), Stat::Lck);
-        if (const DamageFactorRange* range =
-                ctx_.config.LuckDamageFactor.FindRangeByLuckAmount(luck ? luck->combatValue : 0)) {
-            damage = damage + BigDecimal(engine.Rng().RangeInclusive(range->DamMin, range->DamMax));
-        }
-    }
-    damage = engine.ApplyRage(damage);
-    if (leader.character) {
-        damage = engine.ApplyCritPower(*leader.character, damage);
-    }
-    engine.AfterRage();
-
+BigDecimal DungeonCombatPolicy::StrikePartyMove(CombatEngine& engine, BigDecimal damage) {
     const PartyMove* move = BossMove();
     if (partyMoveAvailSetForBoss && partyMoveAvailable && move) {
         const int count = engine.partyAttackCount;
@@ -511,65 +403,10 @@ BigDecimal DungeonCombatPolicy::PartyStrikeDamage(CombatEngine& engine, const Co
             ShowPartyMove();
         }
     }
-    if (enemy && enemy->Quality == EnemyQuality::Boss) {
-        float sum = 0.0f;
-        for (const CombatMember& member : Roster()) {
-            if (member.IsAlive() && HasBoosts(member)) {
-                sum += BoostStrength(member.character.get(), BoostType::DamageVsBoss);
-            }
-        }
-        damage = damage * ToBigDecimal(sum + 1.0f);
-    }
-    const float critChance = 0.01f + BoostStrength(leader.character.get(), BoostType::CritChance);
-    if (critChance > 0.0f && engine.Rng().Value() <= critChance) {
-        const float critDamage = 1.0f + BoostStrength(leader.character.get(), BoostType::CritDamage);
-        damage = damage * ToBigDecimal(critDamage + 1.0f);
-    }
     return damage;
 }
 
-std::int64_t DungeonCombatPolicy::EnemyStrikeDamage(CombatEngine& engine, const CombatMember& defender) {
-    InstancedNpcCharacter* enemy = Enemy();
-    if (!enemy) {
-        return 0;
-    }
-    BigDecimal df = defender.CalculatedDF();
-    df = df + AdDefenseBoost(df);
-    float inactive = 0.0f;
-    for (const CombatMember& member : Roster()) {
-        if (member.IsAlive() && !member.isActive && HasBoosts(member)) {
-            inactive += BoostStrength(member.character.get(), BoostType::InactiveDungeonDF);
-        }
-    }
-    if (inactive > 0.0f) {
-        df = df * ToBigDecimal(inactive + 1.0f);
-    }
-    const BigDecimal enemyAF = enemy->AttackFactor.Value();
-    const BigDecimal af = df > BigDecimal() ? enemyAF / df : enemyAF;
-    std::int64_t con = 0;
-    if (defender.isActive) {
-        if (const BaseStat* stat = ComputedStat(ctx_.activeCharacter.get(), Stat::Con)) {
-            con = stat->combatValue;
-        }
-    } else if (const BaseStat* stat = defender.Stat(Stat::Con)) {
-        con = stat->combatValue;
-    }
-    const BaseStat* dam = EnemyStat(*enemy, Stat::Dam);
-    const BigDecimal raw = af * BigDecimal(dam ? dam->current : 0) - BigDecimal(con);
-    std::int64_t damage = 0;
-    try {
-        damage = static_cast<std::int64_t>(raw);
-    } catch (const std::overflow_error& error) {
-        damage = defender.HpStat() ? defender.HpStat()->combatValue : 0;
-        Debug::LogErrorFormat(
-            "Error: We had an error trying to convernt opponentDPT to an long...this means it is getting to "
-            "big and "
-            "we need to convert things to BigInteger: {0}",
-            error.what());
-    }
-    if (defender.character) {
-        damage = engine.ApplyDeflect(*defender.character, damage);
-    }
+std::int64_t DungeonCombatPolicy::EnemyStrikePartyMove(CombatEngine& engine, std::int64_t damage) {
     const PartyMove* move = BossMove();
     if (partyMoveAvailSetForBoss && partyMoveAvailable && move &&
         move->EffectType == PartyMoveEffectType::BossDAMInterval &&
@@ -578,19 +415,6 @@ std::int64_t DungeonCombatPolicy::EnemyStrikeDamage(CombatEngine& engine, const 
         ShowPartyMove();
     }
     return damage;
-}
-
-std::int64_t DungeonCombatPolicy::RegenAmount(const CombatMember& member) {
-    const BaseStat* reg = member.Stat(Stat::Reg);
-    if (!reg || reg->combatValue <= 0) {
-        return 0;
-    }
-    const float amount = member.isActive ? ctx_.activeRegenFactor
-                                         : ctx_.config.BaseRegenFactor * static_cast<float>(reg->combatValue);
-    if (!(amount > 0.0f)) {
-        return 0;
-    }
-    return RoundHalfEvenToInt64(std::ceil(static_cast<double>(amount)));
 }
 
 void DungeonCombatPolicy::OnEnemyKilled(CombatEngine&) {

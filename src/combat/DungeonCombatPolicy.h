@@ -1,7 +1,6 @@
 #pragma once
 
-#include "combat/ICombatPolicy.h"
-#include "combat/records/CombatConfig.h"
+#include "combat/PartyRunPolicy.h"
 
 #include <functional>
 #include <memory>
@@ -42,29 +41,19 @@ struct DungeonCombatHooks {
 // around it. The run's id is its dungeon's (or event dungeon's) id; the
 // failure is recorded on the party's record of the dungeon, or on the
 // player's record of the event dungeon.
-struct DungeonCombatContext {
+struct DungeonCombatContext : PartyRunSettings {
     std::shared_ptr<DungeonRunState> run;
     std::string runId;
     std::shared_ptr<const Dungeon> dungeon;
     std::shared_ptr<PartyDungeonInfo> partyInfo;
     std::shared_ptr<PlayerEventDungeon> eventInfo;
-    std::shared_ptr<CharacterParty> party;
-    std::shared_ptr<PlayerCharacter> activeCharacter;
-    CombatConfig config;
-    float difficultyModifier = 1.0f;
-    // The active character's regeneration per step.
-    float activeRegenFactor = 0.0f;
-    // Whether the second ad boost is on at the server-corrected now.
-    std::function<bool()> adBoostTwo;
-    // Whether the game is in the dungeon combat mode.
-    std::function<bool()> modeIsCurrent;
     DungeonCombatHooks hooks;
 };
 
 // The dungeon run as a combat mode: its party is the run's members, its
 // enemies come from the dungeon's rooms, the boss's party move and the
 // dungeonalities act on the fight, and its end goes to the dungeon manager.
-class DungeonCombatPolicy : public ICombatPolicy {
+class DungeonCombatPolicy : public PartyRunPolicy {
 public:
     explicit DungeonCombatPolicy(DungeonCombatContext context);
 
@@ -72,12 +61,10 @@ public:
 
     int Mode() const override;
     const char* ModeName() const override { return "Vaultreach"; }
-    bool ModeIsCurrent() const override;
     std::string CountdownName() const override { return "DungeonCombatTimer"; }
 
     bool HasRun() const override;
     std::vector<CombatMember> Roster() override;
-    std::shared_ptr<PlayerCharacter> ActiveCharacter() override { return ctx_.activeCharacter; }
 
     void AfterEncounterPrepared(CombatEngine& engine) override;
     bool HasCommencedEncounter() override;
@@ -85,12 +72,6 @@ public:
     void SetupCurrentValues(CombatEngine& engine, bool initialLoad) override;
     InstancedNpcCharacter* Enemy() override;
     bool OpponentTurn() const override;
-
-    BigDecimal PartyStrikeDamage(CombatEngine& engine, const CombatMember& leader) override;
-    std::int64_t EnemyStrikeDamage(CombatEngine& engine, const CombatMember& defender) override;
-    BigDecimal CombinedPartyAF(CombatEngine& engine) override;
-    BigDecimal CurrentLeaderDF(CombatEngine& engine) override;
-    std::int64_t RegenAmount(const CombatMember& member) override;
 
     void OnEnemyKilled(CombatEngine& engine) override;
     EncounterOutcome OnEncounterWon(CombatEngine& engine) override;
@@ -108,15 +89,13 @@ public:
     int CalculatedRoomCount() const;
     DungeonalityStatus Satisfies(const Dungeonality* dungeonality);
     bool PartyMoveAvailable();
-    BigDecimal AdDefenseBoost(const BigDecimal& current) const;
-    virtual float PartyAFModifier();
-
-protected:
-    float PartyAFModifierWith(bool inactiveBoosts);
-
-public:
     bool partyMoveAvailable = false;
     bool partyMoveAvailSetForBoss = false;
+
+protected:
+    PartyRunSettings& Settings() override { return ctx_; }
+    BigDecimal StrikePartyMove(CombatEngine& engine, BigDecimal damage) override;
+    std::int64_t EnemyStrikePartyMove(CombatEngine& engine, std::int64_t damage) override;
 
 private:
     const PartyMove* BossMove() const;
