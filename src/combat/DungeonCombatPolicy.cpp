@@ -72,14 +72,7 @@ std::vector<CombatMember> DungeonCombatPolicy::Roster() {
                 }
             }
         }
-        CombatMember view;
-        view.factors = member.get();
-        // Without a character there is nothing to fight with: not alive.
-        view.stats = member->Character ? &member->stats : nullptr;
-        view.isLeader = &member->isLeader;
-        view.isActive = member->isActive;
-        view.character = member->Character;
-        view.idKey = member->IdKey;
+        CombatMember view = ViewOf(*member);
         view.genderFemale = member->GenderFemale;
         view.raceId = member->RaceId;
         view.classId = member->CharacterClassId;
@@ -293,28 +286,11 @@ void DungeonCombatPolicy::SetupNextEncounter(CombatEngine& engine) {
     }
     if (!enemy) {
         Debug::LogWarningFormat("Dungeon {0} cannot make an enemy for room {1}", dungeon.IdKey, n);
-        enemy = std::make_shared<InstancedNpcCharacter>();
-        enemy->Quality = quality;
-        enemy->baseStats = {BaseStat(Stat::HP, 1, 1, 0), BaseStat(Stat::Dam, 0, 0, 0)};
+        enemy = StandInEnemy(quality);
     }
     encounter->ChosenEnemy = enemy;
 
-    float enemyDefense = 0.0f;
-    float enemyAttack = 0.0f;
-    for (const CombatMember& member : Roster()) {
-        if (member.IsAlive() && HasBoosts(member)) {
-            enemyDefense += BoostStrength(member.character.get(), BoostType::EnemyDefense);
-            enemyAttack += BoostStrength(member.character.get(), BoostType::EnemyAttack);
-        }
-    }
-    if (enemyDefense != 0.0f) {
-        const BigDecimal df = enemy->DefenseFactor.Value();
-        enemy->DefenseFactor.SetValue(df + ToBigDecimal(enemyDefense) * df);
-    }
-    if (enemyAttack != 0.0f) {
-        const BigDecimal af = enemy->AttackFactor.Value();
-        enemy->AttackFactor.SetValue(af + ToBigDecimal(enemyAttack) * af);
-    }
+    ApplyEnemyBoosts(*enemy);
 
     run.CurrentRoomIndex = n;
     encounter->BattleCommenced = true;

@@ -200,4 +200,30 @@ std::int64_t PartyRunPolicy::RegenAmount(const CombatMember& member) {
     return RoundHalfEvenToInt64(std::ceil(static_cast<double>(amount)));
 }
 
+void PartyRunPolicy::ApplyEnemyBoosts(InstancedNpcCharacter& enemy) {
+    float enemyDefense = 0.0f;
+    float enemyAttack = 0.0f;
+    for (const CombatMember& member : Roster()) {
+        if (member.IsAlive() && HasBoosts(member)) {
+            enemyDefense += BoostStrength(member.character.get(), BoostType::EnemyDefense);
+            enemyAttack += BoostStrength(member.character.get(), BoostType::EnemyAttack);
+        }
+    }
+    if (enemyDefense != 0.0f) {
+        const BigDecimal df = enemy.DefenseFactor.Value();
+        enemy.DefenseFactor.SetValue(df + ToBigDecimal(enemyDefense) * df);
+    }
+    if (enemyAttack != 0.0f) {
+        const BigDecimal af = enemy.AttackFactor.Value();
+        enemy.AttackFactor.SetValue(af + ToBigDecimal(enemyAttack) * af);
+    }
+}
+
+std::shared_ptr<InstancedNpcCharacter> PartyRunPolicy::StandInEnemy(EnemyQuality quality) {
+    auto enemy = std::make_shared<InstancedNpcCharacter>();
+    enemy->Quality = quality;
+    enemy->baseStats = {BaseStat(Stat::HP, 1, 1, 0), BaseStat(Stat::Dam, 0, 0, 0)};
+    return enemy;
+}
+
 }  // namespace vr

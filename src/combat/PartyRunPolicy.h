@@ -2,6 +2,7 @@
 
 #include "buffs/records/BoostType.h"
 #include "combat/ICombatPolicy.h"
+#include "combat/records/InstancedNpcCharacter.h"
 #include "combat/records/CombatConfig.h"
 #include "progression/records/BaseStat.h"
 
@@ -46,6 +47,20 @@ public:
     BigDecimal AdDefenseBoost(const BigDecimal& current) const;
     virtual float PartyAFModifier();
 
+    // The view of a run member record; a member without its character has
+    // nothing to fight with and is not alive.
+    template <class Member>
+    static CombatMember ViewOf(Member& member) {
+        CombatMember view;
+        view.factors = &member;
+        view.stats = member.Character ? &member.stats : nullptr;
+        view.isLeader = &member.isLeader;
+        view.isActive = member.isActive;
+        view.character = member.Character;
+        view.idKey = member.IdKey;
+        return view;
+    }
+
     // A boost's strength (amount × level) for a character, 0 without it.
     static float BoostStrength(const PlayerCharacter* character, BoostType type);
     static bool HasBoosts(const CombatMember& member);
@@ -60,6 +75,10 @@ protected:
     virtual BigDecimal StrikePartyMove(CombatEngine&, BigDecimal damage) { return damage; }
     virtual std::int64_t EnemyStrikePartyMove(CombatEngine&, std::int64_t damage) { return damage; }
     float PartyAFModifierWith(bool inactiveBoosts);
+    // The living party's boosts against enemies on a new enemy's factors.
+    void ApplyEnemyBoosts(InstancedNpcCharacter& enemy);
+    // The enemy of a room the catalogue cannot fill: 1 HP, no damage.
+    static std::shared_ptr<InstancedNpcCharacter> StandInEnemy(EnemyQuality quality);
 };
 
 }  // namespace vr
