@@ -435,3 +435,30 @@ TEST(CombatEngine, AFailedRunShowsTheModalAndReportsTwoSecondsLaterInOneFrame) {
 
 }  // namespace
 }  // namespace vr
+
+namespace vr {
+namespace {
+
+TEST(CombatEngine, ABossDamageMoveActsOnTheEnemysFirstStrikeWhateverItsInterval) {
+    for (int interval : {1, 4, 7}) {
+        Fight plain;
+        plain.engine.BeginCombatFallback();
+        Fight moved;
+        moved.engine.BeginCombatFallback();
+        moved.GiveBossMove(PartyMoveEffectType::BossDAMInterval, 0.5f, interval);
+        for (int count : {0, 1}) {
+            plain.engine.enemyAttackCount = count;
+            moved.engine.enemyAttackCount = count;
+            const auto defender = plain.policy.Roster()[0];
+            const std::int64_t base = plain.policy.EnemyStrikeDamage(plain.engine, defender);
+            const std::int64_t withMove =
+                moved.policy.EnemyStrikeDamage(moved.engine, moved.policy.Roster()[0]);
+            const bool acts = count % interval == 0;
+            EXPECT_EQ(withMove, acts ? PartyRunPolicy::Round64(0.5f * static_cast<float>(base)) : base)
+                << interval << " " << count;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vr
