@@ -29,8 +29,25 @@ const BigDecimal& QMBigDecimal::Value() const {
     return bigValue;
 }
 
+std::string QMBigDecimal::ExactText(const BigDecimal& value) {
+    if (value.Mantissa.IsZero()) {
+        return "0";
+    }
+    std::string digits = value.Mantissa.AbsDigits();
+    const std::string sign = value.Mantissa.Sign() < 0 ? "-" : "";
+    if (value.Exponent >= 0) {
+        return sign + digits + std::string(static_cast<std::size_t>(value.Exponent), '0');
+    }
+    const auto fraction = static_cast<std::size_t>(-static_cast<std::int64_t>(value.Exponent));
+    if (digits.size() <= fraction) {
+        digits.insert(0, fraction - digits.size() + 1, '0');
+    }
+    digits.insert(digits.size() - fraction, 1, '.');
+    return sign + digits;
+}
+
 void QMBigDecimal::SetValue(BigDecimal value) {
-    ValueString = value.ToString("R", CultureInfo::Invariant());
+    ValueString = ExactText(value);
     bigValue = std::move(value);
 }
 

@@ -54,17 +54,35 @@ TEST_F(QMBigNumberTest, DamagedTextFailsWithAFormatErrorAndIsKept) {
     EXPECT_EQ(decimal.ValueString, "abc");
 }
 
-TEST_F(QMBigNumberTest, BigDecimalHolderStoresOnlyTheIntegerPart) {
+TEST_F(QMBigNumberTest, BigDecimalHolderStoresTheExactValueAndReadsOlderIntegerSaves) {
     const QMBigDecimal holder(BigDecimal(2.5));
     EXPECT_EQ(holder.Value(), BigDecimal(2.5));
-    EXPECT_EQ(holder.ValueString, "2");
-    EXPECT_EQ(QMBigDecimal::FromValueString(holder.ToString()).Value(), BigDecimal(2));
+    EXPECT_EQ(holder.ValueString, "2.5");
+    EXPECT_EQ(QMBigDecimal::FromValueString(holder.ToString()).Value(), BigDecimal(2.5));
 
-    const QMBigDecimal half(BigDecimal(0.5));
-    EXPECT_EQ(half.ValueString, "0");
-    EXPECT_EQ(QMBigDecimal::FromValueString(half.ToString()).Value(), BigDecimal(0));
+    // An enemy defence of 0.8 must not come back as 0.
+    const QMBigDecimal defence(BigDecimal(0.8));
+    EXPECT_EQ(defence.ValueString, "0.8");
+    EXPECT_EQ(QMBigDecimal::FromValueString(defence.ToString()).Value(), BigDecimal(0.8));
 
-    EXPECT_EQ(QMBigDecimal(BigDecimal(1.5) * 100).ValueString, "150");
+    const struct {
+        BigDecimal value;
+        const char* text;
+    } cases[] = {
+        {BigDecimal(1.5) * 100, "150"},
+        {BigDecimal(BigInteger(5), -3), "0.005"},
+        {BigDecimal(BigInteger(-125), -2), "-1.25"},
+        {BigDecimal(BigInteger(7), 3), "7000"},
+        {BigDecimal(), "0"},
+    };
+    for (const auto& c : cases) {
+        const QMBigDecimal saved(c.value);
+        EXPECT_EQ(saved.ValueString, c.text);
+        EXPECT_EQ(QMBigDecimal::FromValueString(saved.ToString()).Value().CompareTo(c.value), 0) << c.text;
+    }
+
+    // Saves written before fractions were kept hold the integer part.
+    EXPECT_EQ(QMBigDecimal::FromValueString("2").Value(), BigDecimal(2));
 }
 
 TEST_F(QMBigNumberTest, NegativeIntIsStoredWithAsciiMinus) {
@@ -80,11 +98,11 @@ TEST_P(QMBigNumberCultureTest, SaveWrittenUnderOneCultureReadsBackUnderAnother) 
     const QMBigInteger saved(number);
     EXPECT_EQ(saved.ToString(), "-1000000000000000000000001234567");
     const QMBigDecimal savedDecimal(BigDecimal(-1234567.75));
-    EXPECT_EQ(savedDecimal.ToString(), "-1234567");
+    EXPECT_EQ(savedDecimal.ToString(), "-1234567.75");
 
     CultureInfo::SetCurrent(CultureInfo::FromName("en-US"));
     EXPECT_EQ(QMBigInteger::FromValueString(saved.ToString()).Value(), number);
-    EXPECT_EQ(QMBigDecimal::FromValueString(savedDecimal.ToString()).Value(), BigDecimal(-1234567));
+    EXPECT_EQ(QMBigDecimal::FromValueString(savedDecimal.ToString()).Value(), BigDecimal(-1234567.75));
 
     CultureInfo::SetCurrent(CultureInfo::FromName(GetParam()));
     EXPECT_EQ(QMBigInteger::FromValueString(saved.ToString()).Value(), number);

@@ -22,6 +22,18 @@ struct DamageFactorRange {
 struct LuckDamageFactorConfig {
     std::vector<DamageFactorRange> factorRanges;
 
+    // The range with the highest LuckMin not above the luck (the first of
+    // equals); none when no range qualifies.
+    const DamageFactorRange* FindRangeByLuckAmount(std::int64_t luck) const {
+        const DamageFactorRange* best = nullptr;
+        for (const DamageFactorRange& range : factorRanges) {
+            if (range.LuckMin <= luck && (!best || range.LuckMin > best->LuckMin)) {
+                best = &range;
+            }
+        }
+        return best;
+    }
+
     template <class V>
     void Fields(V& v) {
         v("factorRanges", factorRanges);

@@ -1,0 +1,10 @@
+#include "combat/ICombatSpecials.h"
+
+namespace vr {
+
+ICombatSpecials& ICombatSpecials::None() {
+    static ICombatSpecials none;
+    return none;
+}
+
+}  // namespace vr

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "combat/PartyRunPolicy.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vr {
+
+struct NpcCategory;
+struct TowerCombatStatus;
+struct TowerConfig;
+
+// What the tower fight hands to the tower manager and its screen.
+struct TowerCombatHooks {
+    // A new landing (1 = the first one done); the manager rolls its rewards
+    // and the screen calls TransitionToLanding when they are collected.
+    std::function<void(int landing)> landingReached;
+    std::function<void()> highestLandingUpdated;
+    // A floor transition began; the screen calls OnTowerTransitionComplete at its end.
+    std::function<void()> floorTransition;
+    // The top: whether the party may enter the chamber; the run then ends.
+    std::function<void(bool enterChamber)> topReached;
+    std::function<void()> failedModal;
+    std::function<void()> towerFailed;
+};
+
+struct TowerCombatContext : PartyRunSettings {
+    std::shared_ptr<TowerCombatStatus> status;
+    std::shared_ptr<const TowerConfig> tower;
+    std::vector<std::shared_ptr<NpcCategory>> categories;
+    int landingCount = 0;
+    int treasureCount = 0;
+    TowerCombatHooks hooks;
+};
+
+// The tower climb as a combat mode: encounters counted from the bottom,
+// floors and landings, enemies by encounter number and floor, no boss party
+// move, a healed party at each landing and the climb's end at the top.
+class TowerCombatPolicy : public PartyRunPolicy {
+public:
+    explicit TowerCombatPolicy(TowerCombatContext context) : ctx_(std::move(context)) {}
+
+    TowerCombatContext& Context() { return ctx_; }
+
+    int Mode() const override;
+    const char* ModeName() const override { return "Tower"; }
+    std::string CountdownName() const override { return "TowerCombatTimer"; }
+
+    bool HasRun() const override;
+    std::vector<CombatMember> Roster() override;
+
+    void AfterEncounterPrepared(CombatEngine& engine) override;
+    bool HasCommencedEncounter() override;
+    void SetupNextEncounter(CombatEngine& engine) override;
+    void SetupCurrentValues(CombatEngine& engine, bool initialLoad) override;
+    InstancedNpcCharacter* Enemy() override;
+    bool OpponentTurn() const override;
+    void SetOpponentTurn(bool opponentTurn) override;
+
+    EncounterOutcome OnEncounterWon(CombatEngine& engine) override;
+    void OnCompleted(CombatEngine&) override {}
+    void OnFailed(CombatEngine&) override {}
+    void OnFailedModal(CombatEngine& engine) override;
+    void OnFailedReported(CombatEngine& engine) override;
+    bool LogsOwnEnemyDefeated() override { return true; }
+    void OnEnemyDefeated() override;
+
+    // After the landing rewards: the next encounter is set up behind the
+    // transition; OnTowerTransitionComplete begins it.
+    void TransitionToLanding(CombatEngine& engine);
+    void OnTowerTransitionComplete(CombatEngine& engine);
+    // Every living member back to full HP; the fallen stay fallen.
+    void HealParty();
+
+protected:
+    PartyRunSettings& Settings() override { return ctx_; }
+
+private:
+    void SetNextTileWithChests(CombatEngine& engine);
+    int EncountersPerFloor() const;
+    int FloorsPerLanding() const;
+
+    TowerCombatContext ctx_;
+};
+
+}  // namespace vr

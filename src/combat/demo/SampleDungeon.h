@@ -1,0 +1,20 @@
+#pragma once
+
+#include "combat/DungeonCombatPolicy.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vr {
+
+// A small dungeon with a party of three, made in code so the fight can run
+// without the catalogue: rooms, an elite, a boss and one dungeonality.
+DungeonCombatContext MakeSampleDungeon(int roomCount);
+
+// Runs the sample dungeon headless with the seed to its end (or the frame
+// limit) and returns one line per strike, then the outcome.
+std::vector<std::string> RunSampleDungeon(std::uint64_t seed, int roomCount = 3, int maxFrames = 200000);
+
+}  // namespace vr
