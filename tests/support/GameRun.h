@@ -1,20 +1,19 @@
 #pragma once
 
-// One headless run of the real executable with a script, on a given data
-// folder, and the files it leaves. For the end-to-end tests that run the
-// game several times on one data folder.
+// Runs of the real executable, headless, driven by a script, on a data folder
+// of the test's own, and the files they leave.
 
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace vr::testing {
 
@@ -34,25 +33,47 @@ struct GameRunResult {
     std::string log;
 };
 
-// Runs `executable` headless in `workFolder` on `dataFolder` with the script
-// `scriptsFolder/script.json`; its output goes to `log`.
-inline GameRunResult RunGameScript(const std::string& executable, const std::string& assets,
+// Runs `executable` from `workFolder` (where the script's screenshots land)
+// on `dataFolder` with `script` and any further `options`; its output goes to
+// `log`.
+inline GameRunResult RunGameScript(const std::filesystem::path& executable,
+                                   const std::filesystem::path& assets,
                                    const std::filesystem::path& workFolder,
-                                   const std::filesystem::path& dataFolder, const std::string& scriptsFolder,
-                                   const std::string& script, const std::filesystem::path& log) {
+                                   const std::filesystem::path& dataFolder,
+                                   const std::filesystem::path& script, const std::filesystem::path& log,
+                                   const std::string& options = "") {
     const std::string command =
-        "cd '" + workFolder.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + executable +
-        "' --headless --assets '" + assets + "' --data-dir '" + dataFolder.string() + "' --script '" +
-        scriptsFolder + "/" + script + ".json' > '" + log.string() + "' 2>&1";
+        "cd '" + workFolder.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
+        executable.string() + "' --headless " + options + " --assets '" + assets.string() + "' --data-dir '" +
+        dataFolder.string() + "' --script '" + script.string() + "' > '" + log.string() + "' 2>&1";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(log)};
 }
 
-// A fixture whose folder of its own holds the runs' logs and, under "data",
-// the data folder they share; kept when the test fails.
-class GameRunsFolder : public ::testing::Test {
+// The same, expecting exit code 0 and "Script passed" unless told otherwise
+// through `exitCode`; the log of the run.
+inline std::string RunScripted(const std::filesystem::path& executable, const std::filesystem::path& assets,
+                               const std::filesystem::path& workFolder,
+                               const std::filesystem::path& dataFolder, const std::filesystem::path& script,
+                               const std::filesystem::path& log, int* exitCode = nullptr,
+                               const std::string& options = "") {
+    const GameRunResult run = RunGameScript(executable, assets, workFolder, dataFolder, script, log, options);
+    if (exitCode) {
+        *exitCode = run.exitCode;
+    }
+    const std::string& text = run.log;
+    EXPECT_EQ(run.exitCode, 0) << text.substr(text.size() > 4000 ? text.size() - 4000 : 0);
+    EXPECT_NE(text.find("Script passed"), std::string::npos) << script;
+    return text;
+}
+
+// A fixture for runs of the real executable: a folder of the test's own
+// (`root`, kept when the test fails, for its logs and screenshots) with the
+// game's data folder `data` inside, made empty before the test.
+class GameRunFolder : public ::testing::Test {
 protected:
-    explicit GameRunsFolder(std::string prefix) : prefix_(std::move(prefix)) {}
+    explicit GameRunFolder(std::string prefix) : prefix_(std::move(prefix)) {}
+
     void SetUp() override {
         root = TestFolderPath(prefix_);
         std::filesystem::remove_all(root);
@@ -65,11 +86,28 @@ protected:
         }
     }
 
+#ifdef VR_SCRIPTS_DIR
+    // Runs the game once with the script `script`.json of the test's source
+    // folder, expecting it to pass; the log of the run.
+    std::string Run(const std::string& script, int* exitCode = nullptr) {
+        return RunScripted(VR_EXECUTABLE, VR_ASSETS_DIR, root, data,
+                           std::filesystem::path(VR_SCRIPTS_DIR) / (script + ".json"),
+                           root / (script + "-" + std::to_string(++runs_) + ".log"), exitCode, Options);
+    }
+#endif
+
+    std::filesystem::path CharacterFile(const std::string& name = "PlayerCharacter1.json") const {
+        return data / "Character" / name;
+    }
+
     std::filesystem::path root;
     std::filesystem::path data;
+    // Further command-line options of every run (a fixed seed, say).
+    std::string Options;
 
 private:
     std::string prefix_;
+    int runs_ = 0;
 };
 
 }  // namespace vr::testing

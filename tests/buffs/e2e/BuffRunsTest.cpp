@@ -3,7 +3,7 @@
 // developer panel's command, the files that keeps them, and a restart that
 // loads them again.
 
-#include "support/TestFolder.h"
+#include "support/GameRun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -19,16 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-nlohmann::json ReadJson(const fs::path& path) {
-    return nlohmann::json::parse(ReadText(path));
-}
+using vr::testing::ReadJson;
+using vr::testing::ReadText;
 
 const nlohmann::json* WithKey(const nlohmann::json& list, const char* field, const std::string& key) {
     for (const auto& entry : list) {
@@ -39,39 +31,11 @@ const nlohmann::json* WithKey(const nlohmann::json& list, const char* field, con
     return nullptr;
 }
 
-class BuffRunsTest : public ::testing::Test {
+class BuffRunsTest : public vr::testing::GameRunFolder {
 protected:
-    void SetUp() override {
-        root = vr::testing::TestFolderPath("vr-buff-runs");
-        fs::remove_all(root);
-        fs::create_directories(root);
-        data = root / "data";
-    }
-    void TearDown() override {
-        if (!HasFailure()) {
-            fs::remove_all(root);
-        }
-    }
+    BuffRunsTest() : GameRunFolder("vr-buff-runs") {}
 
-    std::string Run(const std::string& script) {
-        const fs::path log = root / (script + ".log");
-        const std::string command =
-            "cd '" + root.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
-            std::string(VR_EXECUTABLE) + "' --headless --assets '" + std::string(VR_ASSETS_DIR) +
-            "' --data-dir '" + data.string() + "' --script '" + std::string(VR_SCRIPTS_DIR) + "/" + script +
-            ".json' > '" + log.string() + "' 2>&1";
-        const int status = std::system(command.c_str());
-        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        const std::string text = ReadText(log);
-        EXPECT_EQ(code, 0) << text.substr(text.size() > 4000 ? text.size() - 4000 : 0);
-        EXPECT_NE(text.find("Script passed"), std::string::npos) << script;
-        return text;
-    }
-
-    fs::path Character(const std::string& name) const { return data / "Character" / name; }
-
-    fs::path root;
-    fs::path data;
+    fs::path Character(const std::string& name) const { return CharacterFile(name); }
 };
 
 TEST_F(BuffRunsTest, APotionAnUpgradeAndABoostBoughtOnTheDeveloperPanelAreSavedAndLoadedAgain) {

@@ -3,9 +3,7 @@
 // next, settings and language kept across a restart, reset and cache
 // clearing from the settings screen, and damaged or incomplete party files.
 
-#include "support/ScriptedRun.h"
-#include "support/TestFolder.h"
-#include "support/GameRunFolder.h"
+#include "support/GameRun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -24,13 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& path) {
-    return vr::testing::ReadTextFile(path);
-}
-
-nlohmann::json ReadJson(const fs::path& path) {
-    return nlohmann::json::parse(ReadText(path));
-}
+using vr::testing::ReadJson;
+using vr::testing::ReadText;
 
 int Count(const std::string& text, const std::string& needle) {
     int count = 0;
@@ -44,16 +37,7 @@ class CharacterRunsTest : public vr::testing::GameRunFolder {
 protected:
     CharacterRunsTest() : GameRunFolder("vr-character-runs") {}
 
-    // Runs the game once with a script from this folder; the log of the run.
-    std::string Run(const std::string& script, int* exitCode = nullptr) {
-        return vr::testing::RunScripted(VR_EXECUTABLE, VR_ASSETS_DIR, root, data,
-                                        fs::path(VR_SCRIPTS_DIR) / (script + ".json"),
-                                        root / (script + "-" + std::to_string(++runs) + ".log"), exitCode);
-    }
-
-    fs::path Character(const std::string& name) const { return data / "Character" / name; }
-
-    int runs = 0;
+    fs::path Character(const std::string& name) const { return CharacterFile(name); }
 };
 
 TEST_F(CharacterRunsTest, AFirstRunWritesTheFirstCharacterAndThePartyAndTheNextRunLoadsThem) {

@@ -3,7 +3,7 @@
 // from the developer panel, read back from the saved character and the
 // analytics the run recorded.
 
-#include "support/GameRunFolder.h"
+#include "support/GameRun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -20,32 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using vr::testing::ReadText;
 
 class ForgeRunsTest : public vr::testing::GameRunFolder {
 protected:
     ForgeRunsTest() : GameRunFolder("vr-forge-runs") {}
-
-    // The log of one run of the game with a script of this folder.
-    std::string Play(const std::string& script) {
-        const fs::path log = root / (script + ".log");
-        const std::string command =
-            "cd '" + root.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + VR_EXECUTABLE +
-            "' --headless --assets '" + VR_ASSETS_DIR + "' --data-dir '" + data.string() + "' --script '" +
-            VR_SCRIPTS_DIR + "/" + script + ".json' > '" + log.string() + "' 2>&1";
-        const int status = std::system(command.c_str());
-        const std::string text = Slurp(log);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
-        EXPECT_NE(text.find("Script passed"), std::string::npos) << script;
-        return text;
-    }
-
-    fs::path CharacterFile() const { return data / "Character" / "PlayerCharacter1.json"; }
 
     // The analytics events of that name the runs recorded, in order.
     std::vector<nlohmann::json> Events(const std::string& name) const {
@@ -62,20 +41,20 @@ protected:
 };
 
 TEST_F(ForgeRunsTest, TheFirstCharactersPowersAreBuiltFromItsClassRaceAndMoves) {
-    const std::string log = Play("first-run");
+    const std::string log = Run("first-run");
     // Warrior's innate power, the Human's innate power, and a move's power
     // that no move level has raised yet.
     EXPECT_NE(log.find("Special powers of PlayerCharacter1: SP_Crit 1, SP_Vigor 1, SP_Harden 0"),
               std::string::npos)
         << log;
     EXPECT_EQ(log.find("SpecialsConfig."), std::string::npos) << "the packaged rates are all usable";
-    EXPECT_FALSE(nlohmann::json::parse(Slurp(CharacterFile())).contains("specialPowers")) << "never saved";
+    EXPECT_FALSE(nlohmann::json::parse(ReadText(CharacterFile())).contains("specialPowers")) << "never saved";
 }
 
 TEST_F(ForgeRunsTest, FeedingTheInventoryFromTheDeveloperPanelRaisesTheFirstItemOneRarity) {
-    Play("first-run");
+    Run("first-run");
     // Four more of the class's chest piece wait in the inventory.
-    nlohmann::json pc = nlohmann::json::parse(Slurp(CharacterFile()));
+    nlohmann::json pc = nlohmann::json::parse(ReadText(CharacterFile()));
     ASSERT_EQ(pc["inventory"].size(), 1u);
     const nlohmann::json vest = pc["inventory"][0];
     ASSERT_EQ(vest["Rarity"], 0);
@@ -86,9 +65,9 @@ TEST_F(ForgeRunsTest, FeedingTheInventoryFromTheDeveloperPanelRaisesTheFirstItem
     }
     std::ofstream(CharacterFile()) << pc.dump();
 
-    Play("forge-inventory");
+    Run("forge-inventory");
 
-    const nlohmann::json after = nlohmann::json::parse(Slurp(CharacterFile()));
+    const nlohmann::json after = nlohmann::json::parse(ReadText(CharacterFile()));
     ASSERT_EQ(after["inventory"].size(), 1u) << "the four fed items are gone";
     EXPECT_EQ(after["inventory"][0]["UniqueId"], vest["UniqueId"]);
     EXPECT_EQ(after["inventory"][0]["Rarity"], 1) << "Common to Uncommon at a progress of 5";

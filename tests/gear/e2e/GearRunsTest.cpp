@@ -3,8 +3,7 @@
 // first character's class gear, and the saved character shows both, also
 // after a restart.
 
-#include "support/ScriptedRun.h"
-#include "support/TestFolder.h"
+#include "support/GameRun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -19,33 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class GearRunsTest : public ::testing::Test {
+class GearRunsTest : public vr::testing::GameRunFolder {
 protected:
-    void SetUp() override {
-        root = vr::testing::TestFolderPath("vr-gear-runs");
-        fs::remove_all(root);
-        fs::create_directories(root);
-        data = root / "data";
-    }
-    void TearDown() override {
-        if (!HasFailure()) {
-            fs::remove_all(root);
-        }
-    }
+    GearRunsTest() : GameRunFolder("vr-gear-runs") {}
 
-    // Runs the game once with a script from this folder; the log of the run.
-    std::string Run(const std::string& script) {
-        return vr::testing::RunScripted(VR_EXECUTABLE, VR_ASSETS_DIR, root, data,
-                                        fs::path(VR_SCRIPTS_DIR) / (script + ".json"),
-                                        root / (script + ".log"));
-    }
-
-    nlohmann::json Character() const {
-        return nlohmann::json::parse(vr::testing::ReadTextFile(data / "Character" / "PlayerCharacter1.json"));
-    }
-
-    fs::path root;
-    fs::path data;
+    nlohmann::json Character() const { return vr::testing::ReadJson(CharacterFile()); }
 };
 
 TEST_F(GearRunsTest, TheChestPieceIsEquippedTheSwordSoldAndPendingRewardsRefillTheNextStart) {
@@ -94,7 +71,7 @@ TEST_F(GearRunsTest, TheChestPieceIsEquippedTheSwordSoldAndPendingRewardsRefillT
     ASSERT_EQ(again["enchants"].size(), pc["enchants"].size() + 1);
     EXPECT_EQ(again["enchants"].back()["UniqueId"], enchant["UniqueId"]);
     EXPECT_EQ(again["goldEarned"]["ValueString"], "1");
-    const nlohmann::json history = nlohmann::json::parse(vr::testing::ReadTextFile(rewards));
+    const nlohmann::json history = nlohmann::json::parse(vr::testing::ReadText(rewards));
     ASSERT_EQ(history["historyItems"].size(), 2u);
     for (const auto& item : history["historyItems"]) {
         EXPECT_TRUE(nlohmann::json::parse(item["RewardJson"].get<std::string>())["isRedeemed"].get<bool>());

@@ -3,7 +3,7 @@
 // character tracker rolls it from the packaged drop table and answers, and
 // the run saves the player's files on pause untouched by the roll.
 
-#include "support/TestFolder.h"
+#include "support/GameRun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -20,44 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using vr::testing::ReadText;
 
-class LootDropRunsTest : public ::testing::Test {
+class LootDropRunsTest : public vr::testing::GameRunFolder {
 protected:
-    void SetUp() override {
-        root = vr::testing::TestFolderPath("vr-loot-runs");
-        fs::remove_all(root);
-        fs::create_directories(root);
-        data = root / "data";
-    }
-    void TearDown() override {
-        if (!HasFailure()) {
-            fs::remove_all(root);
-        }
-    }
-
-    std::string Run(const std::string& script) {
-        const fs::path log = root / (script + ".log");
-        const std::string command =
-            "cd '" + root.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
-            std::string(VR_EXECUTABLE) + "' --headless --seed 11 --assets '" + std::string(VR_ASSETS_DIR) +
-            "' --data-dir '" + data.string() + "' --script '" + std::string(VR_SCRIPTS_DIR) + "/" + script +
-            ".json' > '" + log.string() + "' 2>&1";
-        const int status = std::system(command.c_str());
-        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        const std::string text = ReadText(log);
-        EXPECT_EQ(code, 0) << text.substr(text.size() > 4000 ? text.size() - 4000 : 0);
-        EXPECT_NE(text.find("Script passed"), std::string::npos) << script;
-        return text;
-    }
-
-    fs::path root;
-    fs::path data;
+    LootDropRunsTest() : GameRunFolder("vr-loot-runs") { Options = "--seed 11"; }
 };
 
 TEST_F(LootDropRunsTest, TheDeveloperQuestDropIsRolledFromThePackagedTableAndAnsweredTwice) {

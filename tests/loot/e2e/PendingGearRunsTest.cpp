@@ -3,7 +3,6 @@
 // is free it moves into the inventory and its saved record reads redeemed.
 
 #include "support/GameRun.h"
-#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -21,16 +20,12 @@ namespace fs = std::filesystem;
 
 using vr::testing::ReadJson;
 
-class PendingGearRunsTest : public vr::testing::GameRunsFolder {
+class PendingGearRunsTest : public vr::testing::GameRunFolder {
 protected:
-    PendingGearRunsTest() : GameRunsFolder("vr-pending-gear-runs") {}
+    PendingGearRunsTest() : GameRunFolder("vr-pending-gear-runs") {}
 
-    std::string Run(const std::string& script) {
-        const vr::testing::GameRunResult run = vr::testing::RunGameScript(
-            VR_EXECUTABLE, VR_ASSETS_DIR, root, data, VR_SCRIPTS_DIR, script, root / (script + ".log"));
-        const std::string& text = run.log;
-        EXPECT_EQ(run.exitCode, 0) << text.substr(text.size() > 4000 ? text.size() - 4000 : 0);
-        EXPECT_NE(text.find("Script passed"), std::string::npos) << script;
+    std::string Play(const std::string& script) {
+        const std::string text = Run(script);
         EXPECT_EQ(text.find("no text for the term"), std::string::npos) << script;
         return text;
     }
@@ -45,7 +40,7 @@ protected:
 };
 
 TEST_F(PendingGearRunsTest, GearGrantedIntoAFullInventoryWaitsInTheHistoryAndMovesInOnceASlotIsFree) {
-    Run("grant-gear-until-full");
+    Play("grant-gear-until-full");
     const nlohmann::json pc = ReadJson(Character());
     ASSERT_EQ(pc["inventory"].size(), 30u) << "the class's chest piece and 29 granted items fill it";
     ASSERT_TRUE(fs::exists(Rewards()));
@@ -68,7 +63,7 @@ TEST_F(PendingGearRunsTest, GearGrantedIntoAFullInventoryWaitsInTheHistoryAndMov
     fewer["inventory"].erase(0);
     std::ofstream(Character()) << fewer.dump();
 
-    Run("collect-pending");
+    Play("collect-pending");
     const nlohmann::json after = ReadJson(Character());
     ASSERT_EQ(after["inventory"].size(), 30u);
     EXPECT_EQ(after["inventory"].back()["UniqueId"], waitingId);
