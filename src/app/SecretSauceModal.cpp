@@ -94,6 +94,7 @@ void SecretSauceModal::Bind(engine::AssetBinder& binder) {
     binder.Field("SO_SlottedGear", SO_SlottedGear);
     binder.Field("SO_RewardHistory", SO_RewardHistory);
     binder.Field("SE_Debug_SetCharacterLevel", SE_Debug_SetCharacterLevel);
+    binder.Field("SE_RequestPrestige", SE_RequestPrestige);
     binder.Field("SO_DropTables", SO_DropTables);
     binder.Field("SO_DropRequestGameEvent", SO_DropRequestGameEvent);
     binder.Field("SE_CurrentDebugDifficulty", SE_CurrentDebugDifficulty);
@@ -376,6 +377,12 @@ void SecretSauceModal::OnRollQuestDropButtonSelected() {
             SO_DropRequestGameEvent->Raise(request);
             return;
         }
+    }
+}
+
+void SecretSauceModal::OnLevelUpButtonSelected() {
+    if (SE_RequestPrestige) {
+        SE_RequestPrestige->Raise();
     }
 }
 

@@ -94,6 +94,7 @@ public:
     GearLootTableLootSlotListVariable* SO_SlottedGear = nullptr;
     RewardHistoryVariable* SO_RewardHistory = nullptr;
     GameEventInt* SE_Debug_SetCharacterLevel = nullptr;
+    GameEvent* SE_RequestPrestige = nullptr;
     // Rolls a quest drop on demand, so drops can be looked at without playing.
     DistinctListTVariable<std::shared_ptr<DropTable>>* SO_DropTables = nullptr;
     GameEventDropRequest* SO_DropRequestGameEvent = nullptr;
@@ -135,6 +136,8 @@ public:
     // Collects what fits of the reward history's pending gear and enchants.
     void OnCollectPendingButtonSelected();
     void OnSetCharLevel7ButtonSelected();
+    // Asks for the next level as the level-up modal does: paid with XP.
+    void OnLevelUpButtonSelected();
     void OnRollQuestDropButtonSelected();
     void OnTestExceptionButtonSelected();
     // Raises what the buff screens raise once bought: the first potion of the

@@ -311,6 +311,7 @@ ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scen
                  Call<M, &M::OnCollectPendingButtonSelected>(modal)},
                 {"SetCharLevel7Button", "DEV/DEV_CharLevel7",
                  Call<M, &M::OnSetCharLevel7ButtonSelected>(modal)},
+                {"LevelUpButton", "DEV/DEV_LevelUp", Call<M, &M::OnLevelUpButtonSelected>(modal)},
                 {"RollQuestDropButton", "DEV/DEV_RollQuestDrop",
                  Call<M, &M::OnRollQuestDropButtonSelected>(modal)},
                 {"TestExceptionButton", "DEV/DEV_TestException",
@@ -324,15 +325,20 @@ ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scen
             };
             // The commands start at the top: the lock, drawn over the whole
             // panel, has its entry and button there while it is shown.
-            engine::Node& panel = ModalFrame(root, kModalWidth, RowsHeight(commands.size() + 2) + 2 * kTop);
+            // Two columns of commands, so that all of them fit the screen.
+            constexpr float kPanelWidth = 530.0f;
+            constexpr float kColumnWidth = (kPanelWidth - 30.0f) / 2.0f;
+            constexpr float kColumnOffset = kColumnWidth / 2.0f + 5.0f;
+            const std::size_t leftCount = (commands.size() + 1) / 2;
+            const std::size_t rowCount = leftCount + 2;  // the two dropdowns below
+            engine::Node& panel = ModalFrame(root, kPanelWidth, RowsHeight(rowCount) + 2 * kTop);
             modal.Container = panel.GetComponent<ui::RectTransform>();
             modal.TermTablesFolder = termTablesFolder;
 
             // The lock covers every command until the password is accepted:
             // drawn over them, and taking their taps.
             engine::Node& password = panel.AddChild("Password");
-            auto& passwordRect =
-                PlaceFromTop(password, kTop, kModalWidth - 20.0f, RowsHeight(commands.size() + 2));
+            auto& passwordRect = PlaceFromTop(password, kTop, kPanelWidth - 20.0f, RowsHeight(rowCount));
             AddImage(password, {0.1f, 0.11f, 0.15f, 1.0f});
             modal.PasswordRect = passwordRect;
             engine::Node& entry = password.AddChild("PasswordEntry");
@@ -351,7 +357,12 @@ ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scen
                 kRowHeight + kRowGap, kModalWidth - 20.0f);
             modal.PasswordSubmit = submit.front()->GetComponent<ui::Button>();
 
-            const auto nodes = AddRows(panel, commands, kTop, kModalWidth - 20.0f);
+            const std::vector<SettingsRow> left(commands.begin(), commands.begin() + leftCount);
+            const std::vector<SettingsRow> right(commands.begin() + leftCount, commands.end());
+            std::vector<engine::Node*> nodes = AddRows(panel, left, kTop, kColumnWidth, -kColumnOffset);
+            for (engine::Node* node : AddRows(panel, right, kTop, kColumnWidth, kColumnOffset)) {
+                nodes.push_back(node);
+            }
             auto button = [&nodes, &commands](const std::string& name) -> ui::Button* {
                 for (std::size_t i = 0; i < commands.size(); ++i) {
                     if (commands[i].Name == name) {
@@ -368,7 +379,7 @@ ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scen
             modal.SignInButton = button("SignInButton");
 
             // One option per value from TooEasy and from Normal, in value order; each text a term key.
-            const float dropdownTop = kTop + RowsHeight(commands.size());
+            const float dropdownTop = kTop + RowsHeight(leftCount);
             modal.DifficultyDropdown =
                 AddPanelDropdown(panel, "DifficultyDropdown", dropdownTop,
                                  {"DEV_DifficultyTooEasy", "DEV_DifficultyEasy", "DEV_DifficultyNormal",

@@ -12,12 +12,12 @@ ui::RectTransform& AddRect(engine::Node& node) {
     return node.AddComponent<ui::RectTransform>();
 }
 
-ui::RectTransform& PlaceFromTop(engine::Node& node, float top, float width, float height) {
+ui::RectTransform& PlaceFromTop(engine::Node& node, float top, float width, float height, float x) {
     auto& rect = AddRect(node);
     rect.SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
     rect.SetPivot({0.5f, 1.0f});
     rect.SetSizeDelta({width, height});
-    rect.SetAnchoredPosition({0.0f, -top});
+    rect.SetAnchoredPosition({x, -top});
     return rect;
 }
 
@@ -44,13 +44,13 @@ float RowsHeight(std::size_t count) {
 }
 
 std::vector<engine::Node*> AddRows(engine::Node& parent, const std::vector<SettingsRow>& rows, float top,
-                                   float width) {
+                                   float width, float x) {
     std::vector<engine::Node*> made;
     made.reserve(rows.size());
     float y = top;
     for (const SettingsRow& row : rows) {
         engine::Node& node = parent.AddChild(row.Name);
-        PlaceFromTop(node, y, width, kRowHeight);
+        PlaceFromTop(node, y, width, kRowHeight, x);
         AddImage(node, kRowColour);
         auto& button = node.AddComponent<ui::Button>();
         if (row.OnTap) {

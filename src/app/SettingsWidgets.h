@@ -42,17 +42,18 @@ inline const ui::Color kRowColour{0.18f, 0.2f, 0.26f, 1.0f};
 ui::RectTransform& AddRect(engine::Node& node);
 
 // A rectangle of the given size, its top edge `top` below the parent's top,
-// centred horizontally.
-ui::RectTransform& PlaceFromTop(engine::Node& node, float top, float width, float height);
+// its centre `x` right of the parent's.
+ui::RectTransform& PlaceFromTop(engine::Node& node, float top, float width, float height, float x = 0.0f);
 
 ui::Image& AddImage(engine::Node& node, ui::Color colour);
 
 ui::LocalizedText& AddLabel(engine::Node& parent, const std::string& name, const std::string& term,
                             float size);
 
-// One row per entry, from `top` down, `width` wide; returns the row nodes.
+// One row per entry, from `top` down, `width` wide, centred `x` right of the
+// parent's centre; returns the row nodes.
 std::vector<engine::Node*> AddRows(engine::Node& parent, const std::vector<SettingsRow>& rows, float top,
-                                   float width);
+                                   float width, float x = 0.0f);
 
 // The height the rows take.
 float RowsHeight(std::size_t count);

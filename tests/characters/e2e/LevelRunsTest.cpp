@@ -39,5 +39,21 @@ TEST_F(LevelRunsTest, TheDeveloperLevelIsSavedOnPauseAndShownAfterARestart) {
     EXPECT_TRUE(fs::exists(root / "level-seven-character.png"));
 }
 
+TEST_F(LevelRunsTest, ALevelBoughtWithXPPaysPrestigePointsAndASecondRequestShortOfXPIsRefused) {
+    const std::string log = Run("level-up");
+    const nlohmann::json saved = ReadJson(CharacterFile());
+    // 2000 XP buys level 2 for 1600; the second request is 1200 short of 3200.
+    EXPECT_EQ(saved["CurrentLevel"], 2);
+    EXPECT_EQ(saved["xPEarned"]["ValueString"], "2000");
+    EXPECT_EQ(saved["xpSpent"]["ValueString"], "1600");
+    EXPECT_GT(saved["PPBalance"].get<int>(), 0) << "a level-up pays prestige points";
+    EXPECT_EQ(saved["goldSpent"]["ValueString"], "0");
+    EXPECT_FALSE(saved["moves"].empty()) << "the moves are rebuilt for the new level";
+    for (const auto& item : saved["gearLoadout"]) {
+        EXPECT_EQ(item["Tier"], 2) << item.dump();
+    }
+    EXPECT_EQ(log.find("SE_RequestPrestige is not answered"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vr::test
