@@ -27,6 +27,7 @@
 #include "forge/SpecialsManager.h"
 #include "gear/EnchantManager.h"
 #include "gear/GearInstaller.h"
+#include "gear/screens/EnchantManagement.h"
 #include "gear/GearManager.h"
 #include "loot/LootInstaller.h"
 #include "loot/RewardMilestoneManager.h"
@@ -101,6 +102,7 @@ void GameRoot::Compose() {
     AddCharacterAliases(aliases_);
     AddProgressionAliases(aliases_);
     AddGearAliases(aliases_);
+    AddEnchantScreenAliases(aliases_);
     AddForgeAliases(aliases_);
     GatewayRoot::Installed gateway = GatewayRoot::Install(*engine_, *cloud_, aliases_);
     auto catalogue = InstallCatalogue(*engine_, *cloud_, aliases_);
@@ -114,6 +116,7 @@ void GameRoot::Compose() {
         const engine::AssetBinder makers(engine_->Assets(), aliases_);
         AddSettingsScreenMaker(navigation, makers, SettingsOptions());
         AddCharacterScreenMaker(navigation, makers);
+        AddEnchantScreenMaker(navigation, makers);
         BuildMainNavigation(parent, binder, navigation);
     };
     shell.StartMainScreen = [this] { StartMainNavigation(engine_->Assets()); };

@@ -78,5 +78,34 @@ TEST_F(GearRunsTest, TheChestPieceIsEquippedTheSwordSoldAndPendingRewardsRefillT
     }
 }
 
+TEST_F(GearRunsTest, AnEnchantDraggedOntoTheSwordIsSavedOnTheSwordAndLeavesTheEnchantList) {
+    int code = -1;
+    const std::string log = vr::testing::RunScripted(VR_EXECUTABLE, VR_ASSETS_DIR, root, data,
+                                                     fs::path(VR_SCRIPTS_DIR) / "enchant-apply.json",
+                                                     root / "enchant-apply.log", &code);
+    ASSERT_EQ(code, 0) << log;
+    EXPECT_NE(log.find("Script passed"), std::string::npos) << log;
+    EXPECT_TRUE(fs::exists(root / "enchants-applied.png"));
+    EXPECT_TRUE(fs::exists(root / "enchants-detail.png"));
+
+    const nlohmann::json pc = Character();
+    // The Dam enchant of 5 went to the sword, which takes 1 more before its cap.
+    ASSERT_EQ(pc["enchants"].size(), 2u) << pc["enchants"].dump();
+    for (const auto& enchant : pc["enchants"]) {
+        EXPECT_NE(enchant["Stat"], 8) << enchant.dump();
+    }
+    ASSERT_FALSE(pc["gearLoadout"].empty());
+    const auto& sword = pc["gearLoadout"][0];
+    EXPECT_EQ(sword["IdKey"], "GR_IronSword");
+    bool damage = false;
+    for (const auto& stat : sword["appliedStats"]) {
+        if (stat["Stat"] == 8) {
+            damage = true;
+            EXPECT_EQ(stat["current"], 3) << sword.dump();
+        }
+    }
+    EXPECT_TRUE(damage) << sword.dump();
+}
+
 }  // namespace
 }  // namespace vr::test

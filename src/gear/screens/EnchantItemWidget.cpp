@@ -1,0 +1,289 @@
+#include "gear/screens/EnchantItemWidget.h"
+
+#include "common/EnumNames.h"
+#include "framework/SubscreenName.h"
+#include "gear/records/InstancedEnchantItem.h"
+#include "gear/screens/InstancedEnchantDetailModalView.h"
+#include "platform/engine/Asset.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Node.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Tween.h"
+#include "progression/records/BaseStat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace vr {
+
+namespace {
+
+ui::RectF Normalised(ui::RectF r) {
+    if (r.w < 0.0f) {
+        r.x += r.w;
+        r.w = -r.w;
+    }
+    if (r.h < 0.0f) {
+        r.y += r.h;
+        r.h = -r.h;
+    }
+    return r;
+}
+
+}  // namespace
+
+bool DropZoneHit(ui::RectF tile, ui::RectF zone) {
+    tile = Normalised(tile);
+    zone = Normalised(zone);
+    const float w = std::min(tile.x + tile.w, zone.x + zone.w) - std::max(tile.x, zone.x);
+    const float h = std::min(tile.y + tile.h, zone.y + zone.h) - std::max(tile.y, zone.y);
+    if (w > 0.0f && h > 0.0f) {
+        return true;
+    }
+    return tile.Contains(zone.x + zone.w / 2.0f, zone.y + zone.h / 2.0f);
+}
+
+void EnchantItemWidget::Bind(engine::AssetBinder& b) {
+    b.Field("SE_EnchantItemDragging", SE_EnchantItemDragging);
+    b.Field("SwipeEnabledGameEvent", SwipeEnabledGameEvent);
+    b.Field("EnchantItemSelectedGameEvent", EnchantItemSelectedGameEvent);
+    b.Field("EnchantItemUnselectedGameEvent", EnchantItemUnselectedGameEvent);
+    b.Field("EnchantSelectedGameEvent", EnchantSelectedGameEvent);
+    b.Field("AddEnchantToSlottedItemGameEvent", AddEnchantToSlottedItemGameEvent);
+    b.Field("SE_SellEnchantItemForGold", SE_SellEnchantItemForGold);
+    b.Field("SE_CombineTwoEnchants", SE_CombineTwoEnchants);
+    b.Field("OtherDropZoneEvent", OtherDropZoneEvent);
+    b.Field("DropZoneGameEvent", DropZoneGameEvent);
+    b.Field("SE_InstancedEnchantRemoved", SE_InstancedEnchantRemoved);
+    b.Field("SE_EnchantItemActionFailed", SE_EnchantItemActionFailed);
+    b.Field("SE_AddModalViewScreenToStack", SE_AddModalViewScreenToStack);
+}
+
+void EnchantItemWidget::Awake() {
+    const engine::Handle<EnchantItemWidget> self(*this);
+    listeners_.Add(&DropZoneGameEvent, [self](IDropZone* zone, bool add) {
+        if (self)
+            self->OnDropZone(zone, add);
+    });
+    listeners_.Add(&EnchantSelectedGameEvent, [self](EnchantItemWidget* other) {
+        if (self)
+            self->OnOtherSelected(other);
+    });
+    listeners_.Add(&SE_InstancedEnchantRemoved, [self](const Enchant& e) {
+        if (self)
+            self->OnRemoved(e);
+    });
+    listeners_.Add(&SE_EnchantItemActionFailed, [self](const Enchant& e) {
+        if (self)
+            self->OnRefused(e);
+    });
+}
+
+void EnchantItemWidget::OnEnable() {
+    listeners_.Enable();
+}
+
+void EnchantItemWidget::OnDisable() {
+    listeners_.Disable();
+    awaitingOutcome_ = false;
+    dragging_ = false;
+}
+
+void EnchantItemWidget::SetEnchant(Enchant enchant) {
+    item_ = std::move(enchant);
+    UpdateVisual();
+}
+
+void EnchantItemWidget::UpdateVisual() {
+    if (ui::Text* amount = EnchantText.Get()) {
+        amount->SetText(item_ ? std::to_string(item_->Amount) : std::string());
+    }
+    if (ui::Text* stat = StatText.Get()) {
+        stat->SetText(item_ ? std::string(EnumToName(StatNames, item_->Stat)) : std::string());
+    }
+}
+
+ui::RectF EnchantItemWidget::ZoneRect() const {
+    const auto* rt = GetNode().GetComponent<ui::RectTransform>();
+    return rt ? rt->WorldRect() : ui::RectF{};
+}
+
+void EnchantItemWidget::OnDropZone(IDropZone* zone, bool add) {
+    if (!dragging_ || !zone) {
+        return;
+    }
+    if (add) {
+        zones_.push_back({engine::Handle<engine::Component>(zone->ZoneComponent()), zone});
+        return;
+    }
+    const auto it =
+        std::find_if(zones_.begin(), zones_.end(), [zone](const Zone& z) { return z.zone == zone; });
+    if (it != zones_.end()) {
+        zones_.erase(it);
+    }
+}
+
+void EnchantItemWidget::OnOtherSelected(EnchantItemWidget* other) {
+    if (other && other != this && other->Item() && item_ && other->Item()->Stat == item_->Stat &&
+        OtherDropZoneEvent) {
+        OtherDropZoneEvent->Raise(this, true);
+    }
+}
+
+void EnchantItemWidget::OnTap() {
+    // Unscaled: a paused or sped-up game must not change what a double tap is.
+    const double now = GetEngine().GetTime().unscaledTime();
+    if (!item_ || dragging_ || now - lastTap_ < kTapDebounceSeconds || !ItemDetailViewModalPrefab) {
+        return;
+    }
+    lastTap_ = now;
+    InstancedEnchantDetailModalView* modal = ItemDetailViewModalPrefab();
+    if (!modal) {
+        return;
+    }
+    modal->item = item_;
+    modal->OpenedOnEnchantScreen = true;
+    if (SE_AddModalViewScreenToStack) {
+        SE_AddModalViewScreenToStack->Raise(modal, SubscreenName::EnchantsScreen, true);
+    }
+}
+
+void EnchantItemWidget::OnBeginDrag(ui::PointerData& data) {
+    auto* rt = GetNode().GetComponent<ui::RectTransform>();
+    if (!rt || !item_) {
+        return;
+    }
+    returning_ = false;
+    awaitingOutcome_ = false;
+    zones_.clear();
+    dragging_ = true;
+    if (SE_EnchantItemDragging)
+        SE_EnchantItemDragging->Raise(true);
+    if (SwipeEnabledGameEvent)
+        SwipeEnabledGameEvent->Raise(false);
+    startPosition_ = rt->position();
+    offsetToTouch_ = startPosition_ - data.position;
+    if (auto* canvas = GetNode().GetComponent<ui::Canvas>()) {
+        savedSorting_ = canvas->sortingOrder;
+        canvas->overrideSorting = true;
+        canvas->sortingOrder = 1000;
+    }
+    if (EnchantItemSelectedGameEvent)
+        EnchantItemSelectedGameEvent->Raise(this);
+}
+
+void EnchantItemWidget::OnDrag(ui::PointerData& data) {
+    if (!dragging_) {
+        return;
+    }
+    if (auto* rt = GetNode().GetComponent<ui::RectTransform>()) {
+        rt->SetPosition(data.position + offsetToTouch_);
+    }
+}
+
+void EnchantItemWidget::OnEndDrag(ui::PointerData&) {
+    if (!dragging_) {
+        return;
+    }
+    // Stops taking announcements first: the unselect makes the zones withdraw.
+    dragging_ = false;
+    if (SwipeEnabledGameEvent)
+        SwipeEnabledGameEvent->Raise(true);
+    if (EnchantItemUnselectedGameEvent)
+        EnchantItemUnselectedGameEvent->Raise(this);
+    if (auto* canvas = GetNode().GetComponent<ui::Canvas>()) {
+        canvas->sortingOrder = savedSorting_;
+        canvas->overrideSorting = false;
+    }
+    if (!HandOver()) {
+        StartReturn();
+    }
+    if (SE_EnchantItemDragging)
+        SE_EnchantItemDragging->Raise(false);
+}
+
+bool EnchantItemWidget::HandOver() {
+    const ui::RectF own = ZoneRect();
+    const std::vector<Zone> zones = zones_;
+    for (const Zone& z : zones) {
+        if (!z.owner || !DropZoneHit(own, z.zone->ZoneRect())) {
+            continue;
+        }
+        const Enchant dragged = item_;
+        switch (z.zone->ZoneType()) {
+            case DropZoneType::Slot:
+                if (!AddEnchantToSlottedItemGameEvent || !z.zone->ZoneSlottedItem())
+                    continue;
+                awaitingOutcome_ = true;
+                AddEnchantToSlottedItemGameEvent->Raise(z.zone->ZoneSlottedItem(), dragged);
+                return true;
+            case DropZoneType::Sell:
+                if (!SE_SellEnchantItemForGold)
+                    continue;
+                awaitingOutcome_ = true;
+                SE_SellEnchantItemForGold->Raise(dragged);
+                return true;
+            case DropZoneType::EnchantItem: {
+                auto* target = dynamic_cast<EnchantItemWidget*>(z.zone);
+                if (!target || !target->Item() || target->Item() == dragged || !SE_CombineTwoEnchants)
+                    continue;
+                awaitingOutcome_ = true;
+                SE_CombineTwoEnchants->Raise(target->Item(), dragged);
+                return true;
+            }
+            default:
+                continue;
+        }
+    }
+    return false;
+}
+
+void EnchantItemWidget::OnRemoved(const Enchant& enchant) {
+    if (!awaitingOutcome_ || !enchant || enchant != item_) {
+        return;
+    }
+    awaitingOutcome_ = false;
+    GetNode().Destroy();
+}
+
+void EnchantItemWidget::OnRefused(const Enchant& enchant) {
+    if (!awaitingOutcome_ || !enchant || enchant != item_) {
+        return;
+    }
+    awaitingOutcome_ = false;
+    StartReturn();
+}
+
+void EnchantItemWidget::StartReturn() {
+    auto* rt = GetNode().GetComponent<ui::RectTransform>();
+    if (!rt) {
+        return;
+    }
+    returnFrom_ = rt->position();
+    returnT_ = 0.0f;
+    returning_ = true;
+}
+
+void EnchantItemWidget::Update() {
+    if (!returning_) {
+        return;
+    }
+    auto* rt = GetNode().GetComponent<ui::RectTransform>();
+    if (!rt) {
+        returning_ = false;
+        return;
+    }
+    returnT_ = std::min(1.0f, returnT_ + kReturnSpeed * GetEngine().GetTime().unscaledDeltaTime());
+    const float u = ui::Evaluate(ui::Ease::EaseInOut, returnT_);
+    rt->SetPosition(
+        {ui::Lerp(returnFrom_.x, startPosition_.x, u), ui::Lerp(returnFrom_.y, startPosition_.y, u)});
+    if (returnT_ >= 1.0f) {
+        rt->SetPosition(startPosition_);
+        returning_ = false;
+    }
+}
+
+}  // namespace vr

@@ -1,0 +1,238 @@
+#include "gear/screens/EnchantManagement.h"
+
+#include "app/navigation/NavigationInstaller.h"
+#include "gear/records/InstancedEnchantItem.h"
+#include "gear/screens/EnchantItemWidget.h"
+#include "gear/screens/EnchantSlotZone.h"
+#include "platform/engine/Node.h"
+#include "gear/screens/InstancedEnchantDetailModalView.h"
+#include "platform/engine/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+#include <string>
+
+namespace vr {
+
+namespace {
+
+constexpr int kColumns = 6;
+constexpr float kCell = 76.0f;
+constexpr float kGap = 8.0f;
+constexpr float kSlotWidth = 76.0f;
+constexpr float kSlotHeight = 110.0f;
+constexpr float kGridTop = 150.0f;
+constexpr float kTileScale = 0.9f;
+constexpr ui::Color kBacking{0.16f, 0.17f, 0.23f, 1.0f};
+
+ui::RectTransform& PlaceTopLeft(engine::Node& node, float left, float top, float w, float h) {
+    auto& rt = node.AddComponent<ui::RectTransform>();
+    rt.SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
+    rt.SetPivot({0.0f, 1.0f});
+    rt.SetSizeDelta({w, h});
+    rt.SetAnchoredPosition({left, -top});
+    return rt;
+}
+
+ui::Text& AddLabel(engine::Node& parent, const char* name, float size, ui::TextAlign align) {
+    engine::Node& node = parent.AddChild(name);
+    node.AddComponent<ui::RectTransform>().Stretch({4.0f, 4.0f}, {-4.0f, -4.0f});
+    auto& text = node.AddComponent<ui::Text>();
+    text.SetFontSize(size);
+    text.alignment = align;
+    text.color = {0.95f, 0.93f, 0.88f, 1.0f};
+    text.raycastTarget = false;
+    return text;
+}
+
+engine::Node& AddCell(engine::Node& grid, int index) {
+    const float left = kGap + static_cast<float>(index % kColumns) * (kCell + kGap);
+    const float top = static_cast<float>(index / kColumns) * (kCell + kGap);
+    engine::Node& cell = grid.AddChild("Cell " + std::to_string(index));
+    PlaceTopLeft(cell, left, top, kCell, kCell);
+    auto& backing = cell.AddComponent<ui::Image>();
+    backing.skin = ui::ImageSkin::Panel;
+    backing.color = kBacking;
+    backing.raycastTarget = false;
+    return cell;
+}
+
+}  // namespace
+
+void EnchantManagement::Bind(engine::AssetBinder& b) {
+    SubMatrixScreen::Bind(b);
+    b.Field("SO_VersionConfig", SO_VersionConfig);
+    b.Field("EnchantsUpdatedGameEvent", EnchantsUpdatedGameEvent);
+    b.Field("SE_EnchantItemDragging", SE_EnchantItemDragging);
+    b.Field("SE_CombineEnchantsSuccess", SE_CombineEnchantsSuccess);
+    b.Field("SE_RequestEnchantItems", SE_RequestEnchantItems);
+}
+
+void EnchantManagement::Awake() {
+    const engine::Handle<EnchantManagement> self(*this);
+    listeners_.Add(&EnchantsUpdatedGameEvent,
+                   [self](const ListRef<std::shared_ptr<InstancedEnchantItem>>& list) {
+                       if (self)
+                           self->OnEnchantsUpdated(list);
+                   });
+    listeners_.Add(&SE_EnchantItemDragging, [self](bool dragging) {
+        if (self)
+            self->OnEnchantItemDragging(dragging);
+    });
+    listeners_.Add(&SE_CombineEnchantsSuccess, [self](bool success) {
+        if (!self || !success)
+            return;
+        for (EnchantItemWidget* tile : self->Tiles())
+            tile->UpdateVisual();
+    });
+}
+
+void EnchantManagement::OnEnable() {
+    SubMatrixScreen::OnEnable();
+    listeners_.Enable();
+    if (SE_RequestEnchantItems) {
+        SE_RequestEnchantItems->Raise();
+    }
+}
+
+void EnchantManagement::OnDisable() {
+    listeners_.Disable();
+    SubMatrixScreen::OnDisable();
+}
+
+int EnchantManagement::Capacity() const {
+    return SO_VersionConfig && SO_VersionConfig->Value
+               ? SO_VersionConfig->Value->InventoryConfig.BaseEnchantsMax
+               : 0;
+}
+
+void EnchantManagement::OnEnchantsUpdated(const ListRef<std::shared_ptr<InstancedEnchantItem>>& list) {
+    if (enchantItemBeingDragged_) {
+        doRefreshEnchants_ = true;
+        return;
+    }
+    engine::Node* grid = GridView.Get();
+    if (!grid) {
+        return;
+    }
+    for (const auto& cell : grid->Children()) {
+        cell->Destroy();
+    }
+    for (const auto& slot : Slots) {
+        if (slot)
+            slot->UpdateVisual();
+    }
+    if (!list) {
+        return;
+    }
+    int index = 0;
+    for (const auto& enchant : *list) {
+        engine::Node& cell = AddCell(*grid, index++);
+        engine::Node& tileNode = cell.AddChild("Enchant");
+        // Switched on once bound, so its listeners find their events.
+        tileNode.SetActive(false);
+        auto& rt = tileNode.AddComponent<ui::RectTransform>();
+        rt.Stretch();
+        rt.SetLocalScale({kTileScale, kTileScale});
+        tileNode.AddComponent<ui::Canvas>();
+        tileNode.AddComponent<ui::Image>().color = {0.30f, 0.24f, 0.45f, 1.0f};
+        auto& tile = tileNode.AddComponent<EnchantItemWidget>();
+        tileNode.AddComponent<ui::Button>().onClick.AddListener(
+            [t = engine::Handle<EnchantItemWidget>(tile)] {
+                if (t)
+                    t->OnTap();
+            });
+        tile.StatText = &AddLabel(tileNode, "Stat", 20.0f, ui::TextAlign::UpperCenter);
+        tile.EnchantText = &AddLabel(tileNode, "Amount", 28.0f, ui::TextAlign::LowerCenter);
+        if (BindTile) {
+            BindTile(tile);
+        }
+        tile.SetEnchant(enchant);
+        tileNode.SetActive(true);
+    }
+    for (; index < Capacity(); ++index) {
+        AddCell(*grid, index);
+    }
+}
+
+void EnchantManagement::OnEnchantItemDragging(bool dragging) {
+    enchantItemBeingDragged_ = dragging;
+    if (!dragging && doRefreshEnchants_) {
+        doRefreshEnchants_ = false;
+        if (SE_RequestEnchantItems) {
+            SE_RequestEnchantItems->Raise();
+        }
+    }
+}
+
+std::vector<EnchantItemWidget*> EnchantManagement::Tiles() const {
+    std::vector<EnchantItemWidget*> tiles;
+    if (engine::Node* grid = GridView.Get()) {
+        for (const auto& cell : grid->Children()) {
+            if (cell->IsDestroyPending())
+                continue;
+            if (engine::Node* node = cell->Find("Enchant")) {
+                if (auto* tile = node->GetComponent<EnchantItemWidget>())
+                    tiles.push_back(tile);
+            }
+        }
+    }
+    return tiles;
+}
+
+EnchantManagement& InstallEnchantScreen(engine::Node& page, const engine::AssetBinder& binder) {
+    const bool wasActive = page.activeSelf();
+    page.SetActive(false);
+    auto& screen = page.AddComponent<EnchantManagement>();
+    engine::Node& slots = page.AddChild("Slots");
+    slots.AddComponent<ui::RectTransform>().Stretch({10.0f, 0.0f}, {-10.0f, -10.0f});
+    for (int i = 0; i < EnchantManagement::kLoadoutSlots; ++i) {
+        engine::Node& node = slots.AddChild("Slot " + std::to_string(i));
+        PlaceTopLeft(node, kGap + static_cast<float>(i) * (kSlotWidth + kGap), 0.0f, kSlotWidth, kSlotHeight);
+        auto& backing = node.AddComponent<ui::Image>();
+        backing.skin = ui::ImageSkin::Panel;
+        backing.color = kBacking;
+        auto& zone = node.AddComponent<EnchantSlotZone>();
+        zone.LoadoutIndex = i;
+        zone.Label = &AddLabel(node, "Label", 15.0f, ui::TextAlign::MiddleCenter);
+        engine::AssetBinder forZone = binder.ForComponent(zone.TypeName());
+        zone.Bind(forZone);
+        screen.Slots.emplace_back(zone);
+    }
+    engine::Node& grid = page.AddChild("EnchantGrid");
+    grid.AddComponent<ui::RectTransform>().Stretch({10.0f, 0.0f}, {-10.0f, -kGridTop});
+    screen.GridView = engine::Handle<engine::Node>(grid);
+    auto modal = std::make_shared<ModalTemplate<InstancedEnchantDetailModalView>>(
+        MakeEnchantDetailModalTemplate(page.GetScene(), binder));
+    screen.BindTile = [binder, modal](EnchantItemWidget& tile) {
+        engine::AssetBinder forTile = binder.ForComponent(tile.TypeName());
+        tile.Bind(forTile);
+        tile.ItemDetailViewModalPrefab = [modal] { return modal->Instantiate(); };
+    };
+    engine::AssetBinder forScreen = binder.ForComponent(screen.TypeName());
+    screen.Bind(forScreen);
+    page.SetActive(wasActive);
+    return screen;
+}
+
+void AddEnchantScreenMaker(NavigationBuildOptions& navigation, const engine::AssetBinder& binder) {
+    navigation.Makers[SubscreenName::EnchantsScreen] = [binder](engine::Node& page) -> SubMatrixScreen& {
+        return InstallEnchantScreen(page, binder);
+    };
+}
+
+void AddEnchantScreenAliases(engine::AssetAliases& aliases) {
+    // A tile hears the other tiles' drags and answers on the zones' event.
+    aliases.Add("EnchantItemWidget.EnchantSelectedGameEvent", "EnchantItemSelectedGameEvent");
+    aliases.Add("EnchantItemWidget.OtherDropZoneEvent", "DropZoneGameEvent");
+    // The manager's names for the tile's requests.
+    aliases.Add("EnchantItemWidget.AddEnchantToSlottedItemGameEvent", "SlottedItemEnchantGameEvent");
+    aliases.Add("EnchantItemWidget.SE_SellEnchantItemForGold", "SellEnchantGameEvent");
+    aliases.Add("InstancedEnchantDetailModalView.SE_SellEnchantForGold", "SellEnchantGameEvent");
+    aliases.Add("EnchantManagement.SE_RequestEnchantItems", "SE_RequestUpdateEnchants");
+}
+
+}  // namespace vr

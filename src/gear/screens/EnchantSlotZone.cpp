@@ -1,0 +1,91 @@
+#include "gear/screens/EnchantSlotZone.h"
+
+#include "characters/records/PlayerCharacter.h"
+#include "common/EnumNames.h"
+#include "gear/records/InstancedItem.h"
+#include "platform/engine/Asset.h"
+#include "platform/engine/Node.h"
+#include "platform/localisation/Localization.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "progression/records/BaseStat.h"
+
+#include <string>
+
+namespace vr {
+
+namespace {
+
+constexpr float kZoneMargin = 30.0f;
+
+}  // namespace
+
+void EnchantSlotZone::Bind(engine::AssetBinder& b) {
+    b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
+    b.Field("EnchantItemSelectedGameEvent", EnchantItemSelectedGameEvent);
+    b.Field("EnchantItemUnselectedGameEvent", EnchantItemUnselectedGameEvent);
+    b.Field("DropZoneGameEvent", DropZoneGameEvent);
+    b.Field("EnchantsUpdatedGameEvent", EnchantsUpdatedGameEvent);
+}
+
+void EnchantSlotZone::Awake() {
+    const engine::Handle<EnchantSlotZone> self(*this);
+    listeners_.Add(&EnchantItemSelectedGameEvent, [self](EnchantItemWidget*) {
+        if (self && self->DropZoneGameEvent)
+            self->DropZoneGameEvent->Raise(self.Get(), true);
+    });
+    listeners_.Add(&EnchantItemUnselectedGameEvent, [self](EnchantItemWidget*) {
+        if (self && self->DropZoneGameEvent)
+            self->DropZoneGameEvent->Raise(self.Get(), false);
+    });
+    listeners_.Add(&EnchantsUpdatedGameEvent, [self](const auto&) {
+        if (self)
+            self->UpdateVisual();
+    });
+}
+
+void EnchantSlotZone::OnEnable() {
+    listeners_.Enable();
+    UpdateVisual();
+}
+
+ui::RectF EnchantSlotZone::ZoneRect() const {
+    const auto* rt = GetNode().GetComponent<ui::RectTransform>();
+    if (!rt) {
+        return {};
+    }
+    const ui::RectF r = rt->WorldRect();
+    return {r.x, r.y, r.w + kZoneMargin, r.h + kZoneMargin};
+}
+
+void EnchantSlotZone::UpdateVisual() {
+    const PlayerCharacter* pc = SO_ActivePlayerCharacter && SO_ActivePlayerCharacter->Value
+                                    ? SO_ActivePlayerCharacter->Value.get()
+                                    : nullptr;
+    slotted_.Item.reset();
+    if (pc) {
+        const auto loadout = pc->CombinedGearLoadout();
+        if (LoadoutIndex >= 0 && static_cast<std::size_t>(LoadoutIndex) < loadout.size()) {
+            slotted_.Item = loadout[static_cast<std::size_t>(LoadoutIndex)];
+        }
+    }
+    ui::Text* label = Label.Get();
+    if (!label) {
+        return;
+    }
+    const InstancedItem* item = slotted_.Item.get();
+    if (!item || item->IdKey.empty()) {
+        label->SetText(localisation::Localization::Global().GetTranslation("ENCH/ENCH_EmptySlot"));
+        return;
+    }
+    // Gear names without a translation show only the stats.
+    const auto name = localisation::Localization::Global().TryGetTranslation(item->DisplayNameKey());
+    std::string text = name ? *name : std::string();
+    for (const BaseStat& stat : item->AppliedStats()) {
+        text += (text.empty() ? "" : "\n") + std::string(EnumToName(StatNames, stat.Stat)) + " " +
+                std::to_string(stat.current);
+    }
+    label->SetText(text);
+}
+
+}  // namespace vr
