@@ -30,6 +30,7 @@
 #include "gear/GearManager.h"
 #include "loot/LootInstaller.h"
 #include "loot/RewardMilestoneManager.h"
+#include "messages/screens/NoticesInstaller.h"
 #include "loot/RewardsManager.h"
 #include "platform/cloud/LocalCloud.h"
 #include "platform/engine/App.h"
@@ -114,6 +115,7 @@ void GameRoot::Compose() {
         const engine::AssetBinder makers(engine_->Assets(), aliases_);
         AddSettingsScreenMaker(navigation, makers, SettingsOptions());
         AddCharacterScreenMaker(navigation, makers);
+        AddNoticesToHomeScreen(navigation, makers);
         BuildMainNavigation(parent, binder, navigation);
     };
     shell.StartMainScreen = [this] { StartMainNavigation(engine_->Assets()); };
