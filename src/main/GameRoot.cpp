@@ -31,6 +31,7 @@
 #include "gear/GearManager.h"
 #include "loot/LootInstaller.h"
 #include "loot/RewardMilestoneManager.h"
+#include "messages/screens/NoticesInstaller.h"
 #include "loot/RewardsManager.h"
 #include "platform/cloud/LocalCloud.h"
 #include "platform/engine/App.h"
@@ -117,6 +118,7 @@ void GameRoot::Compose() {
         AddSettingsScreenMaker(navigation, makers, SettingsOptions());
         AddCharacterScreenMaker(navigation, makers);
         AddEnchantScreenMaker(navigation, makers);
+        AddNoticesToHomeScreen(navigation, makers);
         BuildMainNavigation(parent, binder, navigation);
     };
     shell.StartMainScreen = [this] { StartMainNavigation(engine_->Assets()); };

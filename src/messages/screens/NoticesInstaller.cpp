@@ -1,0 +1,221 @@
+#include "messages/screens/NoticesInstaller.h"
+
+#include "app/modals/ModalBuild.h"
+#include "app/navigation/SubMatrixScreen.h"
+#include "platform/engine/Scene.h"
+#include "platform/ui/LayoutGroup.h"
+
+namespace vr {
+namespace {
+
+const ui::Color kTextColour{0.93f, 0.91f, 0.86f, 1.0f};
+
+// Message texts are data: shown as they are, never read as markup.
+ui::LocalizedText& Label(engine::Node& parent, const std::string& name, float size, ui::TextAlign align) {
+    engine::Node& node = parent.AddChild(name);
+    node.AddComponent<ui::RectTransform>();
+    auto& text = node.AddComponent<ui::Text>();
+    text.SetFontSize(size);
+    text.alignment = align;
+    text.richText = false;
+    text.color = kTextColour;
+    return node.AddComponent<ui::LocalizedText>();
+}
+
+ui::RectTransform& Place(engine::Node& node, ui::Vec2 min, ui::Vec2 max, ui::Vec2 offMin, ui::Vec2 offMax) {
+    auto& rect = *node.GetComponent<ui::RectTransform>();
+    rect.SetAnchors(min, max);
+    rect.SetOffsetMin(offMin);
+    rect.SetOffsetMax(offMax);
+    return rect;
+}
+
+}  // namespace
+
+NoticeMiniWidget& BuildNotice(engine::Node& area, const engine::AssetBinder& binder) {
+    engine::Node& root = area.AddChild("Notice");
+    root.SetActive(false);
+    auto& rect = root.AddComponent<ui::RectTransform>();
+    rect.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+    rect.SetPivot({0.5f, 1.0f});
+    rect.SetSizeDelta({0.0f, NoticeMiniWidget::kCollapsedHeight});
+    auto& panel = root.AddComponent<ui::Image>();
+    panel.color = {0.22f, 0.24f, 0.32f, 1.0f};
+    panel.skin = ui::ImageSkin::Panel;
+    auto& notice = root.AddComponent<NoticeMiniWidget>();
+    root.AddComponent<ui::Button>().onClick.AddListener([n = engine::Handle<NoticeMiniWidget>(notice)] {
+        if (n) {
+            n->OnToggleSelected();
+        }
+    });
+
+    ui::LocalizedText& title = Label(root, "Title", 18.0f, ui::TextAlign::MiddleLeft);
+    auto& titleRect = *title.GetNode().GetComponent<ui::RectTransform>();
+    titleRect.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+    titleRect.SetPivot({0.5f, 1.0f});
+    titleRect.SetSizeDelta({-24.0f, NoticeMiniWidget::kCollapsedHeight});
+    titleRect.SetAnchoredPosition({0.0f, 0.0f});
+    notice.TitleLocalize = &title;
+
+    engine::Node& body = root.AddChild("Body");
+    Place(body.AddComponent<ui::RectTransform>().GetNode(), {0.0f, 0.0f}, {1.0f, 1.0f}, {12.0f, 8.0f},
+          {-12.0f, -NoticeMiniWidget::kCollapsedHeight});
+    ui::LocalizedText& desc = Label(body, "Desc", 16.0f, ui::TextAlign::UpperLeft);
+    Place(desc.GetNode(), {0.0f, 0.45f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+    notice.DescLocalize = &desc;
+    engine::Node& holder = body.AddChild("ButtonHolder");
+    Place(holder.AddComponent<ui::RectTransform>().GetNode(), {0.1f, 0.0f}, {0.9f, 0.4f}, {0.0f, 0.0f},
+          {0.0f, 0.0f});
+    engine::Node& action = holder.AddChild("ActionButton");
+    action.AddComponent<ui::RectTransform>().Stretch();
+    action.AddComponent<ui::Image>().color = {0.2f, 0.45f, 0.75f, 1.0f};
+    auto& button = action.AddComponent<ui::Button>();
+    button.onClick.AddListener([n = engine::Handle<NoticeMiniWidget>(notice)] {
+        if (n) {
+            n->OnActionButtonSelected();
+        }
+    });
+    ui::LocalizedText& caption = Label(action, "Caption", 17.0f, ui::TextAlign::MiddleCenter);
+    caption.GetNode().GetComponent<ui::RectTransform>()->Stretch();
+    notice.ActionButtonLocalize = &caption;
+    notice.ActionButton = &button;
+    notice.ButtonHolder = &holder;
+    notice.Body = &body;
+    body.SetActive(false);
+
+    engine::AssetBinder forNotice = binder.ForComponent(notice.TypeName());
+    notice.Bind(forNotice);
+    root.SetActive(true);
+    return notice;
+}
+
+ModalTemplate<QMNotificationsModal> MakeNotificationsModalTemplate(engine::Scene& scene,
+                                                                   const engine::AssetBinder& binder) {
+    return ModalTemplate<QMNotificationsModal>(
+        scene, "QMNotificationsModal", [binder](engine::Node& root) -> QMNotificationsModal& {
+            auto& modal = BuildModalFrame<QMNotificationsModal>(root, binder);
+            engine::Node& container = modal.Container->GetNode();
+            modal.Container->SetAnchors({0.05f, 0.1f}, {0.95f, 0.9f});
+            ui::LocalizedText& header = Label(container, "Header", 26.0f, ui::TextAlign::MiddleCenter);
+            header.SetTerm("MSG/MSG_NotificationsHeader");
+            auto& headerRect = *header.GetNode().GetComponent<ui::RectTransform>();
+            headerRect.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+            headerRect.SetPivot({0.5f, 1.0f});
+            headerRect.SetSizeDelta({0.0f, 60.0f});
+
+            engine::Node& list = container.AddChild("NotificationsVert");
+            Place(list.AddComponent<ui::RectTransform>().GetNode(), {0.0f, 0.0f}, {1.0f, 1.0f},
+                  {16.0f, 90.0f}, {-16.0f, -70.0f});
+            auto& layout = list.AddComponent<ui::VerticalLayoutGroup>();
+            layout.spacing = 6.0f;
+            layout.childControlHeight = false;
+            modal.NotificationsVert = &list;
+
+            ui::LocalizedText& empty = Label(container, "Empty", 20.0f, ui::TextAlign::MiddleCenter);
+            empty.SetTerm("MSG/MSG_NoNotifications");
+            Place(empty.GetNode(), {0.0f, 0.4f}, {1.0f, 0.6f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+            modal.EmptyNote = &empty.GetNode();
+
+            engine::Node& refresh = container.AddChild("RefreshButton");
+            Place(refresh.AddComponent<ui::RectTransform>().GetNode(), {0.3f, 0.0f}, {0.7f, 0.0f},
+                  {0.0f, 20.0f}, {0.0f, 70.0f});
+            refresh.AddComponent<ui::Image>().color = {0.2f, 0.45f, 0.75f, 1.0f};
+            auto& refreshButton = refresh.AddComponent<ui::Button>();
+            refreshButton.onClick.AddListener([m = engine::Handle<QMNotificationsModal>(modal)] {
+                if (m) {
+                    m->OnRefreshButtonSelected();
+                }
+            });
+            Label(refresh, "Label", 20.0f, ui::TextAlign::MiddleCenter).SetTerm("MSG/MSG_Refresh");
+            refresh.GetComponentInChildren<ui::LocalizedText>(true)
+                ->GetNode()
+                .GetComponent<ui::RectTransform>()
+                ->Stretch();
+            modal.RefreshButton = &refreshButton;
+
+            modal.NotificationPrefab = [binder](engine::Node& rows) -> QMNotificationWidget& {
+                engine::Node& row = rows.AddChild("Notification");
+                auto& rect = row.AddComponent<ui::RectTransform>();
+                rect.SetSizeDelta({0.0f, 70.0f});
+                auto& panel = row.AddComponent<ui::Image>();
+                panel.color = {0.22f, 0.24f, 0.32f, 1.0f};
+                panel.skin = ui::ImageSkin::Panel;
+                auto& widget = row.AddComponent<QMNotificationWidget>();
+                ui::LocalizedText& title = Label(row, "Title", 19.0f, ui::TextAlign::UpperLeft);
+                Place(title.GetNode(), {0.0f, 0.5f}, {1.0f, 1.0f}, {10.0f, 0.0f}, {-10.0f, -4.0f});
+                ui::LocalizedText& desc = Label(row, "Desc", 16.0f, ui::TextAlign::UpperLeft);
+                Place(desc.GetNode(), {0.0f, 0.0f}, {1.0f, 0.5f}, {10.0f, 4.0f}, {-10.0f, 0.0f});
+                widget.Labels = {&title, &desc, nullptr, nullptr};
+                engine::AssetBinder forRow = binder.ForComponent(widget.TypeName());
+                widget.Bind(forRow);
+                return widget;
+            };
+            return modal;
+        });
+}
+
+NoticesParts BuildNoticesArea(engine::Node& page, const engine::AssetBinder& binder) {
+    NoticesParts parts;
+    engine::Node& holder = page.AddChild("Notices");
+    // Off while built, so every listener registers with its fields bound.
+    holder.SetActive(false);
+    // The right-hand column, beside the summary's lines.
+    Place(holder.AddComponent<ui::RectTransform>().GetNode(), {0.52f, 0.0f}, {1.0f, 1.0f}, {0.0f, 20.0f},
+          {-20.0f, -30.0f});
+
+    engine::Node& button = holder.AddChild("NoticesButton");
+    auto& buttonRect = button.AddComponent<ui::RectTransform>();
+    buttonRect.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+    buttonRect.SetPivot({0.5f, 1.0f});
+    buttonRect.SetSizeDelta({0.0f, 48.0f});
+    auto& image = button.AddComponent<ui::Image>();
+    auto& script = button.AddComponent<NotificationsScript>();
+    button.AddComponent<ui::Button>().onClick.AddListener([s = engine::Handle<NotificationsScript>(script)] {
+        if (s) {
+            s->OnAlertButtonSelected();
+        }
+    });
+    ui::LocalizedText& label = Label(button, "Label", 19.0f, ui::TextAlign::MiddleLeft);
+    label.SetTerm("MSG/MSG_NoticesButton");
+    Place(label.GetNode(), {0.0f, 0.0f}, {0.75f, 1.0f}, {12.0f, 0.0f}, {0.0f, 0.0f});
+    engine::Node& count = button.AddChild("Count");
+    Place(count.AddComponent<ui::RectTransform>().GetNode(), {0.72f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f},
+          {-8.0f, 0.0f});
+    auto& countText = count.AddComponent<ui::Text>();
+    countText.SetFontSize(20.0f);
+    countText.color = kTextColour;
+    countText.SetText("0");
+    script.AlertImage = &image;
+    script.CountText = &countText;
+    script.AlertModal = MakeNotificationsModalTemplate(page.GetScene(), binder);
+    engine::AssetBinder forButton = binder.ForComponent(script.TypeName());
+    script.Bind(forButton);
+
+    engine::Node& area = holder.AddChild("NoticesArea");
+    Place(area.AddComponent<ui::RectTransform>().GetNode(), {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f},
+          {0.0f, -58.0f});
+    auto& controller = area.AddComponent<NoticesWidgetController>();
+    controller.NoticePrefab = [binder](engine::Node& parent) -> NoticeMiniWidget& {
+        return BuildNotice(parent, binder);
+    };
+    engine::AssetBinder forArea = binder.ForComponent(controller.TypeName());
+    controller.Bind(forArea);
+    holder.SetActive(true);
+    parts.Area = &controller;
+    parts.Button = &script;
+    return parts;
+}
+
+void AddNoticesToHomeScreen(NavigationBuildOptions& navigation, const engine::AssetBinder& binder) {
+    SubScreenMaker& maker = navigation.Makers[SubscreenName::CharacterScreen];
+    maker = [inner = maker, binder](engine::Node& page) -> SubMatrixScreen& {
+        SubMatrixScreen& screen = inner(page);
+        const bool wasActive = page.activeSelf();
+        page.SetActive(false);
+        BuildNoticesArea(page, binder);
+        page.SetActive(wasActive);
+        return screen;
+    };
+}
+
+}  // namespace vr

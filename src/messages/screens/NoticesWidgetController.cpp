@@ -1,0 +1,130 @@
+#include "messages/screens/NoticesWidgetController.h"
+
+#include "platform/engine/Asset.h"
+#include "platform/engine/Log.h"
+#include "platform/ui/Tween.h"
+
+#include <algorithm>
+
+namespace vr {
+namespace {
+
+bool InHistory(const MessageHistory& history, const std::shared_ptr<InstancedMessage>& message) {
+    const auto& list = history.messages;
+    return message && std::find(list.begin(), list.end(), message) != list.end();
+}
+
+}  // namespace
+
+void NoticesWidgetController::Bind(engine::AssetBinder& b) {
+    b.Field("SO_MessageHistory", SO_MessageHistory);
+    b.Field("SE_MessageHistoryUpdated", SE_MessageHistoryUpdated);
+    if (listeners_.Empty()) {
+        listeners_.Add(&SE_MessageHistoryUpdated, [this] { OnMessageHistoryUpdated(); });
+    }
+}
+
+void NoticesWidgetController::OnEnable() {
+    listeners_.Enable();
+}
+void NoticesWidgetController::OnDisable() {
+    listeners_.Disable();
+}
+
+std::vector<NoticeMiniWidget*> NoticesWidgetController::Notices() const {
+    std::vector<NoticeMiniWidget*> notices;
+    for (const auto& child : GetNode().Children()) {
+        if (child->activeSelf() && !child->IsDestroyPending()) {
+            if (auto* notice = child->GetComponent<NoticeMiniWidget>()) {
+                notices.push_back(notice);
+            }
+        }
+    }
+    return notices;
+}
+
+void NoticesWidgetController::OnMessageHistoryUpdated() {
+    engine::Log::Info("Message History Updated");
+    if (!SO_MessageHistory) {
+        return;
+    }
+    const MessageHistory& history = *SO_MessageHistory->Value();
+
+    std::vector<NoticeMiniWidget*> closing;
+    std::vector<NoticeMiniWidget*> kept;
+    std::vector<std::shared_ptr<InstancedMessage>> shown;
+    for (NoticeMiniWidget* notice : Notices()) {
+        const auto& message = notice->Message();
+        const bool live = InHistory(history, message);
+        if (!live || message->Dismissed) {
+            if (!notice->IsClosing()) {
+                engine::Log::Info("Adding notice to collapse list " +
+                                  (message ? message->IdKey : std::string()));
+            }
+            closing.push_back(notice);
+        }
+        // A dismissed message's notice keeps its slot until it is gone.
+        if (live) {
+            kept.push_back(notice);
+            shown.push_back(message);
+        }
+    }
+    for (NoticeMiniWidget* notice : closing) {
+        notice->Close();
+    }
+
+    Targets targets;
+    float y = 0.0f;
+    for (NoticeMiniWidget* notice : kept) {
+        if (!notice->IsClosing()) {
+            targets.emplace_back(engine::Handle<NoticeMiniWidget>(notice), ui::Vec2{0.0f, y});
+        }
+        y -= notice->Height() + kGap;
+    }
+    if (NoticePrefab) {
+        for (const auto& message : history.messages) {
+            if (!message || message->Dismissed ||
+                std::find(shown.begin(), shown.end(), message) != shown.end()) {
+                continue;
+            }
+            engine::Log::Info("message " + message->IdKey);
+            NoticeMiniWidget& notice = NoticePrefab(GetNode());
+            notice.SetMessage(message);
+            notice.UpdateVisual();
+            if (ui::RectTransform* rect = notice.RectTransform()) {
+                rect->SetAnchoredPosition({kEntryX, y});
+            }
+            targets.emplace_back(engine::Handle<NoticeMiniWidget>(&notice), ui::Vec2{0.0f, y});
+            y -= notice.Height() + kGap;
+        }
+    }
+
+    StopRoutine(placeMiniWidgets_);
+    placeMiniWidgets_ = StartRoutine(PlaceMiniWidgets(std::move(targets)));
+}
+
+engine::Routine NoticesWidgetController::PlaceMiniWidgets(Targets targets) {
+    // Each notice slides from where it stands now, so a rebuild during a
+    // slide carries on from there.
+    struct Slide {
+        Targets targets;
+        std::vector<ui::Vec2> starts;
+    };
+    auto slide = std::make_shared<Slide>();
+    for (const auto& [notice, target] : targets) {
+        ui::RectTransform* rect = notice ? notice->RectTransform() : nullptr;
+        slide->starts.push_back(rect ? rect->anchoredPosition() : target);
+    }
+    slide->targets = std::move(targets);
+    return ui::Tween(GetTime(), 0.0f, 1.0f, kSlideSeconds, ui::Ease::Linear, [slide](float u) {
+        for (std::size_t i = 0; i < slide->targets.size(); ++i) {
+            const auto& [notice, target] = slide->targets[i];
+            if (ui::RectTransform* rect = notice ? notice->RectTransform() : nullptr) {
+                const ui::Vec2 from = slide->starts[i];
+                rect->SetAnchoredPosition({ui::Lerp(from.x, target.x, u), ui::Lerp(from.y, target.y, u)});
+            }
+        }
+    });
+}
+
+}  // namespace vr

@@ -1,0 +1,54 @@
+#pragma once
+
+// The home screen's notices area: one notice per live message of the
+// history, stacked from the top, rebuilt on every history change. Notices
+// of gone or dismissed messages slide out; new ones slide in from the side.
+// The list itself belongs to the message engine: the area never changes it.
+
+#include "framework/GameEventAliases.h"
+#include "framework/ListenerTable.h"
+#include "framework/TypedEvents.h"
+#include "framework/Variables.h"
+#include "messages/records/MessageHistory.h"
+#include "messages/screens/NoticeMiniWidget.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Routine.h"
+#include "platform/ui/Vec2.h"
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace vr {
+
+class NoticesWidgetController : public engine::Component {
+public:
+    static constexpr float kSlideSeconds = 0.5f;
+    static constexpr float kEntryX = 40.0f;
+    static constexpr float kGap = 2.0f;
+
+    MessageHistoryVariable* SO_MessageHistory = nullptr;
+    GameEvent* SE_MessageHistoryUpdated = nullptr;
+    // The template of one notice, made as a child of the area.
+    std::function<NoticeMiniWidget&(engine::Node& area)> NoticePrefab;
+
+    std::string TypeName() const override { return "NoticesWidgetController"; }
+    void Bind(engine::AssetBinder& binder) override;
+
+    void OnMessageHistoryUpdated();
+    // The notices under the area, in hierarchy order, closing ones included.
+    std::vector<NoticeMiniWidget*> Notices() const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    using Targets = std::vector<std::pair<engine::Handle<NoticeMiniWidget>, ui::Vec2>>;
+    engine::Routine PlaceMiniWidgets(Targets targets);
+
+    engine::RoutineHandle placeMiniWidgets_;
+    ListenerTable listeners_;
+};
+
+}  // namespace vr
