@@ -217,7 +217,7 @@ void DungeonCombatPolicy::SetupNextEncounter(CombatEngine& engine) {
         if (table && boss && boss->BossCategory) {
             enemy =
                 MakeInstancedNpcCharacter(*table, *boss->BossCategory, FindQualityModifier(*table, quality),
-                                          boss->TierNumber, ctx_.difficultyModifier, boss, random);
+                                          boss->TierNumber, ctx_.difficultyModifier, dungeon.Boss, random);
         }
         partyMoveAvailSetForBoss = true;
         const PartyMove* move = BossMove();
