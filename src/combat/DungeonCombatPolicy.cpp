@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vr {
 
@@ -217,7 +218,7 @@ void DungeonCombatPolicy::SetupNextEncounter(CombatEngine& engine) {
         if (table && boss && boss->BossCategory) {
             enemy =
                 MakeInstancedNpcCharacter(*table, *boss->BossCategory, FindQualityModifier(*table, quality),
-                                          boss->TierNumber, ctx_.difficultyModifier, boss, random);
+                                          boss->TierNumber, ctx_.difficultyModifier, dungeon.Boss, random);
         }
         partyMoveAvailSetForBoss = true;
         const PartyMove* move = BossMove();
@@ -316,44 +317,79 @@ void DungeonCombatPolicy::ApplyDungeonalities() {
             continue;
         }
         const bool satisfies = status == DungeonalityStatus::SatisfiesReq;
-        const DungeonEffect effect = satisfies ? d->IfHasEffect : d->IfNotHasEffect;
-        const float amount = satisfies ? d->HasAmount : d->NotHasAmount;
         if (ctx_.run->CurrentRoomIndex == 0) {
-            if (effect == DungeonEffect::RoomQuantityMod) {
-                ctx_.run->CurrentRoomNumberMod = std::isfinite(amount) ? amount : 1.0f;
-            }
+            ProcessStartDungeonDungeonality(*d, satisfies);
+        } else {
+            ProcessBetweenRoomsDungeonality(*d, satisfies);
+        }
+    }
+}
+
+namespace {
+
+// A trait's amount as the effects use it: a value that is not a number adds
+// nothing, an infinity is the largest float of its sign.
+float FiniteAmount(float amount) {
+    if (std::isnan(amount)) {
+        return 0.0f;
+    }
+    return std::clamp(amount, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+}
+
+}  // namespace
+
+void DungeonCombatPolicy::ProcessStartDungeonDungeonality(const Dungeonality& d, bool satisfiesDungeonality) {
+    const DungeonEffect effect = satisfiesDungeonality ? d.IfHasEffect : d.IfNotHasEffect;
+    const float amount = satisfiesDungeonality ? d.HasAmount : d.NotHasAmount;
+    if (effect == DungeonEffect::RoomQuantityMod && HasRun()) {
+        ctx_.run->CurrentRoomNumberMod = std::isfinite(amount) ? amount : 1.0f;
+    }
+}
+
+void DungeonCombatPolicy::ProcessBetweenRoomsDungeonality(const Dungeonality& d, bool satisfiesDungeonality) {
+    const DungeonEffect effect = satisfiesDungeonality ? d.IfHasEffect : d.IfNotHasEffect;
+    const float amount = FiniteAmount(satisfiesDungeonality ? d.HasAmount : d.NotHasAmount);
+    bool healthChanged = false;
+    for (const CombatMember& member : Roster()) {
+        if (!member.IsAlive()) {
             continue;
         }
-        for (const CombatMember& member : Roster()) {
-            if (!member.IsAlive()) {
-                continue;
+        switch (effect) {
+            case DungeonEffect::Attack:
+                member.factors->currentAFBuff.SetValue(member.factors->currentAFBuff.Value() +
+                                                       member.CalculatedAF() * ToBigDecimal(amount));
+                OnMemberFactorChanged(false);
+                break;
+            case DungeonEffect::Defense: {
+                const BigDecimal df = member.CalculatedDF();
+                member.factors->currentDFBuff.SetValue(member.factors->currentDFBuff.Value() +
+                                                       (df + AdDefenseBoost(df)) * ToBigDecimal(amount));
+                OnMemberFactorChanged(true);
+                break;
             }
-            switch (effect) {
-                case DungeonEffect::Attack:
-                    member.factors->currentAFBuff.SetValue(member.factors->currentAFBuff.Value() +
-                                                           member.CalculatedAF() * ToBigDecimal(amount));
-                    OnMemberFactorChanged(false);
-                    break;
-                case DungeonEffect::Defense: {
-                    const BigDecimal df = member.CalculatedDF();
-                    member.factors->currentDFBuff.SetValue(member.factors->currentDFBuff.Value() +
-                                                           (df + AdDefenseBoost(df)) * ToBigDecimal(amount));
-                    OnMemberFactorChanged(true);
-                    break;
+            case DungeonEffect::DamBetweenRooms:
+            case DungeonEffect::HealthBetweenRooms: {
+                BaseStat* hp = member.HpStat();
+                // The share saturates like the sum; a room's effect never
+                // kills: a member keeps at least 1 HP.
+                const double share =
+                    RoundHalfEven(static_cast<double>(amount * static_cast<float>(hp->combatValue)));
+                std::int64_t sum = 1;
+                if (share >= 9223372036854775808.0) {
+                    sum = kMaxInt64;
+                } else if (share > -9223372036854775808.0) {
+                    sum = SaturatingAdd64(hp->combatValue, static_cast<std::int64_t>(share));
                 }
-                case DungeonEffect::DamBetweenRooms:
-                case DungeonEffect::HealthBetweenRooms: {
-                    BaseStat* hp = member.HpStat();
-                    const std::int64_t change = Round64(amount * static_cast<float>(hp->combatValue));
-                    // A room's effect never kills: a member keeps at least 1 HP.
-                    hp->combatValue = std::max<std::int64_t>(SaturatingAdd64(hp->combatValue, change), 1);
-                    OnMemberHealthChanged();
-                    break;
-                }
-                default:
-                    break;
+                hp->combatValue = std::max<std::int64_t>(sum, 1);
+                healthChanged = true;
+                break;
             }
+            default:
+                return;
         }
+    }
+    if (healthChanged) {
+        OnMemberHealthChanged();
     }
 }
 

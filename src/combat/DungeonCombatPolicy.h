@@ -88,6 +88,11 @@ public:
     // The dungeon's room count with the run's factor, rounded up.
     int CalculatedRoomCount() const;
     DungeonalityStatus Satisfies(const Dungeonality* dungeonality);
+    // A trait's effect in the first room (the room-count factor) and in every
+    // later room (buffs or a share of the living members' HP). They act only
+    // when an encounter is newly set up, never again when a run resumes.
+    void ProcessStartDungeonDungeonality(const Dungeonality& d, bool satisfiesDungeonality);
+    void ProcessBetweenRoomsDungeonality(const Dungeonality& d, bool satisfiesDungeonality);
     bool PartyMoveAvailable();
     bool partyMoveAvailable = false;
     bool partyMoveAvailSetForBoss = false;

@@ -58,12 +58,7 @@ BaseStat& OpponentHPStat(InstancedNpcCharacter& enemy) {
 }
 
 bool IsAlive(const InstancedNpcCharacter& enemy) {
-    for (const BaseStat& s : enemy.baseStats) {
-        if (s.Stat == Stat::HP) {
-            return s.current > 0;
-        }
-    }
-    return false;
+    return enemy.IsAlive();
 }
 
 const char* EnemyQualityName(EnemyQuality quality) {

@@ -42,7 +42,7 @@ const NpcQualityModifier* FindQualityModifier(const NpcBaseData& table, EnemyQua
 
 std::shared_ptr<InstancedNpcCharacter> MakeInstancedNpcCharacter(
     const NpcBaseData& table, const NpcCategory& category, const NpcQualityModifier* quality, int tierNumber,
-    float difficultyMod, const BaseNpcCharacter* chosen, engine::Random& random) {
+    float difficultyMod, std::shared_ptr<const BaseNpcCharacter> chosen, engine::Random& random) {
     auto enemy = std::make_shared<InstancedNpcCharacter>();
     enemy->Quality = quality ? quality->Quality : EnemyQuality::Minion;
     enemy->QualityModifier = quality ? quality->Modifier : 1.0f;
@@ -69,13 +69,12 @@ std::shared_ptr<InstancedNpcCharacter> MakeInstancedNpcCharacter(
         } else {
             chosen =
                 category
-                    .Npcs[static_cast<std::size_t>(random.Range(0, static_cast<int>(category.Npcs.size())))]
-                    .get();
+                    .Npcs[static_cast<std::size_t>(random.Range(0, static_cast<int>(category.Npcs.size())))];
         }
     }
     if (chosen) {
         enemy->ChosenNpcId = chosen->IdKey;
-        enemy->IdKey = chosen->IdKey;
+        enemy->ChosenNpc = std::move(chosen);
     }
     return enemy;
 }

@@ -27,10 +27,11 @@ const NpcQualityModifier* FindQualityModifier(const NpcBaseData& table, EnemyQua
 // difficulty, with the chosen character or, without one, a random one of
 // the category (one draw). A missing quality entry counts as a multiplier of
 // 1 and a category without characters gives an enemy without one; both are
-// logged once.
+// logged once. A product that is not a number, or too large, gives the
+// largest HP or damage; a non-finite factor is clamped to the float range.
 std::shared_ptr<InstancedNpcCharacter> MakeInstancedNpcCharacter(
     const NpcBaseData& table, const NpcCategory& category, const NpcQualityModifier* quality, int tierNumber,
-    float difficultyMod, const BaseNpcCharacter* chosen, engine::Random& random);
+    float difficultyMod, std::shared_ptr<const BaseNpcCharacter> chosen, engine::Random& random);
 
 // Red, green, blue and alpha of the mark of a quality.
 std::array<float, 4> EnemyQualityColor(EnemyQuality quality);

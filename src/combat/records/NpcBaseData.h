@@ -1,6 +1,7 @@
 #pragma once
 
 #include "combat/records/InstancedNpcCharacter.h"
+#include "common/BlankText.h"
 
 #include <cstdint>
 #include <string>
@@ -42,7 +43,10 @@ struct NpcBaseData {
         v("NpcQualities", NpcQualities);
     }
 
-    friend bool operator==(const NpcBaseData& a, const NpcBaseData& b) { return a.IdKey == b.IdKey; }
+    // One record, or both ids non-blank and equal: a blank id names nothing.
+    friend bool operator==(const NpcBaseData& a, const NpcBaseData& b) {
+        return &a == &b || (!IsBlankText(a.IdKey) && !IsBlankText(b.IdKey) && a.IdKey == b.IdKey);
+    }
 };
 
 }  // namespace vr

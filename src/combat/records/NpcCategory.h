@@ -1,6 +1,7 @@
 #pragma once
 
 #include "combat/records/InstancedNpcCharacter.h"
+#include "common/BlankText.h"
 
 #include <cstdint>
 #include <memory>
@@ -55,7 +56,10 @@ struct NpcCategory {
         v("Npcs", Npcs);
     }
 
-    friend bool operator==(const NpcCategory& a, const NpcCategory& b) { return a.IdKey == b.IdKey; }
+    // One record, or both ids non-blank and equal: a blank id names nothing.
+    friend bool operator==(const NpcCategory& a, const NpcCategory& b) {
+        return &a == &b || (!IsBlankText(a.IdKey) && !IsBlankText(b.IdKey) && a.IdKey == b.IdKey);
+    }
 };
 
 }  // namespace vr

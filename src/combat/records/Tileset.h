@@ -1,6 +1,9 @@
 #pragma once
 
+#include "common/BlankText.h"
+
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,9 @@ struct TileChestLocation {
 };
 
 enum class AnimQuadType : int { LavaBubble = 0 };
+
+// The side of the current tile from which the next tile comes in.
+enum class TileQuad : int { North = 0, South = 1, East = 2, West = 3 };
 
 struct TileAnimQuad {
     AnimQuadType QuadType = AnimQuadType::LavaBubble;
@@ -81,7 +87,9 @@ struct CombatTile {
     }
 };
 
-// The tiles a board draws from.
+// The tiles a board draws from. Two tilesets are the same set when they are
+// one record or share a non-blank id; Equals, which distinct lists use, also
+// takes two blank ids as one.
 struct Tileset {
     std::string IdKey;
     std::string AssetBundleName;
@@ -98,7 +106,16 @@ struct Tileset {
         v("FinalTile", FinalTile);
     }
 
-    friend bool operator==(const Tileset& a, const Tileset& b) { return a.IdKey == b.IdKey; }
+    bool Equals(const Tileset* other) const { return other && (other == this || other->IdKey == IdKey); }
+
+    friend bool operator==(const Tileset& a, const Tileset& b) {
+        return &a == &b || (!IsBlankText(a.IdKey) && !IsBlankText(b.IdKey) && a.IdKey == b.IdKey);
+    }
 };
 
 }  // namespace vr
+
+template <>
+struct std::hash<vr::Tileset> {
+    std::size_t operator()(const vr::Tileset& t) const noexcept { return std::hash<std::string>{}(t.IdKey); }
+};
