@@ -25,6 +25,7 @@
 #include "data/gateway/PlayerStateCatalogue.h"
 #include "forge/ForgeInstaller.h"
 #include "forge/SpecialsManager.h"
+#include "gear/screens/LoadoutScreen.h"
 #include "gear/EnchantManager.h"
 #include "gear/GearInstaller.h"
 #include "gear/GearManager.h"
@@ -101,6 +102,7 @@ void GameRoot::Compose() {
     AddCharacterAliases(aliases_);
     AddProgressionAliases(aliases_);
     AddGearAliases(aliases_);
+    AddLoadoutAliases(aliases_);
     AddForgeAliases(aliases_);
     GatewayRoot::Installed gateway = GatewayRoot::Install(*engine_, *cloud_, aliases_);
     auto catalogue = InstallCatalogue(*engine_, *cloud_, aliases_);
@@ -114,6 +116,7 @@ void GameRoot::Compose() {
         const engine::AssetBinder makers(engine_->Assets(), aliases_);
         AddSettingsScreenMaker(navigation, makers, SettingsOptions());
         AddCharacterScreenMaker(navigation, makers);
+        AddLoadoutScreenMaker(navigation, makers);
         BuildMainNavigation(parent, binder, navigation);
     };
     shell.StartMainScreen = [this] { StartMainNavigation(engine_->Assets()); };
