@@ -7,6 +7,7 @@
 #include "common/VaultreachNumberFormatter.h"
 #include "data/catalogue/records/VersionConfig.h"
 #include "framework/EndOfFrame.h"
+#include "platform/cloud/Analytics.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
 #include "platform/ui/Button.h"
@@ -195,7 +196,9 @@ void InventoryItemWidget::OnBeginDrag(ui::PointerData&) {
         canvas->sortingOrder = 1000;
     }
     AnalyticsManager::LogEvent(
-        "GearDragDrop", std::vector<AnalyticsParameter>{{"Action", "BeginDrag"}, {"item_id", Item->IdKey}});
+        "GearDragDrop",
+        std::vector<AnalyticsParameter>{{"Action", "BeginDrag"},
+                                        {std::string(cloud::ParameterNames::ItemId), Item->IdKey}});
 }
 
 void InventoryItemWidget::OnDrag(ui::PointerData& data) {
@@ -235,12 +238,15 @@ void InventoryItemWidget::OnEndDrag(ui::PointerData&) {
     zones_.clear();
     const bool handedOver = hit && HandOver(*hit);
     AnalyticsManager::LogEvent(
-        "GearDragDrop", std::vector<AnalyticsParameter>{{"Action", "EndDrag"},
-                                                        {"item_id", Item ? Item->IdKey : std::string()},
-                                                        {"ItemReturned", handedOver ? "False" : "True"}});
+        "GearDragDrop", std::vector<AnalyticsParameter>{
+                            {"Action", "EndDrag"},
+                            {std::string(cloud::ParameterNames::ItemId), Item ? Item->IdKey : std::string()},
+                            {"ItemReturned", handedOver ? "False" : "True"}});
     if (!handedOver) {
         MoveBack(true);
-    } else if (SE_InventoryItemDragging) {
+    } else if (!movingBack_ && SE_InventoryItemDragging) {
+        // A refusal that already came back reports the drag over once the tile
+        // is home, so a held rebuild does not cut its slide short.
         SE_InventoryItemDragging->Raise(false);
     }
 }
@@ -250,7 +256,7 @@ bool InventoryItemWidget::HandOver(IDropZone& zone) {
         settled_ = false;
         if (SE_LootItemRemovalSuccess) {
             outcome_.Listen(*SE_LootItemRemovalSuccess, outcomeResponses_,
-                            [this](bool ok) { OnOutcome(ok, false); });
+                            [this](bool ok) { OnOutcome(ok); });
         }
     };
     switch (zone.ZoneType()) {
@@ -285,7 +291,7 @@ bool InventoryItemWidget::HandOver(IDropZone& zone) {
             settled_ = false;
             if (SE_CombineTwoItemsSuccess) {
                 outcome_.Listen(*SE_CombineTwoItemsSuccess, outcomeResponses_,
-                                [this](bool ok) { OnOutcome(ok, true); });
+                                [this](bool ok) { OnOutcome(ok); });
             }
             SE_CombineTwoItems->Raise(other.Item, Item);
             return true;
@@ -295,7 +301,7 @@ bool InventoryItemWidget::HandOver(IDropZone& zone) {
     }
 }
 
-void InventoryItemWidget::OnOutcome(bool success, bool combine) {
+void InventoryItemWidget::OnOutcome(bool success) {
     // One outcome per drop: a later answer is about another tile.
     if (settled_) {
         return;
@@ -305,7 +311,7 @@ void InventoryItemWidget::OnOutcome(bool success, bool combine) {
         GetNode().Destroy();
         return;
     }
-    MoveBack(combine);
+    MoveBack(true);
 }
 
 void InventoryItemWidget::MoveBack(bool reportDragOver) {
@@ -779,6 +785,8 @@ SubMatrixScreen& InstallLoadoutScreen(engine::Node& page, const engine::AssetBin
                               engine::Node& cell,
                               const std::shared_ptr<InstancedItem>& item) -> InventoryItemWidget& {
         engine::Node& node = cell.AddChild("Tile " + (item ? item->IdKey : std::string()));
+        // Bound before it is enabled, so its listeners find their events.
+        node.SetActive(false);
         auto& rect = node.AddComponent<ui::RectTransform>();
         rect.Stretch();
         rect.SetLocalScale({0.9f, 0.9f});
@@ -792,6 +800,7 @@ SubMatrixScreen& InstallLoadoutScreen(engine::Node& page, const engine::AssetBin
         tile.OpenItemDetail = open;
         engine::AssetBinder fields = binder.ForComponent(tile.TypeName());
         tile.Bind(fields);
+        node.SetActive(true);
         return tile;
     };
     toBind.emplace_back(&management, management.TypeName());

@@ -131,7 +131,7 @@ private:
     void OnItemUpdated(const std::shared_ptr<InstancedItem>& item);
     // True when the drop was handed to a receiver.
     bool HandOver(IDropZone& zone);
-    void OnOutcome(bool success, bool combine);
+    void OnOutcome(bool success);
     void MoveBack(bool reportDragOver);
 
     bool dragging_ = false;
