@@ -27,12 +27,13 @@
 #include "forge/SpecialsManager.h"
 #include "gear/EnchantManager.h"
 #include "gear/GearInstaller.h"
-#include "gear/screens/EnchantManagement.h"
 #include "gear/GearManager.h"
+#include "gear/screens/EnchantManagement.h"
+#include "gear/screens/LoadoutScreen.h"
 #include "loot/LootInstaller.h"
 #include "loot/RewardMilestoneManager.h"
-#include "messages/screens/NoticesInstaller.h"
 #include "loot/RewardsManager.h"
+#include "messages/screens/NoticesInstaller.h"
 #include "platform/cloud/LocalCloud.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Engine.h"
@@ -104,6 +105,7 @@ void GameRoot::Compose() {
     AddProgressionAliases(aliases_);
     AddGearAliases(aliases_);
     AddEnchantScreenAliases(aliases_);
+    AddLoadoutAliases(aliases_);
     AddForgeAliases(aliases_);
     GatewayRoot::Installed gateway = GatewayRoot::Install(*engine_, *cloud_, aliases_);
     auto catalogue = InstallCatalogue(*engine_, *cloud_, aliases_);
@@ -119,6 +121,7 @@ void GameRoot::Compose() {
         AddCharacterScreenMaker(navigation, makers);
         AddEnchantScreenMaker(navigation, makers);
         AddNoticesToHomeScreen(navigation, makers);
+        AddLoadoutScreenMaker(navigation, makers);
         BuildMainNavigation(parent, binder, navigation);
     };
     shell.StartMainScreen = [this] { StartMainNavigation(engine_->Assets()); };

@@ -79,12 +79,7 @@ TEST_F(GearRunsTest, TheChestPieceIsEquippedTheSwordSoldAndPendingRewardsRefillT
 }
 
 TEST_F(GearRunsTest, AnEnchantDraggedOntoTheSwordIsSavedOnTheSwordAndLeavesTheEnchantList) {
-    int code = -1;
-    const std::string log = vr::testing::RunScripted(VR_EXECUTABLE, VR_ASSETS_DIR, root, data,
-                                                     fs::path(VR_SCRIPTS_DIR) / "enchant-apply.json",
-                                                     root / "enchant-apply.log", &code);
-    ASSERT_EQ(code, 0) << log;
-    EXPECT_NE(log.find("Script passed"), std::string::npos) << log;
+    Run("enchant-apply");
     EXPECT_TRUE(fs::exists(root / "enchants-applied.png"));
     EXPECT_TRUE(fs::exists(root / "enchants-detail.png"));
 
@@ -105,7 +100,30 @@ TEST_F(GearRunsTest, AnEnchantDraggedOntoTheSwordIsSavedOnTheSwordAndLeavesTheEn
         }
     }
     EXPECT_TRUE(damage) << sword.dump();
-}
+    TEST_F(GearRunsTest, TheLoadoutPageEquipsTheVestDraggedOntoItsSlot) {
+        const std::string log = Run("loadout-drag");
+        EXPECT_NE(log.find("Script passed"), std::string::npos) << log;
+        EXPECT_TRUE(fs::exists(root / "loadout-equipped.png"));
+
+        const nlohmann::json pc = Character();
+        EXPECT_TRUE(pc["inventory"].empty()) << pc["inventory"].dump();
+        const auto& loadout = pc["gearLoadout"];
+        EXPECT_NE(std::find_if(loadout.begin(), loadout.end(),
+                               [](const nlohmann::json& item) { return item["IdKey"] == "GR_LeatherVest"; }),
+                  loadout.end())
+            << loadout.dump();
+    }
+
+    TEST_F(GearRunsTest, TheLoadoutPageSellsTheVestDroppedOnTheSellZone) {
+        const std::string log = Run("loadout-sell");
+        EXPECT_NE(log.find("Script passed"), std::string::npos) << log;
+        EXPECT_TRUE(fs::exists(root / "loadout-sold.png"));
+
+        const nlohmann::json pc = Character();
+        EXPECT_TRUE(pc["inventory"].empty()) << pc["inventory"].dump();
+        // A Common level-1 vest sold by a level-1 character: 1 x 1 x 1.
+        EXPECT_EQ(pc["goldEarned"]["ValueString"], "1");
+    }
 
 }  // namespace
 }  // namespace vr::test

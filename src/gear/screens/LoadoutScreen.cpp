@@ -1,0 +1,841 @@
+#include "gear/screens/LoadoutScreen.h"
+
+#include "characters/records/CharacterParty.h"
+#include "characters/records/PlayerCharacter.h"
+#include "common/AnalyticsManager.h"
+#include "common/EnumNames.h"
+#include "common/VaultreachNumberFormatter.h"
+#include "data/catalogue/records/VersionConfig.h"
+#include "framework/EndOfFrame.h"
+#include "platform/cloud/Analytics.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Node.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/LocalizedText.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Tween.h"
+#include "platform/ui/UiSystem.h"
+#include "app/navigation/NavigationInstaller.h"
+
+#include <algorithm>
+#include <array>
+
+namespace vr {
+
+namespace {
+
+ui::RectF Normalised(ui::RectF r) {
+    if (r.w < 0.0f) {
+        r.x += r.w;
+        r.w = -r.w;
+    }
+    if (r.h < 0.0f) {
+        r.y += r.h;
+        r.h = -r.h;
+    }
+    return r;
+}
+
+ui::RectF WorldRectOf(const engine::Component& c, float grow = 0.0f) {
+    const auto* rt = c.GetNode().GetComponent<ui::RectTransform>();
+    if (!rt) {
+        return {};
+    }
+    ui::RectF r = rt->WorldRect();
+    return {r.x - grow / 2.0f, r.y - grow / 2.0f, r.w + grow, r.h + grow};
+}
+
+template <class T>
+void SetActive(const engine::Handle<T>& part, bool active) {
+    if (part) {
+        part->GetNode().SetActive(active);
+    }
+}
+
+void ShowItemParts(const std::shared_ptr<InstancedItem>& item, const engine::Handle<ui::Image>& icon,
+                   const engine::Handle<ui::Image>& backing, const engine::Handle<ui::Text>& level,
+                   const engine::Engine& engine) {
+    if (icon) {
+        const std::string address = item ? item->IconName() : std::string();
+        icon->GetNode().SetActive(!address.empty());
+        if (!address.empty()) {
+            icon->SetSprite(address);
+        }
+    }
+    if (backing && item) {
+        const auto* system = ui::UiSystem::Of(const_cast<engine::Engine&>(engine));
+        if (system) {
+            backing->color = system->GetTheme().RarityColor(EnumToName(RarityNames, item->Rarity));
+        }
+    }
+    if (level) {
+        const bool show = item && item->Level > 1;
+        level->GetNode().SetActive(show);
+        level->SetText(show ? std::to_string(item->Level) : std::string());
+    }
+}
+
+}  // namespace
+
+bool DropZoneHit(ui::RectF tile, ui::RectF zone) {
+    tile = Normalised(tile);
+    zone = Normalised(zone);
+    const bool overlap = tile.x < zone.x + zone.w && zone.x < tile.x + tile.w && tile.y < zone.y + zone.h &&
+                         zone.y < tile.y + tile.h;
+    return overlap || tile.Contains(zone.x + zone.w / 2.0f, zone.y + zone.h / 2.0f);
+}
+
+// ---- tile ----
+
+InventoryItemWidget::InventoryItemWidget() : outcome_(EndOfFrameOf(*this)) {}
+
+void InventoryItemWidget::Bind(engine::AssetBinder& b) {
+    b.Field("SE_InventoryItemDragging", SE_InventoryItemDragging);
+    b.Field("SwipeEnabledGameEvent", SwipeEnabledGameEvent);
+    b.Field("ItemSelectedGameEvent", ItemSelectedGameEvent);
+    b.Field("ItemUnselectedGameEvent", ItemUnselectedGameEvent);
+    b.Field("DropZoneGameEvent", DropZoneGameEvent);
+    b.Field("InventoryItemSelectedGameEvent", InventoryItemSelectedGameEvent);
+    b.Field("OtherDropZoneEvent", OtherDropZoneEvent);
+    b.Field("SE_AssignItemToSlot", SE_AssignItemToSlot);
+    b.Field("SellItemGameEvent", SellItemGameEvent);
+    b.Field("AddItemToForgeEvent", AddItemToForgeEvent);
+    b.Field("SE_CombineTwoItems", SE_CombineTwoItems);
+    b.Field("SE_LootItemRemovalSuccess", SE_LootItemRemovalSuccess);
+    b.Field("SE_CombineTwoItemsSuccess", SE_CombineTwoItemsSuccess);
+    b.Field("SE_InstancedItemRemoved", SE_InstancedItemRemoved);
+    b.Field("SE_InstancedItemUpdated", SE_InstancedItemUpdated);
+    b.Field("SE_RequestPlayButtonTap", SE_RequestPlayButtonTap);
+}
+
+ui::RectF InventoryItemWidget::ZoneRect() const {
+    return WorldRectOf(*this);
+}
+
+void InventoryItemWidget::OnEnable() {
+    otherSelected_.Listen<&InventoryItemWidget::OnOtherTileSelected>(this, InventoryItemSelectedGameEvent);
+    removed_.Listen<&InventoryItemWidget::OnItemRemoved>(this, SE_InstancedItemRemoved);
+    updated_.Listen<&InventoryItemWidget::OnItemUpdated>(this, SE_InstancedItemUpdated);
+}
+
+void InventoryItemWidget::OnDisable() {
+    if (dragging_) {
+        dropZone_.Stop<&InventoryItemWidget::OnDropZone>(this, DropZoneGameEvent);
+        dragging_ = false;
+    }
+    outcome_.Cancel();
+    updated_.Stop<&InventoryItemWidget::OnItemUpdated>(this, SE_InstancedItemUpdated);
+    removed_.Stop<&InventoryItemWidget::OnItemRemoved>(this, SE_InstancedItemRemoved);
+    otherSelected_.Stop<&InventoryItemWidget::OnOtherTileSelected>(this, InventoryItemSelectedGameEvent);
+}
+
+void InventoryItemWidget::UpdateVisual() {
+    ShowItemParts(Item, ItemImage, RarityImage, LevelText, GetEngine());
+}
+
+void InventoryItemWidget::OnOtherTileSelected(InventoryItemWidget* tile) {
+    if (tile && tile != this && Item && tile->Item && Item->LootLevelingMatch(*tile->Item) &&
+        OtherDropZoneEvent) {
+        OtherDropZoneEvent->Raise(this, true);
+    }
+}
+
+void InventoryItemWidget::OnItemRemoved(const std::shared_ptr<InstancedItem>& item) {
+    if (item && Item && *item == *Item) {
+        GetNode().Destroy();
+    }
+}
+
+void InventoryItemWidget::OnItemUpdated(const std::shared_ptr<InstancedItem>& item) {
+    if (item && Item && *item == *Item) {
+        UpdateVisual();
+    }
+}
+
+void InventoryItemWidget::OnDropZone(IDropZone* zone, bool add) {
+    if (!zone) {
+        return;
+    }
+    if (add) {
+        zones_.push_back({engine::Handle<engine::Component>(&zone->ZoneOwner()), zone});
+        return;
+    }
+    const auto it =
+        std::find_if(zones_.begin(), zones_.end(), [zone](const Zone& z) { return z.zone == zone; });
+    if (it != zones_.end()) {
+        zones_.erase(it);
+    }
+}
+
+void InventoryItemWidget::OnBeginDrag(ui::PointerData&) {
+    if (DraggingDisabled || dragging_ || !Item) {
+        return;
+    }
+    dragging_ = true;
+    // Only this drag's answers count: a zone of an earlier drag may be gone.
+    zones_.clear();
+    if (SE_InventoryItemDragging) {
+        SE_InventoryItemDragging->Raise(true);
+    }
+    dropZone_.Listen<&InventoryItemWidget::OnDropZone>(this, DropZoneGameEvent);
+    if (SwipeEnabledGameEvent) {
+        SwipeEnabledGameEvent->Raise(false);
+    }
+    if (auto* rt = GetNode().GetComponent<ui::RectTransform>()) {
+        startPosition_ = rt->position();
+    }
+    if (ItemSelectedGameEvent) {
+        ItemSelectedGameEvent->Raise(this);
+    }
+    if (auto* canvas = GetNode().GetComponent<ui::Canvas>()) {
+        canvas->overrideSorting = true;
+        canvas->sortingOrder = 1000;
+    }
+    AnalyticsManager::LogEvent(
+        "GearDragDrop",
+        std::vector<AnalyticsParameter>{{"Action", "BeginDrag"},
+                                        {std::string(cloud::ParameterNames::ItemId), Item->IdKey}});
+}
+
+void InventoryItemWidget::OnDrag(ui::PointerData& data) {
+    if (!dragging_) {
+        return;
+    }
+    if (auto* rt = GetNode().GetComponent<ui::RectTransform>()) {
+        rt->SetPosition(rt->position() + data.delta);
+    }
+}
+
+void InventoryItemWidget::OnEndDrag(ui::PointerData&) {
+    if (!dragging_) {
+        return;
+    }
+    dragging_ = false;
+    DraggingDisabled = true;
+    dropZone_.Stop<&InventoryItemWidget::OnDropZone>(this, DropZoneGameEvent);
+    const ui::RectF own = ZoneRect();
+    if (SwipeEnabledGameEvent) {
+        SwipeEnabledGameEvent->Raise(true);
+    }
+    if (ItemUnselectedGameEvent) {
+        ItemUnselectedGameEvent->Raise(this);
+    }
+    if (auto* canvas = GetNode().GetComponent<ui::Canvas>()) {
+        canvas->overrideSorting = false;
+        canvas->sortingOrder = 0;
+    }
+    IDropZone* hit = nullptr;
+    for (const Zone& z : zones_) {
+        if (z.owner && DropZoneHit(own, z.zone->ZoneRect())) {
+            hit = z.zone;
+            break;
+        }
+    }
+    zones_.clear();
+    const bool handedOver = hit && HandOver(*hit);
+    AnalyticsManager::LogEvent(
+        "GearDragDrop", std::vector<AnalyticsParameter>{
+                            {"Action", "EndDrag"},
+                            {std::string(cloud::ParameterNames::ItemId), Item ? Item->IdKey : std::string()},
+                            {"ItemReturned", handedOver ? "False" : "True"}});
+    if (!handedOver) {
+        MoveBack(true);
+    } else if (!movingBack_ && SE_InventoryItemDragging) {
+        // A refusal that already came back reports the drag over once the tile
+        // is home, so a held rebuild does not cut its slide short.
+        SE_InventoryItemDragging->Raise(false);
+    }
+}
+
+bool InventoryItemWidget::HandOver(IDropZone& zone) {
+    const auto listenRemoval = [this] {
+        settled_ = false;
+        if (SE_LootItemRemovalSuccess) {
+            outcome_.Listen(*SE_LootItemRemovalSuccess, outcomeResponses_,
+                            [this](bool ok) { OnOutcome(ok); });
+        }
+    };
+    switch (zone.ZoneType()) {
+        case DropZoneType::Slot: {
+            if (!SE_AssignItemToSlot) {
+                return false;
+            }
+            listenRemoval();
+            SE_AssignItemToSlot->Raise(Item, static_cast<SlotItemScript&>(zone).Slot);
+            return true;
+        }
+        case DropZoneType::Sell:
+            if (!SellItemGameEvent) {
+                return false;
+            }
+            listenRemoval();
+            AnalyticsManager::LogEvent("Gear_Sold", "Location", "GearDragDrop");
+            SellItemGameEvent->Raise(Item);
+            return true;
+        case DropZoneType::Forge:
+            if (!AddItemToForgeEvent) {
+                return false;
+            }
+            listenRemoval();
+            AddItemToForgeEvent->Raise(Item);
+            return true;
+        case DropZoneType::InventoryItem: {
+            auto& other = static_cast<InventoryItemWidget&>(zone);
+            if (&other == this || !other.Item || *other.Item == *Item || !SE_CombineTwoItems) {
+                return false;
+            }
+            settled_ = false;
+            if (SE_CombineTwoItemsSuccess) {
+                outcome_.Listen(*SE_CombineTwoItemsSuccess, outcomeResponses_,
+                                [this](bool ok) { OnOutcome(ok); });
+            }
+            SE_CombineTwoItems->Raise(other.Item, Item);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+void InventoryItemWidget::OnOutcome(bool success) {
+    // One outcome per drop: a later answer is about another tile.
+    if (settled_) {
+        return;
+    }
+    settled_ = true;
+    if (success) {
+        GetNode().Destroy();
+        return;
+    }
+    MoveBack(true);
+}
+
+void InventoryItemWidget::MoveBack(bool reportDragOver) {
+    auto* rt = GetNode().GetComponent<ui::RectTransform>();
+    moveFrom_ = rt ? rt->position() : startPosition_;
+    moveT_ = 0.0f;
+    movingBack_ = true;
+    reportDragOverWhenBack_ = reportDragOver;
+}
+
+void InventoryItemWidget::Update() {
+    if (!movingBack_) {
+        return;
+    }
+    moveT_ = std::min(1.0f, moveT_ + GetEngine().GetTime().unscaledDeltaTime() / kMoveBackSeconds);
+    if (auto* rt = GetNode().GetComponent<ui::RectTransform>()) {
+        rt->SetPosition({ui::Lerp(moveFrom_.x, startPosition_.x, moveT_),
+                         ui::Lerp(moveFrom_.y, startPosition_.y, moveT_)});
+    }
+    if (moveT_ >= 1.0f) {
+        movingBack_ = false;
+        DraggingDisabled = false;
+        if (reportDragOverWhenBack_ && SE_InventoryItemDragging) {
+            reportDragOverWhenBack_ = false;
+            SE_InventoryItemDragging->Raise(false);
+        }
+    }
+}
+
+void InventoryItemWidget::OnPointerClick(ui::PointerData&) {
+    OnItemButtonSelected();
+}
+
+void InventoryItemWidget::OnItemButtonSelected() {
+    // Unscaled, so the guard also lifts while the game is paused.
+    const double now = GetEngine().GetTime().unscaledTime();
+    if (!Item || now < tapAllowedAt_) {
+        return;
+    }
+    tapAllowedAt_ = now + kTapDebounceSeconds;
+    if (SE_RequestPlayButtonTap) {
+        SE_RequestPlayButtonTap->Raise();
+    }
+    if (OpenItemDetail) {
+        OpenItemDetail(Item);
+    }
+}
+
+// ---- grid ----
+
+void InventoryManagement::Bind(engine::AssetBinder& b) {
+    b.Field("SO_VersionConfig", SO_VersionConfig);
+    b.Field("InventoryUpdatedGameEVent", InventoryUpdatedGameEVent);
+    b.Field("SE_InventoryItemDragging", SE_InventoryItemDragging);
+    b.Field("SE_RequestInventoryItems", SE_RequestInventoryItems);
+}
+
+void InventoryManagement::OnEnable() {
+    updated_.Listen<&InventoryManagement::OnInventoryUpdated>(this, InventoryUpdatedGameEVent);
+    dragging_.Listen<&InventoryManagement::OnItemDragging>(this, SE_InventoryItemDragging);
+}
+
+void InventoryManagement::OnDisable() {
+    dragging_.Stop<&InventoryManagement::OnItemDragging>(this, SE_InventoryItemDragging);
+    updated_.Stop<&InventoryManagement::OnInventoryUpdated>(this, InventoryUpdatedGameEVent);
+}
+
+void InventoryManagement::OnInventoryUpdated(const ListRef<std::shared_ptr<InstancedItem>>& items) {
+    if (inventoryItemBeingDragged_) {
+        doRefreshInventory_ = true;
+        return;
+    }
+    if (!GridView || !MakeCell || !MakeTile) {
+        return;
+    }
+    for (const auto& cell : GridView->Children()) {
+        cell->Destroy();
+    }
+    if (!items) {
+        return;
+    }
+    for (const auto& item : *items) {
+        engine::Node& cell = MakeCell(*GridView);
+        InventoryItemWidget& tile = MakeTile(cell, item);
+        tile.Item = item;
+        tile.UpdateVisual();
+    }
+    const std::int32_t max = SO_VersionConfig && SO_VersionConfig->Value
+                                 ? SO_VersionConfig->Value->InventoryConfig.BaseInventoryMax
+                                 : 0;
+    for (auto n = static_cast<std::int32_t>(items->size()); n < max; ++n) {
+        MakeCell(*GridView);
+    }
+}
+
+void InventoryManagement::OnItemDragging(bool dragging) {
+    inventoryItemBeingDragged_ = dragging;
+    if (!dragging && doRefreshInventory_) {
+        doRefreshInventory_ = false;
+        if (SE_RequestInventoryItems) {
+            SE_RequestInventoryItems->Raise();
+        }
+    }
+}
+
+// ---- slot ----
+
+void SlotItemScript::Bind(engine::AssetBinder& b) {
+    b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
+    b.Field("SO_CharacterParty", SO_CharacterParty);
+    b.Field("ItemSelectedGameEvent", ItemSelectedGameEvent);
+    b.Field("ItemUnselectedGameEvent", ItemUnselectedGameEvent);
+    b.Field("DropZoneEvent", DropZoneEvent);
+    b.Field("SlottedItemUpdatedGameEvent", SlottedItemUpdatedGameEvent);
+    b.Field("SlottedItemResetGameEvent", SlottedItemResetGameEvent);
+    b.Field("SE_LoadoutUpdatedGameEvent", SE_LoadoutUpdatedGameEvent);
+    b.Field("SE_BonusLoadoutSlotsUpdated", SE_BonusLoadoutSlotsUpdated);
+    b.Field("SE_RequestPlayButtonTap", SE_RequestPlayButtonTap);
+}
+
+ui::RectF SlotItemScript::ZoneRect() const {
+    return WorldRectOf(*this, kTargetGrowth);
+}
+
+void SlotItemScript::OnEnable() {
+    selected_.Listen<&SlotItemScript::OnTileSelected>(this, ItemSelectedGameEvent);
+    unselected_.Listen<&SlotItemScript::OnTileUnselected>(this, ItemUnselectedGameEvent);
+    slottedUpdated_.Listen<&SlotItemScript::OnSlottedItemUpdated>(this, SlottedItemUpdatedGameEvent);
+    reset_.Listen<&SlotItemScript::OnSlotReset>(this, SlottedItemResetGameEvent);
+    loadoutUpdated_.Listen<&SlotItemScript::OnLoadoutUpdated>(this, SE_LoadoutUpdatedGameEvent);
+    bonusUpdated_.Listen<&SlotItemScript::OnBonusSlotsUpdated>(this, SE_BonusLoadoutSlotsUpdated);
+    ShowFromCharacter();
+}
+
+void SlotItemScript::OnDisable() {
+    bonusUpdated_.Stop<&SlotItemScript::OnBonusSlotsUpdated>(this, SE_BonusLoadoutSlotsUpdated);
+    loadoutUpdated_.Stop<&SlotItemScript::OnLoadoutUpdated>(this, SE_LoadoutUpdatedGameEvent);
+    reset_.Stop<&SlotItemScript::OnSlotReset>(this, SlottedItemResetGameEvent);
+    slottedUpdated_.Stop<&SlotItemScript::OnSlottedItemUpdated>(this, SlottedItemUpdatedGameEvent);
+    unselected_.Stop<&SlotItemScript::OnTileUnselected>(this, ItemUnselectedGameEvent);
+    selected_.Stop<&SlotItemScript::OnTileSelected>(this, ItemSelectedGameEvent);
+}
+
+bool SlotItemScript::BonusSlotUnlocked() const {
+    const auto* party = SO_CharacterParty ? SO_CharacterParty->Value.get() : nullptr;
+    const std::int32_t open = party ? party->BonusLoadoutSlots : 0;
+    return Slot == LootSlot::Eleven ? open > 0 : Slot == LootSlot::Twelve ? open > 1 : true;
+}
+
+void SlotItemScript::ShowContainerByBonusRule() {
+    if (IsBonusSlot() && Container) {
+        Container->SetActive(BonusSlotUnlocked());
+    }
+}
+
+std::shared_ptr<InstancedItem> SlotItemScript::CharacterItem() const {
+    const auto* pc = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value.get() : nullptr;
+    if (!pc) {
+        return nullptr;
+    }
+    if (IsBonusSlot()) {
+        const std::size_t index = Slot == LootSlot::Eleven ? 0 : 1;
+        return index < pc->bonusGear.size() ? pc->bonusGear[index] : nullptr;
+    }
+    for (const auto& item : pc->gearLoadout) {
+        if (item && item->Slot == Slot) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+void SlotItemScript::ShowFromCharacter() {
+    UpdateSlottedItem(CharacterItem());
+}
+
+void SlotItemScript::UpdateSlottedItem(const std::shared_ptr<InstancedItem>& item) {
+    if (Item) {
+        Item->Item = item;
+    }
+    ShowContainerByBonusRule();
+    if (SlottedIcon) {
+        SlottedIcon->GetNode().Parent()->SetActive(item != nullptr);
+    }
+    if (RarityBG) {
+        RarityBG->color = item ? RarityBG->color : vr::ui::Color{0.25f, 0.25f, 0.28f, 1.0f};
+    }
+    ShowItemParts(item, SlottedIcon, RarityBG, LevelText, GetEngine());
+}
+
+void SlotItemScript::OnTileSelected(InventoryItemWidget* tile) {
+    answered_ = false;
+    if (!tile || !tile->Item) {
+        return;
+    }
+    const InstancedItem& dragged = *tile->Item;
+    if (dragged.Slot != Slot && !(IsBonusSlot() && Container && Container->activeInHierarchy())) {
+        return;
+    }
+    const std::shared_ptr<InstancedItem> held = Item ? Item->Item : nullptr;
+    // Combining past the held item's cap would be refused: do not offer it.
+    if (held && held->LootLevelingMatch(dragged) &&
+        static_cast<std::int64_t>(held->MaxLevel()) <
+            static_cast<std::int64_t>(held->Level) + dragged.Level) {
+        return;
+    }
+    answered_ = true;
+    if (DropZoneEvent) {
+        DropZoneEvent->Raise(this, true);
+    }
+    SetActive(ActiveSlotEffect, true);
+}
+
+void SlotItemScript::OnTileUnselected(InventoryItemWidget*) {
+    if (answered_ && DropZoneEvent) {
+        DropZoneEvent->Raise(this, false);
+    }
+    answered_ = false;
+    SetActive(ActiveSlotEffect, false);
+}
+
+void SlotItemScript::OnSlottedItemUpdated(const std::shared_ptr<InstancedItem>& item) {
+    if (item && CharacterItem() == item) {
+        UpdateSlottedItem(item);
+    }
+}
+
+void SlotItemScript::OnSlotReset(LootSlot slot) {
+    if (slot == Slot) {
+        UpdateSlottedItem(nullptr);
+    }
+}
+
+void SlotItemScript::OnLoadoutUpdated(const ListRef<std::shared_ptr<InstancedItem>>& items) {
+    if (!items || items->empty()) {
+        return;
+    }
+    const auto item = CharacterItem();
+    if (item || !IsBonusSlot()) {
+        UpdateSlottedItem(item);
+    }
+}
+
+void SlotItemScript::OnBonusSlotsUpdated() {
+    ShowContainerByBonusRule();
+}
+
+void SlotItemScript::OnTapped() {
+    const auto item = Item ? Item->Item : nullptr;
+    if (!item) {
+        return;
+    }
+    if (SE_RequestPlayButtonTap) {
+        SE_RequestPlayButtonTap->Raise();
+    }
+    if (OpenItemDetail) {
+        OpenItemDetail(item);
+    }
+}
+
+// ---- sell zone ----
+
+void SellForGoldScript::Bind(engine::AssetBinder& b) {
+    b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
+    b.Field("ItemSelectedGameEvent", ItemSelectedGameEvent);
+    b.Field("ItemUnselectedGameEvent", ItemUnselectedGameEvent);
+    b.Field("DropZoneEvent", DropZoneEvent);
+    b.Field("GoldBalanceUpdatedGameEvent", GoldBalanceUpdatedGameEvent);
+}
+
+ui::RectF SellForGoldScript::ZoneRect() const {
+    return DropZoneContainer ? WorldRectOf(*DropZoneContainer->GetComponent<ui::RectTransform>())
+                             : WorldRectOf(*this);
+}
+
+void SellForGoldScript::OnEnable() {
+    selected_.Listen<&SellForGoldScript::OnTileSelected>(this, ItemSelectedGameEvent);
+    unselected_.Listen<&SellForGoldScript::OnTileUnselected>(this, ItemUnselectedGameEvent);
+    gold_.Listen<&SellForGoldScript::UpdateGoldText>(this, GoldBalanceUpdatedGameEvent);
+    UpdateGoldText();
+}
+
+void SellForGoldScript::OnDisable() {
+    gold_.Stop<&SellForGoldScript::UpdateGoldText>(this, GoldBalanceUpdatedGameEvent);
+    unselected_.Stop<&SellForGoldScript::OnTileUnselected>(this, ItemUnselectedGameEvent);
+    selected_.Stop<&SellForGoldScript::OnTileSelected>(this, ItemSelectedGameEvent);
+}
+
+void SellForGoldScript::OnTileSelected(InventoryItemWidget*) {
+    if (DropZoneEvent) {
+        DropZoneEvent->Raise(this, true);
+    }
+    SetActive(GoldHighlight, true);
+}
+
+void SellForGoldScript::OnTileUnselected(InventoryItemWidget*) {
+    if (DropZoneEvent) {
+        DropZoneEvent->Raise(this, false);
+    }
+    SetActive(GoldHighlight, false);
+}
+
+void SellForGoldScript::UpdateGoldText() {
+    if (!GoldBalanceText) {
+        return;
+    }
+    const auto* pc = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value.get() : nullptr;
+    BigInteger gold = pc ? pc->GoldBalance() : BigInteger(0);
+    if (gold.Sign() < 0) {
+        gold = BigInteger(0);
+    }
+    auto* localized = GoldBalanceText->GetNode().GetComponent<ui::LocalizedText>();
+    const std::string shown =
+        VaultreachNumberFormatter::Instance().cachedBigIntegerFormatter().Format(gold, 7, false);
+    if (localized) {
+        localized->SetParameter("gold", shown);
+    } else {
+        GoldBalanceText->SetText(shown);
+    }
+}
+
+// ---- the page ----
+
+namespace {
+
+constexpr std::array<std::pair<LootSlot, const char*>, 12> kSlots{{
+    {LootSlot::Head, "GEAR/GEAR_SlotHead"},
+    {LootSlot::Shoulders, "GEAR/GEAR_SlotShoulders"},
+    {LootSlot::Chest, "GEAR/GEAR_SlotChest"},
+    {LootSlot::Legs, "GEAR/GEAR_SlotLegs"},
+    {LootSlot::Feet, "GEAR/GEAR_SlotFeet"},
+    {LootSlot::Hands, "GEAR/GEAR_SlotHands"},
+    {LootSlot::MainHand, "GEAR/GEAR_SlotMainHand"},
+    {LootSlot::OffHand, "GEAR/GEAR_SlotOffHand"},
+    {LootSlot::Ring, "GEAR/GEAR_SlotRing"},
+    {LootSlot::Trinket, "GEAR/GEAR_SlotTrinket"},
+    {LootSlot::Eleven, "GEAR/GEAR_SlotEleven"},
+    {LootSlot::Twelve, "GEAR/GEAR_SlotTwelve"},
+}};
+
+constexpr ui::Color kLabel{0.93f, 0.91f, 0.86f, 1.0f};
+constexpr ui::Color kEmpty{0.16f, 0.16f, 0.19f, 1.0f};
+
+ui::RectTransform& TopBand(engine::Node& node, float top, float height) {
+    auto& rect = node.AddComponent<ui::RectTransform>();
+    rect.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+    rect.SetPivot({0.5f, 1.0f});
+    rect.SetSizeDelta({-24.0f, height});
+    rect.SetAnchoredPosition({0.0f, -top});
+    return rect;
+}
+
+ui::Text& AddLabel(engine::Node& parent, const std::string& name, float size, ui::TextAlign align) {
+    engine::Node& node = parent.AddChild(name);
+    node.AddComponent<ui::RectTransform>().Stretch({4.0f, 2.0f}, {-4.0f, -2.0f});
+    auto& text = node.AddComponent<ui::Text>();
+    text.SetFontSize(size);
+    text.alignment = align;
+    text.wrap = false;
+    text.color = kLabel;
+    text.raycastTarget = false;
+    return text;
+}
+
+engine::Handle<ui::Image> AddIcon(engine::Node& parent, float bottom = 8.0f) {
+    engine::Node& node = parent.AddChild("Icon");
+    node.AddComponent<ui::RectTransform>().Stretch({8.0f, bottom}, {-8.0f, -8.0f});
+    auto& image = node.AddComponent<ui::Image>();
+    image.raycastTarget = false;
+    return engine::Handle<ui::Image>(&image);
+}
+
+class LoadoutScreenScript : public SubMatrixScreen {
+public:
+    std::string TypeName() const override { return "LoadoutScreenScript"; }
+};
+
+}  // namespace
+
+SubMatrixScreen& InstallLoadoutScreen(engine::Node& page, const engine::AssetBinder& binder,
+                                      LoadoutScreenOptions options) {
+    const bool wasActive = page.activeSelf();
+    page.SetActive(false);
+    auto& screen = page.AddComponent<LoadoutScreenScript>();
+    std::vector<std::pair<engine::Component*, std::string>> toBind;
+
+    engine::Node& slots = page.AddChild("Loadout");
+    TopBand(slots, 12.0f, 172.0f);
+    auto& slotGrid = slots.AddComponent<ui::GridLayoutGroup>();
+    slotGrid.cellSize = {80.0f, 80.0f};
+    slotGrid.spacing = {8.0f, 10.0f};
+    slotGrid.constraint = ui::GridLayoutGroup::Constraint::FixedColumnCount;
+    slotGrid.constraintCount = 6;
+    for (const auto& [slotKind, term] : kSlots) {
+        engine::Node& node =
+            slots.AddChild(std::string("Slot ") + std::string(EnumToName(LootSlotNames, slotKind)));
+        node.AddComponent<ui::RectTransform>();
+        auto& frame = node.AddComponent<ui::Image>();
+        frame.skin = ui::ImageSkin::Plain;
+        frame.color = kEmpty;
+        auto& slot = node.AddComponent<SlotItemScript>();
+        slot.Slot = slotKind;
+        auto& slotted = page.GetScene().GetEngine().Assets().GetOrCreate<SlottedItem>(
+            std::string("SlottedItem ") + std::string(EnumToName(LootSlotNames, slotKind)));
+        slotted.Slot = slotKind;
+        slot.Item = &slotted;
+        slot.Container = engine::Handle<engine::Node>(&node);
+        slot.RarityBG = engine::Handle<ui::Image>(&frame);
+        engine::Node& itemRect = node.AddChild("ItemRect");
+        itemRect.AddComponent<ui::RectTransform>().Stretch();
+        slot.SlottedIcon = AddIcon(itemRect, 20.0f);  // above the slot name
+        auto& level = AddLabel(itemRect, "Level", 16.0f, ui::TextAlign::UpperRight);
+        slot.LevelText = engine::Handle<ui::Text>(&level);
+        AddLabel(node, "Label", 13.0f, ui::TextAlign::LowerCenter)
+            .GetNode()
+            .AddComponent<ui::LocalizedText>()
+            .SetTerm(term);
+        engine::Node& glow = node.AddChild("Highlight");
+        glow.AddComponent<ui::RectTransform>().Stretch({-3.0f, -3.0f}, {3.0f, 3.0f});
+        auto& glowImage = glow.AddComponent<ui::Image>();
+        glowImage.color = {1.0f, 0.85f, 0.3f, 0.35f};
+        glowImage.raycastTarget = false;
+        glow.SetActive(false);
+        slot.ActiveSlotEffect = engine::Handle<ui::Image>(&glowImage);
+        slot.OpenItemDetail = options.OpenItemDetail;
+        node.AddComponent<ui::Button>().onClick.AddListener([s = engine::Handle<SlotItemScript>(slot)] {
+            if (s)
+                s->OnTapped();
+        });
+        toBind.emplace_back(&slot, slot.TypeName());
+    }
+
+    engine::Node& sell = page.AddChild("SellZone");
+    TopBand(sell, 196.0f, 64.0f);
+    auto& sellImage = sell.AddComponent<ui::Image>();
+    sellImage.skin = ui::ImageSkin::Plain;
+    sellImage.color = {0.38f, 0.29f, 0.1f, 1.0f};
+    auto& sellZone = sell.AddComponent<SellForGoldScript>();
+    sellZone.DropZoneContainer = engine::Handle<engine::Node>(&sell);
+    auto& sellText = AddLabel(sell, "Label", 20.0f, ui::TextAlign::MiddleCenter);
+    sellText.GetNode().AddComponent<ui::LocalizedText>().SetTerm("GEAR/GEAR_SellZone");
+    sellZone.GoldBalanceText = engine::Handle<ui::Text>(&sellText);
+    engine::Node& sellGlow = sell.AddChild("Highlight");
+    sellGlow.AddComponent<ui::RectTransform>().Stretch();
+    auto& sellGlowImage = sellGlow.AddComponent<ui::Image>();
+    sellGlowImage.color = {1.0f, 0.8f, 0.2f, 0.3f};
+    sellGlowImage.raycastTarget = false;
+    sellGlow.SetActive(false);
+    sellZone.GoldHighlight = engine::Handle<ui::Image>(&sellGlowImage);
+    toBind.emplace_back(&sellZone, sellZone.TypeName());
+
+    engine::Node& inventory = page.AddChild("Inventory");
+    auto& invRect = inventory.AddComponent<ui::RectTransform>();
+    invRect.Stretch({12.0f, 12.0f}, {-12.0f, -272.0f});
+    auto& grid = inventory.AddComponent<ui::GridLayoutGroup>();
+    grid.cellSize = {64.0f, 64.0f};
+    grid.spacing = {8.0f, 8.0f};
+    grid.constraint = ui::GridLayoutGroup::Constraint::FixedColumnCount;
+    grid.constraintCount = 7;
+    auto& management = page.AddComponent<InventoryManagement>();
+    management.GridView = engine::Handle<engine::Node>(&inventory);
+    management.MakeCell = [](engine::Node& gridNode) -> engine::Node& {
+        engine::Node& cell = gridNode.AddChild("Cell");
+        cell.AddComponent<ui::RectTransform>();
+        auto& image = cell.AddComponent<ui::Image>();
+        image.color = kEmpty;
+        image.raycastTarget = false;
+        return cell;
+    };
+    management.MakeTile = [binder, open = options.OpenItemDetail](
+                              engine::Node& cell,
+                              const std::shared_ptr<InstancedItem>& item) -> InventoryItemWidget& {
+        engine::Node& node = cell.AddChild("Tile " + (item ? item->IdKey : std::string()));
+        // Bound before it is enabled, so its listeners find their events.
+        node.SetActive(false);
+        auto& rect = node.AddComponent<ui::RectTransform>();
+        rect.Stretch();
+        rect.SetLocalScale({0.9f, 0.9f});
+        node.AddComponent<ui::Canvas>();
+        auto& body = node.AddComponent<ui::Image>();
+        body.skin = ui::ImageSkin::Plain;
+        auto& tile = node.AddComponent<InventoryItemWidget>();
+        tile.RarityImage = engine::Handle<ui::Image>(&body);
+        tile.ItemImage = AddIcon(node);
+        tile.LevelText = engine::Handle<ui::Text>(&AddLabel(node, "Level", 16.0f, ui::TextAlign::UpperRight));
+        tile.OpenItemDetail = open;
+        engine::AssetBinder fields = binder.ForComponent(tile.TypeName());
+        tile.Bind(fields);
+        node.SetActive(true);
+        return tile;
+    };
+    toBind.emplace_back(&management, management.TypeName());
+
+    for (auto& [component, type] : toBind) {
+        engine::AssetBinder fields = binder.ForComponent(type);
+        component->Bind(fields);
+    }
+    engine::AssetBinder forScreen = binder.ForComponent(screen.TypeName());
+    screen.Bind(forScreen);
+    page.SetActive(wasActive);
+    return screen;
+}
+
+void AddLoadoutAliases(engine::AssetAliases& aliases) {
+    // Every drop target answers on one asset, whatever the field is called.
+    aliases.Add("SlotItemScript.DropZoneEvent", "DropZoneGameEvent");
+    aliases.Add("SellForGoldScript.DropZoneEvent", "DropZoneGameEvent");
+    aliases.Add("InventoryItemWidget.OtherDropZoneEvent", "DropZoneGameEvent");
+    aliases.Add("InventoryItemWidget.InventoryItemSelectedGameEvent", "ItemSelectedGameEvent");
+    aliases.Add("InventoryItemWidget.SE_AssignItemToSlot", "SE_AssignLootItemGameEvent");
+    aliases.Add("InventoryItemWidget.SE_CombineTwoItemsSuccess", "SE_CombineInventoryItemsSuccess");
+    aliases.Add("InventoryManagement.InventoryUpdatedGameEVent", "InventoryUpdatedGameEvent");
+    aliases.Add("InventoryManagement.SE_RequestInventoryItems", "SE_RequestUpdateInventoryItems");
+    aliases.Add("SlotItemScript.SlottedItemUpdatedGameEvent", "SlottedItemUpdatedEvent");
+    aliases.Add("SlotItemScript.SlottedItemResetGameEvent", "SE_SlottedItemReset");
+    aliases.Add("SellForGoldScript.GoldBalanceUpdatedGameEvent", "SE_GoldBalanceUpdated");
+}
+
+void AddLoadoutScreenMaker(NavigationBuildOptions& navigation, const engine::AssetBinder& binder,
+                           LoadoutScreenOptions options) {
+    navigation.Makers[SubscreenName::LoadoutScreen] = [binder,
+                                                       options](engine::Node& page) -> SubMatrixScreen& {
+        return InstallLoadoutScreen(page, binder, options);
+    };
+}
+
+}  // namespace vr

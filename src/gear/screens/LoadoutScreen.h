@@ -1,0 +1,286 @@
+#pragma once
+
+// The loadout page: the twelve loadout slots, the sell zone and the grid of
+// the active character's unequipped gear, whose tiles are dragged onto a
+// slot (equip), an equal tile (combine) or the sell zone (sell for gold).
+//
+// Drop targets answer a tile's drag on the drop-zone event; the tile keeps
+// them by weak handle only for that one drag, so a target destroyed since
+// (a sold or combined tile) is never touched.
+
+#include "app/navigation/EventHook.h"
+#include "app/navigation/SubMatrixScreen.h"
+#include "data/catalogue/records/GameDataHolders.h"
+#include "framework/GameEventAliases.h"
+#include "framework/OneShotReply.h"
+#include "framework/TypedEvents.h"
+#include "framework/Variables.h"
+#include "gear/SlottedItem.h"
+#include "gear/records/InstancedItem.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
+#include "platform/ui/DrawList.h"
+#include "platform/ui/PointerHandlers.h"
+#include "platform/ui/Vec2.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vr {
+
+namespace ui {
+class Image;
+class Text;
+class RectTransform;
+}  // namespace ui
+struct PlayerCharacter;
+struct CharacterParty;
+struct VersionConfig;
+struct NavigationBuildOptions;
+
+enum class DropZoneType : int {
+    Slot = 0,
+    Sell = 1,
+    Forge = 2,
+    EnchantItem = 3,
+    InventoryItem = 4,
+    LoadoutItem = 5
+};
+
+class IDropZone {
+public:
+    virtual ~IDropZone() = default;
+    virtual DropZoneType ZoneType() const = 0;
+    // Layout space (screen pixels, y up).
+    virtual ui::RectF ZoneRect() const = 0;
+    // The component that owns the zone, for the weak handle a tile keeps.
+    virtual engine::Component& ZoneOwner() = 0;
+};
+
+// Overlap, or the tile's rectangle holding the zone's centre; negative sizes
+// are normalised first.
+bool DropZoneHit(ui::RectF tile, ui::RectF zone);
+
+class InventoryItemWidget : public engine::Component,
+                            public IDropZone,
+                            public ui::IBeginDragHandler,
+                            public ui::IDragHandler,
+                            public ui::IEndDragHandler,
+                            public ui::IPointerClickHandler {
+public:
+    static constexpr float kMoveBackSeconds = 0.25f;
+    static constexpr double kTapDebounceSeconds = 0.5;
+
+    std::shared_ptr<InstancedItem> Item;
+    bool DraggingDisabled = false;
+    engine::Handle<ui::Image> ItemImage;
+    engine::Handle<ui::Image> RarityImage;
+    engine::Handle<ui::Text> LevelText;
+    // Opens the owned item's detail; unset, a tap only plays its sound.
+    std::function<void(const std::shared_ptr<InstancedItem>&)> OpenItemDetail;
+
+    GameEventBool* SE_InventoryItemDragging = nullptr;
+    GameEventBool* SwipeEnabledGameEvent = nullptr;
+    GameEventInventoryItemWidget* ItemSelectedGameEvent = nullptr;
+    GameEventInventoryItemWidget* ItemUnselectedGameEvent = nullptr;
+    GameEventDropZone* DropZoneGameEvent = nullptr;
+    GameEventInventoryItemWidget* InventoryItemSelectedGameEvent = nullptr;
+    GameEventDropZone* OtherDropZoneEvent = nullptr;
+    GameEventOfInstancedItemAndSlot* SE_AssignItemToSlot = nullptr;
+    GameEventInstancedItem* SellItemGameEvent = nullptr;
+    GameEventInstancedItem* AddItemToForgeEvent = nullptr;
+    GameEventTwoInstancedItems* SE_CombineTwoItems = nullptr;
+    GameEventBool* SE_LootItemRemovalSuccess = nullptr;
+    GameEventBool* SE_CombineTwoItemsSuccess = nullptr;
+    GameEventInstancedItem* SE_InstancedItemRemoved = nullptr;
+    GameEventInstancedItem* SE_InstancedItemUpdated = nullptr;
+    GameEvent* SE_RequestPlayButtonTap = nullptr;
+
+    void Bind(engine::AssetBinder& binder) override;
+    std::string TypeName() const override { return "InventoryItemWidget"; }
+
+    DropZoneType ZoneType() const override { return DropZoneType::InventoryItem; }
+    ui::RectF ZoneRect() const override;
+    engine::Component& ZoneOwner() override { return *this; }
+
+    void OnBeginDrag(ui::PointerData& data) override;
+    void OnDrag(ui::PointerData& data) override;
+    void OnEndDrag(ui::PointerData& data) override;
+    void OnPointerClick(ui::PointerData& data) override;
+    void OnItemButtonSelected();
+    void UpdateVisual();
+    bool IsMovingBack() const { return movingBack_; }
+    std::size_t AvailableDropZoneCount() const { return zones_.size(); }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+private:
+    struct Zone {
+        engine::Handle<engine::Component> owner;
+        IDropZone* zone = nullptr;
+    };
+    void OnDropZone(IDropZone* zone, bool add);
+    void OnOtherTileSelected(InventoryItemWidget* tile);
+    void OnItemRemoved(const std::shared_ptr<InstancedItem>& item);
+    void OnItemUpdated(const std::shared_ptr<InstancedItem>& item);
+    // True when the drop was handed to a receiver.
+    bool HandOver(IDropZone& zone);
+    void OnOutcome(bool success);
+    void MoveBack(bool reportDragOver);
+
+    bool dragging_ = false;
+    bool settled_ = true;
+    bool movingBack_ = false;
+    bool reportDragOverWhenBack_ = false;
+    float moveT_ = 0.0f;
+    ui::Vec2 startPosition_{};
+    ui::Vec2 moveFrom_{};
+    double tapAllowedAt_ = 0.0;
+    std::vector<Zone> zones_;
+    EventHook<IDropZone*, bool> dropZone_;
+    EventHook<InventoryItemWidget*> otherSelected_;
+    EventHook<std::shared_ptr<InstancedItem>> removed_;
+    EventHook<std::shared_ptr<InstancedItem>> updated_;
+    CueEventOfBool outcomeResponses_;
+    OneShotReply<bool> outcome_;
+
+public:
+    InventoryItemWidget();
+};
+
+class InventoryManagement : public engine::Component {
+public:
+    VersionConfigVariable* SO_VersionConfig = nullptr;
+    GameEventListInstancedItem* InventoryUpdatedGameEVent = nullptr;
+    GameEventBool* SE_InventoryItemDragging = nullptr;
+    GameEvent* SE_RequestInventoryItems = nullptr;
+    engine::Handle<engine::Node> GridView;
+    // Makes one tile under a cell; the screen's template.
+    std::function<InventoryItemWidget&(engine::Node& cell, const std::shared_ptr<InstancedItem>&)> MakeTile;
+    std::function<engine::Node&(engine::Node& grid)> MakeCell;
+
+    void Bind(engine::AssetBinder& binder) override;
+    std::string TypeName() const override { return "InventoryManagement"; }
+    void OnInventoryUpdated(const ListRef<std::shared_ptr<InstancedItem>>& items);
+    void OnItemDragging(bool dragging);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    bool inventoryItemBeingDragged_ = false;
+    bool doRefreshInventory_ = false;
+    EventHook<ListRef<std::shared_ptr<InstancedItem>>> updated_;
+    EventHook<bool> dragging_;
+};
+
+class SlotItemScript : public engine::Component, public IDropZone {
+public:
+    static constexpr float kTargetGrowth = 30.0f;
+
+    LootSlot Slot = LootSlot::NotSet;
+    SlottedItem* Item = nullptr;
+    engine::Handle<engine::Node> Container;
+    engine::Handle<ui::Image> SlottedIcon;
+    engine::Handle<ui::Image> RarityBG;
+    engine::Handle<ui::Text> LevelText;
+    engine::Handle<ui::Image> ActiveSlotEffect;
+    std::function<void(const std::shared_ptr<InstancedItem>&)> OpenItemDetail;
+
+    ValueVariable<std::shared_ptr<PlayerCharacter>>* SO_ActivePlayerCharacter = nullptr;
+    CharacterPartyVariable* SO_CharacterParty = nullptr;
+    GameEventInventoryItemWidget* ItemSelectedGameEvent = nullptr;
+    GameEventInventoryItemWidget* ItemUnselectedGameEvent = nullptr;
+    GameEventDropZone* DropZoneEvent = nullptr;
+    GameEventInstancedItem* SlottedItemUpdatedGameEvent = nullptr;
+    GameEventLootSlot* SlottedItemResetGameEvent = nullptr;
+    GameEventListInstancedItem* SE_LoadoutUpdatedGameEvent = nullptr;
+    GameEvent* SE_BonusLoadoutSlotsUpdated = nullptr;
+    GameEvent* SE_RequestPlayButtonTap = nullptr;
+
+    void Bind(engine::AssetBinder& binder) override;
+    std::string TypeName() const override { return "SlotItemScript"; }
+    DropZoneType ZoneType() const override { return DropZoneType::Slot; }
+    ui::RectF ZoneRect() const override;
+    engine::Component& ZoneOwner() override { return *this; }
+
+    bool IsBonusSlot() const { return Slot == LootSlot::Eleven || Slot == LootSlot::Twelve; }
+    bool BonusSlotUnlocked() const;
+    void UpdateSlottedItem(const std::shared_ptr<InstancedItem>& item);
+    void ShowFromCharacter();
+    void OnTapped();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void OnTileSelected(InventoryItemWidget* tile);
+    void OnTileUnselected(InventoryItemWidget* tile);
+    void OnSlottedItemUpdated(const std::shared_ptr<InstancedItem>& item);
+    void OnSlotReset(LootSlot slot);
+    void OnLoadoutUpdated(const ListRef<std::shared_ptr<InstancedItem>>& items);
+    void OnBonusSlotsUpdated();
+    void ShowContainerByBonusRule();
+    std::shared_ptr<InstancedItem> CharacterItem() const;
+
+    bool answered_ = false;
+    EventHook<InventoryItemWidget*> selected_;
+    EventHook<InventoryItemWidget*> unselected_;
+    EventHook<std::shared_ptr<InstancedItem>> slottedUpdated_;
+    EventHook<LootSlot> reset_;
+    EventHook<ListRef<std::shared_ptr<InstancedItem>>> loadoutUpdated_;
+    EventHook<> bonusUpdated_;
+};
+
+class SellForGoldScript : public engine::Component, public IDropZone {
+public:
+    engine::Handle<engine::Node> DropZoneContainer;
+    engine::Handle<ui::Text> GoldBalanceText;
+    engine::Handle<ui::Image> GoldHighlight;
+
+    ValueVariable<std::shared_ptr<PlayerCharacter>>* SO_ActivePlayerCharacter = nullptr;
+    GameEventInventoryItemWidget* ItemSelectedGameEvent = nullptr;
+    GameEventInventoryItemWidget* ItemUnselectedGameEvent = nullptr;
+    GameEventDropZone* DropZoneEvent = nullptr;
+    GameEvent* GoldBalanceUpdatedGameEvent = nullptr;
+
+    void Bind(engine::AssetBinder& binder) override;
+    std::string TypeName() const override { return "SellForGoldScript"; }
+    DropZoneType ZoneType() const override { return DropZoneType::Sell; }
+    ui::RectF ZoneRect() const override;
+    engine::Component& ZoneOwner() override { return *this; }
+    void UpdateGoldText();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void OnTileSelected(InventoryItemWidget* tile);
+    void OnTileUnselected(InventoryItemWidget* tile);
+    EventHook<InventoryItemWidget*> selected_;
+    EventHook<InventoryItemWidget*> unselected_;
+    EventHook<> gold_;
+};
+
+struct LoadoutScreenOptions {
+    // The seam the owned-gear detail opens through; unset, taps open nothing.
+    std::function<void(const std::shared_ptr<InstancedItem>&)> OpenItemDetail;
+};
+
+// Fills the loadout page and binds it.
+SubMatrixScreen& InstallLoadoutScreen(engine::Node& page, const engine::AssetBinder& binder,
+                                      LoadoutScreenOptions options = {});
+void AddLoadoutAliases(engine::AssetAliases& aliases);
+void AddLoadoutScreenMaker(NavigationBuildOptions& navigation, const engine::AssetBinder& binder,
+                           LoadoutScreenOptions options = {});
+
+}  // namespace vr

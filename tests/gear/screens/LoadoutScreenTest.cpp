@@ -1,0 +1,169 @@
+// The loadout page driven at screen coordinates: tiles dragged onto a slot,
+// an equal tile and the sell zone, with the gear manager and the sale part
+// answering as in the game.
+
+#include "../unit/GearFixture.h"
+#include "gear/screens/LoadoutScreen.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiDriver.h"
+#include "platform/ui/UiSystem.h"
+
+#include <gtest/gtest.h>
+
+namespace vr::test {
+namespace {
+
+class LoadoutScreenTest : public GearFixture {
+protected:
+    LoadoutScreenTest() : ui(engine), driver(engine, ui) {
+        AddLoadoutAliases(aliases);
+        engine::Node& canvasNode = engine.GetScene().CreateRoot("Canvas");
+        canvasNode.AddComponent<ui::RectTransform>();
+        canvasNode.AddComponent<ui::Canvas>();
+        engine::Node& page = canvasNode.AddChild("Page");
+        page.AddComponent<ui::RectTransform>().Stretch();
+        InstallLoadoutScreen(page, binder);
+        sellResponses.AddListener(
+            [this](const std::shared_ptr<InstancedItem>& item) { sales.OnSellItem(item); });
+        sellListener.GameEvent = &Event<std::shared_ptr<InstancedItem>>("SellItemGameEvent");
+        sellListener.Event = &sellResponses;
+        sellListener.GameEvent->RegisterListener(sellListener);
+        Version().InventoryConfig.BaseInventoryMax = 40;
+    }
+    ~LoadoutScreenTest() override { sellListener.GameEvent->UnregisterListener(sellListener); }
+
+    void Publish() {
+        Event<>("SE_RequestUpdateInventoryItems").Raise();
+        driver.Frames(2);
+    }
+    ui::Vec2 Centre(const std::string& node) const {
+        const ui::RectF r = driver.Read(node).rect;
+        return {r.x + r.w / 2.0f, r.y + r.h / 2.0f};
+    }
+    void DragOnto(const std::string& from, const std::string& to) {
+        driver.Drag(Centre(from), Centre(to), 8);
+        driver.Frames(2);
+    }
+    int Tiles() const {
+        int n = 0;
+        for (const auto& cell : driver.FindNode("Inventory")->Children()) {
+            for (const auto& tile : cell->Children()) {
+                n += cell->IsDestroyPending() || tile->IsDestroyPending() ? 0 : 1;
+            }
+        }
+        return n;
+    }
+
+    ui::UiSystem ui;
+    ui::UiDriver driver;
+    CueEventOfInstancedItem sellResponses;
+    GameEventInstancedItemListener sellListener;
+};
+
+TEST_F(LoadoutScreenTest, ATileDroppedOnItsSlotIsEquippedAndLeavesTheGrid) {
+    character->inventory = {Gear("Vest", LootSlot::Chest, 1, 1)};
+    Publish();
+    ASSERT_TRUE(driver.Read("Tile Vest").found);
+
+    DragOnto("Tile Vest", "Slot Chest");
+
+    ASSERT_EQ(character->gearLoadout.size(), 1u);
+    EXPECT_EQ(character->gearLoadout[0]->IdKey, "Vest");
+    EXPECT_TRUE(character->inventory.empty());
+    EXPECT_FALSE(driver.Read("Tile Vest").found);
+    EXPECT_TRUE(driver.Read("Slot Chest/ItemRect").active);
+}
+
+TEST_F(LoadoutScreenTest, ATileDroppedOnTheWrongSlotSlidesBackInAQuarterSecond) {
+    character->inventory = {Gear("Vest", LootSlot::Chest, 1, 1)};
+    Publish();
+    const ui::RectF start = driver.Read("Tile Vest").rect;
+
+    driver.Drag(Centre("Tile Vest"), Centre("Slot Head"), 8);
+    driver.Frames(1);
+    EXPECT_NE(driver.Read("Tile Vest").rect.y, start.y);
+    driver.Wait(0.3);
+
+    EXPECT_TRUE(character->gearLoadout.empty());
+    EXPECT_EQ(driver.Read("Tile Vest").rect, start);
+}
+
+TEST_F(LoadoutScreenTest, ATileDroppedOnTheSellZoneIsPaidInGold) {
+    character->inventory = {Gear("Sword", LootSlot::MainHand, 1, 3)};
+    Publish();
+
+    DragOnto("Tile Sword", "SellZone");
+
+    EXPECT_EQ(character->goldEarned.Value(), BigInteger(3));
+    EXPECT_TRUE(character->inventory.empty());
+    EXPECT_FALSE(driver.Read("Tile Sword").found);
+    EXPECT_EQ(Tiles(), 0);
+}
+
+TEST_F(LoadoutScreenTest, EqualTilesCombineIntoOneWithTheLevelsSummed) {
+    const auto a = Gear("Ring", LootSlot::Ring, 1, 2);
+    const auto b = Gear("Ring", LootSlot::Ring, 1, 3);
+    character->inventory = {a, b};
+    Publish();
+    ASSERT_EQ(Tiles(), 2);
+    const std::string second = "Inventory/Cell/Tile Ring";  // the first cell's tile
+
+    driver.Drag(Centre(second), {Centre(second).x + 72.0f, Centre(second).y}, 8);
+    driver.Frames(2);
+
+    ASSERT_EQ(character->inventory.size(), 1u);
+    EXPECT_EQ(character->inventory[0]->Level, 5);
+    EXPECT_EQ(Tiles(), 1) << driver.DumpTree();
+}
+
+TEST_F(LoadoutScreenTest, ARefusedCombineSlidesBackInAQuarterSecondAndTheTileStays) {
+    const auto dragged = Gear("Ring", LootSlot::Ring, 1, 2);
+    const auto target = Gear("Ring", LootSlot::Ring, 1, 3);
+    character->inventory = {dragged, target};
+    Publish();
+    // The target left the character unannounced: the gear manager refuses.
+    character->inventory = {dragged};
+    const std::string first = "Inventory/Cell/Tile Ring";
+    const ui::RectF start = driver.Read(first).rect;
+
+    driver.Drag(Centre(first), {Centre(first).x + 72.0f, Centre(first).y}, 8);
+    driver.Wait(0.1);
+    EXPECT_NE(driver.Read(first).rect, start) << "still on its way back";
+    driver.Wait(0.2);
+
+    EXPECT_EQ(dragged->Level, 2);
+    EXPECT_EQ(driver.Read(first).rect, start);
+    // The refusal's publication is shown once the tile is home.
+    driver.Frames(2);
+    EXPECT_EQ(Tiles(), 1);
+}
+
+TEST_F(LoadoutScreenTest, APublicationDuringADragIsAppliedAfterTheDrop) {
+    character->inventory = {Gear("Vest", LootSlot::Chest, 1, 1)};
+    Publish();
+    const ui::Vec2 from = Centre("Tile Vest");
+    driver.Drag(from, {from.x, from.y + 30.0f}, 4);  // still over the grid: no target
+    character->inventory.push_back(Gear("Boots", LootSlot::Feet, 1, 1));
+    // Published while the tile is sliding back: held until it is home.
+    Event<>("SE_RequestUpdateInventoryItems").Raise();
+    driver.Frames(1);
+    EXPECT_FALSE(driver.Read("Tile Boots").found);
+
+    driver.Wait(0.3);
+    driver.Frames(2);
+    EXPECT_TRUE(driver.Read("Tile Boots").found);
+    EXPECT_EQ(Tiles(), 2);
+}
+
+TEST_F(LoadoutScreenTest, AGridShowsOneCellPerItemAndEmptyCellsUpToTheCapacity) {
+    for (int i = 0; i < 3; ++i) {
+        character->inventory.push_back(Gear("Helm" + std::to_string(i), LootSlot::Head, 1, 1));
+    }
+    Publish();
+    EXPECT_EQ(driver.FindNode("Inventory")->Children().size(), 40u);
+    EXPECT_EQ(Tiles(), 3);
+}
+
+}  // namespace
+}  // namespace vr::test
