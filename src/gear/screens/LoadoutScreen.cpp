@@ -28,18 +28,6 @@ namespace vr {
 
 namespace {
 
-ui::RectF Normalised(ui::RectF r) {
-    if (r.w < 0.0f) {
-        r.x += r.w;
-        r.w = -r.w;
-    }
-    if (r.h < 0.0f) {
-        r.y += r.h;
-        r.h = -r.h;
-    }
-    return r;
-}
-
 ui::RectF WorldRectOf(const engine::Component& c, float grow = 0.0f) {
     const auto* rt = c.GetNode().GetComponent<ui::RectTransform>();
     if (!rt) {
@@ -81,13 +69,6 @@ void ShowItemParts(const std::shared_ptr<InstancedItem>& item, const engine::Han
 
 }  // namespace
 
-bool DropZoneHit(ui::RectF tile, ui::RectF zone) {
-    tile = Normalised(tile);
-    zone = Normalised(zone);
-    const bool overlap = tile.x < zone.x + zone.w && zone.x < tile.x + tile.w && tile.y < zone.y + zone.h &&
-                         zone.y < tile.y + tile.h;
-    return overlap || tile.Contains(zone.x + zone.w / 2.0f, zone.y + zone.h / 2.0f);
-}
 
 // ---- tile ----
 
@@ -161,7 +142,7 @@ void InventoryItemWidget::OnDropZone(IDropZone* zone, bool add) {
         return;
     }
     if (add) {
-        zones_.push_back({engine::Handle<engine::Component>(&zone->ZoneOwner()), zone});
+        zones_.push_back({engine::Handle<engine::Component>(&zone->ZoneComponent()), zone});
         return;
     }
     const auto it =

@@ -17,6 +17,7 @@
 #include "framework/Variables.h"
 #include "gear/SlottedItem.h"
 #include "gear/records/InstancedItem.h"
+#include "gear/screens/IDropZone.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/ui/DrawList.h"
@@ -41,28 +42,6 @@ struct CharacterParty;
 struct VersionConfig;
 struct NavigationBuildOptions;
 
-enum class DropZoneType : int {
-    Slot = 0,
-    Sell = 1,
-    Forge = 2,
-    EnchantItem = 3,
-    InventoryItem = 4,
-    LoadoutItem = 5
-};
-
-class IDropZone {
-public:
-    virtual ~IDropZone() = default;
-    virtual DropZoneType ZoneType() const = 0;
-    // Layout space (screen pixels, y up).
-    virtual ui::RectF ZoneRect() const = 0;
-    // The component that owns the zone, for the weak handle a tile keeps.
-    virtual engine::Component& ZoneOwner() = 0;
-};
-
-// Overlap, or the tile's rectangle holding the zone's centre; negative sizes
-// are normalised first.
-bool DropZoneHit(ui::RectF tile, ui::RectF zone);
 
 class InventoryItemWidget : public engine::Component,
                             public IDropZone,
@@ -104,7 +83,7 @@ public:
 
     DropZoneType ZoneType() const override { return DropZoneType::InventoryItem; }
     ui::RectF ZoneRect() const override;
-    engine::Component& ZoneOwner() override { return *this; }
+    engine::Component& ZoneComponent() override { return *this; }
 
     void OnBeginDrag(ui::PointerData& data) override;
     void OnDrag(ui::PointerData& data) override;
@@ -209,7 +188,7 @@ public:
     std::string TypeName() const override { return "SlotItemScript"; }
     DropZoneType ZoneType() const override { return DropZoneType::Slot; }
     ui::RectF ZoneRect() const override;
-    engine::Component& ZoneOwner() override { return *this; }
+    engine::Component& ZoneComponent() override { return *this; }
 
     bool IsBonusSlot() const { return Slot == LootSlot::Eleven || Slot == LootSlot::Twelve; }
     bool BonusSlotUnlocked() const;
@@ -256,7 +235,7 @@ public:
     std::string TypeName() const override { return "SellForGoldScript"; }
     DropZoneType ZoneType() const override { return DropZoneType::Sell; }
     ui::RectF ZoneRect() const override;
-    engine::Component& ZoneOwner() override { return *this; }
+    engine::Component& ZoneComponent() override { return *this; }
     void UpdateGoldText();
 
 protected:

@@ -100,30 +100,32 @@ TEST_F(GearRunsTest, AnEnchantDraggedOntoTheSwordIsSavedOnTheSwordAndLeavesTheEn
         }
     }
     EXPECT_TRUE(damage) << sword.dump();
-    TEST_F(GearRunsTest, TheLoadoutPageEquipsTheVestDraggedOntoItsSlot) {
-        const std::string log = Run("loadout-drag");
-        EXPECT_NE(log.find("Script passed"), std::string::npos) << log;
-        EXPECT_TRUE(fs::exists(root / "loadout-equipped.png"));
+}
 
-        const nlohmann::json pc = Character();
-        EXPECT_TRUE(pc["inventory"].empty()) << pc["inventory"].dump();
-        const auto& loadout = pc["gearLoadout"];
-        EXPECT_NE(std::find_if(loadout.begin(), loadout.end(),
-                               [](const nlohmann::json& item) { return item["IdKey"] == "GR_LeatherVest"; }),
-                  loadout.end())
-            << loadout.dump();
-    }
+TEST_F(GearRunsTest, TheLoadoutPageEquipsTheVestDraggedOntoItsSlot) {
+    const std::string log = Run("loadout-drag");
+    EXPECT_NE(log.find("Script passed"), std::string::npos) << log;
+    EXPECT_TRUE(fs::exists(root / "loadout-equipped.png"));
 
-    TEST_F(GearRunsTest, TheLoadoutPageSellsTheVestDroppedOnTheSellZone) {
-        const std::string log = Run("loadout-sell");
-        EXPECT_NE(log.find("Script passed"), std::string::npos) << log;
-        EXPECT_TRUE(fs::exists(root / "loadout-sold.png"));
+    const nlohmann::json pc = Character();
+    EXPECT_TRUE(pc["inventory"].empty()) << pc["inventory"].dump();
+    const auto& loadout = pc["gearLoadout"];
+    EXPECT_NE(std::find_if(loadout.begin(), loadout.end(),
+                           [](const nlohmann::json& item) { return item["IdKey"] == "GR_LeatherVest"; }),
+              loadout.end())
+        << loadout.dump();
+}
 
-        const nlohmann::json pc = Character();
-        EXPECT_TRUE(pc["inventory"].empty()) << pc["inventory"].dump();
-        // A Common level-1 vest sold by a level-1 character: 1 x 1 x 1.
-        EXPECT_EQ(pc["goldEarned"]["ValueString"], "1");
-    }
+TEST_F(GearRunsTest, TheLoadoutPageSellsTheVestDroppedOnTheSellZone) {
+    const std::string log = Run("loadout-sell");
+    EXPECT_NE(log.find("Script passed"), std::string::npos) << log;
+    EXPECT_TRUE(fs::exists(root / "loadout-sold.png"));
+
+    const nlohmann::json pc = Character();
+    EXPECT_TRUE(pc["inventory"].empty()) << pc["inventory"].dump();
+    // A Common level-1 vest sold by a level-1 character: 1 x 1 x 1.
+    EXPECT_EQ(pc["goldEarned"]["ValueString"], "1");
+}
 
 }  // namespace
 }  // namespace vr::test
