@@ -28,9 +28,14 @@ std::optional<N> ParseWhole(const std::string& text) {
     return value;
 }
 
+// Catalogue keys come both bare ("DGN_CellarKey") and as terms ("DGN/DGN_CellarKey");
+// converting a term again would give a term that no table holds.
+std::string AsTerm(const std::string& key) {
+    return key.find('/') != std::string::npos ? key : LocalizedStringExtensions::ToI2LocalizationTerm(key);
+}
+
 std::string Translated(const std::string& key) {
-    return localisation::Localization::Global().GetTranslation(
-        LocalizedStringExtensions::ToI2LocalizationTerm(key));
+    return localisation::Localization::Global().GetTranslation(AsTerm(key));
 }
 
 bool HasParameter(const InstancedMessage& message, const std::string& key) {
@@ -42,9 +47,7 @@ std::string KeyDungeonName(const InstancedMessage& message) {
     for (const auto& reward : message.rewardList) {
         if (reward && reward->RewardType == RewardType::AccessKey) {
             const auto key = std::dynamic_pointer_cast<KeyReward>(reward->RewardItem());
-            return key && key->Item
-                       ? LocalizedStringExtensions::ToI2LocalizationTerm(key->Item->DisplayNameKey)
-                       : std::string();
+            return key && key->Item ? AsTerm(key->Item->DisplayNameKey) : std::string();
         }
     }
     return {};

@@ -28,6 +28,14 @@ TEST_F(MessageCreationTest, ARewardTemplateIsNeverReplacedAndItsRePostKeepsNoRew
         Template("MSG_Key", MessageCategory::Reward, MessageSubCategory::DungeonKey, MessageTrigger::Reward);
     Load();
     const auto key = Key(MessageCategory::Reward, MessageSubCategory::DungeonKey, MessageTrigger::Reward);
+    auto termed = KeyRecord("DG_Cellar");
+    std::dynamic_pointer_cast<KeyReward>(termed->RewardItem())->Item->DisplayNameKey = "DGN/DGN_CellarKey";
+    manager->AddMessageForMessageCategoryRewards(key, "DG_Cellar",
+                                                 std::make_shared<RewardRecords>(RewardRecords{termed}));
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0]->messageStringReplacements[0].Value, "DGN/DGN_CellarKey")
+        << "a term stays as it is";
+    Messages().clear();
     auto rewards = std::make_shared<RewardRecords>(RewardRecords{KeyRecord("DG_Crypt")});
     manager->AddMessageForMessageCategoryRewards(key, "DG_Crypt", rewards);
     item->Version = 5;
