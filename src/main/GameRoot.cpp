@@ -31,6 +31,8 @@
 #include "gear/screens/EnchantManagement.h"
 #include "gear/screens/LoadoutScreen.h"
 #include "loot/LootInstaller.h"
+#include "messages/MessagesInstaller.h"
+#include "messages/MessagesManager.h"
 #include "loot/RewardMilestoneManager.h"
 #include "loot/RewardsManager.h"
 #include "messages/screens/NoticesInstaller.h"
@@ -107,6 +109,7 @@ void GameRoot::Compose() {
     AddEnchantScreenAliases(aliases_);
     AddLoadoutAliases(aliases_);
     AddForgeAliases(aliases_);
+    AddMessagesAliases(aliases_);
     GatewayRoot::Installed gateway = GatewayRoot::Install(*engine_, *cloud_, aliases_);
     auto catalogue = InstallCatalogue(*engine_, *cloud_, aliases_);
     gateway.Gateway.SetPlayerStateCatalogue(CharacterCatalogueLookups(engine_->Assets()));
@@ -191,6 +194,12 @@ void GameRoot::Compose() {
             co_return false;
         }
         co_return co_await live->RewardMilestoneReward(std::move(milestone));
+    };
+    MessagesManager& messages = InstallMessages(*engine_, binder, &loot.Milestones);
+    tracker.Neighbours.LoadMessageHistory = [manager = engine::Handle<MessagesManager>(&messages)] {
+        if (MessagesManager* live = manager.Get()) {
+            live->LoadMessageHistory();
+        }
     };
     // A redeemed enchant goes onto worn gear first when the party asks for it.
     const auto autoEnchant = [enchants = engine::Handle<EnchantManager>(&gear.Enchants)](

@@ -4,6 +4,7 @@
 #include "messages/records/MessageCategorizer.h"
 #include "messages/records/MessageDeepLink.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,6 +52,8 @@ struct DisplayReference {
     }
 };
 
+struct VrcMessage2;
+
 struct FrequencyReference {
     std::string IdKey;
     FrequencyType Frequency = FrequencyType::NotSet;
@@ -69,6 +72,8 @@ struct InstancedMessage {
     bool Dismissed = false;
     std::shared_ptr<vr::DisplayReference> DisplayReference;
     std::string VrcMessageId;
+    // The template; linked at creation and after each load, never saved.
+    std::shared_ptr<VrcMessage2> Item;
     std::int64_t CreatedDate =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
@@ -78,6 +83,10 @@ struct InstancedMessage {
     std::vector<std::shared_ptr<RewardHistoryItem>> rewardList;
     std::vector<VrcParamValue> messageStringReplacements;
     std::shared_ptr<MessageDeepLink> deepLink;
+
+    // The own link with its blanks filled from the template's link; a link
+    // made here for an instance without one is returned, not stored.
+    std::shared_ptr<MessageDeepLink> DeepLink() const;
 
     template <class V>
     void Fields(V& v) {

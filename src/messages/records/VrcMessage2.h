@@ -5,6 +5,7 @@
 #include "messages/records/MessageDeepLink.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -127,7 +128,23 @@ struct VrcMessage2 {
         v("autoActionTriggers", autoActionTriggers);
     }
 
-    friend bool operator==(const VrcMessage2& a, const VrcMessage2& b) { return a.IdKey == b.IdKey; }
+    // Sprite names of the notice widgets.
+    std::string ButtonImage() const;
+    std::string Icon() const;
+    std::string MiniIcon() const;
+
+    // Same template: a blank id matches nothing but the very same object.
+    friend bool operator==(const VrcMessage2& a, const VrcMessage2& b) {
+        if (&a == &b) {
+            return true;
+        }
+        return !a.IdKey.empty() && !b.IdKey.empty() && a.IdKey == b.IdKey;
+    }
 };
+
+// Template equality over held pointers: an absent side matches nothing.
+inline bool SameTemplate(const std::shared_ptr<VrcMessage2>& a, const std::shared_ptr<VrcMessage2>& b) {
+    return a && b && *a == *b;
+}
 
 }  // namespace vr

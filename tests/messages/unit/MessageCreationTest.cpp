@@ -1,0 +1,176 @@
+// Posting keys and reward lists into the history, and the history's load.
+
+#include "messages/unit/MessageFixture.h"
+
+namespace vr::test {
+namespace {
+
+using MessageCreationTest = MessageFixture;
+
+TEST_F(MessageCreationTest, ARePostRefreshesAndAChangedVersionReplaces) {
+    auto item = Notice("MSG_Story");
+    Load();
+    Post();
+    Post();
+    ASSERT_EQ(Messages().size(), 1u);
+    const auto first = Messages()[0];
+    first->Dismissed = true;
+    item->Version = 2;
+    Post();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0], first);
+    EXPECT_FALSE(Messages()[0]->Dismissed);
+    EXPECT_EQ(Messages()[0]->Version, 2);
+}
+
+TEST_F(MessageCreationTest, ARewardTemplateIsNeverReplacedAndItsRePostKeepsNoRewards) {
+    auto item =
+        Template("MSG_Key", MessageCategory::Reward, MessageSubCategory::DungeonKey, MessageTrigger::Reward);
+    Load();
+    const auto key = Key(MessageCategory::Reward, MessageSubCategory::DungeonKey, MessageTrigger::Reward);
+    auto termed = KeyRecord("DG_Cellar");
+    std::dynamic_pointer_cast<KeyReward>(termed->RewardItem())->Item->DisplayNameKey = "DGN/DGN_CellarKey";
+    manager->AddMessageForMessageCategoryRewards(key, "DG_Cellar",
+                                                 std::make_shared<RewardRecords>(RewardRecords{termed}));
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0]->messageStringReplacements[0].Value, "DGN/DGN_CellarKey")
+        << "a term stays as it is";
+    Messages().clear();
+    auto rewards = std::make_shared<RewardRecords>(RewardRecords{KeyRecord("DG_Crypt")});
+    manager->AddMessageForMessageCategoryRewards(key, "DG_Crypt", rewards);
+    item->Version = 5;
+    manager->AddMessageForMessageCategoryRewards(
+        key, "DG_Crypt", std::make_shared<RewardRecords>(RewardRecords{KeyRecord("DG_Crypt")}));
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0]->Version, 1);
+    EXPECT_EQ(Messages()[0]->rewardList.size(), 1u);
+    ASSERT_EQ(Messages()[0]->messageStringReplacements.size(), 1u);
+    EXPECT_EQ(Messages()[0]->messageStringReplacements[0].Key, "dungeon");
+    EXPECT_EQ(Messages()[0]->messageStringReplacements[0].Value, "DG/DG_Crypt_Name")
+        << "the key's display name as a term";
+}
+
+TEST_F(MessageCreationTest, ExclusionsRefuseAPostInListOrder) {
+    auto item = Notice("MSG_Story");
+    item->triggerExclusions = {{TriggerExclusionType::MinSecsSinceFirstLaunch, "3600"},
+                               {TriggerExclusionType::OnScreen, "QuestsScreen"}};
+    manager->Neighbours.CurrentSubscreenName = [] { return std::optional<std::string>("CharacterScreen"); };
+    Load();
+    SetSinceFirstLaunch(600);
+    Post();
+    EXPECT_TRUE(Messages().empty());
+    Player().ServerTimeOffsetSet = false;  // no server time: the seconds read -1
+    item->triggerExclusions = {{TriggerExclusionType::MinSecsSinceFirstLaunch, "0"}};
+    Post();
+    EXPECT_TRUE(Messages().empty());
+    SetSinceFirstLaunch(7200);
+    item->triggerExclusions = {{TriggerExclusionType::OnScreen, "QuestsScreen"},
+                               {TriggerExclusionType::MinSecsSinceFirstLaunch, "x"}};
+    Post();
+    EXPECT_EQ(Messages().size(), 1u) << "another screen and an unreadable number refuse nothing";
+}
+
+TEST_F(MessageCreationTest, ExpiryFollowsTheSecondsSinceFirstLaunch) {
+    auto item = Notice("MSG_Story");
+    item->RemoveCriteria = {{RemoveType::SecondsSinceFirstLaunch, "86400"}};
+    Load();
+    SetSinceFirstLaunch(3600);
+    Post();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NEAR(static_cast<double>(Messages()[0]->Expiration - Now()), 82800.0, 2.0);
+    Messages().clear();
+    SetSinceFirstLaunch(86400);
+    Post();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0]->Expiration, 0);
+}
+
+TEST_F(MessageCreationTest, DisplayRestrictionsAreSetUpAndRefreshedByLevelAndMove) {
+    auto level = Notice("MSG_Level", MessageSubCategory::Level);
+    level->DisplayRestriction.RestrictionType = DisplayRestrictionType::LevelNumber;
+    auto move = Notice("MSG_Move", MessageSubCategory::Move);
+    move->DisplayRestriction.RestrictionType = DisplayRestrictionType::MoveId;
+    Load();
+    Post(MessageSubCategory::Level);
+    auto moveKey = Key(MessageCategory::Notification, MessageSubCategory::Move, MessageTrigger::Available);
+    moveKey->DisplayReferenceId = "MV_Slash";
+    manager->AddMessageForNotification(moveKey);
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_EQ(Messages()[0]->DisplayReference->IdKey, "12");
+    EXPECT_EQ(Messages()[1]->DisplayReference->IdKey, "MV_Slash");
+    for (const auto& m : Messages()) {
+        m->Dismissed = true;
+    }
+    character->CurrentLevel = 13;
+    Post(MessageSubCategory::Level);
+    moveKey->DisplayReferenceId = "MV_Slash";
+    manager->AddMessageForNotification(moveKey);
+    EXPECT_FALSE(Messages()[0]->Dismissed);
+    EXPECT_EQ(Messages()[0]->DisplayReference->IdKey, "13");
+    EXPECT_TRUE(Messages()[1]->Dismissed) << "the same move leaves it closed";
+}
+
+TEST_F(MessageCreationTest, AnEndedEventMessageNeedsThePlayerToHaveJoinedThatEvent) {
+    auto item = Template("MSG_Ended", MessageCategory::Notification, MessageSubCategory::Event,
+                         MessageTrigger::EventEnded);
+    item->MessageFrequency = FrequencyType::OncePerEvent;
+    manager->Neighbours.PreviousEventId = [] { return std::string("EV_Spring"); };
+    std::string joined;
+    manager->Neighbours.PlayerEventId = [&joined] { return joined; };
+    Load();
+    Post(MessageSubCategory::Event, MessageTrigger::EventEnded);
+    EXPECT_TRUE(Messages().empty());
+    joined = "EV_Spring";
+    Post(MessageSubCategory::Event, MessageTrigger::EventEnded);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0]->FrequencyInfo->IdKey, "EV_Spring");
+}
+
+TEST_F(MessageCreationTest, AParameterListIsCopiedNotShared) {
+    Notice("MSG_Story");
+    Load();
+    auto key = Key(MessageCategory::Notification, MessageSubCategory::Story, MessageTrigger::Available);
+    key->replacements = {{"name", "Aria"}};
+    manager->AddMessageForNotification(key);
+    key->replacements[0].Value = "Changed";
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0]->messageStringReplacements[0].Value, "Aria");
+}
+
+TEST_F(MessageCreationTest, RequestsBeforeTheLoadFollowTheLoadedMessagesInOrderAndAreSavedAfter) {
+    Notice("MSG_A", MessageSubCategory::Story);
+    Notice("MSG_B", MessageSubCategory::Move);
+    Notice("MSG_Old", MessageSubCategory::Level);
+    source.file = R"({"messages":[{"IdKey":"MSG_Old","Version":1,"VrcMessageId":"MSG_Old"}]})";
+    Post(MessageSubCategory::Move);
+    Post(MessageSubCategory::Story);
+    EXPECT_EQ(source.saves, 0) << "nothing is written before the load";
+    Load();
+    ASSERT_EQ(Messages().size(), 3u);
+    EXPECT_EQ(Messages()[0]->IdKey, "MSG_Old");
+    EXPECT_EQ(Messages()[1]->IdKey, "MSG_B");
+    EXPECT_EQ(Messages()[2]->IdKey, "MSG_A");
+    Post(MessageSubCategory::Level);  // refresh only
+    Notice("MSG_C", MessageSubCategory::Hunt);
+    Post(MessageSubCategory::Hunt);
+    ASSERT_TRUE(source.Saved());
+    EXPECT_EQ(source.Saved()->messages.size(), 4u) << "an appended message is in the file at once";
+}
+
+TEST_F(MessageCreationTest, TheLoadDropsTemplatelessMessagesOnlyWhenTheCatalogueLoadedAndKeepsRewards) {
+    source.file = R"({"messages":[
+        {"IdKey":"Gone","VrcMessageId":"MSG_Gone"},
+        {"IdKey":"DG_Crypt","VrcMessageId":"MSG_GoneKey",
+         "rewardList":[{"RewardType":)" +
+                  std::to_string(static_cast<int>(RewardType::AccessKey)) + R"(}]}]})";
+    Load();
+    EXPECT_EQ(Messages().size(), 2u) << "no catalogue: nothing can be told missing";
+    source.held->Initialized = false;
+    Notice("MSG_Other");
+    Load();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0]->IdKey, "DG_Crypt") << "a dungeon key is never lost";
+}
+
+}  // namespace
+}  // namespace vr::test
