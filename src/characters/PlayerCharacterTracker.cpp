@@ -67,9 +67,6 @@ struct PlayerCharacterTracker::Rows {
             using Event = std::remove_pointer_t<std::remove_cv_t<std::remove_pointer_t<decltype(field)>>>;
             rows.push_back(MakeRow(field, std::move(handler), static_cast<Event*>(nullptr)));
         };
-        const auto unhandled = [&t](const char* name) {
-            return [&t, name](auto&&...) { t.LogUnhandled(name); };
-        };
         add(&t.SE_CoreGameDataLoaded, [&t] { t.OnCoreGameDataLoaded(); });
         add(&t.SE_RequestReloadActiveChar, [&t] { t.OnRequestRelaodActiveChar(); });
         add(&t.SE_RequestCreateHero,
@@ -395,10 +392,6 @@ IDataSource* PlayerCharacterTracker::gameDataGateway() const {
 
 void PlayerCharacterTracker::AnalyticsLogLoad(const std::string& step) const {
     Debug::LogFormat("Loading step: {0}", step);
-}
-
-void PlayerCharacterTracker::LogUnhandled(const char* eventName) const {
-    Debug::LogWarningFormat("{0} is not answered in this build; nothing changed", eventName);
 }
 
 std::shared_ptr<PlayerCharacter> PlayerCharacterTracker::Active() const {

@@ -450,7 +450,6 @@ private:
     void FillEmptyStats(PlayerCharacter& pc) const;
     void BindClassAndRace(PlayerCharacter& pc) const;
     void SetCombatMode(CombatMode mode, bool announce);
-    void LogUnhandled(const char* eventName) const;
     std::int64_t NowUnixSeconds() const;
     void CheckCatalogue();
     // The resource variables point into the active character: cleared before it goes.

@@ -8,7 +8,9 @@ namespace vr::LocalizedStringExtensions {
 std::string ToI2LocalizationTerm(std::string_view str) {
     const bool blank = std::all_of(str.begin(), str.end(),
                                    [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
-    if (blank || str.find('_') == std::string_view::npos) {
+    // A key that is a term already ("DGN/DGN_CellarKey") stays as it is:
+    // catalogues hold both forms.
+    if (blank || str.find('_') == std::string_view::npos || str.find('/') != std::string_view::npos) {
         return std::string(str);
     }
     std::string term = GetUntilOrEmpty(str, "_");

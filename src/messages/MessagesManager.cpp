@@ -28,10 +28,8 @@ std::optional<N> ParseWhole(const std::string& text) {
     return value;
 }
 
-// Catalogue keys come both bare ("DGN_CellarKey") and as terms ("DGN/DGN_CellarKey");
-// converting a term again would give a term that no table holds.
 std::string AsTerm(const std::string& key) {
-    return key.find('/') != std::string::npos ? key : LocalizedStringExtensions::ToI2LocalizationTerm(key);
+    return LocalizedStringExtensions::ToI2LocalizationTerm(key);
 }
 
 std::string Translated(const std::string& key) {

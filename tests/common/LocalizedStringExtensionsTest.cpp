@@ -21,7 +21,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, ToI2LocalizationTerm,
                                            TermCase{"LDR_Loading_Message_1", "LDR/LDR_Loading_Message_1"},
                                            TermCase{"Warrior", "Warrior"}, TermCase{"_Leading", "/_Leading"},
                                            TermCase{"Trailing_", "Trailing/Trailing_"}, TermCase{"", ""},
-                                           TermCase{"   ", "   "}, TermCase{" _ ", " / _ "}));
+                                           TermCase{"   ", "   "}, TermCase{" _ ", " / _ "},
+                                           TermCase{"MSG/MSG_KeyTitle", "MSG/MSG_KeyTitle"}));
 
 struct UntilCase {
     const char* text;
