@@ -5,6 +5,7 @@
 #include "messages/records/VrcMessage2.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Log.h"
+#include "platform/localisation/Localization.h"
 #include "platform/ui/Tween.h"
 
 #include <algorithm>
@@ -55,7 +56,9 @@ bool ShowMessage(const InstancedMessage& message, const VrcMessage2* item, const
     if (labels.Desc) {
         labels.Desc->ClearParameters();
         for (const auto& rep : message.messageStringReplacements) {
-            labels.Desc->SetParameter(rep.Key, rep.Value);
+            // A value may be a term (a dungeon's key name, say): it shows translated.
+            const auto translated = localisation::Localization::Global().TryGetTranslation(rep.Value);
+            labels.Desc->SetParameter(rep.Key, translated && !translated->empty() ? *translated : rep.Value);
         }
         labels.Desc->SetTerm(LocalizedStringExtensions::ToI2LocalizationTerm(item->MessageKey));
     }

@@ -38,7 +38,7 @@ bool ShowMessage(const InstancedMessage& message, const VrcMessage2* item, const
 class NoticeMiniWidget : public engine::Component {
 public:
     static constexpr float kCollapsedHeight = 56.0f;
-    static constexpr float kExpandedHeight = 150.0f;
+    static constexpr float kExpandedHeight = 190.0f;
     static constexpr float kCloseSeconds = 0.25f;
     static constexpr float kCloseDistance = 600.0f;
 

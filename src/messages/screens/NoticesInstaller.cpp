@@ -61,10 +61,10 @@ NoticeMiniWidget& BuildNotice(engine::Node& area, const engine::AssetBinder& bin
     Place(body.AddComponent<ui::RectTransform>().GetNode(), {0.0f, 0.0f}, {1.0f, 1.0f}, {12.0f, 8.0f},
           {-12.0f, -NoticeMiniWidget::kCollapsedHeight});
     ui::LocalizedText& desc = Label(body, "Desc", 16.0f, ui::TextAlign::UpperLeft);
-    Place(desc.GetNode(), {0.0f, 0.45f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+    Place(desc.GetNode(), {0.0f, 0.34f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
     notice.DescLocalize = &desc;
     engine::Node& holder = body.AddChild("ButtonHolder");
-    Place(holder.AddComponent<ui::RectTransform>().GetNode(), {0.1f, 0.0f}, {0.9f, 0.4f}, {0.0f, 0.0f},
+    Place(holder.AddComponent<ui::RectTransform>().GetNode(), {0.1f, 0.0f}, {0.9f, 0.28f}, {0.0f, 0.0f},
           {0.0f, 0.0f});
     engine::Node& action = holder.AddChild("ActionButton");
     action.AddComponent<ui::RectTransform>().Stretch();

@@ -26,6 +26,8 @@ void NoticesWidgetController::Bind(engine::AssetBinder& b) {
 
 void NoticesWidgetController::OnEnable() {
     listeners_.Enable();
+    // The history may have loaded before this screen was first shown.
+    OnMessageHistoryUpdated();
 }
 void NoticesWidgetController::OnDisable() {
     listeners_.Disable();
