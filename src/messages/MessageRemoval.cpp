@@ -147,38 +147,39 @@ void MessagesManager::DismissByRemoval(InstancedMessage& message, std::int64_t n
     }
 }
 
-namespace {
-
-// Which instances a removal by category or by key takes.
-using Matcher = std::function<bool(const InstancedMessage&)>;
-
-}  // namespace
-
-void MessagesManager::OnRequestRemoveMessageByCatSubCat(MessageCategory category,
-                                                        MessageSubCategory subCategory) {
-    if (!SO_MessageHistory) {
-        return;
-    }
-    const Matcher match = [&](const InstancedMessage& m) {
-        return !m.Item || (m.Item->Category == category && m.Item->SubCategory == subCategory);
-    };
+MessageList MessagesManager::DismissOrTakeMatching(
+    const std::function<bool(const InstancedMessage&)>& match) {
     MessageList matched;
     for (const auto& m : Messages()) {
         if (m && match(*m)) {
             matched.push_back(m);
         }
     }
-    if (matched.empty()) {
-        return;
-    }
     const std::int64_t now = Now();
-    MessageList removed;
+    MessageList taken;
     for (const auto& m : matched) {
         if (m->Item && m->Item->MessageType == VrcMessage2Type::Permanent) {
             DismissByRemoval(*m, now);
         } else if (!m->Item || !CheckRemovalOfEventMessage(m)) {
-            removed.push_back(m);
+            taken.push_back(m);
         }
+    }
+    return taken;
+}
+
+void MessagesManager::OnRequestRemoveMessageByCatSubCat(MessageCategory category,
+                                                        MessageSubCategory subCategory) {
+    if (!SO_MessageHistory) {
+        return;
+    }
+    bool any = false;
+    const MessageList removed = DismissOrTakeMatching([&](const InstancedMessage& m) {
+        const bool hit = !m.Item || (m.Item->Category == category && m.Item->SubCategory == subCategory);
+        any = any || hit;
+        return hit;
+    });
+    if (!any) {
+        return;
     }
     for (const auto& m : removed) {
         Remove(m);
@@ -194,31 +195,18 @@ void MessagesManager::OnRequestRemoveMessageByCategorizer(
         return;
     }
     const MessageCategorizer& key = *categorizer;
-    MessageList matched;
-    for (const auto& m : Messages()) {
-        if (!m) {
-            continue;
-        }
+    bool any = false;
+    const MessageList removed = DismissOrTakeMatching([&](const InstancedMessage& m) {
         const bool hit =
             key.MessageId.empty()
-                ? (!m->Item || (m->Item->Category == key.Category &&
-                                m->Item->SubCategory == key.SubCategory && m->Item->Trigger == key.Trigger))
-                : m->VrcMessageId == key.MessageId;
-        if (hit) {
-            matched.push_back(m);
-        }
-    }
-    if (matched.empty()) {
+                ? (!m.Item || (m.Item->Category == key.Category && m.Item->SubCategory == key.SubCategory &&
+                               m.Item->Trigger == key.Trigger))
+                : m.VrcMessageId == key.MessageId;
+        any = any || hit;
+        return hit;
+    });
+    if (!any) {
         return;
-    }
-    const std::int64_t now = Now();
-    MessageList removed;
-    for (const auto& m : matched) {
-        if (m->Item && m->Item->MessageType == VrcMessage2Type::Permanent) {
-            DismissByRemoval(*m, now);
-        } else if (!m->Item || !CheckRemovalOfEventMessage(m)) {
-            removed.push_back(m);
-        }
     }
     for (const auto& m : removed) {
         CreateFollowUps(*m, false);

@@ -164,6 +164,9 @@ private:
     // Walks the retention triggers; `consumeFirstAhead` also drops the one that sets the return time.
     void ReArmNextAutoTrigger(InstancedMessage& message, bool consumeFirstAhead, std::int64_t now);
     void DismissByRemoval(InstancedMessage& message, std::int64_t now);
+    // Of the messages `match` takes, dismisses the permanent ones and returns
+    // the others that may go (an event's message may stay).
+    MessageList DismissOrTakeMatching(const std::function<bool(const InstancedMessage&)>& match);
     void RemoveMatchingRewards(const std::function<bool(const RewardHistoryItem&)>& match, const char* line,
                                bool collectedRoad);
 

@@ -1,3 +1,4 @@
+#include "TrackerHarness.h"
 #include "app/unit/FakeDataSource.h"
 #include "buffs/BuffRules.h"
 #include "buffs/records/InstancedPotion.h"
@@ -59,25 +60,14 @@ public:
     }
 };
 
-class PlayerCharacterTrackerTest : public ::testing::Test {
+class PlayerCharacterTrackerTest : public TrackerHarness<RosterDataSource> {
 protected:
-    PlayerCharacterTrackerTest() {
-        settings.dataFolder = vr::testing::TestFolderPath("vr-tracker-unit");
-        settings.assetsFolder = VR_ASSETS_DIR;
-        app = std::make_unique<engine::App>(settings);
-        app->MakeCurrent();
-        engine.Assets().GetOrCreate<CurrentDataSource>("CurrentDataSource").DataSource.Result = &storage;
-        engine::Node& node = engine.GetScene().CreateRoot("PlayerCharacterTracker");
-        node.SetActive(false);
-        tracker = &node.AddComponent<PlayerCharacterTracker>();
-        engine::AssetBinder binder(engine.Assets(), aliases);
-        tracker->Bind(binder);
+    PlayerCharacterTrackerTest()
+        : TrackerHarness("vr-tracker-unit",
+                         [this](PlayerCharacterTracker& t) { t.AvailableTimescales.push_back(&normal); }) {
+        // Filled here: the member is made after the harness.
         normal.TimescaleSetting = DebugTimescales::Normal;
         normal.TimescaleAmount = 1.0f;
-        tracker->AvailableTimescales.push_back(&normal);
-        engine.LoadScene();
-        node.SetActive(true);
-
         party = std::make_shared<CharacterParty>();
         tracker->SO_CharacterParty->Value = party;
         tracker->SO_PlayerSettings->Value = std::make_shared<VaultreachPlayerSettings>();
@@ -88,10 +78,7 @@ protected:
         warrior->KeyId = "Warrior";
         warrior->DefaultCharNameKey = "CLS/CLS_WarriorName";
     }
-    ~PlayerCharacterTrackerTest() override {
-        engine.GetScene().Clear();
-        std::filesystem::remove_all(settings.dataFolder);
-    }
+    ~PlayerCharacterTrackerTest() override { engine.GetScene().Clear(); }
 
     std::shared_ptr<PlayerCharacter> Member(const std::string& key) {
         auto pc = std::make_shared<PlayerCharacter>();
@@ -113,12 +100,6 @@ protected:
         return pc;
     }
 
-    engine::AppSettings settings;
-    std::unique_ptr<engine::App> app;
-    engine::Engine engine;
-    engine::AssetAliases aliases;
-    RosterDataSource storage;
-    PlayerCharacterTracker* tracker = nullptr;
     DebugTimescale normal;
     std::shared_ptr<CharacterParty> party;
     std::shared_ptr<Race> race;

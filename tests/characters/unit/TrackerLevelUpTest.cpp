@@ -1,3 +1,4 @@
+#include "TrackerHarness.h"
 #include "app/unit/FakeDataSource.h"
 #include "buffs/records/InstancedPotion.h"
 #include "characters/PlayerCharacterTracker.h"
@@ -30,22 +31,9 @@ public:
     std::vector<std::size_t> movesAtSave;
 };
 
-class TrackerLevelUpTest : public ::testing::Test {
+class TrackerLevelUpTest : public TrackerHarness<SavingDataSource> {
 protected:
-    TrackerLevelUpTest() {
-        settings.dataFolder = vr::testing::TestFolderPath("vr-tracker-levelup");
-        settings.assetsFolder = VR_ASSETS_DIR;
-        app = std::make_unique<engine::App>(settings);
-        app->MakeCurrent();
-        engine.Assets().GetOrCreate<CurrentDataSource>("CurrentDataSource").DataSource.Result = &storage;
-        engine::Node& node = engine.GetScene().CreateRoot("PlayerCharacterTracker");
-        node.SetActive(false);
-        tracker = &node.AddComponent<PlayerCharacterTracker>();
-        engine::AssetBinder binder(engine.Assets(), aliases);
-        tracker->Bind(binder);
-        engine.LoadScene();
-        node.SetActive(true);
-
+    TrackerLevelUpTest() : TrackerHarness("vr-tracker-levelup") {
         auto config = std::make_shared<VersionConfig>();
         config->PrestigeConfig.Base = 1000.0f;
         config->PrestigeConfig.XPFactor = 1.6f;
@@ -100,7 +88,6 @@ protected:
     ~TrackerLevelUpTest() override {
         tracker->SE_CurrentPPRewardUpdated->UnregisterListener(shownListener);
         engine.GetScene().Clear();
-        std::filesystem::remove_all(settings.dataFolder);
     }
 
     void Listen(GameEventBool* event, std::vector<bool>& into) {
@@ -121,12 +108,6 @@ protected:
         return static_cast<std::size_t>(std::count(storage.calls.begin(), storage.calls.end(), what));
     }
 
-    engine::AppSettings settings;
-    std::unique_ptr<engine::App> app;
-    engine::Engine engine;
-    engine::AssetAliases aliases;
-    SavingDataSource storage;
-    PlayerCharacterTracker* tracker = nullptr;
     std::shared_ptr<CharacterClass> warrior;
     std::shared_ptr<CharacterParty> party;
     std::shared_ptr<PlayerCharacter> pc;
