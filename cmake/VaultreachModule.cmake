@@ -11,14 +11,23 @@ function(vr_module target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# vr_tests(<target> [LABEL unit|integration|e2e] [DEPS <targets...>])
-# One GoogleTest executable from every .cpp below the calling folder.
+# vr_tests(<target> [FLAT] [LABEL unit|integration|e2e] [EXCLUDE <sub-folders...>] [DEPS <targets...>])
+# One GoogleTest executable from every .cpp below the calling folder (FLAT:
+# only those in the folder itself, for a folder whose subfolders hold tests
+# of their own; EXCLUDE: leave out the named sub-folders).
 function(vr_tests target)
-  cmake_parse_arguments(ARG "" "LABEL" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "FLAT" "LABEL" "DEPS;EXCLUDE" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(ARG_FLAT)
+    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  else()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  endif()
+  foreach(folder IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/")
+  endforeach()
   if(NOT sources)
     return()
   endif()

@@ -2,6 +2,7 @@
 
 #include "app/records/VaultreachPlayerSettings.h"
 #include "characters/records/PlayerCharacter.h"
+#include "dungeons/records/InstancedDungeon.h"
 #include "dungeons/records/PartyDungeons.h"
 #include "loot/records/RewardHistory.h"
 #include "tower/records/TowerCombatStatus.h"
@@ -85,7 +86,8 @@ void GameInit::OnApplicationPause(bool isPaused) {
         gateway->SavePlayerCharacter(active);
     }
     gateway->SaveCharacterParty(SO_CharacterParty->Value, false);
-    if (SO_CurrentDungeon->Value) {
+    // A completed run waiting for its rewards has no party: it is over.
+    if (SO_CurrentDungeon->Value && !SO_CurrentDungeon->Value->dungeonPartyMembers.empty()) {
         gateway->SaveCurrentDungeon(SO_CurrentDungeon->Value);
     }
     if (SO_CurrentEventDungeon->Value) {

@@ -8,6 +8,7 @@
 #include "buffs/records/InstancedPotion.h"
 #include "buffs/records/InstancedUpgrade.h"
 #include "characters/records/CharacterParty.h"
+#include "dungeons/records/PartyDungeons.h"
 #include "characters/records/PlayerCharacter.h"
 #include "common/CheckedMath.h"
 #include "common/Debug.h"
@@ -63,6 +64,10 @@ std::u16string ToLower(std::u16string text) {
 }  // namespace
 
 void SecretSauceModal::Bind(engine::AssetBinder& binder) {
+    binder.Field("SO_PartyDungeons", SO_PartyDungeons);
+    binder.Field("SE_RequestStartDungeon", SE_RequestStartDungeon);
+    binder.Field("SE_RedeemDungeonRewards", SE_RedeemDungeonRewards);
+    binder.Field("SE_FleeDungeon", SE_FleeDungeon);
     ModalView::Bind(binder);
     binder.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
     binder.Field("SO_CharacterParty", SO_CharacterParty);
@@ -77,6 +82,7 @@ void SecretSauceModal::Bind(engine::AssetBinder& binder) {
     binder.Field("RemoveCurrentModalGameEvent", RemoveCurrentModalGameEvent);
     binder.Field("AddModalViewGameEvent", AddModalViewGameEvent);
     binder.Field("AddModalViewToStackGameEvent", AddModalViewToStackGameEvent);
+    binder.Field("SE_RequestWatchSampleFight", SE_RequestWatchSampleFight);
     binder.Field("XPBalanceUpdatedEvent", XPBalanceUpdatedEvent);
     binder.Field("SE_ElementBalanceUpdated", SE_ElementBalanceUpdated);
     binder.Field("SE_EveSparksBalanceUpdated", SE_EveSparksBalanceUpdated);
@@ -189,6 +195,10 @@ void SecretSauceModal::SignIn() {
     if (modal && AddModalViewToStackGameEvent) {
         AddModalViewToStackGameEvent->Raise(modal, true);
     }
+}
+
+void SecretSauceModal::OnWatchSampleFightSelected() {
+    Raise(SE_RequestWatchSampleFight);
 }
 
 void SecretSauceModal::DebugAdWatchAnytime() {
@@ -397,6 +407,38 @@ void SecretSauceModal::OnSetCharLevel7ButtonSelected() {
 
 void SecretSauceModal::OnTestExceptionButtonSelected() {
     throw std::runtime_error("Test exception propagation to Crashlytics");
+}
+
+void SecretSauceModal::OnStartDungeonSelected() {
+    if (!Granting() || !SO_PartyDungeons || !SE_RequestStartDungeon) {
+        return;
+    }
+    const auto& records = SO_PartyDungeons->Value()->DungeonInfo();
+    const auto first = std::find_if(records.begin(), records.end(), [](const auto& r) { return r != nullptr; });
+    if (first == records.end()) {
+        Debug::LogWarning("Developer panel: no dungeon is unlocked; nothing to start");
+        return;
+    }
+    SE_RequestStartDungeon->Raise(*first);
+}
+
+void SecretSauceModal::OnCollectDungeonRewardsSelected() {
+    if (!Granting() || !SO_PartyDungeons || !SE_RedeemDungeonRewards) {
+        return;
+    }
+    for (const auto& record : SO_PartyDungeons->Value()->DungeonInfo()) {
+        if (record && record->HasPendingRewards()) {
+            SE_RedeemDungeonRewards->Raise(record);
+            return;
+        }
+    }
+    Debug::LogWarning("Developer panel: no dungeon holds rewards to collect");
+}
+
+void SecretSauceModal::OnFleeDungeonSelected() {
+    if (Granting() && SE_FleeDungeon) {
+        SE_FleeDungeon->Raise();
+    }
 }
 
 void SecretSauceModal::OnTryBuffsButtonSelected() {

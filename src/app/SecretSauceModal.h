@@ -109,6 +109,14 @@ public:
     GameEventInstancedPotion* SE_ActivatePotion = nullptr;
     GameEventInstancedUpgrade* SE_AddUpgradeToCharacter = nullptr;
     GameEventOfCharacterBoostAndPC* SE_RequestPurchaseBoost = nullptr;
+    // Asks for the sample dungeon fight to be shown over the panel.
+    GameEvent* SE_RequestWatchSampleFight = nullptr;
+    // The dungeon commands: the first unlocked dungeon is started as the
+    // dungeon list starts it; the first dungeon holding rewards collects them.
+    PartyDungeonsVariable* SO_PartyDungeons = nullptr;
+    GameEventOfPartyDungeonInfo* SE_RequestStartDungeon = nullptr;
+    GameEventOfPartyDungeonInfo* SE_RedeemDungeonRewards = nullptr;
+    GameEvent* SE_FleeDungeon = nullptr;
     // Where the term tables are read from again; the package's own folder.
     std::filesystem::path TermTablesFolder;
 
@@ -138,12 +146,16 @@ public:
     void OnSetCharLevel7ButtonSelected();
     // Asks for the next level as the level-up modal does: paid with XP.
     void OnLevelUpButtonSelected();
+    void OnWatchSampleFightSelected();
     void OnRollQuestDropButtonSelected();
     void OnTestExceptionButtonSelected();
     // Raises what the buff screens raise once bought: the first potion of the
     // shop into the stock and drunk, the first upgrade's next stack, and the
     // first boost's next level, after granting the prestige points it costs.
     void OnTryBuffsButtonSelected();
+    void OnStartDungeonSelected();
+    void OnCollectDungeonRewardsSelected();
+    void OnFleeDungeonSelected();
     void OnReloadLocalizedStrings();
     // The gear requests as the inventory raises them: the first inventory
     // item equipped into its own slot; the first inventory item sold, else

@@ -317,11 +317,17 @@ ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scen
                 {"TestExceptionButton", "DEV/DEV_TestException",
                  Call<M, &M::OnTestExceptionButtonSelected>(modal)},
                 {"TryBuffsButton", "DEV/DEV_TryBuffs", Call<M, &M::OnTryBuffsButtonSelected>(modal)},
+                {"StartDungeonButton", "DEV/DEV_StartDungeon", Call<M, &M::OnStartDungeonSelected>(modal)},
+                {"CollectDungeonRewardsButton", "DEV/DEV_CollectDungeonRewards",
+                 Call<M, &M::OnCollectDungeonRewardsSelected>(modal)},
+                {"FleeDungeonButton", "DEV/DEV_FleeDungeon", Call<M, &M::OnFleeDungeonSelected>(modal)},
                 {"ReloadLocStringsButton", "DEV/DEV_ReloadTexts",
                  Call<M, &M::OnReloadLocalizedStrings>(modal)},
                 {"EquipFirstItemButton", "DEV/DEV_EquipFirstItem",
                  Call<M, &M::OnEquipFirstItemSelected>(modal)},
                 {"SellFirstItemButton", "DEV/DEV_SellFirstItem", Call<M, &M::OnSellFirstItemSelected>(modal)},
+                {"WatchSampleFightButton", "DEV/DEV_WatchSampleFight",
+                 Call<M, &M::OnWatchSampleFightSelected>(modal)},
             };
             // The commands start at the top: the lock, drawn over the whole
             // panel, has its entry and button there while it is shown.

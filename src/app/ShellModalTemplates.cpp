@@ -247,6 +247,19 @@ ModalTemplate<FTUETutorialInfo> MakeFTUETutorialInfoTemplate(engine::Scene& scen
             }};
 }
 
+ModalTemplate<FTUETutorialTrain> MakeFTUETutorialTrainTemplate(engine::Scene& scene,
+                                                               const engine::AssetBinder& binder) {
+    return {scene, "FTUETutorialTrain", [binder](engine::Node& root) -> FTUETutorialTrain& {
+                auto& modal = BuildModalFrame<FTUETutorialTrain>(root, binder);
+                engine::Node& box = ContainerOf(modal);
+                AddLabel(box, "Header", "TUT/TUT_HdrTutorialComplete", 0.0f, 30.0f);
+                AddLabel(box, "Body", "TUT/TUT_DescTutorialComplete", 1.0f, 20.0f, 2.0f);
+                LabelledButton close = AddButton(box, "CloseButton", "Ok", 6.5f, 0.30f, 0.70f);
+                OnTap<FTUETutorialTrain, &FTUETutorialTrain::OnCloseButtonSelected>(close.button, modal);
+                return modal;
+            }};
+}
+
 ModalTemplate<InfoModal> MakeInfoModalTemplate(engine::Scene& scene, const engine::AssetBinder& binder,
                                                const ExternalLinks* links) {
     return {scene, "InfoModal", [binder, links](engine::Node& root) -> InfoModal& {

@@ -36,6 +36,9 @@ ModalTemplate<ConfirmationModal> MakeConfirmationModalTemplate(engine::Scene& sc
 ModalTemplate<AlertModalView> MakeAlertModalTemplate(engine::Scene& scene, const engine::AssetBinder& binder);
 ModalTemplate<FTUETutorialInfo> MakeFTUETutorialInfoTemplate(engine::Scene& scene,
                                                              const engine::AssetBinder& binder);
+// The tutorial's closing note, opened by its notice's link.
+ModalTemplate<FTUETutorialTrain> MakeFTUETutorialTrainTemplate(engine::Scene& scene,
+                                                               const engine::AssetBinder& binder);
 ModalTemplate<InfoModal> MakeInfoModalTemplate(engine::Scene& scene, const engine::AssetBinder& binder,
                                                const ExternalLinks* links);
 

@@ -4,6 +4,7 @@
 #include "app/ShellModalTemplates.h"
 #include "characters/PendingRewardsConfirm.h"
 #include "characters/PlayerCharacterTracker.h"
+#include "characters/screens/CharacterScreensInstaller.h"
 #include "characters/screens/CharacterSummaryScreen.h"
 #include "common/Debug.h"
 #include "data/gateway/PlayerStateCatalogue.h"
@@ -66,6 +67,7 @@ void AddCharacterAliases(engine::AssetAliases& aliases) {
     // The settings screens raise the reset and cache clearing under their own names.
     aliases.Add("PlayerCharacterTracker.SE_DebugResetGameEvent", "DebugResetGameEvent");
     aliases.Add("PlayerCharacterTracker.SE_DebugClearCacheGameEvent", "SE_DebugClearCache");
+    AddCharacterScreenAliases(aliases);
 }
 
 PlayerCharacterTracker& InstallCharacterTracker(engine::Engine& engine, const engine::AssetAliases& aliases,
@@ -89,6 +91,9 @@ PlayerCharacterTracker& InstallCharacterTracker(engine::Engine& engine, const en
         tracker.AvailableDifficulties.push_back(&entry);
     }
     tracker.GDPRModalPrefab = std::move(options.GDPRModal);
+    tracker.PostPrestigeModalPrefab = [&templates = CharacterTemplates(engine.GetScene(), binder)] {
+        return MakeCharacterChooser(templates);
+    };
     TrackerNeighbours& n = tracker.Neighbours;
     n.LoadCoreData = std::move(options.LoadCoreData);
     n.RetryUnfinishedCoreData = std::move(options.RetryUnfinishedCoreData);
@@ -216,8 +221,14 @@ PlayerStateCatalogue CharacterCatalogueLookups(const engine::AssetRegistry& regi
 
 void AddCharacterScreenMaker(NavigationBuildOptions& navigation, const engine::AssetBinder& binder) {
     navigation.Makers[SubscreenName::CharacterScreen] = [binder](engine::Node& page) -> SubMatrixScreen& {
-        return InstallCharacterSummaryScreen(page, binder);
+        CharacterSummaryScreen& summary = InstallCharacterSummaryScreen(page, binder);
+        const bool wasActive = page.activeSelf();
+        page.SetActive(false);
+        AddCharacterFooterButtons(page, binder);
+        page.SetActive(wasActive);
+        return summary;
     };
+    AddCharacterScreensToNavigation(navigation, binder);
 }
 
 }  // namespace vr

@@ -38,7 +38,8 @@ PlayerCharacterTracker& InstallCharacterTracker(engine::Engine& engine, const en
 // over the catalogue holders of `registry` (found at each call).
 PlayerStateCatalogue CharacterCatalogueLookups(const engine::AssetRegistry& registry);
 
-// Registers the character screen's page (the summary until the full screen).
+// Registers the character section's pages (the summary with its footer
+// buttons, the party), its header and the avatars on its buttons.
 void AddCharacterScreenMaker(NavigationBuildOptions& navigation, const engine::AssetBinder& binder);
 
 }  // namespace vr

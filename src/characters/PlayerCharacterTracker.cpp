@@ -208,6 +208,8 @@ void PlayerCharacterTracker::Bind(engine::AssetBinder& b) {
     b.Field("SO_CharacterParty", SO_CharacterParty);
     b.Field("SO_PlayerSettings", SO_PlayerSettings);
     b.Field("SO_CurrentTimescale", SO_CurrentTimescale);
+    b.Field("SO_GamePaused", SO_GamePaused);
+    b.Field("SO_TapGaugeStatus", SO_TapGaugeStatus);
     b.Field("SO_CurrentDifficulty", SO_CurrentDifficulty);
     b.Field("SO_FirebasePlayerData", SO_FirebasePlayerData);
     b.Field("SO_CurrentCombatMode", SO_CurrentCombatMode);

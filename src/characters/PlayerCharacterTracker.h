@@ -175,6 +175,10 @@ public:
     CharacterPartyVariable* SO_CharacterParty = nullptr;
     PlayerSettingsVariable* SO_PlayerSettings = nullptr;
     DebugTimescaleVariable* SO_CurrentTimescale = nullptr;
+    // Set by the pause toggles: a speed recompute (the tap gauge asks every
+    // second) keeps the game paused while it is set.
+    BoolVariable* SO_GamePaused = nullptr;
+    TapGaugeStatusVariable* SO_TapGaugeStatus = nullptr;
     DifficultyVariable* SO_CurrentDifficulty = nullptr;
     FirebasePlayerDataVariable* SO_FirebasePlayerData = nullptr;
     CombatModeVariable* SO_CurrentCombatMode = nullptr;

@@ -154,10 +154,15 @@ engine::FireAndForget PlayerCharacterTracker::OnRequestCharacterCreate() {
         SO_ActivelyInCombat->Value = false;
     }
     SaveCharacter(Active());
-    const bool created =
-        co_await CreateNewCharacter(ChosenRaceForCreate->Value, ChosenClassForCreate->Value,
-                                    ChosenGenderForCreate && ChosenGenderForCreate->Value,
-                                    SO_ChosenCharacterName ? SO_ChosenCharacterName->Value : std::string());
+    // Named locals rather than temporaries of the awaited call: with a
+    // temporary, the callee's copy of a short name came out corrupted.
+    std::shared_ptr<Race> race = ChosenRaceForCreate->Value;
+    std::shared_ptr<CharacterClass> cls = ChosenClassForCreate->Value;
+    std::string name = SO_ChosenCharacterName ? SO_ChosenCharacterName->Value : std::string();
+    engine::Task<bool> creation = CreateNewCharacter(std::move(race), std::move(cls),
+                                                     ChosenGenderForCreate && ChosenGenderForCreate->Value,
+                                                     std::move(name));
+    const bool created = co_await creation;
     if (!created) {
         if (SE_CharacterCreateSuccess) {
             SE_CharacterCreateSuccess->Raise(false);

@@ -17,6 +17,7 @@
 #include "tower/records/TowerCombatStatus.h"
 #include "platform/engine/Engine.h"
 #include "questing/records/QuestDifficulty.h"
+#include "questing/records/TapGaugeStatus.h"
 
 #include <algorithm>
 #include <cmath>
@@ -195,13 +196,22 @@ void PlayerCharacterTracker::OnRequestUpdateCurrentTimescale() {
     } else if (mode == CombatMode::Tower && SO_TowerCombatStatus) {
         AddRunMembers(SO_TowerCombatStatus->Value()->partyMembers, false, boosts, gear);
     }
-    const float tap = 0.0f;
+    float tap = 0.0f;
+    if (mode == CombatMode::Questing && SO_TapGaugeStatus) {
+        tap = SO_TapGaugeStatus->Value()->SpeedBoost();
+        if (tap > 0.0f) {
+            Debug::LogFormat("TAP BUFF: {0}", tap);
+        }
+    }
     float scale = (party ? party->GameSpeedBuff : 0.0f) + setting->TimescaleAmount;
     scale = (((scale + gear) + achievement) + boosts) + tap;
     if (!(scale >= 0.0f) || scale > kLargestTimeScale) {
         const float clamped = std::isnan(scale) || scale < 0.0f ? 0.0f : kLargestTimeScale;
         Debug::LogWarningFormat("A time scale of {0} is out of range; {1} is used", scale, clamped);
         scale = clamped;
+    }
+    if (SO_GamePaused && SO_GamePaused->Value) {
+        scale = 0.0f;
     }
     GetEngine().GetTime().setTimeScale(scale);
     Debug::LogWarningFormat("Updating Timescale to: {0}", GetEngine().GetTime().timeScale());

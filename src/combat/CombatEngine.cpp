@@ -50,9 +50,22 @@ void CombatEngine::Halt() {
     timers_.StopAll();
 }
 
+bool CombatEngine::RunEnding() const {
+    return timers_.IsRunning(Key::Complete) || timers_.IsRunning(Key::FailModal) ||
+           timers_.IsRunning(Key::FailTransition);
+}
+
 void CombatEngine::BeginCombatFallback() {
+    if (RunEnding()) {
+        return;
+    }
     combatStarted = false;
     countDownToAttack = false;
+    if (policy_.LastEncounterWon()) {
+        policy_.OnCompleted(*this);
+        timers_.Start(Key::Complete, kCompleteDelaySeconds, true, [this] { policy_.OnCompletedReported(*this); });
+        return;
+    }
     policy_.OnStartRoutine(*this);
     if (policy_.HasCommencedEncounter()) {
         policy_.SetupCurrentValues(*this, true);

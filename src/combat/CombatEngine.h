@@ -49,8 +49,11 @@ public:
     void Update(float scaledSeconds, float realSeconds);
 
     // Combat start: prepares (resumes or sets up) the encounter and starts the
-    // fight at the latest 4 s later.
+    // fight at the latest 4 s later. A run whose last encounter is won is
+    // completed instead of getting an extra room, and entering again while a
+    // completion or a failure waits to be reported leaves it to come.
     void BeginCombatFallback();
+    bool RunEnding() const;
     void OnTimerStopped(const std::string& timerName);
     void BeginCombat();
     void BeginEncounter();

@@ -160,6 +160,12 @@ bool DungeonCombatPolicy::HasCommencedEncounter() {
            ctx_.run->currentEncounter->ChosenEnemy;
 }
 
+bool DungeonCombatPolicy::LastEncounterWon() {
+    // A restored run may hold an empty encounter where none was saved.
+    return HasRun() && !HasCommencedEncounter() && ctx_.run->CurrentRoomIndex >= 0 &&
+           ctx_.run->CurrentRoomIndex >= CalculatedRoomCount() - 1;
+}
+
 InstancedNpcCharacter* DungeonCombatPolicy::Enemy() {
     if (!HasRun() || !ctx_.run->currentEncounter) {
         return nullptr;
@@ -172,13 +178,26 @@ bool DungeonCombatPolicy::OpponentTurn() const {
 }
 
 void DungeonCombatPolicy::AfterEncounterPrepared(CombatEngine& engine) {
+    if (presenter_) {
+        presenter_->OnFirstTile();
+    }
     SetNextTileWithChests(engine);
 }
 
 void DungeonCombatPolicy::SetNextTileWithChests(CombatEngine& engine) {
-    // The roll decides the next tile's chest; the board that shows it is the
-    // screen's, so only the draw is taken here, in its place in the order.
-    (void)engine.Rng().Value();
+    // One draw decides the next tile's chest, in its place in the order; the
+    // board that shows it is the screen's.
+    const float r = engine.Rng().Value();
+    const DungeonBaseData* base = ctx_.dungeon ? ctx_.dungeon->BaseData.get() : nullptr;
+    NextTileChest chest;
+    if (base && r < base->EliteChestChance) {
+        chest = {base->EliteDrop, "ChestBAnimController"};
+    } else if (base && r < base->MinionChestChance) {
+        chest = {base->RandomDrop, "ChestAAnimController"};
+    }
+    if (presenter_) {
+        presenter_->OnNextTile(engine.combatStarted, chest);
+    }
 }
 
 void DungeonCombatPolicy::SetupNextEncounter(CombatEngine& engine) {
@@ -306,6 +325,9 @@ void DungeonCombatPolicy::SetupCurrentValues(CombatEngine& engine, bool initialL
     // re-entered encounter already has them.
     if (!initialLoad) {
         ApplyDungeonalities();
+    }
+    if (presenter_) {
+        presenter_->OnEncounterShown(initialLoad);
     }
 }
 
@@ -453,6 +475,9 @@ EncounterOutcome DungeonCombatPolicy::OnEncounterWon(CombatEngine& engine) {
 void DungeonCombatPolicy::OnCompleted(CombatEngine&) {}
 
 void DungeonCombatPolicy::OnCompletedReported(CombatEngine&) {
+    if (presenter_) {
+        presenter_->OnRunCompleted();
+    }
     if (ctx_.hooks.currentDungeonCompleted) {
         ctx_.hooks.currentDungeonCompleted();
     }
@@ -478,9 +503,76 @@ void DungeonCombatPolicy::OnFailedModal(CombatEngine&) {
 }
 
 void DungeonCombatPolicy::OnFailedReported(CombatEngine&) {
+    if (presenter_) {
+        presenter_->OnRunFailed();
+    }
     if (ctx_.hooks.dungeonFailed) {
         ctx_.hooks.dungeonFailed();
     }
+}
+
+DungeonCombatPolicy::~DungeonCombatPolicy() {
+    if (presenter_) {
+        presenter_->OnFightGone();
+    }
+}
+
+void DungeonCombatPolicy::OnStartRoutine(CombatEngine&) {
+    if (presenter_) {
+        presenter_->OnStartRoutine();
+    }
+}
+
+void DungeonCombatPolicy::OnEncounterBegins() {
+    ShowWith(&IDungeonFightPresenter::OnEncounterBegins);
+}
+
+void DungeonCombatPolicy::OnPartyStrikeStarts(const CombatMember& leader) {
+    ShowWith(&IDungeonFightPresenter::OnPartyStrikeStarts, leader.idKey);
+}
+
+void DungeonCombatPolicy::OnPartyStrikeLands(const CombatMember&) {
+    ShowWith(&IDungeonFightPresenter::OnPartyStrikeLands);
+}
+
+void DungeonCombatPolicy::OnEnemyHealthChanged() {
+    ShowWith(&IDungeonFightPresenter::OnEnemyHealthChanged);
+}
+
+void DungeonCombatPolicy::OnEnemyStrikeStarts() {
+    ShowWith(&IDungeonFightPresenter::OnEnemyStrikeStarts);
+}
+
+void DungeonCombatPolicy::OnEnemyStrikeLands(const CombatMember& defender) {
+    ShowWith(&IDungeonFightPresenter::OnEnemyStrikeLands, defender.idKey);
+}
+
+void DungeonCombatPolicy::OnMemberDied(const CombatMember& member) {
+    ShowWith(&IDungeonFightPresenter::OnMemberDied, member.idKey, member.IsLeader());
+}
+
+void DungeonCombatPolicy::OnLeaderChanged(const CombatMember& leader) {
+    ShowWith(&IDungeonFightPresenter::OnLeaderChanged, leader.idKey);
+}
+
+void DungeonCombatPolicy::OnMemberHealthChanged() {
+    ShowWith(&IDungeonFightPresenter::OnMemberHealthChanged);
+}
+
+void DungeonCombatPolicy::OnRageChanged(bool raging) {
+    ShowWith(&IDungeonFightPresenter::OnRageChanged, raging);
+}
+
+void DungeonCombatPolicy::OnSpecialPowerExecuted(const std::shared_ptr<InstancedSpecialPower>& power) {
+    ShowWith(&IDungeonFightPresenter::OnSpecialPowerExecuted, power);
+}
+
+void DungeonCombatPolicy::OnEnemyFactorChanged(bool defence) {
+    ShowWith(&IDungeonFightPresenter::OnEnemyFactorChanged, defence);
+}
+
+void DungeonCombatPolicy::OnMemberFactorChanged(bool defence) {
+    ShowWith(&IDungeonFightPresenter::OnMemberFactorChanged, defence);
 }
 
 void DungeonCombatPolicy::OnCombatBegins() {

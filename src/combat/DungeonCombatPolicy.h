@@ -1,15 +1,18 @@
 #pragma once
 
+#include "combat/DungeonFightPresenter.h"
 #include "combat/PartyRunPolicy.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vr {
 
 struct CharacterParty;
+struct DropTable;
 struct Dungeon;
 struct DungeonBaseData;
 struct Dungeonality;
@@ -56,6 +59,14 @@ struct DungeonCombatContext : PartyRunSettings {
 class DungeonCombatPolicy : public PartyRunPolicy {
 public:
     explicit DungeonCombatPolicy(DungeonCombatContext context);
+    ~DungeonCombatPolicy() override;
+
+    // Shows the fight as it happens; none runs it unseen.
+    void SetPresenter(IDungeonFightPresenter* presenter) { presenter_ = presenter; }
+    IDungeonFightPresenter* Presenter() const { return presenter_; }
+    // Expires with the policy, so a view that let go of being its presenter
+    // still knows when the fight it points at is gone.
+    std::weak_ptr<const void> Lifetime() const { return lifetime_; }
 
     DungeonCombatContext& Context() { return ctx_; }
 
@@ -68,6 +79,7 @@ public:
 
     void AfterEncounterPrepared(CombatEngine& engine) override;
     bool HasCommencedEncounter() override;
+    bool LastEncounterWon() override;
     void SetupNextEncounter(CombatEngine& engine) override;
     void SetupCurrentValues(CombatEngine& engine, bool initialLoad) override;
     InstancedNpcCharacter* Enemy() override;
@@ -81,6 +93,20 @@ public:
     void OnFailedModal(CombatEngine& engine) override;
     void OnFailedReported(CombatEngine& engine) override;
     void OnCombatBegins() override;
+    void OnStartRoutine(CombatEngine& engine) override;
+    void OnEncounterBegins() override;
+    void OnPartyStrikeStarts(const CombatMember& leader) override;
+    void OnPartyStrikeLands(const CombatMember& leader) override;
+    void OnEnemyHealthChanged() override;
+    void OnEnemyStrikeStarts() override;
+    void OnEnemyStrikeLands(const CombatMember& defender) override;
+    void OnMemberDied(const CombatMember& member) override;
+    void OnLeaderChanged(const CombatMember& leader) override;
+    void OnMemberHealthChanged() override;
+    void OnRageChanged(bool raging) override;
+    void OnSpecialPowerExecuted(const std::shared_ptr<InstancedSpecialPower>& power) override;
+    void OnEnemyFactorChanged(bool defence) override;
+    void OnMemberFactorChanged(bool defence) override;
     void OnPotionUsed(const InstancedPotion& potion) override;
     void OnUseConsumablePotion(const InstancedPotion& potion) override;
     void OnBuyPotion(const InstancedPotion& potion) override;
@@ -110,7 +136,16 @@ private:
     void ApplyDungeonalities();
     void SetNextTileWithChests(CombatEngine& engine);
 
+    template <class... Params, class... Args>
+    void ShowWith(void (IDungeonFightPresenter::*call)(Params...), Args&&... args) {
+        if (presenter_) {
+            (presenter_->*call)(std::forward<Args>(args)...);
+        }
+    }
+
     DungeonCombatContext ctx_;
+    IDungeonFightPresenter* presenter_ = nullptr;
+    std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
 };
 
 // The event-dungeon run: the dungeon fight with the event's mode, its own

@@ -62,6 +62,9 @@ public:
     virtual void OnStartRoutine(CombatEngine&) {}
     virtual void AfterEncounterPrepared(CombatEngine&) {}
     virtual bool HasCommencedEncounter() = 0;
+    // The run's last encounter was won but its completion was never reported
+    // (the app stopped in between): entering it again completes it.
+    virtual bool LastEncounterWon() { return false; }
     // A new encounter: enemy, room, once-only effects.
     virtual void SetupNextEncounter(CombatEngine& engine) = 0;
     // Shows the current encounter; a resumed one gets no once-only effects.

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vr {
@@ -207,5 +208,13 @@ public:
 private:
     std::optional<ListenerT> listener_;
 };
+
+// Raises an event field that may be left unbound (optional requests such as the tap sound).
+template <class E, class... A>
+void RaiseIf(E* event, A&&... args) {
+    if (event) {
+        event->Raise(std::forward<A>(args)...);
+    }
+}
 
 }  // namespace vr

@@ -17,8 +17,9 @@ void AddGearAliases(engine::AssetAliases& aliases) {
     aliases.Add("GearManager.SE_EquippedGear", "SE_EquippedGearToLoadout");
     // The tracker's load chain asks for the enchant refill under its own name.
     aliases.Add("EnchantManager.SE_RequestUpdateEnchantItems", "SE_RequestUpdateEnchants");
-    // Sparks spent: the balance event the developer panel raises too.
-    aliases.Add("GearManager.SE_EverleriumBalanceUpdated", "SE_EveSparksBalanceUpdated");
+    // Sparks spent: the one spark-balance event that loads, rewards and the
+    // developer panel raise too.
+    aliases.Add("GearManager.SE_EverleriumBalanceUpdated", "SE_SparksBalanceUpdated");
 }
 
 namespace {

@@ -47,25 +47,6 @@ struct Span {
     bool present;
 };
 
-// A float uniformly in [low, high], both ends reachable.
-float InclusiveFloat(engine::Random& random, float low, float high) {
-    constexpr int kSteps = 1 << 24;
-    const float share = static_cast<float>(random.RangeInclusive(0, kSteps)) / static_cast<float>(kSteps);
-    return low + (high - low) * share;
-}
-
-const InstancedPartyBoost* PartyBoost(const CharacterParty* party, BoostType type) {
-    if (!party) {
-        return nullptr;
-    }
-    for (const InstancedPartyBoost& boost : party->achBoosts) {
-        if (boost.BoostType == type) {
-            return &boost;
-        }
-    }
-    return nullptr;
-}
-
 // (1 + Amount x level) of the character's boost of that type; 1 without one.
 float CharacterBoostFactor(const PlayerCharacter* pc, BoostType type) {
     if (!pc || !pc->Boosts) {
@@ -104,6 +85,32 @@ std::shared_ptr<RewardHistoryItem> AmountRecord(Number amount) {
     return MakeRewardRecord(reward, {});
 }
 
+
+bool IsBlank(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+}  // namespace
+
+// A float uniformly in [low, high], both ends reachable.
+float InclusiveFloat(engine::Random& random, float low, float high) {
+    constexpr int kSteps = 1 << 24;
+    const float share = static_cast<float>(random.RangeInclusive(0, kSteps)) / static_cast<float>(kSteps);
+    return low + (high - low) * share;
+}
+
+const InstancedPartyBoost* PartyBoostOf(const CharacterParty* party, BoostType type) {
+    if (!party) {
+        return nullptr;
+    }
+    for (const InstancedPartyBoost& boost : party->achBoosts) {
+        if (boost.BoostType == type) {
+            return &boost;
+        }
+    }
+    return nullptr;
+}
+
 // Gold after the party's factor, the ad-ladder doubling, the party's
 // achievement boost and the boosts of the characters the source counts.
 float GoldWithFactors(float g, const CharacterParty* party, bool adBoost, float sourceBoost) {
@@ -113,7 +120,7 @@ float GoldWithFactors(float g, const CharacterParty* party, bool adBoost, float 
     if (adBoost) {
         g = g + g;
     }
-    if (const InstancedPartyBoost* boost = PartyBoost(party, BoostType::GoldDrops)) {
+    if (const InstancedPartyBoost* boost = PartyBoostOf(party, BoostType::GoldDrops)) {
         g = g * (boost->Amount + 1.0f);
     }
     return g * sourceBoost;
@@ -124,17 +131,11 @@ float XPWithFactors(float x, const CharacterParty* party, float sourceBoost) {
     if (party && party->XPDropFactor > 0.0f) {
         x = x + x * party->XPDropFactor;
     }
-    if (const InstancedPartyBoost* boost = PartyBoost(party, BoostType::XPDrops)) {
+    if (const InstancedPartyBoost* boost = PartyBoostOf(party, BoostType::XPDrops)) {
         x = x * (boost->Amount + 1.0f);
     }
     return x * sourceBoost;
 }
-
-bool IsBlank(const std::string& text) {
-    return text.find_first_not_of(" \t\r\n") == std::string::npos;
-}
-
-}  // namespace
 
 std::shared_ptr<RewardHistoryItem> MakeRewardRecord(std::shared_ptr<IReward> reward,
                                                     const RewardSource& source) {
@@ -188,6 +189,11 @@ engine::Random& LootDrops::Draws() const {
 }
 
 bool LootDrops::AdBoostActive() const {
+    return AdBoostOneActive(SO_AdLadderStatus, SO_FirebasePlayerData);
+}
+
+bool AdBoostOneActive(const AdLadderStatusVariable* SO_AdLadderStatus,
+                      const FirebasePlayerDataVariable* SO_FirebasePlayerData) {
     // Before the server's time is known no boost counts as running: the
     // clock then reads the smallest date, which every expiry lies after.
     if (!SO_AdLadderStatus || !SO_AdLadderStatus->HasValue() || !SO_FirebasePlayerData) {
@@ -290,6 +296,11 @@ std::shared_ptr<InstancedEnchantItem> LootDrops::DropEnchantByStat(Stat stat, st
 
 std::vector<std::shared_ptr<Collectible>> LootDrops::CollectiblesRestrictedTo(
     const RewardSource& source) const {
+    return vr::CollectiblesRestrictedTo(SO_AvailableCollectibles, source);
+}
+
+std::vector<std::shared_ptr<Collectible>> CollectiblesRestrictedTo(CollectiblesListVariable* SO_AvailableCollectibles,
+                                                                   const RewardSource& source) {
     std::vector<std::shared_ptr<Collectible>> pool;
     if (!SO_AvailableCollectibles) {
         return pool;

@@ -151,4 +151,20 @@ const BaseStat* LuckStatOf(const PlayerCharacter& pc);
 // An amount rounded up, saturating at the 32-bit limits.
 std::int32_t RoundUpAmount(float amount);
 
+struct InstancedPartyBoost;
+enum class BoostType : int;
+
+// The drop factors every roller of gold and XP applies, in this order.
+float InclusiveFloat(engine::Random& random, float low, float high);
+const InstancedPartyBoost* PartyBoostOf(const CharacterParty* party, BoostType type);
+float GoldWithFactors(float g, const CharacterParty* party, bool adBoost, float sourceBoost);
+float XPWithFactors(float x, const CharacterParty* party, float sourceBoost);
+// The collectibles restricted to the source's kind, each repeated by its weight.
+std::vector<std::shared_ptr<Collectible>> CollectiblesRestrictedTo(CollectiblesListVariable* SO_AvailableCollectibles,
+                                                                   const RewardSource& source);
+// Whether the first ad boost runs at the server-corrected now; never before
+// the server's time is known.
+bool AdBoostOneActive(const AdLadderStatusVariable* SO_AdLadderStatus,
+                      const FirebasePlayerDataVariable* SO_FirebasePlayerData);
+
 }  // namespace vr

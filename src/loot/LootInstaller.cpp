@@ -3,6 +3,8 @@
 #include "characters/records/CharacterParty.h"
 #include "common/CheckedMath.h"
 #include "common/Debug.h"
+#include "data/gateway/CurrentDataSource.h"
+#include "data/gateway/IDataSource.h"
 #include "dungeons/records/KeyReward.h"
 #include "dungeons/records/PartyDungeons.h"
 #include "hunts/records/CollectibleReward.h"
@@ -39,7 +41,7 @@ engine::Task<void> CountCollectible(CharacterPartyVariable* party, std::shared_p
 }
 
 void UnlockDungeon(PartyDungeonsVariable* dungeons, GameEvent* available, GameEvent* instanced,
-                   const std::shared_ptr<KeyReward>& key) {
+                   CurrentDataSource* source, const std::shared_ptr<KeyReward>& key) {
     const std::string id = key && key->Item ? key->Item->DungeonId : std::string();
     Debug::LogFormat("Processing DUngeon Key Reward: {0}", id);
     if (!dungeons || id.empty()) {
@@ -53,6 +55,10 @@ void UnlockDungeon(PartyDungeonsVariable* dungeons, GameEvent* available, GameEv
     auto record = std::make_shared<PartyDungeonInfo>();
     record->DungeonIdKey = id;
     records.push_back(record);
+    // The key's message leaves the message file at once; the dungeon it opened must be on disk as soon.
+    if (IDataSource* gateway = source ? source->GameDataGateway() : nullptr) {
+        gateway->SavePartyDungeons(dungeons->Value());
+    }
     if (available) {
         available->Raise();
     }
@@ -88,8 +94,9 @@ LootInstalled InstallLoot(engine::Engine& engine, const engine::AssetBinder& bin
     least.ProcessDungeonKeyReward =
         [dungeons = &registry.GetOrCreate<PartyDungeonsVariable>("SO_PartyDungeons"),
          available = &registry.GetOrCreate<GameEvent>("SE_AvailableDungeonsUpdated"),
-         instanced = &registry.GetOrCreate<GameEvent>("SE_InstancedDungeonsUpdated")](
-            const std::shared_ptr<KeyReward>& key) { UnlockDungeon(dungeons, available, instanced, key); };
+         instanced = &registry.GetOrCreate<GameEvent>("SE_InstancedDungeonsUpdated"),
+         source = &registry.GetOrCreate<CurrentDataSource>("CurrentDataSource")](
+            const std::shared_ptr<KeyReward>& key) { UnlockDungeon(dungeons, available, instanced, source, key); };
     least.AddReward = [manager = engine::Handle<RewardsManager>(&rewards)](
                           const std::shared_ptr<RewardHistoryItem>& record) {
         if (RewardsManager* live = manager.Get()) {

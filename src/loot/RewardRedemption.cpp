@@ -14,6 +14,7 @@
 #include "events/records/EventCollectibleReward.h"
 #include "events/records/PlayerEvent.h"
 #include "hunts/records/CollectibleReward.h"
+#include "loot/RewardRoom.h"
 #include "loot/records/RewardDrop.h"
 #include "loot/records/TypedRewards.h"
 #include "messages/records/MessageHistory.h"
@@ -358,20 +359,25 @@ engine::Task<void> RewardRedemption::RedeemDrop(std::shared_ptr<RewardDrop> drop
     Finish(followUps, updateInventories, true);
 }
 
+void RewardRedemption::SaveHoldings() {
+    IDataSource* gateway = Gateway();
+    if (!gateway) {
+        return;
+    }
+    if (const auto party = Party()) {
+        gateway->SaveCharacterParty(party, false);
+    }
+    if (const auto pc = Active()) {
+        gateway->SavePlayerCharacter(pc);
+    }
+}
+
 RedeemRewardResponse RewardRedemption::ValidateRewardsRedemption(const RewardRecords& rewards) const {
-    const std::shared_ptr<PlayerCharacter> pc = Active();
-    const auto count = [&rewards](RewardType type) {
-        return std::count_if(rewards.begin(), rewards.end(),
-                             [type](const auto& r) { return r && r->RewardType == type; });
-    };
-    const std::int64_t gear = count(RewardType::Gear);
-    const std::int64_t enchants = count(RewardType::Enchant);
-    const std::int64_t held = pc ? static_cast<std::int64_t>(pc->inventory.size()) : 0;
-    const std::int64_t heldEnchants = pc ? static_cast<std::int64_t>(pc->enchants.size()) : 0;
-    if (gear > 0 && RewardHoldings::InventoryMax(Config()) < held + gear) {
+    const RewardRoom room = RewardRoom::Of(Active().get(), Config());
+    if (CountOfType(rewards, RewardType::Gear) > room.FreeInventory) {
         return RedeemRewardResponse::InventoryFull;
     }
-    if (enchants > 0 && RewardHoldings::EnchantsMax(Config()) < heldEnchants + enchants) {
+    if (CountOfType(rewards, RewardType::Enchant) > room.FreeEnchants) {
         return RedeemRewardResponse::EnchantsFull;
     }
     return RedeemRewardResponse::Success;
@@ -383,6 +389,7 @@ engine::FireAndForget RewardRedemption::OnRedeemPendingRewardsRequest(
     const RedeemRewardResponse response = ValidateRewardsRedemption(list);
     if (response == RedeemRewardResponse::Success) {
         co_await RedeemRewardList(list);
+        SaveHoldings();
         RaiseWith(SE_RequestRemoveRewardsFromMessages, Share(list));
     }
     RaiseWith(SE_RedeemPendingRewardsResponse, response);
@@ -522,6 +529,7 @@ engine::FireAndForget RewardRedemption::OnRequestRedeemMessageRewards(
         }
     }
     Finish(followUps, true, false);
+    SaveHoldings();
     if (allApplied) {
         RaiseWith(SE_RequestRemoveInstancedMessage, message);
     }

@@ -119,6 +119,8 @@ private:
     engine::Task<RewardRecords> Sell(RewardRecords rewards, bool sellGold);
     std::int64_t PriceOf(const RewardHistoryItem& record, const IReward& reward, bool sellGold) const;
 
+    // Holdings a message or pending list just paid out reach the disk before the list that held them shrinks.
+    void SaveHoldings();
     IDataSource* Gateway() const;
     std::shared_ptr<PlayerCharacter> Active() const;
     std::shared_ptr<CharacterParty> Party() const;

@@ -14,27 +14,41 @@
 #include "app/navigation/NavigationInstaller.h"
 #include "buffs/BoostsManager.h"
 #include "buffs/BuffsInstaller.h"
+#include "buffs/CloudBalanceKeeper.h"
+#include "buffs/screens/BoostScreens.h"
+#include "buffs/screens/PotionScreenScript.h"
+#include "buffs/screens/UpgradeScreens.h"
 #include "characters/CharactersInstaller.h"
 #include "characters/PlayerCharacterTracker.h"
 #include "characters/records/PlayerCharacter.h"
+#include "combat/demo/SampleFight.h"
+#include "combat/screens/DungeonFightView.h"
 #include "common/AnalyticsManager.h"
 #include "data/catalogue/CatalogueInstaller.h"
 #include "data/catalogue/CoreDataManager.h"
 #include "data/gateway/GatewayRoot.h"
 #include "data/gateway/JsonMixedSODataSource.h"
 #include "data/gateway/PlayerStateCatalogue.h"
+#include "dungeons/DungeonRunDriver.h"
+#include "dungeons/DungeonsInstaller.h"
+#include "dungeons/screens/DungeonListScreen.h"
 #include "forge/ForgeInstaller.h"
 #include "forge/SpecialsManager.h"
+#include "forge/records/PlayerCharacterSpecialPowers.h"
+#include "forge/screens/ForgeScreenScript.h"
+#include "forge/screens/SpecialPowerScreens.h"
+#include "forge/screens/SpecialsLoadoutTiles.h"
 #include "gear/EnchantManager.h"
 #include "gear/GearInstaller.h"
 #include "gear/GearManager.h"
 #include "gear/screens/EnchantManagement.h"
 #include "gear/screens/LoadoutScreen.h"
 #include "loot/LootInstaller.h"
-#include "messages/MessagesInstaller.h"
-#include "messages/MessagesManager.h"
 #include "loot/RewardMilestoneManager.h"
 #include "loot/RewardsManager.h"
+#include "loot/screens/RewardScreens.h"
+#include "messages/MessagesInstaller.h"
+#include "messages/MessagesManager.h"
 #include "messages/screens/NoticesInstaller.h"
 #include "platform/cloud/LocalCloud.h"
 #include "platform/engine/App.h"
@@ -48,6 +62,9 @@
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/UiSystem.h"
 #include "progression/ProgressionInstaller.h"
+#include "progression/StatTables.h"
+#include "progression/screens/ProgressionScreens.h"
+#include "questing/QuestingInstaller.h"
 
 #include <fmt/format.h>
 
@@ -105,27 +122,84 @@ void GameRoot::Compose() {
     AddConnectivityAssetAliases(aliases_);
     AddCharacterAliases(aliases_);
     AddProgressionAliases(aliases_);
+    AddProgressionScreenAliases(aliases_);
     AddGearAliases(aliases_);
     AddEnchantScreenAliases(aliases_);
     AddLoadoutAliases(aliases_);
     AddForgeAliases(aliases_);
+    AddForgeScreenAliases(aliases_);
+    AddPotionScreenAliases(aliases_);
+    AddUpgradeScreenAliases(aliases_);
+    AddBoostsScreenAliases(aliases_);
     AddMessagesAliases(aliases_);
+    AddDungeonFightAliases(aliases_);
+    AddDungeonAliases(aliases_);
+    AddQuestingAliases(aliases_);
+    AddRewardScreenAliases(aliases_);
+    AddSpecialPowerScreenAliases(aliases_);
+    AddSpecialsLoadoutAliases(aliases_);
     GatewayRoot::Installed gateway = GatewayRoot::Install(*engine_, *cloud_, aliases_);
     auto catalogue = InstallCatalogue(*engine_, *cloud_, aliases_);
     gateway.Gateway.SetPlayerStateCatalogue(CharacterCatalogueLookups(engine_->Assets()));
 
+    const auto rewardScreens =
+        std::make_shared<RewardScreens>(engine_->GetScene(), engine::AssetBinder(engine_->Assets(), aliases_));
     AppShellOptions shell;
     shell.Links = ExternalLinks::Configured(app_->AssetsFolder());
     shell.Links.Opener = [](const std::string& url) { services::DeviceServices::Current().OpenURL(url); };
-    shell.BuildMainScreen = [this](engine::Node& parent, engine::AssetBinder& binder) {
+    // The special powers are installed after the screens are built; the forge
+    // page reaches them when it draws.
+    auto specialsHolder = std::make_shared<engine::Handle<SpecialsManager>>();
+    auto balancesHolder = std::make_shared<engine::Handle<CloudBalanceKeeper>>();
+    shell.BuildMainScreen = [this, specialsHolder, balancesHolder, rewardScreens](engine::Node& parent,
+                                                                                 engine::AssetBinder& binder) {
         NavigationBuildOptions navigation;
         const engine::AssetBinder makers(engine_->Assets(), aliases_);
         AddSettingsScreenMaker(navigation, makers, SettingsOptions());
         AddCharacterScreenMaker(navigation, makers);
-        AddEnchantScreenMaker(navigation, makers);
+        EnchantScreenOptions enchantScreen;
+        enchantScreen.Stats = {StatColor::GetStatColor, StatIconFilename::GetStatIconFilename,
+                               StatLocalizedString::GetLocalizedValueForStat};
+        AddEnchantScreenMaker(navigation, makers, enchantScreen);
         AddNoticesToHomeScreen(navigation, makers);
-        AddLoadoutScreenMaker(navigation, makers);
+        LoadoutScreenOptions loadoutScreen;
+        loadoutScreen.Stats = enchantScreen.Stats;
+        AddLoadoutScreenMaker(navigation, makers, loadoutScreen);
+        const ProgressionScreenOptions progression = ProgressionOptions();
+        AddMovesScreenMaker(navigation, makers, progression);
+        AddProgressionToCharacterScreen(navigation, makers, progression);
+        ForgeScreenOptions forgeScreen;
+        forgeScreen.CharacterSpecialPowers = [specialsHolder](const std::string& keyId) {
+            SpecialsManager* live = specialsHolder->Get();
+            return live ? live->GetCharacterSpecialPowers(keyId) : nullptr;
+        };
+        AddForgeScreenMaker(navigation, makers, forgeScreen);
+        AddPotionScreenMaker(navigation, makers);
+        UpgradeScreenOptions upgradeScreens;
+        upgradeScreens.AddEventKeys = [balancesHolder](std::int32_t amount) -> engine::Task<bool> {
+            CloudBalanceKeeper* live = balancesHolder->Get();
+            if (!live) {
+                co_return false;
+            }
+            co_return co_await live->AddToEventKeys(amount);
+        };
+        AddUpgradeScreenMakers(navigation, makers, upgradeScreens);
+        AddBoostsScreenMaker(navigation, makers);
+        AddQuestScreenMaker(navigation, makers);
+        AddLatestDropsToHomeScreen(navigation, makers, rewardScreens);
+        // The powers the special-powers part last built for the active character.
+        AddSpecialPowersToHomeScreen(navigation, makers, [this] {
+            auto* active = engine_->Assets().Find<ValueVariable<std::shared_ptr<PlayerCharacter>>>(
+                "SO_ActivePlayerCharacter");
+            const auto& pc = active ? active->Value : nullptr;
+            return pc && pc->specialPowers ? pc->specialPowers->Powers()
+                                           : std::vector<std::shared_ptr<InstancedSpecialPower>>{};
+        });
+        // Last: it fills the forge page that the makers above built.
+        AddSpecialsLoadoutToForgeScreen(navigation, makers);
+        AddDungeonScreenMaker(navigation, makers, DungeonsOptions());
         BuildMainNavigation(parent, binder, navigation);
+        PlaceInHeaderSlots(parent, makers, progression);
     };
     shell.StartMainScreen = [this] { StartMainNavigation(engine_->Assets()); };
     shell.SettingsModalTemplate = MakeSettingsModalTemplate(
@@ -153,11 +227,14 @@ void GameRoot::Compose() {
         return modal;
     };
     PlayerCharacterTracker& tracker = InstallCharacterTracker(*engine_, aliases_, std::move(characters));
+    InstallWhileYouWereAwayModal(*engine_, binder, tracker, app_->AssetsFolder(),
+                                 &engine_->Assets().GetOrCreate<ExternalLinksAsset>("ExternalLinks").Links);
     shell_.Lifecycle->CharacterTracker = engine::Handle<WhileYouWereAwayCalculator>(&tracker);
     InstallReachability(*engine_, binder);
     InstallCommonServices(*engine_, aliases_, app_->AssetsFolder());
     InstallProgression(*engine_, binder);
     ForgeInstalled forge = InstallForge(*engine_, binder);
+    *specialsHolder = engine::Handle<SpecialsManager>(&forge.Specials);
     tracker.Neighbours.GetCharacterSpecialPowers = [specials = &forge.Specials](const std::string& keyId) {
         return specials->GetCharacterSpecialPowers(keyId);
     };
@@ -178,6 +255,7 @@ void GameRoot::Compose() {
     };
     const BuffsParts buffs = InstallBuffs(*engine_, aliases_);
     tracker.Upgrades.Balances = buffs.Balances;
+    *balancesHolder = engine::Handle<CloudBalanceKeeper>(buffs.Balances);
     tracker.Neighbours.LoadPlayerCharacterBoosts = [boosts = engine::Handle<BoostsManager>(buffs.Boosts)] {
         if (BoostsManager* live = boosts.Get()) {
             live->LoadPlayerCharacterBoosts();
@@ -195,7 +273,17 @@ void GameRoot::Compose() {
         }
         co_return co_await live->RewardMilestoneReward(std::move(milestone));
     };
+    DungeonsInstalled dungeons = InstallDungeons(*engine_, binder);
+    ConnectDungeons(dungeons, tracker, loot.Rewards);
     MessagesManager& messages = InstallMessages(*engine_, binder, &loot.Milestones);
+    // The modals a message's link may open, made once while composing so their fields are checked at the start.
+    const auto tutorialTrain = MakeFTUETutorialTrainTemplate(engine_->GetScene(), binder);
+    engine_->Assets().GetOrCreate<GlobalModalList>("PossibleGlobalModals").Modals = {
+        {"GenericRewardsModal", "GenericRewardsModal",
+         [rewardScreens]() -> IModalView* { return rewardScreens->RewardsModal().Instantiate(); }},
+        {"FTUETutorialTrain", "FTUETutorialTrain",
+         [tutorialTrain]() -> IModalView* { return tutorialTrain.Instantiate(); }},
+    };
     tracker.Neighbours.LoadMessageHistory = [manager = engine::Handle<MessagesManager>(&messages)] {
         if (MessagesManager* live = manager.Get()) {
             live->LoadMessageHistory();
@@ -209,6 +297,7 @@ void GameRoot::Compose() {
     };
     tracker.Redemption.Neighbours.AutoEnchantIfPossible = autoEnchant;
     loot.Rewards.Neighbours.AutoEnchantIfPossible = autoEnchant;
+    InstallSampleFight(*engine_, binder);
 
     engine_->LoadScene();
     app_->ReportLaunch();
@@ -230,6 +319,53 @@ void GameRoot::TearDown() {
     cloud_.reset();
     // Answers still on their way are dropped with whatever awaits them.
     engine::MainThread::Get().Discard();
+}
+
+ProgressionScreenOptions GameRoot::ProgressionOptions() {
+    // The tracker is put in after the screens are built; the hooks find it when called.
+    const auto tracker = [engine = engine_.get()]() -> PlayerCharacterTracker* {
+        engine::Node* node = engine->GetScene().FindRoot("PlayerCharacterTracker");
+        return node ? node->GetComponent<PlayerCharacterTracker>() : nullptr;
+    };
+    ProgressionScreenOptions options;
+    options.Prestige.PPDoublerOffered = [tracker] {
+        PlayerCharacterTracker* live = tracker();
+        return live && live->PPDoublerOffered();
+    };
+    options.Prestige.BuyPPDoubler = [tracker] {
+        PlayerCharacterTracker* live = tracker();
+        return live && live->BuyPPDoubler();
+    };
+    options.Prestige.RewardBreakdown = [tracker] {
+        PlayerCharacterTracker* live = tracker();
+        return live ? live->CurrentPPRewardBreakdown() : PrestigeRewardBreakdown{};
+    };
+    return options;
+}
+
+DungeonScreenOptions GameRoot::DungeonsOptions() {
+    DungeonScreenOptions options;
+    // The page shows the combat screens' fight view over the run's fight.
+    options.BuildFightView = [](engine::Node& area, const engine::AssetBinder& binder) -> ShowFight {
+        engine::AssetBinder scoped = binder;
+        DungeonFightView& view = BuildDungeonFightView(area, scoped);
+        // Its own name, apart from the developer's sample fight view.
+        view.GetNode().SetName("RunFightView");
+        return [shown = engine::Handle<DungeonFightView>(&view)](DungeonCombatPolicy* policy, CombatEngine* fight) {
+            if (DungeonFightView* live = shown.Get()) {
+                if (policy && fight) {
+                    live->Show(*policy, *fight);
+                } else {
+                    live->Stop();
+                }
+            }
+        };
+    };
+    options.Fight = [this]() -> DungeonRunDriver* {
+        engine::Node* root = engine_->GetScene().FindRoot("DungeonRunDriver");
+        return root ? root->GetComponent<DungeonRunDriver>() : nullptr;
+    };
+    return options;
 }
 
 SettingsScreenOptions GameRoot::SettingsOptions() {

@@ -8,6 +8,7 @@
 #include "Options.h"
 
 #include "app/AppShellInstaller.h"
+#include "progression/screens/ProgressionScreens.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Asset.h"
 
@@ -24,6 +25,7 @@ class LocalCloud;
 namespace vr {
 
 struct SettingsScreenOptions;
+struct DungeonScreenOptions;
 class LocalisedTerms;
 class Presentation;
 
@@ -50,6 +52,8 @@ private:
     void Compose();
     void TearDown();
     SettingsScreenOptions SettingsOptions();
+    DungeonScreenOptions DungeonsOptions();
+    ProgressionScreenOptions ProgressionOptions();
     int FrameBudget() const;
     int RunWindow();
     // Fixed steps of --dt: headless runs and scripted runs, in a window or not.

@@ -10,6 +10,18 @@
 
 namespace vr {
 
+namespace {
+
+// A reward message whose rewards are all applied: kept dismissed, a re-arm
+// would offer rewards already paid out.
+bool PaidOutReward(const InstancedMessage& message) {
+    return message.Item && message.Item->Category == MessageCategory::Reward && !message.rewardList.empty() &&
+           std::all_of(message.rewardList.begin(), message.rewardList.end(),
+                       [](const auto& record) { return !record || record->Redeemed(); });
+}
+
+}  // namespace
+
 bool MessagesManager::CheckRemovalOfEventMessage(const std::shared_ptr<InstancedMessage>& message) {
     if (!message || !message->Item || message->Item->MessageFrequency != FrequencyType::OncePerEvent) {
         return false;
@@ -102,7 +114,7 @@ void MessagesManager::OnRequestRemoveInstancedMessage(const std::shared_ptr<Inst
         return;
     }
     const auto& item = message->Item;
-    if (!item || item->MessageType == VrcMessage2Type::Transient) {
+    if (!item || item->MessageType == VrcMessage2Type::Transient || PaidOutReward(*message)) {
         Remove(message);
     } else {
         message->Dismissed = true;

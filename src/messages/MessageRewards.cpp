@@ -3,7 +3,10 @@
 #include "messages/MessagesManager.h"
 
 #include "common/Debug.h"
+#include "app/modals/IModalView.h"
+#include "common/LocalizedStringExtensions.h"
 #include "loot/RewardMilestoneManager.h"
+#include "loot/screens/GenericRewardsModal.h"
 #include "loot/records/TypedRewards.h"
 
 #include <algorithm>
@@ -11,13 +14,6 @@
 namespace vr {
 
 namespace {
-
-template <class E, class... A>
-void RaiseIf(E* event, A&&... args) {
-    if (event) {
-        event->Raise(std::forward<A>(args)...);
-    }
-}
 
 template <class R, class T>
 bool OffersItem(const RewardHistoryItem& reward, RewardType type, const T& removed) {
@@ -165,21 +161,85 @@ void MessagesManager::OnRequestExecuteDeepLink(const std::shared_ptr<InstancedMe
         return;
     }
     Debug::LogFormat("Looking for Modal {0}", link->ModalName);
+    // Only modals the game itself listed can open; a name from a message never reaches anything else.
+    const GlobalModal* found = PossibleGlobalModals ? PossibleGlobalModals->Find(link->ModalName) : nullptr;
+    if (!found) {
+        return;
+    }
+    RaiseIf(SE_RequestPlayButtonTap);
     const auto& item = message->Item;
-    const bool rewardKind = item && item->Category == MessageCategory::Reward &&
+    if (!item) {
+        return;
+    }
+    const bool notification = item->Category == MessageCategory::Notification &&
+                              (item->SubCategory == MessageSubCategory::Tutorial ||
+                               item->SubCategory == MessageSubCategory::Store);
+    const bool rewardKind = item->Category == MessageCategory::Reward &&
                             (item->SubCategory == MessageSubCategory::Collectible ||
                              item->SubCategory == MessageSubCategory::CollectibleSet ||
                              item->SubCategory == MessageSubCategory::Quest ||
                              item->SubCategory == MessageSubCategory::QuestLineTier ||
                              item->SubCategory == MessageSubCategory::QuestLine);
-    if (rewardKind && message->rewardList.empty()) {
-        RaiseIf(SE_RequestRemoveInstancedMessage, message);
-        RaiseIf(SE_RequestSaveMessages);
+    if (notification) {
+        float delay = kAutoModalDelay;
+        if (!SO_CurrentModalView || !SO_CurrentModalView->Value) {
+            Debug::Log("Going to launch message triggered modal");
+            delay = kAutoModalDelayWhenClear;
+        }
+        DelayAutoModal(*found, *link, delay);
+    } else if (rewardKind) {
+        if (message->rewardList.empty()) {
+            RaiseIf(SE_RequestRemoveInstancedMessage, message);
+            RaiseIf(SE_RequestSaveMessages);
+            return;
+        }
+        OpenRewardsModal(*found, *message, *item);
+    }
+}
+
+void MessagesManager::OpenRewardsModal(const GlobalModal& found, const InstancedMessage& message,
+                                       const VrcMessage2& item) {
+    if (found.TypeName != "GenericRewardsModal") {
         return;
     }
-    // Only modals the game itself registered can open; a name from a message never reaches anything else.
-    if (Neighbours.OpenModal && Neighbours.OpenModal(message, link->ModalName)) {
-        RaiseIf(SE_RequestPlayButtonTap);
+    auto* modal = dynamic_cast<GenericRewardsModal*>(found.Make());
+    if (!modal) {
+        return;
+    }
+    modal->HeaderTerm = LocalizedStringExtensions::ToI2LocalizationTerm(item.TitleKey);
+    modal->LocParams = message.messageStringReplacements;
+    modal->DescriptionTerm = LocalizedStringExtensions::ToI2LocalizationTerm(item.MessageKey);
+    modal->RewardHistoryItems.insert(modal->RewardHistoryItems.end(), message.rewardList.begin(),
+                                     message.rewardList.end());
+    modal->UpdateVisual();
+    RaiseIf(SE_AddGlobalModalToStack, static_cast<IModalView*>(modal), true);
+}
+
+void MessagesManager::DelayAutoModal(const GlobalModal& found, const MessageDeepLink& link, float duration) {
+    StartRoutine(AfterModalsClear(duration, SO_CurrentModalView, [this, found, link] {
+        ++popupAttempts;
+        AutoPopup(found, link);
+    }));
+}
+
+void MessagesManager::AutoPopup(const GlobalModal& found, const MessageDeepLink& link) {
+    if (!found.Make) {
+        return;
+    }
+    if (found.TypeName == "IAPPurchaseModal") {
+        IModalView* modal = Neighbours.PurchaseModalFor ? Neighbours.PurchaseModalFor(link.ItemId) : nullptr;
+        if (modal) {
+            RaiseIf(SE_AddGlobalModalToStack, modal, true);
+            popupAttempts = 0;
+        } else if (popupAttempts <= kMaxPopupAttempts) {
+            DelayAutoModal(found, link, kAutoModalDelay);
+        }
+        return;
+    }
+    if (found.TypeName == "FTUETutorialTrain") {
+        if (IModalView* modal = found.Make()) {
+            RaiseIf(SE_AddGlobalModalToStack, modal, true);
+        }
     }
 }
 

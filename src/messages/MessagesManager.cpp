@@ -84,6 +84,9 @@ void MessagesManager::Bind(engine::AssetBinder& b) {
     b.Field("SE_RequestShowDeepLinkOverlay", SE_RequestShowDeepLinkOverlay);
     b.Field("SE_MessageHistoryUpdated", SE_MessageHistoryUpdated);
     b.Field("SE_InstancedMessageUpdated", SE_InstancedMessageUpdated);
+    b.Field("SO_CurrentModalView", SO_CurrentModalView);
+    b.Field("PossibleGlobalModals", PossibleGlobalModals);
+    b.Field("SE_AddGlobalModalToStack", SE_AddGlobalModalToStack);
 }
 
 void MessagesManager::OnEnable() {
@@ -232,7 +235,7 @@ void MessagesManager::LoadMessageHistory() {
     const std::int64_t now = Now();
     // Without a catalogue every template would look missing: keep the messages for a later load.
     const bool catalogue = SO_VrcMessages && !SO_VrcMessages->Values()->empty();
-    std::erase_if(list, [&](const std::shared_ptr<InstancedMessage>& m) {
+    const auto pruned = std::erase_if(list, [&](const std::shared_ptr<InstancedMessage>& m) {
         if (!m) {
             return true;
         }
@@ -247,6 +250,10 @@ void MessagesManager::LoadMessageHistory() {
     });
     SO_MessageHistory->Initialized = true;
     Signal();
+    // An expired message left in the file would come back on a load without the server's time.
+    if (pruned > 0) {
+        Save();
+    }
 }
 
 bool MessagesManager::ProcessPendingMessages() {

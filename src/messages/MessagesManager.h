@@ -21,9 +21,11 @@
 #include "framework/TypedEvents.h"
 #include "framework/ListenerTable.h"
 #include "framework/Variables.h"
+#include "messages/GlobalModals.h"
 #include "messages/records/MessageHistory.h"
 #include "messages/records/VrcMessage2.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Routine.h"
 #include "platform/engine/Task.h"
 
 #include <functional>
@@ -35,6 +37,7 @@
 namespace vr {
 
 class CurrentDataSource;
+class IModalView;
 class FirebasePlayerDataVariable;
 class IDataSource;
 class RewardMilestoneManager;
@@ -47,6 +50,7 @@ using RewardRecords = std::vector<std::shared_ptr<RewardHistoryItem>>;
 class MessagesManager : public engine::Component {
 public:
     std::string TypeName() const override { return "MessagesManager"; }
+    std::int32_t PopupAttempts() const { return popupAttempts; }
     void Bind(engine::AssetBinder& binder) override;
     void OnEnable() override;
     void OnDisable() override;
@@ -100,9 +104,17 @@ public:
         std::function<bool()> PlayerParticipating;
         // The translated display name of a hunt's definition.
         std::function<std::string(const InstancedHunt&)> HuntDisplayName;
-        // Opens a deep link's modal by its name; false when the game has none of that name.
-        std::function<bool(const std::shared_ptr<InstancedMessage>&, const std::string&)> OpenModal;
+        // A filled purchase modal of a product on offer with its store object; none otherwise.
+        std::function<IModalView*(const std::string& productId)> PurchaseModalFor;
     } Neighbours;
+
+    GlobalModalList* PossibleGlobalModals = nullptr;
+    IModalViewVariable* SO_CurrentModalView = nullptr;
+    GameEventOfIModalViewBool* SE_AddGlobalModalToStack = nullptr;
+
+    static constexpr float kAutoModalDelay = 5.0f;
+    static constexpr float kAutoModalDelayWhenClear = 1.0f;
+    static constexpr std::int32_t kMaxPopupAttempts = 3;
 
     float timerCheckInterval = 60.0f;
 
@@ -167,6 +179,9 @@ private:
     // Of the messages `match` takes, dismisses the permanent ones and returns
     // the others that may go (an event's message may stay).
     MessageList DismissOrTakeMatching(const std::function<bool(const InstancedMessage&)>& match);
+    void DelayAutoModal(const GlobalModal& found, const MessageDeepLink& link, float duration);
+    void AutoPopup(const GlobalModal& found, const MessageDeepLink& link);
+    void OpenRewardsModal(const GlobalModal& found, const InstancedMessage& message, const VrcMessage2& item);
     void RemoveMatchingRewards(const std::function<bool(const RewardHistoryItem&)>& match, const char* line,
                                bool collectedRoad);
 

@@ -283,6 +283,21 @@ void CurrencyExchange::OnAddProductToCharacter(const std::shared_ptr<IProduct>& 
     }
 }
 
+std::int32_t CurrencyExchange::ElementToCoverXP(const CurrencyConfig& config, const BigInteger& shortfall) {
+    if (shortfall.Sign() <= 0) {
+        return 0;
+    }
+    if (config.XpPerElement <= 0) {
+        return -1;
+    }
+    const BigInteger rate(config.XpPerElement);
+    const BigInteger element = (shortfall + rate - BigInteger(1)) / rate;
+    if (!element.FitsInt64() || element.ToInt64() > std::numeric_limits<std::int32_t>::max()) {
+        return -1;
+    }
+    return static_cast<std::int32_t>(element.ToInt64());
+}
+
 void CurrencyExchange::OnCurrencyConvertRequest(const std::shared_ptr<CurrencyConversionRequest>& request) {
     if (!request) {
         return;

@@ -22,10 +22,12 @@
 // price is free); products of amounts and rates are formed in 64 bits or as
 // big integers, never wrapped.
 
+#include "common/BigInteger.h"
 #include "framework/GameEvent.h"
 #include "framework/GameEventAliases.h"
 #include "framework/TypedEvents.h"
 #include "framework/Variables.h"
+#include "progression/records/ProgressionConfigs.h"
 #include "store/records/Products.h"
 
 #include <cstdint>
@@ -80,6 +82,11 @@ public:
     bool TryPay(PurchaseCurrency currency, std::int64_t amount);
     // The active character's XP balance copied into SO_ActiveCharacterXPBalance.
     void MirrorXPBalance();
+
+    // The least element whose conversion (XpPerElement XP each) covers the
+    // XP shortfall; 0 for no shortfall, -1 when element buys no XP or the
+    // amount would not fit a request.
+    static std::int32_t ElementToCoverXP(const CurrencyConfig& config, const BigInteger& shortfall);
 
 private:
     void CreditWYWA(const WYWAProduct& product);

@@ -93,6 +93,7 @@ void InstancedMoveWidget::OnMoveLoaded(int index, std::shared_ptr<InstancedMove>
     instanceMoveLoaded = true;
     ShowLevel();
     ShowAllocated();
+    ShowMove();
 }
 
 void InstancedMoveWidget::Reset() {
@@ -100,6 +101,7 @@ void InstancedMoveWidget::Reset() {
     purchaseButtonInitialized = false;
     instancedMove.reset();
     accumulatedTime = 0.0f;
+    ShowReset();
 }
 
 const BaseStat* InstancedMoveWidget::CurrentDexStat() const {

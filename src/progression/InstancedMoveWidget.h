@@ -81,6 +81,8 @@ public:
     void OnMoveLoaded(int index, std::shared_ptr<InstancedMove> move);
     void Reset();
     bool GetIsUnlockled();
+    // The next frame fills the price button again (the row shows the move anew).
+    void ClearPurchaseButtonInitialized() { purchaseButtonInitialized = false; }
     void UnlockResource();
     void OnAddResourceClicked();
     // Not bought yet and its prerequisite reached (or none); a prerequisite
@@ -111,6 +113,9 @@ protected:
     virtual void ShowAllocated() {}
     virtual void ShowPurchaseButton() {}
     virtual void ShowUnlocked() {}
+    // After a move was loaded into the row, and after the row forgot it.
+    virtual void ShowMove() {}
+    virtual void ShowReset() {}
 
 private:
     const BaseStat* CurrentDexStat() const;

@@ -460,5 +460,60 @@ TEST(CombatEngine, ABossDamageMoveActsOnTheEnemysFirstStrikeWhateverItsInterval)
     }
 }
 
+TEST(CombatEngine, ARunStoppedAfterItsLastWinCompletesOnTheNextEntryWithoutAnExtraRoom) {
+    Fight fight(2);
+    fight.engine.BeginCombatFallback();
+    // Stop the app between the last win and its report.
+    while (!fight.completed && !fight.failed && !fight.engine.RunEnding()) {
+        fight.Frames(1);
+    }
+    ASSERT_FALSE(fight.failed);
+    ASSERT_FALSE(fight.completed);
+    ASSERT_EQ(fight.Run().currentEncounter, nullptr);
+    const std::string saved = engine::RecordJson::ToJson(fight.Run(), false);
+    auto restored = engine::RecordJson::FromJson<InstancedDungeon>(saved);
+    ASSERT_TRUE(restored);
+
+    DungeonCombatContext ctx = fight.policy.Context();
+    ctx.run = std::make_shared<InstancedDungeon>(*restored);
+    bool completed = false;
+    ctx.hooks.currentDungeonCompleted = [&] { completed = true; };
+    DungeonCombatPolicy policy(ctx);
+    engine::Random random(3);
+    CombatEngine engine(policy, random);
+    int strikes = 0;
+    engine.OnStrike = [&](const StrikeRecord&) { ++strikes; };
+    engine.BeginCombatFallback();
+    for (int frame = 0; frame < 600 && !completed; ++frame) {
+        engine.Update(kStep, kStep);
+    }
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(strikes, 0);
+    EXPECT_FALSE(policy.HasCommencedEncounter());
+    EXPECT_EQ(ctx.run->CurrentRoomIndex, restored->CurrentRoomIndex);
+}
+
+TEST(CombatEngine, EnteringAgainWhileTheEndWaitsDoesNotCancelIt) {
+    for (const bool win : {true, false}) {
+        Fight fight(2);
+        if (!win) {
+            for (std::size_t i = 0; i < 3; ++i) {
+                fight.Hp(i).combatValue = 1;
+            }
+        }
+        fight.engine.BeginCombatFallback();
+        while (!fight.completed && !fight.failed && !fight.engine.RunEnding()) {
+            fight.Frames(1);
+        }
+        ASSERT_TRUE(fight.engine.RunEnding()) << win;
+        const int room = fight.Run().CurrentRoomIndex;
+        fight.engine.BeginCombatFallback();  // the screen is shown again
+        fight.Frames(60 * 5);
+        EXPECT_EQ(fight.completed, win);
+        EXPECT_EQ(fight.failed, !win);
+        EXPECT_EQ(fight.Run().CurrentRoomIndex, room) << win;
+    }
+}
+
 }  // namespace
 }  // namespace vr

@@ -214,5 +214,19 @@ TEST_F(CurrencyExchangeTest, AdProductsCreditTheirCurrency) {
     ASSERT_EQ(answers.raises.size(), 3u);
 }
 
+TEST(ElementToCoverXPTest, IsTheLeastElementWhoseConversionCoversTheShortfall) {
+    CurrencyConfig config;
+    config.XpPerElement = 10;
+    EXPECT_EQ(CurrencyExchange::ElementToCoverXP(config, BigInteger(95)), 10);
+    EXPECT_EQ(CurrencyExchange::ElementToCoverXP(config, BigInteger(100)), 10);
+    EXPECT_EQ(CurrencyExchange::ElementToCoverXP(config, BigInteger(101)), 11);
+    EXPECT_EQ(CurrencyExchange::ElementToCoverXP(config, BigInteger(0)), 0);
+    // Single precision would round this shortfall down and ask for too little.
+    EXPECT_EQ(CurrencyExchange::ElementToCoverXP(config, BigInteger(167772161)), 16777217);
+    EXPECT_EQ(CurrencyExchange::ElementToCoverXP(config, BigInteger::Parse("100000000000000")), -1);
+    config.XpPerElement = 0;
+    EXPECT_EQ(CurrencyExchange::ElementToCoverXP(config, BigInteger(5)), -1);
+}
+
 }  // namespace
 }  // namespace vr::test

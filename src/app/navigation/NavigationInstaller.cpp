@@ -278,16 +278,22 @@ MainNavigation BuildMainNavigation(engine::Node& parent, engine::AssetBinder& bi
 
         engine::Node& headerNode = headerBar.AddChild("Header " + spec.ScreenId);
         AddRect(headerNode).Stretch();
-        auto& header = headerNode.AddComponent<StandardHeaderScript>();
-        engine::Node& titleNode = headerNode.AddChild("Titles");
-        AddRect(titleNode).Stretch({kArrowSize + 16.0f, 0.0f}, {-(kArrowSize + 16.0f), 0.0f});
-        header.HeaderLocalize = AddLabel(titleNode, "Title", "", 30.0f);
-        auto& subHeader = AddLabel(titleNode, "Subtitle", "", 18.0f);
-        subHeader.GetNode().GetComponent<ui::RectTransform>()->Stretch({0.0f, 0.0f},
-                                                                       {0.0f, -kHeaderHeight * 0.6f});
-        header.HeaderLocalize->GetNode().GetComponent<ui::RectTransform>()->Stretch(
-            {0.0f, kHeaderHeight * 0.35f});
-        header.SubHeaderLocalize = subHeader;
+        const auto headerMaker = options.HeaderMakers.find(spec.ScreenId);
+        StandardHeaderScript& header = headerMaker != options.HeaderMakers.end() && headerMaker->second
+                                           ? headerMaker->second(headerNode)
+                                           : headerNode.AddComponent<StandardHeaderScript>();
+        if (headerMaker == options.HeaderMakers.end() || !headerMaker->second) {
+            engine::Node& titleNode = headerNode.AddChild("Titles");
+            AddRect(titleNode).Stretch({kArrowSize + 16.0f, 0.0f}, {-(kArrowSize + 16.0f), 0.0f});
+            header.HeaderLocalize = AddLabel(titleNode, "Title", "", 30.0f);
+            auto& subHeader = AddLabel(titleNode, "Subtitle", "", 18.0f);
+            subHeader.GetNode().GetComponent<ui::RectTransform>()->Stretch({0.0f, 0.0f},
+                                                                           {0.0f, -kHeaderHeight * 0.6f});
+            header.HeaderLocalize->GetNode().GetComponent<ui::RectTransform>()->Stretch(
+                {0.0f, kHeaderHeight * 0.35f});
+            header.SubHeaderLocalize = subHeader;
+        }
+        BindAs(header, binder);
 
         engine::Node& pagerNode = sectionNode.AddChild("Pager");
         AddRect(pagerNode).Stretch();
@@ -435,6 +441,11 @@ MainNavigation BuildMainNavigation(engine::Node& parent, engine::AssetBinder& bi
     });
     built.Breadcrumbs = &manager;
     built.BreadcrumbButtons = &crumbController;
+    for (const auto& after : options.AfterBuild) {
+        if (after) {
+            after(built);
+        }
+    }
     root.SetActive(true);
     return built;
 }

@@ -32,6 +32,7 @@ class MainNavFootButton;
 class NavScreenController;
 class NavScreenSection;
 class SubMatrixScreen;
+class StandardHeaderScript;
 class SubNavController;
 
 struct NavigationSectionLayout {
@@ -45,8 +46,19 @@ struct NavigationSectionLayout {
 // content) to the page node, which already has its rectangle.
 using SubScreenMaker = std::function<SubMatrixScreen&(engine::Node& page)>;
 
+// A feature's section header: adds its StandardHeaderScript-derived
+// component (and its content) to the header node, which already has its
+// rectangle; the navigation adds no title lines to it.
+using SectionHeaderMaker = std::function<StandardHeaderScript&(engine::Node& header)>;
+
+struct MainNavigation;
+
 struct NavigationBuildOptions {
     std::map<SubscreenName, SubScreenMaker> Makers;
+    // By section ScreenId ("Character").
+    std::map<std::string, SectionHeaderMaker> HeaderMakers;
+    // Run once the whole navigation is built and bound, before it is switched on.
+    std::vector<std::function<void(MainNavigation&)>> AfterBuild;
     float ScreenWidth = 540.0f;
     float ScreenHeight = 960.0f;
 };

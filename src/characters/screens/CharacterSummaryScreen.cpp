@@ -1,6 +1,7 @@
 #include "characters/screens/CharacterSummaryScreen.h"
 
 #include "characters/records/PlayerCharacter.h"
+#include "characters/screens/CharacterNames.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
@@ -10,7 +11,6 @@
 #include "progression/ResourceInfoVariable.h"
 
 #include <array>
-#include <sstream>
 #include <utility>
 
 namespace vr {
@@ -28,23 +28,11 @@ constexpr std::array<std::pair<Stat, const char*>, 8> kStatTerms{{
     {Stat::Dam, "Damage"},
 }};
 
-constexpr float kLineHeight = 36.0f;
+// Compact, so the latest drops, balances and stats bar fit below it.
+constexpr float kLineHeight = 25.0f;
 
 std::string Tr(const char* term) {
     return localisation::Localization::Global().GetTranslation(term);
-}
-
-// A stored name is either typed text or default-name keys: each word that
-// is a term shows its translation.
-std::string ShownName(const std::string& name) {
-    std::istringstream words(name);
-    std::string word;
-    std::string shown;
-    while (words >> word) {
-        const auto text = localisation::Localization::Global().TryGetTranslation(word);
-        shown += (shown.empty() ? "" : " ") + (text && !text->empty() ? *text : word);
-    }
-    return shown.empty() ? name : shown;
 }
 
 std::string ValueOf(const PlayerCharacter& pc, Stat stat) {
@@ -68,7 +56,7 @@ void CharacterSummaryScreen::Bind(engine::AssetBinder& binder) {
 std::vector<std::pair<std::string, std::string>> CharacterSummaryScreen::SummaryLines(
     const PlayerCharacter* pc, std::int32_t manaCap, std::int32_t staminaCap) {
     std::vector<std::pair<std::string, std::string>> lines;
-    lines.emplace_back("Name", pc ? "<b>" + ShownName(pc->DisplayName) + "</b>" : Tr("CHR/CHR_NoCharacter"));
+    lines.emplace_back("Name", pc ? ShownCharacterName(pc->DisplayName) : Tr("CHR/CHR_NoCharacter"));
     const auto add = [&lines, pc](const char* node, const char* term, const std::string& value) {
         lines.emplace_back(node, pc ? Tr(term) + ": " + value : std::string());
     };
@@ -135,12 +123,17 @@ CharacterSummaryScreen& InstallCharacterSummaryScreen(engine::Node& page, const 
         rect.SetSizeDelta({0.0f, kLineHeight});
         rect.SetAnchoredPosition({0.0f, -top});
         auto& label = line.AddComponent<ui::Text>();
-        label.SetFontSize(name == "Name" ? 28.0f : 24.0f);
+        label.SetFontSize(name == "Name" ? 24.0f : 19.0f);
         label.alignment = ui::TextAlign::MiddleLeft;
         label.wrap = false;
         label.color = {0.93f, 0.91f, 0.86f, 1.0f};
+        if (name == "Name") {
+            // The name is drawn as typed, never as markup.
+            label.SetBold(true);
+            ShowAsPlainText(label);
+        }
         screen.Lines.emplace_back(&label);
-        top += kLineHeight + (name == "Level" || name == "Damage" ? kLineHeight / 2.0f : 0.0f);
+        top += kLineHeight + (name == "Level" || name == "Damage" ? kLineHeight / 3.0f : 0.0f);
     }
     engine::AssetBinder forScreen = binder.ForComponent(screen.TypeName());
     screen.Bind(forScreen);

@@ -5,13 +5,18 @@
 #include "combat/CombatEngine.h"
 #include "combat/records/NpcBaseData.h"
 #include "combat/records/NpcCategory.h"
+#include "combat/records/Tileset.h"
 #include "dungeons/records/Dungeon.h"
 #include "dungeons/records/DungeonBaseData.h"
 #include "dungeons/records/DungeonBoss.h"
 #include "dungeons/records/Dungeonality.h"
 #include "dungeons/records/InstancedDungeon.h"
 #include "dungeons/records/PartyDungeons.h"
+#include "loot/records/DropTable.h"
 #include "platform/engine/Random.h"
+
+#include <tuple>
+#include <utility>
 
 namespace vr {
 
@@ -33,7 +38,7 @@ std::shared_ptr<PlayerCharacter> MakeCharacter(const std::string& key, const std
     return pc;
 }
 
-std::shared_ptr<DungeonPartyMember> MakeMember(const PlayerCharacter& pc, bool active) {
+std::shared_ptr<DungeonPartyMember> MakeMember(const PlayerCharacter& pc, bool active, const std::string& avatar) {
     auto member = std::make_shared<DungeonPartyMember>();
     member->IdKey = pc.KeyId;
     member->CharacterClassId = pc.CharClassKeyId;
@@ -41,6 +46,8 @@ std::shared_ptr<DungeonPartyMember> MakeMember(const PlayerCharacter& pc, bool a
     member->isActive = active;
     member->isLeader = active;
     member->CurrentLevel = pc.CurrentLevel;
+    member->DisplayName = pc.DisplayName;
+    member->AvatarFilename = avatar;
     for (const BaseStat& s : pc.computedStats) {
         const std::int64_t value = s.ComputedCurrent();
         member->stats.emplace_back(s.Stat, value, value, value);
@@ -48,7 +55,33 @@ std::shared_ptr<DungeonPartyMember> MakeMember(const PlayerCharacter& pc, bool a
     return member;
 }
 
+std::shared_ptr<const DropTable> MakeDropTable(const std::string& id) {
+    auto table = std::make_shared<DropTable>();
+    table->IdKey = id;
+    return table;
+}
+
 }  // namespace
+
+std::shared_ptr<Tileset> MakeSampleTileset() {
+    auto tileset = std::make_shared<Tileset>();
+    tileset->IdKey = "SampleCellar";
+    tileset->IconName = "Tileset Cellar";
+    for (int i = 1; i <= 3; ++i) {
+        CombatTile tile;
+        tile.AssetName = "Tile Cellar " + std::to_string(i);
+        tile.EnemyPosition = {0, 20, 0};
+        tile.AvailableChestLocations = {{-200, -95}, {200, -95}, {190, 90}};
+        for (const auto& [row, column] : {std::pair{1, 1}, {1, 7}, {4, 0}, {6, 8}, {7, 2}}) {
+            tile.TileAnimQuads.push_back({AnimQuadType::LavaBubble, column + i % 2, row});
+        }
+        tile.QuadAnims = {{"TileAnim Glint A", AnimQuadType::LavaBubble}, {"TileAnim Glint B", AnimQuadType::LavaBubble}};
+        tileset->Tiles.push_back(tile);
+    }
+    tileset->FinalTile = tileset->Tiles.front();
+    tileset->FinalTile.AssetName = "Tile Cellar Final";
+    return tileset;
+}
 
 DungeonCombatContext MakeSampleDungeon(int roomCount) {
     auto table = std::make_shared<NpcBaseData>();
@@ -68,9 +101,12 @@ DungeonCombatContext MakeSampleDungeon(int roomCount) {
     category->IdKey = "Rats";
     category->HitPointsModifier = category->AttackFactorModifier = category->DefenseFactorModifier =
         category->BaseDamageModifier = 1.0f;
-    for (const char* id : {"Rat", "BigRat"}) {
+    for (const auto& [id, name, icon] : {std::tuple{"Rat", "VRC/VRC_NpcSewerRat", "Npc GiantRat"},
+                                          std::tuple{"BigRat", "VRC/VRC_NpcBloatedRat", "Npc Boar"}}) {
         auto npc = std::make_shared<NpcCharacter>();
         npc->IdKey = id;
+        npc->DisplayNameKey = name;
+        npc->IconName = icon;
         category->Npcs.push_back(npc);
     }
 
@@ -79,12 +115,16 @@ DungeonCombatContext MakeSampleDungeon(int roomCount) {
     base->NpcData = table;
     base->NpcBossData = bossTable;
     base->BaseRoomIndexModifier = 1.05f;
-    base->RoomNames = {"Cellar", "Hall", "Crypt"};
-    base->EliteChestChance = 0.1f;
-    base->MinionChestChance = 0.3f;
+    base->RoomNames = {"VRC/VRC_RoomCellar", "VRC/VRC_RoomHall", "VRC/VRC_RoomCrypt"};
+    base->RandomDrop = MakeDropTable("SampleChest");
+    base->EliteDrop = MakeDropTable("SampleEliteChest");
+    base->EliteChestChance = 0.2f;
+    base->MinionChestChance = 0.6f;
 
     auto boss = std::make_shared<DungeonBoss>();
     boss->IdKey = "RatKing";
+    boss->DisplayNameKey = "VRC/VRC_NpcRatKing";
+    boss->IconName = "Npc RatKing";
     boss->BossCategory = category;
     boss->TierNumber = 2;
 
@@ -106,6 +146,7 @@ DungeonCombatContext MakeSampleDungeon(int roomCount) {
     dungeon->npcCategories = {category};
     dungeon->Boss = boss;
     dungeon->Dungeonality1 = trait;
+    dungeon->Tileset = MakeSampleTileset();
 
     auto party = std::make_shared<CharacterParty>();
     party->members = {MakeCharacter("Aria", "Warrior", 12, 220, 30, 3.0, 2.0),
@@ -116,7 +157,8 @@ DungeonCombatContext MakeSampleDungeon(int roomCount) {
     run->DungeonIdKey = dungeon->IdKey;
     run->NextEliteEncounter = 3;
     for (std::size_t i = 0; i < party->members.size(); ++i) {
-        auto member = MakeMember(*party->members[i], i == 0);
+        static const char* const kAvatars[] = {"Human Warrior Female", "Dwarf Paladin Male", "Elf Ranger Female"};
+        auto member = MakeMember(*party->members[i], i == 0, kAvatars[i % 3]);
         member->Character = party->members[i];
         run->dungeonPartyMembers.push_back(member);
     }
@@ -137,6 +179,12 @@ DungeonCombatContext MakeSampleDungeon(int roomCount) {
     return ctx;
 }
 
+std::string SampleStrikeLine(const StrikeRecord& r, int roomNumber) {
+    return std::string(r.party ? "party " : "enemy ") + r.attacker + " -> " + r.target + " " +
+           std::to_string(r.damage) + " (" + std::to_string(r.targetHpAfter) + " left) room " +
+           std::to_string(roomNumber);
+}
+
 std::vector<std::string> RunSampleDungeon(std::uint64_t seed, int roomCount, int maxFrames) {
     std::vector<std::string> lines;
     DungeonCombatContext ctx = MakeSampleDungeon(roomCount);
@@ -153,9 +201,7 @@ std::vector<std::string> RunSampleDungeon(std::uint64_t seed, int roomCount, int
     engine::Random random(seed);
     CombatEngine engine(policy, random);
     engine.OnStrike = [&](const StrikeRecord& r) {
-        lines.push_back(std::string(r.party ? "party " : "enemy ") + r.attacker + " -> " + r.target + " " +
-                        std::to_string(r.damage) + " (" + std::to_string(r.targetHpAfter) + " left) room " +
-                        std::to_string(policy.Context().run->CurrentRoomIndex + 1));
+        lines.push_back(SampleStrikeLine(r, policy.Context().run->CurrentRoomIndex + 1));
     };
     engine.BeginCombatFallback();
     constexpr float kStep = 1.0f / 60.0f;

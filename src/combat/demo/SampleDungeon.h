@@ -9,9 +9,20 @@
 
 namespace vr {
 
+struct Tileset;
+
+// The sample dungeon's board: three cellar tiles with chest places and a few
+// ambient cells.
+std::shared_ptr<Tileset> MakeSampleTileset();
+
 // A small dungeon with a party of three, made in code so the fight can run
 // without the catalogue: rooms, an elite, a boss and one dungeonality.
 DungeonCombatContext MakeSampleDungeon(int roomCount);
+
+struct StrikeRecord;
+
+// One strike as the sample prints it.
+std::string SampleStrikeLine(const StrikeRecord& strike, int roomNumber);
 
 // Runs the sample dungeon headless with the seed to its end (or the frame
 // limit) and returns one line per strike, then the outcome.

@@ -131,6 +131,8 @@ namespace vr {
 EnemyWidget& BuildEnemyWidget(engine::Node& enemyLocation, engine::AssetBinder& binder,
                               std::shared_ptr<InstancedNpcCharacter> enemy, const std::string& iconAddress) {
     engine::Node& root = enemyLocation.AddChild("EnemyWidget");
+    // Off while it is put together, so it starts listening with its fields bound.
+    root.SetActive(false);
     root.AddComponent<ui::RectTransform>().SetSizeDelta({200, 200});
     auto& image = root.AddComponent<ui::Image>();
     image.skin = ui::ImageSkin::Plain;
@@ -142,6 +144,7 @@ EnemyWidget& BuildEnemyWidget(engine::Node& enemyLocation, engine::AssetBinder& 
     widget.enemy = std::move(enemy);
     widget.ActiveEnemyAnimator = &animator;
     widget.Bind(binder);
+    root.SetActive(true);
     return widget;
 }
 

@@ -1,6 +1,7 @@
 #include "combat/screens/PartyMemberHPGauge.h"
 
 #include "characters/records/PlayerCharacter.h"
+#include "common/LocalizedStringExtensions.h"
 #include "dungeons/records/DungeonPartyMember.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Log.h"
@@ -99,7 +100,10 @@ void PartyMemberHPGauge::UpdateVisual() {
         }
     }
     if (CharacterNameText) {
-        CharacterNameText->SetText(DungeonMemberInfo->DisplayName);
+        // A character keeps its name as terms; the card shows it translated, as a
+        // player reads it and never as markup.
+        CharacterNameText->richText = false;
+        CharacterNameText->SetText(LocalizedStringExtensions::ShownCharacterName(DungeonMemberInfo->DisplayName));
     }
 }
 

@@ -70,6 +70,16 @@ public:
         return JsonHelper<Record>::LoadAndroidJsonListFile(
             std::move(assetsFolder), std::move(path),
             [&holder, loaded = std::move(loaded)](typename JsonHelper<Record>::List list) {
+                // Records named by an outer id take it on the packaged road too.
+                if constexpr (requires(Record& r) { r.NameDropByOuterId(); }) {
+                    if (list) {
+                        for (const auto& record : *list) {
+                            if (record) {
+                                record->NameDropByOuterId();
+                            }
+                        }
+                    }
+                }
                 holder->SetValues(std::move(list));
                 loaded();
             },

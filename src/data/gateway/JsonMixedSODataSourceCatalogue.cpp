@@ -165,7 +165,7 @@ engine::Task<List<typename Holder::Item::element_type>> Typed(engine::Task<void>
 // Every authored drop names its drop by the drop's own id, also one read
 // back from the cache (written before that id existed).
 void NameAuthoredDrop(QuestingAuthoredDrop& drop, const std::string& = {}) {
-    drop.Drop.IdKey = drop.IdKey();
+    drop.NameDropByOuterId();
 }
 
 engine::Task<void> NameAuthoredDrops(engine::Task<void> fill, QuestingAuthoredDropListVariable& holder) {

@@ -74,22 +74,58 @@ void Assign(ValueVariable<std::shared_ptr<T>>& holder, std::shared_ptr<T> value)
 }
 
 // The plain load: a missing or empty file keeps the holder's value; a damaged
-// one is reported and keeps it too.
+// one is reported and keeps it too. True when the file was damaged.
 template <class T, class Holder>
-void PlainLoad(std::recursive_mutex& lock, const Path& path, Holder& holder, const ReportFn& report) {
+bool PlainLoad(std::recursive_mutex& lock, const Path& path, Holder& holder, const ReportFn& report) {
     const Guard guard(lock);
     if (!Files::FileExists(path)) {
-        return;
+        return false;
     }
     try {
         std::shared_ptr<T> record = RecordJson::FromJsonShared<T>(Files::ReadText(path));
         if (record) {
             Assign(holder, std::move(record));
         }
+        return false;
     } catch (const std::exception&) {
         Debug::LogErrorFormat("Damaged player file {0}", path.string());
         report(std::current_exception());
+        return true;
     }
+}
+
+// As the plain load, and a damaged file is read from its backup (the
+// previous save) instead; the damaged file stays for support.
+template <class T, class Holder>
+void BackedLoad(std::recursive_mutex& lock, const Path& path, Holder& holder, const ReportFn& report) {
+    if (!PlainLoad<T>(lock, path, holder, report)) {
+        return;
+    }
+    const Guard guard(lock);
+    const Path backup = Files::BackupPathOf(path);
+    if (!Files::FileExists(backup)) {
+        return;
+    }
+    try {
+        if (std::shared_ptr<T> record = RecordJson::FromJsonShared<T>(Files::ReadText(backup))) {
+            Assign(holder, std::move(record));
+            Debug::LogFormat("Read {0} from its backup", path.string());
+        }
+    } catch (const std::exception&) {
+        Debug::LogErrorFormat("The backup of {0} is damaged too; nothing was read", path.string());
+    }
+}
+
+// A write through a temporary file that keeps the previous save as the backup.
+template <class T>
+void BackedSave(std::recursive_mutex& lock, const Path& path, const std::shared_ptr<T>& record) {
+    if (!record) {
+        return;
+    }
+    const std::string text = RecordJson::ToJson(*record, false);
+    const Guard guard(lock);
+    Files::CreateFolders(path.parent_path());
+    Files::ReplaceWithBackup(path, text);
 }
 
 template <class T>
@@ -353,7 +389,7 @@ void VaultreachFileManager::LoadAdLadderStatus(AdLadderStatusVariable& holder, c
 }
 
 void VaultreachFileManager::LoadPartyDungeons(PartyDungeonsVariable& holder, const std::string& userId) {
-    PlainLoad<PartyDungeons>(_PartyDungeonsFileLock, CharacterFolder() / "PartyDungeons.json", holder,
+    BackedLoad<PartyDungeons>(_PartyDungeonsFileLock, CharacterFolder() / "PartyDungeons.json", holder,
                              [&](std::exception_ptr e) {
                                  Report(InvalidPartyDungeonsException("PartyDungeons", userId, e), userId);
                              });
@@ -363,7 +399,7 @@ void VaultreachFileManager::LoadPartyDungeons(PartyDungeonsVariable& holder, con
     [&](std::exception_ptr e) { Report(InvalidJsonFileException(name, userId, e), userId); }
 
 void VaultreachFileManager::LoadCurrentDungeon(InstancedDungeonVariable& holder, const std::string& userId) {
-    PlainLoad<InstancedDungeon>(_CurrentDungeonFileLock, CharacterFolder() / "CurrentDungeon.json", holder,
+    BackedLoad<InstancedDungeon>(_CurrentDungeonFileLock, CharacterFolder() / "CurrentDungeon.json", holder,
                                 VR_JSON_REPORT("CurrentDungeon.json"));
 }
 
@@ -504,11 +540,11 @@ void VaultreachFileManager::SavePartyDungeons(const std::shared_ptr<PartyDungeon
     if (!dungeons || dungeons->dungeonInfo.empty()) {
         return;
     }
-    AtomicSave(_PartyDungeonsFileLock, CharacterFolder() / "PartyDungeons.json", dungeons, true);
+    BackedSave(_PartyDungeonsFileLock, CharacterFolder() / "PartyDungeons.json", dungeons);
 }
 
 void VaultreachFileManager::SaveCurrentDungeon(const std::shared_ptr<InstancedDungeon>& dungeon) {
-    AtomicSave(_CurrentDungeonFileLock, CharacterFolder() / "CurrentDungeon.json", dungeon, true);
+    BackedSave(_CurrentDungeonFileLock, CharacterFolder() / "CurrentDungeon.json", dungeon);
 }
 
 void VaultreachFileManager::SaveTowerCombatStatus(const std::shared_ptr<TowerCombatStatus>& status) {
@@ -586,7 +622,9 @@ void VaultreachFileManager::RemovePlayerCharacter(const std::shared_ptr<PlayerCh
 }
 
 void VaultreachFileManager::RemoveCurrentDungeon() {
+    // The backup goes too: an ended run must never be read back from it.
     RemoveFile(_CurrentDungeonFileLock, CharacterFolder() / "CurrentDungeon.json");
+    RemoveFile(_CurrentDungeonFileLock, Files::BackupPathOf(CharacterFolder() / "CurrentDungeon.json"));
 }
 
 void VaultreachFileManager::RemoveRewardHistory() {

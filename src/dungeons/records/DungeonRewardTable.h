@@ -227,9 +227,25 @@ struct DungeonRewardRow {
     void Fields(V& v);
 };
 
+// The weighted pick over rows in list order: a row owns the indexes from
+// the sum of the weights before it up to (not including) the sum after it.
+// A negative index takes the first row; an index at
+// or above the total takes none.
+std::int32_t TotalWeightOf(const std::vector<DungeonRewardRow>& rows);
+std::shared_ptr<IDungeonRewardTableItem> RowAtWeightedIndex(const std::vector<DungeonRewardRow>& rows,
+                                                            std::int32_t index);
+
 // A row holding a weighted table of its own rows; it must not nest tables.
 struct TableItemSpecialDropTable : IDungeonRewardTableItem {
     std::vector<DungeonRewardRow> rewardTypes;
+
+    std::vector<DungeonRewardRow>& RewardTypes() { return rewardTypes; }
+    std::int32_t TotalWeight() const { return TotalWeightOf(rewardTypes); }
+    std::shared_ptr<IDungeonRewardTableItem> RewardAtWeightedIndex(std::int32_t index) const {
+        return RowAtWeightedIndex(rewardTypes, index);
+    }
+    // Not empty and holding no table row; an invalid table is logged.
+    bool ValidateContents() const;
 
     template <class V>
     void Fields(V& v) {
@@ -322,6 +338,14 @@ void DungeonRewardRow::Fields(V& v) {
 struct DungeonRewardDropTable {
     std::string KeyId;
     std::vector<DungeonRewardRow> rewardTypes;
+
+    std::vector<DungeonRewardRow>& RewardTypes() { return rewardTypes; }
+    std::int32_t TotalWeight() const { return TotalWeightOf(rewardTypes); }
+    std::shared_ptr<IDungeonRewardTableItem> RewardAtWeightedIndex(std::int32_t index) const {
+        return RowAtWeightedIndex(rewardTypes, index);
+    }
+    // The authoring check: the weights total 20. Rolls use any total.
+    bool ValidateWeigts() const { return TotalWeight() == 20; }
 
     template <class V>
     void Fields(V& v) {

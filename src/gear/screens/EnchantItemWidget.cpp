@@ -35,6 +35,10 @@ void EnchantItemWidget::Bind(engine::AssetBinder& b) {
     b.Field("SE_AddModalViewScreenToStack", SE_AddModalViewScreenToStack);
 }
 
+EnchantItemWidget::EnchantItemWidget() {
+    drag_.ease = ui::Ease::EaseInOut;
+}
+
 void EnchantItemWidget::Awake() {
     const engine::Handle<EnchantItemWidget> self(*this);
     listeners_.Add(&DropZoneGameEvent, [self](IDropZone* zone, bool add) {
@@ -88,15 +92,7 @@ void EnchantItemWidget::OnDropZone(IDropZone* zone, bool add) {
     if (!dragging_ || !zone) {
         return;
     }
-    if (add) {
-        zones_.push_back({engine::Handle<engine::Component>(zone->ZoneComponent()), zone});
-        return;
-    }
-    const auto it =
-        std::find_if(zones_.begin(), zones_.end(), [zone](const Zone& z) { return z.zone == zone; });
-    if (it != zones_.end()) {
-        zones_.erase(it);
-    }
+    drag_.OnDropZone(zone, add);
 }
 
 void EnchantItemWidget::OnOtherSelected(EnchantItemWidget* other) {
@@ -129,16 +125,13 @@ void EnchantItemWidget::OnBeginDrag(ui::PointerData& data) {
     if (!rt || !item_) {
         return;
     }
-    returning_ = false;
     awaitingOutcome_ = false;
-    zones_.clear();
+    drag_.Begin(*rt, data.position);
     dragging_ = true;
     if (SE_EnchantItemDragging)
         SE_EnchantItemDragging->Raise(true);
     if (SwipeEnabledGameEvent)
         SwipeEnabledGameEvent->Raise(false);
-    startPosition_ = rt->position();
-    offsetToTouch_ = startPosition_ - data.position;
     if (auto* canvas = GetNode().GetComponent<ui::Canvas>()) {
         savedSorting_ = canvas->sortingOrder;
         canvas->overrideSorting = true;
@@ -153,7 +146,7 @@ void EnchantItemWidget::OnDrag(ui::PointerData& data) {
         return;
     }
     if (auto* rt = GetNode().GetComponent<ui::RectTransform>()) {
-        rt->SetPosition(data.position + offsetToTouch_);
+        drag_.Move(*rt, data.position);
     }
 }
 
@@ -179,19 +172,16 @@ void EnchantItemWidget::OnEndDrag(ui::PointerData&) {
 }
 
 bool EnchantItemWidget::HandOver() {
-    const ui::RectF own = ZoneRect();
-    const std::vector<Zone> zones = zones_;
-    for (const Zone& z : zones) {
-        if (!z.owner || !DropZoneHit(own, z.zone->ZoneRect())) {
-            continue;
-        }
+    // A raise below may destroy zones: the live hits are taken first.
+    const std::vector<IDropZone*> hits = drag_.Hits(ZoneRect());
+    for (IDropZone* zone : hits) {
         const Enchant dragged = item_;
-        switch (z.zone->ZoneType()) {
+        switch (zone->ZoneType()) {
             case DropZoneType::Slot:
-                if (!AddEnchantToSlottedItemGameEvent || !z.zone->ZoneSlottedItem())
+                if (!AddEnchantToSlottedItemGameEvent || !zone->ZoneSlottedItem())
                     continue;
                 awaitingOutcome_ = true;
-                AddEnchantToSlottedItemGameEvent->Raise(z.zone->ZoneSlottedItem(), dragged);
+                AddEnchantToSlottedItemGameEvent->Raise(zone->ZoneSlottedItem(), dragged);
                 return true;
             case DropZoneType::Sell:
                 if (!SE_SellEnchantItemForGold)
@@ -200,7 +190,7 @@ bool EnchantItemWidget::HandOver() {
                 SE_SellEnchantItemForGold->Raise(dragged);
                 return true;
             case DropZoneType::EnchantItem: {
-                auto* target = dynamic_cast<EnchantItemWidget*>(z.zone);
+                auto* target = dynamic_cast<EnchantItemWidget*>(zone);
                 if (!target || !target->Item() || target->Item() == dragged || !SE_CombineTwoEnchants)
                     continue;
                 awaitingOutcome_ = true;
@@ -231,31 +221,14 @@ void EnchantItemWidget::OnRefused(const Enchant& enchant) {
 }
 
 void EnchantItemWidget::StartReturn() {
-    auto* rt = GetNode().GetComponent<ui::RectTransform>();
-    if (!rt) {
-        return;
+    if (auto* rt = GetNode().GetComponent<ui::RectTransform>()) {
+        drag_.StartReturn(*rt);
     }
-    returnFrom_ = rt->position();
-    returnT_ = 0.0f;
-    returning_ = true;
 }
 
 void EnchantItemWidget::Update() {
-    if (!returning_) {
-        return;
-    }
-    auto* rt = GetNode().GetComponent<ui::RectTransform>();
-    if (!rt) {
-        returning_ = false;
-        return;
-    }
-    returnT_ = std::min(1.0f, returnT_ + kReturnSpeed * GetEngine().GetTime().unscaledDeltaTime());
-    const float u = ui::Evaluate(ui::Ease::EaseInOut, returnT_);
-    rt->SetPosition(
-        {ui::Lerp(returnFrom_.x, startPosition_.x, u), ui::Lerp(returnFrom_.y, startPosition_.y, u)});
-    if (returnT_ >= 1.0f) {
-        rt->SetPosition(startPosition_);
-        returning_ = false;
+    if (auto* rt = GetNode().GetComponent<ui::RectTransform>()) {
+        drag_.StepReturn(*rt, GetEngine().GetTime().unscaledDeltaTime());
     }
 }
 

@@ -14,6 +14,7 @@
 #include "framework/GameEventAliases.h"
 #include "framework/ListenerTable.h"
 #include "framework/TypedEvents.h"
+#include "gear/screens/DragTile.h"
 #include "gear/screens/IDropZone.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
@@ -40,7 +41,8 @@ class EnchantItemWidget : public engine::Component,
                           public ui::IEndDragHandler {
 public:
     using Enchant = std::shared_ptr<InstancedEnchantItem>;
-    static constexpr float kReturnSpeed = 4.0f;  // a quarter of a second back
+
+    EnchantItemWidget();
     static constexpr double kTapDebounceSeconds = 0.5;
 
     // Makes the detail modal the tile's tap opens.
@@ -82,7 +84,7 @@ public:
     void OnEndDrag(ui::PointerData& data) override;
 
     bool Dragging() const { return dragging_; }
-    bool Returning() const { return returning_; }
+    bool Returning() const { return drag_.Returning(); }
 
 protected:
     void Awake() override;
@@ -91,11 +93,6 @@ protected:
     void Update() override;
 
 private:
-    struct Zone {
-        engine::Handle<engine::Component> owner;
-        IDropZone* zone = nullptr;
-    };
-
     void OnDropZone(IDropZone* zone, bool add);
     void OnOtherSelected(EnchantItemWidget* other);
     void OnRemoved(const Enchant& enchant);
@@ -105,13 +102,8 @@ private:
 
     Enchant item_;
     ListenerTable listeners_;
-    std::vector<Zone> zones_;
-    ui::Vec2 startPosition_;
-    ui::Vec2 returnFrom_;
-    ui::Vec2 offsetToTouch_;
-    float returnT_ = 0.0f;
+    DragTile drag_;
     bool dragging_ = false;
-    bool returning_ = false;
     bool awaitingOutcome_ = false;
     int savedSorting_ = 0;
     double lastTap_ = -1.0e9;

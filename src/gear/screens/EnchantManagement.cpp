@@ -6,6 +6,9 @@
 #include "gear/screens/EnchantSlotZone.h"
 #include "platform/engine/Node.h"
 #include "gear/screens/InstancedEnchantDetailModalView.h"
+#include "gear/screens/LightningBoltWidget.h"
+#include "platform/ui/LightningBoltRenderer.h"
+#include "progression/records/BaseStat.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -13,6 +16,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
+#include <map>
 #include <string>
 
 namespace vr {
@@ -20,11 +24,13 @@ namespace vr {
 namespace {
 
 constexpr int kColumns = 6;
-constexpr float kCell = 76.0f;
+constexpr float kCell = 70.0f;  // seven rows of forty fit above the footer
 constexpr float kGap = 8.0f;
 constexpr float kSlotWidth = 76.0f;
 constexpr float kSlotHeight = 110.0f;
-constexpr float kGridTop = 150.0f;
+constexpr float kStatRowTop = 118.0f;
+constexpr float kStatBox = 56.0f;
+constexpr float kGridTop = 186.0f;
 constexpr float kTileScale = 0.9f;
 constexpr ui::Color kBacking{0.16f, 0.17f, 0.23f, 1.0f};
 
@@ -46,6 +52,16 @@ ui::Text& AddLabel(engine::Node& parent, const char* name, float size, ui::TextA
     text.color = {0.95f, 0.93f, 0.88f, 1.0f};
     text.raycastTarget = false;
     return text;
+}
+
+// Placed by its centre, so its world position is the middle a bolt aims at.
+ui::RectTransform& PlaceCentred(engine::Node& node, float left, float top, float w, float h) {
+    auto& rt = node.AddComponent<ui::RectTransform>();
+    rt.SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
+    rt.SetPivot({0.5f, 0.5f});
+    rt.SetSizeDelta({w, h});
+    rt.SetAnchoredPosition({left + w / 2.0f, -(top + h / 2.0f)});
+    return rt;
 }
 
 engine::Node& AddCell(engine::Node& grid, int index) {
@@ -183,7 +199,8 @@ std::vector<EnchantItemWidget*> EnchantManagement::Tiles() const {
     return tiles;
 }
 
-EnchantManagement& InstallEnchantScreen(engine::Node& page, const engine::AssetBinder& binder) {
+EnchantManagement& InstallEnchantScreen(engine::Node& page, const engine::AssetBinder& binder,
+                                        const EnchantScreenOptions& options) {
     const bool wasActive = page.activeSelf();
     page.SetActive(false);
     auto& screen = page.AddComponent<EnchantManagement>();
@@ -191,7 +208,7 @@ EnchantManagement& InstallEnchantScreen(engine::Node& page, const engine::AssetB
     slots.AddComponent<ui::RectTransform>().Stretch({10.0f, 0.0f}, {-10.0f, -10.0f});
     for (int i = 0; i < EnchantManagement::kLoadoutSlots; ++i) {
         engine::Node& node = slots.AddChild("Slot " + std::to_string(i));
-        PlaceTopLeft(node, kGap + static_cast<float>(i) * (kSlotWidth + kGap), 0.0f, kSlotWidth, kSlotHeight);
+        PlaceCentred(node, kGap + static_cast<float>(i) * (kSlotWidth + kGap), 0.0f, kSlotWidth, kSlotHeight);
         auto& backing = node.AddComponent<ui::Image>();
         backing.skin = ui::ImageSkin::Panel;
         backing.color = kBacking;
@@ -201,6 +218,35 @@ EnchantManagement& InstallEnchantScreen(engine::Node& page, const engine::AssetB
         engine::AssetBinder forZone = binder.ForComponent(zone.TypeName());
         zone.Bind(forZone);
         screen.Slots.emplace_back(zone);
+    }
+    engine::Node& statRow = page.AddChild("StatRow");
+    statRow.AddComponent<ui::RectTransform>().Stretch({10.0f, 0.0f}, {-10.0f, -kStatRowTop});
+    std::map<Stat, engine::Handle<engine::Node>> boxes;
+    int column = 0;
+    for (const auto& [name, stat] : StatNames) {
+        if (stat == Stat::NotSet)
+            continue;
+        engine::Node& box = statRow.AddChild("StatBox " + std::string(name));
+        PlaceCentred(box, kGap + static_cast<float>(column++) * (kStatBox + 7.0f), 0.0f, kStatBox, kStatBox);
+        auto& backing = box.AddComponent<ui::Image>();
+        backing.skin = ui::ImageSkin::Panel;
+        backing.color = kBacking;
+        backing.raycastTarget = false;
+        ui::Text& label = AddLabel(box, "Abbr", 18.0f, ui::TextAlign::MiddleCenter);
+        label.SetText(std::string(name));
+        label.SetBold(true);
+        // The stat's colour as a strip: dark colours would not read as text on the dark box.
+        engine::Node& strip = box.AddChild("Colour");
+        auto& stripRect = strip.AddComponent<ui::RectTransform>();
+        stripRect.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
+        stripRect.SetPivot({0.5f, 0.0f});
+        stripRect.SetSizeDelta({-16.0f, 6.0f});
+        stripRect.SetAnchoredPosition({0.0f, 7.0f});
+        auto& stripImage = strip.AddComponent<ui::Image>();
+        stripImage.skin = ui::ImageSkin::Plain;
+        stripImage.color = options.Stats.ColourOf(stat);
+        stripImage.raycastTarget = false;
+        boxes[stat] = engine::Handle<engine::Node>(box);
     }
     engine::Node& grid = page.AddChild("EnchantGrid");
     grid.AddComponent<ui::RectTransform>().Stretch({10.0f, 0.0f}, {-10.0f, -kGridTop});
@@ -212,15 +258,27 @@ EnchantManagement& InstallEnchantScreen(engine::Node& page, const engine::AssetB
         tile.Bind(forTile);
         tile.ItemDetailViewModalPrefab = [modal] { return modal->Instantiate(); };
     };
+    // Last on the page, so the bolt is drawn over the slots, row and grid.
+    engine::Node& boltNode = page.AddChild("LightningBolt");
+    boltNode.AddComponent<ui::RectTransform>().Stretch();
+    auto& renderer = boltNode.AddComponent<ui::LightningBoltRenderer>();
+    auto& bolt = boltNode.AddComponent<LightningBoltWidget>();
+    bolt.Renderer = engine::Handle<ui::LightningBoltRenderer>(renderer);
+    bolt.StatBoxes = std::move(boxes);
+    bolt.Stats = options.Stats;
+    bolt.ThunderAudio = options.ThunderAudio;
+    engine::AssetBinder forBolt = binder.ForComponent(bolt.TypeName());
+    bolt.Bind(forBolt);
     engine::AssetBinder forScreen = binder.ForComponent(screen.TypeName());
     screen.Bind(forScreen);
     page.SetActive(wasActive);
     return screen;
 }
 
-void AddEnchantScreenMaker(NavigationBuildOptions& navigation, const engine::AssetBinder& binder) {
-    navigation.Makers[SubscreenName::EnchantsScreen] = [binder](engine::Node& page) -> SubMatrixScreen& {
-        return InstallEnchantScreen(page, binder);
+void AddEnchantScreenMaker(NavigationBuildOptions& navigation, const engine::AssetBinder& binder,
+                           EnchantScreenOptions options) {
+    navigation.Makers[SubscreenName::EnchantsScreen] = [binder, options](engine::Node& page) -> SubMatrixScreen& {
+        return InstallEnchantScreen(page, binder, options);
     };
 }
 

@@ -9,6 +9,7 @@
 #include "app/navigation/SubMatrixScreen.h"
 #include "data/catalogue/records/GameDataHolders.h"
 #include "framework/ListenerTable.h"
+#include "gear/screens/GearDisplayTables.h"
 #include "framework/TypedEvents.h"
 #include "framework/Variables.h"
 #include "platform/engine/Asset.h"
@@ -59,9 +60,18 @@ private:
     bool doRefreshEnchants_ = false;
 };
 
-// Fills the page with the slots and the grid and binds them.
-EnchantManagement& InstallEnchantScreen(engine::Node& page, const engine::AssetBinder& binder);
-void AddEnchantScreenMaker(NavigationBuildOptions& navigation, const engine::AssetBinder& binder);
+struct EnchantScreenOptions {
+    // The stat colours, icons and names the stat row and the bolt use.
+    StatDisplay Stats;
+    std::function<void()> ThunderAudio;
+};
+
+// Fills the page with the slots, the stat row ("StatBox <Abbr>"), the grid
+// and the stat bolt over them, and binds them.
+EnchantManagement& InstallEnchantScreen(engine::Node& page, const engine::AssetBinder& binder,
+                                        const EnchantScreenOptions& options = {});
+void AddEnchantScreenMaker(NavigationBuildOptions& navigation, const engine::AssetBinder& binder,
+                           EnchantScreenOptions options = {});
 // The pairs of fields that name one asset on both sides of a drag.
 void AddEnchantScreenAliases(engine::AssetAliases& aliases);
 

@@ -2,7 +2,10 @@
 
 #include "characters/records/PlayerCharacter.h"
 #include "common/EnumNames.h"
+#include "data/catalogue/records/VersionConfig.h"
+#include "gear/records/InstancedEnchantItem.h"
 #include "gear/records/InstancedItem.h"
+#include "gear/screens/EnchantItemWidget.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Node.h"
 #include "platform/localisation/Localization.h"
@@ -10,6 +13,7 @@
 #include "platform/ui/Text.h"
 #include "progression/records/BaseStat.h"
 
+#include <cstdint>
 #include <string>
 
 namespace vr {
@@ -26,17 +30,48 @@ void EnchantSlotZone::Bind(engine::AssetBinder& b) {
     b.Field("EnchantItemUnselectedGameEvent", EnchantItemUnselectedGameEvent);
     b.Field("DropZoneGameEvent", DropZoneGameEvent);
     b.Field("EnchantsUpdatedGameEvent", EnchantsUpdatedGameEvent);
+    b.Field("SO_VersionConfig", SO_VersionConfig);
+    b.Field("SE_InstancedItemEnchanted", SE_InstancedItemEnchanted);
+    b.Field("SE_ShowStatLightningBolt", SE_ShowStatLightningBolt);
+}
+
+bool EnchantSlotZone::Accepts(Stat stat) const {
+    const InstancedItem* item = slotted_.Item.get();
+    if (!item) {
+        return false;
+    }
+    for (const BaseStat& applied : item->AppliedStats()) {
+        if (applied.Stat != stat) {
+            continue;
+        }
+        const VersionConfig* config = SO_VersionConfig ? SO_VersionConfig->Value.get() : nullptr;
+        const std::int64_t cap =
+            config ? config->GearLevelingConfig.GetGearMaxStatValue(*item, stat) : INT64_MAX;
+        return static_cast<std::int64_t>(applied.current) < cap;
+    }
+    return false;
 }
 
 void EnchantSlotZone::Awake() {
     const engine::Handle<EnchantSlotZone> self(*this);
-    listeners_.Add(&EnchantItemSelectedGameEvent, [self](EnchantItemWidget*) {
-        if (self && self->DropZoneGameEvent)
+    listeners_.Add(&EnchantItemSelectedGameEvent, [self](EnchantItemWidget* tile) {
+        if (!self || !tile || !tile->Item())
+            return;
+        self->answered_ = self->Accepts(tile->Item()->Stat) && self->GetNode().activeInHierarchy();
+        if (self->answered_ && self->DropZoneGameEvent)
             self->DropZoneGameEvent->Raise(self.Get(), true);
     });
     listeners_.Add(&EnchantItemUnselectedGameEvent, [self](EnchantItemWidget*) {
-        if (self && self->DropZoneGameEvent)
+        if (self && self->answered_ && self->DropZoneGameEvent)
             self->DropZoneGameEvent->Raise(self.Get(), false);
+        if (self)
+            self->answered_ = false;
+    });
+    listeners_.Add(&SE_InstancedItemEnchanted, [self](const std::shared_ptr<InstancedItem>& item, Stat stat) {
+        if (!self || !item || item != self->slotted_.Item || !self->SE_ShowStatLightningBolt)
+            return;
+        const auto* rt = self->GetNode().GetComponent<ui::RectTransform>();
+        self->SE_ShowStatLightningBolt->Raise(stat, rt ? rt->position() : ui::Vec2{}, ui::Vec2{});
     });
     listeners_.Add(&EnchantsUpdatedGameEvent, [self](const auto&) {
         if (self)

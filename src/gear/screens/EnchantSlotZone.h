@@ -1,14 +1,18 @@
 #pragma once
 
 // A loadout slot on the enchant screen as a drop target for enchant tiles:
-// it answers every tile's drag with itself and shows the item's stats, so a
-// player sees the stat rise when an enchant lands.
+// it answers a tile's drag only while its item carries the tile's stat below
+// that stat's cap, shows the item's stats, and when its item is enchanted
+// asks for the stat bolt from itself to the stat's box.
 
+#include "data/catalogue/records/GameDataHolders.h"
+#include "framework/GameEventAliases.h"
 #include "framework/ListenerTable.h"
 #include "framework/TypedEvents.h"
 #include "framework/Variables.h"
 #include "gear/SlottedItem.h"
 #include "gear/screens/IDropZone.h"
+#include "gear/screens/LightningBoltWidget.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 
@@ -29,6 +33,9 @@ public:
     GameEventEnchantItemWidget* EnchantItemUnselectedGameEvent = nullptr;
     GameEventDropZone* DropZoneGameEvent = nullptr;
     GameEventListInstancedEnchantItem* EnchantsUpdatedGameEvent = nullptr;
+    VersionConfigVariable* SO_VersionConfig = nullptr;
+    GameEventOfInstancedItemAndStat* SE_InstancedItemEnchanted = nullptr;
+    GameEventOfStatPoints* SE_ShowStatLightningBolt = nullptr;
     // The position in the active character's combined loadout.
     int LoadoutIndex = 0;
     engine::Handle<ui::Text> Label;
@@ -41,6 +48,8 @@ public:
     ui::RectF ZoneRect() const override;
     engine::Component& ZoneComponent() override { return *this; }
     SlottedItem* ZoneSlottedItem() override { return &slotted_; }
+    // The slotted item carries `stat` below its cap.
+    bool Accepts(Stat stat) const;
 
 protected:
     void Awake() override;
@@ -50,6 +59,7 @@ protected:
 private:
     SlottedItem slotted_;
     ListenerTable listeners_;
+    bool answered_ = false;
 };
 
 }  // namespace vr

@@ -10,6 +10,7 @@
 #include "platform/engine/Node.h"
 #include "platform/localisation/Localization.h"
 #include "app/modals/ModalBuild.h"
+#include "gear/screens/ModalRows.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -26,43 +27,6 @@ namespace {
 
 constexpr std::int32_t kPriceDigits = 5;
 constexpr float kRowGap = 10.0f;
-
-// A row across the panel, `top` pixels below its upper edge.
-engine::Node& Row(engine::Node& panel, const char* name, float top, float height) {
-    engine::Node& row = panel.AddChild(name);
-    auto& rt = row.AddComponent<ui::RectTransform>();
-    rt.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
-    rt.SetPivot({0.5f, 1.0f});
-    rt.SetSizeDelta({-40.0f, height});
-    rt.SetAnchoredPosition({0.0f, -top});
-    return row;
-}
-
-ui::Text& Label(engine::Node& node, float size) {
-    auto& text = node.AddComponent<ui::Text>();
-    text.SetFontSize(size);
-    text.alignment = ui::TextAlign::MiddleCenter;
-    text.color = {0.95f, 0.93f, 0.88f, 1.0f};
-    return text;
-}
-
-ui::LocalizedText& TermLabel(engine::Node& node, const char* term, float size) {
-    Label(node, size);
-    auto& localized = node.AddComponent<ui::LocalizedText>();
-    localized.SetTerm(term);
-    return localized;
-}
-
-template <class F>
-engine::Node& ButtonRow(engine::Node& panel, const char* name, const char* term, float top, F&& onClick) {
-    engine::Node& row = Row(panel, name, top, 56.0f);
-    row.AddComponent<ui::Image>().color = {0.35f, 0.30f, 0.55f, 1.0f};
-    row.AddComponent<ui::Button>().onClick.AddListener(std::forward<F>(onClick));
-    engine::Node& label = row.AddChild("Label");
-    label.AddComponent<ui::RectTransform>().Stretch();
-    TermLabel(label, term, 22.0f).GetNode().GetComponent<ui::Text>()->raycastTarget = false;
-    return row;
-}
 
 struct StatTermRow {
     Stat stat;
@@ -198,6 +162,11 @@ void InstancedEnchantDetailModalView::OnSell() {
 }  // namespace vr
 
 namespace vr {
+
+using modalrows::ButtonRow;
+using modalrows::Label;
+using modalrows::Row;
+using modalrows::TermLabel;
 
 ModalTemplate<InstancedEnchantDetailModalView> MakeEnchantDetailModalTemplate(
     engine::Scene& scene, const engine::AssetBinder& binder) {

@@ -1,5 +1,10 @@
 #include "gear/screens/LoadoutScreen.h"
 
+#include "gear/records/GearConfigs.h"
+#include "gear/records/GearLootTableItem.h"
+#include "gear/screens/InstancedItemDetailView.h"
+#include "gear/screens/InventoryStatusWidget.h"
+
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
 #include "common/AnalyticsManager.h"
@@ -44,27 +49,51 @@ void SetActive(const engine::Handle<T>& part, bool active) {
     }
 }
 
-void ShowItemParts(const std::shared_ptr<InstancedItem>& item, const engine::Handle<ui::Image>& icon,
-                   const engine::Handle<ui::Image>& backing, const engine::Handle<ui::Text>& level,
-                   const engine::Engine& engine) {
-    if (icon) {
-        const std::string address = item ? item->IconName() : std::string();
+void SetActive(const engine::Handle<engine::Node>& node, bool active) {
+    if (node) {
+        node->SetActive(active);
+    }
+}
+
+// The parts of a tile or a slot that draw an item.
+struct ItemParts {
+    engine::Handle<ui::Image> icon;
+    engine::Handle<ui::Image> backing;
+    engine::Handle<ui::Text> level;
+    engine::Handle<engine::Node> levelIndicator;
+    engine::Handle<engine::Node> statsFull;
+    engine::Handle<engine::Node> forgeLock;
+};
+
+// The icon (the catalogue's ultimate look from one ultimate level on), the
+// rarity backing, the level badge above level 1, and the stats-full and
+// forge-lock badges.
+void ShowItemParts(const std::shared_ptr<InstancedItem>& item, const ItemParts& parts,
+                   const VersionConfigVariable* versionConfig) {
+    const VersionConfig* config = versionConfig ? versionConfig->Value.get() : nullptr;
+    if (ui::Image* icon = parts.icon.Get()) {
+        std::string address = item ? item->IconName() : std::string();
+        const std::int32_t bolts = config ? config->SpecialsConfig.EveBoltsPerGearUpgrade : 0;
+        if (item && item->GetUltimateUpgradeLevel(bolts) >= 1 && item->BaseItem &&
+            item->BaseItem->UltimateItemData) {
+            address = item->BaseItem->UltimateItemData->IconPath;
+        }
         icon->GetNode().SetActive(!address.empty());
         if (!address.empty()) {
             icon->SetSprite(address);
         }
     }
-    if (backing && item) {
-        const auto* system = ui::UiSystem::Of(const_cast<engine::Engine&>(engine));
-        if (system) {
-            backing->color = system->GetTheme().RarityColor(EnumToName(RarityNames, item->Rarity));
-        }
+    if (ui::Image* backing = parts.backing.Get(); backing && item) {
+        backing->SetSprite(RarityBackgroundFilename::GetRarityBackgroundFilename(item->Rarity));
+        backing->color = {1.0f, 1.0f, 1.0f, 1.0f};
     }
-    if (level) {
-        const bool show = item && item->Level > 1;
-        level->GetNode().SetActive(show);
-        level->SetText(show ? std::to_string(item->Level) : std::string());
+    const bool showLevel = item && item->Level > 1;
+    SetActive(parts.levelIndicator, showLevel);
+    if (ui::Text* level = parts.level.Get()) {
+        level->SetText(item ? std::to_string(item->Level) : std::string());
     }
+    SetActive(parts.statsFull, item && config && item->StatsFull(config->GearLevelingConfig));
+    SetActive(parts.forgeLock, item && item->ForgeLock);
 }
 
 }  // namespace
@@ -91,6 +120,8 @@ void InventoryItemWidget::Bind(engine::AssetBinder& b) {
     b.Field("SE_InstancedItemRemoved", SE_InstancedItemRemoved);
     b.Field("SE_InstancedItemUpdated", SE_InstancedItemUpdated);
     b.Field("SE_RequestPlayButtonTap", SE_RequestPlayButtonTap);
+    b.Field("SE_StatFilledOnItem", SE_StatFilledOnItem);
+    b.Field("SO_VersionConfig", SO_VersionConfig);
 }
 
 ui::RectF InventoryItemWidget::ZoneRect() const {
@@ -101,6 +132,7 @@ void InventoryItemWidget::OnEnable() {
     otherSelected_.Listen<&InventoryItemWidget::OnOtherTileSelected>(this, InventoryItemSelectedGameEvent);
     removed_.Listen<&InventoryItemWidget::OnItemRemoved>(this, SE_InstancedItemRemoved);
     updated_.Listen<&InventoryItemWidget::OnItemUpdated>(this, SE_InstancedItemUpdated);
+    statFilled_.Listen<&InventoryItemWidget::OnStatFilled>(this, SE_StatFilledOnItem);
 }
 
 void InventoryItemWidget::OnDisable() {
@@ -109,13 +141,15 @@ void InventoryItemWidget::OnDisable() {
         dragging_ = false;
     }
     outcome_.Cancel();
+    statFilled_.Stop<&InventoryItemWidget::OnStatFilled>(this, SE_StatFilledOnItem);
     updated_.Stop<&InventoryItemWidget::OnItemUpdated>(this, SE_InstancedItemUpdated);
     removed_.Stop<&InventoryItemWidget::OnItemRemoved>(this, SE_InstancedItemRemoved);
     otherSelected_.Stop<&InventoryItemWidget::OnOtherTileSelected>(this, InventoryItemSelectedGameEvent);
 }
 
 void InventoryItemWidget::UpdateVisual() {
-    ShowItemParts(Item, ItemImage, RarityImage, LevelText, GetEngine());
+    ShowItemParts(Item, {ItemImage, RarityImage, LevelText, LevelIndicatorPrefab, StatsFullImage, ForgeLock},
+                  SO_VersionConfig);
 }
 
 void InventoryItemWidget::OnOtherTileSelected(InventoryItemWidget* tile) {
@@ -131,43 +165,29 @@ void InventoryItemWidget::OnItemRemoved(const std::shared_ptr<InstancedItem>& it
     }
 }
 
+void InventoryItemWidget::OnStatFilled(const std::shared_ptr<InstancedItem>& item) {
+    OnItemUpdated(item);
+}
+
 void InventoryItemWidget::OnItemUpdated(const std::shared_ptr<InstancedItem>& item) {
     if (item && Item && *item == *Item) {
         UpdateVisual();
     }
 }
 
-void InventoryItemWidget::OnDropZone(IDropZone* zone, bool add) {
-    if (!zone) {
-        return;
-    }
-    if (add) {
-        zones_.push_back({engine::Handle<engine::Component>(&zone->ZoneComponent()), zone});
-        return;
-    }
-    const auto it =
-        std::find_if(zones_.begin(), zones_.end(), [zone](const Zone& z) { return z.zone == zone; });
-    if (it != zones_.end()) {
-        zones_.erase(it);
-    }
-}
-
-void InventoryItemWidget::OnBeginDrag(ui::PointerData&) {
-    if (DraggingDisabled || dragging_ || !Item) {
+void InventoryItemWidget::OnBeginDrag(ui::PointerData& data) {
+    auto* rt = GetNode().GetComponent<ui::RectTransform>();
+    if (DraggingDisabled || dragging_ || !Item || !rt) {
         return;
     }
     dragging_ = true;
-    // Only this drag's answers count: a zone of an earlier drag may be gone.
-    zones_.clear();
+    drag_.Begin(*rt, data.position);
     if (SE_InventoryItemDragging) {
         SE_InventoryItemDragging->Raise(true);
     }
     dropZone_.Listen<&InventoryItemWidget::OnDropZone>(this, DropZoneGameEvent);
     if (SwipeEnabledGameEvent) {
         SwipeEnabledGameEvent->Raise(false);
-    }
-    if (auto* rt = GetNode().GetComponent<ui::RectTransform>()) {
-        startPosition_ = rt->position();
     }
     if (ItemSelectedGameEvent) {
         ItemSelectedGameEvent->Raise(this);
@@ -187,7 +207,7 @@ void InventoryItemWidget::OnDrag(ui::PointerData& data) {
         return;
     }
     if (auto* rt = GetNode().GetComponent<ui::RectTransform>()) {
-        rt->SetPosition(rt->position() + data.delta);
+        drag_.Move(*rt, data.position);
     }
 }
 
@@ -209,15 +229,9 @@ void InventoryItemWidget::OnEndDrag(ui::PointerData&) {
         canvas->overrideSorting = false;
         canvas->sortingOrder = 0;
     }
-    IDropZone* hit = nullptr;
-    for (const Zone& z : zones_) {
-        if (z.owner && DropZoneHit(own, z.zone->ZoneRect())) {
-            hit = z.zone;
-            break;
-        }
-    }
-    zones_.clear();
-    const bool handedOver = hit && HandOver(*hit);
+    const std::vector<IDropZone*> hits = drag_.Hits(own);
+    drag_.ClearZones();
+    const bool handedOver = !hits.empty() && HandOver(*hits.front());
     AnalyticsManager::LogEvent(
         "GearDragDrop", std::vector<AnalyticsParameter>{
                             {"Action", "EndDrag"},
@@ -225,7 +239,7 @@ void InventoryItemWidget::OnEndDrag(ui::PointerData&) {
                             {"ItemReturned", handedOver ? "False" : "True"}});
     if (!handedOver) {
         MoveBack(true);
-    } else if (!movingBack_ && SE_InventoryItemDragging) {
+    } else if (!drag_.Returning() && SE_InventoryItemDragging) {
         // A refusal that already came back reports the drag over once the tile
         // is home, so a held rebuild does not cut its slide short.
         SE_InventoryItemDragging->Raise(false);
@@ -296,29 +310,21 @@ void InventoryItemWidget::OnOutcome(bool success) {
 }
 
 void InventoryItemWidget::MoveBack(bool reportDragOver) {
-    auto* rt = GetNode().GetComponent<ui::RectTransform>();
-    moveFrom_ = rt ? rt->position() : startPosition_;
-    moveT_ = 0.0f;
-    movingBack_ = true;
+    if (auto* rt = GetNode().GetComponent<ui::RectTransform>()) {
+        drag_.StartReturn(*rt);
+    }
     reportDragOverWhenBack_ = reportDragOver;
 }
 
 void InventoryItemWidget::Update() {
-    if (!movingBack_) {
+    auto* rt = GetNode().GetComponent<ui::RectTransform>();
+    if (!rt || !drag_.StepReturn(*rt, GetEngine().GetTime().unscaledDeltaTime())) {
         return;
     }
-    moveT_ = std::min(1.0f, moveT_ + GetEngine().GetTime().unscaledDeltaTime() / kMoveBackSeconds);
-    if (auto* rt = GetNode().GetComponent<ui::RectTransform>()) {
-        rt->SetPosition({ui::Lerp(moveFrom_.x, startPosition_.x, moveT_),
-                         ui::Lerp(moveFrom_.y, startPosition_.y, moveT_)});
-    }
-    if (moveT_ >= 1.0f) {
-        movingBack_ = false;
-        DraggingDisabled = false;
-        if (reportDragOverWhenBack_ && SE_InventoryItemDragging) {
-            reportDragOverWhenBack_ = false;
-            SE_InventoryItemDragging->Raise(false);
-        }
+    DraggingDisabled = false;
+    if (reportDragOverWhenBack_ && SE_InventoryItemDragging) {
+        reportDragOverWhenBack_ = false;
+        SE_InventoryItemDragging->Raise(false);
     }
 }
 
@@ -353,6 +359,13 @@ void InventoryManagement::Bind(engine::AssetBinder& b) {
 void InventoryManagement::OnEnable() {
     updated_.Listen<&InventoryManagement::OnInventoryUpdated>(this, InventoryUpdatedGameEVent);
     dragging_.Listen<&InventoryManagement::OnItemDragging>(this, SE_InventoryItemDragging);
+    // A hidden page hears no publication (gear redeemed at start-up, say): it
+    // asks for the inventory whenever it is shown.
+    inventoryItemBeingDragged_ = false;
+    doRefreshInventory_ = false;
+    if (SE_RequestInventoryItems) {
+        SE_RequestInventoryItems->Raise();
+    }
 }
 
 void InventoryManagement::OnDisable() {
@@ -411,6 +424,8 @@ void SlotItemScript::Bind(engine::AssetBinder& b) {
     b.Field("SE_LoadoutUpdatedGameEvent", SE_LoadoutUpdatedGameEvent);
     b.Field("SE_BonusLoadoutSlotsUpdated", SE_BonusLoadoutSlotsUpdated);
     b.Field("SE_RequestPlayButtonTap", SE_RequestPlayButtonTap);
+    b.Field("SE_StatFilledOnItem", SE_StatFilledOnItem);
+    b.Field("SO_VersionConfig", SO_VersionConfig);
 }
 
 ui::RectF SlotItemScript::ZoneRect() const {
@@ -424,10 +439,12 @@ void SlotItemScript::OnEnable() {
     reset_.Listen<&SlotItemScript::OnSlotReset>(this, SlottedItemResetGameEvent);
     loadoutUpdated_.Listen<&SlotItemScript::OnLoadoutUpdated>(this, SE_LoadoutUpdatedGameEvent);
     bonusUpdated_.Listen<&SlotItemScript::OnBonusSlotsUpdated>(this, SE_BonusLoadoutSlotsUpdated);
+    statFilled_.Listen<&SlotItemScript::OnSlottedItemUpdated>(this, SE_StatFilledOnItem);
     ShowFromCharacter();
 }
 
 void SlotItemScript::OnDisable() {
+    statFilled_.Stop<&SlotItemScript::OnSlottedItemUpdated>(this, SE_StatFilledOnItem);
     bonusUpdated_.Stop<&SlotItemScript::OnBonusSlotsUpdated>(this, SE_BonusLoadoutSlotsUpdated);
     loadoutUpdated_.Stop<&SlotItemScript::OnLoadoutUpdated>(this, SE_LoadoutUpdatedGameEvent);
     reset_.Stop<&SlotItemScript::OnSlotReset>(this, SlottedItemResetGameEvent);
@@ -477,10 +494,12 @@ void SlotItemScript::UpdateSlottedItem(const std::shared_ptr<InstancedItem>& ite
     if (SlottedIcon) {
         SlottedIcon->GetNode().Parent()->SetActive(item != nullptr);
     }
-    if (RarityBG) {
-        RarityBG->color = item ? RarityBG->color : vr::ui::Color{0.25f, 0.25f, 0.28f, 1.0f};
+    if (ui::Image* backing = RarityBG.Get(); backing && !item) {
+        backing->SetSprite("Item Backing Deactivated 40x40");
+        backing->color = {1.0f, 1.0f, 1.0f, 1.0f};
     }
-    ShowItemParts(item, SlottedIcon, RarityBG, LevelText, GetEngine());
+    ShowItemParts(item, {SlottedIcon, RarityBG, LevelText, LevelIndicatorPrefab, StatsFullImage, {}},
+                  SO_VersionConfig);
 }
 
 void SlotItemScript::OnTileSelected(InventoryItemWidget* tile) {
@@ -665,6 +684,57 @@ engine::Handle<ui::Image> AddIcon(engine::Node& parent, float bottom = 8.0f) {
     return engine::Handle<ui::Image>(&image);
 }
 
+struct Badges {
+    engine::Handle<engine::Node> levelIndicator;
+    engine::Handle<ui::Text> level;
+    engine::Handle<engine::Node> statsFull;
+    engine::Handle<engine::Node> forgeLock;
+};
+
+engine::Node& Corner(engine::Node& parent, const char* name, ui::Vec2 anchor, ui::Vec2 size) {
+    engine::Node& node = parent.AddChild(name);
+    auto& rect = node.AddComponent<ui::RectTransform>();
+    rect.SetAnchors(anchor, anchor);
+    rect.SetPivot(anchor);
+    rect.SetSizeDelta(size);
+    rect.SetAnchoredPosition({anchor.x > 0.5f ? -3.0f : 3.0f, anchor.y > 0.5f ? -3.0f : 3.0f});
+    return node;
+}
+
+// A dark badge with a bold label, hidden until its item asks for it; dark,
+// so its light text reads on every rarity backing.
+ui::Text& TextBadge(engine::Node& parent, const char* name, const char* labelName, ui::Vec2 anchor, ui::Vec2 size,
+                    float fontSize) {
+    engine::Node& badge = Corner(parent, name, anchor, size);
+    auto& image = badge.AddComponent<ui::Image>();
+    image.skin = ui::ImageSkin::Plain;
+    image.color = {0.06f, 0.06f, 0.08f, 0.85f};
+    image.raycastTarget = false;
+    ui::Text& text = AddLabel(badge, labelName, fontSize, ui::TextAlign::MiddleCenter);
+    text.GetNode().GetComponent<ui::RectTransform>()->Stretch();
+    text.SetBold(true);
+    badge.SetActive(false);
+    return text;
+}
+
+Badges AddBadges(engine::Node& parent) {
+    Badges badges;
+    ui::Text& level = TextBadge(parent, "LevelIndicator", "Level", {1.0f, 1.0f}, {28.0f, 20.0f}, 14.0f);
+    badges.levelIndicator = engine::Handle<engine::Node>(level.GetNode().Parent());
+    badges.level = engine::Handle<ui::Text>(level);
+    ui::Text& full = TextBadge(parent, "StatsFull", "Label", {0.0f, 1.0f}, {34.0f, 18.0f}, 11.0f);
+    full.color = {0.45f, 0.95f, 0.45f, 1.0f};
+    full.GetNode().AddComponent<ui::LocalizedText>().SetTerm("GEAR/GEAR_StatsFull");
+    badges.statsFull = engine::Handle<engine::Node>(full.GetNode().Parent());
+    engine::Node& lock = Corner(parent, "ForgeLock", {0.0f, 0.0f}, {20.0f, 20.0f});
+    auto& lockImage = lock.AddComponent<ui::Image>();
+    lockImage.SetSprite("Locked Icon");
+    lockImage.raycastTarget = false;
+    lock.SetActive(false);
+    badges.forgeLock = engine::Handle<engine::Node>(lock);
+    return badges;
+}
+
 class LoadoutScreenScript : public SubMatrixScreen {
 public:
     std::string TypeName() const override { return "LoadoutScreenScript"; }
@@ -672,12 +742,58 @@ public:
 
 }  // namespace
 
+InventoryItemWidget& MakeInventoryItemTile(engine::Node& cell, const std::shared_ptr<InstancedItem>& item,
+                                           const engine::AssetBinder& binder,
+                                           std::function<void(const std::shared_ptr<InstancedItem>&)> open) {
+    engine::Node& node = cell.AddChild("Tile " + (item ? item->IdKey : std::string()));
+    // Bound before it is enabled, so its listeners find their events.
+    node.SetActive(false);
+    auto& rect = node.AddComponent<ui::RectTransform>();
+    rect.Stretch();
+    rect.SetLocalScale({0.9f, 0.9f});
+    node.AddComponent<ui::Canvas>();
+    auto& body = node.AddComponent<ui::Image>();
+    body.skin = ui::ImageSkin::Plain;
+    auto& tile = node.AddComponent<InventoryItemWidget>();
+    tile.RarityImage = engine::Handle<ui::Image>(&body);
+    tile.ItemImage = AddIcon(node);
+    const Badges badges = AddBadges(node);
+    tile.LevelIndicatorPrefab = badges.levelIndicator;
+    tile.LevelText = badges.level;
+    tile.StatsFullImage = badges.statsFull;
+    tile.ForgeLock = badges.forgeLock;
+    tile.OpenItemDetail = std::move(open);
+    engine::AssetBinder fields = binder.ForComponent(tile.TypeName());
+    tile.Bind(fields);
+    node.SetActive(true);
+    return tile;
+}
+
 SubMatrixScreen& InstallLoadoutScreen(engine::Node& page, const engine::AssetBinder& binder,
                                       LoadoutScreenOptions options) {
     const bool wasActive = page.activeSelf();
     page.SetActive(false);
     auto& screen = page.AddComponent<LoadoutScreenScript>();
     std::vector<std::pair<engine::Component*, std::string>> toBind;
+    if (!options.OpenItemDetail) {
+        auto modal = std::make_shared<ModalTemplate<InstancedItemDetailView>>(
+            MakeGearDetailModalTemplate(page.GetScene(), binder, options.Stats));
+        GameEventOfIModalViewBool* open = nullptr;
+        engine::AssetBinder forOpen = binder.ForComponent(screen.TypeName());
+        forOpen.Field("SE_AddModalViewStack", open);
+        options.OpenItemDetail = [modal, open](const std::shared_ptr<InstancedItem>& item) {
+            InstancedItemDetailView* view = modal->Instantiate();
+            if (!view) {
+                return;
+            }
+            view->Item = item;
+            // Opened from this page: the way to the inventory is not offered.
+            view->CurrentSubscreen = [] { return SubscreenName::LoadoutScreen; };
+            if (open) {
+                open->Raise(view, true);
+            }
+        };
+    }
 
     engine::Node& slots = page.AddChild("Loadout");
     TopBand(slots, 12.0f, 172.0f);
@@ -704,9 +820,22 @@ SubMatrixScreen& InstallLoadoutScreen(engine::Node& page, const engine::AssetBin
         engine::Node& itemRect = node.AddChild("ItemRect");
         itemRect.AddComponent<ui::RectTransform>().Stretch();
         slot.SlottedIcon = AddIcon(itemRect, 20.0f);  // above the slot name
-        auto& level = AddLabel(itemRect, "Level", 16.0f, ui::TextAlign::UpperRight);
-        slot.LevelText = engine::Handle<ui::Text>(&level);
-        AddLabel(node, "Label", 13.0f, ui::TextAlign::LowerCenter)
+        const Badges slotBadges = AddBadges(itemRect);
+        slot.LevelIndicatorPrefab = slotBadges.levelIndicator;
+        slot.LevelText = slotBadges.level;
+        slot.StatsFullImage = slotBadges.statsFull;
+        slotBadges.forgeLock->Destroy();
+        // A dark band under the name, so it reads on light rarity backings too.
+        engine::Node& band = node.AddChild("NameBand");
+        auto& bandRect = band.AddComponent<ui::RectTransform>();
+        bandRect.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
+        bandRect.SetPivot({0.5f, 0.0f});
+        bandRect.SetSizeDelta({0.0f, 20.0f});
+        auto& bandImage = band.AddComponent<ui::Image>();
+        bandImage.skin = ui::ImageSkin::Plain;
+        bandImage.color = {0.05f, 0.05f, 0.07f, 0.78f};
+        bandImage.raycastTarget = false;
+        AddLabel(band, "Label", 13.0f, ui::TextAlign::MiddleCenter)
             .GetNode()
             .AddComponent<ui::LocalizedText>()
             .SetTerm(term);
@@ -744,9 +873,43 @@ SubMatrixScreen& InstallLoadoutScreen(engine::Node& page, const engine::AssetBin
     sellZone.GoldHighlight = engine::Handle<ui::Image>(&sellGlowImage);
     toBind.emplace_back(&sellZone, sellZone.TypeName());
 
+    engine::Node& gaugeRow = page.AddChild("InventoryStatus");
+    TopBand(gaugeRow, 268.0f, 30.0f);
+    auto& status = gaugeRow.AddComponent<InventoryStatusWidget>();
+    engine::Node& backing = gaugeRow.AddChild("GaugeBacking");
+    auto& backingRect = backing.AddComponent<ui::RectTransform>();
+    backingRect.Stretch({0.0f, 4.0f}, {-96.0f, -4.0f});
+    auto& backingImage = backing.AddComponent<ui::Image>();
+    backingImage.skin = ui::ImageSkin::Plain;
+    backingImage.color = kEmpty;
+    backingImage.raycastTarget = false;
+    engine::Node& bar = backing.AddChild("Gauge");
+    auto& barRect = bar.AddComponent<ui::RectTransform>();
+    barRect.SetAnchors({0.0f, 0.0f}, {0.0f, 1.0f});
+    barRect.SetPivot({0.0f, 0.5f});
+    barRect.SetSizeDelta({0.0f, 0.0f});
+    auto& barImage = bar.AddComponent<ui::Image>();
+    barImage.skin = ui::ImageSkin::Plain;
+    barImage.raycastTarget = false;
+    status.GaugeBacking = engine::Handle<ui::RectTransform>(&backingRect);
+    status.Gauge = engine::Handle<ui::RectTransform>(&barRect);
+    status.GaugeImage = engine::Handle<ui::Image>(&barImage);
+    engine::Node& count = gaugeRow.AddChild("Count");
+    auto& countRect = count.AddComponent<ui::RectTransform>();
+    countRect.SetAnchors({1.0f, 0.0f}, {1.0f, 1.0f});
+    countRect.SetPivot({1.0f, 0.5f});
+    countRect.SetSizeDelta({88.0f, 0.0f});
+    auto& countText = count.AddComponent<ui::Text>();
+    countText.SetFontSize(18.0f);
+    countText.alignment = ui::TextAlign::MiddleRight;
+    countText.color = kLabel;
+    countText.raycastTarget = false;
+    status.CountText = engine::Handle<ui::Text>(&countText);
+    toBind.emplace_back(&status, status.TypeName());
+
     engine::Node& inventory = page.AddChild("Inventory");
     auto& invRect = inventory.AddComponent<ui::RectTransform>();
-    invRect.Stretch({12.0f, 12.0f}, {-12.0f, -272.0f});
+    invRect.Stretch({12.0f, 12.0f}, {-12.0f, -310.0f});
     auto& grid = inventory.AddComponent<ui::GridLayoutGroup>();
     grid.cellSize = {64.0f, 64.0f};
     grid.spacing = {8.0f, 8.0f};
@@ -765,24 +928,7 @@ SubMatrixScreen& InstallLoadoutScreen(engine::Node& page, const engine::AssetBin
     management.MakeTile = [binder, open = options.OpenItemDetail](
                               engine::Node& cell,
                               const std::shared_ptr<InstancedItem>& item) -> InventoryItemWidget& {
-        engine::Node& node = cell.AddChild("Tile " + (item ? item->IdKey : std::string()));
-        // Bound before it is enabled, so its listeners find their events.
-        node.SetActive(false);
-        auto& rect = node.AddComponent<ui::RectTransform>();
-        rect.Stretch();
-        rect.SetLocalScale({0.9f, 0.9f});
-        node.AddComponent<ui::Canvas>();
-        auto& body = node.AddComponent<ui::Image>();
-        body.skin = ui::ImageSkin::Plain;
-        auto& tile = node.AddComponent<InventoryItemWidget>();
-        tile.RarityImage = engine::Handle<ui::Image>(&body);
-        tile.ItemImage = AddIcon(node);
-        tile.LevelText = engine::Handle<ui::Text>(&AddLabel(node, "Level", 16.0f, ui::TextAlign::UpperRight));
-        tile.OpenItemDetail = open;
-        engine::AssetBinder fields = binder.ForComponent(tile.TypeName());
-        tile.Bind(fields);
-        node.SetActive(true);
-        return tile;
+        return MakeInventoryItemTile(cell, item, binder, open);
     };
     toBind.emplace_back(&management, management.TypeName());
 
@@ -809,6 +955,7 @@ void AddLoadoutAliases(engine::AssetAliases& aliases) {
     aliases.Add("SlotItemScript.SlottedItemUpdatedGameEvent", "SlottedItemUpdatedEvent");
     aliases.Add("SlotItemScript.SlottedItemResetGameEvent", "SE_SlottedItemReset");
     aliases.Add("SellForGoldScript.GoldBalanceUpdatedGameEvent", "SE_GoldBalanceUpdated");
+    aliases.Add("InventoryStatusWidget.SE_InventoryUpdatedGameEvent", "InventoryUpdatedGameEvent");
 }
 
 void AddLoadoutScreenMaker(NavigationBuildOptions& navigation, const engine::AssetBinder& binder,

@@ -16,7 +16,9 @@
 #include "framework/TypedEvents.h"
 #include "framework/Variables.h"
 #include "gear/SlottedItem.h"
+#include "gear/screens/DragTile.h"
 #include "gear/records/InstancedItem.h"
+#include "gear/screens/GearDisplayTables.h"
 #include "gear/screens/IDropZone.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
@@ -50,7 +52,7 @@ class InventoryItemWidget : public engine::Component,
                             public ui::IEndDragHandler,
                             public ui::IPointerClickHandler {
 public:
-    static constexpr float kMoveBackSeconds = 0.25f;
+    static constexpr float kMoveBackSeconds = DragTile::kReturnSeconds;
     static constexpr double kTapDebounceSeconds = 0.5;
 
     std::shared_ptr<InstancedItem> Item;
@@ -58,6 +60,11 @@ public:
     engine::Handle<ui::Image> ItemImage;
     engine::Handle<ui::Image> RarityImage;
     engine::Handle<ui::Text> LevelText;
+    engine::Handle<engine::Node> LevelIndicatorPrefab;
+    engine::Handle<engine::Node> StatsFullImage;
+    engine::Handle<engine::Node> ForgeLock;
+    VersionConfigVariable* SO_VersionConfig = nullptr;
+    GameEventInstancedItem* SE_StatFilledOnItem = nullptr;
     // Opens the owned item's detail; unset, a tap only plays its sound.
     std::function<void(const std::shared_ptr<InstancedItem>&)> OpenItemDetail;
 
@@ -91,8 +98,8 @@ public:
     void OnPointerClick(ui::PointerData& data) override;
     void OnItemButtonSelected();
     void UpdateVisual();
-    bool IsMovingBack() const { return movingBack_; }
-    std::size_t AvailableDropZoneCount() const { return zones_.size(); }
+    bool IsMovingBack() const { return drag_.Returning(); }
+    std::size_t AvailableDropZoneCount() const { return drag_.ZoneCount(); }
 
 protected:
     void OnEnable() override;
@@ -100,14 +107,11 @@ protected:
     void Update() override;
 
 private:
-    struct Zone {
-        engine::Handle<engine::Component> owner;
-        IDropZone* zone = nullptr;
-    };
-    void OnDropZone(IDropZone* zone, bool add);
+    void OnDropZone(IDropZone* zone, bool add) { drag_.OnDropZone(zone, add); }
     void OnOtherTileSelected(InventoryItemWidget* tile);
     void OnItemRemoved(const std::shared_ptr<InstancedItem>& item);
     void OnItemUpdated(const std::shared_ptr<InstancedItem>& item);
+    void OnStatFilled(const std::shared_ptr<InstancedItem>& item);
     // True when the drop was handed to a receiver.
     bool HandOver(IDropZone& zone);
     void OnOutcome(bool success);
@@ -115,17 +119,14 @@ private:
 
     bool dragging_ = false;
     bool settled_ = true;
-    bool movingBack_ = false;
     bool reportDragOverWhenBack_ = false;
-    float moveT_ = 0.0f;
-    ui::Vec2 startPosition_{};
-    ui::Vec2 moveFrom_{};
     double tapAllowedAt_ = 0.0;
-    std::vector<Zone> zones_;
+    DragTile drag_;
     EventHook<IDropZone*, bool> dropZone_;
     EventHook<InventoryItemWidget*> otherSelected_;
     EventHook<std::shared_ptr<InstancedItem>> removed_;
     EventHook<std::shared_ptr<InstancedItem>> updated_;
+    EventHook<std::shared_ptr<InstancedItem>> statFilled_;
     CueEventOfBool outcomeResponses_;
     OneShotReply<bool> outcome_;
 
@@ -170,6 +171,8 @@ public:
     engine::Handle<ui::Image> SlottedIcon;
     engine::Handle<ui::Image> RarityBG;
     engine::Handle<ui::Text> LevelText;
+    engine::Handle<engine::Node> LevelIndicatorPrefab;
+    engine::Handle<engine::Node> StatsFullImage;
     engine::Handle<ui::Image> ActiveSlotEffect;
     std::function<void(const std::shared_ptr<InstancedItem>&)> OpenItemDetail;
 
@@ -183,6 +186,8 @@ public:
     GameEventListInstancedItem* SE_LoadoutUpdatedGameEvent = nullptr;
     GameEvent* SE_BonusLoadoutSlotsUpdated = nullptr;
     GameEvent* SE_RequestPlayButtonTap = nullptr;
+    GameEventInstancedItem* SE_StatFilledOnItem = nullptr;
+    VersionConfigVariable* SO_VersionConfig = nullptr;
 
     void Bind(engine::AssetBinder& binder) override;
     std::string TypeName() const override { return "SlotItemScript"; }
@@ -217,6 +222,7 @@ private:
     EventHook<LootSlot> reset_;
     EventHook<ListRef<std::shared_ptr<InstancedItem>>> loadoutUpdated_;
     EventHook<> bonusUpdated_;
+    EventHook<std::shared_ptr<InstancedItem>> statFilled_;
 };
 
 class SellForGoldScript : public engine::Component, public IDropZone {
@@ -251,9 +257,17 @@ private:
 };
 
 struct LoadoutScreenOptions {
-    // The seam the owned-gear detail opens through; unset, taps open nothing.
+    // Where a tapped tile or slot opens its item; unset, the page opens the
+    // owned-gear detail modal on the modal stack.
     std::function<void(const std::shared_ptr<InstancedItem>&)> OpenItemDetail;
+    StatDisplay Stats;
 };
+
+// One inventory tile in a grid cell, bound and then switched on; the loadout
+// and forge grids both make their tiles with it.
+InventoryItemWidget& MakeInventoryItemTile(engine::Node& cell, const std::shared_ptr<InstancedItem>& item,
+                                           const engine::AssetBinder& binder,
+                                           std::function<void(const std::shared_ptr<InstancedItem>&)> open = {});
 
 // Fills the loadout page and binds it.
 SubMatrixScreen& InstallLoadoutScreen(engine::Node& page, const engine::AssetBinder& binder,

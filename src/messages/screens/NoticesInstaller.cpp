@@ -160,7 +160,7 @@ NoticesParts BuildNoticesArea(engine::Node& page, const engine::AssetBinder& bin
     // Off while built, so every listener registers with its fields bound.
     holder.SetActive(false);
     // The right-hand column, beside the summary's lines.
-    Place(holder.AddComponent<ui::RectTransform>().GetNode(), {0.52f, 0.0f}, {1.0f, 1.0f}, {0.0f, 20.0f},
+    Place(holder.AddComponent<ui::RectTransform>().GetNode(), {0.52f, 0.0f}, {1.0f, 1.0f}, {0.0f, 266.0f},
           {-20.0f, -30.0f});
 
     engine::Node& button = holder.AddChild("NoticesButton");

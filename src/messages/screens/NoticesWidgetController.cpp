@@ -1,5 +1,6 @@
 #include "messages/screens/NoticesWidgetController.h"
 
+#include "app/modals/IModalView.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/Tween.h"
@@ -19,6 +20,12 @@ bool InHistory(const MessageHistory& history, const std::shared_ptr<InstancedMes
 void NoticesWidgetController::Bind(engine::AssetBinder& b) {
     b.Field("SO_MessageHistory", SO_MessageHistory);
     b.Field("SE_MessageHistoryUpdated", SE_MessageHistoryUpdated);
+    b.Field("SO_VrcMessages", SO_VrcMessages);
+    b.Field("SE_RequestRemoveInstancedMessage", SE_RequestRemoveInstancedMessage);
+    b.Field("SE_RequestSetSubscreenByName", SE_RequestSetSubscreenByName);
+    b.Field("PossibleGlobalModals", PossibleGlobalModals);
+    b.Field("SO_CurrentModalView", SO_CurrentModalView);
+    b.Field("SE_AddGlobalModalToStack", SE_AddGlobalModalToStack);
     if (listeners_.Empty()) {
         listeners_.Add(&SE_MessageHistoryUpdated, [this] { OnMessageHistoryUpdated(); });
     }
@@ -85,7 +92,8 @@ void NoticesWidgetController::OnMessageHistoryUpdated() {
     }
     if (NoticePrefab) {
         for (const auto& message : history.messages) {
-            if (!message || message->Dismissed ||
+            // A message kept without its template (it still holds rewards) stays hidden.
+            if (!message || message->Dismissed || !TemplateOf(message.get(), SO_VrcMessages) ||
                 std::find(shown.begin(), shown.end(), message) != shown.end()) {
                 continue;
             }
@@ -101,8 +109,83 @@ void NoticesWidgetController::OnMessageHistoryUpdated() {
         }
     }
 
+    StartOnCreateActions(history);
     StopRoutine(placeMiniWidgets_);
     placeMiniWidgets_ = StartRoutine(PlaceMiniWidgets(std::move(targets)));
+}
+
+void NoticesWidgetController::StartOnCreateActions(const MessageHistory& history) {
+    for (const auto& message : history.messages) {
+        const auto item = TemplateOf(message.get(), SO_VrcMessages);
+        if (!item || item->autoActionTriggers.empty()) {
+            continue;
+        }
+        engine::Log::Info("FOUND NONER " + message->VrcMessageId);
+        auto& own = message->autoActionTriggers;
+        if (own.empty()) {
+            continue;
+        }
+        engine::Log::Info("Looking for Trigger");
+        const auto trigger = std::find_if(own.begin(), own.end(), [](const AutoActionTrigger& t) {
+            return t.TriggerType == AutoActionTriggerType::OnCreate;
+        });
+        if (trigger == own.end()) {
+            continue;
+        }
+        engine::Log::Info("FOUND TRIGGER for " + message->VrcMessageId);
+        const float seconds = static_cast<float>(trigger->TriggerQuantity);
+        own.erase(trigger);
+        StartRoutine(DelayAction(message, seconds));
+    }
+}
+
+engine::Routine NoticesWidgetController::DelayAction(std::shared_ptr<InstancedMessage> message, float seconds) {
+    engine::Log::Info("waiting to pop up message: " + message->VrcMessageId);
+    co_await engine::WaitForSecondsRealtime{seconds};
+    engine::Log::Info("After wait: " + message->VrcMessageId);
+    ExecuteDeepLink(*message);
+    if (SE_RequestRemoveInstancedMessage) {
+        SE_RequestRemoveInstancedMessage->Raise(message);
+    }
+}
+
+void NoticesWidgetController::ExecuteDeepLink(const InstancedMessage& message) {
+    const auto link = message.DeepLink();
+    if (!link) {
+        return;
+    }
+    if (link->SubscreenEnum != vr::SubscreenName{} && SE_RequestSetSubscreenByName) {
+        SE_RequestSetSubscreenByName->Raise(link->SubscreenEnum);
+    }
+    if (link->ModalName.empty() || !PossibleGlobalModals) {
+        return;
+    }
+    const GlobalModal* found = PossibleGlobalModals->Find(link->ModalName);
+    if (!found) {
+        return;
+    }
+    engine::Log::Info("Found the modal to launch.");
+    const auto item = TemplateOf(&message, SO_VrcMessages);
+    if (!item || item->Category != MessageCategory::Notification ||
+        item->SubCategory != MessageSubCategory::Tutorial) {
+        return;
+    }
+    if (SO_CurrentModalView && SO_CurrentModalView->Value) {
+        StartRoutine(AfterModalsClear(kTutorialModalDelay, SO_CurrentModalView,
+                                      [this, modal = *found] { AutoPopup(modal); }));
+    } else {
+        AutoPopup(*found);
+    }
+}
+
+void NoticesWidgetController::AutoPopup(const GlobalModal& found) {
+    // Only the tutorial's modals open from a notice by itself.
+    if (found.TypeName.rfind("FTUE", 0) != 0 || !found.Make) {
+        return;
+    }
+    if (IModalView* modal = found.Make(); modal && SE_AddGlobalModalToStack) {
+        SE_AddGlobalModalToStack->Raise(modal, true);
+    }
 }
 
 engine::Routine NoticesWidgetController::PlaceMiniWidgets(Targets targets) {

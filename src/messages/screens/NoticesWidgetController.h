@@ -9,6 +9,7 @@
 #include "framework/ListenerTable.h"
 #include "framework/TypedEvents.h"
 #include "framework/Variables.h"
+#include "messages/GlobalModals.h"
 #include "messages/records/MessageHistory.h"
 #include "messages/screens/NoticeMiniWidget.h"
 #include "platform/engine/Component.h"
@@ -27,8 +28,16 @@ public:
     static constexpr float kEntryX = 40.0f;
     static constexpr float kGap = 2.0f;
 
+    static constexpr float kTutorialModalDelay = 5.0f;
+
     MessageHistoryVariable* SO_MessageHistory = nullptr;
     GameEvent* SE_MessageHistoryUpdated = nullptr;
+    VrcMessageListVariable* SO_VrcMessages = nullptr;
+    GameEventOfInstancedMessage* SE_RequestRemoveInstancedMessage = nullptr;
+    GameEventOfSubscreenName* SE_RequestSetSubscreenByName = nullptr;
+    GlobalModalList* PossibleGlobalModals = nullptr;
+    IModalViewVariable* SO_CurrentModalView = nullptr;
+    GameEventOfIModalViewBool* SE_AddGlobalModalToStack = nullptr;
     // The template of one notice, made as a child of the area.
     std::function<NoticeMiniWidget&(engine::Node& area)> NoticePrefab;
 
@@ -46,6 +55,11 @@ protected:
 private:
     using Targets = std::vector<std::pair<engine::Handle<NoticeMiniWidget>, ui::Vec2>>;
     engine::Routine PlaceMiniWidgets(Targets targets);
+    // The on-create triggers of the history's messages, each fired once per instance.
+    void StartOnCreateActions(const MessageHistory& history);
+    engine::Routine DelayAction(std::shared_ptr<InstancedMessage> message, float seconds);
+    void ExecuteDeepLink(const InstancedMessage& message);
+    void AutoPopup(const GlobalModal& found);
 
     engine::RoutineHandle placeMiniWidgets_;
     ListenerTable listeners_;

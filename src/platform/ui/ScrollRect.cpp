@@ -44,7 +44,12 @@ void ScrollRect::SetNormalizedPosition(Axis axis, float t) {
     const float hidden = std::max(0.0f, a == 0 ? cr.w - vr.w : cr.h - vr.h);
     t = std::clamp(t, 0.0f, 1.0f);
     Vec2 offset;
-    offset[a] = a == 0 ? (vr.x - t * hidden) - cr.x : (vr.y - t * hidden) - cr.y;
+    if (a == 1 && cr.h <= vr.h) {
+        // Content shorter than the view sits at its top, where it reads 1.
+        offset[a] = (vr.y + vr.h - cr.h) - cr.y;
+    } else {
+        offset[a] = a == 0 ? (vr.x - t * hidden) - cr.x : (vr.y - t * hidden) - cr.y;
+    }
     c->SetPosition(c->position() + offset);
     onValueChanged.Invoke({horizontalNormalizedPosition(), verticalNormalizedPosition()});
 }

@@ -55,7 +55,16 @@ struct QuestBranch {
         v("QuestLinesPerQuestLineTier", QuestLinesPerQuestLineTier);
     }
 
-    friend bool operator==(const QuestBranch& a, const QuestBranch& b) { return a.IdKey == b.IdKey; }
+    // The line at the index modulo the number of lines, so the lines repeat;
+    // none for a branch without lines.
+    const QuestLineData* GetQuestLine(std::int32_t questLineIndex) const;
+    // The line authored with this QuestLineIndex, else the one at that
+    // position (modulo the count), so data without indexes still shows a line.
+    const QuestLineData* QuestLineByIndex(std::int32_t questLineIndex) const;
+
+    // The same record, or two records with the same non-blank id.
+    static bool Same(const QuestBranch* a, const QuestBranch* b);
+    friend bool operator==(const QuestBranch& a, const QuestBranch& b) { return Same(&a, &b); }
 };
 
 }  // namespace vr

@@ -25,6 +25,18 @@ struct QuestBranchProgress {
         CurrentEncounterIndex = 0;
     }
 
+    // A fresh progress at the start of a branch: tier 1, nothing reached.
+    static QuestBranchProgress ForBranch(const std::string& branchId) {
+        QuestBranchProgress progress;
+        progress.BranchId = branchId;
+        progress.CurrentQuestLineTier = 1;
+        return progress;
+    }
+
+    // Raises the furthest position held to the current one, compared tier,
+    // line, quest, encounter; a lower current position never lowers it.
+    void IncrementHighestCompleted();
+
     template <class V>
     void Fields(V& v) {
         v("BranchId", BranchId);

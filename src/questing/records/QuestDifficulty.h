@@ -9,6 +9,8 @@ namespace vr {
 class QuestDifficulty : public engine::Asset {
 public:
     DebugDifficulty Difficulty = DebugDifficulty::Normal;
+    // The factor every questing enemy is built with.
+    float DifficultyModifier = 1.0f;
 };
 
 }  // namespace vr

@@ -21,6 +21,10 @@ struct QuestingAuthoredDrop {
                std::to_string(QuestLineTierNumber);
     }
 
+    // The payout is named by this record's id on every road the set is read
+    // by, so the screen's check and the granting side's record agree.
+    void NameDropByOuterId() { Drop.IdKey = IdKey(); }
+
     template <class V>
     void Fields(V& v) {
         v("QuestNumber", QuestNumber);

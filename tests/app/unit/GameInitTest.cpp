@@ -105,6 +105,7 @@ TEST_F(GameInitTest, PauseStoresServerTimeThenSavesEachHeldRecordInOrder) {
     character->KeyId = "hero-1";
     init->SO_ActivePlayerCharacter->Value = character;
     init->SO_CurrentDungeon->Value = std::make_shared<InstancedDungeon>();
+    init->SO_CurrentDungeon->Value->dungeonPartyMembers.push_back(std::make_shared<DungeonPartyMember>());
     init->SO_PlayerSettings->Value = std::make_shared<VaultreachPlayerSettings>();
     init->SO_ActivelyInCombat->Value = true;
     init->SO_WhileYouWereAwaySeconds->Value = 5;
@@ -119,6 +120,12 @@ TEST_F(GameInitTest, PauseStoresServerTimeThenSavesEachHeldRecordInOrder) {
               (std::vector<std::string>{"SavePlayerCharacter", "SaveCharacterParty", "SaveCurrentDungeon",
                                         "SavePartyDungeons", "SaveRewardHistory(hero-1)",
                                         "SavePlayerSettings", "SaveTowerCombatStatus"}));
+}
+
+TEST_F(GameInitTest, PauseDoesNotWriteACompletedRunThatHasNoPartyLeft) {
+    init->SO_CurrentDungeon->Value = std::make_shared<InstancedDungeon>();
+    app.Pause(true);
+    EXPECT_EQ(std::count(gateway.calls.begin(), gateway.calls.end(), "SaveCurrentDungeon"), 0);
 }
 
 TEST_F(GameInitTest, PauseWithoutCharacterStillOffersThePartyAndSkipsTheCharacterSaves) {

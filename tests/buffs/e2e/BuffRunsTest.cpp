@@ -87,5 +87,27 @@ TEST_F(BuffRunsTest, APotionAnUpgradeAndABoostBoughtOnTheDeveloperPanelAreSavedA
     EXPECT_EQ(second.find("Refused"), std::string::npos);
 }
 
+TEST_F(BuffRunsTest, EveryBuffAndForgePageOpensItsCardsBuyAndTheForgeTakesDraggedGearUntilItStepsUp) {
+    // The developer panel pays for the purchases; a fixed seed makes its quest drops the same.
+    Options = "--seed 7";
+    Run("buff-and-forge-pages");
+    for (const char* shot : {"forge-first-visit.png", "forge.png", "forge-forging.png", "forge-stepped-up.png", "forge-specials.png", "xp-upgrades.png",
+                             "element-upgrades.png", "potions.png", "boosts.png", "boost-detail.png",
+                             "boost-purchase.png"}) {
+        EXPECT_TRUE(fs::exists(root / shot)) << shot;
+    }
+    const nlohmann::json pc = ReadJson(Character("PlayerCharacter1.json"));
+    const nlohmann::json* stock = WithKey(pc["inventoryPotions"], "PotionIdKey", "PT_Might");
+    ASSERT_NE(stock, nullptr);
+    EXPECT_EQ((*stock)["Stacks"], 1);
+    const nlohmann::json* manaCap = WithKey(pc["activatedUpgrades"], "UpgradeIdKey", "UP_ManaCap");
+    ASSERT_NE(manaCap, nullptr) << pc["activatedUpgrades"].dump();
+    EXPECT_EQ((*manaCap)["Stacks"], 1);
+    const nlohmann::json party = ReadJson(Character("PlayerCharacterParty.json"));
+    const nlohmann::json* speed = WithKey(party["activatedUpgrades"], "UpgradeIdKey", "UP_GameSpeed");
+    ASSERT_NE(speed, nullptr) << party["activatedUpgrades"].dump();
+    EXPECT_EQ((*speed)["Stacks"], 1);
+}
+
 }  // namespace
 }  // namespace vr::test

@@ -150,7 +150,8 @@ TEST_F(CharacterRunsTest, ADamagedPartyFileIsRestoredFromItsBackup) {
     Run("consent");
     ASSERT_TRUE(fs::exists(Character("PlayerCharacterParty.json.backup")));
     std::ofstream(Character("PlayerCharacterParty.json")) << "{\"KeyId\": \"PlayerChar";
-    const std::string log = Run("second-run");
+    // The backup was written before the first character became active.
+    const std::string log = Run("choose-first");
     EXPECT_NE(log.find("from its backup"), std::string::npos);
     EXPECT_EQ(Count(log, "LaunchFTUE"), 0);
     EXPECT_FALSE(fs::exists(Character("PlayerCharacter0.json"))) << "no second character";
@@ -161,22 +162,24 @@ TEST_F(CharacterRunsTest, ADamagedPartyFileWithoutABackupIsKeptAsideAndTheCharac
     Run("consent");
     fs::remove(Character("PlayerCharacterParty.json.backup"));
     std::ofstream(Character("PlayerCharacterParty.json")) << "not a party";
-    const std::string log = Run("second-run");
+    const std::string log = Run("choose-first");
     EXPECT_TRUE(fs::exists(Character("PlayerCharacterParty.json.corrupt")));
     EXPECT_EQ(ReadText(Character("PlayerCharacterParty.json.corrupt")), "not a party");
     EXPECT_EQ(Count(log, "LaunchFTUE"), 0);
     EXPECT_FALSE(fs::exists(Character("PlayerCharacter0.json")));
 }
 
-TEST_F(CharacterRunsTest, ABlankActiveIdTakesTheMostRecentCharacterAndCreatesNone) {
+TEST_F(CharacterRunsTest, ABlankActiveIdShowsTheChooserAndThePickedCharacterLoadsAndCreatesNone) {
     Run("consent");
     nlohmann::json party = ReadJson(Character("PlayerCharacterParty.json"));
     party["ActivePlayerCharacterId"] = "";
     std::ofstream(Character("PlayerCharacterParty.json")) << party.dump();
-    const std::string log = Run("second-run");
-    EXPECT_NE(log.find("No character chooser"), std::string::npos);
+    const std::string log = Run("choose-first");
+    EXPECT_NE(log.find("ForceChooseActiveCharacter"), std::string::npos);
+    EXPECT_EQ(log.find("No character chooser"), std::string::npos);
     EXPECT_EQ(Count(log, "LaunchFTUE"), 0);
     EXPECT_FALSE(fs::exists(Character("PlayerCharacter0.json")));
+    EXPECT_EQ(ReadJson(Character("PlayerCharacterParty.json"))["ActivePlayerCharacterId"], "PlayerCharacter1");
 }
 
 // The seconds of every away payment a run logged, in order.

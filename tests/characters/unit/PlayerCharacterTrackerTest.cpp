@@ -12,6 +12,7 @@
 #include "events/records/InstancedEventDungeon.h"
 #include "gear/records/GearLootTableItem.h"
 #include "questing/records/QuestingAuthoredDrop.h"
+#include "questing/records/TapGaugeStatus.h"
 #include "loot/records/DropRequest.h"
 #include "loot/records/RewardHistory.h"
 #include "loot/records/TypedRewards.h"
@@ -216,6 +217,28 @@ TEST_F(PlayerCharacterTrackerTest, WhileQuestingTheCharactersGameSpeedBoostAndGe
     tracker->SO_CurrentCombatMode->SetValue(CombatMode::NonCombat);
     tracker->OnRequestUpdateCurrentTimescale();
     EXPECT_FLOAT_EQ(engine.GetTime().timeScale(), 1.0f);
+}
+
+TEST_F(PlayerCharacterTrackerTest, AFullTapGaugeRaisesTheQuestingSpeedAndAPauseOutlastsTheRecompute) {
+    tracker->SO_ActivePlayerCharacter->Value = Member("PlayerCharacter1");
+    tracker->SO_CurrentTimescale->Value = &normal;
+    tracker->SO_CurrentCombatMode->SetValue(CombatMode::Questing);
+    auto tuning = std::make_shared<TagGaugeConfig>();
+    tuning->MaxSpeedBoost = 0.5f;
+    tracker->SO_TapGaugeStatus->Value()->Config = tuning;
+    tracker->SO_TapGaugeStatus->Value()->PercentFull = 1.0f;
+    tracker->OnRequestUpdateCurrentTimescale();
+    EXPECT_FLOAT_EQ(engine.GetTime().timeScale(), 1.5f);
+    tracker->SO_CurrentCombatMode->SetValue(CombatMode::Vaultreach);
+    tracker->OnRequestUpdateCurrentTimescale();
+    EXPECT_FLOAT_EQ(engine.GetTime().timeScale(), 1.0f) << "the gauge counts only while questing";
+    tracker->SO_CurrentCombatMode->SetValue(CombatMode::Questing);
+    tracker->SO_GamePaused->Value = true;
+    tracker->OnRequestUpdateCurrentTimescale();
+    EXPECT_EQ(engine.GetTime().timeScale(), 0.0f) << "paused stays paused";
+    tracker->SO_GamePaused->Value = false;
+    tracker->OnRequestUpdateCurrentTimescale();
+    EXPECT_FLOAT_EQ(engine.GetTime().timeScale(), 1.5f);
 }
 
 TEST_F(PlayerCharacterTrackerTest, InARunOnlyLivingMembersCountAndOnlyEventRunsCountGearWithoutBoosts) {

@@ -1,6 +1,7 @@
 #include "combat/CombatEngine.h"
 #include "combat/demo/SampleDungeon.h"
 #include "combat/screens/AnimEventRelays.h"
+#include "combat/screens/CombatWidgetFixture.h"
 #include "common/AnalyticsManager.h"
 #include "dungeons/records/DungeonRunState.h"
 #include "platform/cloud/Analytics.h"
@@ -52,16 +53,7 @@ ui::AnimatorController BattleController() {
     return c;
 }
 
-class RecordingAnalytics : public cloud::Analytics {
-public:
-    void SetAnalyticsCollectionEnabled(bool) override {}
-    bool AnalyticsCollectionEnabled() const override { return true; }
-    using cloud::Analytics::LogEvent;
-    void LogEvent(std::string_view name, const std::vector<cloud::AnalyticsEventParameter>&) override {
-        names.emplace_back(name);
-    }
-    std::vector<std::string> names;
-};
+using test::RecordingAnalytics;
 
 struct Forward : IGameEventListener {
     std::function<void()> action;

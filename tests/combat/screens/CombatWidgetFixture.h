@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/cloud/Analytics.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
@@ -23,8 +24,29 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace vr::test {
+
+// The analytics events' names, in order.
+class RecordingAnalytics : public cloud::Analytics {
+public:
+    void SetAnalyticsCollectionEnabled(bool) override {}
+    bool AnalyticsCollectionEnabled() const override { return true; }
+    using cloud::Analytics::LogEvent;
+    void LogEvent(std::string_view name, const std::vector<cloud::AnalyticsEventParameter>&) override {
+        names.emplace_back(name);
+    }
+    int Count(std::string_view name) const {
+        int n = 0;
+        for (const std::string& logged : names) {
+            n += logged == name ? 1 : 0;
+        }
+        return n;
+    }
+    std::vector<std::string> names;
+};
 
 // Terms from a small table; an unknown term reads as its key, as the game's.
 class TableTerms final : public ui::ITermSource {

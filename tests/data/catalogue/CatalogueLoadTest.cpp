@@ -11,6 +11,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/RecordJson.h"
+#include "questing/records/QuestingAuthoredDrop.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,16 @@ TEST_F(CatalogueLoadTest, AllFortySetsLoadFromThePackagedFilesThenLinkAndSignalO
     }
     for (const auto& landing : *holders->SO_TowerLandings->Values()) {
         EXPECT_TRUE(landing->TilesetId.empty() || landing->Tileset) << landing->TilesetId;
+    }
+}
+
+TEST_F(CatalogueLoadTest, PackagedAuthoredDropsAreNamedByTheirOuterIdAsOnTheOtherRoads) {
+    auto run = LoadOnce();
+    ASSERT_EQ(run->loaded.count, 1) << run->log;
+    const auto& drops = *holders->SO_QuestingAuthoredDrops->Values();
+    ASSERT_FALSE(drops.empty());
+    for (const auto& drop : drops) {
+        EXPECT_EQ(drop->Drop.IdKey, drop->IdKey()) << "the packaged file writes AD_" << drop->IdKey();
     }
 }
 

@@ -198,6 +198,8 @@ TEST_F(GameDataLookupsTest, IdsThatAreNoPathComponentAreRefusedWithALogLine) {
     for (const char* id : {"../DG_Cellar", "DG/Cellar", "..", "a b"}) {
         engine::Log::Capture log;
         EXPECT_FALSE(Await(gateway->GetDungeonById(id))) << id;
+        EXPECT_FALSE(Await(gateway->GetDungeonKeyById(id))) << id;
+        EXPECT_FALSE(Await(gateway->GetDungeonDropTableById(id))) << id;
         EXPECT_FALSE(Await(gateway->GetCategoryDropTableById("WywaLeague1", id))) << id;
         EXPECT_TRUE(log.Contains("Refused")) << id;
     }

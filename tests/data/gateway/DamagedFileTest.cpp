@@ -473,5 +473,48 @@ TEST_P(BadNumberTextTest, PartyWithABadNumberAndNoBackupIsKeptAsideReportedAndRe
 INSTANTIATE_TEST_SUITE_P(Texts, BadNumberTextTest, ::testing::ValuesIn(kBadNumbers),
                          [](const auto& info) { return "Text" + std::to_string(info.index); });
 
+// The dungeon records and the saved run keep their previous save as a
+// backup: a damaged file is read from it, and an ended run leaves none.
+class DungeonFileBackupTest : public DamageFixture, public ::testing::WithParamInterface<Damage> {
+protected:
+    const Kind& KindNamed(const std::string& name) {
+        for (const Kind& kind : kPlainKinds) {
+            if (kind.name == name) {
+                return kind;
+            }
+        }
+        throw std::runtime_error("no kind " + name);
+    }
+};
+
+TEST_P(DungeonFileBackupTest, ADamagedDungeonFileIsReadFromTheBackup) {
+    for (const char* name : {"PartyDungeons", "DungeonRun"}) {
+        const Kind& kind = KindNamed(name);
+        kind.save(files, "previous");
+        kind.save(files, "good");
+        ASSERT_EQ(kind.load(files, user), "good") << name;
+        EXPECT_TRUE(Files::FileExists(Files::BackupPathOf(kind.path(files)))) << name;
+        Damage(kind.path(files), GetParam());
+        EXPECT_EQ(kind.load(files, user), "previous") << name;
+    }
+    EXPECT_EQ(reports.messages.size(), 2u);
+}
+
+TEST_F(DamageFixture, AnEndedRunLeavesNeitherFileNorBackup) {
+    auto run = std::make_shared<InstancedDungeon>();
+    run->DungeonIdKey = "DG_Cellar";
+    files.SaveCurrentDungeon(run);
+    files.SaveCurrentDungeon(run);
+    const Path path = CharacterFolder() / "CurrentDungeon.json";
+    ASSERT_TRUE(Files::FileExists(Files::BackupPathOf(path)));
+    files.RemoveCurrentDungeon();
+    EXPECT_FALSE(Files::FileExists(path));
+    EXPECT_FALSE(Files::FileExists(Files::BackupPathOf(path)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DungeonFileBackupTest,
+                         ::testing::Values(Damage::Truncated, Damage::ZeroFilled, Damage::BitFlipped),
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
+
 }  // namespace
 }  // namespace vr

@@ -102,6 +102,37 @@ TEST_F(GearRunsTest, AnEnchantDraggedOntoTheSwordIsSavedOnTheSwordAndLeavesTheEn
     EXPECT_TRUE(damage) << sword.dump();
 }
 
+// Two swords waiting as rewards from the run before reach the grid of the
+// next start; one of each drag follows on both pages.
+TEST_F(GearRunsTest, BothGearPagesTakeOneOfEachDragAfterPendingGearReachedTheGrid) {
+    Run("gear-first-start");
+    const auto sword = [](const char* id) {
+        return nlohmann::json{{"IdKey", "GR_IronSword"}, {"UniqueId", id}, {"Slot", 7},
+                              {"Tier", 1},             {"Rarity", 0},    {"Level", 1}};
+    };
+    const auto entry = [](const nlohmann::json& item, std::int64_t created) {
+        const nlohmann::json reward = {{"Item", item}, {"rewardType", 2}, {"isRedeemed", false}};
+        return nlohmann::json{{"RewardType", 2},          {"Source", 2},           {"SourceId", "D1"},
+                              {"RewardJson", reward.dump()}, {"CreatedDate", created}};
+    };
+    const fs::path rewards = data / "Character" / "RewardHistory" / "Rewards.json";
+    fs::create_directories(rewards.parent_path());
+    std::ofstream(rewards) << nlohmann::json{{"historyItems",
+                                              {entry(sword("5a0c7e52-1f3b-4d8e-9a61-2b7c4d9e0f11"), 100),
+                                               entry(sword("6b1d8f63-2a4c-4e9f-8b72-3c8d5e0f1a22"), 200)}}}
+                                  .dump();
+
+    const std::string log = Run("gear-pages");
+    EXPECT_NE(log.find("Script passed"), std::string::npos) << log;
+    for (const char* shot : {"gear-loadout-before.png", "gear-detail.png", "gear-catalogue.png", "gear-loadout-combined.png",
+                             "gear-loadout-equipped.png", "gear-enchant-bolt.png", "gear-enchants.png"}) {
+        EXPECT_TRUE(fs::exists(root / shot)) << shot;
+    }
+    const nlohmann::json pc = Character();
+    EXPECT_TRUE(pc["inventory"].empty()) << pc["inventory"].dump();
+    EXPECT_NE(pc["goldEarned"]["ValueString"], "0") << "the combined sword was sold";
+}
+
 TEST_F(GearRunsTest, TheLoadoutPageEquipsTheVestDraggedOntoItsSlot) {
     const std::string log = Run("loadout-drag");
     EXPECT_NE(log.find("Script passed"), std::string::npos) << log;

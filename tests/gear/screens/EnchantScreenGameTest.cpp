@@ -9,8 +9,14 @@
 #include "data/gateway/FirebaseAuth.h"
 #include "gear/records/InstancedEnchantItem.h"
 #include "gear/records/InstancedItem.h"
+#include "gear/screens/LightningBoltWidget.h"
+#include "platform/ui/LightningBoltRenderer.h"
+#include "platform/ui/RectTransform.h"
+#include "progression/StatTables.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Node.h"
+#include "platform/engine/Scene.h"
 #include "platform/ui/UiDriver.h"
 #include "support/TestFolder.h"
 
@@ -63,6 +69,18 @@ protected:
         root.reset();
         if (!HasFailure())
             fs::remove_all(folder);
+    }
+
+    bool OpenLoadoutPage() {
+        if (!driver->Tap("Foot Gear"))
+            return false;
+        driver->Wait(0.6f);
+        if (!driver->Tap("SubMenu Gear/LoadoutScreen"))
+            return false;
+        driver->Wait(1.0f);
+        const bool folded = driver->Tap("Foot Gear");  // folds the sub-menu away
+        driver->Wait(0.5f);
+        return folded;
     }
 
     bool WaitFor(const std::function<bool()>& done) {
@@ -121,6 +139,182 @@ TEST_F(EnchantScreenGameTest, AnEnchantDraggedOntoASlotRaisesTheItemsStatAndLeav
     EXPECT_EQ(CellOf(Stat::Str), -1);
     EXPECT_NE(driver->Read("Slots/Slot 0/Label").text.find("Str " + std::to_string(before + enchant->Amount)),
               std::string::npos);
+}
+
+TEST_F(EnchantScreenGameTest, AnAppliedEnchantFiresOneBoltInTheStatsColourFromTheSlotToItsStatBox) {
+    const int cell = CellOf(Stat::Str);
+    ASSERT_GE(cell, 0);
+    engine::Node* boltNode = driver->FindNode("LightningBolt");
+    ASSERT_NE(boltNode, nullptr);
+    const auto* renderer = boltNode->GetComponent<ui::LightningBoltRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    const auto startedBefore = renderer->StartedArcCount();
+    ASSERT_TRUE(driver->Read("StatRow/StatBox Str").active) << driver->DumpTree();
+
+    driver->Drag(Centre(driver->Read(Tile(cell)).rect), Centre(driver->Read("Slots/Slot 0").rect), 8);
+    driver->Frames(1);
+
+    ASSERT_EQ(renderer->StartedArcCount(), startedBefore + 1);
+    ASSERT_EQ(renderer->LiveArcCount(), 1u);
+    const auto& arc = renderer->Arcs().front();
+    const ui::Vec2 slot = driver->FindNode("Slots/Slot 0")->GetComponent<ui::RectTransform>()->position();
+    const ui::Vec2 box = driver->FindNode("StatRow/StatBox Str")->GetComponent<ui::RectTransform>()->position();
+    EXPECT_EQ(arc.start, slot);
+    EXPECT_EQ(arc.end, box);
+    EXPECT_EQ(arc.line, StatColor::GetStatColor(Stat::Str));
+    EXPECT_EQ(arc.glow, (ui::Color{1.0f, 1.0f, 1.0f, 1.0f}));
+    // The slot's centre and the box's centre: the bolt runs between what the player sees.
+    const ui::RectF slotRect = driver->Read("Slots/Slot 0").rect;
+    EXPECT_NEAR(arc.points.front().x, slotRect.x + slotRect.w / 2.0f, 0.5f);
+    driver->Wait(1.2f);
+    EXPECT_EQ(renderer->LiveArcCount(), 0u) << "an arc lives at most a second";
+}
+
+TEST_F(EnchantScreenGameTest, AnEnchantDragLightsOnlySlotsThatCarryTheStatBelowItsCap) {
+    const auto loadout = pc->CombinedGearLoadout();
+    ASSERT_FALSE(loadout.empty());
+    const int cell = CellOf(Stat::Str);
+    ASSERT_GE(cell, 0);
+    BaseStat* str = nullptr;
+    for (BaseStat& s : loadout[0]->AppliedStats()) {
+        if (s.Stat == Stat::Str)
+            str = &s;
+    }
+    ASSERT_NE(str, nullptr);
+    str->current = INT32_MAX;  // at or above any cap: the slot must not answer
+    const auto enchant = EnchantOf(Stat::Str);
+    const ui::RectF start = driver->Read(Tile(cell)).rect;
+
+    driver->Drag(Centre(start), Centre(driver->Read("Slots/Slot 0").rect), 8);
+    driver->Wait(0.5f);
+
+    EXPECT_EQ(str->current, INT32_MAX);
+    EXPECT_EQ(EnchantOf(Stat::Str), enchant);
+    EXPECT_NEAR(driver->Read(Tile(cell)).rect.y, start.y, 0.5f);
+}
+
+TEST_F(EnchantScreenGameTest, TheGearDetailShowsPriceTierLevelRarityAndSpecialLinesAndClosesWhenItIsSold) {
+    ASSERT_TRUE(OpenLoadoutPage());
+    ASSERT_TRUE(driver->Read("Tile GR_LeatherVest").active) << driver->DumpTree();
+    ASSERT_TRUE(driver->Tap("Tile GR_LeatherVest"));
+    ASSERT_TRUE(driver->Tap("Tile GR_LeatherVest"));  // a double tap opens one modal
+    driver->Wait(0.3f);
+    const std::string modal = "InstancedItemDetailView (Clone)";
+    ASSERT_TRUE(driver->Read(modal).active) << driver->DumpTree();
+    const std::string panel = modal + "/Container/";
+    EXPECT_EQ(driver->Read(panel + "Title").text, "Leather Vest");
+    EXPECT_EQ(driver->Read(panel + "TierLevel").text, "Tier 1 · Level 1");
+    EXPECT_FALSE(driver->Read(panel + "Rarity").active) << "a Common item shows no rarity line";
+    EXPECT_EQ(driver->Read(panel + "PartyBonus").text, "Party bonus: +2% Defense");
+    EXPECT_EQ(driver->Read(panel + "Special").text, "Forge");
+    EXPECT_NE(driver->Read(panel + "SpecialInfo").text.find("Uncommon"), std::string::npos);
+    EXPECT_EQ(driver->Read(panel + "SellButton/Label").text, "Sell for 1 gold");
+    EXPECT_FALSE(driver->Read(panel + "SellForRenownRect").active);
+    EXPECT_TRUE(driver->Read(panel + "ForgeLockRect").active);
+    EXPECT_FALSE(driver->Read(panel + "ViewInInventory").active) << "opened on the inventory page";
+    EXPECT_NE(driver->Read(panel + "Vert/Stat HP").text.find("10 / "), std::string::npos);
+    int modals = 0;
+    const std::function<void(const engine::Node&)> count = [&](const engine::Node& node) {
+        modals += node.Name() == modal && !node.IsDestroyPending() ? 1 : 0;
+        for (const auto& child : node.Children())
+            count(*child);
+    };
+    for (const auto& rootNode : root->GetEngine().GetScene().Roots())
+        count(*rootNode);
+    EXPECT_EQ(modals, 1);
+
+    ASSERT_TRUE(driver->Tap(panel + "BaseItemButton"));
+    driver->Wait(0.3f);
+    const std::string catalogue = "BaseItemDetailsModal (Clone)/Container/";
+    EXPECT_EQ(driver->Read(catalogue + "Header").text, "Leather Vest");
+    EXPECT_TRUE(driver->Read(catalogue + "IconHorz/Level 2").found);
+    EXPECT_EQ(driver->Read(catalogue + "IconHorz/Level 1/Level").text, "Lv 10");
+    ASSERT_TRUE(driver->Tap(catalogue + "CloseButton"));
+    driver->Wait(0.3f);
+
+    ASSERT_TRUE(driver->Tap(panel + "SellButton"));
+    driver->Wait(0.5f);
+    EXPECT_EQ(driver->FindNode(modal), nullptr);
+    EXPECT_TRUE(pc->inventory.empty());
+    EXPECT_EQ(pc->GoldBalance().ToString(), "1");
+}
+
+TEST_F(EnchantScreenGameTest, AnEnchantTheManagerRefusesSlidesBackAndFiresNoBolt) {
+    const auto loadout = pc->CombinedGearLoadout();
+    ASSERT_FALSE(loadout.empty());
+    BaseStat* str = nullptr;
+    for (BaseStat& s : loadout[0]->AppliedStats()) {
+        if (s.Stat == Stat::Str)
+            str = &s;
+    }
+    ASSERT_NE(str, nullptr);
+    const int cell = CellOf(Stat::Str);
+    ASSERT_GE(cell, 0);
+    const auto enchant = EnchantOf(Stat::Str);
+    // Once the slot has answered the drag, the stat fills up behind it: the drop is refused.
+    auto& selected = root->GetEngine().Assets().GetOrCreate<GameEventEnchantItemWidget>("EnchantItemSelectedGameEvent");
+    CueEventOfEnchantItemWidget fill;
+    fill.AddListener([str](EnchantItemWidget*) { str->current = INT32_MAX; });
+    BasicGameEventListener<EnchantItemWidget*> listener;
+    listener.GameEvent = &selected;
+    listener.Event = &fill;
+    selected.RegisterListener(listener);
+    const auto* renderer = driver->FindNode("LightningBolt")->GetComponent<ui::LightningBoltRenderer>();
+    const auto started = renderer->StartedArcCount();
+    const ui::RectF start = driver->Read(Tile(cell)).rect;
+
+    driver->Drag(Centre(start), Centre(driver->Read("Slots/Slot 0").rect), 8);
+    driver->Frames(2);
+    selected.UnregisterListener(listener);
+    EXPECT_NE(driver->Read(Tile(cell)).rect.y, start.y) << "on its way back";
+    driver->Wait(0.3f);
+
+    EXPECT_NEAR(driver->Read(Tile(cell)).rect.y, start.y, 0.5f);
+    EXPECT_NEAR(driver->Read(Tile(cell)).rect.x, start.x, 0.5f);
+    EXPECT_EQ(EnchantOf(Stat::Str), enchant);
+    EXPECT_EQ(str->current, INT32_MAX);
+    EXPECT_EQ(renderer->StartedArcCount(), started);
+}
+
+TEST_F(EnchantScreenGameTest, AnEnchantListPublishedDuringADragIsShownAfterTheDrop) {
+    const int cell = CellOf(Stat::HP);
+    ASSERT_GE(cell, 0);
+    ASSERT_EQ(CellOf(Stat::Dex), -1);
+    auto& selected = root->GetEngine().Assets().GetOrCreate<GameEventEnchantItemWidget>("EnchantItemSelectedGameEvent");
+    auto& request = root->GetEngine().Assets().GetOrCreate<GameEvent>("SE_RequestUpdateEnchants");
+    bool heldDuringDrag = false;
+    CueEventOfEnchantItemWidget arrive;
+    arrive.AddListener([&](EnchantItemWidget*) {
+        pc->enchants.push_back(std::make_shared<InstancedEnchantItem>(Stat::Dex, 7));
+        request.Raise();
+        heldDuringDrag = CellOf(Stat::Dex) == -1;
+    });
+    BasicGameEventListener<EnchantItemWidget*> listener;
+    listener.GameEvent = &selected;
+    listener.Event = &arrive;
+    selected.RegisterListener(listener);
+    const ui::RectF start = driver->Read(Tile(cell)).rect;
+
+    driver->Drag(Centre(start), {Centre(start).x, Centre(start).y + 40.0f}, 6);  // over no target
+    selected.UnregisterListener(listener);
+    driver->Wait(0.5f);
+
+    EXPECT_TRUE(heldDuringDrag);
+    EXPECT_GE(CellOf(Stat::Dex), 0) << driver->DumpTree();
+    EXPECT_GE(CellOf(Stat::HP), 0);
+}
+
+TEST_F(EnchantScreenGameTest, ATappedLoadoutSlotOpensTheDetailOfTheItemItHolds) {
+    ASSERT_TRUE(OpenLoadoutPage());
+    ASSERT_TRUE(driver->Tap("Slot Head"));  // empty: nothing opens
+    driver->Wait(0.3f);
+    EXPECT_EQ(driver->FindNode("InstancedItemDetailView (Clone)"), nullptr);
+    ASSERT_TRUE(driver->Tap("Slot MainHand"));
+    driver->Wait(0.3f);
+    EXPECT_EQ(driver->Read("InstancedItemDetailView (Clone)/Container/Title").text, "Iron Sword");
+    ASSERT_TRUE(driver->Tap("InstancedItemDetailView (Clone)/Container/CloseButton"));
+    driver->Wait(0.5f);
+    EXPECT_EQ(driver->FindNode("InstancedItemDetailView (Clone)"), nullptr);
 }
 
 TEST_F(EnchantScreenGameTest, AnEnchantRefusedByAnEmptySlotSlidesBackAndStays) {

@@ -3,6 +3,8 @@
 // answering as in the game.
 
 #include "../unit/GearFixture.h"
+#include "gear/records/GearLootTableItem.h"
+#include "gear/screens/InventoryStatusWidget.h"
 #include "gear/screens/LoadoutScreen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -22,6 +24,7 @@ protected:
         canvasNode.AddComponent<ui::RectTransform>();
         canvasNode.AddComponent<ui::Canvas>();
         engine::Node& page = canvasNode.AddChild("Page");
+        this->page = &page;
         page.AddComponent<ui::RectTransform>().Stretch();
         InstallLoadoutScreen(page, binder);
         sellResponses.AddListener(
@@ -55,6 +58,7 @@ protected:
         return n;
     }
 
+    engine::Node* page = nullptr;
     ui::UiSystem ui;
     ui::UiDriver driver;
     CueEventOfInstancedItem sellResponses;
@@ -163,6 +167,115 @@ TEST_F(LoadoutScreenTest, AGridShowsOneCellPerItemAndEmptyCellsUpToTheCapacity) 
     Publish();
     EXPECT_EQ(driver.FindNode("Inventory")->Children().size(), 40u);
     EXPECT_EQ(Tiles(), 3);
+}
+
+TEST_F(LoadoutScreenTest, ATileShowsItsLevelBadgeLockBadgeStatsFullBadgeAndRarityBacking) {
+    auto plain = Gear("Cap", LootSlot::Head, 1, 1, {{Stat::Str, 1, 2}});
+    auto levelled = Gear("Hood", LootSlot::Head, 1, 2, {{Stat::Str, 12, 12}}, Rarity::Epic);
+    levelled->ForgeLock = true;
+    character->inventory = {plain, levelled};
+    Publish();
+
+    EXPECT_FALSE(driver.Read("Tile Cap/LevelIndicator").active);
+    EXPECT_FALSE(driver.Read("Tile Cap/ForgeLock").active);
+    EXPECT_FALSE(driver.Read("Tile Cap/StatsFull").active) << "Str 1 of a cap of 10";
+    EXPECT_EQ(driver.Read("Tile Cap").sprite, "Item Backing Common 40x40");
+    EXPECT_TRUE(driver.Read("Tile Hood/LevelIndicator").active);
+    EXPECT_EQ(driver.Read("Tile Hood/LevelIndicator/Level").text, "2");
+    EXPECT_TRUE(driver.Read("Tile Hood/ForgeLock").active);
+    EXPECT_TRUE(driver.Read("Tile Hood/StatsFull").active) << "Str 12 of a cap of 12";
+    EXPECT_EQ(driver.Read("Tile Hood").sprite, "Item Backing Epic 40x40");
+}
+
+TEST_F(LoadoutScreenTest, AnInconceivableTileWithAnUltimateLevelShowsTheUltimateIcon) {
+    auto entry = std::make_shared<GearLootTableItem>();
+    entry->IdKey = "Crown";
+    entry->LevelInfo = {{1, "GR/GR_Crown", "Gear Crown"}};
+    entry->UltimateItemData = std::make_shared<GearLevelInfo>(GearLevelInfo{0, "GR/GR_CrownUltimate", "Gear Crown Ultimate"});
+    auto crown = Gear("Crown", LootSlot::Head, 1, 1, {}, Rarity::Inconceivable);
+    crown->BaseItem = entry;
+    character->inventory = {crown};
+    Publish();
+    EXPECT_EQ(driver.Read("Tile Crown/Icon").sprite, "Gear Crown");
+    crown->BoltsApplied = 5;  // one upgrade of five bolts
+    Publish();
+    EXPECT_EQ(driver.Read("Tile Crown/Icon").sprite, "Gear Crown Ultimate");
+}
+
+struct GaugeCase {
+    int items;
+    const char* colour;
+    float share;  // of the backing's width
+};
+
+class LoadoutGaugeTest : public LoadoutScreenTest, public ::testing::WithParamInterface<GaugeCase> {};
+
+TEST_P(LoadoutGaugeTest, TheGaugeTakesItsColourAndWidthFromTheShareOfTheCapacity) {
+    const GaugeCase c = GetParam();
+    for (int i = 0; i < c.items; ++i) {
+        character->inventory.push_back(Gear("Helm" + std::to_string(i), LootSlot::Head, 1, 1));
+    }
+    Publish();
+    driver.Wait(0.1);
+    const float halfway = driver.Read("InventoryStatus/GaugeBacking/Gauge").rect.w;
+    driver.Wait(0.3);
+
+    const auto* status = driver.FindNode("InventoryStatus")->GetComponent<InventoryStatusWidget>();
+    const ui::Color expected = std::string(c.colour) == "green"    ? status->GreenGaugeColor
+                               : std::string(c.colour) == "orange" ? status->OrangeGaugeColor
+                                                                   : status->RedGaugeColor;
+    const auto bar = driver.Read("InventoryStatus/GaugeBacking/Gauge");
+    EXPECT_EQ(bar.color, expected) << c.items;
+    const float backing = driver.Read("InventoryStatus/GaugeBacking").rect.w;
+    EXPECT_NEAR(bar.rect.w, backing * c.share, 1.0f);
+    if (c.items > 0) {
+        EXPECT_LT(halfway, bar.rect.w) << "the bar slides over a quarter of a second" << halfway;
+    }
+    EXPECT_EQ(driver.Read("InventoryStatus/Count").text, std::to_string(c.items) + " / 40");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shares, LoadoutGaugeTest,
+                         ::testing::Values(GaugeCase{0, "green", 0.0f}, GaugeCase{33, "green", 33.0f / 40.0f},
+                                           GaugeCase{34, "orange", 0.85f}, GaugeCase{39, "orange", 39.0f / 40.0f},
+                                           GaugeCase{40, "red", 1.0f}, GaugeCase{45, "red", 1.0f}));
+
+TEST_F(LoadoutScreenTest, AGaugeWithNoCapacityReadsFullInsteadOfDividingByZero) {
+    Version().InventoryConfig.BaseInventoryMax = 0;
+    character->inventory = {Gear("Vest", LootSlot::Chest, 1, 1)};
+    Publish();
+    driver.Wait(0.3);
+    const auto* status = driver.FindNode("InventoryStatus")->GetComponent<InventoryStatusWidget>();
+    EXPECT_EQ(status->Fill(), 1.0);
+    EXPECT_EQ(driver.Read("InventoryStatus/GaugeBacking/Gauge").color, status->RedGaugeColor);
+}
+
+TEST_F(LoadoutScreenTest, AHiddenPageShowsGearThatArrivedWhileItWasHiddenWhenItIsShownAgain) {
+    page->SetActive(false);
+    character->inventory = {Gear("Vest", LootSlot::Chest, 1, 1)};
+    Event<>("SE_RequestUpdateInventoryItems").Raise();  // published while nobody listens
+    driver.Frames(2);
+
+    page->SetActive(true);
+    driver.Frames(2);
+
+    EXPECT_TRUE(driver.Read("Tile Vest").found);
+    EXPECT_EQ(Tiles(), 1);
+}
+
+TEST_F(LoadoutScreenTest, TheSlotNameSitsOnADarkBandOverALightBacking) {
+    const auto item = Gear("Crown", LootSlot::Head, 1, 1);
+    item->Rarity = Rarity::Legendary;
+    character->gearLoadout = {item};
+    Event<>("SE_RequestUpdateInventoryItems").Raise();
+    page->SetActive(false);
+    page->SetActive(true);
+    driver.Frames(2);
+    const auto band = driver.Read("Slot Head/NameBand");
+    ASSERT_TRUE(band.active);
+    EXPECT_LT(band.color.r + band.color.g + band.color.b, 0.5f);
+    EXPECT_GT(band.color.a, 0.7f);
+    const auto label = driver.Read("Slot Head/NameBand/Label");
+    EXPECT_GT(label.color.r + label.color.g + label.color.b, 2.4f);
 }
 
 }  // namespace

@@ -67,5 +67,26 @@ TEST_F(LootDropRunsTest, TheDeveloperQuestDropIsRolledFromThePackagedTableAndAns
     EXPECT_TRUE(fs::exists(root / "loot-drop-panel.png"));
 }
 
+// The same roll seen by the player: the home screen's strip of latest drops
+// shows a tile per reward, and a gold tile opens its detail without a
+// Collect, since that gold is already paid; a tile of the character's
+// special powers beside it opens the list of every power.
+class LatestDropsRunTest : public vr::testing::GameRunFolder {
+protected:
+    LatestDropsRunTest() : GameRunFolder("vr-latest-drops") { Options = "--seed 7"; }
+};
+
+TEST_F(LatestDropsRunTest, TheHomeStripShowsTheRolledDropsAndAGoldTileOpensItsPaidDetail) {
+    int exitCode = -1;
+    const std::string log = Run("latest-drops", &exitCode);
+    EXPECT_EQ(exitCode, 0) << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
+    EXPECT_NE(log.find("Script passed"), std::string::npos);
+    EXPECT_EQ(log.find("no text for the term"), std::string::npos);
+    EXPECT_EQ(log.find("Uncaught exception"), std::string::npos);
+    EXPECT_TRUE(fs::exists(root / "latest-drops.png"));
+    EXPECT_TRUE(fs::exists(root / "latest-drop-detail.png"));
+    EXPECT_TRUE(fs::exists(root / "special-powers.png"));
+}
+
 }  // namespace
 }  // namespace vr::test

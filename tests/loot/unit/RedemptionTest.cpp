@@ -216,6 +216,30 @@ TEST_F(RedemptionTest, AMessageKeepsItsGearWhenThereIsNoRoomAndAnswersFalse) {
     EXPECT_EQ(History().size(), 2u) << "the gear waits in the history";
 }
 
+TEST_F(RedemptionTest, AMessagesKeyIsOnDiskBeforeTheMessageIsAskedToGo) {
+    std::vector<std::string> savedWhenRemoved;
+    Heard<std::shared_ptr<InstancedMessage>> removed(
+        &Asset<GameEventOfInstancedMessage>("SE_RequestRemoveInstancedMessage"));
+    ResponseList<std::shared_ptr<InstancedMessage>> snapshot;
+    snapshot.AddListener([this, &savedWhenRemoved](const auto&) { savedWhenRemoved = gateway.calls; });
+    BasicGameEventListener<std::shared_ptr<InstancedMessage>> listener;
+    listener.GameEvent = &Asset<GameEventOfInstancedMessage>("SE_RequestRemoveInstancedMessage");
+    listener.Event = &snapshot;
+    listener.GameEvent->RegisterListener(listener);
+    auto message = std::make_shared<InstancedMessage>();
+    message->rewardList = {Key("DG_Cellar")};
+    redemption.OnRequestRedeemMessageRewards(message);
+    listener.GameEvent->UnregisterListener(listener);
+
+    ASSERT_EQ(removed.count(), 1u);
+    const auto saved = [&savedWhenRemoved](const std::string& call) {
+        return std::find(savedWhenRemoved.begin(), savedWhenRemoved.end(), call) != savedWhenRemoved.end();
+    };
+    EXPECT_TRUE(saved("SavePartyDungeons"));
+    EXPECT_TRUE(saved("SaveCharacterParty"));
+    EXPECT_EQ(party->ownedKeys, std::vector<std::string>{"DG_Cellar"});
+}
+
 TEST_F(RedemptionTest, ASingleRewardLeavesEveryMessageThatHoldsItAndAnEmptiedMessageGoes) {
     Heard<std::shared_ptr<InstancedMessage>> removed(
         &Asset<GameEventOfInstancedMessage>("SE_RequestRemoveInstancedMessage"));

@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
 #include "platform/ui/UiDriver.h"
+#include "support/ComposedGame.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -25,26 +26,9 @@ namespace fs = std::filesystem;
 // from the files it leaves in a fresh data folder.
 TEST(LevelUpGameTest, ABoughtLevelIsSavedWithItsResetAndItsFreshMoves) {
     const fs::path folder = vr::testing::TestFolderPath("vr-levelup-game");
-    fs::remove_all(folder);
-    Options options;
-    options.headless = true;
-    options.dataDir = (folder / "data").string();
-    options.assetsDir = VR_ASSETS_DIR;
-    options.seed = 3;
-    FirebaseAuth::ClearFirebaseDataInitialized();
-    auto root = std::make_unique<GameRoot>(options);
+    auto root = vr::testing::StartComposedGame(folder, 3);
+    ASSERT_NE(root, nullptr);
     ui::UiDriver& driver = root->GetPresentation().Driver();
-    const auto waitFor = [&driver](const std::function<bool()>& done) {
-        for (int i = 0; i < 3000 && !done(); ++i) {
-            driver.Frames(1);
-        }
-        return done();
-    };
-    ASSERT_TRUE(waitFor([&] { return driver.FindNode("GDPRModal (Clone)") != nullptr; }));
-    driver.Frames(5);
-    ASSERT_TRUE(driver.Tap("GDPRModal (Clone)/Container/CheckBox"));
-    ASSERT_TRUE(driver.Tap("GDPRModal (Clone)/Container/ContinueButton"));
-    ASSERT_TRUE(waitFor([&] { return !driver.Read("Loading/Screen").active; })) << driver.DumpTree();
 
     engine::AssetRegistry& assets = root->GetEngine().Assets();
     const auto pc =

@@ -1,6 +1,8 @@
-// Runs of the real executable, headless, on a fresh data folder: a reward
+// Runs of the real executable, headless, on one data folder: a reward
 // milestone reached through the developer panel's level posts its dungeon-key
-// message, which is in the message file with its reward and survives a restart.
+// message, which is in the message file with its reward and survives a
+// restart that drops an expired message; its home-screen notice then
+// redeems the key into the party's dungeons and the message leaves the file.
 
 #include "support/TestFolder.h"
 
@@ -36,7 +38,13 @@ nlohmann::json KeyMessage(const fs::path& file) {
     return nullptr;
 }
 
-TEST(MessageRunsTest, AReachedMilestonePostsARewardMessageThatARestartKeeps) {
+// The dungeon the message's key opens.
+std::string DungeonOf(const nlohmann::json& message) {
+    const nlohmann::json reward = nlohmann::json::parse(message["rewardList"][0]["RewardJson"].get<std::string>());
+    return reward["Item"]["DungeonId"];
+}
+
+TEST(MessageRunsTest, AKeyMessageSurvivesARestartWithoutExpiredOnesAndItsNoticeRedeemsTheKey) {
     const fs::path root = vr::testing::TestFolderPath("vr-message-runs");
     fs::remove_all(root);
     fs::create_directories(root);
@@ -63,12 +71,37 @@ TEST(MessageRunsTest, AReachedMilestonePostsARewardMessageThatARestartKeeps) {
     const std::string dungeon = posted["IdKey"];
     EXPECT_FALSE(dungeon.empty());
 
+    // A message of an earlier session whose time ran out while the game was closed.
+    {
+        nlohmann::json history = nlohmann::json::parse(Slurp(file));
+        nlohmann::json expired = posted;
+        expired["IdKey"] = "ExpiredGift";
+        expired["VrcMessageId"] = "WelcomeStory";
+        expired["rewardList"] = nlohmann::json::array();
+        expired["Expiration"] = 1000;
+        history["messages"].push_back(expired);
+        std::ofstream(file) << history.dump(2);
+    }
+
     play("milestone-message-after-restart");
     const nlohmann::json kept = KeyMessage(file);
     ASSERT_FALSE(kept.is_null()) << Slurp(file);
     EXPECT_EQ(kept["IdKey"], dungeon);
     EXPECT_EQ(kept["rewardList"].size(), 1u);
+    EXPECT_EQ(Slurp(file).find("ExpiredGift"), std::string::npos) << Slurp(file);
     EXPECT_TRUE(fs::exists(root / "milestone-message-home.png"));
+
+    // The notice slides in, opens, and its action redeems the key.
+    play("collect-key-message");
+    EXPECT_TRUE(KeyMessage(file).is_null()) << Slurp(file);
+    const nlohmann::json party =
+        nlohmann::json::parse(Slurp(root / "data" / "Character" / "PlayerCharacterParty.json"));
+    EXPECT_EQ(party["ownedKeys"], nlohmann::json::array({DungeonOf(posted)}));
+    const std::string dungeons = Slurp(root / "data" / "Character" / "PartyDungeons.json");
+    EXPECT_NE(dungeons.find("\"" + DungeonOf(posted) + "\""), std::string::npos) << dungeons;
+    for (const char* shot : {"key-notice.png", "key-notice-open.png", "key-collected.png"}) {
+        EXPECT_TRUE(fs::exists(root / shot)) << shot;
+    }
     if (!::testing::Test::HasFailure()) {
         fs::remove_all(root);
     }

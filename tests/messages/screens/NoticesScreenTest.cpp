@@ -1,5 +1,8 @@
 #include "messages/screens/NoticesInstaller.h"
 
+#include "app/modals/IModalView.h"
+#include "messages/GlobalModals.h"
+
 #include "framework/Variables.h"
 #include "messages/records/MessageHistory.h"
 #include "messages/records/VrcMessage2.h"
@@ -281,6 +284,50 @@ TEST_F(NoticesScreenTest, TheButtonCountsEveryMessageAndOpensTheListOfThem) {
     EXPECT_FALSE(driver.Read("QMNotificationsModal (Clone)/Container/RefreshButton").interactable);
     Announce();
     EXPECT_TRUE(driver.Read("QMNotificationsModal (Clone)/Container/RefreshButton").interactable);
+}
+
+TEST_F(NoticesScreenTest, AMessageKeptWithoutItsTemplateShowsNoNotice) {
+    auto orphan = Add("gone-1", "NoLongerInTheCatalogue");
+    orphan->rewardList.push_back(std::make_shared<RewardHistoryItem>());
+    Add("hunt-1", "HuntAvailable");
+    ASSERT_EQ(Notices().size(), 1u);
+    EXPECT_EQ(Notices()[0]->Message()->IdKey, "hunt-1");
+}
+
+TEST_F(NoticesScreenTest, AnOnCreateTriggerFiresOnceAfterItsRealSecondsAndOpensTheTutorialModal) {
+    vr::testing::EventRecorder<std::shared_ptr<InstancedMessage>> removed(
+        Asset<GameEventOfInstancedMessage>("SE_RequestRemoveInstancedMessage"));
+    vr::testing::EventRecorder<SubscreenName> screens(Asset<GameEventOfSubscreenName>("SE_RequestSetSubscreenByName"));
+    vr::testing::EventRecorder<IModalView*, bool> opened(
+        Asset<GameEventOfIModalViewBool>("SE_AddGlobalModalToStack"));
+    int made = 0;
+    Asset<GlobalModalList>("PossibleGlobalModals").Modals = {
+        {"FTUETutorialTrain", "FTUETutorialTrain", [&made]() -> IModalView* {
+             ++made;
+             return nullptr;
+         }}};
+    auto tutorial = Template("TutorialDone", MessageCategory::Notification, "MSG_GiftTitle", "MSG_GiftText", "");
+    tutorial->SubCategory = MessageSubCategory::Tutorial;
+    tutorial->autoActionTriggers.push_back({AutoActionTriggerType::OnCreate, 2});
+    tutorial->DeepLink.SubscreenEnum = SubscreenName::QuestsScreen;
+    tutorial->DeepLink.ModalName = "FTUETutorialTrain";
+    Asset<VrcMessageListVariable>("SO_VrcMessages").Values()->push_back(tutorial);
+    auto message = Instance("tut-1", "TutorialDone");
+    message->Item = tutorial;
+    message->autoActionTriggers = tutorial->autoActionTriggers;
+    History().messages.push_back(message);
+    Announce();
+    Announce();
+    EXPECT_TRUE(message->autoActionTriggers.empty()) << "the trigger is consumed when it fires";
+
+    driver.Wait(1.5);
+    EXPECT_TRUE(removed.raises.empty());
+    driver.Wait(0.7);
+    ASSERT_EQ(removed.raises.size(), 1u) << "one action per instance";
+    EXPECT_EQ(std::get<0>(removed.raises[0]), message);
+    ASSERT_EQ(screens.raises.size(), 1u);
+    EXPECT_EQ(std::get<0>(screens.raises[0]), SubscreenName::QuestsScreen);
+    EXPECT_EQ(made, 1);
 }
 
 }  // namespace

@@ -42,6 +42,31 @@ TEST_F(MessageRemovalTest, ClosingDismissesPermanentAndRemovesTransientWhichStar
     EXPECT_EQ(source.saves, saves) << "closing a message no longer held does nothing";
 }
 
+TEST_F(MessageRemovalTest, AClosedPermanentRewardMessageGoesOnceItsRewardsArePaidAndStaysWhileOneIsOwed) {
+    auto item = Template("MSG_Key", MessageCategory::Reward, MessageSubCategory::DungeonKey,
+                         MessageTrigger::ThresholdMet);
+    item->DisplayRestriction.RestrictionType = DisplayRestrictionType::TimeSpan;
+    Load();
+    const auto message = [this, &item](bool redeemed) {
+        auto m = std::make_shared<InstancedMessage>();
+        m->IdKey = m->VrcMessageId = item->IdKey;
+        m->Item = item;
+        m->rewardList = {KeyRecord("DG_Cellar")};
+        m->rewardList[0]->RewardItem()->SetIsRedeemed(redeemed);
+        Messages().push_back(m);
+        return m;
+    };
+    const auto paid = message(true);
+    const auto owed = message(false);
+    manager->OnRequestRemoveInstancedMessage(paid);
+    manager->OnRequestRemoveInstancedMessage(owed);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], owed);
+    EXPECT_TRUE(owed->Dismissed);
+    ASSERT_TRUE(source.Saved());
+    EXPECT_EQ(source.Saved()->messages.size(), 1u);
+}
+
 TEST_F(MessageRemovalTest, ATimeSpanMessageComesBackAfterItsDelayOnTheServerClock) {
     auto item = Notice("MSG_Hour");
     item->DisplayRestriction = {DisplayRestrictionType::TimeSpan, "", 3600};

@@ -1,5 +1,6 @@
 #include "UiFixture.h"
 
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasScaler.h"
@@ -292,4 +293,26 @@ TEST_F(UiFixture, EstimatedTextWrapsAtWordsAndBreaksLongWords) {
 }
 
 }  // namespace
+}  // namespace vr::ui::test
+
+namespace vr::ui::test {
+
+// A list shorter than its view sits at the view's top when told to scroll
+// there, as a list that fills the view does.
+TEST_F(UiFixture, ScrollingAShortListToTheTopPutsItsFirstRowAtTheViewsTop) {
+    RectTransform& view = AddRect(canvasNode, "View", {0, 1}, {0, 1}, {0, 1}, {0, -100}, {300, 400});
+    auto& scroll = view.GetNode().AddComponent<ScrollRect>();
+    RectTransform& content = AddRect(view.GetNode(), "Content", {0, 1}, {0, 1}, {0, 1}, {0, 0}, {300, 120});
+    scroll.content = &content;
+    ui.UpdateLayout();
+    content.SetAnchoredPosition({0, -280});
+    ui.UpdateLayout();
+    scroll.SetVerticalNormalizedPosition(1.0f);
+    ui.UpdateLayout();
+    const RectF c = content.WorldRect();
+    const RectF v = view.WorldRect();
+    EXPECT_FLOAT_EQ(c.y + c.h, v.y + v.h);
+    EXPECT_FLOAT_EQ(scroll.verticalNormalizedPosition(), 1.0f);
+}
+
 }  // namespace vr::ui::test

@@ -1,0 +1,150 @@
+#include "combat/screens/CharacterAnimController.h"
+
+#include "combat/screens/AnimEventRelays.h"
+#include "combat/screens/BattleAnimations.h"
+#include "common/BlankText.h"
+#include "dungeons/records/DungeonPartyMember.h"
+#include "platform/engine/Asset.h"
+#include "platform/engine/Node.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+
+namespace vr {
+
+namespace {
+
+bool MemberAlive(const DungeonPartyMember& member) {
+    if (!member.Character) {
+        return false;
+    }
+    for (const BaseStat& s : member.stats) {
+        if (s.Stat == Stat::HP) {
+            return s.combatValue > 0;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void CharacterAnimController::Bind(engine::AssetBinder& binder) {
+    binder.Field("SO_DungeonCurrentDefender", SO_DungeonCurrentDefender);
+    binder.Field("SE_ActiveCharacterGenderUpdated", SE_ActiveCharacterGenderUpdated);
+}
+
+void CharacterAnimController::Awake() {
+    listeners_.Add(&SE_ActiveCharacterGenderUpdated, [this] { UpdateBattleSprite(); });
+}
+
+std::string CharacterAnimController::BattleAnimControllerName() const {
+    if (!CurrentMember) {
+        return {};
+    }
+    return CurrentMember->RaceId + " " + CurrentMember->CharacterClassId + " " +
+           (CurrentMember->GenderFemale ? "Female" : "Male") + "AnimController";
+}
+
+void CharacterAnimController::UpdateBattleSprite() {
+    const std::string name = BattleAnimControllerName();
+    if (IsBlankText(name)) {
+        return;
+    }
+    if (CharacterImage && CurrentMember) {
+        // The battle picture follows the avatar's naming when the run gives none.
+        CharacterImage->SetSprite(!CurrentMember->AvatarFilename.empty()
+                                      ? CurrentMember->AvatarFilename
+                                      : CurrentMember->RaceId + " " + CurrentMember->CharacterClassId + " " +
+                                            (CurrentMember->GenderFemale ? "Female" : "Male"));
+    }
+    AnimOverrideController = name;
+    if (CharaAnimator) {
+        CharaAnimator->LoadOverride(name);
+    }
+}
+
+void CharacterAnimController::InstallPlaceLook() {
+    const auto place = static_cast<std::size_t>(CurrentSpriteLocation);
+    CharTileAnimOverideController = place < AvailableAnimatorOverrides.size() ? AvailableAnimatorOverrides[place]
+                                                                              : std::string();
+    if (CharTileAnimator && !CharTileAnimOverideController.empty()) {
+        CharTileAnimator->LoadOverride(CharTileAnimOverideController);
+    }
+    GetNode().SetSiblingIndex(std::min(place, GetNode().Parent() ? GetNode().Parent()->ChildCount() - 1 : 0));
+}
+
+void CharacterAnimController::UpdateVisual() {
+    if (!CurrentMember || !MemberAlive(*CurrentMember)) {
+        GetNode().SetActive(false);
+        return;
+    }
+    InstallPlaceLook();
+    GetNode().SetActive(true);
+    UpdateBattleSprite();
+    if (CharaAnimator) {
+        CharaAnimator->SetBool("IsDead", false);
+        CharaAnimator->SetTrigger("Reset");
+    }
+}
+
+void CharacterAnimController::TakePosition(SpriteLocation newPosition) {
+    CurrentSpriteLocation = newPosition;
+    InstallPlaceLook();
+}
+
+void CharacterAnimController::OnDungeonEnemyAttackLanded() {
+    if (!CurrentMember || !SO_DungeonCurrentDefender || SO_DungeonCurrentDefender->Value != CurrentMember ||
+        !CharaAnimator) {
+        return;
+    }
+    if (MemberAlive(*CurrentMember)) {
+        CharaAnimator->SetTrigger("Defend");
+    } else {
+        CharaAnimator->SetTrigger("Death");
+        CharaAnimator->SetBool("IsDead", true);
+    }
+}
+
+void CharacterAnimController::Reset() {
+    if (CharTileAnimator && CharTileAnimator->GetNode().activeInHierarchy()) {
+        CharTileAnimator->SetTrigger("Reset");
+    }
+}
+
+CharacterAnimController& BuildCharacterAnimController(engine::Node& parent, engine::AssetBinder& binder,
+                                                      const std::string& name) {
+    engine::Node& root = parent.AddChild(name);
+    // Off while it is put together, so it starts listening with its fields bound.
+    root.SetActive(false);
+    auto& rt = root.AddComponent<ui::RectTransform>();
+    rt.SetAnchors({0.5f, 1}, {0.5f, 1});
+    rt.SetPivot({0.5f, 0.5f});
+    rt.SetSizeDelta({96, 96});
+    // The place animator moves the pawn's "Place" and the battle animator the
+    // picture inside it, so a walk bob and a lunge add up.
+    engine::Node& place = root.AddChild("Place");
+    place.AddComponent<ui::RectTransform>().Stretch();
+    engine::Node& body = place.AddChild("Body");
+    body.AddComponent<ui::RectTransform>().Stretch();
+    auto& picture = body.AddComponent<ui::Image>();
+    picture.skin = ui::ImageSkin::Plain;
+    picture.preserveAspect = true;
+    picture.raycastTarget = false;
+    auto& placeAnimator = root.AddComponent<ui::Animator>();
+    placeAnimator.SetController(PlaceController("Place"));
+    auto& battle = place.AddComponent<ui::Animator>();
+    battle.SetController(BattleController(40.0f, "OnAttackLanded", ""));
+    auto& pawn = root.AddComponent<CharacterAnimController>();
+    pawn.CharaAnimator = &battle;
+    pawn.CharTileAnimator = &placeAnimator;
+    pawn.CharacterImage = &picture;
+    auto& relay = place.AddComponent<AnimEventPlayerAttackLanded>();
+    relay.Bind(binder);
+    pawn.Bind(binder);
+    root.SetActive(true);
+    return pawn;
+}
+
+}  // namespace vr

@@ -1,0 +1,182 @@
+#include "dungeons/screens/DungeonSettingsModal.h"
+
+#include "app/modals/ModalBuild.h"
+#include "common/AnalyticsManager.h"
+#include "dungeons/screens/DungeonWidgets.h"
+#include "platform/cloud/Analytics.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/LocalizedText.h"
+#include "platform/ui/RectTransform.h"
+
+namespace vr {
+
+using namespace dungeon_widgets;
+
+namespace {
+
+void LogModal(const char* name) {
+    AnalyticsManager::LogEvent("ModalView", cloud::ParameterNames::ItemName, name);
+}
+
+template <class M>
+void Tap(M& modal) {
+    if (modal.SE_RequestPlayButtonTap) {
+        modal.SE_RequestPlayButtonTap->Raise();
+    }
+}
+
+}  // namespace
+
+void FleeDungeonModal::Bind(engine::AssetBinder& b) {
+    ModalView::Bind(b);
+    b.Field("SE_RemoveModalStack", SE_RemoveModalStack);
+    b.Field("SE_RemoveModalView", SE_RemoveModalView);
+    b.Field("SE_FleeDungeon", SE_FleeDungeon);
+}
+
+void FleeDungeonModal::OnXButtonSelected() {
+    Tap(*this);
+    if (SE_RemoveModalView) {
+        SE_RemoveModalView->Raise(this);
+    }
+}
+
+void FleeDungeonModal::OnFleeDungeonSelected() {
+    Tap(*this);
+    LogModal("MODAL_FleeDungeon");
+    if (SE_FleeDungeon) {
+        SE_FleeDungeon->Raise();
+    }
+    if (SE_RemoveModalStack) {
+        SE_RemoveModalStack->Raise();
+    }
+}
+
+void DungeonSettingsModal::Bind(engine::AssetBinder& b) {
+    ModalView::Bind(b);
+    b.Field("SO_ActivelyInCombat", SO_ActivelyInCombat);
+    b.Field("SE_RequestUpdateCurrentTimescale", SE_RequestUpdateCurrentTimescale);
+    b.Field("SE_RemoveModalView", SE_RemoveModalView);
+    b.Field("SE_AddModalViewBool", SE_AddModalViewBool);
+}
+
+void DungeonSettingsModal::RenderContents(engine::Node* parent) {
+    TogglePause();
+    ModalView::RenderContents(parent);
+    LogModal("MODAL_DungenSettings");
+}
+
+void DungeonSettingsModal::Resume() {
+    pausedByThis_ = false;
+    if (SE_RequestUpdateCurrentTimescale) {
+        SE_RequestUpdateCurrentTimescale->Raise();
+    }
+    if (SO_ActivelyInCombat) {
+        SO_ActivelyInCombat->Value = true;
+    }
+}
+
+void DungeonSettingsModal::TogglePause() {
+    engine::Time& time = GetEngine().GetTime();
+    if (time.timeScale() == 0.0f) {
+        Resume();
+        return;
+    }
+    time.setTimeScale(0.0f);
+    pausedByThis_ = true;
+    if (SO_ActivelyInCombat) {
+        SO_ActivelyInCombat->Value = false;
+    }
+}
+
+void DungeonSettingsModal::XButtonSelected() {
+    Tap(*this);
+    Resume();
+    if (SE_RemoveModalView) {
+        SE_RemoveModalView->Raise(this);
+    }
+}
+
+void DungeonSettingsModal::OnFleeButtonSelected() {
+    Tap(*this);
+    if (SO_ActivelyInCombat) {
+        SO_ActivelyInCombat->Value = true;
+    }
+    FleeDungeonModal* flee = FleeDungeonModalPrefab.Instantiate();
+    if (flee && SE_AddModalViewBool) {
+        SE_AddModalViewBool->Raise(flee, true);
+    }
+}
+
+void DungeonSettingsModal::Close() {
+    // Dismissed by the background or by the flee's closing of the stack: a
+    // run this modal paused must not stay frozen.
+    if (pausedByThis_ && GetEngine().GetTime().timeScale() == 0.0f) {
+        Resume();
+    }
+    ModalView::Close();
+}
+
+namespace {
+
+engine::Node& Frame(engine::Node& container, const std::string& title, const std::string& text) {
+    ui::LocalizedText& header = Label(container, "Header", 28.0f, ui::TextAlign::MiddleCenter);
+    header.SetTerm(title);
+    Place(header.GetNode(), {0.0f, 1.0f}, {1.0f, 1.0f}, {10.0f, -70.0f}, {-10.0f, -10.0f});
+    ui::LocalizedText& info = Label(container, "InfoText", 20.0f, ui::TextAlign::MiddleCenter);
+    info.SetTerm(text);
+    Place(info.GetNode(), {0.0f, 0.35f}, {1.0f, 0.78f}, {20.0f, 0.0f}, {-20.0f, 0.0f});
+    return container;
+}
+
+}  // namespace
+
+ModalTemplate<DungeonSettingsModal> MakeDungeonSettingsModalTemplate(engine::Scene& scene,
+                                                                     const engine::AssetBinder& binder) {
+    ModalTemplate<FleeDungeonModal> flee(scene, "FleeDungeonModal", [binder](engine::Node& root) -> FleeDungeonModal& {
+        auto& modal = BuildModalFrame<FleeDungeonModal>(root, binder);
+        engine::Node& container = Frame(modal.Container->GetNode(), "DGN/DGN_FleeTitle", "DGN/DGN_FleeInfo");
+        modal.Container->SetAnchors({0.08f, 0.36f}, {0.92f, 0.64f});
+        const auto handle = engine::Handle<FleeDungeonModal>(modal);
+        AddButton(container, "FleeButton", "DGN/DGN_Flee", {0.06f, 0.0f}, {0.47f, 0.0f}, {0.0f, 20.0f}, {0.0f, 80.0f})
+            .onClick.AddListener([handle] {
+                if (handle) {
+                    handle->OnFleeDungeonSelected();
+                }
+            });
+        AddButton(container, "CloseButton", "DGN/DGN_Stay", {0.53f, 0.0f}, {0.94f, 0.0f}, {0.0f, 20.0f}, {0.0f, 80.0f})
+            .onClick.AddListener([handle] {
+                if (handle) {
+                    handle->OnXButtonSelected();
+                }
+            });
+        return modal;
+    });
+    return {scene, "DungeonSettingsModal", [binder, flee](engine::Node& root) -> DungeonSettingsModal& {
+                auto& modal = BuildModalFrame<DungeonSettingsModal>(root, binder);
+                modal.FleeDungeonModalPrefab = flee;
+                engine::Node& container =
+                    Frame(modal.Container->GetNode(), "DGN/DGN_SettingsTitle", "DGN/DGN_SettingsInfo");
+                modal.Container->SetAnchors({0.08f, 0.34f}, {0.92f, 0.66f});
+                const auto handle = engine::Handle<DungeonSettingsModal>(modal);
+                AddButton(container, "FleeButton", "DGN/DGN_Flee", {0.06f, 0.0f}, {0.47f, 0.0f}, {0.0f, 20.0f},
+                          {0.0f, 80.0f})
+                    .onClick.AddListener([handle] {
+                        if (handle) {
+                            handle->OnFleeButtonSelected();
+                        }
+                    });
+                AddButton(container, "CloseButton", "DGN/DGN_Resume", {0.53f, 0.0f}, {0.94f, 0.0f}, {0.0f, 20.0f},
+                          {0.0f, 80.0f})
+                    .onClick.AddListener([handle] {
+                        if (handle) {
+                            handle->XButtonSelected();
+                        }
+                    });
+                return modal;
+            }};
+}
+
+}  // namespace vr

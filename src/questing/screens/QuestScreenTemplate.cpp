@@ -1,0 +1,303 @@
+#include "questing/screens/QuestScreenTemplate.h"
+
+#include "app/modals/CountdownTimer.h"
+#include "app/navigation/ScreenLockScript.h"
+#include "combat/records/NpcCategory.h"
+#include "combat/screens/CombatGaugeTemplates.h"
+#include "combat/screens/EnemyHealthBar.h"
+#include "combat/records/InstancedNpcCharacter.h"
+#include "platform/engine/Asset.h"
+#include "platform/engine/Node.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LocalizedText.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "questing/TapGauge.h"
+#include "questing/screens/ActiveCharacterHealthBar.h"
+#include "questing/screens/QuestCharacterAnimController.h"
+#include "questing/screens/QuestScreenScript.h"
+#include "questing/screens/QuestWidgets.h"
+#include "questing/screens/QuestingGameBoard.h"
+#include "questing/screens/QuestBranchModalTemplate.h"
+#include "questing/screens/QuestBranchModalView.h"
+
+namespace vr {
+
+namespace {
+
+constexpr float kWidth = 540.0f;
+constexpr float kBoardTop = 206.0f;
+constexpr float kBoardHeight = 300.0f;
+const ui::Color kText{0.95f, 0.95f, 0.95f, 1.0f};
+const ui::Color kBarBack{0.12f, 0.12f, 0.16f, 1.0f};
+
+// A rectangle from the parent's top left, y down.
+ui::RectTransform& Place(engine::Node& node, float x, float y, float w, float h) {
+    auto& rt = node.AddComponent<ui::RectTransform>();
+    rt.SetAnchors({0, 1}, {0, 1});
+    rt.SetPivot({0, 1});
+    rt.SetSizeDelta({w, h});
+    rt.SetAnchoredPosition({x, -y});
+    return rt;
+}
+
+ui::Text& AddText(engine::Node& parent, const char* name, float x, float y, float w, float h, float size,
+                  ui::TextAlign align = ui::TextAlign::MiddleLeft) {
+    engine::Node& node = parent.AddChild(name);
+    Place(node, x, y, w, h);
+    auto& text = node.AddComponent<ui::Text>();
+    text.SetFontSize(size);
+    text.minFontSize = size * 0.6f;
+    text.wrap = false;
+    text.alignment = align;
+    text.color = kText;
+    text.raycastTarget = false;
+    return text;
+}
+
+// A bar's holder (its width is the full bar) with the bar growing from the left.
+ui::RectTransform& AddBar(engine::Node& parent, const char* holderName, const char* barName, float x, float y,
+                          float w, float h, ui::Color colour, engine::Handle<ui::RectTransform>& holderOut) {
+    engine::Node& holder = parent.AddChild(holderName);
+    holderOut = &Place(holder, x, y, w, h);
+    auto& back = holder.AddComponent<ui::Image>();
+    back.skin = ui::ImageSkin::Plain;
+    back.color = kBarBack;
+    back.raycastTarget = false;
+    engine::Node& bar = holder.AddChild(barName);
+    auto& rect = Place(bar, 0, 0, 0, h);
+    auto& fill = bar.AddComponent<ui::Image>();
+    fill.skin = ui::ImageSkin::Plain;
+    fill.color = colour;
+    fill.raycastTarget = false;
+    return rect;
+}
+
+ui::Button& AddButton(engine::Node& parent, const char* name, const char* term, float x, float y, float w,
+                      float h) {
+    engine::Node& node = parent.AddChild(name);
+    Place(node, x, y, w, h);
+    return quest_widgets::ButtonOn(node, term, 22.0f).button;
+}
+
+template <class T>
+void BindAs(T& component, const engine::AssetBinder& binder) {
+    engine::AssetBinder own = binder.ForComponent(component.TypeName());
+    component.Bind(own);
+}
+
+QuestingTileWidget& AddTile(engine::Node& board, const char* name, float y) {
+    engine::Node& node = board.AddChild(name);
+    Place(node, 0, y, kWidth, kBoardHeight);
+    auto& tile = node.AddComponent<QuestingTileWidget>();
+    engine::Node& picture = node.AddChild("TileImage");
+    picture.AddComponent<ui::RectTransform>().Stretch();
+    auto& image = picture.AddComponent<ui::Image>();
+    image.skin = ui::ImageSkin::Plain;
+    image.color = {1.0f, 1.0f, 1.0f, 1.0f};
+    image.raycastTarget = false;
+    tile.TileImage = &image;
+    engine::Node& chests = node.AddChild("ChestsOverlay");
+    auto& chestsRect = chests.AddComponent<ui::RectTransform>();
+    chestsRect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    chestsRect.SetSizeDelta({0.0f, 0.0f});
+    tile.ChestsOverlay = &chestsRect;
+    engine::Node& enemyAt = node.AddChild("EnemyLocation");
+    auto& enemyRect = enemyAt.AddComponent<ui::RectTransform>();
+    enemyRect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    enemyRect.SetSizeDelta({0.0f, 0.0f});
+    enemyRect.SetAnchoredPosition({120.0f, 10.0f});
+    tile.EnemyLocation = &enemyRect;
+    engine::Node& enemyNode = enemyAt.AddChild("Enemy");
+    enemyNode.AddComponent<ui::RectTransform>().SetSizeDelta({110.0f, 110.0f});
+    auto& enemyImage = enemyNode.AddComponent<ui::Image>();
+    enemyImage.skin = ui::ImageSkin::Plain;
+    enemyImage.preserveAspect = true;
+    enemyImage.raycastTarget = false;
+    enemyNode.SetActive(false);
+    tile.EnemyImage = &enemyImage;
+    return tile;
+}
+
+}  // namespace
+
+QuestScreenScript& BuildQuestScreen(engine::Node& page, const engine::AssetBinder& binder) {
+    const bool wasActive = page.activeSelf();
+    page.SetActive(false);
+    auto& screen = page.AddComponent<QuestScreenScript>();
+    engine::Node& root = page.AddChild("QuestScreen");
+    root.AddComponent<ui::RectTransform>().Stretch();
+
+    // The two gauges.
+    ui::Text& lineTitle = AddText(root, "QuestLineTitle", 20, 6, 500, 28, 22);
+    screen.LocQuestLineParams = &lineTitle.GetNode().AddComponent<ui::LocalizedText>();
+    screen.LocQuestLineParams->SetTerm("QST/QST_QuestLineTitle");
+    screen.QuestLineProgressImage = &AddBar(root, "QuestLineProgress", "QuestLineProgressImage", 20, 36, 500, 12,
+                                            {0.85f, 0.65f, 0.2f, 1.0f}, screen.QuestLineProgressHolder);
+    ui::Text& questTitle = AddText(root, "QuestTitle", 20, 52, 500, 26, 20);
+    screen.LocQuestParams = &questTitle.GetNode().AddComponent<ui::LocalizedText>();
+    screen.LocQuestParams->SetTerm("QST/QST_QuestTitle");
+    screen.QuestProgressImage = &AddBar(root, "QuestProgress", "QuestProgressImage", 20, 80, 500, 10,
+                                        {0.3f, 0.75f, 0.4f, 1.0f}, screen.QuestProgressHolder);
+
+    // The enemy's bar.
+    engine::Node& enemyHolder = root.AddChild("EnemyArea");
+    Place(enemyHolder, 10, 94, 520, 112);
+    engine::AssetBinder enemyFields = binder.ForComponent("EnemyHealthBar");
+    EnemyHealthBar& enemyBar = BuildEnemyHealthBar(enemyHolder, enemyFields);
+    enemyBar.ChosenCharacter = [](const InstancedNpcCharacter& enemy) { return enemy.ChosenNpc.get(); };
+    screen.EnemyHealthBarWidget = &enemyBar;
+
+    // The board, clipped to its window.
+    engine::Node& window = root.AddChild("BoardWindow");
+    Place(window, 0, kBoardTop, kWidth, kBoardHeight);
+    window.AddComponent<ui::RectMask>();
+    engine::Node& boardNode = window.AddChild("GameBoard");
+    boardNode.AddComponent<ui::RectTransform>().Stretch();
+    auto& board = boardNode.AddComponent<QuestingGameBoard>();
+    board.Tile1 = &AddTile(boardNode, "Tile1", 0);
+    board.Tile2 = &AddTile(boardNode, "Tile2", -kBoardHeight);
+    BindAs(board, binder);
+    screen.GameBoard = &board;
+
+    // The character's sprite stands on the board's left, outside the tiles.
+    engine::Node& spriteNode = window.AddChild("QuestCharacter");
+    Place(spriteNode, 60, 90, 140, 140);
+    engine::Node& spriteImageNode = spriteNode.AddChild("Sprite");
+    spriteImageNode.AddComponent<ui::RectTransform>().Stretch();
+    auto& spriteImage = spriteImageNode.AddComponent<ui::Image>();
+    spriteImage.skin = ui::ImageSkin::Plain;
+    spriteImage.preserveAspect = true;
+    spriteImage.raycastTarget = false;
+    auto& sprite = spriteNode.AddComponent<QuestCharacterAnimController>();
+    sprite.CharaImage = &spriteImage;
+    BindAs(sprite, binder);
+    screen.CharacterAnimator = &sprite;
+
+    // A tap anywhere on the board fills the tap gauge.
+    engine::Node& tapNode = window.AddChild("EnemyTapTarget");
+    tapNode.AddComponent<ui::RectTransform>().Stretch();
+    auto& tapImage = tapNode.AddComponent<ui::Image>();
+    tapImage.skin = ui::ImageSkin::Plain;
+    tapImage.color = {0.0f, 0.0f, 0.0f, 0.0f};
+    auto& tapButton = tapNode.AddComponent<ui::Button>();
+    auto& tapTarget = tapNode.AddComponent<TapGaugeButton>();
+    BindAs(tapTarget, binder);
+    tapButton.onClick.AddListener([target = engine::Handle<TapGaugeButton>(&tapTarget)] {
+        if (TapGaugeButton* live = target.Get()) {
+            live->OnEnemyTapped();
+        }
+    });
+
+    engine::Node& gaugeNode = window.AddChild("TapGauge");
+    auto& mask = Place(gaugeNode, kWidth - 30, 50, 18, 200);
+    auto& gaugeBack = gaugeNode.AddComponent<ui::Image>();
+    gaugeBack.skin = ui::ImageSkin::Plain;
+    gaugeBack.color = {0.1f, 0.1f, 0.14f, 0.85f};
+    gaugeBack.raycastTarget = false;
+    engine::Node& fillNode = gaugeNode.AddChild("TapGaugeFill");
+    auto& fillRect = fillNode.AddComponent<ui::RectTransform>();
+    fillRect.SetAnchors({0, 0}, {1, 0});
+    fillRect.SetPivot({0.5f, 0.0f});
+    fillRect.SetSizeDelta({0.0f, 0.0f});
+    auto& fill = fillNode.AddComponent<ui::Image>();
+    fill.skin = ui::ImageSkin::Plain;
+    fill.color = {0.95f, 0.55f, 0.15f, 1.0f};
+    fill.raycastTarget = false;
+    auto& gauge = gaugeNode.AddComponent<TapGauge>();
+    gauge.MaskRect = &mask;
+    gauge.GuageRect = &fillRect;
+    BindAs(gauge, binder);
+
+    // The countdown over the board.
+    ui::Text& count = AddText(window, "CombatCountdownTimer", 170, 100, 200, 100, 64, ui::TextAlign::MiddleCenter);
+    count.SetBold(true);
+    count.GetNode().SetActive(false);
+    auto& countdown = count.GetNode().AddComponent<CountdownTimer>();
+    countdown.CountText = &count;
+    BindAs(countdown, binder);
+    screen.CombatCountdownTimer = &countdown;
+
+    // The character's health bar and factors.
+    engine::Node& panel = root.AddChild("CharacterPanel");
+    Place(panel, 10, kBoardTop + kBoardHeight + 6, 520, 124);
+    auto& panelImage = panel.AddComponent<ui::Image>();
+    panelImage.skin = ui::ImageSkin::Panel;
+    panelImage.color = {0.16f, 0.17f, 0.22f, 0.96f};
+    panelImage.raycastTarget = false;
+    auto& health = panel.AddComponent<ActiveCharacterHealthBar>();
+    health.CharacterAnimator = &sprite;
+    ui::Text& name = AddText(panel, "ActivePlayerNameText", 14, 8, 360, 30, 24);
+    name.SetBold(true);
+    screen.ActivePlayerNameText = &name;
+    health.HPGaugeImage =
+        &AddBar(panel, "HPGaugeHolder", "HPGaugeImage", 14, 44, 492, 22, {0.25f, 0.75f, 0.3f, 1.0f},
+                health.HPGaugeHolder);
+    health.HPText = &AddText(panel, "HPText", 14, 44, 492, 22, 18, ui::TextAlign::MiddleCenter);
+    const auto factor = [&panel](const char* name, const char* icon, float x) -> ui::Text& {
+        engine::Node& iconNode = panel.AddChild(std::string(name) + "Icon");
+        Place(iconNode, x, 78, 32, 32);
+        auto& image = iconNode.AddComponent<ui::Image>();
+        image.skin = ui::ImageSkin::Plain;
+        image.preserveAspect = true;
+        image.raycastTarget = false;
+        image.LoadSprite(icon);
+        return AddText(panel, name, x + 38, 78, 110, 32, 20);
+    };
+    health.AFText = &factor("ActivePlayerAFText", "Str Icon", 14);
+    health.DFText = &factor("ActivePLayerDFText", "Defend Icon", 180);
+    health.DPTText = &factor("ActivePLayerDPTText", "Damage Icon 40x40", 346);
+    BindAs(health, binder);
+    screen.CharacterHealthBar = &health;
+
+    // The branch chooser's button.
+    ui::Button& branches =
+        AddButton(root, "QuestLineButton", "QST/QST_Branches", 10, kBoardTop + kBoardHeight + 140, 200, 48);
+    branches.onClick.AddListener([target = engine::Handle<QuestScreenScript>(&screen)] {
+        if (QuestScreenScript* live = target.Get()) {
+            live->OnQuestLineButtonSelected();
+        }
+    });
+    screen.QuestBranchModalView = [chooser = MakeQuestBranchModalTemplate(page.GetScene(), binder)]() -> IModalView* {
+        return chooser.Instantiate();
+    };
+
+    // The pause button.
+    ui::Button& pause = AddButton(root, "PauseButton", "QST/QST_Pause", 370, kBoardTop + kBoardHeight + 140, 160, 48);
+    pause.onClick.AddListener([target = engine::Handle<QuestScreenScript>(&screen)] {
+        if (QuestScreenScript* live = target.Get()) {
+            live->OnDebugPauseSelected();
+        }
+    });
+
+    // The lock overlay over everything in the other combat modes.
+    engine::Node& lockNode = root.AddChild("ScreenLockedOverlay");
+    lockNode.AddComponent<ui::RectTransform>().Stretch();
+    auto& shade = lockNode.AddComponent<ui::Image>();
+    shade.skin = ui::ImageSkin::Plain;
+    shade.color = {0.05f, 0.05f, 0.08f, 0.92f};
+    auto& lock = lockNode.AddComponent<ScreenLockScript>();
+    ui::Text& lockText = AddText(lockNode, "LockDescription", 40, 240, 460, 120, 24, ui::TextAlign::MiddleCenter);
+    lockText.wrap = true;
+    lock.LockDescriptionText = &lockText;
+    lock.LockedDescLocalize = &lockText.GetNode().AddComponent<ui::LocalizedText>();
+    lock.LockedDescLocalize->SetTerm("QST/QST_LockedDesc");
+    ui::Button& go = AddButton(lockNode, "GoButton", "QST/QST_LockedGo", 170, 380, 200, 56);
+    lock.GoButton = &go;
+    lock.LockedButtonLocalize = go.GetNode().GetComponentInChildren<ui::LocalizedText>();
+    lock.NavToScreenName = SubscreenName::MovesScreen;
+    go.onClick.AddListener([target = engine::Handle<ScreenLockScript>(&lock)] {
+        if (ScreenLockScript* live = target.Get()) {
+            live->OnGoButtonSelected();
+        }
+    });
+    BindAs(lock, binder);
+    screen.ScreenLockedOverlay = &lock;
+
+    page.SetActive(wasActive);
+    return screen;
+}
+
+}  // namespace vr

@@ -1,0 +1,270 @@
+#include "questing/screens/QuestingGameBoard.h"
+
+#include "combat/EnemyRules.h"
+#include "combat/records/InstancedNpcCharacter.h"
+#include "combat/records/NpcCategory.h"
+#include "common/Debug.h"
+#include "data/catalogue/records/GameDataHolders.h"
+#include "platform/engine/Asset.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Node.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Time.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "questing/records/QuestBranch.h"
+#include "questing/records/QuestBranchProgress.h"
+
+namespace vr {
+
+namespace {
+
+// Chest places are authored in board units around the tile's centre.
+constexpr float kPixelsPerUnit = 60.0f;
+constexpr float kChestSize = 44.0f;
+
+BoardPoint PositionOf(const QuestingTileWidget* tile) {
+    const auto* rect = tile ? tile->GetNode().GetComponent<ui::RectTransform>() : nullptr;
+    if (!rect) {
+        return {};
+    }
+    const auto p = rect->anchoredPosition();
+    return {p.x, p.y};
+}
+
+void MoveTo(QuestingTileWidget* tile, BoardPoint p) {
+    if (auto* rect = tile ? tile->GetNode().GetComponent<ui::RectTransform>() : nullptr) {
+        rect->SetAnchoredPosition({p.x, p.y});
+    }
+}
+
+}  // namespace
+
+void QuestingTileWidget::UpdateVisual() {
+    if (Tile && TileImage && !Tile->AssetName.empty()) {
+        TileImage->LoadSprite(Tile->AssetName);
+    }
+    if (!ChestsOverlay) {
+        return;
+    }
+    engine::Node& overlay = ChestsOverlay->GetNode();
+    for (const auto& child : overlay.Children()) {
+        // Hidden at once: the destruction waits for the end of the frame.
+        child->SetActive(false);
+        child->Destroy();
+    }
+    if (PlacedChests.empty() || !Tile || Tile->AvailableChestLocations.empty()) {
+        return;
+    }
+    std::vector<TileChestLocation> places = Tile->AvailableChestLocations;
+    const std::size_t n = std::min(PlacedChests.size(), places.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto at = static_cast<std::size_t>(
+            engine::Random::Game().Range(0, static_cast<int>(places.size())));
+        const TileChestLocation place = places[at];
+        places.erase(places.begin() + static_cast<std::ptrdiff_t>(at));
+        engine::Node& chest = overlay.AddChild("Chest " + std::to_string(i));
+        auto& rect = chest.AddComponent<ui::RectTransform>();
+        rect.SetSizeDelta({kChestSize, kChestSize});
+        rect.SetAnchoredPosition({place.x * kPixelsPerUnit, place.y * kPixelsPerUnit});
+        auto& image = chest.AddComponent<ui::Image>();
+        image.raycastTarget = false;
+        image.preserveAspect = true;
+        // The elite chest wears the purple picture, the normal one the event chest's.
+        image.LoadSprite(PlacedChests[i].ChestAnimControllerId == "ChestBAnimController" ? "Purple Chest 40x40"
+                                                                                          : "Event Chest 40x40");
+    }
+}
+
+std::size_t QuestingTileWidget::ChestCount() const {
+    if (!ChestsOverlay) {
+        return 0;
+    }
+    std::size_t count = 0;
+    for (const auto& child : ChestsOverlay->GetNode().Children()) {
+        count += child->activeSelf() ? 1 : 0;
+    }
+    return count;
+}
+
+void QuestingGameBoard::Bind(engine::AssetBinder& b) {
+    b.Field("SO_CurrentQuestLineData", SO_CurrentQuestLineData);
+    b.Field("SO_VersionConfig", SO_VersionConfig);
+    b.Field("CurrentQuestBranchProgress", CurrentQuestBranchProgress);
+    b.Field("SO_QuestBranches", SO_QuestBranches);
+    b.Field("SO_CurrentEnemy", SO_CurrentEnemy);
+    b.Field("SE_EnemyUpdated", SE_EnemyUpdated);
+    b.Field("SE_DungeonTileAnimationsComplete", SE_DungeonTileAnimationsComplete);
+    b.Field("SE_RequestShowEnemyInfo", SE_RequestShowEnemyInfo);
+    b.Field("SE_PlayPauseWalking", SE_PlayPauseWalking);
+}
+
+void QuestingGameBoard::Awake() {
+    listeners_.Add(&SE_EnemyUpdated, [this] { OnEnemyUpdated(); });
+}
+
+void QuestingGameBoard::OnEnable() {
+    tile1Start_ = PositionOf(Tile1.Get());
+    listeners_.Enable();
+}
+
+QuestingTileWidget* QuestingGameBoard::CurrentTile() const {
+    return currentIsTile1_ ? Tile1.Get() : Tile2.Get();
+}
+
+QuestingTileWidget* QuestingGameBoard::NextTile() const {
+    return currentIsTile1_ ? Tile2.Get() : Tile1.Get();
+}
+
+std::shared_ptr<QuestBranch> QuestingGameBoard::CurrentQuestBranch() const {
+    if (!CurrentQuestBranchProgress || !CurrentQuestBranchProgress->Value || !SO_QuestBranches) {
+        return nullptr;
+    }
+    for (const auto& branch : *SO_QuestBranches->Values()) {
+        if (branch && branch->IdKey == CurrentQuestBranchProgress->Value->BranchId) {
+            return branch;
+        }
+    }
+    return nullptr;
+}
+
+const Tileset* QuestingGameBoard::CurrentTileset() const {
+    return SO_CurrentQuestLineData && SO_CurrentQuestLineData->Value ? SO_CurrentQuestLineData->Value->Tileset.get()
+                                                                     : nullptr;
+}
+
+std::optional<PlacedChest> QuestingGameBoard::RollChest(float r, float eliteChance, float normalChance,
+                                                        const QuestBranch* branch) {
+    // No branch, no drop tables: a chest would hold nothing to open.
+    if (!branch) {
+        return std::nullopt;
+    }
+    if (r <= eliteChance) {
+        return PlacedChest{branch->QuestLineCompleteDrop, "ChestBAnimController"};
+    }
+    if (r <= normalChance) {
+        return PlacedChest{branch->QuestCompleteDrop, "ChestAAnimController"};
+    }
+    return std::nullopt;
+}
+
+void QuestingGameBoard::SetFirstTile() {
+    QuestingTileWidget* current = CurrentTile();
+    if (!current) {
+        return;
+    }
+    if (const CombatTile* tile = DrawBoardTile(CurrentTileset(), engine::Random::Game())) {
+        current->Tile = tile;
+    }
+    current->PlacedChests.clear();
+    current->UpdateVisual();
+    PlaceEnemy();
+}
+
+void QuestingGameBoard::SetNextTile(TileQuad direction) {
+    QuestingTileWidget* next = NextTile();
+    QuestingTileWidget* current = CurrentTile();
+    if (!next || !current) {
+        return;
+    }
+    if (const CombatTile* tile = DrawBoardTile(CurrentTileset(), engine::Random::Game())) {
+        next->Tile = tile;
+    }
+    const float r = engine::Random::Game().Value();
+    const QuestCombatConfig config =
+        SO_VersionConfig && SO_VersionConfig->Value ? SO_VersionConfig->Value->QuestCombatConfig : QuestCombatConfig{};
+    const std::shared_ptr<QuestBranch> branch = CurrentQuestBranch();
+    next->PlacedChests.clear();
+    if (auto chest = RollChest(r, config.EliteChestChance, config.NormalChestChance, branch.get())) {
+        next->PlacedChests.push_back(*chest);
+    }
+    next->UpdateVisual();
+    const auto* rect = current->GetNode().GetComponent<ui::RectTransform>();
+    const float w = rect ? rect->width() : 0.0f;
+    const float h = rect ? rect->height() : 0.0f;
+    const BoardPoint from = NextTilePlace(direction, PositionOf(current), w, h);
+    MoveTo(next, from);
+    slide_.emplace(direction, from, PositionOf(current), w, h, kSlideSeconds);
+    PlaceEnemy();
+    if (SE_PlayPauseWalking) {
+        SE_PlayPauseWalking->Raise(false);
+    }
+}
+
+void QuestingGameBoard::Update() {
+    if (!slide_) {
+        return;
+    }
+    const TileSlide::Frame frame = slide_->Step(GetEngine().GetTime().deltaTime());
+    MoveTo(NextTile(), frame.next);
+    MoveTo(CurrentTile(), frame.current);
+    if (frame.showEnemyInfo && SE_RequestShowEnemyInfo) {
+        SE_RequestShowEnemyInfo->Raise();
+    }
+    if (!frame.finished) {
+        return;
+    }
+    slide_.reset();
+    if (SE_PlayPauseWalking) {
+        SE_PlayPauseWalking->Raise(true);
+    }
+    currentIsTile1_ = !currentIsTile1_;
+    PlaceEnemy();
+    if (SE_DungeonTileAnimationsComplete) {
+        SE_DungeonTileAnimationsComplete->Raise();
+    }
+    if (OnSlideComplete) {
+        OnSlideComplete();
+    }
+}
+
+void QuestingGameBoard::ResetTiles() {
+    slide_.reset();
+    currentIsTile1_ = true;
+    MoveTo(Tile1.Get(), tile1Start_);
+    const auto* rect = Tile1 ? Tile1->GetNode().GetComponent<ui::RectTransform>() : nullptr;
+    MoveTo(Tile2.Get(), {tile1Start_.x, tile1Start_.y + (rect ? rect->height() : 0.0f)});
+    PlaceEnemy();
+}
+
+void QuestingGameBoard::PlaceEnemy() {
+    const InstancedNpcCharacter* enemy = SO_CurrentEnemy ? SO_CurrentEnemy->Value.get() : nullptr;
+    // A fallen enemy stays behind on the tile the party leaves.
+    const bool alive = enemy && enemy->IsAlive();
+    QuestingTileWidget* holder = slide_ && alive ? NextTile() : CurrentTile();
+    for (QuestingTileWidget* tile : {Tile1.Get(), Tile2.Get()}) {
+        if (!tile || !tile->EnemyImage) {
+            continue;
+        }
+        const bool shows = tile == holder && enemy;
+        tile->EnemyImage->GetNode().SetActive(shows);
+        if (!shows) {
+            continue;
+        }
+        tile->EnemyImage->color = alive ? ui::Color{1.0f, 1.0f, 1.0f, 1.0f} : ui::Color{0.4f, 0.4f, 0.4f, 0.55f};
+        if (enemy->ChosenNpc && !enemy->ChosenNpc->IconName.empty()) {
+            tile->EnemyImage->LoadSprite(enemy->ChosenNpc->IconName);
+        }
+        // Elites and bosses stand taller.
+        if (auto* rect = tile->EnemyImage->GetNode().GetComponent<ui::RectTransform>()) {
+            const float size = enemy->Quality == EnemyQuality::Boss    ? 150.0f
+                               : enemy->Quality == EnemyQuality::Elite ? 130.0f
+                                                                       : 110.0f;
+            rect->SetSizeDelta({size, size});
+        }
+    }
+    enemyTile_ = holder;
+}
+
+void QuestingGameBoard::OnEnemyUpdated() {
+    PlaceEnemy();
+}
+
+void QuestingGameBoard::OnEnemyHealthChanged() {
+    const InstancedNpcCharacter* enemy = SO_CurrentEnemy ? SO_CurrentEnemy->Value.get() : nullptr;
+    if (enemy && !enemy->IsAlive()) {
+        PlaceEnemy();
+    }
+}
+
+}  // namespace vr

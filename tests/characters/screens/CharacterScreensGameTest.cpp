@@ -1,0 +1,513 @@
+// The character screens in the game as the executable composes it, driven
+// through the UI by node name: the creation steps' Next buttons, what the
+// chooser, details and deletion modals allow in each combat mode, and the
+// party slots' idle gold and progress bar.
+
+#include "characters/records/CharacterParty.h"
+#include "characters/records/PlayerCharacter.h"
+#include "characters/screens/CharacterNames.h"
+#include "characters/screens/CharacterScreensInstaller.h"
+#include "characters/screens/PartyScreen.h"
+#include "data/catalogue/records/GameDataHolders.h"
+#include "framework/CombatModeVariable.h"
+#include "framework/GameEventAliases.h"
+#include "platform/engine/Asset.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Node.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiDriver.h"
+#include "platform/ui/UiSystem.h"
+#include "support/EventRecorder.h"
+#include "support/GameScreens.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace vr::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kGender = "CharacterGenderModal (Clone)/Container/";
+constexpr const char* kRace = "ChooseRaceModalView (Clone)/Container/";
+constexpr const char* kClass = "ChooseClassModalView (Clone)/Container/";
+constexpr const char* kName = "ChooseNameScript (Clone)/Container/";
+constexpr const char* kDetails = "CharacterDetailsModal (Clone)/Container/";
+constexpr const char* kDelete = "DeleteCharacterModal (Clone)/Container/";
+
+class CharacterScreensGameTest : public vr::testing::GameScreenTest {
+protected:
+    CharacterScreensGameTest() : GameScreenTest("vr-character-screens") {}
+
+    void SetUp() override {
+        GameScreenTest::SetUp();
+        if (!HasFatalFailure()) {
+            Driver().Frames(30);
+        }
+    }
+
+    ui::UiDriver& Driver() { return *driver; }
+    engine::AssetRegistry& Assets() { return root->GetEngine().Assets(); }
+
+    bool WaitFor(const std::function<bool()>& done, int frames = 3000) {
+        for (int i = 0; i < frames && !done(); ++i) {
+            Driver().Frames(1);
+        }
+        return done();
+    }
+
+    void Tap(const std::string& path) {
+        std::string error;
+        EXPECT_TRUE(Driver().Tap(path, &error)) << path << ": " << error;
+        Driver().Frames(3);
+    }
+
+    bool Interactable(const std::string& path) { return Driver().Read(path).interactable; }
+    bool Shown(const std::string& path) {
+        const ui::NodeState state = Driver().Read(path);
+        return state.found && state.active;
+    }
+    bool Exists(const std::string& name) { return Driver().FindNode(name) != nullptr; }
+
+    std::shared_ptr<PlayerCharacter> Active() {
+        return Asset<ValueVariable<std::shared_ptr<PlayerCharacter>>>("SO_ActivePlayerCharacter").Value;
+    }
+    std::shared_ptr<CharacterParty> Party() { return Asset<CharacterPartyVariable>("SO_CharacterParty").Value; }
+
+    void ShowScreen(SubscreenName name) {
+        Asset<GameEventOfSubscreenName>("SE_RequestSetSubscreenByName").Raise(name);
+        Driver().Frames(120);
+    }
+
+    void SetMode(CombatMode mode) {
+        Asset<CombatModeVariable>("SO_CurrentCombatMode").SetValue(mode);
+        Asset<GameEvent>("SE_CombatModeUpdated").Raise();
+        Driver().Frames(2);
+    }
+
+    // A character made as the name step asks for it; it becomes the active one.
+    void Create(const std::string& race, const std::string& cls, const std::string& name) {
+        for (const auto& r : *Asset<RaceListVariable>("SO_Races").Values()) {
+            if (r->KeyId == race) {
+                Asset<RaceVariable>("SO_ChosenRace").Value = r;
+            }
+        }
+        for (const auto& c : *Asset<CharacterClassListVariable>("SO_CharacterClasses").Values()) {
+            if (c->KeyId == cls) {
+                Asset<CharacterClassVariable>("SO_ChosenClass").Value = c;
+            }
+        }
+        Asset<StringVariable>("SO_ChosenCharacterName").Value = name;
+        const std::string before = Active()->KeyId;
+        Asset<GameEvent>("SE_RequestCharacterCreate").Raise();
+        ASSERT_TRUE(WaitFor([&] { return Active()->KeyId != before; }));
+        Driver().Frames(60);
+    }
+
+    PartyMember* SlotOf(const std::string& keyId) {
+        engine::Node* list = Driver().FindNode("PartyContainerVert");
+        if (!list) {
+            return nullptr;
+        }
+        for (const auto& child : list->Children()) {
+            auto* slot = child->GetComponent<PartyMember>();
+            if (slot && !child->IsDestroyPending() && slot->PartyMemberInfo() &&
+                slot->PartyMemberInfo()->KeyId == keyId) {
+                return slot;
+            }
+        }
+        return nullptr;
+    }
+
+    std::string SlotPath(const std::string& keyId) {
+        PartyMember* slot = SlotOf(keyId);
+        return slot ? slot->GetNode().Path() : std::string("no slot for ") + keyId;
+    }
+
+};
+
+TEST_F(CharacterScreensGameTest, EachCreationStepEnablesNextOnlyOnceItHasAChoiceAndTheNameIsStoredSanitised) {
+    ShowScreen(SubscreenName::PartyScreen);
+    Tap("PartyContainerVert/Slot New/Unoccupied");
+    ASSERT_TRUE(Exists("CharacterGenderModal (Clone)")) << Driver().DumpTree();
+    EXPECT_FALSE(Interactable(std::string(kGender) + "BtnNext"));
+    EXPECT_TRUE(Shown(std::string(kGender) + "BtnBack"));
+    Tap(std::string(kGender) + "FemaleButton");
+    EXPECT_TRUE(Interactable(std::string(kGender) + "BtnNext"));
+    EXPECT_TRUE(Shown(std::string(kGender) + "FemaleButton/Selected"));
+    EXPECT_FALSE(Shown(std::string(kGender) + "MaleButton/Selected"));
+    EXPECT_TRUE(Asset<BoolVariable>("SO_GenderFemale").Value);
+
+    Tap(std::string(kGender) + "BtnNext");
+    ASSERT_TRUE(Exists("ChooseRaceModalView (Clone)"));
+    EXPECT_FALSE(Interactable(std::string(kRace) + "BtnCreate"));
+    EXPECT_EQ(Driver().Read(std::string(kRace) + "Races/Elf/Caption").text, "Elf");
+    Tap(std::string(kRace) + "Races/Elf");
+    EXPECT_TRUE(Interactable(std::string(kRace) + "BtnCreate"));
+    Tap(std::string(kRace) + "Races/Dwarf");
+    EXPECT_TRUE(Shown(std::string(kRace) + "Races/Dwarf/Selected"));
+    EXPECT_FALSE(Shown(std::string(kRace) + "Races/Elf/Selected")) << "one race is highlighted";
+    EXPECT_FALSE(Shown(std::string(kRace) + "Races/Human/Selected"));
+    EXPECT_EQ(Driver().Read(std::string(kRace) + "Races/Dwarf/Avatar").sprite, "Dwarf Female")
+        << "without a class the picture has two words";
+
+    Tap(std::string(kRace) + "BtnCreate");
+    ASSERT_TRUE(Exists("ChooseClassModalView (Clone)"));
+    EXPECT_FALSE(Interactable(std::string(kClass) + "BtnCreate"));
+    Tap(std::string(kClass) + "Classes/Mage");
+    EXPECT_TRUE(Interactable(std::string(kClass) + "BtnCreate"));
+    EXPECT_EQ(Driver().Read(std::string(kClass) + "Classes/Mage/Avatar").sprite, "Dwarf Mage Female");
+    EXPECT_EQ(Driver().Read(std::string(kClass) + "Classes/Mage/Caption").text, "Mage");
+
+    Tap(std::string(kClass) + "BtnCreate");
+    ASSERT_TRUE(Exists("ChooseNameScript (Clone)"));
+    EXPECT_FALSE(Interactable(std::string(kClass) + "BtnCreate")) << "Next disables itself";
+    EXPECT_EQ(Driver().Read(std::string(kName) + "NameEntry/Placeholder").text, "Thrain the Wise");
+    EXPECT_TRUE(Interactable(std::string(kName) + "BtnCreate"));
+    Tap(std::string(kName) + "BtnBack");
+    ASSERT_TRUE(WaitFor([this] { return !Exists("ChooseNameScript (Clone)"); }, 10));
+    EXPECT_FALSE(Interactable(std::string(kClass) + "BtnCreate")) << "until a class is chosen again";
+    Tap(std::string(kClass) + "Classes/Mage");
+    EXPECT_TRUE(Interactable(std::string(kClass) + "BtnCreate"));
+    Tap(std::string(kClass) + "BtnCreate");
+    ASSERT_TRUE(Exists("ChooseNameScript (Clone)"));
+
+    const std::string typed = "<b>Mira</b>\x07 of the Very Long Name";
+    Tap(std::string(kName) + "NameEntry");
+    root->GetPresentation().Ui().SubmitText(typed);
+    Driver().Frames(2);
+    Tap(std::string(kName) + "BtnCreate");
+    EXPECT_FALSE(Interactable(std::string(kName) + "BtnCreate"));
+    EXPECT_FALSE(Interactable(std::string(kName) + "BtnBack"));
+    // The field stops at 24 code points as typed; the bell among them is then dropped.
+    const std::string stored = "<b>Mira</b> of the Very";
+    ASSERT_TRUE(WaitFor([&] { return Active()->DisplayName == stored; })) << Active()->DisplayName;
+    Driver().Frames(60);
+    for (const char* step : {"CharacterGenderModal (Clone)", "ChooseRaceModalView (Clone)",
+                             "ChooseClassModalView (Clone)", "ChooseNameScript (Clone)"}) {
+        EXPECT_FALSE(Exists(step)) << step << " closes with the second character";
+    }
+    EXPECT_EQ(Active()->CharRaceKeyid, "Dwarf");
+    EXPECT_EQ(Active()->CharClassKeyId, "Mage");
+    EXPECT_TRUE(Active()->GenderFemale);
+    EXPECT_EQ(Driver().Read("CharacterHeader/Name").text, stored) << "markup is shown as typed";
+    std::ifstream file(folder / "data" / "Character" / (Active()->KeyId + ".json"));
+    EXPECT_EQ(nlohmann::json::parse(file)["DisplayName"], stored);
+}
+
+TEST_F(CharacterScreensGameTest, AnEmptyNameTakesTheDefaultName) {
+    ShowScreen(SubscreenName::PartyScreen);
+    Tap("PartyContainerVert/Slot New/Unoccupied");
+    Tap(std::string(kGender) + "MaleButton");
+    Tap(std::string(kGender) + "BtnNext");
+    Tap(std::string(kRace) + "Races/Human");
+    Tap(std::string(kRace) + "BtnCreate");
+    Tap(std::string(kClass) + "Classes/Ranger");
+    Tap(std::string(kClass) + "BtnCreate");
+    Tap(std::string(kName) + "BtnCreate");
+    ASSERT_TRUE(WaitFor([&] { return Active()->CharClassKeyId == "Ranger"; }));
+    EXPECT_EQ(Active()->DisplayName, "RCE/RCE_HumanName CLS/CLS_RangerName");
+    Driver().Frames(10);
+    EXPECT_EQ(Driver().Read("CharacterHeader/Name").text, "Aldric the Swift");
+}
+
+TEST_F(CharacterScreensGameTest, BackOnTheGenderStepClosesItAndNothingIsCreated) {
+    ShowScreen(SubscreenName::PartyScreen);
+    Tap("PartyContainerVert/Slot New/Unoccupied");
+    ASSERT_TRUE(Exists("CharacterGenderModal (Clone)"));
+    Tap(std::string(kGender) + "BtnBack");
+    EXPECT_TRUE(WaitFor([this] { return !Exists("CharacterGenderModal (Clone)"); }, 10));
+    EXPECT_EQ(Party()->AllCharacters().size(), 1u);
+}
+
+TEST_F(CharacterScreensGameTest, TheHeaderAndButtonsFollowTheActiveCharacter) {
+    ShowScreen(SubscreenName::CharacterScreen);
+    EXPECT_EQ(Driver().Read("CharacterHeader/Name").text, "Aldric the Bold");
+    EXPECT_EQ(Driver().Read("CharacterHeader/Level").text, "Level 1");
+    EXPECT_EQ(Driver().Read("CharacterHeader/ClassRace").text, "Human Warrior");
+    EXPECT_EQ(Driver().Read("Header Character/Titles/Title").text, "Characters");
+    EXPECT_EQ(Driver().Read("Foot Character/Icon").sprite, "Human Warrior Male");
+    EXPECT_EQ(Driver().Read("CharacterHeader/Portrait/Avatar").sprite, "Human Warrior Male");
+
+    // The party button hints at a level while the next one is affordable.
+    const std::string partyIcon = "CharacterFooter/PartyButton/Icon";
+    EXPECT_EQ(Driver().Read(partyIcon).sprite, "Sub Menu Party Icon");
+    Active()->xPEarned.SetValue(BigInteger(2000));
+    Asset<GameEvent>("XPBalanceUpdatedEvent").Raise();
+    Driver().Frames(2);
+    EXPECT_EQ(Driver().Read(partyIcon).sprite, "Level Notice Icon");
+    Active()->xpSpent.SetValue(BigInteger(2000));
+    Asset<GameEvent>("XPBalanceUpdatedEvent").Raise();
+    Driver().Frames(2);
+    EXPECT_EQ(Driver().Read(partyIcon).sprite, "Sub Menu Party Icon");
+
+    Active()->CurrentLevel = 2;
+    Asset<GameEvent>("SE_ActiveCharLevelUpdated").Raise();
+    Driver().Frames(2);
+    EXPECT_EQ(Driver().Read("CharacterHeader/Level").text, "Level 2");
+
+    // A member shown after a hero gets the normal frame back.
+    const std::string frame = "CharacterHeader/Portrait/AvatarBG";
+    Active()->IsHero = true;
+    Asset<GameEvent>("SE_CharacterAvatarUpdated").Raise();
+    Driver().Frames(2);
+    EXPECT_EQ(Driver().Read(frame).sprite, "Orange Button 9 Patch 17x17");
+    Active()->IsHero = false;
+    Asset<GameEvent>("SE_CharacterAvatarUpdated").Raise();
+    Driver().Frames(2);
+    EXPECT_EQ(Driver().Read(frame).sprite, "Blue Button 9 Patch 17x17");
+
+    Tap("CharacterFooter/PartyButton");
+    Driver().Frames(120);
+    EXPECT_EQ(Driver().Read("Header Character/Titles/Title").text, "Party");
+}
+
+struct ModeCase {
+    CombatMode mode;
+    bool allowed;
+    const char* label;
+};
+
+class DetailsByModeTest : public CharacterScreensGameTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(DetailsByModeTest, ActivatingAndRemovingAnotherMemberFollowTheCombatMode) {
+    const std::string first = Active()->KeyId;
+    Create("Elf", "Mage", "Mira");
+    ShowScreen(SubscreenName::PartyScreen);
+    SetMode(GetParam().mode);
+    Tap(SlotPath(first) + "/Occupied");
+    ASSERT_TRUE(Exists("CharacterDetailsModal (Clone)")) << Driver().DumpTree();
+    EXPECT_TRUE(Shown(std::string(kDetails) + "ActivateButtonContainer"));
+    EXPECT_FALSE(Shown(std::string(kDetails) + "ForgeButtonContainer"));
+    EXPECT_EQ(Interactable(std::string(kDetails) + "ActivateButtonContainer/ActivateButton"), GetParam().allowed);
+    EXPECT_EQ(Interactable(std::string(kDetails) + "ActivateButtonContainer/RemoveButton"), GetParam().allowed);
+    EXPECT_EQ(Shown(std::string(kDetails) + "CombatModeContainer"), !GetParam().allowed);
+    if (GetParam().mode == CombatMode::Tower) {
+        EXPECT_EQ(Driver().Read(std::string(kDetails) + "CombatModeContainer/Info").text,
+                  "Mira is in the Tower. Switch when the run is over.");
+    }
+    EXPECT_EQ(Driver().Read(std::string(kDetails) + "NameInput/Text").text, "Aldric the Bold");
+
+    Tap(std::string(kDetails) + "ActivateButtonContainer/RemoveButton");
+    EXPECT_EQ(Exists("DeleteCharacterModal (Clone)"), GetParam().allowed);
+    if (GetParam().allowed) {
+        EXPECT_TRUE(Interactable(std::string(kDelete) + "DeleteButton"));
+        EXPECT_EQ(Driver().Read(std::string(kDelete) + "Desc").text,
+                  "Delete Aldric the Bold for good? This cannot be undone.");
+        Tap(std::string(kDelete) + "DeleteButton");
+        ASSERT_TRUE(WaitFor([&] { return !Exists("CharacterDetailsModal (Clone)"); }, 30))
+            << "the party page's whole stack closes";
+        EXPECT_FALSE(Exists("DeleteCharacterModal (Clone)"));
+        EXPECT_EQ(Party()->AllCharacters().size(), 1u);
+        EXPECT_FALSE(fs::exists(folder / "data" / "Character" / (first + ".json")));
+        EXPECT_EQ(SlotOf(first), nullptr) << "the list is rebuilt";
+    } else {
+        Tap(std::string(kDetails) + "ActivateButtonContainer/ActivateButton");
+        EXPECT_NE(Active()->KeyId, first) << "nothing is activated during a run";
+        EXPECT_EQ(Party()->AllCharacters().size(), 2u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DetailsByModeTest,
+                         ::testing::Values(ModeCase{CombatMode::NonCombat, true, "NonCombat"},
+                                           ModeCase{CombatMode::Questing, true, "Questing"},
+                                           ModeCase{CombatMode::Vaultreach, false, "Dungeon"},
+                                           ModeCase{CombatMode::Tower, false, "Tower"},
+                                           ModeCase{CombatMode::EventVaultreach, false, "EventDungeon"}),
+                         [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.label); });
+
+class ChooserByModeTest : public CharacterScreensGameTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(ChooserByModeTest, TheChooserActivatesTheTappedCharacterInEveryMode) {
+    const std::string first = Active()->KeyId;
+    Create("Elf", "Mage", "Mira");
+    SetMode(GetParam().mode);
+    IModalView* chooser =
+        MakeCharacterChooser(CharacterTemplates(root->GetEngine().GetScene(),
+                                                engine::AssetBinder(Assets(), root->Aliases())));
+    ASSERT_NE(chooser, nullptr);
+    Asset<GameEventIModalView>("AddModalViewGameEvent").Raise(chooser);
+    Driver().Frames(10);
+    const std::string list = "CharacterChooserModalView (Clone)/Container/Scroll/Content/";
+    EXPECT_EQ(Driver().Read(list + "Option " + Active()->KeyId + "/Text").text, "Mira\nLevel 1 Elf Mage")
+        << "the newest activation first";
+    EXPECT_EQ(Driver().Read(list + "NewCharacter/Desc").text, "Recruit a new character");
+    Tap(list + "Option " + first);
+    ASSERT_TRUE(WaitFor([&] { return Active()->KeyId == first; }, 600));
+    EXPECT_TRUE(WaitFor([&] { return !Exists("CharacterChooserModalView (Clone)"); }, 30));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ChooserByModeTest,
+                         ::testing::Values(ModeCase{CombatMode::NonCombat, true, "NonCombat"},
+                                           ModeCase{CombatMode::Tower, true, "Tower"},
+                                           ModeCase{CombatMode::EventVaultreach, true, "EventDungeon"}),
+                         [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.label); });
+
+TEST_F(CharacterScreensGameTest, ThePartyPagesMovesButtonOpensThePartyMovesOnThePagesStack) {
+    ShowScreen(SubscreenName::PartyScreen);
+    EXPECT_TRUE(Interactable("PartyMovesButton"));
+    Tap("PartyMovesButton");
+    engine::Node* modal = Driver().FindNode("PartyMovesModal (Clone)");
+    ASSERT_NE(modal, nullptr);
+    EXPECT_NE(modal->Path().find("PartyScreen/ScreenModals"), std::string::npos) << modal->Path();
+}
+
+TEST_F(CharacterScreensGameTest, TheActiveCharactersDetailsOfferTheForgeButNeitherActivationNorRemoval) {
+    ShowScreen(SubscreenName::PartyScreen);
+    Tap("DetailsButton");
+    ASSERT_TRUE(Exists("CharacterDetailsModal (Clone)"));
+    EXPECT_FALSE(Shown(std::string(kDetails) + "ActivateButtonContainer"));
+    EXPECT_TRUE(Shown(std::string(kDetails) + "ForgeButtonContainer"));
+    EXPECT_EQ(Driver().Read(std::string(kDetails) + "Desc").text, "Level 1 Human Warrior");
+    Tap(std::string(kDetails) + "CloseButton");
+    ASSERT_TRUE(WaitFor([&] { return !Exists("CharacterDetailsModal (Clone)"); }, 10));
+
+    ShowScreen(SubscreenName::CharacterScreen);
+    Tap("CharacterHeader/Portrait");
+    ASSERT_TRUE(Exists("CharacterDetailsModal (Clone)"));
+    EXPECT_FALSE(Shown(std::string(kDetails) + "ForgeButtonContainer")) << "the portrait's modal has no forge";
+    EXPECT_FALSE(Shown(std::string(kDetails) + "ActivateButtonContainer"));
+}
+
+TEST_F(CharacterScreensGameTest, RenamingAMemberSanitisesSavesItsFileAndRedrawsItsSlot) {
+    const std::string first = Active()->KeyId;
+    Create("Elf", "Mage", "Mira");
+    ShowScreen(SubscreenName::PartyScreen);
+    Tap(SlotPath(first) + "/Occupied");
+    ui::InputField* input = Driver().FindNode(std::string(kDetails) + "NameInput")->GetComponent<ui::InputField>();
+    ASSERT_NE(input, nullptr);
+    // What a keyboard that ignores the field's limit would hand over.
+    input->onEndEdit.Invoke("Bo\nrin <size=90>Big</size> the Thirty-Second");
+    Driver().Frames(10);
+    const std::string stored = "Borin <size=90>Big</size";
+    ASSERT_EQ(stored.size(), kMostNameCodePoints);
+    EXPECT_EQ(Party()->members.front()->DisplayName, stored);
+    std::ifstream file(folder / "data" / "Character" / (first + ".json"));
+    EXPECT_EQ(nlohmann::json::parse(file)["DisplayName"], stored);
+    EXPECT_EQ(Driver().Read(SlotPath(first) + "/Occupied/Info").text, stored + "\nLevel 1 Human Warrior");
+}
+
+class PartySlotGoldTest : public CharacterScreensGameTest {
+protected:
+    void SetUp() override {
+        CharacterScreensGameTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        member = Active()->KeyId;
+        Create("Elf", "Mage", "Mira");
+        config = Asset<VersionConfigVariable>("SO_VersionConfig").Value;
+        ASSERT_NE(config, nullptr);
+        config->PartyConfig.BaseSecsPerKill = 10.0f;
+        config->PartyConfig.BaseGoldPerKill = 1;
+        ShowScreen(SubscreenName::PartyScreen);
+        FreshSlot();
+    }
+
+    // The slots made again under stopped game time, so the slot's own frame
+    // work adds nothing to what the test steps.
+    void FreshSlot() {
+        root->GetEngine().GetTime().setTimeScale(0.0f);
+        Asset<GameEvent>("SE_PartyMembersUpdated").Raise();
+        Driver().Frames(2);
+        slot = SlotOf(member);
+        ASSERT_NE(slot, nullptr) << Driver().DumpTree();
+    }
+
+    float Bar() const { return slot->ProgressImage->sizeDelta().x; }
+
+    std::string member;
+    std::shared_ptr<VersionConfig> config;
+    PartyMember* slot = nullptr;
+};
+
+TEST_F(PartySlotGoldTest, ALevelThreeMemberOfTwoEarnsAPieceEveryTenSixthsOfASecondAndReportsIt) {
+    slot->PartyMemberInfo()->CurrentLevel = 3;
+    slot->UpdateVisual();
+    EXPECT_FLOAT_EQ(slot->UpdateInterval(), 1.5f);
+    EXPECT_NEAR(slot->SecsToGoldGen(), 10.0f / 6.0f, 1e-4);
+    vr::testing::EventRecorder<int> earned(Asset<GameEventInt>("SE_PartyMemberEarnGold"));
+    const BigInteger goldBefore = Active()->GoldBalance();
+    for (int i = 0; i < 3; ++i) {
+        slot->Earn(0.5f);
+    }
+    EXPECT_TRUE(earned.raises.empty()) << "the interval passed, but no piece is ready";
+    const float full = slot->maxProgressWidth();
+    ASSERT_GT(full, 100.0f);
+    EXPECT_NEAR(Bar(), 1.5f / (10.0f / 6.0f) * full, 0.5f);
+    slot->Earn(0.2f);
+    ASSERT_EQ(earned.raises.size(), 1u);
+    EXPECT_EQ(std::get<0>(earned.raises[0]), 1);
+    EXPECT_EQ(Bar(), 0.0f) << "the bar starts again after a report";
+    EXPECT_EQ(Active()->GoldBalance(), goldBefore + BigInteger(1)) << "the active character is paid";
+}
+
+TEST_F(PartySlotGoldTest, AReportCarriesEveryPieceEarnedSinceTheLast) {
+    Create("Dwarf", "Ranger", "Dain");
+    Create("Human", "Mage", "Ysolde");
+    ShowScreen(SubscreenName::PartyScreen);
+    FreshSlot();
+    slot->PartyMemberInfo()->CurrentLevel = 10;
+    slot->UpdateVisual();
+    EXPECT_FLOAT_EQ(slot->UpdateInterval(), 2.5f);
+    vr::testing::EventRecorder<int> earned(Asset<GameEventInt>("SE_PartyMemberEarnGold"));
+    for (int i = 0; i < 9; ++i) {
+        slot->Earn(0.26f);
+    }
+    EXPECT_TRUE(earned.raises.empty());
+    slot->Earn(0.26f);
+    ASSERT_EQ(earned.raises.size(), 1u);
+    EXPECT_EQ(std::get<0>(earned.raises[0]), 10);
+}
+
+TEST_F(PartySlotGoldTest, AMemberOfTheCurrentPartyEarnsNothingInADungeonOrTowerRunButDoesInAnEventDungeon) {
+    vr::testing::EventRecorder<int> earned(Asset<GameEventInt>("SE_PartyMemberEarnGold"));
+    SetMode(CombatMode::Tower);
+    EXPECT_TRUE(slot->GoldGenDisabled());
+    EXPECT_TRUE(Shown(slot->GetNode().Path() + "/Occupied/Disabled"));
+    EXPECT_EQ(Driver().Read(slot->GetNode().Path() + "/Occupied/Disabled/Text").text,
+              "In the Tower: no idle gold for now");
+    slot->Earn(30.0f);
+    EXPECT_TRUE(earned.raises.empty());
+    EXPECT_EQ(Bar(), 0.0f);
+
+    SetMode(CombatMode::EventVaultreach);
+    EXPECT_FALSE(slot->GoldGenDisabled());
+    EXPECT_FALSE(Shown(slot->GetNode().Path() + "/Occupied/Disabled"));
+    slot->Earn(6.0f);
+    slot->Earn(0.1f);
+    EXPECT_EQ(earned.raises.size(), 1u);
+}
+
+TEST_F(PartySlotGoldTest, ARateOfZeroNeverFillsTheBarWithANonNumber) {
+    config->PartyConfig.BaseSecsPerKill = 0.0f;
+    slot->UpdateVisual();
+    slot->Earn(1.0f);
+    EXPECT_TRUE(std::isfinite(Bar()));
+    EXPECT_EQ(Bar(), 0.0f);
+}
+
+TEST_F(PartySlotGoldTest, TheSlotEarnsInTheFrameLoopAndTheNewCharacterSlotComesLast) {
+    root->GetEngine().GetTime().setTimeScale(1.0f);
+    slot->PartyMemberInfo()->CurrentLevel = 4;
+    slot->UpdateVisual();
+    vr::testing::EventRecorder<int> earned(Asset<GameEventInt>("SE_PartyMemberEarnGold"));
+    Driver().Wait(7.0);
+    EXPECT_FALSE(earned.raises.empty());
+    engine::Node* list = Driver().FindNode("PartyContainerVert");
+    ASSERT_NE(list, nullptr);
+    const auto* last = list->Children().back()->GetComponent<PartyMember>();
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->PartyMemberInfo(), nullptr);
+    EXPECT_EQ(Driver().Read("PartyIcons").found, true);
+}
+
+}  // namespace
+}  // namespace vr::test

@@ -1,0 +1,203 @@
+// Runs of the real executable, headless, on a fresh data folder and a copy of
+// the packaged assets whose dungeon boss a new character can beat: the
+// Dungeons page shows the lock, a reward message's key unlocks the Cellar,
+// the party fights it to the end with a fixed seed, "Dungeon Complete!"
+// shows the rewards and Collect pays the gold into the character's file. A
+// second run is killed in the middle of the dungeon and the next start goes
+// on with the same run and the same enemy hit points.
+
+#include "support/GameRun.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+
+extern char** environ;
+
+namespace vr::test {
+namespace {
+
+namespace fs = std::filesystem;
+using vr::testing::ReadJson;
+using vr::testing::ReadText;
+
+void WriteJson(const fs::path& path, const nlohmann::json& json) {
+    std::ofstream(path) << json.dump(1);
+}
+
+class DungeonRunsTest : public vr::testing::GameRunFolder {
+protected:
+    DungeonRunsTest() : GameRunFolder("vr-dungeon-runs") {}
+
+    void SetUp() override {
+        GameRunFolder::SetUp();
+        // The packaged assets, with a boss of few hit points and little damage.
+        assets = root / "assets";
+        fs::copy(VR_ASSETS_DIR, assets, fs::copy_options::recursive);
+        const fs::path tables = assets / "v" / "v1" / "NPC" / "bsd" / "1" / "bsd.json";
+        nlohmann::json packaged = ReadJson(tables);
+        for (auto& table : packaged["Items"]) {
+            if (table["IdKey"] == "NPC_DungeonBoss") {
+                table["BaseHitPoints"] = 40;
+                table["BaseDamage"] = 2.0;
+            }
+        }
+        WriteJson(tables, packaged);
+        const fs::path seed = assets / "cloud-seed" / "CoreData.json";
+        nlohmann::json core = ReadJson(seed);
+        core["v1"]["Npc"]["NpcBaseData"]["NPC_DungeonBoss"]["BaseHitPoints"] = 40;
+        core["v1"]["Npc"]["NpcBaseData"]["NPC_DungeonBoss"]["BaseDamage"] = 2.0;
+        WriteJson(seed, core);
+    }
+
+    std::string Play(const std::string& script, bool packaged = false) {
+        return vr::testing::RunScripted(VR_EXECUTABLE, packaged ? fs::path(VR_ASSETS_DIR) : assets, root, data,
+                                        fs::path(VR_SCRIPTS_DIR) / (script + ".json"), root / (script + ".log"),
+                                        nullptr, "--seed 5");
+    }
+
+    // Starts the game with the script in the background; its process id.
+    pid_t Launch(const std::string& script) {
+        const std::string command = "cd '" + root.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy exec '" +
+                                    std::string(VR_EXECUTABLE) + "' --headless --seed 5 --assets '" + assets.string() +
+                                    "' --data-dir '" + data.string() + "' --script '" + std::string(VR_SCRIPTS_DIR) +
+                                    "/" + script + ".json' > '" + (root / (script + ".log")).string() + "' 2>&1";
+        const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+        pid_t pid = -1;
+        EXPECT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+        return pid;
+    }
+
+    fs::path RunFile() const { return data / "Character" / "CurrentDungeon.json"; }
+
+    // The enemy's hit points of a saved run in its second room or later whose
+    // enemy is alive; none otherwise.
+    std::optional<std::int64_t> LiveEnemyMidRun() const {
+        try {
+            const nlohmann::json run = ReadJson(RunFile());
+            if (run["CurrentRoomIndex"].get<int>() < 1 || run["currentEncounter"].is_null()) {
+                return std::nullopt;
+            }
+            for (const auto& stat : run["currentEncounter"]["ChosenEnemy"]["baseStats"]) {
+                if (stat["Stat"] == 7) {
+                    const std::int64_t current = stat["current"];
+                    if (current > 0) {
+                        return current;
+                    }
+                }
+            }
+        } catch (const std::exception&) {
+        }
+        return std::nullopt;
+    }
+
+    fs::path assets;
+};
+
+TEST_F(DungeonRunsTest, AKeyFromAMessageUnlocksTheCellarWhoseRunEndsInCollectedGold) {
+    const std::string log = Play("dungeon-run");
+    const nlohmann::json records = ReadJson(CharacterFile("PartyDungeons.json"));
+    ASSERT_FALSE(records["dungeonInfo"].empty()) << records.dump();
+    const nlohmann::json& cellar = records["dungeonInfo"][0];
+    EXPECT_EQ(cellar["DungeonIdKey"], "DG_Cellar");
+    EXPECT_EQ(cellar["TimesCompleted"], 1);
+    EXPECT_EQ(cellar["TimesFailed"], 0);
+    EXPECT_TRUE(cellar["PendingRewards"].empty()) << "collected rewards never come back";
+    // The completion's fixed gold of 500, collected into the character; questing on the home page
+    // pays a little gold of its own before the run starts.
+    const std::string gold = ReadJson(CharacterFile())["goldEarned"]["ValueString"];
+    EXPECT_GE(std::stoll(gold), 500) << gold;
+    // Its key reward unlocked the next dungeon of the chain.
+    const nlohmann::json party = ReadJson(CharacterFile("PlayerCharacterParty.json"));
+    EXPECT_NE(std::find(party["ownedKeys"].begin(), party["ownedKeys"].end(), "DG_Catacombs"),
+              party["ownedKeys"].end())
+        << party["ownedKeys"].dump();
+    EXPECT_FALSE(fs::exists(RunFile()));
+    EXPECT_EQ(log.find("no text for the term"), std::string::npos);
+    for (const char* shot : {"dungeons-locked.png", "dungeons-list.png", "dungeons-fight.png",
+                             "dungeons-rewards.png", "dungeons-collected.png"}) {
+        EXPECT_TRUE(fs::exists(root / shot)) << shot;
+    }
+    const fs::path reports = data / "cloud" / "crash-reports.jsonl";
+    EXPECT_TRUE(!fs::exists(reports) || ReadText(reports).empty()) << ReadText(reports);
+}
+
+TEST_F(DungeonRunsTest, AKilledRunGoesOnAfterARestartWithTheSameEnemyHitPoints) {
+    const pid_t game = Launch("dungeon-kill");
+    ASSERT_GT(game, 0);
+    std::optional<std::int64_t> live;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!(live = LiveEnemyMidRun()) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(game, SIGKILL);
+    int status = 0;
+    waitpid(game, &status, 0);
+    ASSERT_TRUE(live.has_value()) << ReadText(root / "dungeon-kill.log");
+    // The file as the kill left it: the last strike written.
+    const nlohmann::json saved = ReadJson(RunFile());
+    std::int64_t savedHp = 0;
+    for (const auto& stat : saved["currentEncounter"]["ChosenEnemy"]["baseStats"]) {
+        if (stat["Stat"] == 7) {
+            savedHp = stat["current"];
+        }
+    }
+    const int savedRoom = saved["CurrentRoomIndex"].get<int>() + 1;
+
+    const std::string log = Play("dungeon-resume");
+    const std::regex resumed(R"(Dungeon DG_Cellar fights in room ([0-9]+): enemy HP (-?[0-9]+))");
+    std::smatch first;
+    ASSERT_TRUE(std::regex_search(log, first, resumed)) << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
+    EXPECT_EQ(std::stoi(first[1].str()), savedRoom);
+    EXPECT_EQ(std::stoll(first[2].str()), savedHp);
+    EXPECT_GT(savedHp, 0);
+    const nlohmann::json records = ReadJson(CharacterFile("PartyDungeons.json"));
+    EXPECT_EQ(records["dungeonInfo"][0]["TimesCompleted"], 1);
+    EXPECT_EQ(records["dungeonInfo"][0]["TimesFailed"], 0);
+    EXPECT_TRUE(records["dungeonInfo"][0]["PendingRewards"].empty());
+    EXPECT_FALSE(fs::exists(RunFile()));
+    // Sold: the gold itself and nothing that sells for more than it.
+    EXPECT_NE(ReadJson(CharacterFile())["goldEarned"]["ValueString"], "0");
+    EXPECT_TRUE(fs::exists(root / "dungeons-resumed.png"));
+}
+
+// With the packaged boss a new character falls in the last room.
+TEST_F(DungeonRunsTest, APartyThatFallsIsToldSoCountedOnceAndCanStartAgain) {
+    Play("dungeon-defeat", true);
+    const nlohmann::json records = ReadJson(CharacterFile("PartyDungeons.json"));
+    ASSERT_FALSE(records["dungeonInfo"].empty());
+    const nlohmann::json& cellar = records["dungeonInfo"][0];
+    EXPECT_EQ(cellar["TimesFailed"], 1);
+    EXPECT_EQ(cellar["TimesCompleted"], 0);
+    EXPECT_EQ(cellar["LastRoomFailedIn"], 5);
+    EXPECT_EQ(cellar["HighestRoomReached"], 5);
+    EXPECT_FALSE(fs::exists(RunFile()));
+    EXPECT_TRUE(fs::exists(root / "dungeons-defeat.png"));
+}
+
+// The run's settings pause it; fleeing from there ends it as fled.
+TEST_F(DungeonRunsTest, FleeingFromTheRunSettingsCountsAFleeAndEndsTheRun) {
+    Play("dungeon-flee", true);
+    const nlohmann::json records = ReadJson(CharacterFile("PartyDungeons.json"));
+    ASSERT_FALSE(records["dungeonInfo"].empty());
+    EXPECT_EQ(records["dungeonInfo"][0]["TimesFled"], 1);
+    EXPECT_EQ(records["dungeonInfo"][0]["TimesFailed"], 0);
+    EXPECT_FALSE(fs::exists(RunFile()));
+    EXPECT_TRUE(fs::exists(root / "dungeons-settings.png"));
+    EXPECT_TRUE(fs::exists(root / "dungeons-flee.png"));
+}
+
+}  // namespace
+}  // namespace vr::test

@@ -1,0 +1,270 @@
+// Failure, flight and completion of a run, the completion reward rows and
+// the upkeep of pending rewards.
+
+#include "dungeons/unit/DungeonFixture.h"
+
+#include "buffs/records/InstancedPartyBoost.h"
+#include "dungeons/records/KeyReward.h"
+#include "gear/records/InstancedEnchantItem.h"
+#include "progress/records/RenownConfig.h"
+
+namespace vr::test {
+namespace {
+
+class DungeonEndTest : public DungeonFixture {
+protected:
+    // A run that is on, with the dungeon's first slot given.
+    std::shared_ptr<InstancedDungeon> RunOn(std::shared_ptr<IDungeonRewardTableItem> first = nullptr) {
+        if (first) {
+            gateway.dungeons["DG_A"]->Reward1.Item.Row = std::move(first);
+        }
+        return Started();
+    }
+    std::shared_ptr<PartyDungeonInfo> Record() { return Records().Find("DG_A"); }
+    void KillParty(InstancedDungeon& run) {
+        for (const auto& member : run.dungeonPartyMembers) {
+            for (BaseStat& stat : member->stats) {
+                if (stat.Stat == Stat::HP) {
+                    stat.combatValue = 0;
+                }
+            }
+        }
+    }
+    template <class R>
+    std::shared_ptr<R> OnlyPending() {
+        EXPECT_EQ(Record()->PendingRewards.size(), 1u);
+        if (Record()->PendingRewards.empty()) {
+            return nullptr;
+        }
+        return std::dynamic_pointer_cast<R>(Record()->PendingRewards.front()->RewardItem());
+    }
+};
+
+TEST_F(DungeonEndTest, AFailureCountsOncePostsADeathNoticeAndReturnsToQuesting) {
+    Heard<std::shared_ptr<MessageCategorizer>> notices(
+        Asset<GameEventOfMessageCategorizer>("SE_AddMessageForNotification"));
+    RunOn();
+    manager->OnDungeonFailed();
+    manager->OnDungeonFailed();
+    EXPECT_EQ(Record()->TimesFailed, 1);
+    EXPECT_EQ(Record()->TimesFled, 0);
+    EXPECT_EQ(Run(), nullptr);
+    EXPECT_EQ(gateway.runFile, nullptr);
+    ASSERT_EQ(notices.raises.size(), 1u);
+    EXPECT_EQ(std::get<0>(notices.raises[0])->Trigger, MessageTrigger::Death);
+    EXPECT_EQ(std::get<0>(notices.raises[0])->MessageId, "DGN/DG_A");
+    EXPECT_GE(gateway.Count("SaveCharacterParty(cloud)"), 1);
+    Frames(12);
+    EXPECT_EQ(Mode(), CombatMode::Questing);
+}
+
+TEST_F(DungeonEndTest, AFlightCountsAFleeWithoutANotice) {
+    Heard<std::shared_ptr<MessageCategorizer>> notices(
+        Asset<GameEventOfMessageCategorizer>("SE_AddMessageForNotification"));
+    RunOn();
+    manager->OnFleeDungeon();
+    EXPECT_EQ(Record()->TimesFled, 1);
+    EXPECT_EQ(Record()->TimesFailed, 0);
+    EXPECT_EQ(notices.raises.size(), 0u);
+    EXPECT_EQ(Run(), nullptr);
+    EXPECT_EQ(gateway.runFile, nullptr);
+}
+
+TEST_F(DungeonEndTest, FleeingAPartyThatIsAllDeadCountsOneFailureAndNoFlee) {
+    const auto run = RunOn();
+    KillParty(*run);
+    manager->OnFleeDungeon();
+    manager->OnDungeonFailed();  // the screen's late failure report
+    EXPECT_EQ(Record()->TimesFailed, 1);
+    EXPECT_EQ(Record()->TimesFled, 0);
+    EXPECT_EQ(Run(), nullptr);
+}
+
+TEST_F(DungeonEndTest, ACompletionCountsRollsSavesAndRequestsRenown) {
+    Heard<RenownEarningType> renown(Asset<GameEventOfRenownEarningType>("SE_EarnRenownRequest"));
+    RunOn(Row(DungeonRewardItemType::Gold, 500));
+    manager->OnCurrentDungeonCompleted();
+    Frames(1);
+    EXPECT_EQ(Record()->TimesCompleted, 1);
+    EXPECT_GT(Record()->LastCompletedTime, 0);
+    const auto gold = OnlyPending<GoldReward>();
+    ASSERT_NE(gold, nullptr);
+    EXPECT_EQ(gold->Amount, 500);
+    EXPECT_EQ(Record()->PendingRewards.front()->Source, DropSource::Dungeon);
+    EXPECT_EQ(Record()->PendingRewards.front()->SourceId, "DG_A");
+    EXPECT_GE(gateway.Count("SavePartyDungeons"), 2) << "the count, then the rewards";
+    EXPECT_EQ(gateway.runFile, nullptr);
+    ASSERT_NE(Run(), nullptr) << "the reset run stays while its rewards are shown";
+    EXPECT_TRUE(Run()->dungeonPartyMembers.empty());
+    ASSERT_EQ(renown.raises.size(), 1u);
+    EXPECT_EQ(std::get<0>(renown.raises[0]), RenownEarningType::CompleteDungeonFirstTime);
+
+    Record()->PendingRewards.clear();
+    Run() = nullptr;
+    RunOn();
+    manager->OnCurrentDungeonCompleted();
+    Frames(1);
+    EXPECT_EQ(std::get<0>(renown.raises.back()), RenownEarningType::CompleteDungeonRun);
+}
+
+TEST_F(DungeonEndTest, ACompletionWithoutRewardsGoesBackToQuestingAndIsNoFailure) {
+    RunOn();
+    manager->OnCurrentDungeonCompleted();
+    Frames(1);
+    EXPECT_TRUE(Record()->PendingRewards.empty());
+    EXPECT_EQ(Record()->TimesCompleted, 1);
+    EXPECT_EQ(Record()->TimesFailed, 0);
+    EXPECT_EQ(Run(), nullptr);
+    Frames(12);
+    EXPECT_EQ(Mode(), CombatMode::Questing);
+}
+
+TEST_F(DungeonEndTest, GoldTakesThePartyFactorAndTheAchievementBoostWithoutAnAdBoost) {
+    party->GoldDropFactor = 0.5f;
+    InstancedPartyBoost boost;
+    boost.BoostType = BoostType::GoldDrops;
+    boost.Amount = 0.25f;
+    party->achBoosts.push_back(boost);
+    RunOn(Row(DungeonRewardItemType::Gold, 100));
+    manager->OnCurrentDungeonCompleted();
+    Frames(1);
+    const auto gold = OnlyPending<GoldReward>();
+    ASSERT_NE(gold, nullptr);
+    EXPECT_EQ(gold->Amount, 188) << "100 -> 150 -> (no ad boost) -> 187.5, rounded up";
+}
+
+struct XpCase {
+    std::int64_t luck;
+    std::int64_t expected;
+};
+
+class XpRowTest : public DungeonEndTest, public ::testing::WithParamInterface<XpCase> {};
+
+TEST_P(XpRowTest, AnXpRowWithoutQuantityScalesWithTierAndLuck) {
+    Asset<DropConfigVariable>("SO_DropConfig").Value->XPFactor = 2.5f;
+    Active()->computedStats = {BaseStat(Stat::HP, 100, 100, 100),
+                               BaseStat(Stat::Lck, GetParam().luck, GetParam().luck, GetParam().luck)};
+    RunOn(Row(DungeonRewardItemType::Xp, 0));
+    manager->OnCurrentDungeonCompleted();
+    Frames(1);
+    const auto xp = OnlyPending<XPReward>();
+    ASSERT_NE(xp, nullptr);
+    EXPECT_EQ(xp->Amount, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Luck, XpRowTest, ::testing::Values(XpCase{500, 12}, XpCase{0, 8}));
+
+TEST_F(DungeonEndTest, AnExactEnchantTakesTheQuantityAsItsAmount) {
+    auto row = Row(DungeonRewardItemType::ExactEnchant, 3);
+    dynamic_cast<TableItemExactEnchant&>(*row).Stat = Stat::Dex;
+    dynamic_cast<TableItemExactEnchant&>(*row).Amount = 7;
+    RunOn(row);
+    manager->OnCurrentDungeonCompleted();
+    Frames(1);
+    const auto enchant = OnlyPending<EnchantReward>();
+    ASSERT_NE(enchant, nullptr);
+    EXPECT_EQ(enchant->Item->Stat, Stat::Dex);
+    EXPECT_EQ(enchant->Item->Amount, 3);
+}
+
+TEST_F(DungeonEndTest, AnEnchantRowWithoutAStatNeverGivesNotSet) {
+    RunOn();
+    std::set<Stat> seen;
+    for (int i = 0; i < 200; ++i) {
+        auto reward = manager->ProcessDungeonRewardItem(Row(DungeonRewardItemType::Enchant, 1));
+        Frames(1);
+        ASSERT_TRUE(reward.IsCompleted());
+        const auto record = reward.Result();
+        ASSERT_NE(record, nullptr);
+        const auto enchant = std::dynamic_pointer_cast<EnchantReward>(record->RewardItem());
+        ASSERT_NE(enchant, nullptr);
+        seen.insert(enchant->Item->Stat);
+    }
+    EXPECT_EQ(seen.count(Stat::NotSet), 0u);
+    EXPECT_EQ(seen.count(Stat::HP), 1u);
+    EXPECT_EQ(seen.count(Stat::Dam), 1u);
+}
+
+TEST_F(DungeonEndTest, AKeyRowForAnOwnedKeyAddsNothingAndANewKeyIsGiven) {
+    auto owned = Row(DungeonRewardItemType::Key, 1);
+    dynamic_cast<TableItemKey&>(*owned).IdKey = "DG_A";
+    RunOn(owned);
+    manager->OnCurrentDungeonCompleted();
+    Frames(1);
+    EXPECT_TRUE(Record()->PendingRewards.empty());
+
+    auto key = std::make_shared<DungeonKey>();
+    key->DungeonId = "DG_B";
+    gateway.keys["DG_B"] = key;
+    dynamic_cast<TableItemKey&>(*owned).IdKey = "DG_B";
+    Run() = nullptr;
+    RunOn();
+    manager->OnCurrentDungeonCompleted();
+    Frames(1);
+    const auto given = OnlyPending<KeyReward>();
+    ASSERT_NE(given, nullptr);
+    EXPECT_EQ(given->Item, key);
+}
+
+TEST_F(DungeonEndTest, ADropTableSlotRollsOneRowAndAnInvalidSpecialTableGivesNothing) {
+    auto table = std::make_shared<DungeonRewardDropTable>();
+    table->KeyId = "DRT_A";
+    table->rewardTypes.push_back({Row(DungeonRewardItemType::Element, 5, 3)});
+    gateway.tables["DRT_A"] = table;
+    gateway.dungeons["DG_A"]->Reward2.RewardType = DungeonRewardType::DropTable;
+    gateway.dungeons["DG_A"]->Reward2.DungeonDropTableId = "DRT_A";
+    // A special table nesting another table is refused.
+    auto special = Row(DungeonRewardItemType::SpecialDropTable, 1);
+    dynamic_cast<TableItemSpecialDropTable&>(*special).rewardTypes.push_back(
+        {Row(DungeonRewardItemType::SpecialDropTable, 1)});
+    RunOn(special);
+    manager->OnCurrentDungeonCompleted();
+    Frames(1);
+    const auto element = OnlyPending<ElementReward>();
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->Amount, 5);
+}
+
+TEST_F(DungeonEndTest, ARemovedGearItemLeavesOnlyTheRecordThatHeldIt) {
+    Unlock("DG_A");
+    AddDungeon("DG_B");
+    party->ownedKeys.push_back("DG_B");
+    const auto second = Unlock("DG_B");
+    const auto gearReward = [](const std::string& id) {
+        auto gear = std::make_shared<GearReward>();
+        gear->Item->UniqueId = id;
+        auto record = std::make_shared<RewardHistoryItem>();
+        record->RewardType = RewardType::Gear;
+        record->SetRewardItem(gear);
+        return record;
+    };
+    Record()->PendingRewards.push_back(gearReward("g1"));
+    second->PendingRewards.push_back(gearReward("g2"));
+    auto enchant = std::make_shared<EnchantReward>();
+    enchant->Item = std::make_shared<InstancedEnchantItem>(Stat::HP, 4);
+    enchant->Item->UniqueId = "g2";
+    auto enchantRecord = std::make_shared<RewardHistoryItem>();
+    enchantRecord->RewardType = RewardType::Enchant;
+    enchantRecord->SetRewardItem(enchant);
+    second->PendingRewards.push_back(enchantRecord);
+    Heard<std::shared_ptr<PartyDungeonInfo>> updated(
+        Asset<GameEventOfPartyDungeonInfo>("SE_PartyDungeonInfoUpdated"));
+
+    auto sold = std::make_shared<InstancedItem>();
+    sold->UniqueId = "g2";
+    manager->OnInstancedItemRemoved(sold);
+    EXPECT_EQ(Record()->PendingRewards.size(), 1u);
+    ASSERT_EQ(second->PendingRewards.size(), 1u);
+    EXPECT_EQ(second->PendingRewards.front(), enchantRecord) << "an enchant is no gear, whatever its id";
+    ASSERT_EQ(updated.raises.size(), 1u);
+    EXPECT_EQ(std::get<0>(updated.raises[0]), second);
+
+    manager->OnIRewardCollected(std::make_shared<GoldReward>());
+    EXPECT_EQ(updated.raises.size(), 1u) << "a reward no record holds changes nothing";
+    manager->OnIRewardCollected(enchant);
+    EXPECT_TRUE(second->PendingRewards.empty());
+    EXPECT_EQ(updated.raises.size(), 2u);
+}
+
+}  // namespace
+}  // namespace vr::test

@@ -1,0 +1,269 @@
+// The rewards modal, the reward tiles and the currency modal over the loot
+// part as the game puts it together: Collect and Sell reach the tracker's
+// redemption, single collections the rewards manager.
+
+#include "../unit/LootFixture.h"
+#include "app/AppAssetAliases.h"
+#include "loot/screens/CurrencyRewardDetailsModal.h"
+#include "loot/screens/LastXDropsWidget.h"
+#include "loot/screens/RewardScreens.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LocalizedText.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiDriver.h"
+#include "platform/ui/UiSystem.h"
+
+#include <gtest/gtest.h>
+
+namespace vr::test {
+namespace {
+
+using Records = std::vector<std::shared_ptr<RewardHistoryItem>>;
+
+class RewardScreensTest : public LootFixture {
+protected:
+    RewardScreensTest() : ui(engine), driver(engine, ui) {
+        AddAppAssetAliases(aliases);
+        AddRewardScreenAliases(aliases);
+        engine::Node& canvasNode = engine.GetScene().CreateRoot("Canvas");
+        canvasNode.AddComponent<ui::RectTransform>();
+        canvasNode.AddComponent<ui::Canvas>();
+        canvas = &canvasNode;
+        screens = std::make_unique<RewardScreens>(engine.GetScene(), binder);
+        // The tracker's side of the two list roads.
+        redeem.emplace(&Asset<GameEventOfRewardHistoryItemList>("SE_RedeemPendingRewards"));
+        sell.emplace(&Asset<GameEventOfRewardHistoryItemList>("SE_SellRewardsForGold"));
+    }
+
+    GenericRewardsModal& Open(Records rewards) {
+        RewardsModalContent content;
+        content.HeaderTerm = "MSG/MSG_KeyTitle";
+        content.DescriptionTerm = "MSG/MSG_KeyText";
+        content.Rewards = std::move(rewards);
+        GenericRewardsModal* modal = screens->MakeRewardsModal(content);
+        EXPECT_NE(modal, nullptr);
+        modal->RenderContents(canvas);
+        driver.Frames(2);
+        return *modal;
+    }
+    void AnswerRedeem() {
+        ASSERT_EQ(redeem->count(), 1u);
+        redemption.OnRedeemPendingRewardsRequest(std::get<0>(redeem->raises.back()));
+        driver.Frames(2);
+    }
+    std::vector<std::string> Cells() const {
+        std::vector<std::string> cells;
+        for (const auto& tile : driver.FindNode("RewardGrid")->Children()) {
+            if (tile->IsDestroyPending()) {
+                continue;
+            }
+            const auto* widget = tile->GetComponent<RewardHistoryItemWidget>();
+            cells.push_back(widget->Item && widget->Item->RewardItem() ? "reward" : "gap");
+        }
+        return cells;
+    }
+    ui::NodeState Collect() const { return driver.Read("GenericRewardsModal (Clone)/Container/CollectButton"); }
+
+    ui::UiSystem ui;
+    ui::UiDriver driver;
+    engine::Node* canvas = nullptr;
+    std::unique_ptr<RewardScreens> screens;
+    std::optional<Heard<ListRef<std::shared_ptr<RewardHistoryItem>>>> redeem;
+    std::optional<Heard<ListRef<std::shared_ptr<RewardHistoryItem>>>> sell;
+};
+
+TEST_F(RewardScreensTest, ThreeRewardsWithRoomForOneOfTwoGearsShowCollectOffUntilAPlaceIsFreed) {
+    FillInventory(2);
+    GenericRewardsModal& modal = Open({Gear(), Gear(), Amount<GoldReward>(RewardType::Gold, 50)});
+
+    EXPECT_EQ(Cells(), (std::vector<std::string>{"reward", "gap", "reward", "gap", "reward"}));
+    EXPECT_FALSE(Collect().interactable);
+    EXPECT_EQ(Collect().sprite, GenericRewardsModal::CollectButtonDisabled);
+    ASSERT_EQ(modal.Tiles().size(), 3u);
+    // The marker belongs to gear and enchants only.
+    for (const auto& tile : modal.Tiles()) {
+        EXPECT_EQ(tile->Highlight->activeSelf(), tile->Item->RewardType == RewardType::Gear);
+    }
+    EXPECT_TRUE(driver.Read("GenericRewardsModal (Clone)/Container/SellButton").active);
+
+    character->inventory.pop_back();
+    Asset<GameEventListInstancedItem>("InventoryUpdatedGameEvent").Raise(nullptr);
+    driver.Frames(1);
+
+    EXPECT_TRUE(Collect().interactable);
+    EXPECT_EQ(Collect().sprite, GenericRewardsModal::CollectButtonBlue);
+    for (const auto& tile : modal.Tiles()) {
+        EXPECT_FALSE(tile->Highlight->activeSelf());
+    }
+}
+
+TEST_F(RewardScreensTest, TheCollectRuleCountsGearAgainstInventoryAndEnchantsAgainstEnchantPlaces) {
+    struct Case {
+        int gear, enchants;
+        std::int64_t freeInventory, freeEnchants;
+        bool fits;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, true}, {1, 0, 1, 0, true}, {2, 0, 1, 5, false},
+        {0, 2, 5, 2, true}, {0, 3, 5, 2, false}, {1, 1, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        Records list;
+        for (int i = 0; i < c.gear; ++i) list.push_back(Gear());
+        for (int i = 0; i < c.enchants; ++i) list.push_back(Enchant(3));
+        list.push_back(Amount<XPReward>(RewardType::Xp, 10));
+        EXPECT_EQ(RewardsFit(list, RewardRoom{c.freeInventory, c.freeEnchants}), c.fits)
+            << c.gear << " gear, " << c.enchants << " enchants";
+    }
+    FillInventory(3);
+    EXPECT_EQ(RewardRoom::Of(character.get(), &Config()).FreeInventory, 0);
+    EXPECT_EQ(RewardRoom::Of(nullptr, &Config()).FreeEnchants, 0);
+}
+
+TEST_F(RewardScreensTest, OneKeyRewardShowsAGapThenTheKeyWithTheKeysName) {
+    auto key = Key("Cellar");
+    std::dynamic_pointer_cast<KeyReward>(key->RewardItem())->Item->DisplayNameKey = "DUN_CellarKey";
+    Open({key});
+
+    EXPECT_EQ(Cells(), (std::vector<std::string>{"gap", "reward"}));
+    const auto single = driver.Read("GenericRewardsModal (Clone)/Container/SingleItem");
+    EXPECT_TRUE(single.active);
+    EXPECT_EQ(driver.FindNode("GenericRewardsModal (Clone)/Container/SingleItem")
+                  ->GetComponent<ui::LocalizedText>()
+                  ->Term(),
+              "DUN/DUN_CellarKey");
+    EXPECT_FALSE(driver.Read("GenericRewardsModal (Clone)/Container/SellButton").active);
+    EXPECT_TRUE(Collect().interactable);
+}
+
+TEST_F(RewardScreensTest, CollectRedeemsTheWholeListAndRemovesTheModal) {
+    Heard<IModalView*> removed(&Asset<GameEventIModalView>("SE_RemoveModalView"));
+    GenericRewardsModal& modal = Open({Amount<GoldReward>(RewardType::Gold, 40), Amount<XPReward>(RewardType::Xp, 5)});
+
+    driver.Tap("GenericRewardsModal (Clone)/Container/CollectButton");
+    EXPECT_FALSE(Collect().interactable);
+    EXPECT_FALSE(driver.Read("GenericRewardsModal (Clone)/Container/SellButton").interactable);
+    AnswerRedeem();
+
+    EXPECT_EQ(Gold(), "40");
+    ASSERT_EQ(removed.count(), 1u);
+    EXPECT_EQ(std::get<0>(removed.raises[0]), &modal);
+}
+
+TEST_F(RewardScreensTest, ARefusedCollectShowsTheBannerForThreeSecondsThenOffersTheButtonsAgain) {
+    GenericRewardsModal& modal = Open({Gear(), Amount<GoldReward>(RewardType::Gold, 40)});
+    driver.Tap("GenericRewardsModal (Clone)/Container/CollectButton");
+    // The inventory filled while the request was on its way.
+    FillInventory(3);
+    AnswerRedeem();
+
+    const std::string banner = "GenericRewardsModal (Clone)/Container/RedeemFailedView";
+    EXPECT_TRUE(driver.Read(banner).active);
+    EXPECT_EQ(modal.RedeemFailedText->Term(), "REW/REW_InventoryFull");
+    EXPECT_FALSE(driver.Read("GenericRewardsModal (Clone)/Container/SellButton").interactable);
+    driver.Wait(3.2);
+    EXPECT_FALSE(driver.Read(banner).active);
+    EXPECT_TRUE(driver.Read("GenericRewardsModal (Clone)/Container/SellButton").interactable);
+    // Collect stays off while the list does not fit.
+    EXPECT_FALSE(Collect().interactable);
+    EXPECT_EQ(Gold(), "0");
+}
+
+TEST_F(RewardScreensTest, SellSendsTheListAndAnyAnswerClosesTheModal) {
+    Heard<IModalView*> removed(&Asset<GameEventIModalView>("SE_RemoveModalView"));
+    Open({Gear(), Enchant(2)});
+    driver.Tap("GenericRewardsModal (Clone)/Container/SellButton");
+    ASSERT_EQ(sell->count(), 1u);
+    EXPECT_EQ(std::get<0>(sell->raises[0])->size(), 2u);
+    EXPECT_FALSE(Collect().interactable);
+    Asset<GameEventBool>("SE_SellRewardsSuccess").Raise(false);
+    EXPECT_EQ(removed.count(), 1u);
+}
+
+TEST_F(RewardScreensTest, CollectingTheLastRewardThroughItsDetailModalRemovesTheRewardsModal) {
+    Heard<IModalView*> removed(&Asset<GameEventIModalView>("SE_RemoveModalView"));
+    Heard<IModalView*, bool> pushed(&Asset<GameEventOfIModalViewBool>("SE_AddModalViewStack"));
+    Heard<> top(Event("SE_RemoveTopModalInStack"));
+    auto gold = Amount<GoldReward>(RewardType::Gold, 25);
+    GenericRewardsModal& modal = Open({gold});
+
+    ASSERT_EQ(modal.Tiles().size(), 1u);
+    modal.Tiles().back()->OnButtonSelected();
+    ASSERT_EQ(pushed.count(), 1u);
+    auto* detail = dynamic_cast<CurrencyRewardDetailsModal*>(std::get<0>(pushed.raises[0]));
+    ASSERT_NE(detail, nullptr);
+    detail->RenderContents(canvas);
+    driver.Frames(1);
+    EXPECT_EQ(detail->HeaderTextLocalize->Term(), "Gold");
+    EXPECT_TRUE(detail->CollectRect->activeSelf());
+
+    detail->OnCollectButtonSelected();
+    driver.Frames(2);
+
+    EXPECT_EQ(Gold(), "25");
+    EXPECT_EQ(top.count(), 1u);
+    EXPECT_EQ(removed.count(), 1u);
+}
+
+TEST_F(RewardScreensTest, ATileOpensItsDetailOnTheStackItNamesAndATypeWithoutDetailOpensNothing) {
+    Heard<IModalView*, bool> pushed(&Asset<GameEventOfIModalViewBool>("SE_AddModalViewStack"));
+    Heard<IModalView*, SubscreenName, bool> toScreen(
+        &Asset<GameEventOfIModalViewSubscreenNameBool>("SE_AddModalViewScreenToStack"));
+    RewardTileOptions options;
+    options.DetailModals = screens->DetailModals();
+    options.ScreenModal = "towerScreen";
+    RewardHistoryItemWidget& tower = BuildRewardTile(*canvas, binder, options);
+    tower.Item = Amount<XPReward>(RewardType::Xp, 3);
+    tower.UpdateVisual();
+    tower.OnButtonSelected();
+    ASSERT_EQ(toScreen.count(), 1u);
+    EXPECT_EQ(std::get<1>(toScreen.raises[0]), SubscreenName::TowerScreen);
+
+    options.ScreenModal.clear();
+    RewardHistoryItemWidget& speed = BuildRewardTile(*canvas, binder, options);
+    auto reward = std::make_shared<GameSpeedReward>();
+    reward->Amount = 2.0f;
+    speed.Item = Record(RewardType::GameSpeed, reward);
+    speed.UpdateVisual();
+    speed.OnButtonSelected();
+    EXPECT_EQ(pushed.count(), 0u);
+
+    RewardHistoryItemWidget& empty = BuildRewardTile(*canvas, binder, options);
+    empty.UpdateVisual();
+    EXPECT_FALSE(empty.InfoButton->interactable());
+}
+
+TEST_F(RewardScreensTest, TheLatestDropsStripFollowsTheHistoryNewestFirstAndEmptiesWithIt) {
+    LastXDropsWidget& strip = BuildLastXDrops(*canvas, binder, screens->DetailModals());
+    const auto shown = [&strip] {
+        std::vector<std::int64_t> dates;
+        for (const auto& tile : strip.RewardsContainer->Children()) {
+            if (!tile->IsDestroyPending()) {
+                dates.push_back(tile->GetComponent<RewardHistoryItemWidget>()->Item->CreatedDate);
+            }
+        }
+        return dates;
+    };
+    auto older = Amount<GoldReward>(RewardType::Gold, 1);
+    older->CreatedDate = 100;
+    auto newer = Amount<XPReward>(RewardType::Xp, 2);
+    newer->CreatedDate = 300;
+    auto middle = Gear();
+    middle->CreatedDate = 200;
+    History() = {older, newer};
+    Event("SE_RewardHistoryUpdated")->Raise();
+    EXPECT_EQ(shown(), (std::vector<std::int64_t>{300, 100}));
+
+    History() = {middle, newer};
+    Event("SE_RewardHistoryUpdated")->Raise();
+    EXPECT_EQ(shown(), (std::vector<std::int64_t>{300, 200}));
+
+    History().clear();
+    Event("SE_RewardHistoryUpdated")->Raise();
+    EXPECT_TRUE(shown().empty());
+}
+
+}  // namespace
+}  // namespace vr::test

@@ -1,0 +1,105 @@
+#pragma once
+
+// A fixture that composes the game as the executable does, on the packaged
+// assets and a fresh data folder, accepts the terms and waits for the main
+// screen; pages are opened through the footer and its sub-menus.
+
+#include "main/GameRoot.h"
+#include "main/Presentation.h"
+
+#include "characters/records/CharacterParty.h"
+#include "characters/records/PlayerCharacter.h"
+#include "data/gateway/FirebaseAuth.h"
+#include "framework/Variables.h"
+#include "platform/engine/Asset.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/UiDriver.h"
+#include "support/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vr::testing {
+
+class GameScreenTest : public ::testing::Test {
+protected:
+    explicit GameScreenTest(std::string prefix) : prefix_(std::move(prefix)) {}
+
+    void SetUp() override {
+        folder = TestFolderPath(prefix_);
+        std::filesystem::remove_all(folder);
+        Options options;
+        options.headless = true;
+        options.dataDir = (folder / "data").string();
+        options.assetsDir = VR_ASSETS_DIR;
+        options.seed = 5;
+        FirebaseAuth::ClearFirebaseDataInitialized();
+        root = std::make_unique<GameRoot>(options);
+        driver = &root->GetPresentation().Driver();
+        ASSERT_TRUE(WaitFor([&] { return driver->FindNode("GDPRModal (Clone)") != nullptr; }));
+        driver->Frames(5);
+        ASSERT_TRUE(driver->Tap("GDPRModal (Clone)/Container/CheckBox"));
+        ASSERT_TRUE(driver->Tap("GDPRModal (Clone)/Container/ContinueButton"));
+        ASSERT_TRUE(WaitFor([&] { return !driver->Read("Loading/Screen").active; }));
+        pc = Asset<ValueVariable<std::shared_ptr<PlayerCharacter>>>("SO_ActivePlayerCharacter").Value;
+        party = Asset<CharacterPartyVariable>("SO_CharacterParty").Value;
+        ASSERT_NE(pc, nullptr);
+        ASSERT_NE(party, nullptr);
+    }
+    void TearDown() override {
+        root.reset();
+        if (!HasFailure())
+            std::filesystem::remove_all(folder);
+    }
+
+    template <class T>
+    T& Asset(const std::string& name) {
+        T* found = root->GetEngine().Assets().Find<T>(name);
+        if (!found) {
+            ADD_FAILURE() << "no asset " << name;
+            return root->GetEngine().Assets().GetOrCreate<T>(name);
+        }
+        return *found;
+    }
+
+    bool WaitFor(const std::function<bool()>& done) {
+        for (int i = 0; i < 3000 && !done(); ++i)
+            driver->Frames(1);
+        return done();
+    }
+
+    // Opens a sub-screen through the footer button of its section.
+    void OpenPage(const std::string& section, const std::string& screen) {
+        ASSERT_TRUE(driver->Tap("Foot " + section));
+        driver->Wait(0.6f);
+        ASSERT_TRUE(driver->Tap("SubMenu " + section + "/" + screen)) << driver->DumpTree();
+        driver->Wait(1.0f);
+        ASSERT_TRUE(driver->Tap("Foot " + section));  // folds the sub-menu away
+        driver->Wait(0.5f);
+    }
+
+    ui::Vec2 Centre(const std::string& node) const {
+        const ui::RectF r = driver->Read(node).rect;
+        return {r.x + r.w / 2.0f, r.y + r.h / 2.0f};
+    }
+    void DragOnto(const std::string& from, const std::string& to) {
+        driver->Drag(Centre(from), Centre(to), 8);
+        driver->Wait(0.5f);
+    }
+    std::string Text(const std::string& node) const { return driver->Read(node).text; }
+
+    std::filesystem::path folder;
+    std::unique_ptr<GameRoot> root;
+    ui::UiDriver* driver = nullptr;
+    std::shared_ptr<PlayerCharacter> pc;
+    std::shared_ptr<CharacterParty> party;
+
+private:
+    std::string prefix_;
+};
+
+}  // namespace vr::testing
