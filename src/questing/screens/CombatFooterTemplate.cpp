@@ -196,6 +196,9 @@ ui::Text& AddFactor(engine::Node& panel, const char* name, const char* icon, flo
 
 CurrentCombatInfo& BuildCombatFooter(engine::Node& footer, const engine::AssetBinder& binder,
                                      const CombatFooterOptions& options) {
+    // Built switched off, so that every component first enables bound.
+    const bool wasActive = footer.activeSelf();
+    footer.SetActive(false);
     auto& info = footer.AddComponent<CurrentCombatInfo>();
 
     engine::Node& bar = footer.AddChild("FooterRect");
@@ -230,6 +233,7 @@ CurrentCombatInfo& BuildCombatFooter(engine::Node& footer, const engine::AssetBi
 
     BindAs(info, binder);
     bar.SetActive(false);
+    footer.SetActive(wasActive);
     return info;
 }
 

@@ -30,6 +30,11 @@ void CurrentCombatInfo::Awake() {
 
 void CurrentCombatInfo::OnEnable() {
     listeners_.Enable();
+    // The footer may come up after the load announced the combat mode; until
+    // it has decided once it has no state to keep.
+    if (!decided_) {
+        DelayUpdateCombatMode();
+    }
 }
 
 void CurrentCombatInfo::OnDisable() {
@@ -66,6 +71,7 @@ void CurrentCombatInfo::DelayUpdateCombatMode() {
 }
 
 void CurrentCombatInfo::UpdateCombatMode() {
+    decided_ = true;
     const CombatMode mode = SO_CurrentCombatMode ? SO_CurrentCombatMode->Value() : CombatMode::NonCombat;
     const PlayerCharacter* character = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value.get() : nullptr;
     const CharacterParty* party = SO_CharacterParty ? SO_CharacterParty->Value.get() : nullptr;

@@ -7,7 +7,9 @@
 // the combat mode changed or the first tutorial steps were completed, from
 // the combat mode, the active character's tutorial and the party's size. The
 // panels already stand in the footer; the switcher only shows, hides and
-// refreshes them. A panel that is not in the game is an empty handle.
+// refreshes them. A panel that is not in the game is an empty handle. It
+// decides once when it is first enabled, since the combat mode may have been
+// announced before; later enablings keep the panels as they were.
 
 #include "framework/CombatModeVariable.h"
 #include "framework/GameEvent.h"
@@ -86,6 +88,7 @@ private:
     void DelayUpdateCombatMode();
 
     ListenerTable listeners_;
+    bool decided_ = false;
 };
 
 }  // namespace vr

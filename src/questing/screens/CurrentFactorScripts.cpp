@@ -6,11 +6,20 @@
 
 namespace vr {
 
-void FactorTextScript::ShowFactor(ui::Text* text, StoredBigDecimal PlayerCharacter::*factor) const {
-    const PlayerCharacter* pc = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value.get() : nullptr;
-    if (text && pc) {
-        text->SetText((pc->*factor).DisplayString(kMaxCharacters, false));
+void FactorTextScript::OnEnable() {
+    listeners_.Enable();
+    if (!filled_) {
+        filled_ = Fill();
     }
+}
+
+bool FactorTextScript::ShowFactor(ui::Text* text, StoredBigDecimal PlayerCharacter::*factor) const {
+    const PlayerCharacter* pc = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value.get() : nullptr;
+    if (!text || !pc) {
+        return false;
+    }
+    text->SetText((pc->*factor).DisplayString(kMaxCharacters, false));
+    return true;
 }
 
 void CurrentAttackFactorScript::Bind(engine::AssetBinder& b) {
@@ -23,7 +32,11 @@ void CurrentAttackFactorScript::Awake() {
 }
 
 void CurrentAttackFactorScript::OnAttackFactorUpdated() {
-    ShowFactor(AttackFactorText.Get(), &PlayerCharacter::Attack);
+    Fill();
+}
+
+bool CurrentAttackFactorScript::Fill() {
+    return ShowFactor(AttackFactorText.Get(), &PlayerCharacter::Attack);
 }
 
 void CurrentDefenseFactorScript::Bind(engine::AssetBinder& b) {
@@ -36,7 +49,11 @@ void CurrentDefenseFactorScript::Awake() {
 }
 
 void CurrentDefenseFactorScript::OnDefenseFactorUpdated() {
-    ShowFactor(DefenseFactorText.Get(), &PlayerCharacter::Defense);
+    Fill();
+}
+
+bool CurrentDefenseFactorScript::Fill() {
+    return ShowFactor(DefenseFactorText.Get(), &PlayerCharacter::Defense);
 }
 
 }  // namespace vr

@@ -2,8 +2,10 @@
 
 // Texts that keep the active character's attack factor or defense factor up
 // to date: each fills its text, in the short number form of at most five
-// characters, when the stats part announces that factor recomputed. Neither
-// fills its text when it is enabled, only on the next announcement.
+// characters, when the stats part announces that factor recomputed. The
+// game's screens come up after the load has announced the factors, so each
+// also fills its text when it is enabled until it has once shown a factor;
+// after that, enablings wait for the next announcement.
 
 #include "common/NumberJson.h"
 #include "framework/GameEvent.h"
@@ -30,13 +32,18 @@ public:
     ValueVariable<std::shared_ptr<PlayerCharacter>>* SO_ActivePlayerCharacter = nullptr;
 
 protected:
-    // Nothing without an active character or a text.
-    void ShowFactor(ui::Text* text, StoredBigDecimal PlayerCharacter::*factor) const;
+    // False, showing nothing, without an active character or a text.
+    bool ShowFactor(ui::Text* text, StoredBigDecimal PlayerCharacter::*factor) const;
 
-    void OnEnable() override { listeners_.Enable(); }
+    void OnEnable() override;
     void OnDisable() override { listeners_.Disable(); }
+    // Shows the factor; false when there was nothing to show.
+    virtual bool Fill() = 0;
 
     ListenerTable listeners_;
+
+private:
+    bool filled_ = false;
 };
 
 class CurrentAttackFactorScript : public FactorTextScript {
@@ -51,6 +58,7 @@ public:
 
 protected:
     void Awake() override;
+    bool Fill() override;
 };
 
 class CurrentDefenseFactorScript : public FactorTextScript {
@@ -65,6 +73,7 @@ public:
 
 protected:
     void Awake() override;
+    bool Fill() override;
 };
 
 }  // namespace vr
