@@ -88,7 +88,8 @@ StepParts AddStep(engine::Node& panel, const char* name, const char* icon, const
     quest_widgets::LabelOn(labelNode, term, 16.0f);
     auto* label = labelNode.GetComponent<ui::Text>();
     label->wrap = true;
-    label->minFontSize = 10.0f;
+    // Long single words (German) shrink rather than leave the button.
+    label->minFontSize = 8.0f;
     return {face, AddBorder(node, "Border", "UI/Button Frame", 3.0f), button};
 }
 

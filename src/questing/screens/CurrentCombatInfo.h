@@ -45,8 +45,6 @@ struct CombatFooterPanels {
     bool firstTime = false;
     bool gettingStarted = false;
     bool footerBar = false;
-
-    bool operator==(const CombatFooterPanels&) const = default;
 };
 
 class CurrentCombatInfo : public engine::Component {
