@@ -23,11 +23,18 @@ void AddQuestingAliases(engine::AssetAliases& aliases) {
     aliases.Add("SE_DungeonTileAnimationsComplete", "SE_TileAnimComplete");
     aliases.Add("SE_QuestBranchButtonSelected", "SE_QuestBranchSelectedGameEvent");
     aliases.Add("QuestBranchScript.CurrentQuestBranch", "SO_CurrentQuestBranchProgress");
+    aliases.Add("CurrentQuestingInfo.SO_CurrentBranch", "SO_CurrentQuestBranch");
+    aliases.Add("CurrentQuestingInfo.SO_CurrentBranchProgress", "SO_CurrentQuestBranchProgress");
+    // The offered potions carry the activation records, so their stacks are the active stacks.
+    aliases.Add("CurrentQuestingInfo.SO_ActivePotions", "SO_Potions");
+    aliases.Add("CurrentQuestingInfo.SE_InstancedPotionListUpdated", "SE_InstancedPotionsUpdated");
 }
 
-void AddQuestScreenMaker(NavigationBuildOptions& navigation, const engine::AssetBinder& binder) {
-    navigation.Makers[SubscreenName::QuestsScreen] = [binder](engine::Node& page) -> SubMatrixScreen& {
-        return BuildQuestScreen(page, binder);
+void AddQuestScreenMaker(NavigationBuildOptions& navigation, const engine::AssetBinder& binder,
+                         CombatFooterOptions footer) {
+    navigation.Makers[SubscreenName::QuestsScreen] = [binder, footer = std::move(footer)](
+                                                         engine::Node& page) -> SubMatrixScreen& {
+        return BuildQuestScreen(page, binder, footer);
     };
 }
 

@@ -6,6 +6,7 @@
 #include "combat/screens/CombatGaugeTemplates.h"
 #include "combat/screens/EnemyHealthBar.h"
 #include "combat/records/InstancedNpcCharacter.h"
+#include "app/PageParts.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Node.h"
 #include "platform/ui/Button.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Text.h"
 #include "questing/TapGauge.h"
 #include "questing/screens/ActiveCharacterHealthBar.h"
+#include "questing/screens/CombatFooterTemplate.h"
 #include "questing/screens/QuestCharacterAnimController.h"
 #include "questing/screens/QuestScreenScript.h"
 #include "questing/screens/QuestWidgets.h"
@@ -30,44 +32,25 @@ namespace {
 constexpr float kWidth = 540.0f;
 constexpr float kBoardTop = 206.0f;
 constexpr float kBoardHeight = 300.0f;
-const ui::Color kText{0.95f, 0.95f, 0.95f, 1.0f};
+constexpr float kPageHeight = 760.0f;
+constexpr float kFooterHeight = 104.0f;
 const ui::Color kBarBack{0.12f, 0.12f, 0.16f, 1.0f};
 
-// A rectangle from the parent's top left, y down.
-ui::RectTransform& Place(engine::Node& node, float x, float y, float w, float h) {
-    auto& rt = node.AddComponent<ui::RectTransform>();
-    rt.SetAnchors({0, 1}, {0, 1});
-    rt.SetPivot({0, 1});
-    rt.SetSizeDelta({w, h});
-    rt.SetAnchoredPosition({x, -y});
-    return rt;
-}
-
-ui::Text& AddText(engine::Node& parent, const char* name, float x, float y, float w, float h, float size,
-                  ui::TextAlign align = ui::TextAlign::MiddleLeft) {
-    engine::Node& node = parent.AddChild(name);
-    Place(node, x, y, w, h);
-    auto& text = node.AddComponent<ui::Text>();
-    text.SetFontSize(size);
-    text.minFontSize = size * 0.6f;
-    text.wrap = false;
-    text.alignment = align;
-    text.color = kText;
-    text.raycastTarget = false;
-    return text;
-}
+using page_parts::BindAs;
+using page_parts::PlaceTopLeft;
+using quest_widgets::AddText;
 
 // A bar's holder (its width is the full bar) with the bar growing from the left.
 ui::RectTransform& AddBar(engine::Node& parent, const char* holderName, const char* barName, float x, float y,
                           float w, float h, ui::Color colour, engine::Handle<ui::RectTransform>& holderOut) {
     engine::Node& holder = parent.AddChild(holderName);
-    holderOut = &Place(holder, x, y, w, h);
+    holderOut = &PlaceTopLeft(holder, x, y, w, h);
     auto& back = holder.AddComponent<ui::Image>();
     back.skin = ui::ImageSkin::Plain;
     back.color = kBarBack;
     back.raycastTarget = false;
     engine::Node& bar = holder.AddChild(barName);
-    auto& rect = Place(bar, 0, 0, 0, h);
+    auto& rect = PlaceTopLeft(bar, 0, 0, 0, h);
     auto& fill = bar.AddComponent<ui::Image>();
     fill.skin = ui::ImageSkin::Plain;
     fill.color = colour;
@@ -76,21 +59,15 @@ ui::RectTransform& AddBar(engine::Node& parent, const char* holderName, const ch
 }
 
 ui::Button& AddButton(engine::Node& parent, const char* name, const char* term, float x, float y, float w,
-                      float h) {
+                      float h, float size = 22.0f) {
     engine::Node& node = parent.AddChild(name);
-    Place(node, x, y, w, h);
-    return quest_widgets::ButtonOn(node, term, 22.0f).button;
-}
-
-template <class T>
-void BindAs(T& component, const engine::AssetBinder& binder) {
-    engine::AssetBinder own = binder.ForComponent(component.TypeName());
-    component.Bind(own);
+    PlaceTopLeft(node, x, y, w, h);
+    return quest_widgets::ButtonOn(node, term, size).button;
 }
 
 QuestingTileWidget& AddTile(engine::Node& board, const char* name, float y) {
     engine::Node& node = board.AddChild(name);
-    Place(node, 0, y, kWidth, kBoardHeight);
+    PlaceTopLeft(node, 0, y, kWidth, kBoardHeight);
     auto& tile = node.AddComponent<QuestingTileWidget>();
     engine::Node& picture = node.AddChild("TileImage");
     picture.AddComponent<ui::RectTransform>().Stretch();
@@ -123,7 +100,8 @@ QuestingTileWidget& AddTile(engine::Node& board, const char* name, float y) {
 
 }  // namespace
 
-QuestScreenScript& BuildQuestScreen(engine::Node& page, const engine::AssetBinder& binder) {
+QuestScreenScript& BuildQuestScreen(engine::Node& page, const engine::AssetBinder& binder,
+                                    const CombatFooterOptions& footer) {
     const bool wasActive = page.activeSelf();
     page.SetActive(false);
     auto& screen = page.AddComponent<QuestScreenScript>();
@@ -144,7 +122,7 @@ QuestScreenScript& BuildQuestScreen(engine::Node& page, const engine::AssetBinde
 
     // The enemy's bar.
     engine::Node& enemyHolder = root.AddChild("EnemyArea");
-    Place(enemyHolder, 10, 94, 520, 112);
+    PlaceTopLeft(enemyHolder, 10, 94, 520, 112);
     engine::AssetBinder enemyFields = binder.ForComponent("EnemyHealthBar");
     EnemyHealthBar& enemyBar = BuildEnemyHealthBar(enemyHolder, enemyFields);
     enemyBar.ChosenCharacter = [](const InstancedNpcCharacter& enemy) { return enemy.ChosenNpc.get(); };
@@ -152,7 +130,7 @@ QuestScreenScript& BuildQuestScreen(engine::Node& page, const engine::AssetBinde
 
     // The board, clipped to its window.
     engine::Node& window = root.AddChild("BoardWindow");
-    Place(window, 0, kBoardTop, kWidth, kBoardHeight);
+    PlaceTopLeft(window, 0, kBoardTop, kWidth, kBoardHeight);
     window.AddComponent<ui::RectMask>();
     engine::Node& boardNode = window.AddChild("GameBoard");
     boardNode.AddComponent<ui::RectTransform>().Stretch();
@@ -164,7 +142,7 @@ QuestScreenScript& BuildQuestScreen(engine::Node& page, const engine::AssetBinde
 
     // The character's sprite stands on the board's left, outside the tiles.
     engine::Node& spriteNode = window.AddChild("QuestCharacter");
-    Place(spriteNode, 60, 90, 140, 140);
+    PlaceTopLeft(spriteNode, 60, 90, 140, 140);
     engine::Node& spriteImageNode = spriteNode.AddChild("Sprite");
     spriteImageNode.AddComponent<ui::RectTransform>().Stretch();
     auto& spriteImage = spriteImageNode.AddComponent<ui::Image>();
@@ -192,7 +170,7 @@ QuestScreenScript& BuildQuestScreen(engine::Node& page, const engine::AssetBinde
     });
 
     engine::Node& gaugeNode = window.AddChild("TapGauge");
-    auto& mask = Place(gaugeNode, kWidth - 30, 50, 18, 200);
+    auto& mask = PlaceTopLeft(gaugeNode, kWidth - 30, 50, 18, 200);
     auto& gaugeBack = gaugeNode.AddComponent<ui::Image>();
     gaugeBack.skin = ui::ImageSkin::Plain;
     gaugeBack.color = {0.1f, 0.1f, 0.14f, 0.85f};
@@ -222,14 +200,14 @@ QuestScreenScript& BuildQuestScreen(engine::Node& page, const engine::AssetBinde
 
     // The character's health bar and factors.
     engine::Node& panel = root.AddChild("CharacterPanel");
-    Place(panel, 10, kBoardTop + kBoardHeight + 6, 520, 124);
+    PlaceTopLeft(panel, 10, kBoardTop + kBoardHeight + 6, 520, 124);
     auto& panelImage = panel.AddComponent<ui::Image>();
     panelImage.skin = ui::ImageSkin::Panel;
     panelImage.color = {0.16f, 0.17f, 0.22f, 0.96f};
     panelImage.raycastTarget = false;
     auto& health = panel.AddComponent<ActiveCharacterHealthBar>();
     health.CharacterAnimator = &sprite;
-    ui::Text& name = AddText(panel, "ActivePlayerNameText", 14, 8, 360, 30, 24);
+    ui::Text& name = AddText(panel, "ActivePlayerNameText", 14, 8, 266, 30, 24);
     name.SetBold(true);
     screen.ActivePlayerNameText = &name;
     health.HPGaugeImage =
@@ -238,7 +216,7 @@ QuestScreenScript& BuildQuestScreen(engine::Node& page, const engine::AssetBinde
     health.HPText = &AddText(panel, "HPText", 14, 44, 492, 22, 18, ui::TextAlign::MiddleCenter);
     const auto factor = [&panel](const char* name, const char* icon, float x) -> ui::Text& {
         engine::Node& iconNode = panel.AddChild(std::string(name) + "Icon");
-        Place(iconNode, x, 78, 32, 32);
+        PlaceTopLeft(iconNode, x, 78, 32, 32);
         auto& image = iconNode.AddComponent<ui::Image>();
         image.skin = ui::ImageSkin::Plain;
         image.preserveAspect = true;
@@ -252,9 +230,9 @@ QuestScreenScript& BuildQuestScreen(engine::Node& page, const engine::AssetBinde
     BindAs(health, binder);
     screen.CharacterHealthBar = &health;
 
-    // The branch chooser's button.
-    ui::Button& branches =
-        AddButton(root, "QuestLineButton", "QST/QST_Branches", 10, kBoardTop + kBoardHeight + 140, 200, 48);
+    // The branch chooser's and the pause button share the name's line, so the
+    // footer has the bottom of the page.
+    ui::Button& branches = AddButton(panel, "QuestLineButton", "QST/QST_Branches", 288, 6, 124, 34, 18);
     branches.onClick.AddListener([target = engine::Handle<QuestScreenScript>(&screen)] {
         if (QuestScreenScript* live = target.Get()) {
             live->OnQuestLineButtonSelected();
@@ -265,16 +243,16 @@ QuestScreenScript& BuildQuestScreen(engine::Node& page, const engine::AssetBinde
     };
 
     // The pause button.
-    ui::Button& pause = AddButton(root, "PauseButton", "QST/QST_Pause", 370, kBoardTop + kBoardHeight + 140, 160, 48);
+    ui::Button& pause = AddButton(panel, "PauseButton", "QST/QST_Pause", 418, 6, 92, 34, 18);
     pause.onClick.AddListener([target = engine::Handle<QuestScreenScript>(&screen)] {
         if (QuestScreenScript* live = target.Get()) {
             live->OnDebugPauseSelected();
         }
     });
 
-    // The lock overlay over everything in the other combat modes.
+    // The lock overlay over everything but the footer in the other combat modes.
     engine::Node& lockNode = root.AddChild("ScreenLockedOverlay");
-    lockNode.AddComponent<ui::RectTransform>().Stretch();
+    lockNode.AddComponent<ui::RectTransform>().Stretch({0.0f, kFooterHeight});
     auto& shade = lockNode.AddComponent<ui::Image>();
     shade.skin = ui::ImageSkin::Plain;
     shade.color = {0.05f, 0.05f, 0.08f, 0.92f};
@@ -295,6 +273,11 @@ QuestScreenScript& BuildQuestScreen(engine::Node& page, const engine::AssetBinde
     });
     BindAs(lock, binder);
     screen.ScreenLockedOverlay = &lock;
+
+    // The combat footer along the page's bottom, shown in every combat mode.
+    engine::Node& footerNode = root.AddChild("CombatFooter");
+    PlaceTopLeft(footerNode, 0, kPageHeight - kFooterHeight, kWidth, kFooterHeight);
+    BuildCombatFooter(footerNode, binder, footer);
 
     page.SetActive(wasActive);
     return screen;

@@ -2,8 +2,9 @@
 
 // The quest screen as a code template on its navigation page: the two
 // gauges, the enemy's bar, the board with the tap target and the tap gauge,
-// the character's sprite and health bar, the pause button, the countdown
-// and the lock overlay. Every part is named for scripts and tests.
+// the character's sprite and health bar with the branch and pause buttons,
+// the countdown, the lock overlay and, below it, the combat footer. Every
+// part is named for scripts and tests.
 
 namespace vr::engine {
 class AssetBinder;
@@ -13,7 +14,9 @@ class Node;
 namespace vr {
 
 class QuestScreenScript;
+struct CombatFooterOptions;
 
-QuestScreenScript& BuildQuestScreen(engine::Node& page, const engine::AssetBinder& binder);
+QuestScreenScript& BuildQuestScreen(engine::Node& page, const engine::AssetBinder& binder,
+                                    const CombatFooterOptions& footer);
 
 }  // namespace vr

@@ -1,5 +1,6 @@
 #include "questing/screens/QuestWidgets.h"
 
+#include "app/PageParts.h"
 #include "platform/engine/Node.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LocalizedText.h"
@@ -7,6 +8,26 @@
 #include "platform/ui/Text.h"
 
 namespace vr::quest_widgets {
+
+namespace {
+
+const ui::Color kLight{0.95f, 0.95f, 0.95f, 1.0f};
+
+}  // namespace
+
+ui::Text& AddText(engine::Node& parent, const char* name, float x, float y, float w, float h, float size,
+                  ui::TextAlign align) {
+    engine::Node& node = parent.AddChild(name);
+    page_parts::PlaceTopLeft(node, x, y, w, h);
+    auto& text = node.AddComponent<ui::Text>();
+    text.SetFontSize(size);
+    text.minFontSize = size * 0.6f;
+    text.wrap = false;
+    text.alignment = align;
+    text.color = kLight;
+    text.raycastTarget = false;
+    return text;
+}
 
 ui::RectTransform& Band(engine::Node& node, float top, float height, float left, float right) {
     auto& rt = node.AddComponent<ui::RectTransform>();
@@ -21,7 +42,7 @@ ui::LocalizedText& LabelOn(engine::Node& node, const std::string& term, float si
     auto& text = node.AddComponent<ui::Text>();
     text.SetFontSize(size);
     text.minFontSize = size * 0.6f;
-    text.color = {0.95f, 0.95f, 0.95f, 1.0f};
+    text.color = kLight;
     text.raycastTarget = false;
     auto& label = node.AddComponent<ui::LocalizedText>();
     label.SetTerm(term);

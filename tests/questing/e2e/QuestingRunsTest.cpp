@@ -1,8 +1,10 @@
 // Runs of the real executable, headless, on one fresh data folder: a new
-// player who accepts the terms quests at once on the starting branch, wins
-// the first quest's three fights with its random drop redeemed, doubles a
-// strike with ten taps, keeps the position across a restart, and on coming
-// back two hours later sees what the party earned.
+// player who accepts the terms quests at once on the starting branch with
+// the first-time panel in the footer, wins the first quest's three fights
+// with its random drop redeemed, doubles a strike with ten taps, follows the
+// panel's first step to the moves screen, keeps the position across a
+// restart, on coming back two hours later sees what the party earned, and
+// with the first steps done sees the quest line in the footer.
 
 #include "support/GameRun.h"
 
@@ -60,7 +62,7 @@ std::vector<std::pair<double, long long>> Strikes(const std::string& log) {
     return strikes;
 }
 
-TEST_F(QuestingRunsTest, ANewPlayerQuestsWinsTheFirstQuestDoublesWithTapsAndIsPaidForTimeAway) {
+TEST_F(QuestingRunsTest, ANewPlayerQuestsWinsTheFirstQuestDoublesWithTapsIsPaidForTimeAwayAndSeesTheFooter) {
     const std::string first = Run("quest-first-run");
 
     // The first quest's three wins paid its random drop, redeemed at once.
@@ -82,6 +84,8 @@ TEST_F(QuestingRunsTest, ANewPlayerQuestsWinsTheFirstQuestDoublesWithTapsAndIsPa
     const std::string analytics = ReadText(data / "cloud" / "analytics.jsonl");
     EXPECT_NE(analytics.find(R"("name":"QuestComplete","parameters":{"Quest":1,"QuestLine":0,"QuestLineTier":1)"),
               std::string::npos);
+    EXPECT_NE(analytics.find(R"("name":"ButtonSelect","parameters":{"item_id":"TUT_LearnMoves"})"), std::string::npos)
+        << "the footer's first step was not followed";
 
     // Before the taps a strike carries no bonus; right after ten taps the
     // bonus is the whole strike again.
@@ -117,6 +121,23 @@ TEST_F(QuestingRunsTest, ANewPlayerQuestsWinsTheFirstQuestDoublesWithTapsAndIsPa
     const nlohmann::json& again = after["questBranches"][0];
     EXPECT_GE(again["HighestCompletedQuestIndex"].get<int>(), progress["HighestCompletedQuestIndex"].get<int>());
     EXPECT_GE(again["CurrentQuestIndex"].get<int>(), 1);
+
+    // The first steps done, back at once (no away modal) at tier 2, line 2,
+    // quest 3: the footer shows that quest line, and the quests screen in
+    // front marks it seen.
+    nlohmann::json done = after;
+    done["tutorialStatus"]["completedSteps"] = {1, 2, 3};
+    done["questBranches"][0].update({{"CurrentQuestLineTier", 2},
+                                     {"CurrentQuestLineIndex", 1},
+                                     {"CurrentQuestIndex", 2},
+                                     {"CurrentEncounterIndex", 0}});
+    std::ofstream(CharacterFile("PlayerCharacter1.json")) << done.dump();
+    nlohmann::json backNow = ReadJson(prefsFile);
+    backNow["APP_PAUSE_TIME"] = "0";
+    std::ofstream(prefsFile) << backNow.dump();
+    Run("quest-footer");
+    const nlohmann::json seen = ReadJson(CharacterFile("PlayerCharacter1.json"));
+    EXPECT_EQ(seen["tutorialStatus"]["completedSteps"], nlohmann::json({1, 2, 3, 4}));
 }
 
 }  // namespace
