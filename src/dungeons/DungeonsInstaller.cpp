@@ -39,6 +39,9 @@ void AddDungeonAliases(engine::AssetAliases& aliases) {
     aliases.Add("DungeonRewardsModal.SE_SellRewardsForGold", "SE_SellDungeonRewards");
     // The run's settings modal stacks its flee confirmation on the app's modals.
     aliases.Add("DungeonSettingsModal.SE_AddModalViewBool", "SE_AddModalViewStack");
+    // The footer counts the activations among the potions offered to the active character.
+    aliases.Add("CurrentDungeonInfo.SO_ActivePotions", "SO_Potions");
+    aliases.Add("CurrentDungeonInfo.SE_InstancedPotionListUpdated", "SE_InstancedPotionsUpdated");
 }
 
 DungeonsInstalled InstallDungeons(engine::Engine& engine, const engine::AssetBinder& binder) {

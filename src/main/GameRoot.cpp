@@ -197,7 +197,9 @@ void GameRoot::Compose() {
         });
         // Last: it fills the forge page that the makers above built.
         AddSpecialsLoadoutToForgeScreen(navigation, makers);
-        AddDungeonScreenMaker(navigation, makers, DungeonsOptions());
+        DungeonScreenOptions dungeonScreen = DungeonsOptions();
+        dungeonScreen.DetailModals = rewardScreens->DetailModals();
+        AddDungeonScreenMaker(navigation, makers, dungeonScreen);
         BuildMainNavigation(parent, binder, navigation);
         PlaceInHeaderSlots(parent, makers, progression);
     };

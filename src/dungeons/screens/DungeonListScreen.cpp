@@ -7,6 +7,7 @@
 #include "dungeons/records/InstancedDungeon.h"
 #include "dungeons/DungeonRunDriver.h"
 #include "dungeons/records/PartyDungeons.h"
+#include "dungeons/screens/CurrentDungeonRewards.h"
 #include "dungeons/screens/DungeonFailedModal.h"
 #include "dungeons/screens/DungeonRewardsModal.h"
 #include "dungeons/screens/DungeonSettingsModal.h"
@@ -239,11 +240,13 @@ void DungeonListScreen::Update() {
         if (policy && !ShowInView) {
             if (engine::Node* area = FightArea.Get()) {
                 ShowInView = BuildView(*area);
-                // The run's settings stay over the view built after them.
-                for (const auto& child : area->Children()) {
-                    if (child->Name() == "SettingsButton") {
-                        child->SetAsLastSibling();
-                        break;
+                // The run's loot and settings stay over the view built after them.
+                for (const char* over : {"RunLoot", "SettingsButton"}) {
+                    for (const auto& child : area->Children()) {
+                        if (child->Name() == over) {
+                            child->SetAsLastSibling();
+                            break;
+                        }
                     }
                 }
             }
@@ -363,10 +366,21 @@ DungeonListScreen& BuildDungeonListScreen(engine::Node& page, const engine::Asse
                 handle->OnSettingsButtonSelected();
             }
         });
+    // Right of the party's formation, between the board and the cards: the loot of the run's dungeon.
+    engine::Node& loot = fight.AddChild("RunLoot");
+    loot.AddComponent<ui::RectTransform>();
+    Place(loot, {1.0f, 1.0f}, {1.0f, 1.0f}, {-124.0f, -572.0f}, {-4.0f, -482.0f});
+    ui::LocalizedText& lootTitle = Label(loot, "Title", 16.0f, ui::TextAlign::MiddleCenter, kDimColour);
+    lootTitle.SetTerm("DGN/DGN_RunLoot");
+    Place(lootTitle.GetNode(), {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -22.0f}, {0.0f, 0.0f});
+    engine::Node& strip = loot.AddChild("Strip");
+    strip.AddComponent<ui::RectTransform>();
+    Place(strip, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, -24.0f});
+    BuildCurrentDungeonRewards(strip, binder, options.DetailModals, 54.0f);
     fight.SetActive(false);
     screen.Fight = options.Fight;
     screen.SettingsModal = MakeDungeonSettingsModalTemplate(page.GetScene(), binder);
-    screen.RewardsModal = MakeDungeonRewardsModalTemplate(page.GetScene(), binder);
+    screen.RewardsModal = MakeDungeonRewardsModalTemplate(page.GetScene(), binder, options.DetailModals);
     screen.FailedModal = MakeDungeonFailedModalTemplate(page.GetScene(), binder);
     engine::AssetBinder forScreen = binder.ForComponent(screen.TypeName());
     screen.Bind(forScreen);

@@ -17,6 +17,7 @@
 #include "framework/ListenerTable.h"
 #include "framework/TypedEvents.h"
 #include "framework/Variables.h"
+#include "loot/screens/RewardHistoryItemWidget.h"
 #include "platform/engine/Component.h"
 
 #include <functional>
@@ -49,6 +50,8 @@ struct DungeonScreenOptions {
     std::function<ShowFight(engine::Node& area, const engine::AssetBinder& binder)> BuildFightView;
     // The fight of the saved run, for the view to show.
     std::function<DungeonRunDriver*()> Fight;
+    // What the reward tiles of the page and its modals open.
+    std::shared_ptr<const RewardDetailModals> DetailModals;
 };
 
 class DungeonListScreen : public engine::Component {

@@ -2,17 +2,14 @@
 
 #include "app/modals/ModalBuild.h"
 #include "characters/records/PlayerCharacter.h"
-#include "common/LocalizedStringExtensions.h"
+#include "common/BlankText.h"
 #include "data/catalogue/records/VersionConfig.h"
-#include "dungeons/records/KeyReward.h"
 #include "dungeons/records/PartyDungeons.h"
 #include "dungeons/screens/DungeonWidgets.h"
-#include "hunts/records/CollectibleReward.h"
 #include "loot/RewardHoldings.h"
+#include "loot/RewardRoom.h"
 #include "loot/records/RedeemRewardResponse.h"
-#include "loot/records/TypedRewards.h"
 #include "platform/engine/Scene.h"
-#include "platform/localisation/Localization.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutGroup.h"
@@ -20,11 +17,15 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
-#include <algorithm>
-
 namespace vr {
 
 using namespace dungeon_widgets;
+
+namespace {
+
+constexpr float kTileSize = 76.0f;
+
+}  // namespace
 
 void DungeonRewardsModal::Bind(engine::AssetBinder& b) {
     ModalView::Bind(b);
@@ -35,6 +36,9 @@ void DungeonRewardsModal::Bind(engine::AssetBinder& b) {
     b.Field("SE_RedeemPendingRewardsResponse", SE_RedeemPendingRewardsResponse);
     b.Field("SE_SellDungeonRewardsSuccess", SE_SellDungeonRewardsSuccess);
     b.Field("SE_RemoveCurrentScreenModal", RemoveCurrentModalGameEvent);
+    b.Field("SE_InventoryUpdatedGameEvent", SE_InventoryUpdatedGameEvent);
+    b.Field("SE_EnchantsUpdatedGameEvent", SE_EnchantsUpdatedGameEvent);
+    b.Field("SE_PartyDungeonInfoUpdated", SE_PartyDungeonInfoUpdated);
     if (listeners_.Empty()) {
         listeners_.Add(&SE_RedeemPendingRewardsResponse, [this](RedeemRewardResponse response) {
             if (response == RedeemRewardResponse::Success) {
@@ -44,17 +48,38 @@ void DungeonRewardsModal::Bind(engine::AssetBinder& b) {
             }
         });
         listeners_.Add(&SE_SellDungeonRewardsSuccess, [this](bool) { Answered(); });
+        listeners_.Add(&SE_PartyDungeonInfoUpdated,
+                       [this](const std::shared_ptr<PartyDungeonInfo>& record) { OnPartyDungeonInfoUpdated(record); });
+        inventoryListener_.Add(&SE_InventoryUpdatedGameEvent, [this](const auto&) { OnInventoryUpdated(); });
+        enchantsListener_.Add(&SE_EnchantsUpdatedGameEvent, [this](const auto&) { OnEnchantsUpdated(); });
     }
 }
 
 void DungeonRewardsModal::OnEnable() {
     ModalView::OnEnable();
     listeners_.Enable();
+    WatchRoom();
 }
 
 void DungeonRewardsModal::OnDisable() {
+    inventoryListener_.Disable();
+    enchantsListener_.Disable();
     listeners_.Disable();
     ModalView::OnDisable();
+}
+
+void DungeonRewardsModal::WatchRoom() {
+    inventoryListener_.Disable();
+    enchantsListener_.Disable();
+    if (!isActiveAndEnabled()) {
+        return;
+    }
+    if (watchInventory_) {
+        inventoryListener_.Enable();
+    }
+    if (watchEnchants_) {
+        enchantsListener_.Enable();
+    }
 }
 
 void DungeonRewardsModal::SetHeaderText(const std::string& term) {
@@ -63,59 +88,8 @@ void DungeonRewardsModal::SetHeaderText(const std::string& term) {
     }
 }
 
-void DungeonRewardsModal::DescribeReward(const RewardHistoryItem& record, ui::LocalizedText& line) {
-    const std::shared_ptr<IReward>& reward = record.RewardItem();
-    const auto amount = [&line](std::int64_t value) { line.SetParameter("amount", std::to_string(value)); };
-    switch (record.RewardType) {
-        case RewardType::Gold:
-            line.SetTerm("DGN/DGN_RewardGold");
-            amount(RewardHoldings::AmountOf(*reward));
-            return;
-        case RewardType::Xp:
-            line.SetTerm("DGN/DGN_RewardXp");
-            amount(RewardHoldings::AmountOf(*reward));
-            return;
-        case RewardType::Element:
-            line.SetTerm("DGN/DGN_RewardElement");
-            amount(RewardHoldings::AmountOf(*reward));
-            return;
-        case RewardType::Enchant:
-            line.SetTerm("DGN/DGN_RewardEnchant");
-            if (const auto enchant = std::dynamic_pointer_cast<EnchantReward>(reward); enchant && enchant->Item) {
-                amount(enchant->Item->Amount);
-            }
-            return;
-        case RewardType::Gear:
-            line.SetTerm("DGN/DGN_RewardGear");
-            if (const auto gear = std::dynamic_pointer_cast<GearReward>(reward); gear && gear->Item) {
-                line.SetParameter("name", Translated(gear->Item->DisplayNameKey()));
-            }
-            return;
-        case RewardType::Collectible:
-            line.SetTerm("DGN/DGN_RewardCollectible");
-            if (const auto found = std::dynamic_pointer_cast<CollectibleReward>(reward); found && found->Item) {
-                line.SetParameter("name", Translated(found->Item->displayNameKey));
-            }
-            return;
-        case RewardType::Everlerium:
-            line.SetTerm("DGN/DGN_RewardEverlerium");
-            amount(RewardHoldings::AmountOf(*reward));
-            return;
-        case RewardType::AccessKey:
-            line.SetTerm("DGN/DGN_RewardKey");
-            if (const auto key = std::dynamic_pointer_cast<KeyReward>(reward); key && key->Item) {
-                line.SetParameter("name", Translated(key->Item->DisplayNameKey));
-            }
-            return;
-        default:
-            line.SetTerm("DGN/DGN_RewardOther");
-            amount(reward ? std::max<std::int64_t>(1, RewardHoldings::AmountOf(*reward)) : 1);
-            return;
-    }
-}
-
 bool DungeonRewardsModal::CanCollect() const {
-    if (!Dungeon || Dungeon->PendingRewards.empty()) {
+    if (!Dungeon) {
         return false;
     }
     std::int64_t gear = 0;
@@ -139,23 +113,78 @@ bool DungeonRewardsModal::CanCollect() const {
 }
 
 void DungeonRewardsModal::UpdateVisual() {
-    if (engine::Node* list = RewardsList.Get(); list && RewardLine) {
-        for (const auto& child : list->Children()) {
+    engine::Node* grid = RewardGrid.Get();
+    if (grid) {
+        for (const auto& child : grid->Children()) {
             child->Destroy();
         }
-        if (Dungeon) {
-            for (const auto& record : Dungeon->PendingRewards) {
-                if (record) {
-                    DescribeReward(*record, RewardLine(*list));
-                }
+    }
+    rewardHistoryItemWidgets_.clear();
+    static const std::vector<std::shared_ptr<RewardHistoryItem>> kNone;
+    const auto& pending = Dungeon ? Dungeon->PendingRewards : kNone;
+    const bool gear = CountOfType(pending, RewardType::Gear) > 0;
+    const bool enchants = CountOfType(pending, RewardType::Enchant) > 0;
+    if (grid && !pending.empty()) {
+        const PlayerCharacter* pc = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value.get() : nullptr;
+        const RewardRoom room = RewardRoom::Of(pc, SO_VersionConfig ? SO_VersionConfig->Value.get() : nullptr);
+        rewardHistoryItemWidgets_ =
+            LayOutRewardGrid(*grid, pending, rewardHistoryItemWidget, pending.size() > 1 && !RewardsFit(pending, room));
+        for (const auto& tile : rewardHistoryItemWidgets_) {
+            if (tile) {
+                tile->ScreenModal = TileScreen;
             }
         }
     }
-    if (ui::Button* collect = CollectButton.Get()) {
-        collect->SetInteractable(!asked_ && CanCollect());
-    }
+    watchInventory_ = gear;
+    watchEnchants_ = enchants;
+    WatchRoom();
     if (ui::Button* sell = SellButton.Get()) {
-        sell->SetInteractable(!asked_ && Dungeon && !Dungeon->PendingRewards.empty());
+        sell->GetNode().SetActive(gear || enchants);
+        sell->SetInteractable(!asked_);
+    }
+    UpdateCollectButton();
+}
+
+void DungeonRewardsModal::UpdateCollectButton() {
+    PlayTap();
+    const bool fits = CanCollect();
+    if (ui::Button* collect = CollectButton.Get()) {
+        collect->SetInteractable(!asked_ && fits);
+    }
+    if (ui::Image* face = CollectButtonImage.Get()) {
+        face->SetSprite(fits ? CollectButtonBlue : CollectButtonDisabled);
+    }
+}
+
+void DungeonRewardsModal::OnRoomChanged(RewardType type) {
+    const std::shared_ptr<PlayerCharacter> pc = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value : nullptr;
+    if (!pc) {
+        return;
+    }
+    const RewardRoom room = RewardRoom::Of(pc.get(), SO_VersionConfig ? SO_VersionConfig->Value.get() : nullptr);
+    const std::int64_t free = type == RewardType::Gear ? room.FreeInventory : room.FreeEnchants;
+    if (Dungeon && free >= CountOfType(Dungeon->PendingRewards, type)) {
+        ClearUnavailableOverrides(rewardHistoryItemWidgets_, type);
+    }
+    UpdateCollectButton();
+}
+
+void DungeonRewardsModal::OnInventoryUpdated() {
+    OnRoomChanged(RewardType::Gear);
+}
+
+void DungeonRewardsModal::OnEnchantsUpdated() {
+    OnRoomChanged(RewardType::Enchant);
+}
+
+void DungeonRewardsModal::OnPartyDungeonInfoUpdated(const std::shared_ptr<PartyDungeonInfo>& record) {
+    if (!record || !Dungeon || IsBlankText(record->DungeonIdKey) || record->DungeonIdKey != Dungeon->DungeonIdKey) {
+        return;
+    }
+    if (!record->PendingRewards.empty()) {
+        UpdateVisual();
+    } else {
+        Close();
     }
 }
 
@@ -199,49 +228,56 @@ void DungeonRewardsModal::Close() {
     }
 }
 
-ModalTemplate<DungeonRewardsModal> MakeDungeonRewardsModalTemplate(engine::Scene& scene,
-                                                                   const engine::AssetBinder& binder) {
-    return {scene, "DungeonRewardsModal", [binder](engine::Node& root) -> DungeonRewardsModal& {
+ModalTemplate<DungeonRewardsModal> MakeDungeonRewardsModalTemplate(
+    engine::Scene& scene, const engine::AssetBinder& binder, std::shared_ptr<const RewardDetailModals> detailModals) {
+    return {scene, "DungeonRewardsModal", [binder, detailModals](engine::Node& root) -> DungeonRewardsModal& {
                 auto& modal = BuildModalFrame<DungeonRewardsModal>(root, binder);
                 engine::Node& container = modal.Container->GetNode();
-                modal.Container->SetAnchors({0.06f, 0.22f}, {0.94f, 0.78f});
+                modal.Container->SetAnchors({0.06f, 0.3f}, {0.94f, 0.7f});
                 ui::LocalizedText& header = Label(container, "Header", 28.0f, ui::TextAlign::MiddleCenter);
                 header.SetTerm("DGN/DGN_Rewards");
                 Place(header.GetNode(), {0.0f, 1.0f}, {1.0f, 1.0f}, {10.0f, -70.0f}, {-10.0f, -10.0f});
                 modal.Header = &header;
 
-                engine::Node& list = container.AddChild("Rewards");
-                list.AddComponent<ui::RectTransform>();
-                Place(list, {0.0f, 0.0f}, {1.0f, 1.0f}, {24.0f, 100.0f}, {-24.0f, -80.0f});
-                auto& layout = list.AddComponent<ui::VerticalLayoutGroup>();
-                layout.spacing = 8.0f;
-                layout.childControlHeight = false;
-                layout.childForceExpandHeight = false;
-    layout.childForceExpandHeight = false;
-                modal.RewardsList = &list;
-                modal.RewardLine = [](engine::Node& rows) -> ui::LocalizedText& {
-                    ui::LocalizedText& line = Label(rows, "Reward", 22.0f, ui::TextAlign::MiddleLeft);
-                    line.GetNode().GetComponent<ui::RectTransform>()->SetSizeDelta({0.0f, 36.0f});
-                    return line;
+                // Five cells a row: three rewards read reward, gap, reward, gap, reward on one line.
+                engine::Node& grid = container.AddChild("RewardGrid");
+                grid.AddComponent<ui::RectTransform>();
+                Place(grid, {0.0f, 0.0f}, {1.0f, 1.0f}, {16.0f, 110.0f}, {-16.0f, -86.0f});
+                auto& layout = grid.AddComponent<ui::GridLayoutGroup>();
+                layout.cellSize = {kTileSize, kTileSize};
+                layout.spacing = {4.0f, 8.0f};
+                layout.constraint = ui::GridLayoutGroup::Constraint::FixedColumnCount;
+                layout.constraintCount = 5;
+                layout.childAlignment = ui::TextAlign::MiddleCenter;
+                modal.RewardGrid = &grid;
+                RewardTileOptions tiles;
+                tiles.DetailModals = detailModals;
+                tiles.Size = kTileSize;
+                modal.rewardHistoryItemWidget = [binder, tiles](engine::Node& cells) -> RewardHistoryItemWidget& {
+                    return BuildRewardTile(cells, binder, tiles);
                 };
 
                 const auto handle = engine::Handle<DungeonRewardsModal>(modal);
-                ui::Button& collect = AddButton(container, "CollectButton", "DGN/DGN_Collect", {0.06f, 0.0f},
-                                                {0.47f, 0.0f}, {0.0f, 20.0f}, {0.0f, 80.0f});
+                ui::Button& collect = AddButton(container, "CollectButton", "DGN/DGN_Collect", {0.53f, 0.0f},
+                                                {0.94f, 0.0f}, {0.0f, 20.0f}, {0.0f, 80.0f});
                 collect.onClick.AddListener([handle] {
                     if (handle) {
                         handle->OnCollectSelected();
                     }
                 });
                 modal.CollectButton = &collect;
-                ui::Button& sell = AddButton(container, "SellButton", "DGN/DGN_Sell", {0.53f, 0.0f}, {0.94f, 0.0f},
+                modal.CollectButtonImage = collect.GetNode().GetComponent<ui::Image>();
+                modal.CollectButtonImage->color = {1.0f, 1.0f, 1.0f, 1.0f};
+                ui::Button& sell = AddButton(container, "SellButton", "DGN/DGN_Sell", {0.06f, 0.0f}, {0.47f, 0.0f},
                                              {0.0f, 20.0f}, {0.0f, 80.0f});
+                sell.GetNode().GetComponent<ui::Image>()->color = {0.62f, 0.45f, 0.16f, 1.0f};
                 sell.onClick.AddListener([handle] {
                     if (handle) {
                         handle->OnSellSelected();
                     }
                 });
                 modal.SellButton = &sell;
+                sell.GetNode().SetActive(false);
                 return modal;
             }};
 }

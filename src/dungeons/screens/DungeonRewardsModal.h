@@ -1,11 +1,16 @@
 #pragma once
 
-// The rewards of a dungeon's last completion: one line per pending reward,
-// a Collect button and a Sell button. Collect is interactable only when the
-// inventory has room for the gear and the enchant list for the enchants the
-// rewards hold (a kind that is absent is not tested); Sell redeems what
-// cannot be sold and pays for gold, gear and enchants. The modal closes once
-// the request is answered and then calls Closed.
+// The rewards of a dungeon's last completion: a grid of reward tiles, a
+// Collect button and a Sell button. One reward stands after a blank cell;
+// several alternate with blank cells, all marked as finding no room when
+// the gear or the enchants do not fit, until the inventory (for gear) or the
+// enchant list (for enchants) makes room. Collect is interactable only when
+// the inventory has room for the gear and the enchant list for the enchants
+// the rewards hold (a kind that is absent is not tested); Sell is offered
+// only for gear or enchants and redeems what cannot be sold. A tile opens
+// its reward's detail on the Dungeons page; a reward collected there leaves
+// the grid, and the last one closes the modal. The modal closes once Collect
+// or Sell is answered and then calls Closed.
 
 #include "app/modals/ModalTemplate.h"
 #include "app/modals/ModalView.h"
@@ -14,6 +19,7 @@
 #include "framework/TypedEvents.h"
 #include "framework/Variables.h"
 #include "data/catalogue/records/GameDataHolders.h"
+#include "loot/screens/RewardTileLayout.h"
 
 #include <functional>
 #include <memory>
@@ -23,26 +29,32 @@ namespace vr {
 
 namespace ui {
 class Button;
+class Image;
 class LocalizedText;
 }  // namespace ui
 
 struct PartyDungeonInfo;
 struct PlayerCharacter;
-struct RewardHistoryItem;
 
 class DungeonRewardsModal : public ModalView {
 public:
+    inline static const std::string CollectButtonBlue = "Blue Button 9 Patch 17x17";
+    inline static const std::string CollectButtonDisabled = "UI/Button Disabled";
+    // The page whose modal stack a tile's detail goes to.
+    inline static const std::string TileScreen = "DungeonsScreen";
+
     DungeonRewardsModal() : ModalView({}) {}
     std::string TypeName() const override { return "DungeonRewardsModal"; }
     void Bind(engine::AssetBinder& binder) override;
 
     std::shared_ptr<PartyDungeonInfo> Dungeon;
     engine::Handle<ui::LocalizedText> Header;
-    engine::Handle<engine::Node> RewardsList;
+    engine::Handle<engine::Node> RewardGrid;
     engine::Handle<ui::Button> CollectButton;
+    engine::Handle<ui::Image> CollectButtonImage;
     engine::Handle<ui::Button> SellButton;
-    // Makes one reward line under the list.
-    std::function<ui::LocalizedText&(engine::Node& list)> RewardLine;
+    // Makes one reward tile under the grid.
+    RewardTileMaker rewardHistoryItemWidget;
     std::function<void()> Closed;
 
     ValueVariable<std::shared_ptr<PlayerCharacter>>* SO_ActivePlayerCharacter = nullptr;
@@ -52,17 +64,24 @@ public:
     GameEventRedeemRewardResponse* SE_RedeemPendingRewardsResponse = nullptr;
     GameEventBool* SE_SellDungeonRewardsSuccess = nullptr;
     GameEventIModalView* RemoveCurrentModalGameEvent = nullptr;
+    GameEventListInstancedItem* SE_InventoryUpdatedGameEvent = nullptr;
+    GameEventListInstancedEnchantItem* SE_EnchantsUpdatedGameEvent = nullptr;
+    GameEventOfPartyDungeonInfo* SE_PartyDungeonInfoUpdated = nullptr;
+
+    // The tiles that carry a reward, in the record's order.
+    const RewardTiles& RewardHistoryItemWidgets() const { return rewardHistoryItemWidgets_; }
 
     void SetHeaderText(const std::string& term);
     void UpdateVisual();
+    void UpdateCollectButton();
     // Whether the held gear and enchants fit.
     bool CanCollect() const;
+    void OnInventoryUpdated();
+    void OnEnchantsUpdated();
+    void OnPartyDungeonInfoUpdated(const std::shared_ptr<PartyDungeonInfo>& record);
     void OnCollectSelected();
     void OnSellSelected();
     void Close() override;
-
-    // The term and parameters of one reward's line.
-    static void DescribeReward(const RewardHistoryItem& record, ui::LocalizedText& line);
 
 protected:
     void OnEnable() override;
@@ -70,12 +89,23 @@ protected:
 
 private:
     void Answered();
+    // Follows the capacity events of the kinds the rewards hold while enabled.
+    void WatchRoom();
+    void OnRoomChanged(RewardType type);
 
     ListenerTable listeners_;
+    ListenerTable inventoryListener_;
+    ListenerTable enchantsListener_;
+    RewardTiles rewardHistoryItemWidgets_;
+    bool watchInventory_ = false;
+    bool watchEnchants_ = false;
     bool asked_ = false;
 };
 
-ModalTemplate<DungeonRewardsModal> MakeDungeonRewardsModalTemplate(engine::Scene& scene,
-                                                                   const engine::AssetBinder& binder);
+// The modal's template; its tiles open the given detail modals on the
+// Dungeons page's stack.
+ModalTemplate<DungeonRewardsModal> MakeDungeonRewardsModalTemplate(
+    engine::Scene& scene, const engine::AssetBinder& binder,
+    std::shared_ptr<const RewardDetailModals> detailModals = nullptr);
 
 }  // namespace vr

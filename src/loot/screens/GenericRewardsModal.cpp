@@ -10,6 +10,7 @@
 #include "data/catalogue/records/VersionConfig.h"
 #include "dungeons/records/KeyReward.h"
 #include "loot/records/TypedRewards.h"
+#include "loot/screens/RewardTileLayout.h"
 #include "platform/cloud/Analytics.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Routine.h"
@@ -143,18 +144,10 @@ void GenericRewardsModal::UpdateVisual() {
     }
     engine::Node* grid = RewardGrid.Get();
     if (!RewardHistoryItems.empty() && grid && RewardTilePrefab) {
-        const auto drawn = [this, grid](const std::shared_ptr<RewardHistoryItem>& record, bool unavailable) {
-            RewardHistoryItemWidget& tile = RewardTilePrefab(*grid);
-            tile.Item = record;
-            tile.UnavailableOverride = unavailable;
-            tile.UpdateVisual();
-            tiles_.emplace_back(tile);
-        };
-        const auto placeholder = [this, grid] { RewardTilePrefab(*grid).UpdateVisual(); };
+        tiles_ = LayOutRewardGrid(*grid, RewardHistoryItems, RewardTilePrefab,
+                                  RewardHistoryItems.size() > 1 && !ListFits());
         if (RewardHistoryItems.size() == 1) {
-            placeholder();
             const auto& record = RewardHistoryItems.front();
-            drawn(record, false);
             if (record && record->RewardType == RewardType::AccessKey) {
                 const auto key = std::dynamic_pointer_cast<KeyReward>(record->RewardItem());
                 ui::LocalizedText* single = SingleItemLocalize.Get();
@@ -162,14 +155,6 @@ void GenericRewardsModal::UpdateVisual() {
                     single->SetTerm(LocalizedStringExtensions::ToI2LocalizationTerm(key->Item->DisplayNameKey));
                     single->GetNode().SetActive(true);
                 }
-            }
-        } else {
-            const bool unavailable = !ListFits();
-            for (std::size_t i = 0; i < RewardHistoryItems.size(); ++i) {
-                if (i > 0) {
-                    placeholder();
-                }
-                drawn(RewardHistoryItems[i], unavailable);
             }
         }
         const bool gear = Holds(RewardHistoryItems, RewardType::Gear);
@@ -197,12 +182,7 @@ void GenericRewardsModal::UpdateCollectButton() {
 
 void GenericRewardsModal::ClearOverrides(RewardType type, std::int64_t free) {
     if (free >= CountOfType(RewardHistoryItems, type)) {
-        for (const auto& tile : tiles_) {
-            if (tile && tile->Item && tile->Item->RewardType == type) {
-                tile->UnavailableOverride = false;
-                tile->UpdateHighlight();
-            }
-        }
+        ClearUnavailableOverrides(tiles_, type);
     }
     UpdateCollectButton();
 }

@@ -1,17 +1,11 @@
 #include "loot/screens/LastXDropsWidget.h"
 
 #include "loot/records/RewardHistory.h"
+#include "loot/screens/RewardTileLayout.h"
 #include "platform/engine/Node.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
-
-#include <algorithm>
-#include <vector>
 
 namespace vr {
 
@@ -37,40 +31,7 @@ void LastXDropsWidget::OnRewardsHistoryUpdated() {
     if (!container || !SO_RewardHistory) {
         return;
     }
-    const auto& history = SO_RewardHistory->Value()->historyItems;
-    std::vector<RewardHistoryItemWidget*> tiles;
-    for (const auto& child : container->Children()) {
-        auto* tile = child->IsDestroyPending() ? nullptr : child->GetComponent<RewardHistoryItemWidget>();
-        if (!tile) {
-            continue;
-        }
-        const bool held = std::find(history.begin(), history.end(), tile->Item) != history.end();
-        if (!held) {
-            child->Destroy();
-        } else {
-            tiles.push_back(tile);
-        }
-    }
-    if (RewardHistoryPrefab) {
-        for (const auto& record : history) {
-            const bool shown = std::any_of(tiles.begin(), tiles.end(),
-                                           [&record](const RewardHistoryItemWidget* t) { return t->Item == record; });
-            if (!record || shown) {
-                continue;
-            }
-            RewardHistoryItemWidget& tile = RewardHistoryPrefab(*container);
-            tile.Item = record;
-            tile.UpdateVisual();
-            tiles.push_back(&tile);
-        }
-    }
-    std::stable_sort(tiles.begin(), tiles.end(), [](const RewardHistoryItemWidget* a, const RewardHistoryItemWidget* b) {
-        return a->Item->CreatedDate > b->Item->CreatedDate;
-    });
-    for (std::size_t i = 0; i < tiles.size(); ++i) {
-        tiles[i]->GetNode().SetSiblingIndex(i);
-        tiles[i]->UpdateHighlight();
-    }
+    SyncRewardStrip(*container, SO_RewardHistory->Value()->historyItems, nullptr, RewardHistoryPrefab);
 }
 
 LastXDropsWidget& BuildLastXDrops(engine::Node& parent, const engine::AssetBinder& binder,
@@ -97,29 +58,8 @@ LastXDropsWidget& BuildLastXDrops(engine::Node& parent, const engine::AssetBinde
     title.AddComponent<ui::LocalizedText>().SetTerm("REW/REW_LatestDrops");
 
     engine::Node& scroll = root.AddChild("Scroll");
-    auto& scrollRect = scroll.AddComponent<ui::RectTransform>();
-    scrollRect.Stretch({0.0f, 0.0f}, {0.0f, -30.0f});
-    scroll.AddComponent<ui::Image>().color = {0.16f, 0.17f, 0.22f, 1.0f};
-    scroll.AddComponent<ui::RectMask>();
-    auto& scroller = scroll.AddComponent<ui::ScrollRect>();
-    scroller.horizontal = true;
-    scroller.vertical = false;
-    scroller.inertia = false;
-    engine::Node& content = scroll.AddChild("Content");
-    auto& contentRect = content.AddComponent<ui::RectTransform>();
-    contentRect.SetAnchors({0.0f, 0.0f}, {0.0f, 1.0f});
-    contentRect.SetPivot({0.0f, 0.5f});
-    contentRect.SetSizeDelta({0.0f, 0.0f});
-    auto& row = content.AddComponent<ui::HorizontalLayoutGroup>();
-    row.spacing = 6.0f;
-    row.padding = {6.0f, 6.0f, 6.0f, 6.0f};
-    row.childControlWidth = false;
-    row.childControlHeight = false;
-    row.childForceExpandWidth = false;
-    row.childForceExpandHeight = false;
-    row.childAlignment = ui::TextAlign::MiddleLeft;
-    content.AddComponent<ui::ContentSizeFitter>().horizontalFit = ui::ContentSizeFitter::FitMode::PreferredSize;
-    scroller.content = contentRect;
+    scroll.AddComponent<ui::RectTransform>().Stretch({0.0f, 0.0f}, {0.0f, -30.0f});
+    engine::Node& content = AddScrollingTileRow(scroll);
 
     auto& strip = root.AddComponent<LastXDropsWidget>();
     strip.RewardsContainer = engine::Handle<engine::Node>(content);

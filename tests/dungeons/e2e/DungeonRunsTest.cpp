@@ -2,8 +2,9 @@
 // the packaged assets whose dungeon boss a new character can beat: the
 // Dungeons page shows the lock, a reward message's key unlocks the Cellar,
 // the party fights it to the end with a fixed seed, "Dungeon Complete!"
-// shows the rewards and Collect pays the gold into the character's file. A
-// second run is killed in the middle of the dungeon and the next start goes
+// shows the rewards as tiles and Collect pays the gold into the character's
+// file; the next run of the Cellar shows the last run's loot beside the party
+// and is fled. A second run is killed in the middle of the dungeon and the next start goes
 // on with the same run and the same enemy hit points.
 
 #include "support/GameRun.h"
@@ -114,6 +115,7 @@ TEST_F(DungeonRunsTest, AKeyFromAMessageUnlocksTheCellarWhoseRunEndsInCollectedG
     EXPECT_EQ(cellar["DungeonIdKey"], "DG_Cellar");
     EXPECT_EQ(cellar["TimesCompleted"], 1);
     EXPECT_EQ(cellar["TimesFailed"], 0);
+    EXPECT_EQ(cellar["TimesFled"], 1);
     EXPECT_TRUE(cellar["PendingRewards"].empty()) << "collected rewards never come back";
     // The completion's fixed gold of 500, collected into the character; questing on the home page
     // pays a little gold of its own before the run starts.
@@ -127,7 +129,7 @@ TEST_F(DungeonRunsTest, AKeyFromAMessageUnlocksTheCellarWhoseRunEndsInCollectedG
     EXPECT_FALSE(fs::exists(RunFile()));
     EXPECT_EQ(log.find("no text for the term"), std::string::npos);
     for (const char* shot : {"dungeons-locked.png", "dungeons-list.png", "dungeons-fight.png",
-                             "dungeons-rewards.png", "dungeons-collected.png"}) {
+                             "dungeons-rewards.png", "dungeons-collected.png", "dungeons-run-loot.png"}) {
         EXPECT_TRUE(fs::exists(root / shot)) << shot;
     }
     const fs::path reports = data / "cloud" / "crash-reports.jsonl";
@@ -168,7 +170,7 @@ TEST_F(DungeonRunsTest, AKilledRunGoesOnAfterARestartWithTheSameEnemyHitPoints) 
     EXPECT_EQ(records["dungeonInfo"][0]["TimesFailed"], 0);
     EXPECT_TRUE(records["dungeonInfo"][0]["PendingRewards"].empty());
     EXPECT_FALSE(fs::exists(RunFile()));
-    // Sold: the gold itself and nothing that sells for more than it.
+    // Gold, XP and a key offer no sale: collected.
     EXPECT_NE(ReadJson(CharacterFile())["goldEarned"]["ValueString"], "0");
     EXPECT_TRUE(fs::exists(root / "dungeons-resumed.png"));
 }

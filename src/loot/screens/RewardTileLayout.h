@@ -1,0 +1,41 @@
+#pragma once
+
+// How reward lists place their tiles: the grid of a rewards modal, where
+// rewards stand apart with blank cells between them, and a strip that
+// follows the reward history newest first. Both build their tiles through
+// the caller's tile maker, so every list draws the same tile.
+
+#include "loot/screens/RewardHistoryItemWidget.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vr {
+
+using RewardTileMaker = std::function<RewardHistoryItemWidget&(engine::Node& parent)>;
+using RewardTiles = std::vector<engine::Handle<RewardHistoryItemWidget>>;
+
+// Makes the grid's tiles under `grid`. One record stands after a blank cell
+// and keeps its own room test (no override); several take the places 1, 3,
+// 5 ... with blank cells between them, each with UnavailableOverride set to
+// `unavailable`. Returns the tiles that carry a record, in record order.
+RewardTiles LayOutRewardGrid(engine::Node& grid, const std::vector<std::shared_ptr<RewardHistoryItem>>& records,
+                             const RewardTileMaker& makeTile, bool unavailable);
+
+// Lifts the override from the tiles of one reward type and redraws their markers.
+void ClearUnavailableOverrides(const RewardTiles& tiles, RewardType type);
+
+// Keeps the tiles under `container` in step with the records of `history`
+// that `shows` accepts (every record when unset): tiles whose record left the
+// history or is no longer accepted go at the end of the frame, records
+// without a tile get one, and the tiles stand newest first; tiles of equal
+// dates keep the order they stood in, new ones after them.
+void SyncRewardStrip(engine::Node& container, const std::vector<std::shared_ptr<RewardHistoryItem>>& history,
+                     const std::function<bool(const RewardHistoryItem&)>& shows, const RewardTileMaker& makeTile);
+
+// Makes `area` (already placed) a masked row that scrolls sideways and
+// returns the "Content" node the tiles go under, laid out left to right.
+engine::Node& AddScrollingTileRow(engine::Node& area);
+
+}  // namespace vr
