@@ -31,6 +31,7 @@
 #include "data/gateway/PlayerStateCatalogue.h"
 #include "dungeons/DungeonRunDriver.h"
 #include "dungeons/DungeonsInstaller.h"
+#include "dungeons/screens/CurrentDungeonInfo.h"
 #include "dungeons/screens/DungeonListScreen.h"
 #include "forge/ForgeInstaller.h"
 #include "forge/SpecialsManager.h"
@@ -185,7 +186,11 @@ void GameRoot::Compose() {
         };
         AddUpgradeScreenMakers(navigation, makers, upgradeScreens);
         AddBoostsScreenMaker(navigation, makers);
-        AddQuestScreenMaker(navigation, makers);
+        CombatFooterOptions combatFooter;
+        combatFooter.DungeonInfoMaker = [makers](engine::Node& footer) -> engine::Node* {
+            return &BuildCurrentDungeonInfo(footer, makers);
+        };
+        AddQuestScreenMaker(navigation, makers, std::move(combatFooter));
         AddLatestDropsToHomeScreen(navigation, makers, rewardScreens);
         // The powers the special-powers part last built for the active character.
         AddSpecialPowersToHomeScreen(navigation, makers, [this] {
