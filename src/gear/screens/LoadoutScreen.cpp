@@ -340,12 +340,7 @@ void InventoryItemWidget::OnItemButtonSelected() {
         return;
     }
     tapAllowedAt_ = now + kTapDebounceSeconds;
-    if (SE_RequestPlayButtonTap) {
-        SE_RequestPlayButtonTap->Raise();
-    }
-    if (OpenItemDetail) {
-        OpenItemDetail(Item);
-    }
+    OnItemTileTapped(Item, SE_RequestPlayButtonTap, OpenItemDetail);
 }
 
 // ---- grid ----
@@ -561,16 +556,7 @@ void SlotItemScript::OnBonusSlotsUpdated() {
 }
 
 void SlotItemScript::OnTapped() {
-    const auto item = Item ? Item->Item : nullptr;
-    if (!item) {
-        return;
-    }
-    if (SE_RequestPlayButtonTap) {
-        SE_RequestPlayButtonTap->Raise();
-    }
-    if (OpenItemDetail) {
-        OpenItemDetail(item);
-    }
+    OnItemTileTapped(Item ? Item->Item : nullptr, SE_RequestPlayButtonTap, OpenItemDetail);
 }
 
 // ---- sell zone ----
@@ -759,6 +745,19 @@ InventoryItemWidget& MakeInventoryItemTile(engine::Node& cell, const std::shared
     tile.Bind(fields);
     node.SetActive(true);
     return tile;
+}
+
+void OnItemTileTapped(std::shared_ptr<InstancedItem> item, GameEvent* playTap,
+                      const std::function<void(const std::shared_ptr<InstancedItem>&)>& openDetail) {
+    if (!item) {
+        return;
+    }
+    if (playTap) {
+        playTap->Raise();
+    }
+    if (openDetail) {
+        openDetail(item);
+    }
 }
 
 SubMatrixScreen& InstallLoadoutScreen(engine::Node& page, const engine::AssetBinder& binder,
