@@ -350,6 +350,17 @@ INSTANTIATE_TEST_SUITE_P(Modes, ChooserByModeTest,
                                            ModeCase{CombatMode::EventVaultreach, true, "EventDungeon"}),
                          [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.label); });
 
+// The first move is given more than a new character's starting pool: the
+// saved counters keep the debt, the box shows none.
+TEST_F(CharacterScreensGameTest, AFreshCharactersStaminaBoxShowsZeroWhileItsPoolIsInDebt) {
+    ASSERT_LT(pc->StaminaInfo.Available(), 0);
+    const std::int32_t spent = pc->StaminaInfo.spent;
+    ShowScreen(SubscreenName::MovesScreen);
+    ASSERT_LT(pc->StaminaInfo.Available(), 0) << "still in debt while it earns";
+    EXPECT_EQ(Text("StaminaBox/Balance"), "0");
+    EXPECT_EQ(pc->StaminaInfo.spent, spent);
+}
+
 TEST_F(CharacterScreensGameTest, ThePartyPagesMovesButtonOpensThePartyMovesOnThePagesStack) {
     ShowScreen(SubscreenName::PartyScreen);
     EXPECT_TRUE(Interactable("PartyMovesButton"));
