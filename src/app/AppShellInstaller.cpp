@@ -4,6 +4,7 @@
 #include "app/FirebaseSignInSession.h"
 #include "app/GameInit.h"
 #include "app/GameLoading.h"
+#include "app/PageParts.h"
 #include "app/SettingsButton.h"
 #include "app/ShellModalTemplates.h"
 #include "app/StartupLoadChain.h"
@@ -208,19 +209,18 @@ ScreenModalController& BuildScreenModalLayer(SubMatrixScreen& screen, const engi
     return controller;
 }
 
-// Over everything, in the top left corner; its label stays hidden until the
-// developer panel turns it on, and it never takes a tap.
+// Over everything, in the strip between the header's back arrow and the
+// page below it, where it hides no control or text; its label stays hidden
+// until the developer panel turns it on, and it never takes a tap.
 void BuildFrameCounter(engine::Node& canvas, const engine::AssetBinder& binder) {
     engine::Node& node = canvas.AddChild("FrameCounter");
     node.SetActive(false);
-    auto& rect = node.AddComponent<ui::RectTransform>();
-    rect.SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
-    rect.SetPivot({0.0f, 1.0f});
-    rect.SetSizeDelta({90.0f, 26.0f});
-    rect.SetAnchoredPosition({4.0f, -4.0f});
+    page_parts::PlaceTopLeft(node, 8.0f, 80.0f, 70.0f, 14.0f);
     engine::Node& label = AddStretched(node, "Label");
     auto& text = label.AddComponent<ui::Text>();
-    text.SetFontSize(16.0f);
+    text.SetFontSize(12.0f);
+    text.alignment = ui::TextAlign::MiddleLeft;
+    text.wrap = false;
     text.raycastTarget = false;
     text.color = {0.6f, 1.0f, 0.6f, 1.0f};
     auto& measured = binder.Registry().GetOrCreate<FloatVariable>("SO_CurrentFPS");

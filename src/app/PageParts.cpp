@@ -13,22 +13,30 @@
 
 namespace vr::page_parts {
 
-ui::RectTransform& PlaceTopLeft(engine::Node& node, float left, float top, float w, float h) {
+namespace {
+
+ui::RectTransform& Place(engine::Node& node, ui::Vec2 anchorMin, ui::Vec2 anchorMax, ui::Vec2 pivot, ui::Vec2 size,
+                         ui::Vec2 position) {
     auto& rt = node.AddComponent<ui::RectTransform>();
-    rt.SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
-    rt.SetPivot({0.0f, 1.0f});
-    rt.SetSizeDelta({w, h});
-    rt.SetAnchoredPosition({left, -top});
+    rt.SetAnchors(anchorMin, anchorMax);
+    rt.SetPivot(pivot);
+    rt.SetSizeDelta(size);
+    rt.SetAnchoredPosition(position);
     return rt;
 }
 
+}  // namespace
+
+ui::RectTransform& PlaceTopLeft(engine::Node& node, float left, float top, float w, float h) {
+    return Place(node, {0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.0f}, {w, h}, {left, -top});
+}
+
 ui::RectTransform& PlaceBand(engine::Node& node, float top, float height, float inset) {
-    auto& rt = node.AddComponent<ui::RectTransform>();
-    rt.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
-    rt.SetPivot({0.5f, 1.0f});
-    rt.SetSizeDelta({-2.0f * inset, height});
-    rt.SetAnchoredPosition({0.0f, -top});
-    return rt;
+    return Place(node, {0.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 1.0f}, {-2.0f * inset, height}, {0.0f, -top});
+}
+
+ui::RectTransform& PlaceFromTop(engine::Node& node, float top, float width, float height, float x) {
+    return Place(node, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {width, height}, {x, -top});
 }
 
 ui::Image& AddPanel(engine::Node& node, ui::Color colour) {

@@ -55,6 +55,9 @@ inline constexpr ui::Color kButtonColour{0.22f, 0.42f, 0.30f, 1.0f};
 ui::RectTransform& PlaceTopLeft(engine::Node& node, float left, float top, float w, float h);
 // A band across the parent, `inset` from each side, its top `top` below the parent's.
 ui::RectTransform& PlaceBand(engine::Node& node, float top, float height, float inset = 12.0f);
+// A rectangle of the given size, its top edge `top` below the parent's top,
+// its centre `x` right of the parent's.
+ui::RectTransform& PlaceFromTop(engine::Node& node, float top, float width, float height, float x = 0.0f);
 
 ui::Image& AddPanel(engine::Node& node, ui::Color colour = kCardColour);
 

@@ -12,15 +12,6 @@ ui::RectTransform& AddRect(engine::Node& node) {
     return node.AddComponent<ui::RectTransform>();
 }
 
-ui::RectTransform& PlaceFromTop(engine::Node& node, float top, float width, float height, float x) {
-    auto& rect = AddRect(node);
-    rect.SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
-    rect.SetPivot({0.5f, 1.0f});
-    rect.SetSizeDelta({width, height});
-    rect.SetAnchoredPosition({x, -top});
-    return rect;
-}
-
 ui::Image& AddImage(engine::Node& node, ui::Color colour) {
     auto& image = node.AddComponent<ui::Image>();
     image.color = colour;

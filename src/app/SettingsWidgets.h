@@ -4,6 +4,7 @@
 // labelled buttons, each named so a script can find and tap it. Every row
 // is a button with a localized label; a row's tap runs its handler.
 
+#include "app/PageParts.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Handle.h"
 #include "platform/ui/Image.h"
@@ -41,9 +42,7 @@ inline const ui::Color kRowColour{0.18f, 0.2f, 0.26f, 1.0f};
 
 ui::RectTransform& AddRect(engine::Node& node);
 
-// A rectangle of the given size, its top edge `top` below the parent's top,
-// its centre `x` right of the parent's.
-ui::RectTransform& PlaceFromTop(engine::Node& node, float top, float width, float height, float x = 0.0f);
+using page_parts::PlaceFromTop;
 
 ui::Image& AddImage(engine::Node& node, ui::Color colour);
 

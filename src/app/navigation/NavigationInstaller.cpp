@@ -1,5 +1,7 @@
 #include "app/navigation/NavigationInstaller.h"
 
+#include "app/PageParts.h"
+#include "app/SettingsWidgets.h"
 #include "app/navigation/BreadcrumbController.h"
 #include "app/navigation/BreadcrumbHistory.h"
 #include "app/navigation/BreadcrumbManager.h"
@@ -42,15 +44,10 @@ const ui::Color kButtonColour{0.18f, 0.2f, 0.26f, 1.0f};
 const ui::Color kHighlightColour{0.95f, 0.75f, 0.25f, 0.35f};
 const ui::Color kMenuColour{0.1f, 0.11f, 0.15f, 0.97f};
 
-template <class T>
-void BindAs(T& component, engine::AssetBinder& binder) {
-    engine::AssetBinder own = binder.ForComponent(component.TypeName());
-    component.Bind(own);
-}
-
-ui::RectTransform& AddRect(engine::Node& node) {
-    return node.AddComponent<ui::RectTransform>();
-}
+using page_parts::BindAs;
+using settings_widgets::AddImage;
+using settings_widgets::AddLabel;
+using settings_widgets::AddRect;
 
 // A page-like rectangle placed from the parent's left edge, as the strip and
 // the pagers place their children.
@@ -63,12 +60,6 @@ ui::RectTransform& PlaceFromLeft(engine::Node& node, float x, float w, float h) 
     return rect;
 }
 
-ui::Image& AddImage(engine::Node& node, ui::Color colour) {
-    auto& image = node.AddComponent<ui::Image>();
-    image.color = colour;
-    return image;
-}
-
 // A full-width bar along the parent's bottom (edge 0) or top (edge 1).
 engine::Node& AddBar(engine::Node& parent, const std::string& name, float edge, float height,
                      ui::Color colour) {
@@ -79,18 +70,6 @@ engine::Node& AddBar(engine::Node& parent, const std::string& name, float edge, 
     rect.SetSizeDelta({0.0f, height});
     AddImage(bar, colour).skin = ui::ImageSkin::Bar;
     return bar;
-}
-
-ui::LocalizedText& AddLabel(engine::Node& parent, const std::string& name, const std::string& term,
-                            float size) {
-    engine::Node& node = parent.AddChild(name);
-    AddRect(node).Stretch();
-    auto& text = node.AddComponent<ui::Text>();
-    text.SetFontSize(size);
-    text.raycastTarget = false;
-    auto& label = node.AddComponent<ui::LocalizedText>();
-    label.SetTerm(term);
-    return label;
 }
 
 // The picture of a footer section or sub-screen, "Sub Menu <name> Icon",

@@ -206,11 +206,32 @@ void BoostOriginInfoWidget::UpdateVisual(const std::string& text, float amount) 
     }
 }
 
-void BoostDetailModal::Bind(engine::AssetBinder& b) {
+void BoostRowsModal::Bind(engine::AssetBinder& b) {
     ModalView::Bind(b);
+    b.Field("RemoveCurrentModalGameEvent", RemoveCurrentModalGameEvent);
+}
+
+void BoostRowsModal::OnEnable() {
+    ModalView::OnEnable();
+    listeners_.Enable();
+}
+
+void BoostRowsModal::OnDisable() {
+    listeners_.Disable();
+    ModalView::OnDisable();
+}
+
+void BoostRowsModal::OnCloseButtonSelected() {
+    PlayTap();
+    if (RemoveCurrentModalGameEvent) {
+        RemoveCurrentModalGameEvent->Raise(this);
+    }
+}
+
+void BoostDetailModal::Bind(engine::AssetBinder& b) {
+    BoostRowsModal::Bind(b);
     b.Field("SO_CharacterParty", SO_CharacterParty);
     b.Field("SE_BoostOfTypeUpdated", SE_BoostOfTypeUpdated);
-    b.Field("RemoveCurrentModalGameEvent", RemoveCurrentModalGameEvent);
 }
 
 void BoostDetailModal::Awake() {
@@ -219,16 +240,6 @@ void BoostDetailModal::Awake() {
         if (self && self->boost && self->boost->BoostType == type)
             self->UpdateVisual();
     });
-}
-
-void BoostDetailModal::OnEnable() {
-    ModalView::OnEnable();
-    listeners_.Enable();
-}
-
-void BoostDetailModal::OnDisable() {
-    listeners_.Disable();
-    ModalView::OnDisable();
 }
 
 void BoostDetailModal::UpdateVisual() {
@@ -268,13 +279,6 @@ void BoostDetailModal::UpdateVisual() {
     if (TotalText) {
         TotalText->SetText(
             fmt::format("{}%", VaultreachNumberFormatter::Instance().cachedLongFormatter().Format(Percent(total), 7, false)));
-    }
-}
-
-void BoostDetailModal::OnCloseButtonSelected() {
-    PlayTap();
-    if (RemoveCurrentModalGameEvent) {
-        RemoveCurrentModalGameEvent->Raise(this);
     }
 }
 
@@ -352,10 +356,9 @@ void BoostPurchaseWidget::OnPurchaseBoostSelected() {
 // ---- the purchase modal ----
 
 void BoostPurchaseModal::Bind(engine::AssetBinder& b) {
-    ModalView::Bind(b);
+    BoostRowsModal::Bind(b);
     b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
     b.Field("SO_CharacterBoosts", SO_CharacterBoosts);
-    b.Field("RemoveCurrentModalGameEvent", RemoveCurrentModalGameEvent);
     b.Field("SE_PrestigePointBalanceUpdated", SE_PrestigePointBalanceUpdated);
 }
 
@@ -368,17 +371,11 @@ void BoostPurchaseModal::Awake() {
 }
 
 void BoostPurchaseModal::OnEnable() {
-    ModalView::OnEnable();
-    listeners_.Enable();
+    BoostRowsModal::OnEnable();
     if (!playerCharacter && SO_ActivePlayerCharacter && SO_ActivePlayerCharacter->Value) {
         playerCharacter = SO_ActivePlayerCharacter->Value;
         UpdateVisual();
     }
-}
-
-void BoostPurchaseModal::OnDisable() {
-    listeners_.Disable();
-    ModalView::OnDisable();
 }
 
 void BoostPurchaseModal::UpdateVisual() {
@@ -415,13 +412,6 @@ void BoostPurchaseModal::UpdateVisual() {
         row.playerCharacter = playerCharacter;
         row.boost = boost;
         row.UpdateVisual();
-    }
-}
-
-void BoostPurchaseModal::OnCloseButtonSelected() {
-    PlayTap();
-    if (RemoveCurrentModalGameEvent) {
-        RemoveCurrentModalGameEvent->Raise(this);
     }
 }
 

@@ -90,33 +90,42 @@ public:
     void UpdateVisual(const std::string& text, float amount);
 };
 
-class BoostDetailModal : public ModalView {
+// The boost modals' shared shape: a column of rows in BoostsVert, a close
+// button that removes the modal, and listeners live only while it shows.
+class BoostRowsModal : public ModalView {
 public:
-    BoostDetailModal()
+    BoostRowsModal()
         : ModalView({.useBrickBG = false, .allowFullScreenDismiss = false, .close = CloseVariant::Always}) {}
 
+    engine::Handle<engine::Node> BoostsVert;
+    GameEventIModalView* RemoveCurrentModalGameEvent = nullptr;
+
+    void Bind(engine::AssetBinder& binder) override;
+    void OnCloseButtonSelected();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+    ListenerTable listeners_;
+};
+
+class BoostDetailModal : public BoostRowsModal {
+public:
     CharacterPartyVariable* SO_CharacterParty = nullptr;
     std::shared_ptr<PlayerCharacter> playerCharacter;
     std::shared_ptr<CharacterBoost> boost;
     engine::Handle<ui::LocalizedText> BoostNameLocalize;
-    engine::Handle<engine::Node> BoostsVert;
     engine::Handle<ui::Text> TotalText;
     GameEventOfBoostType* SE_BoostOfTypeUpdated = nullptr;
-    GameEventIModalView* RemoveCurrentModalGameEvent = nullptr;
     std::function<BoostOriginInfoWidget&(engine::Node& vert)> BoostOriginPrefab;
 
     void Bind(engine::AssetBinder& binder) override;
     std::string TypeName() const override { return "BoostDetailModal"; }
     void UpdateVisual();
-    void OnCloseButtonSelected();
 
 protected:
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
-
-private:
-    ListenerTable listeners_;
 };
 
 class BoostPurchaseWidget : public engine::Component {
@@ -148,11 +157,8 @@ private:
     ListenerTable listeners_;
 };
 
-class BoostPurchaseModal : public ModalView {
+class BoostPurchaseModal : public BoostRowsModal {
 public:
-    BoostPurchaseModal()
-        : ModalView({.useBrickBG = false, .allowFullScreenDismiss = false, .close = CloseVariant::Always}) {}
-
     std::shared_ptr<PlayerCharacter> playerCharacter;
     // The character a modal opened without one shows.
     ValueVariable<std::shared_ptr<PlayerCharacter>>* SO_ActivePlayerCharacter = nullptr;
@@ -160,24 +166,17 @@ public:
     engine::Handle<ui::Image> AvatarImage;
     engine::Handle<engine::Node> AvatarBG;
     engine::Handle<ui::LocalizedText> PPParams;
-    engine::Handle<engine::Node> BoostsVert;
     engine::Handle<ui::LocalizedText> NameParams;
-    GameEventIModalView* RemoveCurrentModalGameEvent = nullptr;
     GameEvent* SE_PrestigePointBalanceUpdated = nullptr;
     std::function<BoostPurchaseWidget&(engine::Node& vert)> BoostPurchasePrefab;
 
     void Bind(engine::AssetBinder& binder) override;
     std::string TypeName() const override { return "BoostPurchaseModal"; }
     void UpdateVisual();
-    void OnCloseButtonSelected();
 
 protected:
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
-
-private:
-    ListenerTable listeners_;
 };
 
 class BoostsScreenScript : public SubMatrixScreen {

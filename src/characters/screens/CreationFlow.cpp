@@ -113,6 +113,14 @@ void CreationStepModal::OnBackButtonSelected() {
     }
 }
 
+void CreationStepModal::LogNext(const char* ftueLocation, const char* step, const std::string& choice) {
+    PlayTap();
+    if (IsFTUE) {
+        LogButton(ftueLocation);
+    }
+    LogCreation(step, choice);
+}
+
 void CreationStepModal::StackNext(IModalView* next) {
     if (!next) {
         Debug::LogError("The next step of the character creation is not in this build");
@@ -149,26 +157,22 @@ void CharacterGenderModal::GenderIconSelected(bool isFemale) {
 }
 
 void CharacterGenderModal::OnNextButtonSelected() {
-    PlayTap();
-    if (IsFTUE) {
-        LogButton("FTUE_ChooseGender_Next");
-    }
-    LogCreation("Gender", GenderWord(SO_GenderFemale && SO_GenderFemale->Value));
-    ChooseRaceModalView* race = ChooseRacePrefab.Instantiate();
-    if (race) {
-        race->IsFTUE = IsFTUE;
-    }
-    StackNext(race);
+    GoOn("FTUE_ChooseGender_Next", "Gender", GenderWord(SO_GenderFemale && SO_GenderFemale->Value),
+         ChooseRacePrefab);
 }
 
 // ---- race ----
 
-void RaceButton::Bind(engine::AssetBinder& binder) {
+void CreationChoiceButton::Bind(engine::AssetBinder& binder) {
     binder.Field("SO_ChosenRace", SO_ChosenRace);
     binder.Field("SO_GenderFemale", SO_GenderFemale);
     binder.Field("SO_ChosenCharacterClass", SO_ChosenCharacterClass);
-    binder.Field("SE_RaceChosen", SE_RaceChosen);
     binder.Field("SE_RequestPlayButtonTap", SE_RequestPlayButtonTap);
+}
+
+void RaceButton::Bind(engine::AssetBinder& binder) {
+    CreationChoiceButton::Bind(binder);
+    binder.Field("SE_RaceChosen", SE_RaceChosen);
 }
 
 void RaceButton::OnEnable() {
@@ -249,28 +253,16 @@ void ChooseRaceModalView::OnRaceChosen() {
 }
 
 void ChooseRaceModalView::OnNextButtonSelected() {
-    PlayTap();
-    if (IsFTUE) {
-        LogButton("FTUE_ChooseRace_Next");
-    }
     const std::shared_ptr<Race> race = SO_ChosenRace ? SO_ChosenRace->Value : nullptr;
-    LogCreation("Race", race ? race->KeyId : std::string());
-    ChooseClassModalView* next = ChooseClassPrefab.Instantiate();
-    if (next) {
-        next->IsFTUE = IsFTUE;
-    }
-    StackNext(next);
+    GoOn("FTUE_ChooseRace_Next", "Race", race ? race->KeyId : std::string(), ChooseClassPrefab);
 }
 
 // ---- class ----
 
 void CharacterClassButton::Bind(engine::AssetBinder& binder) {
-    binder.Field("SO_ChosenRace", SO_ChosenRace);
-    binder.Field("SO_ChosenCharacterClass", SO_ChosenCharacterClass);
-    binder.Field("SO_GenderFemale", SO_GenderFemale);
+    CreationChoiceButton::Bind(binder);
     binder.Field("SE_ChosenRaceUpdated", SE_ChosenRaceUpdated);
     binder.Field("SE_CharacterClassChosen", SE_CharacterClassChosen);
-    binder.Field("SE_RequestPlayButtonTap", SE_RequestPlayButtonTap);
 }
 
 void CharacterClassButton::OnEnable() {
@@ -359,18 +351,9 @@ void ChooseClassModalView::OnCharacterClassChosen() {
 }
 
 void ChooseClassModalView::OnNextButtonSelected() {
-    PlayTap();
     SetInteractable(BtnCreate, false);
-    if (IsFTUE) {
-        LogButton("FTUE_ChooseClass_Next");
-    }
     const std::shared_ptr<CharacterClass> cls = SO_ChosenClass ? SO_ChosenClass->Value : nullptr;
-    LogCreation("Class", cls ? cls->KeyId : std::string());
-    ChooseNameScript* next = ChooseNamePrefab.Instantiate();
-    if (next) {
-        next->IsFTUE = IsFTUE;
-    }
-    StackNext(next);
+    GoOn("FTUE_ChooseClass_Next", "Class", cls ? cls->KeyId : std::string(), ChooseNamePrefab);
 }
 
 // ---- name ----

@@ -67,7 +67,21 @@ public:
 protected:
     // Shows `next` over this step.
     void StackNext(IModalView* next);
+    // The Next button's tap: its sound, the logged choice (and, in the first
+    // run, the button), then the next step, in the first run when this is.
+    template <class Next>
+    void GoOn(const char* ftueLocation, const char* step, const std::string& choice, ModalTemplate<Next>& prefab) {
+        LogNext(ftueLocation, step, choice);
+        Next* next = prefab.Instantiate();
+        if (next) {
+            next->IsFTUE = IsFTUE;
+        }
+        StackNext(next);
+    }
     virtual const char* BackLocation() const = 0;
+
+private:
+    void LogNext(const char* ftueLocation, const char* step, const std::string& choice);
 };
 
 class CharacterGenderModal : public CreationStepModal {
@@ -95,18 +109,26 @@ protected:
     const char* BackLocation() const override { return "ChooseGender_Back"; }
 };
 
-class RaceButton : public engine::Component {
+// What the race and class buttons share: the choices so far, which make
+// the avatar a button shows, and the mark of the chosen button.
+class CreationChoiceButton : public engine::Component {
 public:
-    std::shared_ptr<Race> CharRace;
-    std::string RaceId;
     RaceVariable* SO_ChosenRace = nullptr;
     BoolVariable* SO_GenderFemale = nullptr;
     CharacterClassVariable* SO_ChosenCharacterClass = nullptr;
     engine::Handle<ui::Image> AvatarImage;
     engine::Handle<ui::Image> SelectedBG;
+    GameEvent* SE_RequestPlayButtonTap = nullptr;
+
+    void Bind(engine::AssetBinder& binder) override;
+};
+
+class RaceButton : public CreationChoiceButton {
+public:
+    std::shared_ptr<Race> CharRace;
+    std::string RaceId;
     engine::Handle<ui::Text> RaceTitleText;
     GameEvent* SE_RaceChosen = nullptr;
-    GameEvent* SE_RequestPlayButtonTap = nullptr;
 
     void Bind(engine::AssetBinder& binder) override;
     std::string TypeName() const override { return "RaceButton"; }
@@ -153,19 +175,13 @@ private:
     EventHook<> raceChosen_;
 };
 
-class CharacterClassButton : public engine::Component {
+class CharacterClassButton : public CreationChoiceButton {
 public:
     std::shared_ptr<CharacterClass> CharClass;
     std::string ClassId;
-    RaceVariable* SO_ChosenRace = nullptr;
-    CharacterClassVariable* SO_ChosenCharacterClass = nullptr;
-    BoolVariable* SO_GenderFemale = nullptr;
-    engine::Handle<ui::Image> AvatarImage;
-    engine::Handle<ui::Image> SelectedBG;
     engine::Handle<ui::LocalizedText> ClassTitleLocalize;
     GameEvent* SE_ChosenRaceUpdated = nullptr;
     GameEvent* SE_CharacterClassChosen = nullptr;
-    GameEvent* SE_RequestPlayButtonTap = nullptr;
 
     void Bind(engine::AssetBinder& binder) override;
     std::string TypeName() const override { return "CharacterClassButton"; }

@@ -1,5 +1,6 @@
 #include "characters/screens/ScreenParts.h"
 
+#include "app/PageParts.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/RectTransform.h"
@@ -8,13 +9,7 @@
 namespace vr::parts {
 
 ui::RectTransform& Place(engine::Node& parent, const std::string& name, float x, float y, float w, float h) {
-    engine::Node& node = parent.AddChild(name);
-    auto& rect = node.AddComponent<ui::RectTransform>();
-    rect.SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
-    rect.SetPivot({0.0f, 1.0f});
-    rect.SetAnchoredPosition({x, -y});
-    rect.SetSizeDelta({w, h});
-    return rect;
+    return page_parts::PlaceTopLeft(parent.AddChild(name), x, y, w, h);
 }
 
 ui::RectTransform& Fill(engine::Node& parent, const std::string& name, float inset) {
@@ -52,10 +47,7 @@ ui::Image& AddPicture(engine::Node& node, const std::string& address) {
 }
 
 ui::Image& AddFrame(engine::Node& node, ui::Color colour) {
-    auto& image = node.AddComponent<ui::Image>();
-    image.color = colour;
-    image.skin = ui::ImageSkin::Panel;
-    return image;
+    return page_parts::AddPanel(node, colour);
 }
 
 LabelledButton AddButton(engine::Node& node, const std::string& term, ui::Color colour, float fontSize) {

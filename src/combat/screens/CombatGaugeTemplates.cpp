@@ -1,5 +1,6 @@
 #include "combat/screens/CombatGaugeTemplates.h"
 
+#include "app/PageParts.h"
 #include "combat/screens/EnemyHealthBar.h"
 #include "combat/screens/PartyMemberHPGauge.h"
 #include "platform/engine/Node.h"
@@ -14,20 +15,12 @@ namespace {
 constexpr ui::Color kTrack{0.08f, 0.08f, 0.1f, 0.9f};
 constexpr ui::Color kCardBody{0.16f, 0.15f, 0.2f, 0.95f};
 
-// A child placed by its top-left corner inside the parent's top-left.
-ui::RectTransform& Place(engine::Node& node, float x, float y, float w, float h) {
-    auto& rt = node.AddComponent<ui::RectTransform>();
-    rt.SetAnchors({0, 1}, {0, 1});
-    rt.SetPivot({0, 1});
-    rt.SetSizeDelta({w, h});
-    rt.SetAnchoredPosition({x, -y});
-    return rt;
-}
+using page_parts::PlaceTopLeft;
 
 ui::Text& Label(engine::Node& parent, const char* name, float x, float y, float w, float h, float size,
                 ui::TextAlign align = ui::TextAlign::MiddleCenter) {
     engine::Node& node = parent.AddChild(name);
-    Place(node, x, y, w, h);
+    PlaceTopLeft(node, x, y, w, h);
     auto& text = node.AddComponent<ui::Text>();
     text.SetFontSize(size);
     text.minFontSize = size * 0.6f;
@@ -39,7 +32,7 @@ ui::Text& Label(engine::Node& parent, const char* name, float x, float y, float 
 ui::Image& Picture(engine::Node& parent, const char* name, float x, float y, float w, float h,
                    const std::string& address) {
     engine::Node& node = parent.AddChild(name);
-    Place(node, x, y, w, h);
+    PlaceTopLeft(node, x, y, w, h);
     auto& image = node.AddComponent<ui::Image>();
     image.skin = ui::ImageSkin::Plain;
     image.preserveAspect = true;
@@ -54,7 +47,7 @@ ui::Image& Picture(engine::Node& parent, const char* name, float x, float y, flo
 void Gauge(engine::Node& parent, const char* holderName, const char* barName, float x, float y, float w,
            float h, engine::Handle<ui::RectTransform>& holder, engine::Handle<ui::Image>& bar) {
     engine::Node& track = parent.AddChild(holderName);
-    holder = &Place(track, x, y, w, h);
+    holder = &PlaceTopLeft(track, x, y, w, h);
     auto& trackImage = track.AddComponent<ui::Image>();
     trackImage.skin = ui::ImageSkin::Plain;
     trackImage.color = kTrack;
@@ -82,7 +75,7 @@ ui::Text& Factor(engine::Node& parent, const char* name, const char* icon, float
 PartyMemberHPGauge& BuildPartyMemberHPGauge(engine::Node& parent, engine::AssetBinder& binder,
                                             const char* name) {
     engine::Node& root = parent.AddChild(name);
-    Place(root, 0, 0, 104, 176);
+    PlaceTopLeft(root, 0, 0, 104, 176);
     auto& body = root.AddComponent<ui::Image>();
     body.skin = ui::ImageSkin::Panel;
     body.color = kCardBody;
@@ -90,11 +83,11 @@ PartyMemberHPGauge& BuildPartyMemberHPGauge(engine::Node& parent, engine::AssetB
     auto& card = root.AddComponent<PartyMemberHPGauge>();
 
     engine::Node& empty = root.AddChild("EmptyCharacterContainer");
-    card.EmptyCharacterContainer = &Place(empty, 0, 0, 104, 176);
+    card.EmptyCharacterContainer = &PlaceTopLeft(empty, 0, 0, 104, 176);
     Picture(empty, "EmptySlot", 28, 56, 48, 48, "Locked Icon").color = {1, 1, 1, 0.35f};
 
     engine::Node& filled = root.AddChild("CharacterContainer");
-    card.CharacterContainer = &Place(filled, 0, 0, 104, 176);
+    card.CharacterContainer = &PlaceTopLeft(filled, 0, 0, 104, 176);
     card.CharacterAvatar = &Picture(filled, "CharacterAvatar", 20, 6, 64, 64, "");
     card.HightlightImage = &Picture(filled, "HightlightImage", 80, 4, 22, 22, "");
     card.LeaderSprite = "Sub Menu Character Icon";
@@ -114,7 +107,7 @@ PartyMemberHPGauge& BuildPartyMemberHPGauge(engine::Node& parent, engine::AssetB
 
 EnemyHealthBar& BuildEnemyHealthBar(engine::Node& parent, engine::AssetBinder& binder) {
     engine::Node& root = parent.AddChild("EnemyHealthBar");
-    Place(root, 0, 0, 520, 112);
+    PlaceTopLeft(root, 0, 0, 520, 112);
     auto& body = root.AddComponent<ui::Image>();
     body.skin = ui::ImageSkin::Panel;
     body.color = kCardBody;

@@ -1,5 +1,6 @@
 #include "combat/screens/DungeonFightView.h"
 
+#include "app/PageParts.h"
 #include "characters/records/PlayerCharacter.h"
 #include "combat/CombatEngine.h"
 #include "combat/records/InstancedNpcCharacter.h"
@@ -669,18 +670,7 @@ void DungeonFightView::ShowBanner(bool won) {
 
 // ---- template -------------------------------------------------------------
 
-namespace {
-
-ui::RectTransform& TopPlace(engine::Node& node, float x, float y, float w, float h) {
-    auto& rt = node.AddComponent<ui::RectTransform>();
-    rt.SetAnchors({0.5f, 1}, {0.5f, 1});
-    rt.SetPivot({0.5f, 1});
-    rt.SetSizeDelta({w, h});
-    rt.SetAnchoredPosition({x, -y});
-    return rt;
-}
-
-}  // namespace
+using page_parts::PlaceFromTop;
 
 DungeonFightView& BuildDungeonFightView(engine::Node& parent, engine::AssetBinder& gameBinder,
                                         const std::string& scope) {
@@ -695,11 +685,11 @@ DungeonFightView& BuildDungeonFightView(engine::Node& parent, engine::AssetBinde
     auto& view = root.AddComponent<DungeonFightView>();
 
     engine::Node& barPlace = root.AddChild("EnemyBarPlace");
-    TopPlace(barPlace, 0, 4, 520, 112);
+    PlaceFromTop(barPlace, 4, 520, 112);
     view.EnemyBar = &BuildEnemyHealthBar(barPlace, binder);
 
     engine::Node& boardPlace = root.AddChild("BoardPlace");
-    TopPlace(boardPlace, 0, 120, 540, 300);
+    PlaceFromTop(boardPlace, 120, 540, 300);
     DungeonGameBoard& board = BuildDungeonGameBoard(boardPlace, binder);
     view.GameBoard = &board;
     board.EnemyWidgetPrefab = [binder, v = engine::Handle<DungeonFightView>(&view)](
@@ -717,7 +707,7 @@ DungeonFightView& BuildDungeonFightView(engine::Node& parent, engine::AssetBinde
     };
 
     engine::Node& progress = root.AddChild("ProgressText");
-    TopPlace(progress, 0, 124, 520, 30);
+    PlaceFromTop(progress, 124, 520, 30);
     auto& strip = progress.AddComponent<ui::Image>();
     strip.skin = ui::ImageSkin::Plain;
     strip.color = {0.04f, 0.04f, 0.06f, 0.6f};
@@ -733,7 +723,7 @@ DungeonFightView& BuildDungeonFightView(engine::Node& parent, engine::AssetBinde
 
     // The formation points are in the party area's own space, scaled up with it.
     engine::Node& party = root.AddChild("PartyArea");
-    auto& partyRect = TopPlace(party, 0, 270, 540 / kPartyScale, 200 / kPartyScale);
+    auto& partyRect = PlaceFromTop(party, 270, 540 / kPartyScale, 200 / kPartyScale);
     partyRect.SetLocalScale({kPartyScale, kPartyScale});
     for (int i = 0; i < kPartyPawns; ++i) {
         CharacterAnimController& pawn = BuildCharacterAnimController(party, binder, "Pawn " + std::to_string(i));
@@ -747,7 +737,7 @@ DungeonFightView& BuildDungeonFightView(engine::Node& parent, engine::AssetBinde
     }
 
     engine::Node& cards = root.AddChild("PartyGauges");
-    TopPlace(cards, 0, 598, 540, 176);
+    PlaceFromTop(cards, 598, 540, 176);
     for (int i = 0; i < kPartyPawns; ++i) {
         PartyMemberHPGauge& card =
             BuildPartyMemberHPGauge(cards, binder, ("PartyMemberHPGauge " + std::to_string(i)).c_str());
@@ -758,7 +748,7 @@ DungeonFightView& BuildDungeonFightView(engine::Node& parent, engine::AssetBinde
     }
 
     engine::Node& bannerPlace = root.AddChild("BannerPlace");
-    view.BannerPlace = &TopPlace(bannerPlace, 0, 180, 440, 180);
+    view.BannerPlace = &PlaceFromTop(bannerPlace, 180, 440, 180);
     view.VictoryDefeatModalPrefab = [binder](engine::Node& place, bool didWin) mutable -> VictoryDefeatModal& {
         VictoryDefeatModal& banner = BuildVictoryDefeatModal(place, binder, didWin);
         engine::Node& label = banner.GetNode().AddChild("BannerText");

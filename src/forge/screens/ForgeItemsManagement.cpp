@@ -187,16 +187,7 @@ void ForgingItemWidget::UpdateUI() {
 }
 
 void ForgingItemWidget::OnForgingItemButtonSelected() {
-    const auto item = shown_;
-    if (!item) {
-        return;
-    }
-    if (SE_RequestPlayButtonTap) {
-        SE_RequestPlayButtonTap->Raise();
-    }
-    if (OpenItemDetail) {
-        OpenItemDetail(item);
-    }
+    OnItemTileTapped(shown_, SE_RequestPlayButtonTap, OpenItemDetail);
 }
 
 // ---- grid ----

@@ -1,5 +1,6 @@
 #include "gear/screens/EnchantManagement.h"
 
+#include "app/PageParts.h"
 #include "app/navigation/NavigationInstaller.h"
 #include "gear/records/InstancedEnchantItem.h"
 #include "gear/screens/EnchantItemWidget.h"
@@ -34,14 +35,7 @@ constexpr float kGridTop = 186.0f;
 constexpr float kTileScale = 0.9f;
 constexpr ui::Color kBacking{0.16f, 0.17f, 0.23f, 1.0f};
 
-ui::RectTransform& PlaceTopLeft(engine::Node& node, float left, float top, float w, float h) {
-    auto& rt = node.AddComponent<ui::RectTransform>();
-    rt.SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
-    rt.SetPivot({0.0f, 1.0f});
-    rt.SetSizeDelta({w, h});
-    rt.SetAnchoredPosition({left, -top});
-    return rt;
-}
+using page_parts::PlaceTopLeft;
 
 ui::Text& AddLabel(engine::Node& parent, const char* name, float size, ui::TextAlign align) {
     engine::Node& node = parent.AddChild(name);

@@ -24,6 +24,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Tween.h"
 #include "platform/ui/UiSystem.h"
+#include "app/PageParts.h"
 #include "app/navigation/NavigationInstaller.h"
 
 #include <algorithm>
@@ -339,12 +340,7 @@ void InventoryItemWidget::OnItemButtonSelected() {
         return;
     }
     tapAllowedAt_ = now + kTapDebounceSeconds;
-    if (SE_RequestPlayButtonTap) {
-        SE_RequestPlayButtonTap->Raise();
-    }
-    if (OpenItemDetail) {
-        OpenItemDetail(Item);
-    }
+    OnItemTileTapped(Item, SE_RequestPlayButtonTap, OpenItemDetail);
 }
 
 // ---- grid ----
@@ -560,16 +556,7 @@ void SlotItemScript::OnBonusSlotsUpdated() {
 }
 
 void SlotItemScript::OnTapped() {
-    const auto item = Item ? Item->Item : nullptr;
-    if (!item) {
-        return;
-    }
-    if (SE_RequestPlayButtonTap) {
-        SE_RequestPlayButtonTap->Raise();
-    }
-    if (OpenItemDetail) {
-        OpenItemDetail(item);
-    }
+    OnItemTileTapped(Item ? Item->Item : nullptr, SE_RequestPlayButtonTap, OpenItemDetail);
 }
 
 // ---- sell zone ----
@@ -654,15 +641,6 @@ constexpr std::array<std::pair<LootSlot, const char*>, 12> kSlots{{
 
 constexpr ui::Color kLabel{0.93f, 0.91f, 0.86f, 1.0f};
 constexpr ui::Color kEmpty{0.16f, 0.16f, 0.19f, 1.0f};
-
-ui::RectTransform& TopBand(engine::Node& node, float top, float height) {
-    auto& rect = node.AddComponent<ui::RectTransform>();
-    rect.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
-    rect.SetPivot({0.5f, 1.0f});
-    rect.SetSizeDelta({-24.0f, height});
-    rect.SetAnchoredPosition({0.0f, -top});
-    return rect;
-}
 
 ui::Text& AddLabel(engine::Node& parent, const std::string& name, float size, ui::TextAlign align) {
     engine::Node& node = parent.AddChild(name);
@@ -769,6 +747,19 @@ InventoryItemWidget& MakeInventoryItemTile(engine::Node& cell, const std::shared
     return tile;
 }
 
+void OnItemTileTapped(std::shared_ptr<InstancedItem> item, GameEvent* playTap,
+                      const std::function<void(const std::shared_ptr<InstancedItem>&)>& openDetail) {
+    if (!item) {
+        return;
+    }
+    if (playTap) {
+        playTap->Raise();
+    }
+    if (openDetail) {
+        openDetail(item);
+    }
+}
+
 SubMatrixScreen& InstallLoadoutScreen(engine::Node& page, const engine::AssetBinder& binder,
                                       LoadoutScreenOptions options) {
     const bool wasActive = page.activeSelf();
@@ -796,7 +787,7 @@ SubMatrixScreen& InstallLoadoutScreen(engine::Node& page, const engine::AssetBin
     }
 
     engine::Node& slots = page.AddChild("Loadout");
-    TopBand(slots, 12.0f, 172.0f);
+    page_parts::PlaceBand(slots, 12.0f, 172.0f);
     auto& slotGrid = slots.AddComponent<ui::GridLayoutGroup>();
     slotGrid.cellSize = {80.0f, 80.0f};
     slotGrid.spacing = {8.0f, 10.0f};
@@ -855,7 +846,7 @@ SubMatrixScreen& InstallLoadoutScreen(engine::Node& page, const engine::AssetBin
     }
 
     engine::Node& sell = page.AddChild("SellZone");
-    TopBand(sell, 196.0f, 64.0f);
+    page_parts::PlaceBand(sell, 196.0f, 64.0f);
     auto& sellImage = sell.AddComponent<ui::Image>();
     sellImage.skin = ui::ImageSkin::Plain;
     sellImage.color = {0.38f, 0.29f, 0.1f, 1.0f};
@@ -874,7 +865,7 @@ SubMatrixScreen& InstallLoadoutScreen(engine::Node& page, const engine::AssetBin
     toBind.emplace_back(&sellZone, sellZone.TypeName());
 
     engine::Node& gaugeRow = page.AddChild("InventoryStatus");
-    TopBand(gaugeRow, 268.0f, 30.0f);
+    page_parts::PlaceBand(gaugeRow, 268.0f, 30.0f);
     auto& status = gaugeRow.AddComponent<InventoryStatusWidget>();
     engine::Node& backing = gaugeRow.AddChild("GaugeBacking");
     auto& backingRect = backing.AddComponent<ui::RectTransform>();

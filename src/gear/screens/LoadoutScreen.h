@@ -269,6 +269,12 @@ InventoryItemWidget& MakeInventoryItemTile(engine::Node& cell, const std::shared
                                            const engine::AssetBinder& binder,
                                            std::function<void(const std::shared_ptr<InstancedItem>&)> open = {});
 
+// What a tap on an item tile or slot does: the tap sound, then the item's
+// detail where the page opens one; an empty tile does nothing. The item is
+// held by value, so the detail keeps it while the tile changes under it.
+void OnItemTileTapped(std::shared_ptr<InstancedItem> item, GameEvent* playTap,
+                      const std::function<void(const std::shared_ptr<InstancedItem>&)>& openDetail);
+
 // Fills the loadout page and binds it.
 SubMatrixScreen& InstallLoadoutScreen(engine::Node& page, const engine::AssetBinder& binder,
                                       LoadoutScreenOptions options = {});

@@ -3,6 +3,7 @@
 // The rows the gear and enchant modals are laid out with: a band across the
 // panel at a distance below its top edge, a label, a term label and a button.
 
+#include "app/PageParts.h"
 #include "platform/engine/Node.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -17,11 +18,7 @@ namespace vr::modalrows {
 
 inline engine::Node& Row(engine::Node& panel, const char* name, float top, float height) {
     engine::Node& row = panel.AddChild(name);
-    auto& rt = row.AddComponent<ui::RectTransform>();
-    rt.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
-    rt.SetPivot({0.5f, 1.0f});
-    rt.SetSizeDelta({-40.0f, height});
-    rt.SetAnchoredPosition({0.0f, -top});
+    page_parts::PlaceBand(row, top, height, 20.0f);
     return row;
 }
 

@@ -1,5 +1,6 @@
 #include "loot/screens/GenericRewardsModal.h"
 
+#include "app/PageParts.h"
 #include "app/modals/ModalBuild.h"
 #include "characters/records/PlayerCharacter.h"
 #include "common/AnalyticsManager.h"
@@ -363,11 +364,7 @@ const ui::Color kText{0.95f, 0.93f, 0.88f, 1.0f};
 
 engine::Node& Band(engine::Node& parent, const char* name, float top, float height, float inset = 24.0f) {
     engine::Node& node = parent.AddChild(name);
-    auto& rect = node.AddComponent<ui::RectTransform>();
-    rect.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
-    rect.SetPivot({0.5f, 1.0f});
-    rect.SetSizeDelta({-2.0f * inset, height});
-    rect.SetAnchoredPosition({0.0f, -top});
+    page_parts::PlaceBand(node, top, height, inset);
     return node;
 }
 

@@ -1,5 +1,6 @@
 #include "messages/screens/NoticesInstaller.h"
 
+#include "app/PageParts.h"
 #include "app/modals/ModalBuild.h"
 #include "app/navigation/SubMatrixScreen.h"
 #include "platform/engine/Scene.h"
@@ -35,10 +36,7 @@ ui::RectTransform& Place(engine::Node& node, ui::Vec2 min, ui::Vec2 max, ui::Vec
 NoticeMiniWidget& BuildNotice(engine::Node& area, const engine::AssetBinder& binder) {
     engine::Node& root = area.AddChild("Notice");
     root.SetActive(false);
-    auto& rect = root.AddComponent<ui::RectTransform>();
-    rect.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
-    rect.SetPivot({0.5f, 1.0f});
-    rect.SetSizeDelta({0.0f, NoticeMiniWidget::kCollapsedHeight});
+    page_parts::PlaceBand(root, 0.0f, NoticeMiniWidget::kCollapsedHeight, 0.0f);
     auto& panel = root.AddComponent<ui::Image>();
     panel.color = {0.22f, 0.24f, 0.32f, 1.0f};
     panel.skin = ui::ImageSkin::Panel;
@@ -164,10 +162,7 @@ NoticesParts BuildNoticesArea(engine::Node& page, const engine::AssetBinder& bin
           {-20.0f, -30.0f});
 
     engine::Node& button = holder.AddChild("NoticesButton");
-    auto& buttonRect = button.AddComponent<ui::RectTransform>();
-    buttonRect.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
-    buttonRect.SetPivot({0.5f, 1.0f});
-    buttonRect.SetSizeDelta({0.0f, 48.0f});
+    page_parts::PlaceBand(button, 0.0f, 48.0f, 0.0f);
     auto& image = button.AddComponent<ui::Image>();
     auto& script = button.AddComponent<NotificationsScript>();
     button.AddComponent<ui::Button>().onClick.AddListener([s = engine::Handle<NotificationsScript>(script)] {

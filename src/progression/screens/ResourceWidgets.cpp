@@ -108,6 +108,10 @@ float SafeFraction(float part, float whole) {
     return std::clamp(part / whole, 0.0f, 1.0f);
 }
 
+std::int32_t ShownBalance(std::int32_t available) {
+    return std::max<std::int32_t>(0, available);
+}
+
 // ---- box
 
 void MiniResourceBoxScript::Bind(engine::AssetBinder& b) {
@@ -139,7 +143,7 @@ void MiniResourceBoxScript::OnResourceUpdated(vr::ResourceType type) {
         return;
     }
     if (ui::Text* text = ResourceBalanceText.Get()) {
-        text->SetText(std::to_string(CurrentResourceBalance()));
+        text->SetText(std::to_string(ShownBalance(CurrentResourceBalance())));
     }
     Param(CapParams, "cap", std::to_string(SO_ResourceInfo ? SO_ResourceInfo->ComputedMax() : 0));
 }
@@ -208,7 +212,7 @@ void ResourceGauge::OnResourceUpdated(vr::ResourceType type) {
         text->SetText(fmt::format("{}/{}", r.earned, SO_ResourceInfo->ComputedMax()));
     }
     if (ui::Text* text = AvailableAmountText.Get()) {
-        text->SetText(std::to_string(r.Available()));
+        text->SetText(std::to_string(ShownBalance(r.Available())));
     }
 }
 

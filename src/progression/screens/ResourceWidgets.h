@@ -55,6 +55,11 @@ std::string TimeToCapText(std::int64_t seconds);
 // part / whole kept within [0, 1]; 0 when whole is 0 or below or either is not finite.
 float SafeFraction(float part, float whole);
 
+// The balance a box or gauge shows, never below 0: a pool can be spent past
+// what it earned (a new character's first move is given more than the
+// starting pool), and the saved counters keep that debt.
+std::int32_t ShownBalance(std::int32_t available);
+
 class MiniResourceBoxScript : public engine::Component {
 public:
     engine::Handle<ui::Image> ResourceIcon;

@@ -1,6 +1,6 @@
 #include "progression/screens/ScreenParts.h"
 
-#include "app/SettingsWidgets.h"
+#include "app/PageParts.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LocalizedText.h"
@@ -9,23 +9,19 @@
 
 namespace vr::progression_parts {
 
+namespace {
+constexpr float kMinFontSize = 11.0f;
+}  // namespace
+
 engine::Node& Place(engine::Node& parent, const std::string& name, float x, float top, float w, float h) {
     engine::Node& node = parent.AddChild(name);
-    auto& rect = node.AddComponent<ui::RectTransform>();
-    rect.SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
-    rect.SetPivot({0.0f, 1.0f});
-    rect.SetSizeDelta({w, h});
-    rect.SetAnchoredPosition({x, -top});
+    page_parts::PlaceTopLeft(node, x, top, w, h);
     return node;
 }
 
 engine::Node& Across(engine::Node& parent, const std::string& name, float top, float h, float inset) {
     engine::Node& node = parent.AddChild(name);
-    auto& rect = node.AddComponent<ui::RectTransform>();
-    rect.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
-    rect.SetPivot({0.5f, 1.0f});
-    rect.SetSizeDelta({-2.0f * inset, h});
-    rect.SetAnchoredPosition({0.0f, -top});
+    page_parts::PlaceBand(node, top, h, inset);
     return node;
 }
 
@@ -35,7 +31,7 @@ ui::Text& Label(engine::Node& node, float size, ui::TextAlign align) {
     text.alignment = align;
     text.color = kTextColour;
     text.raycastTarget = false;
-    text.minFontSize = 11.0f;
+    text.minFontSize = kMinFontSize;
     return text;
 }
 
@@ -55,22 +51,16 @@ ui::LocalizedText& WithParameters(ui::LocalizedText& label, std::initializer_lis
 
 ui::Button& MakeButton(engine::Node& node, const std::string& term, float size, std::function<void()> onClick,
                        ui::Color colour) {
-    settings_widgets::AddImage(node, colour);
-    auto& button = node.AddComponent<ui::Button>();
-    if (onClick) {
-        button.onClick.AddListener(std::move(onClick));
+    auto& button = page_parts::MakeButton(node, term, size, std::move(onClick), colour);
+    // These captions shrink as far as the progression labels do.
+    if (engine::Node* label = node.Find("Label")) {
+        label->GetComponent<ui::Text>()->minFontSize = kMinFontSize;
     }
-    engine::Node& label = node.AddChild("Label");
-    label.AddComponent<ui::RectTransform>().Stretch({6.0f, 2.0f}, {-6.0f, -2.0f});
-    TermLabel(label, term, size, ui::TextAlign::MiddleCenter);
-    label.GetComponent<ui::Text>()->wrap = false;
     return button;
 }
 
 ui::Image& Panel(engine::Node& node, ui::Color colour) {
-    auto& image = settings_widgets::AddImage(node, colour);
-    image.skin = ui::ImageSkin::Panel;
-    return image;
+    return page_parts::AddPanel(node, colour);
 }
 
 void ShowModal(IModalView* modal, SubscreenName screen, GameEventOfIModalViewSubscreenNameBool* onScreen,

@@ -350,6 +350,32 @@ INSTANTIATE_TEST_SUITE_P(Modes, ChooserByModeTest,
                                            ModeCase{CombatMode::EventVaultreach, true, "EventDungeon"}),
                          [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.label); });
 
+bool Overlap(const ui::RectF& a, const ui::RectF& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+TEST_F(CharacterScreensGameTest, TheFrameCounterCoversNeitherHeaderArrowNorThePagesTopRow) {
+    ShowScreen(SubscreenName::MovesScreen);
+    Asset<BoolVariable>("SO_ShowFrameCounter").Value = true;
+    Driver().Frames(30);
+    ASSERT_TRUE(Driver().Read("FrameCounter/Label").active);
+    const ui::RectF counter = Driver().Read("FrameCounter/Label").rect;
+    for (const char* part : {"Breadcrumbs/Back", "Breadcrumbs/Forward", "ManaBox", "StaminaBox"}) {
+        EXPECT_FALSE(Overlap(counter, Driver().Read(part).rect)) << part;
+    }
+}
+
+// The first move is given more than a new character's starting pool: the
+// saved counters keep the debt, the box shows none.
+TEST_F(CharacterScreensGameTest, AFreshCharactersStaminaBoxShowsZeroWhileItsPoolIsInDebt) {
+    ASSERT_LT(pc->StaminaInfo.Available(), 0);
+    const std::int32_t spent = pc->StaminaInfo.spent;
+    ShowScreen(SubscreenName::MovesScreen);
+    ASSERT_LT(pc->StaminaInfo.Available(), 0) << "still in debt while it earns";
+    EXPECT_EQ(Text("StaminaBox/Balance"), "0");
+    EXPECT_EQ(pc->StaminaInfo.spent, spent);
+}
+
 TEST_F(CharacterScreensGameTest, ThePartyPagesMovesButtonOpensThePartyMovesOnThePagesStack) {
     ShowScreen(SubscreenName::PartyScreen);
     EXPECT_TRUE(Interactable("PartyMovesButton"));

@@ -270,6 +270,19 @@ TEST_F(ResourceModalTest, TheBoxShowsBalanceAndCapAndATapOpensTheModalForItsReso
     EXPECT_EQ(modal->ResourceType, ResourceType::Mana);
 }
 
+// A new character's first move is given more than the starting pool; the
+// debt stays saved, the box and the gauge show 0.
+TEST_F(ResourceModalTest, APoolSpentPastWhatItEarnedShowsZeroAndKeepsItsCounters) {
+    character->ManaInfo.earned = 5;
+    character->ManaInfo.spent = 50;
+    BuildMiniResourceBox(Slot("BoxSlot", 255.0f, 56.0f), binder, ResourceType::Mana, SubscreenName::NotSet, {});
+    driver.Wait(0.2);
+    EXPECT_EQ(Text("ManaBox/Balance"), "0");
+    Open();
+    EXPECT_EQ(Line("ResourceGauge/AvailableAmount"), "0");
+    EXPECT_EQ(character->ManaInfo.Available(), -45);
+}
+
 TEST_F(ResourceModalTest, NoTimePerPointLeavesTheBoxBarFiniteAndTheModalNotGrowing) {
     character->ManaInfo.earned = 40;
     Asset<FloatVariable>("ManaAchieveTime").Value = 0.0f;
