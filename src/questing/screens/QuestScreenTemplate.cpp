@@ -264,7 +264,7 @@ QuestScreenScript& BuildQuestScreen(engine::Node& page, const engine::AssetBinde
     lock.LockedDescLocalize->SetTerm("QST/QST_LockedDesc");
     ui::Button& go = AddButton(lockNode, "GoButton", "QST/QST_LockedGo", 170, 380, 200, 56);
     lock.GoButton = &go;
-    lock.LockedButtonLocalize = go.GetNode().GetComponentInChildren<ui::LocalizedText>();
+    lock.LockedButtonLocalize = go.GetNode().GetComponentInChildren<ui::LocalizedText>(true);
     lock.NavToScreenName = SubscreenName::MovesScreen;
     go.onClick.AddListener([target = engine::Handle<ScreenLockScript>(&lock)] {
         if (ScreenLockScript* live = target.Get()) {
