@@ -469,6 +469,9 @@ EncounterOutcome DungeonCombatPolicy::OnEncounterWon(CombatEngine& engine) {
     }
     SetNextTileWithChests(engine);
     SetupNextEncounter(engine);
+    if (ctx_.hooks.encounterComplete) {
+        ctx_.hooks.encounterComplete();
+    }
     return EncounterOutcome::NextEncounter;
 }
 

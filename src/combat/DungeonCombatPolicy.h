@@ -30,6 +30,8 @@ enum class DungeonalityStatus : int { NotApplicable = 0, SatisfiesReq = 1, Fails
 // failure reports and the elite drop request.
 struct DungeonCombatHooks {
     std::function<void()> currentDungeonCompleted;
+    // A room other than the last was won and the next one is set up.
+    std::function<void()> encounterComplete;
     std::function<void()> dungeonFailed;
     std::function<void()> failedModal;
     std::function<void(const DungeonBaseData& baseData, int tier, const std::string& dungeonId)>

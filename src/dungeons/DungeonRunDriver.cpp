@@ -72,6 +72,9 @@ void DungeonRunDriver::Begin() {
             SE_CurrentDungeonCompleted->Raise();
         }
     };
+    ctx.hooks.encounterComplete = [this] {
+        RaiseIf(SE_DungeonEncounterComplete);
+    };
     ctx.hooks.dungeonFailed = [this, run] {
         ended_ = run;
         if (SE_DungeonFailed) {

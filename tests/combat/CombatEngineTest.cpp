@@ -132,6 +132,21 @@ TEST(CombatEngine, TwoRoomRunIsAnEliteThenTheBoss) {
     EXPECT_EQ(elites, 1);
 }
 
+// The footer's room line moves on this announcement; the last room's win
+// completes the run instead.
+TEST(CombatEngine, EachWonRoomButTheLastIsAnnouncedAfterTheNextIsSetUp) {
+    Fight fight(3, 4);
+    std::vector<std::int32_t> announcedAt;
+    fight.policy.Context().hooks.encounterComplete = [&] {
+        announcedAt.push_back(fight.Run().CurrentRoomIndex);
+        EXPECT_NE(fight.Run().currentEncounter, nullptr);
+    };
+    fight.engine.BeginCombatFallback();
+    fight.Frames(200000);
+    ASSERT_TRUE(fight.completed) << "the sample party wins with this seed";
+    EXPECT_EQ(announcedAt, (std::vector<std::int32_t>{1, 2}));
+}
+
 TEST(CombatEngine, AStunnedEnemyLetsThePartyStrikeTwiceInARow) {
     StunAlways stun;
     Fight fight(3, 11, stun);
