@@ -37,6 +37,17 @@ const NpcQualityModifier* FindQualityModifier(const NpcBaseData& table, EnemyQua
         Debug::LogWarningFormat("NPC table {0} has no modifier for quality {1}; using 1", table.IdKey,
                                 static_cast<int>(quality));
     }
+    // The room keeps its quality (an elite still drops, a boss is still a
+    // boss); only the strength falls back to 1.
+    static const NpcQualityModifier fallbacks[] = {{EnemyQuality::Minion, 1.0f},
+                                                   {EnemyQuality::Elite, 1.0f},
+                                                   {EnemyQuality::Boss, 1.0f},
+                                                   {EnemyQuality::Overlord, 1.0f}};
+    for (const NpcQualityModifier& fallback : fallbacks) {
+        if (fallback.Quality == quality) {
+            return &fallback;
+        }
+    }
     return nullptr;
 }
 

@@ -19,8 +19,8 @@ struct NpcQualityModifier;
 // BaseTierFactor + BaseTierModifier^(tier − 1), in single precision.
 float GetTierModifierForTier(const NpcBaseData& table, int tierNumber);
 
-// The first quality entry of the table for the quality; none when the
-// table holds none (logged once per table and quality).
+// The first quality entry of the table for the quality; when the table
+// holds none (logged once per table and quality), that quality at 1.
 const NpcQualityModifier* FindQualityModifier(const NpcBaseData& table, EnemyQuality quality);
 
 // An enemy from a base table, a category, a quality entry, a tier and a

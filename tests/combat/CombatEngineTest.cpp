@@ -11,9 +11,12 @@
 #include "dungeons/records/Dungeonality.h"
 #include "dungeons/records/InstancedDungeon.h"
 #include "dungeons/records/PartyDungeons.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/RecordJson.h"
 #include "progression/records/PartyMove.h"
+#include "combat/records/NpcBaseData.h"
+#include "dungeons/records/DungeonBaseData.h"
 
 #include <gtest/gtest.h>
 
@@ -179,7 +182,8 @@ TEST(CombatEngine, IntervalMoveActsOnMultiplesAndAnIntervalOfZeroOnEveryAttack) 
         int interval;
         std::vector<int> acting;
     };
-    for (const Case& c : {Case{3, {0, 3, 6}}, Case{0, {0, 1, 2, 3, 4, 5, 6, 7}}}) {
+    for (const Case& c : {Case{3, {0, 3, 6}}, Case{0, {0, 1, 2, 3, 4, 5, 6, 7}},
+                          Case{-2, {0, 1, 2, 3, 4, 5, 6, 7}}}) {
         Fight plain;
         plain.engine.BeginCombatFallback();
         Fight moved;
@@ -528,6 +532,94 @@ TEST(CombatEngine, EnteringAgainWhileTheEndWaitsDoesNotCancelIt) {
         EXPECT_EQ(fight.failed, !win);
         EXPECT_EQ(fight.Run().CurrentRoomIndex, room) << win;
     }
+}
+
+TEST(CombatEngine, ANegativeIntervalIsReportedWhenTheFightIsMadeAndActsOnEveryAttack) {
+    DungeonCombatContext ctx = MakeSampleDungeon(3);
+    auto move = std::make_shared<PartyMove>();
+    move->IdKey = "Sundering";
+    move->EffectType = PartyMoveEffectType::BossDAMInterval;
+    move->Modifier = 0.5f;
+    move->Interval = -3;
+    std::const_pointer_cast<DungeonBoss>(ctx.dungeon->Boss)->PartyMove = move;
+    engine::Log::Capture log;
+    DungeonCombatPolicy policy(ctx);
+    EXPECT_TRUE(log.Contains("Party move Sundering has interval -3; it acts on every attack")) << log.Text();
+
+    move->Interval = 2;
+    DungeonCombatPolicy sound(ctx);
+    const std::string text = log.Text();
+    EXPECT_EQ(text.find("Party move", text.find("Party move") + 1), std::string::npos) << text;
+}
+
+TEST(CombatEngine, PotionButtonsWithoutAPotionDoNothing) {
+    for (const PotionTypes type : {PotionTypes::CombatHeal, PotionTypes::CombatDAM}) {
+        Fight fight;
+        fight.engine.BeginCombatFallback();
+        fight.Hp(0).combatValue = 5;
+        int used = 0;
+        int bought = 0;
+        fight.policy.Context().hooks.useConsumablePotion = [&](const InstancedPotion&) { ++used; };
+        fight.policy.Context().hooks.buyPotion = [&](const InstancedPotion&) { ++bought; };
+        InstancedPotion noItem;  // a button whose potion is not in the catalogue
+        noItem.Inventory = std::make_shared<InventoryPotion>();
+        noItem.Inventory->Stacks = 3;
+
+        fight.engine.OnPotionButtonSelected(nullptr);
+        fight.engine.OnPotionButtonSelected(&noItem);
+        fight.engine.OnConsumablePotionUsed(noItem);
+        EXPECT_EQ(used, 0) << static_cast<int>(type);
+        EXPECT_EQ(bought, 0) << static_cast<int>(type);
+        EXPECT_EQ(fight.engine.RageActiveTurns, 0) << static_cast<int>(type);
+        EXPECT_EQ(fight.Hp(0).combatValue, 5) << static_cast<int>(type);
+
+        auto item = std::make_shared<Potion>();
+        item->PotionType = type;
+        item->DungeonExclusive = true;
+        item->Quantity = 2.0f;
+        InstancedPotion stocked;
+        stocked.Item = item;
+        stocked.Inventory = std::make_shared<InventoryPotion>();
+        stocked.Inventory->Stacks = 1;
+        fight.engine.OnPotionButtonSelected(&stocked);
+        EXPECT_EQ(used, 1) << static_cast<int>(type);
+        EXPECT_EQ(bought, 0) << static_cast<int>(type);
+    }
+}
+
+TEST(CombatEngine, ATableWithoutTheRoomsQualityIsReportedOnceAndKeepsTheQuality) {
+    DungeonCombatContext ctx = MakeSampleDungeon(2);
+    auto table = std::const_pointer_cast<NpcBaseData>(ctx.dungeon->BaseData->NpcData);
+    table->IdKey = "HoleyNpcs";
+    table->NpcQualities = {{EnemyQuality::Minion, 1.0f}};
+    engine::Log::Capture log;
+    int elites = 0;
+    ctx.hooks.eliteDropRequested = [&](const DungeonBaseData&, int, const std::string&) { ++elites; };
+    std::vector<std::int64_t> hp;
+    for (int fight = 0; fight < 2; ++fight) {
+        DungeonCombatPolicy policy(ctx);
+        engine::Random random(7);
+        CombatEngine engine(policy, random);
+        engine.BeginCombatFallback();
+        ASSERT_NE(policy.Enemy(), nullptr);
+        // The room before the boss stays an elite, at a modifier of 1.
+        EXPECT_EQ(policy.Enemy()->Quality, EnemyQuality::Elite);
+        EXPECT_FLOAT_EQ(policy.Enemy()->QualityModifier, 1.0f);
+        hp.push_back(OpponentHPStat(*policy.Enemy()).max);
+        OpponentHPStat(*policy.Enemy()).current = 1;
+        for (int frame = 0; frame < 600 && policy.Context().run->CurrentRoomIndex == 0; ++frame) {
+            engine.Update(kStep, kStep);
+        }
+        ctx = MakeSampleDungeon(2);
+        ctx.dungeon->BaseData->NpcData = table;
+        ctx.hooks.eliteDropRequested = [&](const DungeonBaseData&, int, const std::string&) { ++elites; };
+    }
+    EXPECT_EQ(elites, 2);
+    EXPECT_GT(hp[0], 0);
+    const std::string line = "NPC table HoleyNpcs has no modifier for quality 1; using 1";
+    const std::string text = log.Text();
+    ASSERT_NE(text.find(line), std::string::npos) << text;
+    EXPECT_EQ(text.find(line, text.find(line) + 1), std::string::npos) << text;
 }
 
 }  // namespace

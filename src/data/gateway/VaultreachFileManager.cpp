@@ -444,12 +444,21 @@ void VaultreachFileManager::LoadPlayerHistory(PlayerHistoryVariable& holder, con
 }
 
 void VaultreachFileManager::LoadMessageHistory(MessageHistoryVariable& holder, const std::string& userId) {
-    // Only the message list is replaced; the held record and its other lists stay.
+    // The message list is replaced; the held record stays. The unsubscribed
+    // lists are filled by nothing in the game, so the held ones would write
+    // the file's away on the next save: an empty held list takes the file's.
     ValueVariable<std::shared_ptr<MessageHistory>> parsed;
     PlainLoad<MessageHistory>(_MessageHistoryFileLock, CharacterFolder() / "MessageHistory" / "Messages.json",
                               parsed, VR_JSON_REPORT("Messages.json"));
     if (parsed.Value) {
-        holder.Value()->messages = std::move(parsed.Value->messages);
+        MessageHistory& held = *holder.Value();
+        held.messages = std::move(parsed.Value->messages);
+        if (held.unsubscribedCategories.empty()) {
+            held.unsubscribedCategories = std::move(parsed.Value->unsubscribedCategories);
+        }
+        if (held.unsubscribedIds.empty()) {
+            held.unsubscribedIds = std::move(parsed.Value->unsubscribedIds);
+        }
     }
 }
 

@@ -14,8 +14,12 @@
 #include "platform/engine/Asset.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
+#include "platform/render/FontLibrary.h"
+#include "platform/render/RichText.h"
+#include "platform/render/TextLayout.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/UiSystem.h"
 #include "support/EventRecorder.h"
@@ -24,6 +28,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -200,6 +205,36 @@ TEST_F(CharacterScreensGameTest, EachCreationStepEnablesNextOnlyOnceItHasAChoice
     EXPECT_EQ(Driver().Read("CharacterHeader/Name").text, stored) << "markup is shown as typed";
     std::ifstream file(folder / "data" / "Character" / (Active()->KeyId + ".json"));
     EXPECT_EQ(nlohmann::json::parse(file)["DisplayName"], stored);
+}
+
+TEST_F(CharacterScreensGameTest, AMarkedUpNameIsLaidOutAsItsOwnCharacters) {
+    ShowScreen(SubscreenName::PartyScreen);
+    const std::string name = "<b>Mira</b>";
+    Create("Elf", "Mage", name);
+    engine::Node* node = Driver().FindNode("CharacterHeader/Name");
+    ASSERT_NE(node, nullptr);
+    auto* label = node->GetComponent<ui::Text>();
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(label->text(), name);
+    EXPECT_FALSE(label->richText);
+
+    ui::DrawList list;
+    root->GetPresentation().Ui().BuildDrawList(list);
+    const auto drawn = std::find_if(list.begin(), list.end(), [&](const ui::DrawCommand& c) {
+        return c.kind == ui::DrawKind::Text && c.text == name;
+    });
+    ASSERT_NE(drawn, list.end()) << "the name is drawn";
+    EXPECT_FALSE(drawn->richText);
+    const render::FontLibrary fonts;
+    const render::TextBlock block = render::TextLayout::Layout(
+        render::RichText::Parse(drawn->text, drawn->richText, render::TextRun{}), 0.0f,
+        render::HorizontalAlign::Left, fonts);
+    std::string laidOut;
+    for (const render::PlacedRun& placed : block.runs) {
+        laidOut += placed.run.text;
+        EXPECT_FALSE(placed.run.bold) << placed.run.text;
+    }
+    EXPECT_EQ(laidOut, name);
 }
 
 TEST_F(CharacterScreensGameTest, AnEmptyNameTakesTheDefaultName) {
