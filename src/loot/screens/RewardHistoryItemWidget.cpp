@@ -85,6 +85,8 @@ SubTile MakeSubTile(engine::Node& container, RewardType type) {
 template <class Data, class Reward>
 void DrawAmount(const SubTile& tile, const std::shared_ptr<IReward>& reward) {
     auto& data = tile.node->AddComponent<Data>();
+    // Named for what it shows, so a script finds a kind of reward in a strip.
+    tile.node->SetName(data.TypeName());
     data.AmountImage = tile.icon;
     data.AmountText = tile.amount;
     data.reward = std::dynamic_pointer_cast<Reward>(reward);
