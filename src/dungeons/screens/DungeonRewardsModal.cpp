@@ -360,10 +360,10 @@ ModalTemplate<DungeonRewardsModal> MakeDungeonRewardsModalTemplate(
                     return BuildRewardTile(cells, binder, tiles);
                 };
 
-                // Over the grid, above the buttons, while a refused collection is explained.
+                // Covers the grid while a refused collection is explained.
                 engine::Node& banner = container.AddChild("RedeemFailedView");
                 banner.AddComponent<ui::RectTransform>();
-                Place(banner, {0.0f, 0.0f}, {1.0f, 0.0f}, {24.0f, 96.0f}, {-24.0f, 160.0f});
+                Place(banner, {0.0f, 0.0f}, {1.0f, 1.0f}, {16.0f, 110.0f}, {-16.0f, -86.0f});
                 auto& bannerFace = banner.AddComponent<ui::Image>();
                 bannerFace.color = {0.55f, 0.12f, 0.12f, 0.95f};
                 ui::LocalizedText& bannerText = Label(banner, "Text", 18.0f, ui::TextAlign::MiddleCenter);
