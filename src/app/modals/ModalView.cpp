@@ -1,5 +1,8 @@
 #include "app/modals/ModalView.h"
 
+#include "common/AnalyticsManager.h"
+#include "common/AnalyticsParameter.h"
+#include "platform/cloud/Analytics.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Node.h"
 #include "platform/ui/RectTransform.h"
@@ -68,6 +71,13 @@ void ModalView::PlayTap() const {
     if (SE_RequestPlayButtonTap) {
         SE_RequestPlayButtonTap->Raise();
     }
+}
+
+void ModalView::LogClosedByButton(const std::string& modalName) {
+    AnalyticsManager::LogEvent(
+        "ModalView", std::vector<AnalyticsParameter>{
+                         AnalyticsParameter(std::string(cloud::ParameterNames::ItemName), modalName),
+                         AnalyticsParameter("Action", "Closed")});
 }
 
 void ModalView::OnEnable() {

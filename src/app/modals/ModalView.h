@@ -10,6 +10,8 @@
 #include "framework/GameEvent.h"
 #include "framework/TypedEvents.h"
 
+#include <string>
+
 namespace vr {
 
 namespace engine {
@@ -62,6 +64,8 @@ protected:
     // End of frame, then the modal's object is destroyed.
     void StartClosingRoutine();
     void PlayTap() const;
+    // The analytics of a close button: "ModalView" naming the modal, with "Action" = "Closed".
+    static void LogClosedByButton(const std::string& modalName);
 
 private:
     void OnModalViewRemoved(IModalView* modal);

@@ -59,6 +59,7 @@ void DungeonListScreen::Bind(engine::AssetBinder& b) {
     b.Field("SE_InstancedDungeonsUpdated", SE_InstancedDungeonsUpdated);
     b.Field("SE_CurrentDungeonUpdated", SE_CurrentDungeonUpdated);
     b.Field("SE_DungeonFailed", SE_DungeonFailed);
+    b.Field("SE_DungeonListUpdated", SE_DungeonListUpdated);
     b.Field("SE_PartyDungeonInfoUpdated", SE_PartyDungeonInfoUpdated);
     b.Field("SE_RequestStartDungeon", SE_RequestStartDungeon);
     b.Field("SE_AddModalViewScreenToStack", SE_AddModalViewScreenToStack);
@@ -67,6 +68,7 @@ void DungeonListScreen::Bind(engine::AssetBinder& b) {
         listeners_.Add(&SE_AvailableDungeonsUpdated, [this] { Refresh(); });
         listeners_.Add(&SE_InstancedDungeonsUpdated, [this] { Refresh(); });
         listeners_.Add(&SE_CurrentDungeonUpdated, [this] { OnCurrentDungeonUpdated(); });
+        listeners_.Add(&SE_DungeonListUpdated, [this] { Refresh(); });
         listeners_.Add(&SE_PartyDungeonInfoUpdated, [this](const std::shared_ptr<PartyDungeonInfo>&) { Refresh(); });
         listeners_.Add(&SE_CurrentCombatModeUpdated, [this] { Refresh(); });
         listeners_.Add(&SE_DungeonFailed, [this] { ShowFailed(); });

@@ -67,6 +67,7 @@ public:
     GameEvent* SE_InstancedDungeonsUpdated = nullptr;
     GameEvent* SE_CurrentDungeonUpdated = nullptr;
     GameEvent* SE_DungeonFailed = nullptr;
+    GameEvent* SE_DungeonListUpdated = nullptr;
     GameEventOfPartyDungeonInfo* SE_PartyDungeonInfoUpdated = nullptr;
     GameEventOfPartyDungeonInfo* SE_RequestStartDungeon = nullptr;
     GameEventOfIModalViewSubscreenNameBool* SE_AddModalViewScreenToStack = nullptr;

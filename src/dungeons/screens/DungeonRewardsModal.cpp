@@ -2,13 +2,15 @@
 
 #include "app/modals/ModalBuild.h"
 #include "characters/records/PlayerCharacter.h"
+#include "common/AnalyticsManager.h"
 #include "common/BlankText.h"
+#include "common/Debug.h"
 #include "data/catalogue/records/VersionConfig.h"
 #include "dungeons/records/PartyDungeons.h"
 #include "dungeons/screens/DungeonWidgets.h"
 #include "loot/RewardHoldings.h"
 #include "loot/RewardRoom.h"
-#include "loot/records/RedeemRewardResponse.h"
+#include "platform/cloud/Analytics.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -24,6 +26,7 @@ using namespace dungeon_widgets;
 namespace {
 
 constexpr float kTileSize = 76.0f;
+constexpr const char* kModalName = "MODAL_DungeonRewards";
 
 }  // namespace
 
@@ -35,21 +38,17 @@ void DungeonRewardsModal::Bind(engine::AssetBinder& b) {
     b.Field("SE_SellRewardsForGold", SE_SellRewardsForGold);
     b.Field("SE_RedeemPendingRewardsResponse", SE_RedeemPendingRewardsResponse);
     b.Field("SE_SellDungeonRewardsSuccess", SE_SellDungeonRewardsSuccess);
-    b.Field("SE_RemoveCurrentScreenModal", RemoveCurrentModalGameEvent);
+    b.Field("SE_RemoveTopModalInStack", SE_RemoveTopModalInStack);
+    b.Field("SE_DungeonListUpdated", SE_DungeonListUpdated);
     b.Field("SE_InventoryUpdatedGameEvent", SE_InventoryUpdatedGameEvent);
     b.Field("SE_EnchantsUpdatedGameEvent", SE_EnchantsUpdatedGameEvent);
     b.Field("SE_PartyDungeonInfoUpdated", SE_PartyDungeonInfoUpdated);
     if (listeners_.Empty()) {
-        listeners_.Add(&SE_RedeemPendingRewardsResponse, [this](RedeemRewardResponse response) {
-            if (response == RedeemRewardResponse::Success) {
-                Answered();
-            } else {
-                UpdateVisual();
-            }
-        });
-        listeners_.Add(&SE_SellDungeonRewardsSuccess, [this](bool) { Answered(); });
         listeners_.Add(&SE_PartyDungeonInfoUpdated,
                        [this](const std::shared_ptr<PartyDungeonInfo>& record) { OnPartyDungeonInfoUpdated(record); });
+        redeemAnswer_.Add(&SE_RedeemPendingRewardsResponse,
+                          [this](RedeemRewardResponse response) { OnRedeemPendingRewardResponse(response); });
+        saleAnswer_.Add(&SE_SellDungeonRewardsSuccess, [this](bool sold) { OnSellRewardsSuccess(sold); });
         inventoryListener_.Add(&SE_InventoryUpdatedGameEvent, [this](const auto&) { OnInventoryUpdated(); });
         enchantsListener_.Add(&SE_EnchantsUpdatedGameEvent, [this](const auto&) { OnEnchantsUpdated(); });
     }
@@ -64,8 +63,26 @@ void DungeonRewardsModal::OnEnable() {
 void DungeonRewardsModal::OnDisable() {
     inventoryListener_.Disable();
     enchantsListener_.Disable();
+    redeemAnswer_.Disable();
+    saleAnswer_.Disable();
+    hearingRedeem_ = false;
+    hearingSale_ = false;
     listeners_.Disable();
+    // The banner's routine ends with the modal's activity; the refusal it
+    // showed must not leave the buttons locked for good.
+    if (redeemFailedRoutine_.IsRunning()) {
+        redeemFailedRoutine_ = {};
+        if (engine::Node* banner = RedeemFailedView.Get()) {
+            banner->SetActive(false);
+        }
+        Unlock();
+    }
     ModalView::OnDisable();
+}
+
+void DungeonRewardsModal::RenderContents(engine::Node* parent) {
+    ModalView::RenderContents(parent);
+    AnalyticsManager::LogEvent("ModalView", cloud::ParameterNames::ItemName, kModalName);
 }
 
 void DungeonRewardsModal::WatchRoom() {
@@ -140,16 +157,20 @@ void DungeonRewardsModal::UpdateVisual() {
     WatchRoom();
     if (ui::Button* sell = SellButton.Get()) {
         sell->GetNode().SetActive(gear || enchants);
-        sell->SetInteractable(!asked_);
+        sell->SetInteractable(!locked_);
     }
     UpdateCollectButton();
 }
 
 void DungeonRewardsModal::UpdateCollectButton() {
     PlayTap();
+    ShowCollectState();
+}
+
+void DungeonRewardsModal::ShowCollectState() {
     const bool fits = CanCollect();
     if (ui::Button* collect = CollectButton.Get()) {
-        collect->SetInteractable(!asked_ && fits);
+        collect->SetInteractable(!locked_ && fits);
     }
     if (ui::Image* face = CollectButtonImage.Get()) {
         face->SetSprite(fits ? CollectButtonBlue : CollectButtonDisabled);
@@ -184,42 +205,123 @@ void DungeonRewardsModal::OnPartyDungeonInfoUpdated(const std::shared_ptr<PartyD
     if (!record->PendingRewards.empty()) {
         UpdateVisual();
     } else {
-        Close();
+        RemoveSelf();
     }
 }
 
-void DungeonRewardsModal::OnCollectSelected() {
-    if (asked_ || !CanCollect() || !SE_RedeemDungeonRewards) {
-        return;
+void DungeonRewardsModal::Lock() {
+    locked_ = true;
+    if (ui::Button* sell = SellButton.Get()) {
+        sell->SetInteractable(false);
     }
-    asked_ = true;
-    UpdateVisual();
-    SE_RedeemDungeonRewards->Raise(Dungeon);
+    if (ui::Button* collect = CollectButton.Get()) {
+        collect->SetInteractable(false);
+    }
 }
 
-void DungeonRewardsModal::OnSellSelected() {
-    if (asked_ || !Dungeon || Dungeon->PendingRewards.empty() || !SE_SellRewardsForGold) {
-        return;
+void DungeonRewardsModal::Unlock() {
+    locked_ = false;
+    if (ui::Button* sell = SellButton.Get()) {
+        sell->SetInteractable(true);
     }
-    asked_ = true;
-    UpdateVisual();
-    SE_SellRewardsForGold->Raise(Dungeon);
+    ShowCollectState();
 }
 
-void DungeonRewardsModal::Answered() {
-    if (!asked_) {
+void DungeonRewardsModal::RemoveSelf() {
+    RaiseIf(SE_RemoveTopModalInStack);
+}
+
+void DungeonRewardsModal::OnCollectButtonSelected() {
+    if (locked_) {
         return;
     }
-    Close();
+    PlayTap();
+    Lock();
+    if (!Dungeon) {
+        RemoveSelf();
+        return;
+    }
+    Debug::Log("COLLECTING DUNGEON REWARDS");
+    if (!hearingRedeem_) {
+        hearingRedeem_ = true;
+        redeemAnswer_.Enable();
+    }
+    awaitingRedeem_ = true;
+    RaiseIf(SE_RedeemDungeonRewards, Dungeon);
+}
+
+void DungeonRewardsModal::OnRedeemPendingRewardResponse(RedeemRewardResponse response) {
+    if (!awaitingRedeem_) {
+        return;
+    }
+    awaitingRedeem_ = false;
+    if (response == RedeemRewardResponse::Success) {
+        AnalyticsManager::LogEvent("ButtonSelect", cloud::ParameterNames::ItemName, "DungeonRewards_Collect");
+        Debug::Log("CLOSING AFTER SUCCESS");
+        RemoveSelf();
+        return;
+    }
+    if (ui::LocalizedText* text = RedeemFailedText.Get()) {
+        if (response == RedeemRewardResponse::InventoryFull) {
+            text->SetTerm("REW/REW_InventoryFull");
+        } else if (response == RedeemRewardResponse::EnchantsFull) {
+            text->SetTerm("REW/REW_EnchantsFull");
+        }
+    }
+    StopRoutine(redeemFailedRoutine_);
+    if (!isActiveAndEnabled()) {
+        Unlock();
+        return;
+    }
+    redeemFailedRoutine_ = StartRoutine(ShowRedeemFailed());
+}
+
+engine::Routine DungeonRewardsModal::ShowRedeemFailed() {
+    if (engine::Node* banner = RedeemFailedView.Get()) {
+        banner->SetActive(true);
+    }
+    co_await engine::WaitForSeconds{kRedeemFailedSeconds};
+    if (engine::Node* banner = RedeemFailedView.Get()) {
+        banner->SetActive(false);
+    }
+    Unlock();
+}
+
+void DungeonRewardsModal::OnSellButtonSelected() {
+    if (locked_) {
+        return;
+    }
+    PlayTap();
+    Lock();
+    if (!hearingSale_) {
+        hearingSale_ = true;
+        saleAnswer_.Enable();
+    }
+    awaitingSale_ = true;
+    RaiseIf(SE_SellRewardsForGold, Dungeon);
+    AnalyticsManager::LogEvent("ButtonSelect", cloud::ParameterNames::ItemName, "DungeonRewards_Sell");
+}
+
+void DungeonRewardsModal::OnSellRewardsSuccess(bool) {
+    if (!awaitingSale_) {
+        return;
+    }
+    awaitingSale_ = false;
+    RemoveSelf();
+}
+
+void DungeonRewardsModal::OnXButtonSelected() {
+    PlayTap();
+    LogClosedByButton(kModalName);
+    RemoveSelf();
 }
 
 void DungeonRewardsModal::Close() {
     if (IsClosing()) {
         return;
     }
-    if (RemoveCurrentModalGameEvent) {
-        RemoveCurrentModalGameEvent->Raise(this);
-    }
+    Debug::Log("UPDATING DUNGEON LIST");
+    RaiseIf(SE_DungeonListUpdated);
     ModalView::Close();
     if (Closed) {
         auto closed = std::move(Closed);
@@ -236,7 +338,8 @@ ModalTemplate<DungeonRewardsModal> MakeDungeonRewardsModalTemplate(
                 modal.Container->SetAnchors({0.06f, 0.3f}, {0.94f, 0.7f});
                 ui::LocalizedText& header = Label(container, "Header", 28.0f, ui::TextAlign::MiddleCenter);
                 header.SetTerm("DGN/DGN_Rewards");
-                Place(header.GetNode(), {0.0f, 1.0f}, {1.0f, 1.0f}, {10.0f, -70.0f}, {-10.0f, -10.0f});
+                // Clear of the close button in the corner.
+                Place(header.GetNode(), {0.0f, 1.0f}, {1.0f, 1.0f}, {64.0f, -70.0f}, {-64.0f, -10.0f});
                 modal.Header = &header;
 
                 // Five cells a row: three rewards read reward, gap, reward, gap, reward on one line.
@@ -257,12 +360,25 @@ ModalTemplate<DungeonRewardsModal> MakeDungeonRewardsModalTemplate(
                     return BuildRewardTile(cells, binder, tiles);
                 };
 
+                // Covers the grid while a refused collection is explained.
+                engine::Node& banner = container.AddChild("RedeemFailedView");
+                banner.AddComponent<ui::RectTransform>();
+                Place(banner, {0.0f, 0.0f}, {1.0f, 1.0f}, {16.0f, 110.0f}, {-16.0f, -86.0f});
+                auto& bannerFace = banner.AddComponent<ui::Image>();
+                bannerFace.color = {0.55f, 0.12f, 0.12f, 0.95f};
+                ui::LocalizedText& bannerText = Label(banner, "Text", 18.0f, ui::TextAlign::MiddleCenter);
+                bannerText.GetNode().GetComponent<ui::RectTransform>()->Stretch({10.0f, 4.0f}, {-10.0f, -4.0f});
+                bannerText.SetTerm("REW/REW_InventoryFull");
+                modal.RedeemFailedText = &bannerText;
+                modal.RedeemFailedView = engine::Handle<engine::Node>(banner);
+                banner.SetActive(false);
+
                 const auto handle = engine::Handle<DungeonRewardsModal>(modal);
                 ui::Button& collect = AddButton(container, "CollectButton", "DGN/DGN_Collect", {0.53f, 0.0f},
                                                 {0.94f, 0.0f}, {0.0f, 20.0f}, {0.0f, 80.0f});
                 collect.onClick.AddListener([handle] {
                     if (handle) {
-                        handle->OnCollectSelected();
+                        handle->OnCollectButtonSelected();
                     }
                 });
                 modal.CollectButton = &collect;
@@ -273,11 +389,16 @@ ModalTemplate<DungeonRewardsModal> MakeDungeonRewardsModalTemplate(
                 sell.GetNode().GetComponent<ui::Image>()->color = {0.62f, 0.45f, 0.16f, 1.0f};
                 sell.onClick.AddListener([handle] {
                     if (handle) {
-                        handle->OnSellSelected();
+                        handle->OnSellButtonSelected();
                     }
                 });
                 modal.SellButton = &sell;
                 sell.GetNode().SetActive(false);
+                AddCornerCloseButton(container, [handle] {
+                    if (handle) {
+                        handle->OnXButtonSelected();
+                    }
+                });
                 return modal;
             }};
 }

@@ -9,8 +9,11 @@
 // the rewards hold (a kind that is absent is not tested); Sell is offered
 // only for gear or enchants and redeems what cannot be sold. A tile opens
 // its reward's detail on the Dungeons page; a reward collected there leaves
-// the grid, and the last one closes the modal. The modal closes once Collect
-// or Sell is answered and then calls Closed.
+// the grid, and the last one closes the modal. From a Collect or Sell press
+// both buttons stay locked until the modal closes; a refused collection
+// shows why for a few seconds and then unlocks them. The modal leaves
+// through its page's modal stack, which calls Close; Close tells the
+// dungeon list to refresh and then calls Closed.
 
 #include "app/modals/ModalTemplate.h"
 #include "app/modals/ModalView.h"
@@ -19,7 +22,9 @@
 #include "framework/TypedEvents.h"
 #include "framework/Variables.h"
 #include "data/catalogue/records/GameDataHolders.h"
+#include "loot/records/RedeemRewardResponse.h"
 #include "loot/screens/RewardTileLayout.h"
+#include "platform/engine/Routine.h"
 
 #include <functional>
 #include <memory>
@@ -42,10 +47,13 @@ public:
     inline static const std::string CollectButtonDisabled = "UI/Button Disabled";
     // The page whose modal stack a tile's detail goes to.
     inline static const std::string TileScreen = "DungeonsScreen";
+    // How long a refused collection's banner stays, in scaled game time.
+    static constexpr double kRedeemFailedSeconds = 3.0;
 
-    DungeonRewardsModal() : ModalView({}) {}
+    DungeonRewardsModal() : ModalView({false, false, CloseVariant::Always}) {}
     std::string TypeName() const override { return "DungeonRewardsModal"; }
     void Bind(engine::AssetBinder& binder) override;
+    void RenderContents(engine::Node* parent) override;
 
     std::shared_ptr<PartyDungeonInfo> Dungeon;
     engine::Handle<ui::LocalizedText> Header;
@@ -53,6 +61,8 @@ public:
     engine::Handle<ui::Button> CollectButton;
     engine::Handle<ui::Image> CollectButtonImage;
     engine::Handle<ui::Button> SellButton;
+    engine::Handle<engine::Node> RedeemFailedView;
+    engine::Handle<ui::LocalizedText> RedeemFailedText;
     // Makes one reward tile under the grid.
     RewardTileMaker rewardHistoryItemWidget;
     std::function<void()> Closed;
@@ -63,7 +73,8 @@ public:
     GameEventOfPartyDungeonInfo* SE_SellRewardsForGold = nullptr;
     GameEventRedeemRewardResponse* SE_RedeemPendingRewardsResponse = nullptr;
     GameEventBool* SE_SellDungeonRewardsSuccess = nullptr;
-    GameEventIModalView* RemoveCurrentModalGameEvent = nullptr;
+    GameEvent* SE_RemoveTopModalInStack = nullptr;
+    GameEvent* SE_DungeonListUpdated = nullptr;
     GameEventListInstancedItem* SE_InventoryUpdatedGameEvent = nullptr;
     GameEventListInstancedEnchantItem* SE_EnchantsUpdatedGameEvent = nullptr;
     GameEventOfPartyDungeonInfo* SE_PartyDungeonInfoUpdated = nullptr;
@@ -79,8 +90,11 @@ public:
     void OnInventoryUpdated();
     void OnEnchantsUpdated();
     void OnPartyDungeonInfoUpdated(const std::shared_ptr<PartyDungeonInfo>& record);
-    void OnCollectSelected();
-    void OnSellSelected();
+    void OnCollectButtonSelected();
+    void OnRedeemPendingRewardResponse(RedeemRewardResponse response);
+    void OnSellButtonSelected();
+    void OnSellRewardsSuccess(bool sold);
+    void OnXButtonSelected();
     void Close() override;
 
 protected:
@@ -88,18 +102,33 @@ protected:
     void OnDisable() override;
 
 private:
-    void Answered();
     // Follows the capacity events of the kinds the rewards hold while enabled.
     void WatchRoom();
     void OnRoomChanged(RewardType type);
+    // Collect follows the room rule; only an unlocked modal lets it be pressed.
+    void ShowCollectState();
+    void Lock();
+    void Unlock();
+    void RemoveSelf();
+    engine::Routine ShowRedeemFailed();
 
     ListenerTable listeners_;
     ListenerTable inventoryListener_;
     ListenerTable enchantsListener_;
+    ListenerTable redeemAnswer_;
+    ListenerTable saleAnswer_;
     RewardTiles rewardHistoryItemWidgets_;
+    engine::RoutineHandle redeemFailedRoutine_;
     bool watchInventory_ = false;
     bool watchEnchants_ = false;
-    bool asked_ = false;
+    bool hearingRedeem_ = false;
+    bool hearingSale_ = false;
+    // Set from a Collect or Sell press until a refusal's banner has gone.
+    bool locked_ = false;
+    // The answer events are shared with other reward screens; only the
+    // answer to this modal's own request is taken.
+    bool awaitingRedeem_ = false;
+    bool awaitingSale_ = false;
 };
 
 // The modal's template; its tiles open the given detail modals on the

@@ -4,7 +4,6 @@
 #include "app/modals/ModalBuild.h"
 #include "characters/records/PlayerCharacter.h"
 #include "common/AnalyticsManager.h"
-#include "common/AnalyticsParameter.h"
 #include "common/BlankText.h"
 #include "common/Debug.h"
 #include "common/LocalizedStringExtensions.h"
@@ -290,10 +289,7 @@ void GenericRewardsModal::OnSellAnswer() {
 
 void GenericRewardsModal::OnXButtonSelected() {
     PlayTap();
-    AnalyticsManager::LogEvent(
-        "ModalView", std::vector<AnalyticsParameter>{
-                         AnalyticsParameter(std::string(cloud::ParameterNames::ItemName), "MODAL_GenericRewards"),
-                         AnalyticsParameter("Action", "Closed")});
+    LogClosedByButton("MODAL_GenericRewards");
     RemoveSelf();
 }
 
