@@ -3,18 +3,25 @@
 #include "framework/BasicGameEvent.h"
 #include "framework/ResponseList.h"
 
+#include <functional>
 #include <tuple>
 #include <type_traits>
 #include <vector>
 
 namespace vr::testing {
 
-// Records every raise of one event while it lives.
+// Records every raise of one event while it lives; `onRaise`, when set,
+// runs inside each raise after it is recorded, as a receiver's answer would.
 template <class... Args>
 class EventRecorder {
 public:
     explicit EventRecorder(BasicGameEvent<Args...>& event) : event_(event) {
-        responses_.AddListener([this](EventParam<Args>... args) { raises.emplace_back(args...); });
+        responses_.AddListener([this](EventParam<Args>... args) {
+            raises.emplace_back(args...);
+            if (onRaise) {
+                onRaise();
+            }
+        });
         listener_.GameEvent = &event_;
         listener_.Event = &responses_;
         event_.RegisterListener(listener_);
@@ -24,6 +31,7 @@ public:
     EventRecorder& operator=(const EventRecorder&) = delete;
 
     std::vector<std::tuple<std::decay_t<Args>...>> raises;
+    std::function<void()> onRaise;
 
 private:
     BasicGameEvent<Args...>& event_;

@@ -5,6 +5,7 @@
 #include "gear/records/InstancedEnchantItem.h"
 #include "gear/screens/EnchantItemWidget.h"
 #include "gear/screens/EnchantSlotZone.h"
+#include "gear/screens/EnchantsStatusWidget.h"
 #include "platform/engine/Node.h"
 #include "gear/screens/InstancedEnchantDetailModalView.h"
 #include "gear/screens/LightningBoltWidget.h"
@@ -252,6 +253,8 @@ EnchantManagement& InstallEnchantScreen(engine::Node& page, const engine::AssetB
         tile.Bind(forTile);
         tile.ItemDetailViewModalPrefab = [modal] { return modal->Instantiate(); };
     };
+    // Below the grid's seventh row, above the footer.
+    BuildEnchantsStatus(page, binder, 18.0f, 26.0f, kGridTop + 7.0f * (kCell + kGap) - 2.0f, 24.0f);
     // Last on the page, so the bolt is drawn over the slots, row and grid.
     engine::Node& boltNode = page.AddChild("LightningBolt");
     boltNode.AddComponent<ui::RectTransform>().Stretch();
@@ -285,6 +288,7 @@ void AddEnchantScreenAliases(engine::AssetAliases& aliases) {
     aliases.Add("EnchantItemWidget.SE_SellEnchantItemForGold", "SellEnchantGameEvent");
     aliases.Add("InstancedEnchantDetailModalView.SE_SellEnchantForGold", "SellEnchantGameEvent");
     aliases.Add("EnchantManagement.SE_RequestEnchantItems", "SE_RequestUpdateEnchants");
+    aliases.Add("EnchantsStatusWidget.SE_EnchantsUpdatedGameEvent", "EnchantsUpdatedGameEvent");
 }
 
 }  // namespace vr

@@ -12,9 +12,12 @@
 #include "buffs/records/InstancedUpgrade.h"
 #include "buffs/records/PlayerCharacterBoosts.h"
 #include "buffs/screens/BoostScreens.h"
+#include "buffs/screens/PotionsFooterButton.h"
 #include "buffs/screens/UpgradeScreens.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Node.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "store/records/Products.h"
 
@@ -116,8 +119,9 @@ TEST_F(BuffScreensGameTest, AnXPUpgradeCardShowsCountAndPriceAndBuysTheNextStack
     EXPECT_EQ(pc->XPBalance(), BigInteger(500));
 }
 
-TEST_F(BuffScreensGameTest, ACurrencyCardThatCannotGrantItsGoodsIsUnavailableAndChargesNothing) {
+TEST_F(BuffScreensGameTest, ACurrencyCardThatCannotGrantItsGoodsIsUnavailableChargesNothingAndLogsADataError) {
     Grant(0, 5000, 0);
+    engine::Log::Capture log;
     auto data = std::make_shared<Upgrade>();
     data->IdKey = "UP_BadPack";
     data->DisplayNameKey = "UPG/UPG_GoldPack";
@@ -138,11 +142,28 @@ TEST_F(BuffScreensGameTest, ACurrencyCardThatCannotGrantItsGoodsIsUnavailableAnd
     driver->Frames(2);
     EXPECT_EQ(pc->XPBalance(), BigInteger(5000));
     EXPECT_EQ(upgrade->Activated, nullptr);
+    EXPECT_TRUE(log.Contains("[error] The upgrade UP_BadPack buys Gold, which a purchase cannot grant"))
+        << log.Text();
 
     OpenPage("Upgrades", "ElementUpgradesScreen");
     const std::string packaged = CardOf("ElementUpgradeList", "UpgradeCard", "Gold pack");
     ASSERT_FALSE(packaged.empty());
     EXPECT_FALSE(driver->Read(packaged + "/PurchaseButton").interactable) << "the packaged pack buys gold too";
+}
+
+TEST_F(BuffScreensGameTest, ThePotionsFooterButtonBringsThePotionsPageFromTheCombatSection) {
+    engine::Node* quests = driver->FindNode("QuestsScreen");
+    ASSERT_NE(quests, nullptr);
+    engine::Node& holder = quests->AddChild("FooterSlot");
+    holder.AddComponent<ui::RectTransform>().Stretch({20.0f, 20.0f}, {-360.0f, -680.0f});
+    BuildPotionsFooterButton(holder, engine::AssetBinder(root->GetEngine().Assets(), root->Aliases()));
+    driver->Frames(2);
+    EXPECT_EQ(Text("FooterSlot/PotionsFooterButton/Label"), "Potions");
+
+    ASSERT_TRUE(driver->Tap("FooterSlot/PotionsFooterButton"));
+    driver->Wait(1.5f);
+    const ui::RectF page = driver->Read("PotionsScreen").rect;
+    EXPECT_NEAR(page.x, 0.0f, 1.0f) << "the potions page is the one in view";
 }
 
 TEST_F(BuffScreensGameTest, ARefusedElementPurchaseLeavesTheBuyButtonPressable) {
