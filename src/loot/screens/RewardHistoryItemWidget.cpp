@@ -151,6 +151,11 @@ engine::Node& MakeRewardSubTile(engine::Node& container, RewardType type, const 
             if (key && key->Item && !key->Item->IconName.empty()) {
                 tile.icon->SetSprite(key->Item->IconName);
             }
+            auto& data = tile.node->AddComponent<KeyRewardData>();
+            data.KeyImage = tile.icon;
+            data.KeyName = tile.amount;
+            data.SetReward(key);
+            data.UpdateVisual();
             break;
         }
         case RewardType::TreasureChest: {
