@@ -93,14 +93,15 @@ ModalTemplate<KeyDetailsModal> MakeKeyDetailsModalTemplate(engine::Scene& scene,
                 name.SetTerm("DGN/DGN_KeyUnnamed");
                 Place(name.GetNode(), {0.0f, 1.0f}, {1.0f, 1.0f}, {16.0f, -220.0f}, {-16.0f, -176.0f});
                 modal.DetailsLocalize = &name;
-                ui::LocalizedText& desc = Label(container, "DetailsDesc", 18.0f, ui::TextAlign::MiddleCenter, kDimColour);
-                desc.SetTerm("DGN/DGN_KeyDetailsDesc");
-                Place(desc.GetNode(), {0.0f, 1.0f}, {1.0f, 1.0f}, {16.0f, -260.0f}, {-16.0f, -222.0f});
-
+                // The collect area: what collecting does, and the button.
                 engine::Node& collect = container.AddChild("CollectRect");
                 collect.AddComponent<ui::RectTransform>();
-                Place(collect, {0.0f, 0.0f}, {1.0f, 0.0f}, {40.0f, 20.0f}, {-40.0f, 80.0f});
-                ui::Button& button = AddButton(collect, "CollectButton", "REW/REW_Collect", {0.0f, 0.0f}, {1.0f, 1.0f});
+                Place(collect, {0.0f, 0.0f}, {1.0f, 0.0f}, {16.0f, 20.0f}, {-16.0f, 130.0f});
+                ui::LocalizedText& desc = Label(collect, "DetailsDesc", 18.0f, ui::TextAlign::MiddleCenter, kDimColour);
+                desc.SetTerm("DGN/DGN_KeyDetailsDesc");
+                Place(desc.GetNode(), {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -40.0f}, {0.0f, 0.0f});
+                ui::Button& button = AddButton(collect, "CollectButton", "REW/REW_Collect", {0.0f, 0.0f}, {1.0f, 0.0f},
+                                               {24.0f, 0.0f}, {-24.0f, 60.0f});
                 button.onClick.AddListener([self = engine::Handle<KeyDetailsModal>(modal)] {
                     if (self) {
                         self->OnCollectButtonSelected();

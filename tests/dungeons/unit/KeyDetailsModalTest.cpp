@@ -156,7 +156,7 @@ TEST_F(KeyDetailsModalTest, AKeyTileCarriesItsRewardAndOpensTheKeyModal) {
     tile.Item->RewardType = RewardType::AccessKey;
     tile.Item->SetRewardItem(key);
     tile.UpdateVisual();
-    const auto* data = tile.RewardContainer->FindDeep("RewardData")->GetComponent<KeyRewardData>();
+    const auto* data = tile.RewardContainer->FindDeep("KeyRewardData")->GetComponent<KeyRewardData>();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->Reward(), key);
 

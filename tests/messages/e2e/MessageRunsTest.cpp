@@ -99,7 +99,7 @@ TEST(MessageRunsTest, AKeyMessageSurvivesARestartWithoutExpiredOnesAndItsNoticeR
     EXPECT_EQ(party["ownedKeys"], nlohmann::json::array({DungeonOf(posted)}));
     const std::string dungeons = Slurp(root / "data" / "Character" / "PartyDungeons.json");
     EXPECT_NE(dungeons.find("\"" + DungeonOf(posted) + "\""), std::string::npos) << dungeons;
-    for (const char* shot : {"key-notice.png", "key-notice-open.png", "key-collected.png"}) {
+    for (const char* shot : {"key-notice.png", "key-notice-open.png", "key-collected.png", "key-details.png"}) {
         EXPECT_TRUE(fs::exists(root / shot)) << shot;
     }
     if (!::testing::Test::HasFailure()) {
