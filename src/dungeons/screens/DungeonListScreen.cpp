@@ -67,6 +67,7 @@ void DungeonListScreen::Bind(engine::AssetBinder& b) {
     b.Field("SE_DungeonFailed", SE_DungeonFailed);
     b.Field("SE_PartyDungeonInfoUpdated", SE_PartyDungeonInfoUpdated);
     b.Field("SE_RequestStartDungeon", SE_RequestStartDungeon);
+    b.Field("SE_SelectDungeon", SE_SelectDungeon);
     b.Field("SE_AddModalViewScreenToStack", SE_AddModalViewScreenToStack);
     b.Field("SE_AddModalViewStack", SE_AddModalViewStack);
     b.Field("SO_DungeonSimpleInfo", SO_DungeonSimpleInfo);
@@ -78,6 +79,11 @@ void DungeonListScreen::Bind(engine::AssetBinder& b) {
     b.Field("SE_RequestPlayButtonTap", SE_RequestPlayButtonTap);
     if (listListeners_.Empty()) {
         const engine::Handle<DungeonListScreen> self(*this);
+        listListeners_.Add(&SE_SelectDungeon, [self](const std::shared_ptr<PartyDungeonInfo>& dungeon) {
+            if (self) {
+                self->OnDungeonSelected(dungeon);
+            }
+        });
         listListeners_.Add(&SE_RequestNavToItemInList, [self](const std::string& id) {
             if (self) {
                 self->OnRequestNavToItemInList(id);
@@ -280,7 +286,7 @@ void DungeonListScreen::DisplayGeneral() {
         return;
     }
     for (const auto& record : filteredDungeons_) {
-        MakeRow(*rows, record, !RunOn());
+        MakeRow(*rows, record);
     }
 }
 
@@ -304,7 +310,7 @@ void DungeonListScreen::DisplayGroupings(const std::vector<std::shared_ptr<G>>& 
                                             [&id](const auto& record) { return record->DungeonIdKey == id; });
             // A row needs the catalogue's summary to show the dungeon.
             if (found != grouping->dungeonInfos.end() && (*found)->Info) {
-                MakeRow(*rows, *found, !RunOn());
+                MakeRow(*rows, *found);
             }
         }
     }
@@ -361,16 +367,20 @@ void DungeonListScreen::OnCurrentScreenUpdated(SubMatrixScreen* screen) {
     party->tutorialStatus.CompletedSteps().push_back(PartyTutorialSteps::VisitedDungeonScreen);
 }
 
-void DungeonListScreen::OnStartSelected(const std::shared_ptr<PartyDungeonInfo>& record) {
-    if (!record) {
-        return;
+void DungeonListScreen::OnDungeonSelected(const std::shared_ptr<PartyDungeonInfo>& dungeon) {
+    SelectedDungeon = dungeon;
+    if (ui::Button* start = StartDungeonButton.Get()) {
+        start->SetInteractable(SelectedDungeon != nullptr);
     }
-    if (record->HasPendingRewards()) {
-        ShowRewards(record, false);
-        return;
+}
+
+void DungeonListScreen::OnStartDungeonSelected() {
+    if (SE_RequestPlayButtonTap) {
+        SE_RequestPlayButtonTap->Raise();
     }
-    if (SE_RequestStartDungeon && !RunOn()) {
-        SE_RequestStartDungeon->Raise(record);
+    // Nothing to start before a row was chosen.
+    if (SE_RequestStartDungeon && SelectedDungeon) {
+        SE_RequestStartDungeon->Raise(SelectedDungeon);
     }
 }
 
@@ -566,10 +576,21 @@ DungeonListScreen& BuildDungeonListScreen(engine::Node& page, const engine::Asse
 
     engine::Node& scroller = list.AddChild("Scroller");
     scroller.AddComponent<ui::RectTransform>();
-    Place(scroller, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, -66.0f});
+    Place(scroller, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 76.0f}, {0.0f, -66.0f});
     engine::Node& rowsNode = page_parts::AddScrollColumn(scroller, 10.0f);
     screen.FilteredDungeonVert = &rowsNode;
     screen.DungeonListScroller = scroller.GetComponent<ui::ScrollRect>();
+
+    ui::Button& start = AddButton(list, "StartDungeonButton", "DGN/DGN_Start", {0.25f, 0.0f}, {0.75f, 0.0f},
+                                  {0.0f, 4.0f}, {0.0f, 64.0f});
+    // Pressable once a row is chosen.
+    start.SetInteractable(screen.SelectedDungeon != nullptr);
+    start.onClick.AddListener([handle = engine::Handle<DungeonListScreen>(screen)] {
+        if (handle) {
+            handle->OnStartDungeonSelected();
+        }
+    });
+    screen.StartDungeonButton = &start;
 
     ui::LocalizedText& empty = Label(list, "EmptyListOverlay", 20.0f, ui::TextAlign::MiddleCenter, kDimColour);
     empty.SetTerm("DGN/DGN_EmptyList");
@@ -591,23 +612,35 @@ DungeonListScreen& BuildDungeonListScreen(engine::Node& page, const engine::Asse
         return &header;
     };
     screen.MakeRow = [handle = engine::Handle<DungeonListScreen>(screen)](
-                         engine::Node& rows, const std::shared_ptr<PartyDungeonInfo>& record, bool canStart) {
+                         engine::Node& rows, const std::shared_ptr<PartyDungeonInfo>& record) {
         engine::Node& row = rows.AddChild("Row " + record->DungeonIdKey);
+        // The row starts listening when shown, once its events are set.
+        row.SetActive(false);
         auto& rect = row.AddComponent<ui::RectTransform>();
         rect.SetSizeDelta({0.0f, 110.0f});
         row.AddComponent<ui::LayoutElement>().preferredHeight = 110.0f;
         auto& panel = row.AddComponent<ui::Image>();
         panel.color = kPanelColour;
         panel.skin = ui::ImageSkin::Panel;
-        panel.raycastTarget = false;
+        auto& tap = row.AddComponent<ui::Button>();
+
+        engine::Node& highlight = row.AddChild("ActiveHighlightImage");
+        highlight.AddComponent<ui::RectTransform>();
+        Place(highlight, {0.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, 8.0f}, {8.0f, -8.0f});
+        auto& bar = highlight.AddComponent<ui::Image>();
+        bar.color = {0.98f, 0.82f, 0.35f, 1.0f};
+        bar.raycastTarget = false;
+        // A new row waits for the next selection before it shows.
+        highlight.SetActive(false);
+
         ui::LocalizedText& name = Label(row, "Name", 24.0f, ui::TextAlign::MiddleLeft);
         name.SetTerm(record->Info->nKey);
-        Place(name.GetNode(), {0.0f, 0.62f}, {0.62f, 1.0f}, {14.0f, 0.0f}, {0.0f, -6.0f});
+        Place(name.GetNode(), {0.0f, 0.62f}, {0.75f, 1.0f}, {18.0f, 0.0f}, {0.0f, -6.0f});
         ui::LocalizedText& detail = Label(row, "Detail", 18.0f, ui::TextAlign::MiddleLeft, kDimColour);
         detail.SetTerm("DGN/DGN_RowDetail");
         detail.SetParameter("tier", std::to_string(record->Info->tn));
         detail.SetParameter("rooms", std::to_string(record->Info->rm));
-        Place(detail.GetNode(), {0.0f, 0.33f}, {0.62f, 0.62f}, {14.0f, 0.0f}, {0.0f, 0.0f});
+        Place(detail.GetNode(), {0.0f, 0.33f}, {0.75f, 0.62f}, {18.0f, 0.0f}, {0.0f, 0.0f});
         ui::LocalizedText& state = Label(row, "State", 18.0f, ui::TextAlign::MiddleLeft, kDimColour);
         if (record->HasPendingRewards()) {
             state.SetTerm("DGN/DGN_RowRewardsWaiting");
@@ -615,17 +648,26 @@ DungeonListScreen& BuildDungeonListScreen(engine::Node& page, const engine::Asse
             state.SetTerm("DGN/DGN_RowCompleted");
             state.SetParameter("count", std::to_string(record->TimesCompleted));
         }
-        Place(state.GetNode(), {0.0f, 0.0f}, {0.62f, 0.33f}, {14.0f, 6.0f}, {0.0f, 0.0f});
+        Place(state.GetNode(), {0.0f, 0.0f}, {0.75f, 0.33f}, {18.0f, 6.0f}, {0.0f, 0.0f});
 
-        ui::Button& button =
-            AddButton(row, "StartButton", record->HasPendingRewards() ? "DGN/DGN_Rewards" : "DGN/DGN_Start",
-                      {0.64f, 0.0f}, {1.0f, 1.0f}, {0.0f, 22.0f}, {-12.0f, -22.0f});
-        button.SetInteractable(canStart || record->HasPendingRewards());
-        button.onClick.AddListener([handle, weak = std::weak_ptr<PartyDungeonInfo>(record)] {
+        auto& widget = row.AddComponent<DungeonInfoWidget>();
+        widget.SetItem(record);
+        widget.ActiveHighlightImage = &highlight;
+        if (handle) {
+            widget.SE_SelectDungeon = handle->SE_SelectDungeon;
+            widget.SE_RequestPlayButtonTap = handle->SE_RequestPlayButtonTap;
+        }
+        widget.OpenRewards = [handle](const std::shared_ptr<PartyDungeonInfo>& dungeon) {
             if (handle) {
-                handle->OnStartSelected(weak.lock());
+                handle->ShowRewards(dungeon, false);
+            }
+        };
+        tap.onClick.AddListener([self = engine::Handle<DungeonInfoWidget>(widget)] {
+            if (self) {
+                self->OnButtonSelected();
             }
         });
+        row.SetActive(true);
     };
 
     // The fight takes the whole page, as wide as the screen.

@@ -5,8 +5,9 @@
 // Chain and Special: the catalogue's chains and sets holding a party
 // dungeon, each under its header, rows in the group's own order), one row
 // each with its name, tier and rooms, its state (rewards waiting,
-// completions) and a button that starts it or shows its rewards; a note in
-// place of the list while no dungeon is unlocked. The first visit with a
+// completions); a tap on a row selects its dungeon (or shows its waiting
+// rewards) and the start button under the list starts the selected one; a
+// note in place of the list while no dungeon is unlocked. The first visit with a
 // dungeon unlocked explains the page once. While a run is on, the fight area takes the
 // list's place: the fight view that the screen options give, or a status of
 // the room, the enemy's and the party's hit points. A completion that left
@@ -32,6 +33,7 @@
 namespace vr {
 
 namespace ui {
+class Button;
 class LocalizedText;
 class ScrollRect;
 }  // namespace ui
@@ -77,6 +79,7 @@ public:
     GameEvent* SE_DungeonFailed = nullptr;
     GameEventOfPartyDungeonInfo* SE_PartyDungeonInfoUpdated = nullptr;
     GameEventOfPartyDungeonInfo* SE_RequestStartDungeon = nullptr;
+    GameEventOfPartyDungeonInfo* SE_SelectDungeon = nullptr;
     GameEventOfIModalViewSubscreenNameBool* SE_AddModalViewScreenToStack = nullptr;
     GameEventOfIModalViewBool* SE_AddModalViewStack = nullptr;
     DungeonSimpleInfoListVariable* SO_DungeonSimpleInfo = nullptr;
@@ -93,6 +96,9 @@ public:
     engine::Handle<engine::Node> EmptyListOverlay;
     engine::Handle<ui::ScrollRect> DungeonListScroller;
     std::vector<engine::Handle<FilterDungeonListButton>> FilterDungeonListButtons;
+    engine::Handle<ui::Button> StartDungeonButton;
+    // The row last tapped; kept across rebuilds of the list.
+    std::shared_ptr<PartyDungeonInfo> SelectedDungeon;
     // Makes one header under the list.
     std::function<DungeonSectionWidget*(engine::Node& list)> MakeSection;
     std::function<FirstVisitModal*()> DungeonTutorialModal;
@@ -103,7 +109,7 @@ public:
     engine::Handle<ui::LocalizedText> FightEnemy;
     engine::Handle<ui::LocalizedText> FightParty;
     // Makes one row for a record under the list.
-    std::function<void(engine::Node& list, const std::shared_ptr<PartyDungeonInfo>& record, bool canStart)> MakeRow;
+    std::function<void(engine::Node& list, const std::shared_ptr<PartyDungeonInfo>& record)> MakeRow;
     ModalTemplate<DungeonRewardsModal> RewardsModal;
     ModalTemplate<DungeonFailedModal> FailedModal;
     ModalTemplate<DungeonSettingsModal> SettingsModal;
@@ -130,7 +136,8 @@ public:
     // A message's link to one of the party's dungeons: the filter of its category.
     void OnRequestNavToItemInList(const std::string& itemId);
     void OnCurrentScreenUpdated(SubMatrixScreen* screen);
-    void OnStartSelected(const std::shared_ptr<PartyDungeonInfo>& record);
+    void OnDungeonSelected(const std::shared_ptr<PartyDungeonInfo>& dungeon);
+    void OnStartDungeonSelected();
     void ShowRewards(const std::shared_ptr<PartyDungeonInfo>& record, bool completed);
     void OnCurrentDungeonUpdated();
     // The party fell in the run that was on.

@@ -2,11 +2,46 @@
 
 #include "common/LocalizedStringExtensions.h"
 #include "dungeons/records/Dungeon.h"
+#include "dungeons/records/PartyDungeons.h"
 #include "dungeons/screens/DungeonWidgets.h"
 #include "platform/engine/Node.h"
 #include "platform/ui/LocalizedText.h"
 
 namespace vr {
+
+void DungeonInfoWidget::OnEnable() {
+    if (listeners_.Empty()) {
+        listeners_.Add(&SE_SelectDungeon,
+                       [this](const std::shared_ptr<PartyDungeonInfo>& value) { OnDungeonSelected(value); });
+    }
+    listeners_.Enable();
+}
+
+void DungeonInfoWidget::OnDisable() {
+    listeners_.Disable();
+}
+
+void DungeonInfoWidget::OnButtonSelected() {
+    if (SE_RequestPlayButtonTap) {
+        SE_RequestPlayButtonTap->Raise();
+    }
+    if (!item) {
+        return;
+    }
+    if (!item->HasPendingRewards()) {
+        if (SE_SelectDungeon) {
+            SE_SelectDungeon->Raise(item);
+        }
+    } else if (OpenRewards) {
+        OpenRewards(item);
+    }
+}
+
+void DungeonInfoWidget::OnDungeonSelected(const std::shared_ptr<PartyDungeonInfo>& value) {
+    if (engine::Node* highlight = ActiveHighlightImage.Get()) {
+        highlight->SetActive(item && SameDungeon(value.get(), item.get()));
+    }
+}
 
 const char* DungeonListFilterName(DungeonListFilter filter) {
     switch (filter) {

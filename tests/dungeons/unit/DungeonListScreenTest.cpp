@@ -1,6 +1,7 @@
 // The dungeon list's filters: which records each lists, in which order,
 // under which headers; the empty note, a message link's filter, and the
-// first visit's explanation that is shown at most once.
+// first visit's explanation that is shown at most once; selecting a row and
+// starting the selected dungeon.
 
 #include "dungeons/unit/DungeonFixture.h"
 
@@ -8,7 +9,9 @@
 #include "app/navigation/SubMatrixScreen.h"
 #include "common/AnalyticsManager.h"
 #include "dungeons/screens/DungeonListScreen.h"
+#include "loot/records/RewardHistoryItem.h"
 #include "platform/cloud/Analytics.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/LocalizedText.h"
 
 namespace vr::test {
@@ -140,6 +143,7 @@ TEST_F(DungeonListScreenTest, AChainListsItsRowsInItsOwnIdOrderNotTheOrderOfUnlo
     Catalogue("DG_A", DungeonCategory::Chain);
     Catalogue("DG_Z", DungeonCategory::Chain);
     Chains({Group<DungeonChain>("CH_Empty", {"DG_Z"}), Group<DungeonChain>("CH_One", {"DG_B", "DG_Z", "DG_A"})});
+    Catalogue("DG_B", DungeonCategory::Normal);
     Unlock("DG_A");
     Unlock("DG_B");
     Screen().OnChainsButtonSelected();
@@ -261,6 +265,97 @@ TEST_F(DungeonListScreenTest, AVisitWithoutAnyDungeonKeepsTheExplanationForLater
     Asset<GameEventOfSubMatrixScreen>("SE_CurrentScreenUpdated").Raise(subscreen_);
     EXPECT_TRUE(modals.raises.empty());
     EXPECT_FALSE(party->tutorialStatus.VisitedDungeonScreen());
+}
+
+// Selecting a row and starting the selected dungeon.
+class DungeonSelectionTest : public DungeonListScreenTest {
+protected:
+    ui::Button& Start() { return *Screen().StartDungeonButton.Get(); }
+    void TapRow(const std::string& id) {
+        Screen().FilteredDungeonVert->Find("Row " + id)->GetComponent<ui::Button>()->Press();
+    }
+    std::vector<std::string> Lit() {
+        Frames(1);
+        std::vector<std::string> lit;
+        for (const auto& child : Screen().FilteredDungeonVert->Children()) {
+            if (const engine::Node* highlight = child->Find("ActiveHighlightImage"); highlight && highlight->activeSelf()) {
+                lit.push_back(child->Name());
+            }
+        }
+        return lit;
+    }
+};
+
+TEST_F(DungeonSelectionTest, ATappedRowIsTheOnlyOneHighlightedAndEnablesTheStartButton) {
+    Catalogue("DG_B", DungeonCategory::Normal);
+    Unlock("DG_A");
+    Unlock("DG_B");
+    Frames(1);
+    EXPECT_FALSE(Start().interactable());
+    EXPECT_TRUE(Lit().empty());
+    TapRow("DG_B");
+    EXPECT_EQ(Lit(), std::vector<std::string>{"Row DG_B"});
+    EXPECT_TRUE(Start().interactable());
+    ASSERT_TRUE(Screen().SelectedDungeon);
+    EXPECT_EQ(Screen().SelectedDungeon->DungeonIdKey, "DG_B");
+    TapRow("DG_A");
+    EXPECT_EQ(Lit(), std::vector<std::string>{"Row DG_A"});
+}
+
+TEST_F(DungeonSelectionTest, StartAsksForTheSelectedDungeonAfterTheTapSound) {
+    Catalogue("DG_B", DungeonCategory::Normal);
+    Unlock("DG_A");
+    Unlock("DG_B");
+    Frames(1);
+    auto& tap = Asset<GameEvent>("SE_RequestPlayButtonTap");
+    auto& request = Asset<GameEventOfPartyDungeonInfo>("SE_RequestStartDungeon");
+    Heard<> taps{tap};
+    Heard<std::shared_ptr<PartyDungeonInfo>> requests{request};
+    Start().Press();
+    EXPECT_TRUE(requests.raises.empty());
+    TapRow("DG_A");
+    const std::size_t tapsBefore = taps.raises.size();
+    Screen().OnStartDungeonSelected();
+    EXPECT_EQ(taps.raises.size(), tapsBefore + 1);
+    ASSERT_EQ(requests.raises.size(), 1u);
+    EXPECT_EQ(std::get<0>(requests.raises[0])->DungeonIdKey, "DG_A");
+}
+
+TEST_F(DungeonSelectionTest, TheSelectionOutlivesARebuildWhileNewRowsStayPlain) {
+    Unlock("DG_A");
+    Frames(1);
+    TapRow("DG_A");
+    Screen().OnChainsButtonSelected();
+    Screen().OnGeneralButtonSelected();
+    EXPECT_TRUE(Lit().empty());
+    ASSERT_TRUE(Screen().SelectedDungeon);
+    EXPECT_EQ(Screen().SelectedDungeon->DungeonIdKey, "DG_A");
+    EXPECT_TRUE(Start().interactable());
+}
+
+TEST_F(DungeonSelectionTest, ARowWithRewardsWaitingOpensTheRewardsInsteadOfSelecting) {
+    Catalogue("DG_B", DungeonCategory::Normal);
+    Unlock("DG_A");
+    Unlock("DG_B")->PendingRewards.push_back(std::make_shared<RewardHistoryItem>());
+    Frames(1);
+    Heard<IModalView*, SubscreenName, bool> modals{
+        Asset<GameEventOfIModalViewSubscreenNameBool>("SE_AddModalViewScreenToStack")};
+    Heard<std::shared_ptr<PartyDungeonInfo>> selections{Asset<GameEventOfPartyDungeonInfo>("SE_SelectDungeon")};
+    TapRow("DG_B");
+    EXPECT_EQ(modals.raises.size(), 1u);
+    EXPECT_TRUE(selections.raises.empty());
+    EXPECT_FALSE(Screen().SelectedDungeon);
+    EXPECT_FALSE(Start().interactable());
+    EXPECT_TRUE(Lit().empty());
+}
+
+TEST_F(DungeonSelectionTest, WhileTheListIsHiddenASelectionIsNotHeard) {
+    Unlock("DG_A");
+    Started("DG_A");
+    Frames(1);
+    ASSERT_FALSE(Screen().List->activeSelf());
+    Asset<GameEventOfPartyDungeonInfo>("SE_SelectDungeon").Raise(Records().Find("DG_A"));
+    EXPECT_FALSE(Screen().SelectedDungeon);
 }
 
 }  // namespace
