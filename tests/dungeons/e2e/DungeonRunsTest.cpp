@@ -129,9 +129,9 @@ TEST_F(DungeonRunsTest, AKeyFromAMessageUnlocksTheCellarWhoseRunEndsInCollectedG
     const auto& steps = party["tutorialStatus"]["completedSteps"];
     EXPECT_NE(std::find(steps.begin(), steps.end(), 1), steps.end()) << steps.dump();
     EXPECT_EQ(log.find("no text for the term"), std::string::npos);
-    for (const char* shot : {"dungeons-locked.png", "dungeons-first-visit.png", "dungeons-list.png",
-                             "dungeons-fight.png", "dungeons-filter-chain.png", "dungeons-filter-special.png",
-                             "dungeons-rewards.png", "dungeons-collected.png"}) {
+    for (const char* shot : {"dungeons-locked.png", "dungeons-first-visit.png", "dungeons-list-unselected.png",
+                             "dungeons-list.png", "dungeons-fight.png", "dungeons-filter-chain.png",
+                             "dungeons-filter-special.png", "dungeons-rewards.png", "dungeons-collected.png"}) {
         EXPECT_TRUE(fs::exists(root / shot)) << shot;
     }
     const fs::path reports = data / "cloud" / "crash-reports.jsonl";

@@ -278,7 +278,8 @@ protected:
         Frames(1);
         std::vector<std::string> lit;
         for (const auto& child : Screen().FilteredDungeonVert->Children()) {
-            if (const engine::Node* highlight = child->Find("ActiveHighlightImage"); highlight && highlight->activeSelf()) {
+            const engine::Node* highlight = child->Find("ActiveHighlightImage");
+            if (highlight && highlight->activeSelf()) {
                 lit.push_back(child->Name());
             }
         }
