@@ -33,6 +33,7 @@
 #include "dungeons/DungeonsInstaller.h"
 #include "dungeons/screens/CurrentDungeonInfo.h"
 #include "dungeons/screens/DungeonListScreen.h"
+#include "dungeons/screens/KeyDetailsModal.h"
 #include "forge/ForgeInstaller.h"
 #include "forge/SpecialsManager.h"
 #include "forge/records/PlayerCharacterSpecialPowers.h"
@@ -143,8 +144,9 @@ void GameRoot::Compose() {
     auto catalogue = InstallCatalogue(*engine_, *cloud_, aliases_);
     gateway.Gateway.SetPlayerStateCatalogue(CharacterCatalogueLookups(engine_->Assets()));
 
-    const auto rewardScreens =
-        std::make_shared<RewardScreens>(engine_->GetScene(), engine::AssetBinder(engine_->Assets(), aliases_));
+    const engine::AssetBinder rewardBinder(engine_->Assets(), aliases_);
+    const auto rewardScreens = std::make_shared<RewardScreens>(
+        engine_->GetScene(), rewardBinder, MakeKeyDetailModals(engine_->GetScene(), rewardBinder));
     AppShellOptions shell;
     shell.Links = ExternalLinks::Configured(app_->AssetsFolder());
     shell.Links.Opener = [](const std::string& url) { services::DeviceServices::Current().OpenURL(url); };

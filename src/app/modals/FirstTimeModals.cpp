@@ -1,5 +1,8 @@
 #include "app/modals/FirstTimeModals.h"
 
+#include "app/PageParts.h"
+#include "app/modals/ModalBuild.h"
+
 #include "characters/records/NewCharacterTutorial.h"
 #include "characters/records/PlayerCharacter.h"
 #include "platform/engine/Asset.h"
@@ -187,6 +190,36 @@ void FirstVisitModal::UpdateVisual(const std::string& headerTerm, const std::str
 void FirstVisitModal::OnXButtonSelected() {
     PlayTap();
     RemoveSelf(SE_RemoveModalView, this);
+}
+
+ModalTemplate<FirstVisitModal> MakeFirstVisitModalTemplate(engine::Scene& scene, const engine::AssetBinder& binder,
+                                                           const std::string& name) {
+    return ModalTemplate<FirstVisitModal>(
+        scene, name, [binder](engine::Node& root) -> FirstVisitModal& {
+            auto& modal = BuildModalFrame<FirstVisitModal>(root, binder);
+            engine::Node& container = modal.Container->GetNode();
+            engine::Node& header = container.AddChild("HeaderRect");
+            page_parts::PlaceBand(header, 16.0f, 40.0f, 16.0f);
+            modal.HeaderLocalize = page_parts::AddTermText(header, "Header", "", 24.0f);
+            engine::Node& body = container.AddChild("BodyRect");
+            auto& bodyRect = body.AddComponent<ui::RectTransform>();
+            bodyRect.Stretch({16.0f, 72.0f}, {-16.0f, -64.0f});
+            auto& bodyText = page_parts::AddTermText(body, "Body", "", 18.0f);
+            bodyText.GetNode().GetComponent<ui::Text>()->wrap = true;
+            modal.BodyLocalize = bodyText;
+            engine::Node& close = container.AddChild("XButton");
+            auto& closeRect = close.AddComponent<ui::RectTransform>();
+            closeRect.SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+            closeRect.SetPivot({0.5f, 0.0f});
+            closeRect.SetSizeDelta({160.0f, 44.0f});
+            closeRect.SetAnchoredPosition({0.0f, 14.0f});
+            page_parts::MakeButton(close, "MSG/MSG_BtnOk", 18.0f, [m = engine::Handle<FirstVisitModal>(modal)] {
+                if (m) {
+                    m->OnXButtonSelected();
+                }
+            });
+            return modal;
+        });
 }
 
 }  // namespace vr

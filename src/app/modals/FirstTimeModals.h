@@ -7,6 +7,7 @@
 // explanation (FirstVisitModal). Each id is its own, so a deep link names
 // exactly one of them.
 
+#include "app/modals/ModalTemplate.h"
 #include "app/modals/ModalView.h"
 #include "app/navigation/SubscreenName.h"
 #include "framework/GameEventAliases.h"
@@ -114,5 +115,10 @@ protected:
     // Straight into the closing routine, whatever the close variant says.
     void OnModalRemoved() override { StartClosingRoutine(); }
 };
+
+// The first-visit modal's template: header, wrapped body and an OK button;
+// its owner gives the terms with UpdateVisual.
+ModalTemplate<FirstVisitModal> MakeFirstVisitModalTemplate(engine::Scene& scene, const engine::AssetBinder& binder,
+                                                           const std::string& name);
 
 }  // namespace vr

@@ -1,8 +1,12 @@
 #include "dungeons/screens/DungeonListScreen.h"
 
+#include "app/PageParts.h"
+#include "app/modals/FirstTimeModals.h"
 #include "app/navigation/NavigationInstaller.h"
 #include "app/navigation/SubMatrixScreen.h"
+#include "characters/records/CharacterParty.h"
 #include "combat/records/InstancedNpcCharacter.h"
+#include "common/AnalyticsManager.h"
 #include "dungeons/records/Dungeon.h"
 #include "dungeons/records/InstancedDungeon.h"
 #include "dungeons/DungeonRunDriver.h"
@@ -13,12 +17,15 @@
 #include "dungeons/screens/DungeonSettingsModal.h"
 #include "dungeons/screens/DungeonWidgets.h"
 #include "framework/CombatModeVariable.h"
+#include "platform/cloud/Analytics.h"
+#include "platform/engine/Routine.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 
 #include <algorithm>
@@ -62,9 +69,31 @@ void DungeonListScreen::Bind(engine::AssetBinder& b) {
     b.Field("SE_DungeonListUpdated", SE_DungeonListUpdated);
     b.Field("SE_PartyDungeonInfoUpdated", SE_PartyDungeonInfoUpdated);
     b.Field("SE_RequestStartDungeon", SE_RequestStartDungeon);
+    b.Field("SE_SelectDungeon", SE_SelectDungeon);
     b.Field("SE_AddModalViewScreenToStack", SE_AddModalViewScreenToStack);
     b.Field("SE_AddModalViewStack", SE_AddModalViewStack);
+    b.Field("SO_DungeonSimpleInfo", SO_DungeonSimpleInfo);
+    b.Field("SO_DungeonChains", SO_DungeonChains);
+    b.Field("SO_DungeonSets", SO_DungeonSets);
+    b.Field("SO_CharacterParty", SO_CharacterParty);
+    b.Field("SE_CurrentScreenUpdated", SE_CurrentScreenUpdated);
+    b.Field("SE_RequestNavToItemInList", SE_RequestNavToItemInList);
+    b.Field("SE_RequestPlayButtonTap", SE_RequestPlayButtonTap);
+    if (listListeners_.Empty()) {
+        const engine::Handle<DungeonListScreen> self(*this);
+        listListeners_.Add(&SE_SelectDungeon, [self](const std::shared_ptr<PartyDungeonInfo>& dungeon) {
+            if (self) {
+                self->OnDungeonSelected(dungeon);
+            }
+        });
+        listListeners_.Add(&SE_RequestNavToItemInList, [self](const std::string& id) {
+            if (self) {
+                self->OnRequestNavToItemInList(id);
+            }
+        });
+    }
     if (listeners_.Empty()) {
+        listeners_.Add(&SE_CurrentScreenUpdated, [this](SubMatrixScreen* screen) { OnCurrentScreenUpdated(screen); });
         listeners_.Add(&SE_AvailableDungeonsUpdated, [this] { Refresh(); });
         listeners_.Add(&SE_InstancedDungeonsUpdated, [this] { Refresh(); });
         listeners_.Add(&SE_CurrentDungeonUpdated, [this] { OnCurrentDungeonUpdated(); });
@@ -77,59 +106,284 @@ void DungeonListScreen::Bind(engine::AssetBinder& b) {
 
 void DungeonListScreen::OnEnable() {
     listeners_.Enable();
-    Refresh();
+    ApplyOverlays();
+    OnFilterButtonSelected(DungeonListFilter::General);
+    if (RunOn()) {
+        UpdateFightStatus();
+    }
 }
 
 void DungeonListScreen::OnDisable() {
     listeners_.Disable();
+    listListeners_.Disable();
+    listListening_ = false;
+}
+
+bool DungeonListScreen::AnyDungeon() const {
+    const auto* records = SO_PartyDungeons ? &SO_PartyDungeons->Value()->DungeonInfo() : nullptr;
+    return records && std::any_of(records->begin(), records->end(), [](const auto& r) { return r; });
 }
 
 bool DungeonListScreen::RunOn() const {
     return SO_CurrentDungeon && SO_CurrentDungeon->Value && !SO_CurrentDungeon->Value->dungeonPartyMembers.empty();
 }
 
-void DungeonListScreen::Refresh() {
+void DungeonListScreen::ApplyOverlays() {
     const bool running = RunOn();
-    const auto* records = SO_PartyDungeons ? &SO_PartyDungeons->Value()->DungeonInfo() : nullptr;
-    const bool any = records && std::any_of(records->begin(), records->end(), [](const auto& r) { return r; });
+    const bool any = AnyDungeon();
     if (engine::Node* area = FightArea.Get()) {
         area->SetActive(running);
     }
     if (engine::Node* note = LockedNote.Get()) {
         note->SetActive(!running && !any);
     }
-    engine::Node* list = List.Get();
-    if (!list) {
-        return;
+    const bool listShown = !running && any;
+    if (engine::Node* list = List.Get()) {
+        list->SetActive(listShown);
     }
-    list->SetActive(!running && any);
-    for (const auto& child : list->Children()) {
-        child->Destroy();
-    }
-    if (!records || !MakeRow) {
-        return;
-    }
-    for (const auto& record : *records) {
-        // The list offers only dungeons of the catalogue.
-        if (record && record->Info) {
-            MakeRow(*list, record, !running);
+    const bool hear = listShown && isActiveAndEnabled();
+    if (hear != listListening_) {
+        listListening_ = hear;
+        if (hear) {
+            listListeners_.Enable();
+        } else {
+            listListeners_.Disable();
         }
     }
-    if (running) {
+}
+
+void DungeonListScreen::Refresh() {
+    ApplyOverlays();
+    FilterDungeons(false);
+    if (RunOn()) {
         UpdateFightStatus();
     }
 }
 
-void DungeonListScreen::OnStartSelected(const std::shared_ptr<PartyDungeonInfo>& record) {
-    if (!record) {
+void DungeonListScreen::OnGeneralButtonSelected() {
+    if (SE_RequestPlayButtonTap) {
+        SE_RequestPlayButtonTap->Raise();
+    }
+    OnFilterButtonSelected(DungeonListFilter::General);
+}
+
+void DungeonListScreen::OnChainsButtonSelected() {
+    if (SE_RequestPlayButtonTap) {
+        SE_RequestPlayButtonTap->Raise();
+    }
+    OnFilterButtonSelected(DungeonListFilter::Chain);
+}
+
+void DungeonListScreen::OnSpecialButtonSelected() {
+    if (SE_RequestPlayButtonTap) {
+        SE_RequestPlayButtonTap->Raise();
+    }
+    OnFilterButtonSelected(DungeonListFilter::Special);
+}
+
+void DungeonListScreen::OnFilterButtonSelected(DungeonListFilter filter) {
+    currentFilter_ = filter;
+    FilterDungeons(true);
+    for (const auto& button : FilterDungeonListButtons) {
+        if (FilterDungeonListButton* live = button.Get()) {
+            live->UpdateVisual(live->FilterType == currentFilter_);
+        }
+    }
+}
+
+void DungeonListScreen::ClearRows() {
+    if (engine::Node* rows = FilteredDungeonVert.Get()) {
+        for (const auto& child : rows->Children()) {
+            child->Destroy();
+        }
+    }
+    filteredDungeons_.clear();
+    filteredChains_.clear();
+    filteredSets_.clear();
+}
+
+namespace {
+
+// The party's records of a grouping's dungeons, in the party's order.
+template <class G>
+std::vector<std::shared_ptr<G>> Listed(const std::vector<std::shared_ptr<G>>* groupings,
+                                       const std::vector<std::shared_ptr<PartyDungeonInfo>>& records) {
+    std::vector<std::shared_ptr<G>> listed;
+    if (!groupings) {
+        return listed;
+    }
+    for (const auto& grouping : *groupings) {
+        if (!grouping) {
+            continue;
+        }
+        grouping->dungeonInfos.clear();
+        for (const auto& record : records) {
+            if (record && std::find(grouping->dungeonIds.begin(), grouping->dungeonIds.end(), record->DungeonIdKey) !=
+                              grouping->dungeonIds.end()) {
+                grouping->dungeonInfos.push_back(record);
+            }
+        }
+        if (!grouping->dungeonInfos.empty()) {
+            listed.push_back(grouping);
+        }
+    }
+    return listed;
+}
+
+template <class G>
+const std::vector<std::shared_ptr<G>>* ValuesOf(ListTVariable<std::shared_ptr<G>>* variable) {
+    return variable && variable->Values() ? variable->Values().get() : nullptr;
+}
+
+}  // namespace
+
+void DungeonListScreen::FilterDungeons(bool log) {
+    if (!AnyDungeon()) {
         return;
     }
-    if (record->HasPendingRewards()) {
-        ShowRewards(record, false);
+    ClearRows();
+    const auto& records = SO_PartyDungeons->Value()->DungeonInfo();
+    switch (currentFilter_) {
+        case DungeonListFilter::General:
+            for (const auto& record : records) {
+                if (record && record->Info && record->Info->cat == DungeonCategory::Normal) {
+                    filteredDungeons_.push_back(record);
+                }
+            }
+            DisplayGeneral();
+            break;
+        case DungeonListFilter::Chain:
+            filteredChains_ = Listed(ValuesOf(SO_DungeonChains), records);
+            DisplayChains();
+            break;
+        case DungeonListFilter::Special:
+            filteredSets_ = Listed(ValuesOf(SO_DungeonSets), records);
+            DisplaySets();
+            break;
+    }
+    ForceScrollDown();
+    if (log) {
+        AnalyticsManager::LogEvent("DungeonFilter", cloud::ParameterNames::ItemName,
+                                   DungeonListFilterName(currentFilter_));
+    }
+}
+
+void DungeonListScreen::DisplayGeneral() {
+    page_parts::Show(EmptyListOverlay, filteredDungeons_.empty());
+    engine::Node* rows = FilteredDungeonVert.Get();
+    if (!rows) {
         return;
     }
-    if (SE_RequestStartDungeon && !RunOn()) {
-        SE_RequestStartDungeon->Raise(record);
+    if (DungeonSectionWidget* header = MakeSection ? MakeSection(*rows) : nullptr) {
+        std::int32_t total = 0;
+        if (const auto* summaries = SO_DungeonSimpleInfo ? SO_DungeonSimpleInfo->Values().get() : nullptr) {
+            total = static_cast<std::int32_t>(std::count_if(summaries->begin(), summaries->end(), [](const auto& row) {
+                return row && row->cat == DungeonCategory::Normal;
+            }));
+        }
+        header->SetName("Questing Dungeons");
+        header->SetCompleted(static_cast<std::int32_t>(filteredDungeons_.size()));
+        header->SetTotal(total);
+    }
+    if (!MakeRow) {
+        return;
+    }
+    for (const auto& record : filteredDungeons_) {
+        MakeRow(*rows, record);
+    }
+}
+
+template <class G>
+void DungeonListScreen::DisplayGroupings(const std::vector<std::shared_ptr<G>>& groupings) {
+    page_parts::Show(EmptyListOverlay, groupings.empty());
+    engine::Node* rows = FilteredDungeonVert.Get();
+    if (!rows) {
+        return;
+    }
+    for (const auto& grouping : groupings) {
+        if (DungeonSectionWidget* header = MakeSection ? MakeSection(*rows) : nullptr) {
+            header->SetItem(grouping);
+            header->UpdateVisual();
+        }
+        if (!MakeRow) {
+            continue;
+        }
+        for (const std::string& id : grouping->dungeonIds) {
+            const auto found = std::find_if(grouping->dungeonInfos.begin(), grouping->dungeonInfos.end(),
+                                            [&id](const auto& record) { return record->DungeonIdKey == id; });
+            // A row needs the catalogue's summary to show the dungeon.
+            if (found != grouping->dungeonInfos.end() && (*found)->Info) {
+                MakeRow(*rows, *found);
+            }
+        }
+    }
+}
+
+void DungeonListScreen::DisplayChains() {
+    DisplayGroupings(filteredChains_);
+}
+
+void DungeonListScreen::DisplaySets() {
+    DisplayGroupings(filteredSets_);
+}
+
+void DungeonListScreen::ForceScrollDown() {
+    scrollRoutine_.Stop();
+    scrollRoutine_ = StartRoutine([](DungeonListScreen& self) -> engine::Routine {
+        co_await engine::EndOfFrame{};
+        if (ui::ScrollRect* scroller = self.DungeonListScroller.Get()) {
+            scroller->SetVerticalNormalizedPosition(0.0f);
+        }
+    }(*this));
+}
+
+void DungeonListScreen::OnRequestNavToItemInList(const std::string& itemId) {
+    const auto record = SO_PartyDungeons ? SO_PartyDungeons->Value()->Find(itemId) : nullptr;
+    if (!record || !record->Info) {
+        return;
+    }
+    DungeonListFilter filter = currentFilter_;
+    if (record->Info->cat == DungeonCategory::Normal) {
+        filter = DungeonListFilter::General;
+    } else if (record->Info->cat == DungeonCategory::Special) {
+        filter = DungeonListFilter::Special;
+    }
+    OnFilterButtonSelected(filter);
+}
+
+void DungeonListScreen::OnCurrentScreenUpdated(SubMatrixScreen* screen) {
+    if (!screen || screen->SubscreenName != SubscreenName::DungeonsScreen || !AnyDungeon()) {
+        return;
+    }
+    const auto party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
+    if (!party || party->tutorialStatus.VisitedDungeonScreen()) {
+        return;
+    }
+    if (!SO_PartyDungeons->Value()->AnyDungeonsAttempted() && DungeonTutorialModal) {
+        if (FirstVisitModal* modal = DungeonTutorialModal()) {
+            modal->UpdateVisual("TUT/TUT_HdrDungeonScreen", "TUT/TUT_DungeonScreenDesc");
+            if (SE_AddModalViewStack) {
+                SE_AddModalViewStack->Raise(modal, true);
+            }
+        }
+    }
+    party->tutorialStatus.CompletedSteps().push_back(PartyTutorialSteps::VisitedDungeonScreen);
+}
+
+void DungeonListScreen::OnDungeonSelected(const std::shared_ptr<PartyDungeonInfo>& dungeon) {
+    SelectedDungeon = dungeon;
+    if (ui::Button* start = StartDungeonButton.Get()) {
+        start->SetInteractable(SelectedDungeon != nullptr);
+    }
+}
+
+void DungeonListScreen::OnStartDungeonSelected() {
+    if (SE_RequestPlayButtonTap) {
+        SE_RequestPlayButtonTap->Raise();
+    }
+    // Nothing to start before a row was chosen.
+    if (SE_RequestStartDungeon && SelectedDungeon) {
+        SE_RequestStartDungeon->Raise(SelectedDungeon);
     }
 }
 
@@ -283,29 +537,115 @@ DungeonListScreen& BuildDungeonListScreen(engine::Node& page, const engine::Asse
 
     engine::Node& list = holder.AddChild("List");
     list.AddComponent<ui::RectTransform>();
-    Place(list, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, -10.0f});
-    auto& layout = list.AddComponent<ui::VerticalLayoutGroup>();
-    layout.spacing = 10.0f;
-    layout.childControlHeight = false;
-    layout.childForceExpandHeight = false;
+    Place(list, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
     screen.List = &list;
+
+    engine::Node& filters = list.AddChild("Filters");
+    filters.AddComponent<ui::RectTransform>();
+    Place(filters, {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -56.0f}, {0.0f, 0.0f});
+    struct FilterChoice {
+        const char* name;
+        const char* term;
+        DungeonListFilter filter;
+        void (DungeonListScreen::*select)();
+    };
+    const FilterChoice choices[] = {
+        {"GeneralFilter", "DGN/DGN_FilterGeneral", DungeonListFilter::General,
+         &DungeonListScreen::OnGeneralButtonSelected},
+        {"ChainFilter", "DGN/DGN_FilterChain", DungeonListFilter::Chain, &DungeonListScreen::OnChainsButtonSelected},
+        {"SpecialFilter", "DGN/DGN_FilterSpecial", DungeonListFilter::Special,
+         &DungeonListScreen::OnSpecialButtonSelected},
+    };
+    const float third = 1.0f / 3.0f;
+    for (int i = 0; i < 3; ++i) {
+        const FilterChoice& choice = choices[i];
+        ui::Button& button = AddButton(filters, choice.name, choice.term, {third * i, 0.0f}, {third * (i + 1), 1.0f},
+                                       {i == 0 ? 0.0f : 4.0f, 0.0f}, {i == 2 ? 0.0f : -4.0f, 0.0f});
+        button.onClick.AddListener([handle = engine::Handle<DungeonListScreen>(screen), select = choice.select] {
+            if (handle) {
+                (handle.Get()->*select)();
+            }
+        });
+        engine::Node& highlight = button.GetNode().AddChild("Highlight");
+        highlight.AddComponent<ui::RectTransform>();
+        Place(highlight, {0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 5.0f});
+        auto& bar = highlight.AddComponent<ui::Image>();
+        bar.color = {0.98f, 0.82f, 0.35f, 1.0f};
+        bar.raycastTarget = false;
+        highlight.SetActive(false);
+        auto& filter = button.GetNode().AddComponent<FilterDungeonListButton>();
+        filter.FilterType = choice.filter;
+        filter.HighlightImage = &highlight;
+        screen.FilterDungeonListButtons.emplace_back(filter);
+    }
+
+    engine::Node& scroller = list.AddChild("Scroller");
+    scroller.AddComponent<ui::RectTransform>();
+    Place(scroller, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 76.0f}, {0.0f, -66.0f});
+    engine::Node& rowsNode = page_parts::AddScrollColumn(scroller, 10.0f);
+    screen.FilteredDungeonVert = &rowsNode;
+    screen.DungeonListScroller = scroller.GetComponent<ui::ScrollRect>();
+
+    ui::Button& start = AddButton(list, "StartDungeonButton", "DGN/DGN_Start", {0.25f, 0.0f}, {0.75f, 0.0f},
+                                  {0.0f, 4.0f}, {0.0f, 64.0f});
+    // Pressable once a row is chosen.
+    start.SetInteractable(screen.SelectedDungeon != nullptr);
+    start.onClick.AddListener([handle = engine::Handle<DungeonListScreen>(screen)] {
+        if (handle) {
+            handle->OnStartDungeonSelected();
+        }
+    });
+    screen.StartDungeonButton = &start;
+
+    ui::LocalizedText& empty = Label(list, "EmptyListOverlay", 20.0f, ui::TextAlign::MiddleCenter, kDimColour);
+    empty.SetTerm("DGN/DGN_EmptyList");
+    empty.GetNode().GetComponent<ui::Text>()->wrap = true;
+    Place(empty.GetNode(), {0.0f, 0.45f}, {1.0f, 0.65f}, {20.0f, 0.0f}, {-20.0f, 0.0f});
+    empty.GetNode().SetActive(false);
+    screen.EmptyListOverlay = &empty.GetNode();
+
+    screen.MakeSection = [](engine::Node& rows) -> DungeonSectionWidget* {
+        engine::Node& section = page_parts::AddColumnRow(rows, "Section", 44.0f);
+        auto& header = section.AddComponent<DungeonSectionWidget>();
+        ui::LocalizedText& info = Label(section, "Info", 22.0f, ui::TextAlign::MiddleLeft);
+        info.SetTerm("DGN/DGN_SectionHeader");
+        info.SetParameter("name", "");
+        info.SetParameter("x", "0");
+        info.SetParameter("y", "0");
+        Place(info.GetNode(), {0.0f, 0.0f}, {1.0f, 1.0f}, {8.0f, 0.0f}, {-8.0f, 0.0f});
+        header.InfoTextParams = &info;
+        return &header;
+    };
     screen.MakeRow = [handle = engine::Handle<DungeonListScreen>(screen)](
-                         engine::Node& rows, const std::shared_ptr<PartyDungeonInfo>& record, bool canStart) {
+                         engine::Node& rows, const std::shared_ptr<PartyDungeonInfo>& record) {
         engine::Node& row = rows.AddChild("Row " + record->DungeonIdKey);
+        // The row starts listening when shown, once its events are set.
+        row.SetActive(false);
         auto& rect = row.AddComponent<ui::RectTransform>();
         rect.SetSizeDelta({0.0f, 110.0f});
+        row.AddComponent<ui::LayoutElement>().preferredHeight = 110.0f;
         auto& panel = row.AddComponent<ui::Image>();
         panel.color = kPanelColour;
         panel.skin = ui::ImageSkin::Panel;
-        panel.raycastTarget = false;
+        auto& tap = row.AddComponent<ui::Button>();
+
+        engine::Node& highlight = row.AddChild("ActiveHighlightImage");
+        highlight.AddComponent<ui::RectTransform>();
+        Place(highlight, {0.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, 8.0f}, {8.0f, -8.0f});
+        auto& bar = highlight.AddComponent<ui::Image>();
+        bar.color = {0.98f, 0.82f, 0.35f, 1.0f};
+        bar.raycastTarget = false;
+        // A new row waits for the next selection before it shows.
+        highlight.SetActive(false);
+
         ui::LocalizedText& name = Label(row, "Name", 24.0f, ui::TextAlign::MiddleLeft);
         name.SetTerm(record->Info->nKey);
-        Place(name.GetNode(), {0.0f, 0.62f}, {0.62f, 1.0f}, {14.0f, 0.0f}, {0.0f, -6.0f});
+        Place(name.GetNode(), {0.0f, 0.62f}, {0.75f, 1.0f}, {18.0f, 0.0f}, {0.0f, -6.0f});
         ui::LocalizedText& detail = Label(row, "Detail", 18.0f, ui::TextAlign::MiddleLeft, kDimColour);
         detail.SetTerm("DGN/DGN_RowDetail");
         detail.SetParameter("tier", std::to_string(record->Info->tn));
         detail.SetParameter("rooms", std::to_string(record->Info->rm));
-        Place(detail.GetNode(), {0.0f, 0.33f}, {0.62f, 0.62f}, {14.0f, 0.0f}, {0.0f, 0.0f});
+        Place(detail.GetNode(), {0.0f, 0.33f}, {0.75f, 0.62f}, {18.0f, 0.0f}, {0.0f, 0.0f});
         ui::LocalizedText& state = Label(row, "State", 18.0f, ui::TextAlign::MiddleLeft, kDimColour);
         if (record->HasPendingRewards()) {
             state.SetTerm("DGN/DGN_RowRewardsWaiting");
@@ -313,17 +653,26 @@ DungeonListScreen& BuildDungeonListScreen(engine::Node& page, const engine::Asse
             state.SetTerm("DGN/DGN_RowCompleted");
             state.SetParameter("count", std::to_string(record->TimesCompleted));
         }
-        Place(state.GetNode(), {0.0f, 0.0f}, {0.62f, 0.33f}, {14.0f, 6.0f}, {0.0f, 0.0f});
+        Place(state.GetNode(), {0.0f, 0.0f}, {0.75f, 0.33f}, {18.0f, 6.0f}, {0.0f, 0.0f});
 
-        ui::Button& button =
-            AddButton(row, "StartButton", record->HasPendingRewards() ? "DGN/DGN_Rewards" : "DGN/DGN_Start",
-                      {0.64f, 0.0f}, {1.0f, 1.0f}, {0.0f, 22.0f}, {-12.0f, -22.0f});
-        button.SetInteractable(canStart || record->HasPendingRewards());
-        button.onClick.AddListener([handle, weak = std::weak_ptr<PartyDungeonInfo>(record)] {
+        auto& widget = row.AddComponent<DungeonInfoWidget>();
+        widget.SetItem(record);
+        widget.ActiveHighlightImage = &highlight;
+        if (handle) {
+            widget.SE_SelectDungeon = handle->SE_SelectDungeon;
+            widget.SE_RequestPlayButtonTap = handle->SE_RequestPlayButtonTap;
+        }
+        widget.OpenRewards = [handle](const std::shared_ptr<PartyDungeonInfo>& dungeon) {
             if (handle) {
-                handle->OnStartSelected(weak.lock());
+                handle->ShowRewards(dungeon, false);
+            }
+        };
+        tap.onClick.AddListener([self = engine::Handle<DungeonInfoWidget>(widget)] {
+            if (self) {
+                self->OnButtonSelected();
             }
         });
+        row.SetActive(true);
     };
 
     // The fight takes the whole page, as wide as the screen.
@@ -384,6 +733,10 @@ DungeonListScreen& BuildDungeonListScreen(engine::Node& page, const engine::Asse
     screen.SettingsModal = MakeDungeonSettingsModalTemplate(page.GetScene(), binder);
     screen.RewardsModal = MakeDungeonRewardsModalTemplate(page.GetScene(), binder, options.DetailModals);
     screen.FailedModal = MakeDungeonFailedModalTemplate(page.GetScene(), binder);
+    screen.DungeonTutorialModal = [tutorial = MakeFirstVisitModalTemplate(page.GetScene(), binder,
+                                                                          "DungeonFirstVisitModal")] {
+        return tutorial.Instantiate();
+    };
     engine::AssetBinder forScreen = binder.ForComponent(screen.TypeName());
     screen.Bind(forScreen);
     return screen;

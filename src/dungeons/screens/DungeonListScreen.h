@@ -1,9 +1,14 @@
 #pragma once
 
-// The Dungeons page: the party's unlocked dungeons, one row each with its
-// name, tier and rooms, its state (rewards waiting, completions) and a
-// button that starts it or shows its rewards; a note in place of the list
-// while no dungeon is unlocked. While a run is on, the fight area takes the
+// The Dungeons page: the party's unlocked dungeons under one of three
+// filters (General: the party's normal dungeons in the party's order;
+// Chain and Special: the catalogue's chains and sets holding a party
+// dungeon, each under its header, rows in the group's own order), one row
+// each with its name, tier and rooms, its state (rewards waiting,
+// completions); a tap on a row selects its dungeon (or shows its waiting
+// rewards) and the start button under the list starts the selected one; a
+// note in place of the list while no dungeon is unlocked. The first visit with a
+// dungeon unlocked explains the page once. While a run is on, the fight area takes the
 // list's place: the fight view that the screen options give, or a status of
 // the room, the enemy's and the party's hit points. A completion that left
 // rewards opens the rewards modal on this page; once it closes, the game
@@ -11,6 +16,7 @@
 // closes.
 
 #include "app/modals/ModalTemplate.h"
+#include "dungeons/screens/DungeonSectionWidget.h"
 #include "data/catalogue/records/GameDataHolders.h"
 #include "framework/GameEvent.h"
 #include "framework/GameEventAliases.h"
@@ -23,17 +29,24 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vr {
 
 namespace ui {
+class Button;
 class LocalizedText;
-}
+class ScrollRect;
+}  // namespace ui
 
 class CombatEngine;
 class CombatModeVariable;
 class DungeonCombatPolicy;
 class DungeonFailedModal;
+class FirstVisitModal;
+class SubMatrixScreen;
+struct DungeonChain;
+struct DungeonSet;
 class DungeonSettingsModal;
 class DungeonRewardsModal;
 class DungeonRunDriver;
@@ -70,10 +83,29 @@ public:
     GameEvent* SE_DungeonListUpdated = nullptr;
     GameEventOfPartyDungeonInfo* SE_PartyDungeonInfoUpdated = nullptr;
     GameEventOfPartyDungeonInfo* SE_RequestStartDungeon = nullptr;
+    GameEventOfPartyDungeonInfo* SE_SelectDungeon = nullptr;
     GameEventOfIModalViewSubscreenNameBool* SE_AddModalViewScreenToStack = nullptr;
     GameEventOfIModalViewBool* SE_AddModalViewStack = nullptr;
+    DungeonSimpleInfoListVariable* SO_DungeonSimpleInfo = nullptr;
+    DungeonChainListVariable* SO_DungeonChains = nullptr;
+    DungeonSetListVariable* SO_DungeonSets = nullptr;
+    CharacterPartyVariable* SO_CharacterParty = nullptr;
+    GameEventOfSubMatrixScreen* SE_CurrentScreenUpdated = nullptr;
+    GameEventOfT<std::string>* SE_RequestNavToItemInList = nullptr;
+    GameEvent* SE_RequestPlayButtonTap = nullptr;
 
+    // The list overlay: filters, the scrolled rows and the empty note.
     engine::Handle<engine::Node> List;
+    engine::Handle<engine::Node> FilteredDungeonVert;
+    engine::Handle<engine::Node> EmptyListOverlay;
+    engine::Handle<ui::ScrollRect> DungeonListScroller;
+    std::vector<engine::Handle<FilterDungeonListButton>> FilterDungeonListButtons;
+    engine::Handle<ui::Button> StartDungeonButton;
+    // The row last tapped; kept across rebuilds of the list.
+    std::shared_ptr<PartyDungeonInfo> SelectedDungeon;
+    // Makes one header under the list.
+    std::function<DungeonSectionWidget*(engine::Node& list)> MakeSection;
+    std::function<FirstVisitModal*()> DungeonTutorialModal;
     engine::Handle<engine::Node> LockedNote;
     engine::Handle<engine::Node> FightArea;
     engine::Handle<ui::LocalizedText> FightName;
@@ -81,7 +113,7 @@ public:
     engine::Handle<ui::LocalizedText> FightEnemy;
     engine::Handle<ui::LocalizedText> FightParty;
     // Makes one row for a record under the list.
-    std::function<void(engine::Node& list, const std::shared_ptr<PartyDungeonInfo>& record, bool canStart)> MakeRow;
+    std::function<void(engine::Node& list, const std::shared_ptr<PartyDungeonInfo>& record)> MakeRow;
     ModalTemplate<DungeonRewardsModal> RewardsModal;
     ModalTemplate<DungeonFailedModal> FailedModal;
     ModalTemplate<DungeonSettingsModal> SettingsModal;
@@ -92,7 +124,24 @@ public:
     ShowFight ShowInView;
 
     void Refresh();
-    void OnStartSelected(const std::shared_ptr<PartyDungeonInfo>& record);
+    DungeonListFilter CurrentFilter() const { return currentFilter_; }
+    const std::vector<std::shared_ptr<PartyDungeonInfo>>& FilteredDungeons() const { return filteredDungeons_; }
+    const std::vector<std::shared_ptr<DungeonChain>>& FilteredChains() const { return filteredChains_; }
+    const std::vector<std::shared_ptr<DungeonSet>>& FilteredSets() const { return filteredSets_; }
+    void OnGeneralButtonSelected();
+    void OnChainsButtonSelected();
+    void OnSpecialButtonSelected();
+    void OnFilterButtonSelected(DungeonListFilter filter);
+    // Rebuilds the rows of the current filter; a party without dungeons keeps what is shown.
+    void FilterDungeons(bool log);
+    void DisplayGeneral();
+    void DisplayChains();
+    void DisplaySets();
+    // A message's link to one of the party's dungeons: the filter of its category.
+    void OnRequestNavToItemInList(const std::string& itemId);
+    void OnCurrentScreenUpdated(SubMatrixScreen* screen);
+    void OnDungeonSelected(const std::shared_ptr<PartyDungeonInfo>& dungeon);
+    void OnStartDungeonSelected();
     void ShowRewards(const std::shared_ptr<PartyDungeonInfo>& record, bool completed);
     void OnCurrentDungeonUpdated();
     // The party fell in the run that was on.
@@ -107,10 +156,25 @@ protected:
 
 private:
     bool RunOn() const;
+    bool AnyDungeon() const;
+    void ApplyOverlays();
+    // Rows of a grouping in its own id order, after the header.
+    template <class G>
+    void DisplayGroupings(const std::vector<std::shared_ptr<G>>& groupings);
+    void ClearRows();
+    void ForceScrollDown();
     void AfterRewards();
     void UpdateFightStatus();
 
     ListenerTable listeners_;
+    // Heard only while the list overlay shows.
+    ListenerTable listListeners_;
+    bool listListening_ = false;
+    DungeonListFilter currentFilter_ = DungeonListFilter::General;
+    std::vector<std::shared_ptr<PartyDungeonInfo>> filteredDungeons_;
+    std::vector<std::shared_ptr<DungeonChain>> filteredChains_;
+    std::vector<std::shared_ptr<DungeonSet>> filteredSets_;
+    engine::RoutineHandle scrollRoutine_;
     engine::Handle<DungeonRewardsModal> shown_;
     engine::Handle<DungeonFailedModal> failed_;
     // The record of the run on; the run is gone by the time its failure is told.

@@ -706,34 +706,6 @@ ModalTemplate<FillForgeSuccessModal> MakeFillNoticeTemplate(engine::Scene& scene
         });
 }
 
-ModalTemplate<FirstVisitModal> MakeForgeFirstVisitTemplate(engine::Scene& scene, const engine::AssetBinder& binder) {
-    return ModalTemplate<FirstVisitModal>(
-        scene, "ForgeFirstVisitModal", [binder](engine::Node& root) -> FirstVisitModal& {
-            auto& modal = BuildModalFrame<FirstVisitModal>(root, binder);
-            engine::Node& container = modal.Container->GetNode();
-            engine::Node& header = container.AddChild("HeaderRect");
-            pp::PlaceBand(header, 16.0f, 40.0f, 16.0f);
-            modal.HeaderLocalize = pp::AddTermText(header, "Header", "", 24.0f);
-            engine::Node& body = container.AddChild("BodyRect");
-            auto& bodyRect = body.AddComponent<ui::RectTransform>();
-            bodyRect.Stretch({16.0f, 72.0f}, {-16.0f, -64.0f});
-            auto& bodyText = pp::AddTermText(body, "Body", "", 18.0f);
-            bodyText.GetNode().GetComponent<ui::Text>()->wrap = true;
-            modal.BodyLocalize = bodyText;
-            engine::Node& close = container.AddChild("XButton");
-            auto& closeRect = close.AddComponent<ui::RectTransform>();
-            closeRect.SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
-            closeRect.SetPivot({0.5f, 0.0f});
-            closeRect.SetSizeDelta({160.0f, 44.0f});
-            closeRect.SetAnchoredPosition({0.0f, 14.0f});
-            pp::MakeButton(close, "MSG/MSG_BtnOk", 18.0f, [m = engine::Handle<FirstVisitModal>(modal)] {
-                if (m)
-                    m->OnXButtonSelected();
-            });
-            return modal;
-        });
-}
-
 }  // namespace
 
 ForgeScreenScript& InstallForgeScreen(engine::Node& page, const engine::AssetBinder& binder,
@@ -931,7 +903,7 @@ ForgeScreenScript& InstallForgeScreen(engine::Node& page, const engine::AssetBin
     auto everlerium =
         std::make_shared<ModalTemplate<EverleriumDetailsModal>>(MakeEverleriumDetailsTemplate(scene, binder));
     screen.EverleriumDetailsPrefab = [everlerium] { return everlerium->Instantiate(); };
-    auto firstVisit = std::make_shared<ModalTemplate<FirstVisitModal>>(MakeForgeFirstVisitTemplate(scene, binder));
+    auto firstVisit = std::make_shared<ModalTemplate<FirstVisitModal>>(MakeFirstVisitModalTemplate(scene, binder, "ForgeFirstVisitModal"));
     screen.FirstVisitTutorialModal = [firstVisit] { return firstVisit->Instantiate(); };
     BindAs(screen, binder);
     page.SetActive(wasActive);

@@ -51,32 +51,6 @@ std::string CurrencyRewardDetailsModal::HeaderTermOf(RewardType type) {
     return row ? row->header : std::string();
 }
 
-void CurrencyRewardDetailsModal::Bind(engine::AssetBinder& b) {
-    ModalView::Bind(b);
-    b.Field("SE_RemoveTopModalInStack", SE_RemoveTopModalInStack);
-    b.Field("SE_CollectIReward", SE_CollectIReward);
-    b.Field("SE_IRewardCollected", SE_IRewardCollected);
-}
-
-void CurrencyRewardDetailsModal::Awake() {
-    listeners_.Add(&SE_IRewardCollected,
-                   [self = engine::Handle<CurrencyRewardDetailsModal>(*this)](const std::shared_ptr<IReward>& r) {
-                       if (self) {
-                           self->OnIRewardCollected(r);
-                       }
-                   });
-}
-
-void CurrencyRewardDetailsModal::OnEnable() {
-    ModalView::OnEnable();
-    listeners_.Enable();
-}
-
-void CurrencyRewardDetailsModal::OnDisable() {
-    listeners_.Disable();
-    ModalView::OnDisable();
-}
-
 void CurrencyRewardDetailsModal::RenderContents(engine::Node* parent) {
     UpdateVisual();
     ModalView::RenderContents(parent);
@@ -107,26 +81,6 @@ void CurrencyRewardDetailsModal::UpdateVisual() {
             child->Destroy();
         }
         MakeRewardSubTile(*container, row->type, reward_);
-    }
-}
-
-void CurrencyRewardDetailsModal::OnCollectButtonSelected() {
-    PlayTap();
-    if (ui::Button* collect = CollectButton.Get()) {
-        collect->SetInteractable(false);
-    }
-    if (reward_) {
-        if (SE_CollectIReward) {
-            SE_CollectIReward->Raise(reward_);
-        }
-    } else {
-        Close();
-    }
-}
-
-void CurrencyRewardDetailsModal::OnIRewardCollected(const std::shared_ptr<IReward>& reward) {
-    if (reward && reward == reward_ && SE_RemoveTopModalInStack) {
-        SE_RemoveTopModalInStack->Raise();
     }
 }
 

@@ -6,9 +6,7 @@
 // road did not apply it, it stays open with Collect off.
 
 #include "app/modals/ModalTemplate.h"
-#include "app/modals/ModalView.h"
-#include "framework/GameEventAliases.h"
-#include "framework/ListenerTable.h"
+#include "loot/screens/RewardCollectModal.h"
 #include "loot/screens/RewardHistoryItemWidget.h"
 #include "platform/engine/Handle.h"
 
@@ -18,28 +16,20 @@
 namespace vr {
 
 namespace ui {
-class Button;
 class LocalizedText;
-}  // namespace ui
+}
 
 struct IReward;
 
-class CurrencyRewardDetailsModal : public ModalView {
+class CurrencyRewardDetailsModal : public RewardCollectModal {
 public:
-    CurrencyRewardDetailsModal() : ModalView({false, true, CloseVariant::ActiveOnly}) {}
+    CurrencyRewardDetailsModal() : RewardCollectModal({false, true, CloseVariant::ActiveOnly}) {}
 
     std::string TypeName() const override { return "CurrencyRewardDetailsModal"; }
-    void Bind(engine::AssetBinder& binder) override;
     void RenderContents(engine::Node* parent) override;
-
-    GameEvent* SE_RemoveTopModalInStack = nullptr;
-    GameEventOfIReward* SE_CollectIReward = nullptr;
-    GameEventOfIReward* SE_IRewardCollected = nullptr;
 
     engine::Handle<ui::LocalizedText> HeaderTextLocalize;
     engine::Handle<engine::Node> RewardContainer;
-    engine::Handle<engine::Node> CollectRect;
-    engine::Handle<ui::Button> CollectButton;
 
     const std::shared_ptr<IReward>& Reward() const { return reward_; }
     void SetReward(std::shared_ptr<IReward> reward) { reward_ = std::move(reward); }
@@ -48,18 +38,15 @@ public:
     static std::string HeaderTermOf(RewardType type);
 
     void UpdateVisual();
-    void OnCollectButtonSelected();
     void CloseButtonSelected();
-    void OnIRewardCollected(const std::shared_ptr<IReward>& reward);
 
 protected:
-    void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    std::shared_ptr<IReward> HeldReward() const override { return reward_; }
+    bool IsOwnReward(const std::shared_ptr<IReward>& reward) const override { return reward == reward_; }
+    void CollectWithoutReward() override { Close(); }
 
 private:
     std::shared_ptr<IReward> reward_;
-    ListenerTable listeners_;
 };
 
 ModalTemplate<CurrencyRewardDetailsModal> MakeCurrencyRewardModalTemplate(engine::Scene& scene,

@@ -16,9 +16,11 @@
 namespace vr {
 
 class PlayerEventStatusVariable;
+struct KeyReward;
 
 namespace ui {
 class Image;
+class LocalizedText;
 class Text;
 }  // namespace ui
 
@@ -72,6 +74,22 @@ public:
     // The sprite address for the reward's category.
     std::string IconAddress() const;
     void UpdateVisual();
+};
+
+// A dungeon key reward: the tile shows the picture and name it was made
+// with, so a refresh has nothing to redraw.
+class KeyRewardData : public engine::Component {
+public:
+    std::string TypeName() const override { return "KeyRewardData"; }
+
+    engine::Handle<ui::Image> KeyImage;
+    engine::Handle<ui::Text> KeyName;
+    engine::Handle<ui::LocalizedText> KeyNameLocalize;
+    std::shared_ptr<KeyReward> reward;
+
+    const std::shared_ptr<KeyReward>& Reward() const { return reward; }
+    void SetReward(std::shared_ptr<KeyReward> value) { reward = std::move(value); }
+    void UpdateVisual() {}
 };
 
 }  // namespace vr

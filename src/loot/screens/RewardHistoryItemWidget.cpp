@@ -153,6 +153,13 @@ engine::Node& MakeRewardSubTile(engine::Node& container, RewardType type, const 
             if (key && key->Item && !key->Item->IconName.empty()) {
                 tile.icon->SetSprite(key->Item->IconName);
             }
+            // Named for what it shows, so a key can be told from other tiles.
+            tile.node->SetName("KeyRewardData");
+            auto& data = tile.node->AddComponent<KeyRewardData>();
+            data.KeyImage = tile.icon;
+            data.KeyName = tile.amount;
+            data.SetReward(key);
+            data.UpdateVisual();
             break;
         }
         case RewardType::TreasureChest: {

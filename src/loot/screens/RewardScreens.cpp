@@ -28,8 +28,21 @@ void AddLatestDropsToHomeScreen(NavigationBuildOptions& navigation, const engine
     };
 }
 
-RewardScreens::RewardScreens(engine::Scene& scene, const engine::AssetBinder& binder)
-    : detailModals_(MakeRewardDetailModals(scene, binder)),
+namespace {
+
+std::shared_ptr<const RewardDetailModals> AllDetailModals(engine::Scene& scene, const engine::AssetBinder& binder,
+                                                          const RewardDetailModals& more) {
+    std::shared_ptr<RewardDetailModals> modals = MakeRewardDetailModals(scene, binder);
+    for (const auto& [type, maker] : more) {
+        (*modals)[type] = maker;
+    }
+    return modals;
+}
+
+}  // namespace
+
+RewardScreens::RewardScreens(engine::Scene& scene, const engine::AssetBinder& binder, const RewardDetailModals& more)
+    : detailModals_(AllDetailModals(scene, binder, more)),
       rewardsModal_(MakeGenericRewardsModalTemplate(scene, binder, detailModals_)) {
     engine::AssetBinder forOpener = binder.ForComponent("RewardScreens");
     forOpener.Field("SE_AddGlobalModalToStack", push_);

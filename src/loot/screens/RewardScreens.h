@@ -34,7 +34,8 @@ struct RewardsModalContent {
 
 class RewardScreens {
 public:
-    RewardScreens(engine::Scene& scene, const engine::AssetBinder& binder);
+    // `more` adds the detail modals of reward types whose modals live in other modules.
+    RewardScreens(engine::Scene& scene, const engine::AssetBinder& binder, const RewardDetailModals& more = {});
 
     const std::shared_ptr<const RewardDetailModals>& DetailModals() const { return detailModals_; }
     const ModalTemplate<GenericRewardsModal>& RewardsModal() const { return rewardsModal_; }

@@ -127,9 +127,14 @@ TEST_F(DungeonRunsTest, AKeyFromAMessageUnlocksTheCellarWhoseRunEndsInCollectedG
               party["ownedKeys"].end())
         << party["ownedKeys"].dump();
     EXPECT_FALSE(fs::exists(RunFile()));
+    // The first visit's explanation is kept with the party.
+    const auto& steps = party["tutorialStatus"]["completedSteps"];
+    EXPECT_NE(std::find(steps.begin(), steps.end(), 1), steps.end()) << steps.dump();
     EXPECT_EQ(log.find("no text for the term"), std::string::npos);
-    for (const char* shot : {"dungeons-locked.png", "dungeons-list.png", "dungeons-fight.png",
-                             "dungeons-rewards.png", "dungeons-collected.png", "dungeons-run-loot.png"}) {
+    for (const char* shot : {"dungeons-locked.png", "dungeons-first-visit.png", "dungeons-list-unselected.png",
+                             "dungeons-list.png", "dungeons-fight.png", "dungeons-rewards.png",
+                             "dungeons-collected.png", "dungeons-filter-chain.png", "dungeons-filter-special.png",
+                             "dungeons-run-loot.png"}) {
         EXPECT_TRUE(fs::exists(root / shot)) << shot;
     }
     const fs::path reports = data / "cloud" / "crash-reports.jsonl";

@@ -101,7 +101,8 @@ TEST(MessageRunsTest, AKeyMessageSurvivesARestartWithoutExpiredOnesAndItsNoticeR
     EXPECT_NE(dungeons.find("\"" + DungeonOf(posted) + "\""), std::string::npos) << dungeons;
     // The script then finds that dungeon's row on the dungeons page.
     EXPECT_EQ(DungeonOf(posted), "DG_Cellar");
-    for (const char* shot : {"key-notice.png", "key-notice-open.png", "key-collected.png", "key-dungeon-row.png"}) {
+    for (const char* shot : {"key-notice.png", "key-notice-open.png", "key-collected.png", "key-details.png",
+                             "key-dungeon-row.png"}) {
         EXPECT_TRUE(fs::exists(root / shot)) << shot;
     }
     if (!::testing::Test::HasFailure()) {

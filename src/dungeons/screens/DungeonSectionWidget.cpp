@@ -1,0 +1,91 @@
+#include "dungeons/screens/DungeonSectionWidget.h"
+
+#include "common/LocalizedStringExtensions.h"
+#include "dungeons/records/Dungeon.h"
+#include "dungeons/records/PartyDungeons.h"
+#include "dungeons/screens/DungeonWidgets.h"
+#include "platform/engine/Node.h"
+#include "platform/ui/LocalizedText.h"
+
+namespace vr {
+
+void DungeonInfoWidget::OnEnable() {
+    if (listeners_.Empty()) {
+        listeners_.Add(&SE_SelectDungeon,
+                       [this](const std::shared_ptr<PartyDungeonInfo>& value) { OnDungeonSelected(value); });
+    }
+    listeners_.Enable();
+}
+
+void DungeonInfoWidget::OnDisable() {
+    listeners_.Disable();
+}
+
+void DungeonInfoWidget::OnButtonSelected() {
+    if (SE_RequestPlayButtonTap) {
+        SE_RequestPlayButtonTap->Raise();
+    }
+    if (!item) {
+        return;
+    }
+    if (!item->HasPendingRewards()) {
+        if (SE_SelectDungeon) {
+            SE_SelectDungeon->Raise(item);
+        }
+    } else if (OpenRewards) {
+        OpenRewards(item);
+    }
+}
+
+void DungeonInfoWidget::OnDungeonSelected(const std::shared_ptr<PartyDungeonInfo>& value) {
+    if (engine::Node* highlight = ActiveHighlightImage.Get()) {
+        highlight->SetActive(item && SameDungeon(value.get(), item.get()));
+    }
+}
+
+const char* DungeonListFilterName(DungeonListFilter filter) {
+    switch (filter) {
+        case DungeonListFilter::Chain:
+            return "Chain";
+        case DungeonListFilter::Special:
+            return "Special";
+        case DungeonListFilter::General:
+        default:
+            return "General";
+    }
+}
+
+void DungeonSectionWidget::UpdateVisual() {
+    if (!item) {
+        return;
+    }
+    SetName(LocalizedStringExtensions::ToI2LocalizationTerm(item->displayNameKey));
+    SetCompleted(static_cast<std::int32_t>(item->dungeonInfos.size()));
+    SetTotal(static_cast<std::int32_t>(item->dungeonIds.size()));
+}
+
+void DungeonSectionWidget::SetName(const std::string& name) {
+    if (ui::LocalizedText* text = InfoTextParams.Get()) {
+        text->SetParameter("name", dungeon_widgets::Translated(name));
+    }
+}
+
+void DungeonSectionWidget::SetCompleted(std::int32_t completed) {
+    if (ui::LocalizedText* text = InfoTextParams.Get()) {
+        text->SetParameter("x", std::to_string(completed));
+    }
+}
+
+void DungeonSectionWidget::SetTotal(std::int32_t total) {
+    if (ui::LocalizedText* text = InfoTextParams.Get()) {
+        text->SetParameter("y", std::to_string(total));
+    }
+}
+
+void FilterDungeonListButton::UpdateVisual(bool highlighted) {
+    if (engine::Node* highlight = HighlightImage.Get()) {
+        highlight->SetActive(highlighted);
+    }
+}
+
+}  // namespace vr
