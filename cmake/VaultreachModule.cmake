@@ -16,9 +16,14 @@ endfunction()
 # only those in the folder itself, for a folder whose subfolders hold tests
 # of their own; EXCLUDE: leave out the named sub-folders).
 function(vr_tests target)
-  cmake_parse_arguments(ARG "FLAT" "LABEL" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "FLAT" "LABEL;TIMEOUT" "DEPS;EXCLUDE" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
+  endif()
+  # Runs of the whole executable under the sanitizers need more than the default limit.
+  set(timeout_property)
+  if(ARG_TIMEOUT)
+    set(timeout_property TIMEOUT ${ARG_TIMEOUT})
   endif()
   if(ARG_FLAT)
     file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
@@ -39,7 +44,7 @@ function(vr_tests target)
     VR_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets"
     VR_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${target}
-    PROPERTIES LABELS ${ARG_LABEL}
+    PROPERTIES LABELS ${ARG_LABEL} ${timeout_property}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
