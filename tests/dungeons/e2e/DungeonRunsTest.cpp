@@ -146,7 +146,18 @@ TEST_F(DungeonRunsTest, AKilledRunGoesOnAfterARestartWithTheSameEnemyHitPoints) 
     ASSERT_GT(game, 0);
     std::optional<std::int64_t> live;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!(live = LiveEnemyMidRun()) && std::chrono::steady_clock::now() < deadline) {
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (LiveEnemyMidRun()) {
+            // The game may strike again between the look and the kill, so it is
+            // stopped first and the file looked at once more while nothing writes it.
+            kill(game, SIGSTOP);
+            int stopped = 0;
+            waitpid(game, &stopped, WUNTRACED);
+            if ((live = LiveEnemyMidRun())) {
+                break;
+            }
+            kill(game, SIGCONT);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     kill(game, SIGKILL);
