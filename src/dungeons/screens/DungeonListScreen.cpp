@@ -649,6 +649,8 @@ DungeonListScreen& BuildDungeonListScreen(engine::Node& page, const engine::Asse
         ui::LocalizedText& state = Label(row, "State", 18.0f, ui::TextAlign::MiddleLeft, kDimColour);
         if (record->HasPendingRewards()) {
             state.SetTerm("DGN/DGN_RowRewardsWaiting");
+        } else if (record->TimesCompleted == 1) {
+            state.SetTerm("DGN/DGN_RowCompletedOnce");
         } else {
             state.SetTerm("DGN/DGN_RowCompleted");
             state.SetParameter("count", std::to_string(record->TimesCompleted));

@@ -170,6 +170,27 @@ TEST_F(DungeonListScreenTest, APartyOfSpecialDungeonsOnlyShowsTheEmptyGeneralLis
     EXPECT_TRUE(EmptyShown()) << "no chain holds a party dungeon";
 }
 
+// The row's count line reads "once" for one completion rather than "1 times".
+TEST_F(DungeonListScreenTest, TheRowCountsCompletionsWithASingularForOne) {
+    struct Case {
+        int completed;
+        const char* term;
+    };
+    const Case cases[] = {{0, "DGN/DGN_RowCompleted"}, {1, "DGN/DGN_RowCompletedOnce"}, {3, "DGN/DGN_RowCompleted"}};
+    for (const Case& c : cases) {
+        const std::string id = "DG_" + std::to_string(c.completed);
+        Catalogue(id, DungeonCategory::Normal);
+        Unlock(id)->TimesCompleted = c.completed;
+    }
+    Frames(1);
+    for (const Case& c : cases) {
+        const engine::Node* row = Screen().FilteredDungeonVert->Find("Row DG_" + std::to_string(c.completed));
+        ASSERT_NE(row, nullptr) << c.completed;
+        const auto* state = row->Find("State")->GetComponent<ui::LocalizedText>();
+        EXPECT_EQ(state->Term(), c.term) << c.completed;
+    }
+}
+
 TEST_F(DungeonListScreenTest, WithoutAnyRecordNothingIsBuiltOrLogged) {
     Screen().OnChainsButtonSelected();
     EXPECT_EQ(Shown(), std::vector<std::string>{});
