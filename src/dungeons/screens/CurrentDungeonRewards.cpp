@@ -56,9 +56,7 @@ CurrentDungeonRewards& BuildCurrentDungeonRewards(engine::Node& parent, const en
     RewardTileOptions tiles;
     tiles.DetailModals = std::move(detailModals);
     tiles.Size = tileSize;
-    strip.RewardHistoryPrefab = [binder, tiles](engine::Node& cells) -> RewardHistoryItemWidget& {
-        return BuildRewardTile(cells, binder, tiles);
-    };
+    strip.RewardHistoryPrefab = RewardTileMakerFor(binder, std::move(tiles));
     engine::AssetBinder forStrip = binder.ForComponent(strip.TypeName());
     strip.Bind(forStrip);
     root.SetActive(wasActive);

@@ -356,9 +356,7 @@ ModalTemplate<DungeonRewardsModal> MakeDungeonRewardsModalTemplate(
                 RewardTileOptions tiles;
                 tiles.DetailModals = detailModals;
                 tiles.Size = kTileSize;
-                modal.rewardHistoryItemWidget = [binder, tiles](engine::Node& cells) -> RewardHistoryItemWidget& {
-                    return BuildRewardTile(cells, binder, tiles);
-                };
+                modal.rewardHistoryItemWidget = RewardTileMakerFor(binder, std::move(tiles));
 
                 // Covers the grid while a refused collection is explained.
                 engine::Node& banner = container.AddChild("RedeemFailedView");

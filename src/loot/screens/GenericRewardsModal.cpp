@@ -421,9 +421,7 @@ ModalTemplate<GenericRewardsModal> MakeGenericRewardsModalTemplate(
                 RewardTileOptions tiles;
                 tiles.DetailModals = detailModals;
                 tiles.Size = 76.0f;
-                modal.RewardTilePrefab = [binder, tiles](engine::Node& cells) -> RewardHistoryItemWidget& {
-                    return BuildRewardTile(cells, binder, tiles);
-                };
+                modal.RewardTilePrefab = RewardTileMakerFor(binder, std::move(tiles));
 
                 engine::Node& banner = Band(panel, "RedeemFailedView", 300.0f, 70.0f);
                 banner.AddComponent<ui::Image>().color = {0.55f, 0.12f, 0.12f, 0.95f};

@@ -67,9 +67,7 @@ LastXDropsWidget& BuildLastXDrops(engine::Node& parent, const engine::AssetBinde
     tiles.DetailModals = std::move(detailModals);
     tiles.ScreenModal = "CharacterScreen";
     tiles.Size = 84.0f;
-    strip.RewardHistoryPrefab = [binder, tiles](engine::Node& cells) -> RewardHistoryItemWidget& {
-        return BuildRewardTile(cells, binder, tiles);
-    };
+    strip.RewardHistoryPrefab = RewardTileMakerFor(binder, std::move(tiles));
     engine::AssetBinder forStrip = binder.ForComponent(strip.TypeName());
     strip.Bind(forStrip);
     root.SetActive(wasActive);

@@ -11,6 +11,12 @@
 
 namespace vr {
 
+RewardTileMaker RewardTileMakerFor(const engine::AssetBinder& binder, RewardTileOptions options) {
+    return [binder, options = std::move(options)](engine::Node& cells) -> RewardHistoryItemWidget& {
+        return BuildRewardTile(cells, binder, options);
+    };
+}
+
 RewardTiles LayOutRewardGrid(engine::Node& grid, const std::vector<std::shared_ptr<RewardHistoryItem>>& records,
                              const RewardTileMaker& makeTile, bool unavailable) {
     RewardTiles tiles;

@@ -16,6 +16,9 @@ namespace vr {
 using RewardTileMaker = std::function<RewardHistoryItemWidget&(engine::Node& parent)>;
 using RewardTiles = std::vector<engine::Handle<RewardHistoryItemWidget>>;
 
+// A maker of tiles drawn as `options` says, bound through `binder`.
+RewardTileMaker RewardTileMakerFor(const engine::AssetBinder& binder, RewardTileOptions options);
+
 // Makes the grid's tiles under `grid`. One record stands after a blank cell
 // and keeps its own room test (no override); several take the places 1, 3,
 // 5 ... with blank cells between them, each with UnavailableOverride set to
