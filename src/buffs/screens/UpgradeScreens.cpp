@@ -750,6 +750,15 @@ void ElementBalanceScript::Awake() {
     });
 }
 
+void ElementBalanceScript::OnEnable() {
+    listeners_.Enable();
+    // The balance may have changed while the page was closed, when nothing
+    // told the widget; it opens on the balance as it stands.
+    if (const auto party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr) {
+        Settle(BigDecimal(party->ElementBalance().Value(), 0));
+    }
+}
+
 void ElementBalanceScript::OnDisable() {
     listeners_.Disable();
     if (animating) {

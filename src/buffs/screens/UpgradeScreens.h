@@ -244,7 +244,7 @@ public:
 
 protected:
     void Awake() override;
-    void OnEnable() override { listeners_.Enable(); }
+    void OnEnable() override;
     void OnDisable() override;
 
 private:

@@ -214,6 +214,13 @@ TEST_F(BuffScreensGameTest, AnInterruptedCountStillShowsItsFinalValueAndClearsIt
     EXPECT_EQ(Text(card + "/QuantityContainer/Purchased"), "40");
 }
 
+// The start-up's balance update comes before the page is first built.
+TEST_F(BuffScreensGameTest, TheElementBalanceShowsTheBalanceWhenThePageIsFirstOpened) {
+    OpenPage("Upgrades", "ElementUpgradesScreen");
+    EXPECT_FALSE(party->ElementBalance().DisplayString(7, true).empty());
+    EXPECT_EQ(Text("ElementBalance/Balance"), party->ElementBalance().DisplayString(7, true));
+}
+
 TEST_F(BuffScreensGameTest, TheElementBalanceCountsUpAndAStoppedCountShowsTheBalance) {
     OpenPage("Upgrades", "ElementUpgradesScreen");
     auto* balance = ComponentAt<ElementBalanceScript>("ElementBalance");
