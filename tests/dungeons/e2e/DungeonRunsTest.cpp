@@ -145,14 +145,21 @@ TEST_F(DungeonRunsTest, AKilledRunGoesOnAfterARestartWithTheSameEnemyHitPoints) 
     const pid_t game = Launch("dungeon-kill");
     ASSERT_GT(game, 0);
     std::optional<std::int64_t> live;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (std::chrono::steady_clock::now() < deadline) {
+    // Under the sanitizers on a busy machine the way to the second room takes
+    // minutes; the script itself ends the game well before the test's limit.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(600);
+    int status = 0;
+    bool exited = false;
+    while (std::chrono::steady_clock::now() < deadline && !(exited = waitpid(game, &status, WNOHANG) == game)) {
         if (LiveEnemyMidRun()) {
             // The game may strike again between the look and the kill, so it is
             // stopped first and the file looked at once more while nothing writes it.
             kill(game, SIGSTOP);
-            int stopped = 0;
-            waitpid(game, &stopped, WUNTRACED);
+            waitpid(game, &status, WUNTRACED);
+            if (!WIFSTOPPED(status)) {
+                exited = true;  // it ended on its own before the stop
+                break;
+            }
             if ((live = LiveEnemyMidRun())) {
                 break;
             }
@@ -160,9 +167,10 @@ TEST_F(DungeonRunsTest, AKilledRunGoesOnAfterARestartWithTheSameEnemyHitPoints) 
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    kill(game, SIGKILL);
-    int status = 0;
-    waitpid(game, &status, 0);
+    if (!exited) {
+        kill(game, SIGKILL);
+        waitpid(game, &status, 0);
+    }
     ASSERT_TRUE(live.has_value()) << ReadText(root / "dungeon-kill.log");
     // The file as the kill left it: the last strike written.
     const nlohmann::json saved = ReadJson(RunFile());
