@@ -489,5 +489,18 @@ TEST_F(CombatFooterTest, FactorTextsFillOnFirstShowingThenFollowOnlyTheirOwnEven
     EXPECT_EQ(defense->DefenseFactorText->text(), "42");
 }
 
+TEST_F(CombatFooterTest, AHiddenFooterIgnoresFactorAnnouncementsUntilItIsShownAgain) {
+    auto* attack = footer->GetNode().GetComponent<CurrentAttackFactorScript>();
+    ASSERT_TRUE(attack);
+    const std::string before = attack->AttackFactorText->text();
+    pc->Attack = QMBigDecimal(BigDecimal(777));
+    footer->GetNode().SetActive(false);
+    Asset<GameEvent>("AttackFactorUpdatedGameEvent").Raise();
+    EXPECT_EQ(attack->AttackFactorText->text(), before) << "nobody listens while hidden";
+    footer->GetNode().SetActive(true);
+    Asset<GameEvent>("AttackFactorUpdatedGameEvent").Raise();
+    EXPECT_EQ(attack->AttackFactorText->text(), "777");
+}
+
 }  // namespace
 }  // namespace vr
