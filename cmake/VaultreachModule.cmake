@@ -1,12 +1,12 @@
 # vr_module(<target> [DEPS <targets...>])
-# One static library from every .cpp below the calling folder, except those in
-# its records/ folder (see vr_records). Headers are included by their path
-# under src/, e.g. "platform/engine/Task.h".
+# One library (of the kind VR_LIBRARY_TYPE names) from every .cpp below the
+# calling folder, except those in its records/ folder (see vr_records).
+# Headers are included by their path under src/, e.g. "platform/engine/Task.h".
 function(vr_module target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/records/")
-  add_library(${target} STATIC ${sources})
+  add_library(${target} ${VR_LIBRARY_TYPE} ${sources})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
@@ -55,7 +55,7 @@ endfunction()
 function(vr_records target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/records/*.cpp")
-  add_library(${target} STATIC ${sources})
+  add_library(${target} ${VR_LIBRARY_TYPE} ${sources})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
