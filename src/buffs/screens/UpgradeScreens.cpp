@@ -754,9 +754,17 @@ void ElementBalanceScript::OnEnable() {
     listeners_.Enable();
     // The balance may have changed while the page was closed, when nothing
     // told the widget; it opens on the balance as it stands.
-    if (const auto party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr) {
-        Settle(BigDecimal(party->ElementBalance().Value(), 0));
+    if (const auto balance = PartyBalance()) {
+        Settle(*balance);
     }
+}
+
+std::optional<BigDecimal> ElementBalanceScript::PartyBalance() const {
+    const auto party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
+    if (!party) {
+        return std::nullopt;
+    }
+    return BigDecimal(party->ElementBalance().Value(), 0);
 }
 
 void ElementBalanceScript::OnDisable() {
@@ -778,11 +786,11 @@ void ElementBalanceScript::Settle(const BigDecimal& value) {
 }
 
 void ElementBalanceScript::OnElementBalanceUpdated() {
-    const auto party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
-    if (!party) {
+    const auto current = PartyBalance();
+    if (!current) {
         return;
     }
-    const BigDecimal balance(party->ElementBalance().Value(), 0);
+    const BigDecimal& balance = *current;
     // A count cut short by a newer balance still lands on the value it counted to.
     if (animating) {
         Settle(target_);

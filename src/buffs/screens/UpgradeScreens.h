@@ -250,6 +250,8 @@ protected:
 private:
     // Shows `value` as settled, ending a running count.
     void Settle(const BigDecimal& value);
+    // The party's element balance; none while there is no party.
+    std::optional<BigDecimal> PartyBalance() const;
     ListenerTable listeners_;
     bool animating = false;
     BigDecimal target_{0};
