@@ -308,6 +308,8 @@ engine::Task<void> PlayerCharacterTracker::UpdateActivePlayerCharacterLevel(std:
 
 engine::FireAndForget PlayerCharacterTracker::OnUpdateActivePlayerCharacterLevel(std::int32_t newLevel) {
     co_await UpdateActivePlayerCharacterLevel(newLevel);
+    // Set from outside a level-up, which announces the level only once all its steps are done.
+    Raise(SE_ActiveCharLevelUpdated);
 }
 
 void PlayerCharacterTracker::UpdateAllGearTiersToCharacterLevel() {
