@@ -11,14 +11,29 @@ function(vr_module target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# vr_tests(<target> [FLAT] [LABEL unit|integration|e2e] [EXCLUDE <sub-folders...>] [DEPS <targets...>])
+# vr_tests(<target> [FLAT] [LABEL unit|integration|e2e] [TIMEOUT s] [COST c] [EXCLUDE <sub-folders...>]
+#          [DEPS <targets...>])
 # One GoogleTest executable from every .cpp below the calling folder (FLAT:
 # only those in the folder itself, for a folder whose subfolders hold tests
 # of their own; EXCLUDE: leave out the named sub-folders).
+# COST orders a run that has no timings of its own yet (a clean clone): ctest
+# starts the costliest first, so the long runs of the whole game do not start
+# last and leave the other slots idle at the end. By default it follows the
+# kind of test: whole-game runs (a TIMEOUT of 900 s or more) before
+# integration tests before unit tests.
 function(vr_tests target)
-  cmake_parse_arguments(ARG "FLAT" "LABEL;TIMEOUT" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "FLAT" "LABEL;TIMEOUT;COST" "DEPS;EXCLUDE" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
+  endif()
+  if(NOT DEFINED ARG_COST)
+    if(ARG_TIMEOUT GREATER_EQUAL 900)
+      set(ARG_COST 300)
+    elseif(ARG_LABEL STREQUAL "integration" OR ARG_LABEL STREQUAL "e2e")
+      set(ARG_COST 100)
+    else()
+      set(ARG_COST 1)
+    endif()
   endif()
   # Runs of the whole executable under the sanitizers need more than the default limit.
   set(timeout_property)
@@ -44,7 +59,7 @@ function(vr_tests target)
     VR_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets"
     VR_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${target}
-    PROPERTIES LABELS ${ARG_LABEL} ${timeout_property}
+    PROPERTIES LABELS ${ARG_LABEL} COST ${ARG_COST} ${timeout_property}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
