@@ -9,7 +9,10 @@
 
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 
 namespace vr::engine {
 
@@ -28,6 +31,7 @@ void Component::SetEnabled(bool enabled) {
         return;
     }
     enabled_ = enabled;
+    ++Node::treeGeneration_;
     if (!node_->activeInHierarchy() || destroyPending_) {
         return;
     }
@@ -36,6 +40,18 @@ void Component::SetEnabled(bool enabled) {
     } else {
         DoDisable();
     }
+}
+
+std::uint32_t Component::AssignTypeSlot() const {
+    static std::mutex mutex;
+    static std::unordered_map<std::type_index, std::uint32_t> slots;
+    const std::lock_guard lock(mutex);
+    const auto [it, added] = slots.emplace(std::type_index(typeid(*this)), 0);
+    if (added) {
+        it->second = static_cast<std::uint32_t>(slots.size());  // from 1: 0 means not given yet
+    }
+    typeSlot_ = it->second;
+    return typeSlot_;
 }
 
 bool Component::isActiveAndEnabled() const {
@@ -84,6 +100,7 @@ void Component::Destroy() {
         return;
     }
     destroyPending_ = true;
+    ++Node::treeGeneration_;
     GetScene().QueueDestroy(*this);
 }
 

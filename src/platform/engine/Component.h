@@ -3,7 +3,10 @@
 #include "platform/engine/Handle.h"
 #include "platform/engine/Routine.h"
 
+#include <cstdint>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace vr::engine {
 
@@ -47,6 +50,10 @@ public:
 
     virtual std::string TypeName() const;
 
+    // A small number naming the component's dynamic type, given on first ask;
+    // caches of type questions are indexed by it.
+    std::uint32_t TypeSlot() const { return typeSlot_ ? typeSlot_ : AssignTypeSlot(); }
+
 protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -62,12 +69,53 @@ private:
 
     void DoEnable();
     void DoDisable();
+    std::uint32_t AssignTypeSlot() const;
 
     Node* node_ = nullptr;
     bool enabled_ = true;
     bool live_ = false;  // OnEnable has run without a matching OnDisable
     bool started_ = false;
     bool destroyPending_ = false;
+    mutable std::uint32_t typeSlot_ = 0;
 };
+
+// dynamic_cast<T*> with the answer remembered per dynamic type: the lookups of
+// every frame's walks cost an index instead of a walk of the class hierarchy
+// comparing type names. The answers are exactly those of dynamic_cast.
+template <class T>
+bool IsA(const Component& component) {
+    if constexpr (std::is_base_of_v<T, Component>) {
+        return true;
+    } else {
+        thread_local std::vector<std::int8_t> known;  // 0 not asked yet, 1 no, 2 yes
+        const std::uint32_t slot = component.TypeSlot();
+        if (slot < known.size() && known[slot] != 0) {
+            return known[slot] == 2;
+        }
+        const bool is = dynamic_cast<const T*>(&component) != nullptr;
+        if (slot >= known.size()) {
+            known.resize(slot + 1, 0);
+        }
+        known[slot] = is ? 2 : 1;
+        return is;
+    }
+}
+
+template <class T>
+T* As(Component* component) {
+    if (!component || !IsA<T>(*component)) {
+        return nullptr;
+    }
+    if constexpr (std::is_base_of_v<Component, T>) {
+        return static_cast<T*>(component);
+    } else {
+        return dynamic_cast<T*>(component);  // an interface beside Component
+    }
+}
+
+template <class T>
+const T* As(const Component* component) {
+    return As<T>(const_cast<Component*>(component));
+}
 
 }  // namespace vr::engine

@@ -18,6 +18,7 @@ Node& Node::AddChild(std::string name) {
     auto child = std::make_unique<Node>(*scene_, std::move(name));
     child->parent_ = this;
     child->activeInHierarchy_ = activeInHierarchy_;
+    ++treeGeneration_;
     Node& ref = *child;
     children_.push_back(std::move(child));
     return ref;
@@ -27,6 +28,7 @@ void Node::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.node_ = this;
     components_.push_back(std::move(component));
+    ++treeGeneration_;
     c.Awake();
     if (activeInHierarchy_ && c.enabled_ && !destroyPending_) {
         c.DoEnable();
@@ -41,6 +43,7 @@ void Node::RemoveComponent(Component* component) {
         // while its destructor runs.
         std::unique_ptr<Component> owned = std::move(*it);
         components_.erase(it);
+        ++treeGeneration_;
     }
 }
 
@@ -49,6 +52,7 @@ void Node::SetActive(bool active) {
         return;
     }
     activeSelf_ = active;
+    ++treeGeneration_;
     RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
@@ -85,6 +89,7 @@ void Node::SetParent(Node* newParent, std::ptrdiff_t index) {
         }
     }
     std::unique_ptr<Node> self = DetachFromParent();
+    ++treeGeneration_;
     if (newParent) {
         auto& siblings = newParent->children_;
         auto at = index < 0 || static_cast<std::size_t>(index) > siblings.size() ? siblings.end()
@@ -99,6 +104,7 @@ void Node::SetParent(Node* newParent, std::ptrdiff_t index) {
 }
 
 std::unique_ptr<Node> Node::DetachFromParent() {
+    ++treeGeneration_;
     if (!parent_) {
         return scene_->ReleaseRoot(*this);
     }
@@ -125,6 +131,7 @@ void Node::SetSiblingIndex(std::size_t index) {
     if (from == index) {
         return;
     }
+    ++treeGeneration_;
     std::unique_ptr<Node> self = std::move(siblings[from]);
     siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(from));
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
@@ -180,6 +187,7 @@ void Node::Destroy() {
         return;
     }
     destroyPending_ = true;
+    ++treeGeneration_;
     scene_->QueueDestroy(*this);
 }
 

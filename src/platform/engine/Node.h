@@ -3,6 +3,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,7 +63,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyPending()) {
+            if (auto* t = As<T>(c.get()); t && !c->IsDestroyPending()) {
                 return t;
             }
         }
@@ -109,6 +110,11 @@ public:
     void Destroy();
     bool IsDestroyPending() const { return destroyPending_; }
 
+    // Bumped by every change of any node's parent, sibling order or activity,
+    // by nodes made and destroyed, and by components added, switched on or
+    // off and destroyed; caches of what the tree looks like compare against it.
+    static std::uint64_t TreeGeneration() { return treeGeneration_; }
+
 private:
     friend class Scene;
     friend class Component;
@@ -119,7 +125,7 @@ private:
             return;
         }
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyPending()) {
+            if (auto* t = As<T>(c.get()); t && !c->IsDestroyPending()) {
                 found.push_back(t);
             }
         }
@@ -143,6 +149,8 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
+
+    static inline std::uint64_t treeGeneration_ = 1;
 };
 
 }  // namespace vr::engine

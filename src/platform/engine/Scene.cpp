@@ -12,6 +12,7 @@ Scene::~Scene() {
 
 Node& Scene::CreateRoot(std::string name) {
     roots_.push_back(std::make_unique<Node>(*this, std::move(name)));
+    ++Node::treeGeneration_;
     return *roots_.back();
 }
 
@@ -128,6 +129,7 @@ void Scene::Clear() {
         r->CallOnDestroy();
     }
     roots_.clear();
+    ++Node::treeGeneration_;
     pendingStart_.clear();
     destroyNodes_.clear();
     destroyComponents_.clear();

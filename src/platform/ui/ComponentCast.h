@@ -1,9 +1,7 @@
 #pragma once
 
-// dynamic_cast for the UI's per-frame walks over every node's components.
-// Whether a dynamic type converts to T is remembered per type, so a miss
-// costs a short scan of pointers instead of a walk of the class hierarchy
-// with type-name comparisons. Answers are exactly those of dynamic_cast.
+// dynamic_cast for the UI's per-frame walks over every node's components,
+// through the engine's per-type answers (engine::As).
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Node.h"
@@ -18,26 +16,17 @@ namespace vr::ui {
 template <class T>
 bool IsComponent(const engine::Component& component) {
     static_assert(std::is_base_of_v<engine::Component, T>);
-    thread_local std::vector<std::pair<const std::type_info*, bool>> known;
-    const std::type_info* type = &typeid(component);
-    for (const auto& [t, is] : known) {
-        if (t == type) {
-            return is;
-        }
-    }
-    const bool is = dynamic_cast<const T*>(&component) != nullptr;
-    known.emplace_back(type, is);
-    return is;
+    return engine::IsA<T>(component);
 }
 
 template <class T>
 T* ComponentCast(engine::Component* component) {
-    return component && IsComponent<T>(*component) ? static_cast<T*>(component) : nullptr;
+    return engine::As<T>(component);
 }
 
 template <class T>
 const T* ComponentCast(const engine::Component* component) {
-    return component && IsComponent<T>(*component) ? static_cast<const T*>(component) : nullptr;
+    return engine::As<T>(component);
 }
 
 // Node::GetComponent<T> through the cache.

@@ -1,6 +1,8 @@
 #include "platform/ui/RectTransform.h"
 
 #include "platform/engine/Node.h"
+#include "platform/ui/ComponentCast.h"
+#include "platform/ui/LayoutGroup.h"
 
 #include <algorithm>
 
@@ -31,7 +33,7 @@ void RectTransform::SetPivot(Vec2 v) {
 void RectTransform::SetAnchoredPosition(Vec2 v) {
     if (anchoredPosition_ != v) {
         anchoredPosition_ = v;
-        Invalidate();
+        Moved();
     }
 }
 void RectTransform::SetSizeDelta(Vec2 v) {
@@ -43,7 +45,15 @@ void RectTransform::SetSizeDelta(Vec2 v) {
 void RectTransform::SetLocalScale(Vec2 v) {
     if (localScale_ != v) {
         localScale_ = v;
-        Invalidate();
+        Moved();
+    }
+}
+
+void RectTransform::Moved() {
+    ++generation_;
+    const engine::Node* parent = GetNode().Parent();
+    if (parent && FindComponent<LayoutGroup>(*parent)) {
+        ++layoutGeneration_;  // the group puts it back in its place
     }
 }
 
@@ -87,21 +97,9 @@ RectTransform* RectTransform::ParentRect() const {
 }
 
 bool RectTransform::CacheValid() const {
-    // A moved node keeps its generation, so the chain of parents is checked
-    // too; this stays O(depth) and needs no notice from the tree.
-    const RectTransform* rt = this;
-    while (rt) {
-        const engine::Node* parentNode = rt->GetNode().Parent();
-        if (rt->cache_.generation != generation_ || parentNode != rt->cachedParentNode_) {
-            return false;
-        }
-        const RectTransform* parent = rt->cachedParent_.Get();
-        if (parent && parent->cache_.version != rt->cache_.parentVersion) {
-            return false;
-        }
-        rt = parent;
-    }
-    return true;
+    // Every change to a rectangle bumps the one generation, every move of a
+    // node the tree's: a cache made at both is current, parents included.
+    return cache_.generation == generation_ && cache_.treeGeneration == engine::Node::TreeGeneration();
 }
 
 const RectTransform::Cache& RectTransform::Computed() const {
@@ -112,10 +110,8 @@ const RectTransform::Cache& RectTransform::Computed() const {
     RectF parentRect;
     Vec2 parentWorld;
     Vec2 parentScale{1.0f, 1.0f};
-    std::uint64_t parentVersion = 0;
     if (parent) {
         const Cache& p = parent->Computed();
-        parentVersion = p.version;
         parentRect = p.rect;
         parentWorld = p.worldPosition;
         parentScale = p.worldScale;
@@ -130,8 +126,7 @@ const RectTransform::Cache& RectTransform::Computed() const {
     c.worldPosition = parentWorld + Vec2::Scale(parentScale, c.localPosition);
     c.worldScale = Vec2::Scale(parentScale, localScale_);
     c.generation = generation_;
-    c.version = cache_.version + 1;
-    c.parentVersion = parentVersion;
+    c.treeGeneration = engine::Node::TreeGeneration();
     cache_ = c;
     return cache_;
 }

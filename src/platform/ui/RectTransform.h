@@ -75,7 +75,16 @@ public:
 
     // Bumped by every change to any rectangle; caches compare against it.
     static std::uint64_t Generation() { return generation_; }
-    static void Invalidate() { ++generation_; }
+    // Bumped by every change that can alter a layout's outcome: any change to
+    // a rectangle but a move or a scale of one whose parent lays out no
+    // children (layout reads sizes, not places), and a changed text or
+    // picture size.
+    static std::uint64_t LayoutGeneration() { return layoutGeneration_; }
+    static void Invalidate() {
+        ++generation_;
+        ++layoutGeneration_;
+    }
+    static void InvalidateLayout() { ++layoutGeneration_; }
 
 protected:
     void OnEnable() override { Invalidate(); }
@@ -84,8 +93,7 @@ protected:
 private:
     struct Cache {
         std::uint64_t generation = 0;
-        std::uint64_t version = 0;        // bumped on each recompute
-        std::uint64_t parentVersion = 0;  // the parent's version it was made from
+        std::uint64_t treeGeneration = 0;  // engine::Node::TreeGeneration() it was made at
         RectF rect;
         Vec2 localPosition;
         Vec2 worldPosition;
@@ -93,6 +101,8 @@ private:
     };
     const Cache& Computed() const;
     bool CacheValid() const;
+    // A move or scale: a layout cares only when the parent places its children.
+    void Moved();
 
     Vec2 anchorMin_{0.5f, 0.5f};
     Vec2 anchorMax_{0.5f, 0.5f};
@@ -106,6 +116,7 @@ private:
     mutable engine::Handle<RectTransform> cachedParent_;
 
     static inline std::uint64_t generation_ = 1;
+    static inline std::uint64_t layoutGeneration_ = 1;
 };
 
 }  // namespace vr::ui

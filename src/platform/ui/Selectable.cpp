@@ -15,9 +15,17 @@ bool Selectable::IsInteractable() const {
     if (!interactable_) {
         return false;
     }
-    for (const engine::Node* n = &GetNode(); n; n = n->Parent()) {
-        if (const auto* group = n->GetComponent<CanvasGroup>();
-            group && group->enabled() && !group->interactable) {
+    if (groupsTreeGeneration_ != engine::Node::TreeGeneration()) {
+        groupsAbove_.clear();
+        for (const engine::Node* n = &GetNode(); n; n = n->Parent()) {
+            if (const auto* group = n->GetComponent<CanvasGroup>()) {
+                groupsAbove_.push_back(group);
+            }
+        }
+        groupsTreeGeneration_ = engine::Node::TreeGeneration();
+    }
+    for (const CanvasGroup* group : groupsAbove_) {
+        if (group->enabled() && !group->interactable) {
             return false;
         }
     }

@@ -10,6 +10,7 @@
 
 namespace vr::ui {
 
+class CanvasGroup;
 class Graphic;
 
 // An ordered list of responses, called in the order added. Calling is safe
@@ -61,6 +62,10 @@ protected:
 
 private:
     bool interactable_ = true;
+    // The canvas groups above, found again only when the tree changed; their
+    // switches are read live.
+    mutable std::vector<const CanvasGroup*> groupsAbove_;
+    mutable std::uint64_t groupsTreeGeneration_ = 0;
 };
 
 }  // namespace vr::ui

@@ -111,5 +111,24 @@ TEST_F(UiFixture, ReparentedSubtreeFollowsNewParent) {
     EXPECT_FLOAT_EQ(child.position().x, 310.0f);
 }
 
+// Cached rectangles stay current through every kind of change to the tree.
+TEST_F(UiFixture, CachedRectanglesFollowTreeChanges) {
+    RectTransform& a = AddRect(canvasNode, "A", {0, 0}, {0, 0}, {0, 0}, {100, 0}, {100, 100});
+    engine::Node& plain = a.GetNode().AddChild("Plain");  // no rectangle of its own yet
+    RectTransform& child = AddRect(plain, "Child", {0, 0}, {0, 0}, {0, 0}, {10, 0}, {10, 10});
+    EXPECT_FLOAT_EQ(child.position().x, 10.0f);  // placed in world space: no parent rectangle
+    auto& middle = plain.AddComponent<RectTransform>();
+    middle.SetAnchors({0, 0}, {0, 0});
+    middle.SetPivot({0, 0});
+    middle.SetAnchoredPosition({5, 0});
+    EXPECT_FLOAT_EQ(child.position().x, 115.0f);
+    a.SetAnchoredPosition({200, 0});
+    EXPECT_FLOAT_EQ(child.position().x, 215.0f);
+    child.GetNode().SetParent(&canvasNode);
+    EXPECT_FLOAT_EQ(child.position().x, 10.0f);
+    child.GetNode().SetParent(&plain);
+    EXPECT_FLOAT_EQ(child.position().x, 215.0f);
+}
+
 }  // namespace
 }  // namespace vr::ui::test

@@ -292,6 +292,34 @@ TEST_F(UiFixture, EstimatedTextWrapsAtWordsAndBreaksLongWords) {
     EXPECT_FLOAT_EQ(m.Measure("a\nb", 20, false, false, 0).h, 48.0f);
 }
 
+// The canvas groups above a control are remembered; groups added, switched,
+// moved above or destroyed later still count at once.
+TEST_F(UiFixture, ControlFollowsCanvasGroupsAboveItThroughTreeChanges) {
+    RectTransform& panel = AddRect(canvasNode, "Panel");
+    RectTransform& other = AddRect(canvasNode, "Other");
+    RectTransform& row = AddRect(panel.GetNode(), "Row");
+    auto& button = AddRect(row.GetNode(), "Button").GetNode().AddComponent<Button>();
+    EXPECT_TRUE(button.IsInteractable());
+    auto& group = panel.GetNode().AddComponent<CanvasGroup>();
+    EXPECT_TRUE(button.IsInteractable());
+    group.interactable = false;
+    EXPECT_FALSE(button.IsInteractable());
+    group.SetEnabled(false);
+    EXPECT_TRUE(button.IsInteractable());
+    group.SetEnabled(true);
+    row.GetNode().SetParent(&other.GetNode());
+    EXPECT_TRUE(button.IsInteractable());
+    row.GetNode().SetParent(&panel.GetNode());
+    EXPECT_FALSE(button.IsInteractable());
+    group.Destroy();
+    EXPECT_TRUE(button.IsInteractable());
+    Frames(1);
+    EXPECT_TRUE(button.IsInteractable());
+    auto& inner = row.GetNode().AddComponent<CanvasGroup>();
+    inner.interactable = false;
+    EXPECT_FALSE(button.IsInteractable());
+}
+
 }  // namespace
 }  // namespace vr::ui::test
 
