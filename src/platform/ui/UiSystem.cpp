@@ -74,10 +74,13 @@ UiSystem::UiSystem(engine::Engine& engine)
     hooks_.push_back(engine_.AddHook(engine::FramePhase::Input, [this] { ProcessInput(); }));
     hooks_.push_back(engine_.AddHook(engine::FramePhase::Layout, [this] { UpdateLayout(false); }));
     hooks_.push_back(engine_.AddHook(engine::FramePhase::Render, [this] {
-        BuildDrawList(drawList_);
-        if (presenter_) {
-            presenter_(drawList_);
+        if (!presenter_) {
+            drawListStale_ = true;
+            return;
         }
+        BuildDrawList(drawList_);
+        drawListStale_ = false;
+        presenter_(drawList_);
     }));
 }
 
@@ -150,9 +153,7 @@ void UiSystem::ProcessInput() {
     pointerBatch_.clear();
 }
 
-void UiSystem::CollectBatches(engine::Node& node, float alpha, bool blocks, bool interactable,
-                              std::uint64_t& hash) {
-    hash = (hash ^ reinterpret_cast<std::uintptr_t>(&node)) * 1099511628211ull;
+void UiSystem::CollectBatches(engine::Node& node, float alpha, bool blocks, bool interactable) {
     if (!node.activeInHierarchy()) {
         return;
     }
@@ -168,17 +169,15 @@ void UiSystem::CollectBatches(engine::Node& node, float alpha, bool blocks, bool
                             static_cast<int>(batches_.size()), alpha, blocks, interactable});
     }
     for (const auto& child : node.Children()) {
-        CollectBatches(*child, alpha, blocks, interactable, hash);
+        CollectBatches(*child, alpha, blocks, interactable);
     }
 }
 
 void UiSystem::CollectBatches() {
     batches_.clear();
-    std::uint64_t hash = 14695981039346656037ull;
     for (const auto& root : engine_.GetScene().Roots()) {
-        CollectBatches(*root, 1.0f, true, true, hash);
+        CollectBatches(*root, 1.0f, true, true);
     }
-    structureHash_ = hash;
     // Insertion sort: few batches, stable, and no allocation.
     for (std::size_t i = 1; i < batches_.size(); ++i) {
         for (std::size_t j = i; j > 0; --j) {
@@ -193,17 +192,21 @@ void UiSystem::CollectBatches() {
 }
 
 void UiSystem::UpdateLayout(bool force) {
-    const std::uint64_t previousHash = structureHash_;
-    CollectBatches();
+    // The root canvases stay those found last until the tree changes.
+    const bool sameTree = batchesTreeGeneration_ == engine::Node::TreeGeneration();
+    if (!sameTree || force) {
+        CollectBatches();
+        batchesTreeGeneration_ = engine::Node::TreeGeneration();
+    }
     for (const Batch& b : batches_) {
         if (!b.canvas->isRootCanvas()) {
             continue;
         }
         engine::Node& node = b.canvas->GetNode();
-        if (auto* scaler = node.GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled()) {
+        if (auto* scaler = FindComponent<CanvasScaler>(node); scaler && scaler->isActiveAndEnabled()) {
             scaler->Handle();
         }
-        if (auto* rt = node.GetComponent<RectTransform>()) {
+        if (auto* rt = FindComponent<RectTransform>(node)) {
             const float s = b.canvas->scaleFactor();
             rt->SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
             rt->SetPivot({0.5f, 0.5f});
@@ -212,18 +215,18 @@ void UiSystem::UpdateLayout(bool force) {
             rt->SetAnchoredPosition({screen_.x * 0.5f, screen_.y * 0.5f});
         }
     }
-    if (!force && previousHash == structureHash_ && layoutGeneration_ == RectTransform::Generation()) {
+    if (!force && sameTree && layoutGeneration_ == RectTransform::LayoutGeneration()) {
         return;
     }
     for (const Batch& b : batches_) {
         if (b.canvas->isRootCanvas()) {
-            if (auto* rt = b.canvas->GetNode().GetComponent<RectTransform>()) {
+            if (auto* rt = FindComponent<RectTransform>(b.canvas->GetNode())) {
                 LayoutRebuilder::ForceRebuildLayoutImmediate(*rt);
             }
         }
     }
     ++layoutRuns_;
-    layoutGeneration_ = RectTransform::Generation();
+    layoutGeneration_ = RectTransform::LayoutGeneration();
 }
 
 template <class Visitor>
@@ -313,6 +316,14 @@ void UiSystem::BuildDrawList(DrawList& out) {
     DrawVisitor visitor{DrawWriter(out), screen_.y, this};
     VisitInDrawOrder(visitor);
     visitor.writer.Finish();
+}
+
+const DrawList& UiSystem::LastDrawList() {
+    if (drawListStale_) {
+        BuildDrawList(drawList_);
+        drawListStale_ = false;
+    }
+    return drawList_;
 }
 
 const std::vector<RaycastHit>& UiSystem::RaycastAll(Vec2 screenPoint) {

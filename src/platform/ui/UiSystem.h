@@ -6,7 +6,8 @@
 // Invariants: everything runs on the engine's frame thread. Within a frame,
 // queued pointer events are handled in the input phase, canvas scalers and
 // layout run in the layout phase (layout only when some rectangle, text or
-// the tree changed), and the draw list is built in the render phase. Draw
+// the tree changed), and the draw list is built in the render phase when a
+// presenter draws it, otherwise when it is first read. Draw
 // order is hierarchy order within a canvas, and batches (root canvases and
 // canvases that override sorting) by sorting layer, sorting order, then
 // hierarchy order; the raycast sees the same order, top-most last drawn.
@@ -90,8 +91,9 @@ public:
     void UpdateLayout(bool force = true);
     // The draw list of the current tree, reusing the list's storage.
     void BuildDrawList(DrawList& out);
-    // The list built by the last render phase.
-    const DrawList& LastDrawList() const { return drawList_; }
+    // The list the last render phase drew; without a presenter (headless) it
+    // is built from the tree when read, so frames nobody looks at skip it.
+    const DrawList& LastDrawList();
     // Called with the list after each render phase (the renderer draws it).
     void SetPresenter(std::function<void(const DrawList&)> presenter) { presenter_ = std::move(presenter); }
 
@@ -111,7 +113,7 @@ private:
     template <class Visitor>
     void VisitInDrawOrder(Visitor& visitor);
     void CollectBatches();
-    void CollectBatches(engine::Node& node, float alpha, bool blocks, bool interactable, std::uint64_t& hash);
+    void CollectBatches(engine::Node& node, float alpha, bool blocks, bool interactable);
     void ProcessInput();
 
     engine::Engine& engine_;
@@ -131,9 +133,10 @@ private:
     std::vector<Batch> batches_;
     std::vector<RaycastHit> hits_;
     DrawList drawList_;
+    bool drawListStale_ = true;
     std::function<void(const DrawList&)> presenter_;
     std::vector<std::uint64_t> hooks_;
-    std::uint64_t structureHash_ = 0;
+    std::uint64_t batchesTreeGeneration_ = 0;
     std::uint64_t layoutGeneration_ = 0;
     int layoutRuns_ = 0;
 };

@@ -122,5 +122,21 @@ TEST_F(DrawOrder, RenderPhasePresentsTheFramesList) {
     EXPECT_EQ(ui.LastDrawList().size(), 1u);
 }
 
+TEST_F(DrawOrder, HeadlessListReadAfterFramesShowsTheLatestTree) {
+    Image& img = AddImage(canvasNode, "I", {0, 0}, {10, 10}, "first");
+    Frames(1);
+    ASSERT_EQ(ui.LastDrawList().size(), 1u);
+    EXPECT_EQ(ui.LastDrawList()[0].sprite, "first");
+    img.SetSprite("second");
+    img.GetComponent<RectTransform>()->SetAnchoredPosition({30, 0});
+    AddImage(canvasNode, "J", {0, 0}, {10, 10}, "added");
+    Frames(1);
+    const DrawList& list = ui.LastDrawList();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].sprite, "second");
+    EXPECT_FLOAT_EQ(list[0].rect.x, 30.0f);
+    EXPECT_EQ(list[1].sprite, "added");
+}
+
 }  // namespace
 }  // namespace vr::ui::test

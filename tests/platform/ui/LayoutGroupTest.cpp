@@ -161,5 +161,38 @@ TEST_F(UiFixture, LayoutPhaseRunsOnlyWhenSomethingChanged) {
     EXPECT_GT(ui.LayoutRuns(), runs + 1);
 }
 
+// A move of a free rectangle cannot change a layout, so it lays nothing out; a
+// move of a group's child is undone by the group; a longer text regrows its list.
+TEST_F(UiFixture, MovesLayOutOnlyWhereAGroupPlacesTheMovedRectangle) {
+    RectTransform& list = AddRect(canvasNode, "List", {0, 1}, {0, 1}, {0, 1}, {0, 0}, {200, 100});
+    list.GetNode().AddComponent<VerticalLayoutGroup>();
+    auto& fitter = list.GetNode().AddComponent<ContentSizeFitter>();
+    fitter.verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    RectTransform& row = AddRect(list.GetNode(), "Row");
+    auto& text = row.GetNode().AddComponent<Text>();
+    text.SetFontSize(20.0f);
+    text.SetText("short");
+    RectTransform& free = AddRect(canvasNode, "Free");
+    Frames(2);
+    const int runs = ui.LayoutRuns();
+    const Vec2 rowPlace = row.anchoredPosition();
+    const float listHeight = list.rect().h;
+    for (int i = 1; i <= 3; ++i) {
+        free.SetAnchoredPosition({10.0f * static_cast<float>(i), 0.0f});
+        free.SetLocalScale({1.0f + static_cast<float>(i), 1.0f});
+        Frames(1);
+    }
+    EXPECT_EQ(ui.LayoutRuns(), runs);
+    EXPECT_FLOAT_EQ(free.position().x - 270.0f, 30.0f);
+    row.SetAnchoredPosition(rowPlace + Vec2{50.0f, 50.0f});
+    Frames(1);
+    EXPECT_EQ(ui.LayoutRuns(), runs + 1);
+    EXPECT_EQ(row.anchoredPosition(), rowPlace);
+    text.SetText("twenty characters!! and more words");
+    Frames(1);
+    EXPECT_EQ(ui.LayoutRuns(), runs + 2);
+    EXPECT_GT(list.rect().h, listHeight);
+}
+
 }  // namespace
 }  // namespace vr::ui::test
