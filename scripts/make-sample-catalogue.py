@@ -355,7 +355,7 @@ upgrades = [
     upgrade(6, "UP_GameSpeed", "GameSpeed", 5, 2.0, 5, 50, 0.05, ELEMENT, party=True),
     upgrade(7, "UP_WywaExtension", "WywaExtension", 6, 2.0, 5, 40, 3600, ELEMENT, party=True),
     upgrade(8, "UP_BankRolls", "BankRolls", 7, 1.5, 5, 30, 1, ELEMENT, party=True),
-    upgrade(9, "UP_AutoEnchant", "AutoEnchant", 9, 1.0, 1, 100, 1, ELEMENT, party=True),
+    upgrade(9, "AutoEnchant", "AutoEnchant", 9, 1.0, 1, 100, 1, ELEMENT, party=True),
     upgrade(10, "UP_GoldPack", "GoldPack", 2, 1.0, 0, 10, 5000, ELEMENT, to_currency=0),
     upgrade(11, "UP_RoyalChest", "RoyalChest", 10, 1.0, 0, 60, 1, ELEMENT),
     upgrade(12, "UP_EventKeys", "EventKeys", 11, 1.0, 0, 20, 3, ELEMENT),

@@ -255,6 +255,7 @@ void PlayerCharacterTracker::Bind(engine::AssetBinder& b) {
     b.Field("SO_HeroClasses", SO_HeroClasses);
     b.Field("SO_VersionConfig", SO_VersionConfig);
     b.Field("SO_SlottedGear", SO_SlottedGear);
+    b.Field("SO_MotivationCollectibles", SO_MotivationCollectibles);
     b.Field("SO_QuestBranches", SO_QuestBranches);
     b.Field("SO_Tilesets", SO_Tilesets);
 

@@ -225,6 +225,7 @@ public:
     HeroClassListVariable* SO_HeroClasses = nullptr;
     VersionConfigVariable* SO_VersionConfig = nullptr;
     GearLootTableLootSlotListVariable* SO_SlottedGear = nullptr;
+    MotivationCollectiblesListVariable* SO_MotivationCollectibles = nullptr;
     QuestBranchListVariable* SO_QuestBranches = nullptr;
     TilesetListVariable* SO_Tilesets = nullptr;
 
@@ -450,6 +451,8 @@ private:
     void SaveSettings();
     void SaveCharacter(const std::shared_ptr<PlayerCharacter>& pc);
     void ClearRewardHistory();
+    // Processes, in list order, the party's unfinished milestones of one category.
+    engine::Task<void> ProcessMilestonesOf(MilestoneCategory category);
     engine::Task<bool> MayDiscardPendingRewards();
     void FillEmptyStats(PlayerCharacter& pc) const;
     void BindClassAndRace(PlayerCharacter& pc) const;

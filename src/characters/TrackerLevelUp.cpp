@@ -208,24 +208,7 @@ engine::Task<void> PlayerCharacterTracker::RunPrestigeSteps() {
     if (SE_EarnRenownRequest) {
         SE_EarnRenownRequest->Raise(RenownEarningType::Prestige);
     }
-    std::vector<std::shared_ptr<PartyMilestoneProgress>> levelMilestones;
-    for (const auto& progress : party->milestoneProgress) {
-        if (!progress || progress->Completed || !SO_BaseMilestones) {
-            continue;
-        }
-        for (const auto& milestone : *SO_BaseMilestones->Values()) {
-            if (milestone && milestone->KeyId == progress->KeyId &&
-                milestone->Category == MilestoneCategory::CharacterLevel) {
-                levelMilestones.push_back(progress);
-                break;
-            }
-        }
-    }
-    if (Neighbours.ProcessMilestone) {
-        for (const auto& progress : levelMilestones) {
-            co_await Neighbours.ProcessMilestone(progress);
-        }
-    }
+    co_await ProcessMilestonesOf(MilestoneCategory::CharacterLevel);
 
     if (SO_GoldEarned) {
         SO_GoldEarned->Value = std::shared_ptr<QMBigInteger>(active, &active->goldEarned);
@@ -310,6 +293,29 @@ engine::FireAndForget PlayerCharacterTracker::OnUpdateActivePlayerCharacterLevel
     co_await UpdateActivePlayerCharacterLevel(newLevel);
     // Set from outside a level-up, which announces the level only once all its steps are done.
     Raise(SE_ActiveCharLevelUpdated);
+}
+
+engine::Task<void> PlayerCharacterTracker::ProcessMilestonesOf(MilestoneCategory category) {
+    const std::shared_ptr<CharacterParty> party = Party();
+    if (!party || !SO_BaseMilestones || !Neighbours.ProcessMilestone) {
+        co_return;
+    }
+    // A snapshot: processing may change the party's list.
+    std::vector<std::shared_ptr<PartyMilestoneProgress>> due;
+    for (const auto& progress : party->milestoneProgress) {
+        if (!progress || progress->Completed) {
+            continue;
+        }
+        for (const auto& milestone : *SO_BaseMilestones->Values()) {
+            if (milestone && milestone->KeyId == progress->KeyId && milestone->Category == category) {
+                due.push_back(progress);
+                break;
+            }
+        }
+    }
+    for (const auto& progress : due) {
+        co_await Neighbours.ProcessMilestone(progress);
+    }
 }
 
 void PlayerCharacterTracker::UpdateAllGearTiersToCharacterLevel() {

@@ -110,6 +110,10 @@ engine::Task<void> PlayerCharacterTracker::UpdateGameFromPlayerCharacter() {
         Neighbours.LoadMessageHistory();
     }
     Debug::Log("Messages Loaded");
+    // The part of the hunts' load this build has: the won prizes' motivations.
+    if (SO_MotivationCollectibles) {
+        party->BindHuntRewards(*SO_MotivationCollectibles->Values());
+    }
     AnalyticsLogLoad("PopulateHuntInfo");
     raise(SE_PartyAndCharacterLoaded);
     if (SO_AlreadyShownLevelMessage) {
@@ -226,6 +230,7 @@ engine::Task<void> PlayerCharacterTracker::UpdateGameFromPlayerCharacter() {
         Neighbours.ReloadLoadout();
     }
     AnalyticsLogLoad("Loadout Loaded");
+    UpdateAllGearTiersToCharacterLevel();
     bar(0.05f);
 
     std::shared_ptr<QuestBranch> branch;

@@ -238,6 +238,7 @@ engine::Task<bool> PlayerCharacterTracker::CreateNewCharacter(std::shared_ptr<Ra
     }
     party->members.push_back(pc);
     gateway->SaveCharacterParty(party, true);
+    co_await ProcessMilestonesOf(MilestoneCategory::PartyCount);
     if (party->AllCharacters().size() > 1 && SE_RequestSetSubscreenByName) {
         SE_RequestSetSubscreenByName->Raise(SubscreenName::CharacterScreen);
     }
@@ -352,8 +353,10 @@ void PlayerCharacterTracker::OnRequestRemovePlayerCharacter(
         gateway->DeletePlayerCharacterFile(character);
     }
     if (const std::shared_ptr<CharacterParty> party = Party()) {
-        std::erase_if(party->members,
-                      [&character](const auto& pc) { return pc && pc->KeyId == character->KeyId; });
+        const auto same = [&character](const auto& pc) { return pc && pc->KeyId == character->KeyId; };
+        std::erase_if(party->members, same);
+        // Its file is gone, so a hero must not stay on the party page until the next start.
+        std::erase_if(party->heroes, same);
     }
     if (SE_PartyMembersUpdated) {
         SE_PartyMembersUpdated->Raise();

@@ -136,13 +136,7 @@ bool DungeonCombatPolicy::PartyMoveAvailable() {
     if (!move || !ctx_.party) {
         return false;
     }
-    const auto moves = ctx_.party->CurrentPartyMoves();
-    partyMoveAvailable =
-        std::all_of(move->RequiredMoveIds.begin(), move->RequiredMoveIds.end(), [&](const auto& id) {
-            return std::any_of(moves.begin(), moves.end(), [&](const auto& m) {
-                return m && m->MoveId == id && m->CurrentLevel >= move->MinMoveLevel;
-            });
-        });
+    partyMoveAvailable = move->IsAvailableToParty(*ctx_.party);
     if (partyMoveAvailable) {
         partyMoveAvailSetForBoss = true;
     }

@@ -12,4 +12,10 @@ inline bool IsBlankText(std::string_view text) {
     });
 }
 
+// Equality of two records by their text ids: the same object is equal, and
+// otherwise a blank id on either side matches nothing.
+inline bool SameRecordId(const void* a, const void* b, std::string_view idA, std::string_view idB) {
+    return a == b || (!IsBlankText(idA) && !IsBlankText(idB) && idA == idB);
+}
+
 }  // namespace vr

@@ -15,8 +15,8 @@
 // - ReadOnly: no write; the list is changed in place.
 //
 // Items are equal by their type's own equality: records held by pointer
-// compare by their operator== when they have one (catalogue records by their
-// text id), otherwise by identity.
+// compare by their Equals when they have one (catalogue records by their text
+// id, blank ids included), else by their operator==, otherwise by identity.
 
 #include "framework/EventParam.h"
 #include "framework/FrameworkErrors.h"
@@ -36,7 +36,12 @@ enum class ListWrite { Plain, Distinct, DistinctRequired, ReadOnly };
 template <class T>
 bool DistinctItemsEqual(const T& a, const T& b) {
     if constexpr (IsSharedPtr<T>::value) {
-        if constexpr (std::equality_comparable<typename T::element_type>) {
+        if constexpr (requires(const typename T::element_type& e) { e.Equals(e); }) {
+            if (!a || !b) {
+                return a == b;
+            }
+            return a->Equals(*b);
+        } else if constexpr (std::equality_comparable<typename T::element_type>) {
             if (!a || !b) {
                 return a == b;
             }

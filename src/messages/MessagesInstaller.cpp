@@ -1,9 +1,17 @@
 #include "messages/MessagesInstaller.h"
 
 #include "messages/MessagesManager.h"
+
+#include "app/navigation/NavScreenSection.h"
+#include "app/navigation/SubMatrixScreen.h"
+#include "app/navigation/SubscreenName.h"
+#include "common/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
+
+#include <optional>
+#include <string>
 
 namespace vr {
 
@@ -20,6 +28,17 @@ MessagesManager& InstallMessages(engine::Engine& engine, const engine::AssetBind
     engine::AssetBinder forComponent = binder.ForComponent(manager.TypeName());
     manager.Bind(forComponent);
     manager.RewardMilestoneManager = milestones;
+    manager.Neighbours.CurrentSubscreenName = [&manager]() -> std::optional<std::string> {
+        const NavScreenSection* section =
+            manager.SO_CurrentNavSection ? manager.SO_CurrentNavSection->Value.Get() : nullptr;
+        const SubMatrixScreen* screen = section ? section->CurrentSubScreen() : nullptr;
+        if (!screen) {
+            return std::nullopt;
+        }
+        Debug::LogFormat("SO_CurrentNavSection {0}, SO_CurrentSubScreen {1}", section->ScreenId,
+                         SubscreenNameText(screen->SubscreenName));
+        return std::string(SubscreenNameText(screen->SubscreenName));
+    };
     node.SetActive(true);
     return manager;
 }

@@ -59,6 +59,7 @@ void MessagesManager::Bind(engine::AssetBinder& b) {
     b.Field("SO_FirebasePlayerData", SO_FirebasePlayerData);
     b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
     b.Field("SO_VrcMessages", SO_VrcMessages);
+    b.Field("SO_CurrentNavSection", SO_CurrentNavSection);
     b.Field("SE_AddMessageForNotification", SE_AddMessageForNotification);
     b.Field("SE_RequestAddMesasgeForRewardList", SE_RequestAddMesasgeForRewardList);
     b.Field("SE_RequestAddMessageForHuntCompleted", SE_RequestAddMessageForHuntCompleted);
@@ -291,7 +292,6 @@ bool MessagesManager::Excluded(const VrcMessage2& item) const {
                 const auto screen =
                     Neighbours.CurrentSubscreenName ? Neighbours.CurrentSubscreenName() : std::nullopt;
                 if (screen) {
-                    Debug::LogFormat("SO_CurrentSubScreen {0}", *screen);
                     if (exclusion.ExclusionId == *screen) {
                         return true;
                     }

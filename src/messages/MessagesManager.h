@@ -61,6 +61,7 @@ public:
     FirebasePlayerDataVariable* SO_FirebasePlayerData = nullptr;
     ValueVariable<std::shared_ptr<PlayerCharacter>>* SO_ActivePlayerCharacter = nullptr;
     VrcMessageListVariable* SO_VrcMessages = nullptr;
+    NavScreenSectionVariable* SO_CurrentNavSection = nullptr;
     // Set by the installer; absent leaves the milestone check undone.
     vr::RewardMilestoneManager* RewardMilestoneManager = nullptr;
 
@@ -94,7 +95,8 @@ public:
 
     // Least forms of the neighbours that are not in this build.
     struct NeighbourForms {
-        // The name of the sub-screen on show ("QuestsScreen"), none when unknown.
+        // The name of the sub-screen on show ("QuestsScreen"), none when unknown;
+        // the installer reads it from the navigation.
         std::function<std::optional<std::string>()> CurrentSubscreenName;
         // Ids of the current and previous timed events, blank when none.
         std::function<std::string()> CurrentEventId;

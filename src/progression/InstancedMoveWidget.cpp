@@ -6,13 +6,14 @@
 #include "common/BlankText.h"
 #include "common/CheckedMath.h"
 #include "common/EnumNames.h"
+#include "common/GoldBalance.h"
 #include "common/LocalizedStringExtensions.h"
-#include "messages/records/MessageCategorizer.h"
-#include "platform/localisation/Localization.h"
 #include "data/catalogue/records/GameDataHolders.h"
+#include "messages/records/MessageCategorizer.h"
 #include "platform/cloud/Analytics.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Time.h"
+#include "platform/localisation/Localization.h"
 #include "progress/records/MetricCategory.h"
 #include "progression/ResourceInfoVariable.h"
 #include "progression/records/ProgressionProducts.h"
@@ -179,11 +180,7 @@ bool InstancedMoveWidget::CanPurchaseMove() {
 }
 
 BigInteger InstancedMoveWidget::GoldBalance() const {
-    const auto read = [](const QMBigIntegerVariable* v) {
-        return v && v->Value ? v->Value->Value() : BigInteger(0);
-    };
-    const BigInteger balance = read(SO_GoldEarned) - read(SO_GoldSpent);
-    return balance < BigInteger(0) ? BigInteger(0) : balance;
+    return vr::GoldBalance(SO_GoldEarned, SO_GoldSpent);
 }
 
 void InstancedMoveWidget::OpenInsufficientFundsModal() {

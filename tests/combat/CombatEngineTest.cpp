@@ -14,6 +14,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/RecordJson.h"
+#include "progression/records/InstancedMove.h"
 #include "progression/records/PartyMove.h"
 #include "combat/records/NpcBaseData.h"
 #include "dungeons/records/DungeonBaseData.h"
@@ -550,6 +551,24 @@ TEST(CombatEngine, ANegativeIntervalIsReportedWhenTheFightIsMadeAndActsOnEveryAt
     DungeonCombatPolicy sound(ctx);
     const std::string text = log.Text();
     EXPECT_EQ(text.find("Party move", text.find("Party move") + 1), std::string::npos) << text;
+}
+
+TEST(CombatEngine, TheBossMoveCountsTheHighestLevelAMemberMoveReachedAsTheMovesPageDoes) {
+    DungeonCombatContext ctx = MakeSampleDungeon(3);
+    auto move = std::make_shared<PartyMove>();
+    move->IdKey = "Sundering";
+    move->RequiredMoveIds = {"Cleave"};
+    move->MinMoveLevel = 5;
+    std::const_pointer_cast<DungeonBoss>(ctx.dungeon->Boss)->PartyMove = move;
+    ASSERT_TRUE(ctx.party && !ctx.party->members.empty());
+    auto cleave = std::make_shared<InstancedMove>();
+    cleave->MoveId = "Cleave";
+    cleave->CurrentLevel = 2;
+    cleave->HighestLevel = 5;
+    ctx.party->members[0]->moves.push_back(cleave);
+    DungeonCombatPolicy policy(ctx);
+    EXPECT_EQ(policy.PartyMoveAvailable(), move->IsAvailableToParty(*ctx.party));
+    EXPECT_TRUE(policy.PartyMoveAvailable()) << "a level reached once still counts after a level-up reset";
 }
 
 TEST(CombatEngine, PotionButtonsWithoutAPotionDoNothing) {

@@ -9,6 +9,7 @@
 #include "buffs/records/InstancedPotion.h"
 #include "characters/records/PlayerCharacter.h"
 #include "common/AnalyticsManager.h"
+#include "common/GoldBalance.h"
 #include "common/LocalizedStringExtensions.h"
 #include "platform/cloud/Analytics.h"
 #include "platform/engine/Log.h"
@@ -33,11 +34,6 @@ namespace pp = page_parts;
 using page_parts::BindAs;
 
 namespace {
-
-const BigInteger& ValueOf(const QMBigIntegerVariable* variable) {
-    static const BigInteger zero(0);
-    return variable && variable->Value ? variable->Value->Value() : zero;
-}
 
 std::string PriceText(const InstancedPotion& potion, std::int32_t maxCharacters) {
     auto& mutablePotion = const_cast<InstancedPotion&>(potion);
@@ -86,11 +82,6 @@ void RaiseGoldPurchase(InstancedPotion& potion, std::shared_ptr<Purchase>& curre
 
 std::int32_t ActiveStacks(const InstancedPotion& potion) {
     return potion.Activated ? potion.Activated->Stacks : 0;
-}
-
-BigInteger GoldBalance(const QMBigIntegerVariable* earned, const QMBigIntegerVariable* spent) {
-    const BigInteger balance = ValueOf(earned) - ValueOf(spent);
-    return balance < BigInteger(0) ? BigInteger(0) : balance;
 }
 
 // ---- card ----

@@ -192,7 +192,5 @@ void AddPotionScreenAliases(engine::AssetAliases& aliases);
 
 // The active stacks of a potion: 0 without an activation record.
 std::int32_t ActiveStacks(const InstancedPotion& potion);
-// The gold balance of the active character's totals, never below 0.
-BigInteger GoldBalance(const QMBigIntegerVariable* earned, const QMBigIntegerVariable* spent);
 
 }  // namespace vr

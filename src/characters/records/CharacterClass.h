@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/BlankText.h"
 #include "gear/records/InstancedItem.h"
 #include "progression/records/AbilityMove.h"
 #include "progression/records/BaseStat.h"
@@ -129,7 +130,11 @@ struct CharacterClass : CharacterClassFields<CharacterClass> {
         v("InnateSpecialId", InnateSpecialId);
     }
 
-    friend bool operator==(const CharacterClass& a, const CharacterClass& b) { return a.KeyId == b.KeyId; }
+    friend bool operator==(const CharacterClass& a, const CharacterClass& b) {
+        return SameRecordId(&a, &b, a.KeyId, b.KeyId);
+    }
+    // The catalogue lists' equality: by id, blank ones included.
+    bool Equals(const CharacterClass& other) const { return this == &other || KeyId == other.KeyId; }
 };
 
 // A hero class: a class whose heroes also raise the resource caps.
@@ -163,7 +168,11 @@ struct HeroClass : CharacterClassFields<HeroClass> {
         v("InnateSpecialId", InnateSpecialId);
     }
 
-    friend bool operator==(const HeroClass& a, const HeroClass& b) { return a.KeyId == b.KeyId; }
+    friend bool operator==(const HeroClass& a, const HeroClass& b) {
+        return SameRecordId(&a, &b, a.KeyId, b.KeyId);
+    }
+    // The catalogue lists' equality: by id, blank ones included.
+    bool Equals(const HeroClass& other) const { return this == &other || KeyId == other.KeyId; }
 };
 
 }  // namespace vr

@@ -1,6 +1,8 @@
 #include "characters/records/CharacterParty.h"
 
 #include "common/BlankText.h"
+#include "common/CheckedMath.h"
+#include "hunts/records/MotivationHelpers.h"
 #include "platform/engine/Random.h"
 
 #include <algorithm>
@@ -49,6 +51,61 @@ bool CharacterParty::HasAutoEnchant() const {
     return std::any_of(activatedUpgrades.begin(), activatedUpgrades.end(), [](const auto& upgrade) {
         return upgrade && upgrade->UpgradeIdKey == "AutoEnchant" && upgrade->Stacks > 0;
     });
+}
+
+void CharacterParty::BindHuntRewards(const std::vector<std::shared_ptr<MotivationCollectible>>& catalogue) {
+    for (const auto& prize : acquiredHuntRewards) {
+        if (!prize) {
+            continue;
+        }
+        const auto entry = std::find_if(catalogue.begin(), catalogue.end(),
+                                        [&prize](const auto& c) { return c && c->keyId == prize->KeyId; });
+        prize->Collectible = entry == catalogue.end() ? nullptr : *entry;
+    }
+}
+
+std::vector<MotivationCount> CharacterParty::MotivationCounts() const {
+    std::vector<MotivationCount> counts;
+    for (const auto& prize : acquiredHuntRewards) {
+        if (!prize || !prize->Collectible) {
+            continue;
+        }
+        const Motivation motivation = prize->Collectible->Motivation;
+        auto row = std::find_if(counts.begin(), counts.end(),
+                                [motivation](const MotivationCount& c) { return c.Motivation == motivation; });
+        if (row == counts.end()) {
+            row = counts.insert(counts.end(), MotivationCount{motivation, 0});
+        }
+        row->Count = WrapAdd32(row->Count, prize->QuantityFound);
+    }
+    return counts;
+}
+
+std::vector<MotivationCount> CharacterParty::Top2Motivations() const {
+    std::vector<MotivationCount> counts = MotivationCounts();
+    std::stable_sort(counts.begin(), counts.end(),
+                     [](const MotivationCount& a, const MotivationCount& b) { return a.Count > b.Count; });
+    if (counts.size() > 2) {
+        counts.resize(2);
+    }
+    return counts;
+}
+
+std::optional<MotivationCount> CharacterParty::TopMotivation() const {
+    const std::vector<MotivationCount> top = Top2Motivations();
+    if (top.empty()) {
+        return std::nullopt;
+    }
+    return top.front();
+}
+
+std::string CharacterParty::PartyTitle() const {
+    const std::vector<MotivationCount> top = Top2Motivations();
+    if (top.size() < 2) {
+        return {};
+    }
+    return MotivationHelpers::LocalizedPartyPrefix(top[0].Motivation) + " " +
+           MotivationHelpers::LocalizedPartySuffix(top[1].Motivation);
 }
 
 bool CharacterParty::OwnsGearItem(const std::string& idKey) const {

@@ -8,12 +8,14 @@
 #include "common/NumberJson.h"
 #include "hunts/records/InstancedCollectible.h"
 #include "hunts/records/InstancedHunt.h"
+#include "hunts/records/MotivationCount.h"
 #include "hunts/records/PartyMilestoneProgress.h"
 #include "messages/records/QMNotification.h"
 #include "tower/records/PartyTowerStats.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,17 @@ struct CharacterParty {
     bool OwnsGearItem(const std::string& idKey) const;
     // Stores the ids without duplicates, first occurrence kept.
     void SetOwnedKeys(const std::vector<std::string>& ids);
+    // Binds each won prize to the catalogue entry of its key (none when absent).
+    void BindHuntRewards(const std::vector<std::shared_ptr<MotivationCollectible>>& catalogue);
+    // One row per motivation of the won prizes, in the order each first
+    // appears, counting the prizes' quantities; prizes without a bound
+    // catalogue entry are left out.
+    std::vector<MotivationCount> MotivationCounts() const;
+    // The highest counts first; equal counts keep the earlier row.
+    std::optional<MotivationCount> TopMotivation() const;
+    std::vector<MotivationCount> Top2Motivations() const;
+    // The top motivation's prefix and the second's suffix; empty below two.
+    std::string PartyTitle() const;
     // None for a hunt without a key.
     std::shared_ptr<InstancedHunt> GetCurrentHunt() const;
     void SetCurrentHunt(std::shared_ptr<InstancedHunt> hunt) { CurrentHunt = std::move(hunt); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "characters/records/CharacterClass.h"
+#include "common/BlankText.h"
 
 #include <memory>
 #include <string>
@@ -27,7 +28,11 @@ struct Race {
         v("InnateSpecialId", InnateSpecialId);
     }
 
-    friend bool operator==(const Race& a, const Race& b) { return a.KeyId == b.KeyId; }
+    friend bool operator==(const Race& a, const Race& b) {
+        return SameRecordId(&a, &b, a.KeyId, b.KeyId);
+    }
+    // The catalogue lists' equality: by id, blank ones included.
+    bool Equals(const Race& other) const { return this == &other || KeyId == other.KeyId; }
 };
 
 }  // namespace vr

@@ -1,7 +1,9 @@
 #include "characters/screens/CharacterHeader.h"
 
+#include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
 #include "characters/screens/CharacterNames.h"
+#include "characters/screens/MotivationEmblem.h"
 #include "common/BlankText.h"
 #include "data/catalogue/records/GameDataHolders.h"
 #include "platform/engine/Asset.h"
@@ -83,6 +85,7 @@ void CharacterPortrait::Bind(engine::AssetBinder& binder) {
     binder.Field("SE_CharacterAvatarUpdated", SE_CharacterAvatarUpdated);
     binder.Field("SE_CurrentHuntUpdated", SE_CurrentHuntUpdated);
     binder.Field("SE_HuntCoreDataLoaded", SE_HuntCoreDataLoaded);
+    binder.Field("SO_MotivationIconsList", SO_MotivationIconsList);
 }
 
 void CharacterPortrait::OnEnable() {
@@ -127,6 +130,7 @@ void CharacterPortrait::OnCharacterAvatarUpdated() {
             avatar->LoadSprite(address, true);
         }
     }
+    ShowEmblem(false);
     // A member shown after a hero gets the normal frame back.
     if (ui::Image* frame = AvatarBG.Get()) {
         frame->SetSprite(active->IsHero ? HeroLv1BG : NormalBG);
@@ -134,8 +138,20 @@ void CharacterPortrait::OnCharacterAvatarUpdated() {
 }
 
 void CharacterPortrait::OnUpdatePartyMotivationIcon() {
-    // The party's motivations come with the hunts, which this build does not
-    // hold; the emblem keeps what it shows.
+    ShowEmblem(true);
+}
+
+void CharacterPortrait::ShowEmblem(bool fallBackToNone) {
+    ui::Image* emblem = PartyTitleImage.Get();
+    if (!emblem) {
+        return;
+    }
+    const std::shared_ptr<CharacterParty> party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
+    const std::string sprite = MotivationEmblemSprite(party.get(), SO_MotivationIconsList, fallBackToNone);
+    if (!sprite.empty()) {
+        emblem->LoadSprite(sprite, true);
+        emblem->GetNode().SetActive(true);
+    }
 }
 
 // ---- avatar on navigation buttons ----

@@ -70,6 +70,7 @@ class CharacterPortrait : public engine::Component {
 public:
     PartyMemberVariable* SO_ActivePlayerCharacter = nullptr;
     CharacterPartyVariable* SO_CharacterParty = nullptr;
+    MotivationIconsListVariable* SO_MotivationIconsList = nullptr;
     engine::Handle<ui::Image> Avatar;
     engine::Handle<ui::Image> AvatarBG;
     engine::Handle<ui::Image> PartyTitleImage;
@@ -96,6 +97,8 @@ protected:
     void OnDisable() override;
 
 private:
+    void ShowEmblem(bool fallBackToNone);
+
     EventHook<> avatar_;
     EventHook<> hunt_;
     EventHook<> huntData_;

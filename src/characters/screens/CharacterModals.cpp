@@ -5,6 +5,7 @@
 #include "characters/records/PlayerCharacter.h"
 #include "characters/records/Race.h"
 #include "characters/screens/CharacterNames.h"
+#include "characters/screens/MotivationEmblem.h"
 #include "common/AnalyticsManager.h"
 #include "common/BlankText.h"
 #include "common/Debug.h"
@@ -202,6 +203,7 @@ void CharacterDetailsModal::Bind(engine::AssetBinder& binder) {
     binder.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
     binder.Field("SO_CharacterParty", SO_CharacterParty);
     binder.Field("SO_PlayerCharacterName", SO_PlayerCharacterName);
+    binder.Field("SO_MotivationIconsList", SO_MotivationIconsList);
     binder.Field("SE_RemoveTopModalInStack", SE_RemoveTopModalInStack);
     binder.Field("SE_RequestActivatePlayerCharacter", SE_RequestActivatePlayerCharacter);
     binder.Field("SE_AddModalViewSwipeScreenStack", SE_AddModalViewSwipeScreenStack);
@@ -259,6 +261,12 @@ std::shared_ptr<PlayerCharacter> CharacterDetailsModal::Shown() const {
 
 void CharacterDetailsModal::UpdateVisual(bool isP) {
     isPartyMember = isP;
+    const std::shared_ptr<CharacterParty> party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
+    const std::string emblem = MotivationEmblemSprite(party.get(), SO_MotivationIconsList, false);
+    if (ui::Image* bg = AvatarBG.Get(); bg && !emblem.empty()) {
+        bg->LoadSprite(emblem);
+        bg->color = {1.0f, 1.0f, 1.0f, 0.35f};
+    }
     ShowNode(ForgeButtonContainer, !isPartyMember && !DisableForgeButton);
     ProcessCurrentCombatMode();
     const std::shared_ptr<PlayerCharacter> pc = Shown();

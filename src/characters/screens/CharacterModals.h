@@ -115,6 +115,7 @@ public:
     PartyMemberVariable* SO_ActivePlayerCharacter = nullptr;
     CharacterPartyVariable* SO_CharacterParty = nullptr;
     StringVariableNonSerialized* SO_PlayerCharacterName = nullptr;
+    MotivationIconsListVariable* SO_MotivationIconsList = nullptr;
     engine::Handle<ui::Image> Avatar;
     engine::Handle<ui::Image> AvatarLevelBg;
     std::string HeroLvl1Sprite = "Orange Button 9 Patch 17x17";

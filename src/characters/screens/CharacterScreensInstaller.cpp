@@ -9,6 +9,7 @@
 #include "characters/screens/CharacterNames.h"
 #include "characters/screens/CreationFlow.h"
 #include "characters/screens/PartyScreen.h"
+#include "characters/screens/MotivationEmblem.h"
 #include "characters/screens/ScreenParts.h"
 #include "forge/records/PlayerCharacterSpecialPowers.h"
 #include "platform/engine/Engine.h"
@@ -294,14 +295,16 @@ ModalTemplate<CharacterDetailsModal> DetailsStep(engine::Scene& scene, const eng
                 OnTap(AddButton(close, "Close", parts::kButton, 18.0f).button, modal,
                       [](CharacterDetailsModal& m) { m.OnCloseButtonSelected(); });
 
-                engine::Node& bg = Place(box, "AvatarBG", 14.0f, 14.0f, 150.0f, 190.0f).GetNode();
-                modal.AvatarBG = &bg.AddComponent<ui::Image>();
-                modal.AvatarBG->color = {1.0f, 1.0f, 1.0f, 0.0f};
-                modal.AvatarBG->raycastTarget = false;
                 engine::Node& frame = Place(box, "AvatarLevelBg", 14.0f, 14.0f, 150.0f, 190.0f).GetNode();
                 modal.AvatarLevelBg = &frame.AddComponent<ui::Image>();
                 OnTap(frame.AddComponent<ui::Button>(), modal,
                       [](CharacterDetailsModal& m) { m.AvatarButtonSpecialsOverrideSelected(); });
+                // Inside the frame and under the avatar: the party's emblem, faint.
+                engine::Node& bg = Place(frame, "AvatarBG", 10.0f, 10.0f, 130.0f, 170.0f).GetNode();
+                modal.AvatarBG = &bg.AddComponent<ui::Image>();
+                modal.AvatarBG->color = {1.0f, 1.0f, 1.0f, 0.0f};
+                modal.AvatarBG->preserveAspect = true;
+                modal.AvatarBG->raycastTarget = false;
                 modal.Avatar = &AddPicture(Place(frame, "Avatar", 10.0f, 10.0f, 130.0f, 170.0f).GetNode());
 
                 engine::Node& nameNode = Place(box, "NameInput", 176.0f, 64.0f, 240.0f, 48.0f).GetNode();
@@ -598,6 +601,9 @@ StandardHeaderScript& BuildCharacterHeader(engine::Node& headerNode, const engin
     portrait.DetailsModalPrefab = CharacterTemplates(scene, binder).Details;
     OnTap(portraitNode.AddComponent<ui::Button>(), portrait, [](CharacterPortrait& p) { p.AvatarButtonClicked(); });
     Bound(portrait, binder);
+    if (portrait.SO_MotivationIconsList && !portrait.SO_MotivationIconsList->Values) {
+        portrait.SO_MotivationIconsList->Values = AuthoredMotivationIcons();
+    }
 
     // The page's title, as the other sections' headers show it.
     engine::Node& titles = headerNode.AddChild("Titles");

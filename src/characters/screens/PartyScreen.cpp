@@ -64,6 +64,7 @@ void PartyScreenScript::OnEnable() {
     membersUpdated_.Listen<&PartyScreenScript::OnPartyMemmbersUpdated>(this, SE_PartyMembersListUpdated);
     huntUpdated_.Listen<&PartyScreenScript::OnUpdatePartyMotivationIcon>(this, SE_CurrentHuntUpdated);
     SubMatrixScreen::OnEnable();
+    OnUpdatePartyMotivationIcon();
 }
 
 void PartyScreenScript::OnDisable() {
@@ -81,7 +82,6 @@ void PartyScreenScript::Start() {
         ShowAsPlainText(*header);
         header->SetText(HeaderText(SO_PlayerCharacterName ? SO_PlayerCharacterName->Value : std::string()));
     }
-    OnUpdatePartyMotivationIcon();
 }
 
 std::string PartyScreenScript::HeaderText(const std::string& name) {
@@ -105,9 +105,11 @@ void PartyScreenScript::OnCharacterNameUpdated() {
 }
 
 void PartyScreenScript::OnUpdatePartyMotivationIcon() {
-    // The party's title comes from the hunts' motivations, which this build
-    // does not hold: the title stays hidden while it is blank.
-    const std::string title = PartyTitleText ? PartyTitleText->text() : std::string();
+    const std::shared_ptr<CharacterParty> party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
+    const std::string title = party ? party->PartyTitle() : std::string();
+    if (ui::Text* text = PartyTitleText.Get()) {
+        text->SetText(title);
+    }
     ShowNode(PartyTitleContainer, !IsBlankText(title));
 }
 

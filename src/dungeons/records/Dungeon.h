@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/BlankText.h"
 #include "dungeons/records/DungeonKey.h"
 #include "dungeons/records/DungeonRewardTable.h"
 #include "dungeons/records/Dungeonality.h"
@@ -98,8 +99,10 @@ struct DungeonSimpleInfo {
     }
 
     friend bool operator==(const DungeonSimpleInfo& a, const DungeonSimpleInfo& b) {
-        return a.DungeonIdKey == b.DungeonIdKey;
+        return SameRecordId(&a, &b, a.DungeonIdKey, b.DungeonIdKey);
     }
+    // The catalogue lists' equality: by id, blank ones included.
+    bool Equals(const DungeonSimpleInfo& other) const { return this == &other || DungeonIdKey == other.DungeonIdKey; }
 };
 
 struct PartyDungeonInfo;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/BlankText.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,7 +39,11 @@ struct DungeonBaseData {
         v("MinionChestChance", MinionChestChance);
     }
 
-    friend bool operator==(const DungeonBaseData& a, const DungeonBaseData& b) { return a.IdKey == b.IdKey; }
+    friend bool operator==(const DungeonBaseData& a, const DungeonBaseData& b) {
+        return SameRecordId(&a, &b, a.IdKey, b.IdKey);
+    }
+    // The catalogue lists' equality: by id, blank ones included.
+    bool Equals(const DungeonBaseData& other) const { return this == &other || IdKey == other.IdKey; }
 };
 
 }  // namespace vr

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "combat/records/NpcCategory.h"
+#include "common/BlankText.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,7 +30,11 @@ struct DungeonBoss : BaseNpcCharacter {
         v("PartyMoveId", PartyMoveId);
     }
 
-    friend bool operator==(const DungeonBoss& a, const DungeonBoss& b) { return a.IdKey == b.IdKey; }
+    friend bool operator==(const DungeonBoss& a, const DungeonBoss& b) {
+        return SameRecordId(&a, &b, a.IdKey, b.IdKey);
+    }
+    // The catalogue lists' equality: by id, blank ones included.
+    bool Equals(const DungeonBoss& other) const { return this == &other || IdKey == other.IdKey; }
 };
 
 }  // namespace vr

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/BlankText.h"
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -66,7 +67,11 @@ struct Dungeonality {
         v("CollectibleBonus", CollectibleBonus);
     }
 
-    friend bool operator==(const Dungeonality& a, const Dungeonality& b) { return a.IdKey == b.IdKey; }
+    friend bool operator==(const Dungeonality& a, const Dungeonality& b) {
+        return SameRecordId(&a, &b, a.IdKey, b.IdKey);
+    }
+    // The catalogue lists' equality: by id, blank ones included.
+    bool Equals(const Dungeonality& other) const { return this == &other || IdKey == other.IdKey; }
 };
 
 }  // namespace vr

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "hunts/records/MotivationCollectible.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,7 +23,10 @@ struct InstancedCollectible {
     }
 };
 
-// A won hunt prize; saved like its base.
-struct InstancedMotivationCollectible : InstancedCollectible {};
+// A won hunt prize; saved like its base. Collectible is the catalogue entry
+// of the same key, bound at run time.
+struct InstancedMotivationCollectible : InstancedCollectible {
+    std::shared_ptr<MotivationCollectible> Collectible;
+};
 
 }  // namespace vr

@@ -12,10 +12,11 @@ namespace vr {
 enum class NotificationRelation : int { General = 0, CharacterParty = 1, PlayerCharacter = 2 };
 
 // An older notice record carried unchanged in character and party files.
-// Its creation date-time is not part of the saved form.
+// The creation date-time is kept as the text the file held.
 struct QMNotification {
     std::string NotificationID;
     std::int32_t Priority = 0;
+    std::string CreatedDate;
     NotificationRelation Relation = NotificationRelation::General;
     bool Viewed = false;
     std::string TemplateId;
@@ -26,6 +27,7 @@ struct QMNotification {
     void Fields(V& v) {
         v("NotificationID", NotificationID);
         v("Priority", Priority);
+        v("CreatedDate", CreatedDate);
         v("Relation", Relation);
         v("Viewed", Viewed);
         v("TemplateId", TemplateId);

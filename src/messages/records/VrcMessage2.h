@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/BlankText.h"
 #include "messages/records/InstancedMessage.h"
 #include "messages/records/MessageCategorizer.h"
 #include "messages/records/MessageDeepLink.h"
@@ -135,11 +136,10 @@ struct VrcMessage2 {
 
     // Same template: a blank id matches nothing but the very same object.
     friend bool operator==(const VrcMessage2& a, const VrcMessage2& b) {
-        if (&a == &b) {
-            return true;
-        }
-        return !a.IdKey.empty() && !b.IdKey.empty() && a.IdKey == b.IdKey;
+        return SameRecordId(&a, &b, a.IdKey, b.IdKey);
     }
+    // The catalogue list's equality: by id, blank ones included.
+    bool Equals(const VrcMessage2& other) const { return this == &other || IdKey == other.IdKey; }
 };
 
 // Template equality over held pointers: an absent side matches nothing.

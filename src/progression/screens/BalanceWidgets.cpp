@@ -3,6 +3,7 @@
 #include "app/modals/IModalView.h"
 #include "characters/records/PlayerCharacter.h"
 #include "common/BigIntegerNumericalFormatter.h"
+#include "common/GoldBalance.h"
 #include "common/LongFormatter.h"
 #include "common/QMBigInteger.h"
 #include "data/catalogue/records/GameDataHolders.h"
@@ -24,10 +25,6 @@ namespace vr {
 namespace {
 
 using namespace progression_parts;
-
-BigInteger Read(const QMBigIntegerVariable* v) {
-    return v && v->Value ? v->Value->Value() : BigInteger(0);
-}
 
 void Tap(GameEvent* tap) {
     if (tap) {
@@ -69,8 +66,7 @@ void GoldBalanceScript::OnDisable() {
 }
 
 BigInteger GoldBalanceScript::GoldBalance() const {
-    const BigInteger balance = Read(SO_GoldEarned) - Read(SO_GoldSpent);
-    return balance.Sign() < 0 ? BigInteger(0) : balance;
+    return vr::GoldBalance(SO_GoldEarned, SO_GoldSpent);
 }
 
 void GoldBalanceScript::Show(const BigInteger& value) {

@@ -3,6 +3,7 @@
 #include "app/modals/ModalBuild.h"
 #include "common/AnalyticsManager.h"
 #include "common/AnalyticsParameter.h"
+#include "common/GoldBalance.h"
 #include "common/QMBigInteger.h"
 #include "data/catalogue/records/GameDataHolders.h"
 #include "platform/cloud/Analytics.h"
@@ -363,9 +364,7 @@ void ResourceInfoModal::Update() {
 }
 
 BigInteger ResourceInfoModal::GoldBalance() const {
-    const auto read = [](const QMBigIntegerVariable* v) { return v && v->Value ? v->Value->Value() : BigInteger(0); };
-    const BigInteger balance = read(SO_GoldEarned) - read(SO_GoldSpent);
-    return balance.Sign() < 0 ? BigInteger(0) : balance;
+    return vr::GoldBalance(SO_GoldEarned, SO_GoldSpent);
 }
 
 void ResourceInfoModal::OpenInsufficientFunds(const BigInteger& balance) {

@@ -56,5 +56,16 @@ TEST_F(CharacterScreensRunsTest, ASecondCharacterIsMadeInFourStepsAndEachIsChose
         << "the character chosen last is the most recently activated";
 }
 
+TEST_F(CharacterScreensRunsTest, ThePartyPageNamesThePartyAfterTheMotivationsOfItsSavedPrizes) {
+    Run("consent");
+    nlohmann::json party = ReadJson(CharacterFile("PlayerCharacterParty.json"));
+    party["acquiredHuntRewards"] = nlohmann::json::array(
+        {{{"KeyId", "MC_Revenge"}, {"QuantityFound", 2}, {"awardsAchieved", nlohmann::json::array()}},
+         {{"KeyId", "MC_Glory"}, {"QuantityFound", 3}, {"awardsAchieved", nlohmann::json::array()}}});
+    std::ofstream(CharacterFile("PlayerCharacterParty.json")) << party.dump();
+    Run("party-motivations");
+    EXPECT_TRUE(fs::exists(root / "party-title.png"));
+}
+
 }  // namespace
 }  // namespace vr::test

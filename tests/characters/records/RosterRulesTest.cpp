@@ -4,6 +4,11 @@
 #include "characters/records/PlayerCharacter.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace vr::test {
 namespace {
@@ -46,6 +51,35 @@ TEST(CharacterPartyRules, TheElementBalanceIsRecomputedIntoOneObjectAndMayBeNega
     party.elementSpent = QMBigInteger(4);
     EXPECT_EQ(&party.ElementBalance(), &first);
     EXPECT_EQ(first.Value(), BigInteger(6));
+}
+
+TEST(CharacterPartyRules, ThePackagedAndCloudAutoEnchantUpgradesAreRecognised) {
+    const auto read = [](const std::string& path) {
+        std::ifstream in(std::string(VR_ASSETS_DIR) + "/" + path);
+        return nlohmann::json::parse(in);
+    };
+    std::vector<nlohmann::json> entries;
+    for (const auto& entry : read("v/v1/Upgrades/upg/1/Upgrades.json").at("Items")) {
+        entries.push_back(entry);
+    }
+    for (const auto& [key, entry] : read("cloud-seed/CoreData.json").at("Upgrades").at("BaseUpgrades").items()) {
+        EXPECT_EQ(key, entry.at("IdKey")) << "a cloud child's key is its id";
+        entries.push_back(entry);
+    }
+    int found = 0;
+    for (const auto& entry : entries) {
+        if (entry.at("DisplayNameKey") != "UPG/UPG_AutoEnchant") {
+            continue;
+        }
+        ++found;
+        CharacterParty party;
+        auto bought = std::make_shared<ActivatedUpgrade>();
+        bought->UpgradeIdKey = entry.at("IdKey").get<std::string>();
+        bought->Stacks = 1;
+        party.activatedUpgrades.push_back(bought);
+        EXPECT_TRUE(party.HasAutoEnchant()) << bought->UpgradeIdKey;
+    }
+    EXPECT_EQ(found, 2);
 }
 
 TEST(CharacterPartyRules, OwnedKeysKeepTheFirstOfEachAndAutoEnchantNeedsStacks) {

@@ -350,6 +350,20 @@ TEST(SavedFormRoundTrip, CharacterReadBackWritesTheSameText) {
     EXPECT_EQ(back->purchasedChests.at(0)->rewards.at(0)->RewardJson, R"({"Item":{"IdKey":"Sword"}})");
 }
 
+TEST(SavedFormRoundTrip, AnOlderNoticeKeepsItsCreationDate) {
+    const std::string file =
+        R"({"KeyId":"PlayerCharacterParty.json","notifications":[{"NotificationID":"N1","Priority":2,)"
+        R"("CreatedDate":"2025-03-04T05:06:07+01:00","Relation":1,"Viewed":true}]})";
+    const std::optional<CharacterParty> party = RecordJson::FromJson<CharacterParty>(file);
+    ASSERT_TRUE(party.has_value());
+    const nlohmann::ordered_json saved = nlohmann::ordered_json::parse(RecordJson::ToJson(*party));
+    const auto& notice = saved.at("notifications").at(0);
+    EXPECT_EQ(notice.at("CreatedDate"), "2025-03-04T05:06:07+01:00");
+    EXPECT_EQ(notice.at("NotificationID"), "N1");
+    EXPECT_EQ(KeysOf(notice), (std::vector<std::string>{"NotificationID", "Priority", "CreatedDate", "Relation",
+                                                        "Viewed", "TemplateId", "NavToScreen", "rewards"}));
+}
+
 TEST(SavedFormRoundTrip, RunTimeMembersAreNeitherWrittenNorRead) {
     PlayerCharacter pc = FilledCharacter();
     pc.IsActive = true;

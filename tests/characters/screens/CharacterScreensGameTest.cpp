@@ -10,6 +10,7 @@
 #include "characters/screens/PartyScreen.h"
 #include "data/catalogue/records/GameDataHolders.h"
 #include "framework/CombatModeVariable.h"
+#include "messages/MessagesManager.h"
 #include "framework/GameEventAliases.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Engine.h"
@@ -29,10 +30,12 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vr::test {
@@ -435,6 +438,49 @@ TEST_F(CharacterScreensGameTest, TheActiveCharactersDetailsOfferTheForgeButNeith
     ASSERT_TRUE(Exists("CharacterDetailsModal (Clone)"));
     EXPECT_FALSE(Shown(std::string(kDetails) + "ForgeButtonContainer")) << "the portrait's modal has no forge";
     EXPECT_FALSE(Shown(std::string(kDetails) + "ActivateButtonContainer"));
+}
+
+TEST_F(CharacterScreensGameTest, ThePartysStrongestMotivationsNameItAndPictureItsEmblemAndDetails) {
+    const std::string emblem = "CharacterHeader/Portrait/PartyTitleImage";
+    ShowScreen(SubscreenName::PartyScreen);
+    EXPECT_FALSE(Shown("PartyTitle")) << "no prize, no title";
+    Asset<GameEvent>("SE_CurrentHuntUpdated").Raise();
+    Driver().Frames(5);
+    EXPECT_EQ(Driver().Read(emblem).sprite, "Motivation None");
+
+    for (const auto& [key, quantity] : {std::pair{"MC_Revenge", 1}, std::pair{"MC_Glory", 3}}) {
+        auto prize = std::make_shared<InstancedMotivationCollectible>();
+        prize->KeyId = key;
+        prize->QuantityFound = quantity;
+        Party()->acquiredHuntRewards.push_back(prize);
+    }
+    // The load binds the won prizes to the catalogue.
+    Asset<GameEvent>("SE_RequestReloadActiveChar").Raise();
+    ASSERT_TRUE(WaitFor([&] { return Party()->TopMotivation().has_value(); }));
+    Driver().Frames(30);
+    Asset<GameEvent>("SE_CurrentHuntUpdated").Raise();
+    Driver().Frames(5);
+    EXPECT_TRUE(Shown("PartyTitle"));
+    EXPECT_EQ(Driver().Read("PartyTitle/Text").text, "Glorious Avengers");
+    EXPECT_EQ(Driver().Read(emblem).sprite, "Motivation Glory");
+
+    Tap("DetailsButton");
+    ASSERT_TRUE(Exists("CharacterDetailsModal (Clone)"));
+    Driver().Frames(5);
+    EXPECT_EQ(Driver().Read(std::string(kDetails) + "AvatarLevelBg/AvatarBG").sprite, "Motivation Glory");
+}
+
+TEST_F(CharacterScreensGameTest, TheNoticesScreenExclusionsReadTheSubScreenOnShow) {
+    engine::Node* node = Driver().FindNode("MessagesManager");
+    ASSERT_NE(node, nullptr);
+    auto* messages = node->GetComponent<MessagesManager>();
+    ASSERT_NE(messages, nullptr);
+    ASSERT_TRUE(messages->Neighbours.CurrentSubscreenName);
+    for (const auto& [screen, name] : {std::pair{SubscreenName::PartyScreen, "PartyScreen"},
+                                       std::pair{SubscreenName::CharacterScreen, "CharacterScreen"}}) {
+        ShowScreen(screen);
+        EXPECT_EQ(messages->Neighbours.CurrentSubscreenName(), std::optional<std::string>(name));
+    }
 }
 
 TEST_F(CharacterScreensGameTest, RenamingAMemberSanitisesSavesItsFileAndRedrawsItsSlot) {

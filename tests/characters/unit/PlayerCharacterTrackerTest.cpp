@@ -11,6 +11,8 @@
 #include "dungeons/records/InstancedDungeon.h"
 #include "events/records/InstancedEventDungeon.h"
 #include "gear/records/GearLootTableItem.h"
+#include "hunts/records/Hunt.h"
+#include "hunts/records/PartyMilestoneProgress.h"
 #include "questing/records/QuestingAuthoredDrop.h"
 #include "questing/records/TapGaugeStatus.h"
 #include "loot/records/DropRequest.h"
@@ -378,6 +380,51 @@ TEST_F(PlayerCharacterTrackerTest, TheActiveCharacterIsNeverRemovedAnotherIsDele
     tracker->OnRequestRemovePlayerCharacter(other);
     EXPECT_EQ(storage.deleted, (std::vector<std::string>{"PlayerCharacter0"}));
     EXPECT_EQ(party->members.size(), 1u);
+}
+
+TEST_F(PlayerCharacterTrackerTest, ARemovedHeroLeavesTheHeroesList) {
+    tracker->SO_ActivePlayerCharacter->Value = Member("PlayerCharacter1");
+    auto hero = std::make_shared<PlayerCharacter>();
+    hero->KeyId = "Hero1b2c3d4e";
+    hero->IsHero = true;
+    party->heroes.push_back(hero);
+    tracker->OnRequestRemovePlayerCharacter(hero);
+    EXPECT_EQ(storage.deleted, (std::vector<std::string>{"Hero1b2c3d4e"}));
+    EXPECT_TRUE(party->heroes.empty());
+    EXPECT_EQ(party->AllCharacters().size(), 1u);
+}
+
+TEST_F(PlayerCharacterTrackerTest, ANewMemberProcessesTheUnfinishedPartyCountMilestonesInOrder) {
+    const std::pair<const char*, MilestoneCategory> catalogue[] = {{"ML_Party3", MilestoneCategory::PartyCount},
+                                                                   {"ML_Level9", MilestoneCategory::CharacterLevel},
+                                                                   {"ML_Party2", MilestoneCategory::PartyCount},
+                                                                   {"ML_Party4", MilestoneCategory::PartyCount}};
+    for (const auto& [key, category] : catalogue) {
+        auto milestone = std::make_shared<Milestone>();
+        milestone->KeyId = key;
+        milestone->Category = category;
+        tracker->SO_BaseMilestones->Values()->push_back(milestone);
+        auto progress = std::make_shared<PartyMilestoneProgress>();
+        progress->KeyId = key;
+        progress->Completed = std::string(key) == "ML_Party4";
+        party->milestoneProgress.push_back(progress);
+    }
+    // An entry without a catalogue milestone is left alone.
+    auto unknown = std::make_shared<PartyMilestoneProgress>();
+    unknown->KeyId = "ML_Gone";
+    party->milestoneProgress.insert(party->milestoneProgress.begin(), unknown);
+    std::vector<std::string> processed;
+    std::size_t membersWhenProcessed = 0;
+    tracker->Neighbours.ProcessMilestone = [&](std::shared_ptr<PartyMilestoneProgress> progress) {
+        processed.push_back(progress->KeyId);
+        membersWhenProcessed = party->members.size();
+        return engine::CompletedTask();
+    };
+    auto task = tracker->CreateNewCharacter(race, warrior, false, "Ada");
+    ASSERT_TRUE(task.IsCompleted());
+    ASSERT_TRUE(task.Result());
+    EXPECT_EQ(processed, (std::vector<std::string>{"ML_Party3", "ML_Party2"}));
+    EXPECT_EQ(membersWhenProcessed, 1u) << "the new member counts";
 }
 
 TEST_F(PlayerCharacterTrackerTest, AKeyThatCannotNameAFileIsNeverSavedOrDeleted) {

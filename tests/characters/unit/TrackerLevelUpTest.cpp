@@ -148,6 +148,19 @@ TEST_F(TrackerLevelUpTest, AnExactBalanceBuysTheLevelAndResetsTheCharacterForIt)
     EXPECT_EQ(Saves("SaveCharacterParty(cloud)"), 1u);
 }
 
+TEST_F(TrackerLevelUpTest, LoadingACharacterRaisesEveryGearTierToItsLevel) {
+    pc->CurrentLevel = 7;
+    auto bonus = std::make_shared<InstancedItem>();
+    bonus->Tier = 1;
+    pc->bonusGear.push_back(bonus);
+    auto load = tracker->UpdateGameFromPlayerCharacter();
+    engine.RunFrames(3, 0.02f);
+    ASSERT_TRUE(load.IsCompleted());
+    EXPECT_EQ(pc->gearLoadout[0]->Tier, 7);
+    EXPECT_EQ(pc->inventory[0]->Tier, 7);
+    EXPECT_EQ(pc->bonusGear[0]->Tier, 7);
+}
+
 TEST_F(TrackerLevelUpTest, OneXPShortIsRefusedAndChangesNothing) {
     GiveXP(1599);
     LevelUp();
