@@ -92,7 +92,8 @@ private:
     void Open(const std::filesystem::path& seedFolder);
     void OpenInMemory(const std::filesystem::path& seedFolder, const std::string& why);
     // Rebuilds a damaged file from what it still gives and from the copy.
-    void Recover(const std::filesystem::path& seedFolder, const std::string& why, bool existed);
+    void Recover(const std::filesystem::path& seedFolder, const nlohmann::json& seed, const std::string& why,
+                 bool existed);
     std::optional<ScanResult> ReadCopy();
     // Moves rows that do not decode to a file beside the database.
     void SetAsideRows(const std::vector<StoredRow>& rows);
