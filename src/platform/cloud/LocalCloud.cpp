@@ -13,11 +13,12 @@ namespace vr::cloud {
 LocalCloud::LocalCloud(LocalCloudOptions options)
     : context_(std::make_unique<local::LocalContext>(options.DataFolder / "cloud")),
       auth_(std::make_unique<local::LocalAuth>(*context_)),
-      database_(std::make_unique<local::LocalDatabase>(*context_, options.SeedFolder)),
+      crashReports_(std::make_unique<local::LocalCrashReports>(*context_)),
+      database_(std::make_unique<local::LocalDatabase>(*context_, options.SeedFolder, *crashReports_,
+                                                       options.DatabaseCopyInterval)),
       functions_(std::make_unique<local::LocalFunctions>(*context_)),
       storage_(std::make_unique<local::LocalStorage>(*context_)),
-      analytics_(std::make_unique<local::LocalAnalytics>(*context_)),
-      crashReports_(std::make_unique<local::LocalCrashReports>(*context_)) {}
+      analytics_(std::make_unique<local::LocalAnalytics>(*context_)) {}
 
 LocalCloud::~LocalCloud() = default;
 

@@ -26,6 +26,9 @@ struct LocalCloudOptions {
     // Read when the database is made, and on every open to put back server
     // nodes that are missing.
     std::filesystem::path SeedFolder;
+    // How often at most the database is copied while writes come (besides
+    // after the open and on close), so a damaged file can be mended.
+    std::chrono::milliseconds DatabaseCopyInterval{std::chrono::seconds(10)};
 };
 
 enum class NetworkReachability { NotReachable = 0, ViaCarrierDataNetwork = 1, ViaLocalAreaNetwork = 2 };
@@ -72,11 +75,11 @@ public:
 private:
     std::unique_ptr<local::LocalContext> context_;
     std::unique_ptr<local::LocalAuth> auth_;
+    std::unique_ptr<local::LocalCrashReports> crashReports_;  // before the database, which reports damage
     std::unique_ptr<local::LocalDatabase> database_;
     std::unique_ptr<local::LocalFunctions> functions_;
     std::unique_ptr<local::LocalStorage> storage_;
     std::unique_ptr<local::LocalAnalytics> analytics_;
-    std::unique_ptr<local::LocalCrashReports> crashReports_;
     DependencyStatus dependencyStatus_ = DependencyStatus::Available;
 };
 

@@ -65,7 +65,8 @@ protected:
 
     LocalCloud& Cloud() {
         if (!cloud_) {
-            cloud_ = std::make_unique<LocalCloud>(LocalCloudOptions{DataFolder(), SeedFolder()});
+            cloud_ =
+                std::make_unique<LocalCloud>(LocalCloudOptions{DataFolder(), SeedFolder(), copyInterval_});
         }
         return *cloud_;
     }
@@ -130,6 +131,7 @@ protected:
     }
 
     std::filesystem::path root_;
+    std::chrono::milliseconds copyInterval_ = LocalCloudOptions{}.DatabaseCopyInterval;
     std::unique_ptr<LocalCloud> cloud_;
 };
 

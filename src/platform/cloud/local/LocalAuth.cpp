@@ -1,5 +1,6 @@
 #include "platform/cloud/local/LocalAuth.h"
 
+#include "platform/cloud/CloudJson.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 
@@ -18,7 +19,8 @@ constexpr std::string_view kUserIdAlphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWX
 
 namespace {
 
-// The user id a sign-in file holds, if it is whole.
+// The user id a sign-in file holds, if it is whole and a valid database key:
+// the player's record is the node named by it.
 std::optional<std::string> ReadUserId(const std::filesystem::path& file) {
     std::optional<std::string> text;
     try {
@@ -31,7 +33,12 @@ std::optional<std::string> ReadUserId(const std::filesystem::path& file) {
     }
     const auto parsed = nlohmann::json::parse(*text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("userId") ||
-        !parsed["userId"].is_string() || parsed["userId"].get<std::string>().empty()) {
+        !parsed["userId"].is_string()) {
+        return std::nullopt;
+    }
+    if (!cloudjson::IsValidKey(parsed["userId"].get_ref<const std::string&>())) {
+        engine::Log::Error("Local cloud: sign-in file " + file.string() +
+                           " holds a user id that is not a valid database key.");
         return std::nullopt;
     }
     return parsed["userId"].get<std::string>();

@@ -7,6 +7,7 @@
 #include "platform/engine/MainThread.h"
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 
 namespace vr::cloud::local {
@@ -85,8 +86,13 @@ int KindOf(const json& value) {
 
 }  // namespace
 
-LocalDatabase::LocalDatabase(LocalContext& context, const std::filesystem::path& seedFolder)
-    : context_(context), file_(context.Folder() / "database.sqlite") {
+LocalDatabase::LocalDatabase(LocalContext& context, const std::filesystem::path& seedFolder,
+                             CrashReports& crashReports, std::chrono::milliseconds copyInterval)
+    : context_(context),
+      crashReports_(crashReports),
+      file_(context.Folder() / "database.sqlite"),
+      copy_(engine::Files::BackupPathOf(file_)),
+      copyInterval_(copyInterval) {
     Open(seedFolder);
 }
 
@@ -97,9 +103,13 @@ LocalDatabase::~LocalDatabase() {
         waiting_.clear();
         try {
             store_->Commit();
+            uncopied_ = true;
         } catch (const std::exception& e) {
             engine::Log::Error(std::string("Local cloud: cannot save the database: ") + e.what());
         }
+    }
+    if (uncopied_) {
+        KeepCopy();
     }
 }
 
@@ -154,37 +164,62 @@ void MoveAside(const std::filesystem::path& file, const std::filesystem::path& a
 }  // namespace
 
 void LocalDatabase::Open(const std::filesystem::path& seedFolder) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        try {
-            store_ = std::make_unique<NodeStore>(file_);
-            if (!store_->IsInitialised()) {
-                Create(seedFolder, true);
+    RemoveCopyLeftovers();
+    std::error_code error;
+    const bool existed = std::filesystem::exists(file_, error);
+    const bool empty = existed && std::filesystem::file_size(file_, error) == 0;
+    std::string damage;
+    try {
+        store_ = std::make_unique<NodeStore>(file_);
+        if (store_->IsInitialised()) {
+            damage = store_->Check();
+            ScanResult scan;
+            if (damage.empty()) {
+                scan = store_->Scan({}, false);
+                if (!scan.unreadable.empty()) {
+                    damage = "pages that cannot be read";
+                }
+            }
+            if (damage.empty()) {
+                const auto old = context_.Folder() / "database.json";
+                if (engine::Files::FileExists(old)) {
+                    // Imported by an earlier run that ended before moving it.
+                    KeepAside(old, "");
+                }
+                SetAsideRows(scan.rows);
+                RestoreServerNodes(ReadSeed(seedFolder, context_.ServerNowMs()));
+                KeepCopy();
                 return;
             }
-            const auto old = context_.Folder() / "database.json";
-            if (engine::Files::FileExists(old)) {
-                // Imported by an earlier run that ended before moving it.
-                KeepAside(old, "");
-            }
-            RestoreServerNodes(ReadSeed(seedFolder, context_.ServerNowMs()));
+        } else if (existed) {
+            damage = empty ? "the file is empty" : "the file holds no database tree";
+        } else if (engine::Files::FileExists(copy_)) {
+            damage = "the file is missing";
+        } else {
+            Create(seedFolder, true);
+            KeepCopy();
             return;
-        } catch (const NodeStoreError& e) {
-            store_.reset();
-            if (attempt == 0 && e.Damaged()) {
-                KeepAside(file_, e.what());
-                continue;
-            }
-            engine::Log::Error(std::string("Local cloud: cannot open the database (") + e.what() +
-                               "); this run keeps its data in memory only.");
-            break;
-        } catch (const engine::FileError& e) {
-            store_.reset();
-            engine::Log::Error(std::string("Local cloud: cannot open the database (") + e.what() +
-                               "); this run keeps its data in memory only.");
-            break;
         }
+    } catch (const NodeStoreError& e) {
+        if (!e.Damaged()) {
+            store_.reset();
+            OpenInMemory(seedFolder, e.what());
+            return;
+        }
+        damage = e.what();
+    } catch (const engine::FileError& e) {
+        store_.reset();
+        OpenInMemory(seedFolder, e.what());
+        return;
     }
+    Recover(seedFolder, ReadSeed(seedFolder, context_.ServerNowMs()), damage, existed);
+}
+
+void LocalDatabase::OpenInMemory(const std::filesystem::path& seedFolder, const std::string& why) {
+    engine::Log::Error("Local cloud: cannot open the database (" + why +
+                       "); this run keeps its data in memory only.");
     store_ = std::make_unique<NodeStore>(std::filesystem::path());
+    inMemory_ = true;
     Create(seedFolder, false);
 }
 
@@ -239,7 +274,7 @@ void LocalDatabase::KeepAside(const std::filesystem::path& file, const std::stri
     }
     if (damaged) {
         engine::Log::Error("Local cloud: database file " + file.string() + " is damaged (" + why +
-                           "); kept as " + aside.string() + ", starting from the seed.");
+                           "); kept as " + aside.string() + ".");
     } else {
         engine::Log::Info("Local cloud: database file " + file.string() + " is imported; kept as " +
                           aside.string() + ".");
@@ -308,6 +343,9 @@ void LocalDatabase::RestoreServerNodes(const json& seed) {
 
 void LocalDatabase::Flush() {
     CommitTransaction();
+    if (uncopied_ && std::chrono::steady_clock::now() - lastCopy_ >= copyInterval_) {
+        KeepCopy();
+    }
 }
 
 void LocalDatabase::JoinTransaction() {
@@ -340,6 +378,7 @@ void LocalDatabase::CommitTransaction() {
     std::exception_ptr failure;
     try {
         store_->Commit();
+        uncopied_ = true;
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("Local cloud: cannot save the database: ") + e.what());
         failure = std::make_exception_ptr(

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "platform/cloud/CrashReports.h"
 #include "platform/cloud/Database.h"
 #include "platform/cloud/local/LocalContext.h"
+#include "platform/cloud/local/NodeStore.h"
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <exception>
+#include <optional>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -14,8 +18,6 @@
 #include <vector>
 
 namespace vr::cloud::local {
-
-class NodeStore;
 
 // The embedded realtime database, kept in "database.sqlite" in the context's
 // folder (see NodeStore). On the first open it is filled from an old
@@ -35,7 +37,12 @@ class NodeStore;
 // writes fault with PermissionDenied and change nothing.
 class LocalDatabase final : public Database {
 public:
-    LocalDatabase(LocalContext& context, const std::filesystem::path& seedFolder);
+    // A copy of the database ("database.sqlite.backup") is made after each
+    // open that passes the checks, then at most every copyInterval while
+    // writes come, and on close: a damaged file's unreadable rows are taken
+    // from it. Damage is logged and sent to crashReports.
+    LocalDatabase(LocalContext& context, const std::filesystem::path& seedFolder, CrashReports& crashReports,
+                  std::chrono::milliseconds copyInterval);
     ~LocalDatabase() override;
 
     void SetPersistenceEnabled(bool) override {}
@@ -83,6 +90,16 @@ private:
     using Completion = std::function<void(const std::exception_ptr& failure)>;
 
     void Open(const std::filesystem::path& seedFolder);
+    void OpenInMemory(const std::filesystem::path& seedFolder, const std::string& why);
+    // Rebuilds a damaged file from what it still gives and from the copy.
+    void Recover(const std::filesystem::path& seedFolder, const nlohmann::json& seed, const std::string& why,
+                 bool existed);
+    std::optional<ScanResult> ReadCopy();
+    // Moves rows that do not decode to a file beside the database.
+    void SetAsideRows(const std::vector<StoredRow>& rows);
+    void KeepCopy();
+    void RemoveCopyLeftovers();
+    void Report(const std::string& message);
     void Create(const std::filesystem::path& seedFolder, bool onDisk);
     bool Import();
     void KeepAside(const std::filesystem::path& file, const std::string& why);
@@ -102,7 +119,13 @@ private:
     void Deliver(std::vector<Delivery> deliveries);
 
     LocalContext& context_;
+    CrashReports& crashReports_;
     std::filesystem::path file_;
+    std::filesystem::path copy_;
+    std::chrono::milliseconds copyInterval_;
+    std::chrono::steady_clock::time_point lastCopy_ = std::chrono::steady_clock::now();
+    bool uncopied_ = false;  // commits since the last copy
+    bool inMemory_ = false;
     std::unique_ptr<NodeStore> store_;
     std::vector<Completion> waiting_;  // tasks of the open transaction
     std::map<ListenerId, Listener> listeners_;

@@ -1,9 +1,15 @@
 #include "platform/cloud/local/NodeStore.h"
 
 #include "platform/cloud/CloudJson.h"
+#include "platform/engine/Log.h"
 
 #include <sqlite3.h>
 
+#include <charconv>
+#include <cmath>
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
 #include <utility>
 
 namespace vr::cloud::local {
@@ -23,7 +29,129 @@ bool IsDamage(int code) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+bool IsUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t extra = 0;
+        std::uint32_t point = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xe0) == 0xc0) {
+            extra = 1;
+            point = c & 0x1f;
+        } else if ((c & 0xf0) == 0xe0) {
+            extra = 2;
+            point = c & 0x0f;
+        } else if ((c & 0xf8) == 0xf0) {
+            extra = 3;
+            point = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= text.size()) {
+            return false;
+        }
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xc0) != 0x80) {
+                return false;
+            }
+            point = (point << 6) | (next & 0x3f);
+        }
+        // Overlong forms, surrogates and points past the last one.
+        static constexpr std::uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+        if (point < kLeast[extra] || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff)) {
+            return false;
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
+// The first key above every key that begins with prefix + "/" or is prefix.
+std::string PastSubtree(std::string_view prefix) {
+    return std::string(prefix) + "0";
+}
+
 }  // namespace
+
+std::optional<json> DecodeRow(const StoredRow& row, std::string& why) {
+    using Type = StoredCell::Type;
+    if (!IsUtf8(row.path)) {
+        why = "the path is not UTF-8 text";
+        return std::nullopt;
+    }
+    std::size_t keys = 0;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t slash = row.path.find('/', start);
+        const std::string_view key = std::string_view(row.path).substr(
+            start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (!cloudjson::IsValidKey(key)) {
+            why = "the path holds an invalid key";
+            return std::nullopt;
+        }
+        if (++keys > cloudjson::kMaxDepth) {
+            why = "the path is deeper than " + std::to_string(cloudjson::kMaxDepth) + " keys";
+            return std::nullopt;
+        }
+        if (slash == std::string::npos) {
+            break;
+        }
+        start = slash + 1;
+    }
+    const StoredCell& value = row.value;
+    if (row.kind.type != Type::Integer) {
+        why = "the kind is not a number";
+        return std::nullopt;
+    }
+    switch (row.kind.integer) {
+        case kBool:
+            if (value.type == Type::Integer && (value.integer == 0 || value.integer == 1)) {
+                return value.integer == 1;
+            }
+            why = "a bool that is neither 0 nor 1";
+            return std::nullopt;
+        case kInteger:
+            if (value.type == Type::Integer) {
+                return value.integer;
+            }
+            why = "an integer that is not one";
+            return std::nullopt;
+        case kUnsigned: {
+            std::uint64_t parsed = 0;
+            const char* begin = value.bytes.data();
+            const char* end = begin + value.bytes.size();
+            const auto [at, error] = std::from_chars(begin, end, parsed);
+            if (value.type == Type::Text && error == std::errc() && at == end && !value.bytes.empty() &&
+                value.bytes.front() != '0' && parsed > static_cast<std::uint64_t>(INT64_MAX)) {
+                return parsed;
+            }
+            why = "a large integer that does not parse";
+            return std::nullopt;
+        }
+        case kDouble:
+            if (value.type == Type::Real && std::isfinite(value.real)) {
+                return value.real;
+            }
+            if (value.type == Type::Integer) {
+                return static_cast<double>(value.integer);
+            }
+            why = "a number that is not a finite one";
+            return std::nullopt;
+        case kText:
+            if (value.type == Type::Text && IsUtf8(value.bytes)) {
+                return value.bytes;
+            }
+            why = "a text that is not UTF-8 text";
+            return std::nullopt;
+        default:
+            why = "an unknown kind " + std::to_string(row.kind.integer);
+            return std::nullopt;
+    }
+}
 
 class NodeStore::Statement {
 public:
@@ -78,20 +206,53 @@ public:
     std::int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
     double Double(int column) const { return sqlite3_column_double(stmt_, column); }
 
-    // The leaf value of a row whose kind and value are in columns at and after `at`.
-    json Value(int at) const {
-        switch (Int(at)) {
-            case kBool:
-                return Int(at + 1) != 0;
-            case kInteger:
-                return Int(at + 1);
-            case kUnsigned:
-                return std::stoull(std::string(Text(at + 1)));
-            case kDouble:
-                return Double(at + 1);
+    StoredCell Cell(int column) const {
+        StoredCell cell;
+        switch (sqlite3_column_type(stmt_, column)) {
+            case SQLITE_INTEGER:
+                cell.type = StoredCell::Type::Integer;
+                cell.integer = Int(column);
+                break;
+            case SQLITE_FLOAT:
+                cell.type = StoredCell::Type::Real;
+                cell.real = Double(column);
+                break;
+            case SQLITE_TEXT:
+                cell.type = StoredCell::Type::Text;
+                cell.bytes = std::string(Text(column));
+                break;
+            case SQLITE_BLOB: {
+                cell.type = StoredCell::Type::Blob;
+                const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+                cell.bytes.assign(data ? data : "",
+                                  static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+                break;
+            }
             default:
-                return std::string(Text(at + 1));
+                break;
         }
+        return cell;
+    }
+    // The row whose path, kind and value are in the columns from `at`.
+    StoredRow Row(int at) const { return StoredRow{std::string(Text(at)), Cell(at + 1), Cell(at + 2)}; }
+
+    Statement& Bind(int index, const StoredCell& cell) {
+        switch (cell.type) {
+            case StoredCell::Type::Integer:
+                return Bind(index, cell.integer);
+            case StoredCell::Type::Real:
+                return Bind(index, cell.real);
+            case StoredCell::Type::Text:
+                return Bind(index, std::string_view(cell.bytes));
+            case StoredCell::Type::Blob:
+                Check(sqlite3_bind_blob(stmt_, index, cell.bytes.data(), static_cast<int>(cell.bytes.size()),
+                                        SQLITE_TRANSIENT));
+                return *this;
+            case StoredCell::Type::Null:
+                break;
+        }
+        Check(sqlite3_bind_null(stmt_, index));
+        return *this;
     }
 
 private:
@@ -187,11 +348,11 @@ void NodeStore::Initialise() {
 }
 
 std::optional<json> NodeStore::LeafAt(const Path& path) {
-    auto& select = Prepared(selectLeaf_, "SELECT kind, value FROM nodes WHERE path = ?1");
+    auto& select = Prepared(selectLeaf_, "SELECT path, kind, value FROM nodes WHERE path = ?1");
     select.Bind(1, KeyOf(path));
     std::optional<json> leaf;
     if (select.Step()) {
-        leaf = select.Value(0);
+        leaf = Decoded(select.Row(0));
     }
     select.Reset();
     return leaf;
@@ -228,6 +389,10 @@ json NodeStore::Read(const Path& path) {
     json out;
     try {
         while (range.Step()) {
+            auto value = Decoded(range.Row(0));
+            if (!value) {
+                continue;
+            }
             const std::string_view rest = range.Text(0).substr(skip);
             json* node = &out;
             std::size_t start = 0;
@@ -242,7 +407,7 @@ json NodeStore::Read(const Path& path) {
                 }
                 start = slash + 1;
             }
-            *node = range.Value(1);
+            *node = std::move(*value);
         }
     } catch (...) {
         range.Reset();
@@ -305,6 +470,179 @@ void NodeStore::Replace(const Path& path, const json& value) {
     if (!value.is_null() && (!path.empty() || value.is_object())) {
         InsertLeaves(key, value);
     }
+}
+
+std::optional<json> NodeStore::Decoded(const StoredRow& row) const {
+    std::string why;
+    auto value = DecodeRow(row, why);
+    if (!value) {
+        // The open sets such rows aside; one here is left out of what is read.
+        engine::Log::Error("Local cloud: database row \"" + row.path.substr(0, 200) + "\" is damaged (" +
+                           why + "); left out.");
+    }
+    return value;
+}
+
+std::unique_ptr<NodeStore> NodeStore::FromImage(std::string_view image) {
+    std::unique_ptr<NodeStore> store(new NodeStore());
+    if (sqlite3_open_v2(":memory:", &store->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        store->Fail("cannot open an in-memory database", SQLITE_CANTOPEN);
+    }
+    sqlite3_extended_result_codes(store->db_, 1);
+    auto* bytes = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
+    if (!bytes && !image.empty()) {
+        store->Fail("cannot hold a database copy", SQLITE_NOMEM);
+    }
+    if (!image.empty()) {
+        std::memcpy(bytes, image.data(), image.size());
+    }
+    const int code = sqlite3_deserialize(store->db_, "main", bytes, static_cast<sqlite3_int64>(image.size()),
+                                         static_cast<sqlite3_int64>(image.size()),
+                                         SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+    if (code != SQLITE_OK) {
+        store->Fail("cannot read a database copy", code);
+    }
+    return store;
+}
+
+std::string NodeStore::Image() {
+    sqlite3_int64 size = 0;
+    unsigned char* bytes = sqlite3_serialize(db_, "main", &size, 0);
+    if (!bytes) {
+        Fail("cannot copy the database", SQLITE_NOMEM);
+    }
+    std::string image(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+    sqlite3_free(bytes);
+    // Bytes 18 and 19 name the journal: 1 (rollback) so the copy is whole
+    // without a log file beside it, as a write-ahead database's would need.
+    if (image.size() >= 20) {
+        image[18] = 1;
+        image[19] = 1;
+    }
+    return image;
+}
+
+std::string NodeStore::Check() {
+    Statement check(*this, db_, "PRAGMA quick_check(20)");
+    std::string found;
+    while (check.Step()) {
+        const auto line = check.Text(0);
+        if (line != "ok") {
+            found += (found.empty() ? "" : "; ") + std::string(line);
+        }
+    }
+    return found;
+}
+
+ScanResult NodeStore::Scan(const std::vector<std::string>& resumeAt, bool keepRows) {
+    ScanResult result;
+    // Leaves read so far, to find a value with rows below it: ancestors sort
+    // before their descendants, so the value has always been read first.
+    std::vector<std::size_t> damaged;  // into result.rows
+    std::unordered_map<std::string, std::size_t> leafRow;
+    std::optional<std::string> last;
+    std::optional<std::string> from;  // where to go on; none: from the first key
+    bool fromUnreadable = false;
+    while (true) {
+        bool ended = false;
+        try {
+            Statement scan(*this, db_,
+                           from ? "SELECT path, kind, value FROM nodes WHERE path >= ?1 ORDER BY path"
+                                : "SELECT path, kind, value FROM nodes ORDER BY path");
+            if (from) {
+                scan.Bind(1, std::string_view(*from));
+            }
+            while (scan.Step()) {
+                StoredRow row = scan.Row(0);
+                if (last && row.path <= *last) {
+                    continue;  // a damaged tree may hand a key back again
+                }
+                if (fromUnreadable) {
+                    result.unreadable.back().before = row.path;
+                    fromUnreadable = false;
+                }
+                last = row.path;
+                ++result.count;
+                std::string why;
+                const bool decodes = DecodeRow(row, why).has_value();
+                for (std::size_t slash = row.path.find('/'); decodes && slash != std::string::npos;
+                     slash = row.path.find('/', slash + 1)) {
+                    const auto above = leafRow.find(row.path.substr(0, slash));
+                    if (above != leafRow.end()) {
+                        damaged.push_back(above->second);
+                        leafRow.erase(above);
+                    }
+                }
+                if (decodes) {
+                    leafRow.emplace(row.path, result.rows.size());
+                } else {
+                    damaged.push_back(result.rows.size());
+                }
+                result.rows.push_back(std::move(row));
+            }
+            ended = true;
+        } catch (const NodeStoreError& e) {
+            if (!e.Damaged()) {
+                throw;
+            }
+        }
+        if (ended) {
+            if (fromUnreadable) {
+                result.unreadable.back().before.reset();
+            }
+            break;
+        }
+        // A page could not be read: go on past it.
+        if (!fromUnreadable) {
+            result.unreadable.push_back({last, std::nullopt});
+            fromUnreadable = true;
+        }
+        std::vector<std::string> candidates;
+        const std::string lastKey = last.value_or(std::string());
+        for (std::string_view above = lastKey; !above.empty();) {
+            candidates.push_back(PastSubtree(above));
+            const auto slash = above.rfind('/');
+            above = slash == std::string_view::npos ? std::string_view() : above.substr(0, slash);
+        }
+        for (const auto& key : resumeAt) {
+            candidates.push_back(key);
+        }
+        std::sort(candidates.begin(), candidates.end());
+        std::optional<std::string> next;
+        for (const auto& candidate : candidates) {
+            if ((last && candidate <= *last) || (from && candidate <= *from)) {
+                continue;
+            }
+            next = candidate;
+            break;
+        }
+        if (!next) {
+            break;  // nothing left to try: the rest is unreadable
+        }
+        from = next;
+    }
+    if (!keepRows) {
+        std::vector<StoredRow> kept;
+        std::sort(damaged.begin(), damaged.end());
+        damaged.erase(std::unique(damaged.begin(), damaged.end()), damaged.end());
+        for (const auto index : damaged) {
+            kept.push_back(std::move(result.rows[index]));
+        }
+        result.rows = std::move(kept);
+    }
+    return result;
+}
+
+void NodeStore::InsertRows(const std::vector<StoredRow>& rows) {
+    auto& insert = Prepared(insert_, "INSERT OR REPLACE INTO nodes (path, kind, value) VALUES (?1, ?2, ?3)");
+    for (const auto& row : rows) {
+        insert.Bind(1, std::string_view(row.path)).Bind(2, row.kind).Bind(3, row.value).Run();
+    }
+}
+
+void NodeStore::DeleteRow(std::string_view path) {
+    Prepared(deleteLeaf_, "DELETE FROM nodes WHERE path = ?1").Bind(1, path).Run();
 }
 
 void NodeStore::Begin() {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -27,6 +28,44 @@ private:
     bool damaged_;
 };
 
+// One column of a row as the file holds it, whatever that is.
+struct StoredCell {
+    enum class Type { Null, Integer, Real, Text, Blob };
+    Type type = Type::Null;
+    std::int64_t integer = 0;
+    double real = 0.0;
+    std::string bytes;  // text and blobs
+};
+
+// A row of the tree as the file holds it, so that one that does not decode
+// can be kept aside byte for byte.
+struct StoredRow {
+    std::string path;
+    StoredCell kind;
+    StoredCell value;
+};
+
+// The leaf value a row stands for, or none with the reason in why: the path
+// must be valid keys, at most cloudjson::kMaxDepth of them, and the value
+// must be of the kind the row names.
+std::optional<nlohmann::json> DecodeRow(const StoredRow& row, std::string& why);
+
+// Keys that could not be read: those after `after` (none: from the first)
+// and before `before` (none: to the last).
+struct UnreadableKeys {
+    std::optional<std::string> after;
+    std::optional<std::string> before;
+    bool Contains(std::string_view key) const {
+        return (!after || key > *after) && (!before || key < *before);
+    }
+};
+
+struct ScanResult {
+    std::vector<StoredRow> rows;
+    std::vector<UnreadableKeys> unreadable;
+    std::size_t count = 0;  // rows read, also when they are not kept
+};
+
 // The database tree in SQLite, one row per leaf. A row's key is the leaf's
 // path with "/" between keys, so the rows of a node's subtree are the key
 // range from "<path>/" up to "<path>0" ('0' follows '/'), and every read or
@@ -43,6 +82,8 @@ public:
     // Opens the file, creating it when missing; an empty path keeps
     // everything in memory.
     explicit NodeStore(const std::filesystem::path& file);
+    // An in-memory database holding a copy made by Image().
+    static std::unique_ptr<NodeStore> FromImage(std::string_view image);
     ~NodeStore();
     NodeStore(const NodeStore&) = delete;
     NodeStore& operator=(const NodeStore&) = delete;
@@ -73,15 +114,30 @@ public:
     void ReleaseSavepoint();
     void RollbackSavepoint();
 
+    // Empty when the file passes SQLite's quick check, else what it found.
+    std::string Check();
+    // Every row in key order. Where a page cannot be read, the scan goes on
+    // at the first of `resumeAt` (sorted) past the last key read, or past the
+    // subtree of one of that key's ancestors, and notes what it skipped.
+    // Rows that do not decode are returned too; keepRows=false keeps only those.
+    ScanResult Scan(const std::vector<std::string>& resumeAt, bool keepRows);
+    // Writes rows as they are (part of the open transaction).
+    void InsertRows(const std::vector<StoredRow>& rows);
+    void DeleteRow(std::string_view path);
+    // The whole database as the bytes of one file that needs no log.
+    std::string Image();
+
     std::optional<std::string> Meta(std::string_view key);
     void SetMeta(std::string_view key, std::string_view value);
 
 private:
     class Statement;
+    NodeStore() = default;
 
     void Execute(const char* sql);
     Statement& Prepared(std::unique_ptr<Statement>& slot, const char* sql);
     void InsertLeaves(const std::string& key, const nlohmann::json& value);
+    std::optional<nlohmann::json> Decoded(const StoredRow& row) const;
     [[noreturn]] void Fail(const std::string& what, int code) const;
 
     sqlite3* db_ = nullptr;

@@ -1,0 +1,278 @@
+// How the database mends itself: damaged rows set aside, a damaged file
+// rebuilt from what it still gives and from the copy kept beside it.
+
+#include "platform/cloud/local/LocalDatabase.h"
+
+#include "platform/cloud/local/NodeStore.h"
+#include "platform/engine/Files.h"
+#include "platform/engine/Log.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace vr::cloud::local {
+
+using nlohmann::json;
+
+void LocalDatabase::Report(const std::string& message) {
+    engine::Log::Error(message);
+    crashReports_.LogException(CloudError(CloudService::Database, CloudErrorCode::OperationFailed, message));
+}
+
+namespace {
+
+// Where a scan of a damaged file may go on: the leaves the copy and the seed
+// know of, and the signed-in player's record.
+std::vector<std::string> ResumePoints(const ScanResult* copy, const json& seed, const std::string& uid) {
+    std::vector<std::string> points;
+    if (copy) {
+        for (const auto& row : copy->rows) {
+            points.push_back(row.path);
+        }
+    }
+    std::vector<std::pair<std::string, const json*>> pending{{"", &seed}};
+    while (!pending.empty()) {
+        auto [at, node] = std::move(pending.back());
+        pending.pop_back();
+        if (!at.empty()) {
+            points.push_back(at);
+        }
+        if (node->is_object()) {
+            for (const auto& item : node->items()) {
+                pending.emplace_back(at.empty() ? item.key() : at + "/" + item.key(), &item.value());
+            }
+        }
+    }
+    if (!uid.empty()) {
+        points.push_back("Players/" + uid);
+    }
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    return points;
+}
+
+std::string Shown(const std::optional<std::string>& key, const char* none) {
+    return key ? "\"" + key->substr(0, 200) + "\"" : std::string(none);
+}
+
+}  // namespace
+
+std::optional<ScanResult> LocalDatabase::ReadCopy() {
+    const auto image = engine::Files::TryReadText(copy_);
+    if (!image) {
+        return std::nullopt;
+    }
+    try {
+        auto copy = NodeStore::FromImage(*image);
+        if (!copy->IsInitialised()) {
+            throw NodeStoreError("the copy holds no database tree", true);
+        }
+        auto rows = copy->Scan({}, true);
+        if (!rows.unreadable.empty()) {
+            engine::Log::Error("Local cloud: the database copy " + copy_.string() + " is damaged too; " +
+                               std::to_string(rows.count) + " of its rows are read.");
+        }
+        return rows;
+    } catch (const std::exception& e) {
+        engine::Log::Error("Local cloud: the database copy " + copy_.string() + " cannot be read (" +
+                           e.what() + ").");
+        return std::nullopt;
+    }
+}
+
+void LocalDatabase::Recover(const std::filesystem::path& seedFolder, const json& seed, const std::string& why,
+                            bool existed) {
+    const std::string& uid = context_.SignedInUserId();
+    std::optional<ScanResult> copy;
+    try {
+        copy = ReadCopy();
+    } catch (const engine::FileError& e) {
+        engine::Log::Error(std::string("Local cloud: cannot read the database copy: ") + e.what());
+    }
+    std::string copyTime;
+    if (copy) {
+        std::error_code error;
+        const auto written = std::filesystem::last_write_time(copy_, error);
+        copyTime = error ? std::string("an earlier run")
+                         : std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
+                                              std::chrono::file_clock::to_sys(written).time_since_epoch())
+                                              .count()) +
+                               " (Unix seconds)";
+    }
+    // What the damaged file still gives.
+    std::optional<ScanResult> salvage;
+    if (store_) {
+        try {
+            salvage = store_->Scan(ResumePoints(copy ? &*copy : nullptr, seed, uid), true);
+        } catch (const NodeStoreError& e) {
+            engine::Log::Error(std::string("Local cloud: no row of the damaged database can be read (") +
+                               e.what() + ").");
+        }
+    }
+    store_.reset();
+    Report("Local cloud: database file " + file_.string() + " cannot be used (" + why + ").");
+    if (existed) {
+        KeepAside(file_, why);
+    }
+    std::vector<UnreadableKeys> lost =
+        salvage ? salvage->unreadable : std::vector<UnreadableKeys>{UnreadableKeys{}};
+    std::vector<StoredRow> rows = salvage ? std::move(salvage->rows) : std::vector<StoredRow>{};
+    const std::size_t salvaged = rows.size();
+    std::size_t fromCopy = 0;
+    if (copy) {
+        for (auto& row : copy->rows) {
+            if (std::any_of(lost.begin(), lost.end(),
+                            [&](const auto& keys) { return keys.Contains(row.path); })) {
+                rows.push_back(std::move(row));
+                ++fromCopy;
+            }
+        }
+    }
+    for (const auto& keys : lost) {
+        if (!salvage) {
+            break;
+        }
+        Report("Local cloud: the damaged database's rows after " + Shown(keys.after, "the start") +
+               " and before " + Shown(keys.before, "the end") + " cannot be read; " +
+               (copy ? "those of the copy of " + copyTime + " are used, later changes to them are lost."
+                     : "they are lost."));
+    }
+    try {
+        store_ = std::make_unique<NodeStore>(file_);
+        if (rows.empty()) {
+            Report(std::string("Local cloud: nothing of the damaged database can be read") +
+                   (copy ? " and its copy is empty" : " and there is no copy of it") +
+                   "; starting from the seed, the players' cloud records are lost.");
+            Create(seedFolder, true);
+        } else {
+            store_->Begin();
+            store_->Initialise();
+            store_->InsertRows(rows);
+            store_->Commit();
+            engine::Log::Warning("Local cloud: the database is rebuilt from " + std::to_string(salvaged) +
+                                 " rows of the damaged file and " + std::to_string(fromCopy) +
+                                 " rows of its copy" + (copy ? " of " + copyTime : std::string()) + ".");
+            SetAsideRows(store_->Scan({}, false).rows);
+            RestoreServerNodes(seed);
+        }
+    } catch (const NodeStoreError& e) {
+        store_.reset();
+        OpenInMemory(seedFolder, e.what());
+        return;
+    } catch (const engine::FileError& e) {
+        store_.reset();
+        OpenInMemory(seedFolder, e.what());
+        return;
+    }
+    if (!uid.empty()) {
+        if (store_->HasBelow({"Players", uid})) {
+            engine::Log::Warning("Local cloud: the cloud record of player " + uid + " is kept.");
+        } else {
+            Report("Local cloud: the cloud record of player " + uid + " is lost with the damaged database.");
+        }
+    }
+    KeepCopy();
+}
+
+void LocalDatabase::SetAsideRows(const std::vector<StoredRow>& rows) {
+    if (rows.empty()) {
+        return;
+    }
+    const auto aside =
+        context_.Folder() / ("database.sqlite.damaged-rows-" + std::to_string(context_.ServerNowMs()));
+    std::string lines;
+    for (const auto& row : rows) {
+        std::string why;
+        if (DecodeRow(row, why)) {
+            why = "a value with rows below it";
+        }
+        json line{{"path", row.path}, {"why", why}};
+        for (const auto& [name, cell] : {std::pair{"kind", &row.kind}, std::pair{"value", &row.value}}) {
+            switch (cell->type) {
+                case StoredCell::Type::Integer:
+                    line[name] = cell->integer;
+                    break;
+                case StoredCell::Type::Real:
+                    line[name] =
+                        std::isfinite(cell->real) ? json(cell->real) : json(std::to_string(cell->real));
+                    break;
+                case StoredCell::Type::Text:
+                case StoredCell::Type::Blob: {
+                    // Byte for byte: hex, as the text may not be UTF-8.
+                    static constexpr char kHex[] = "0123456789abcdef";
+                    std::string hex;
+                    for (const unsigned char c : cell->bytes) {
+                        hex += kHex[c >> 4];
+                        hex += kHex[c & 15];
+                    }
+                    line[std::string(name) + (cell->type == StoredCell::Type::Text ? "TextHex" : "BlobHex")] =
+                        hex;
+                    break;
+                }
+                case StoredCell::Type::Null:
+                    line[name] = nullptr;
+                    break;
+            }
+        }
+        lines += line.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+    }
+    try {
+        engine::Files::WriteAtomic(aside, lines);
+        const bool own = !store_->InTransaction();
+        if (own) {
+            store_->Begin();
+        }
+        for (const auto& row : rows) {
+            store_->DeleteRow(row.path);
+        }
+        if (own) {
+            store_->Commit();
+        }
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("Local cloud: cannot set damaged database rows aside (") + e.what() +
+                           "); they are left out of every read.");
+        return;
+    }
+    std::string shown;
+    for (std::size_t i = 0; i < rows.size() && i < 5; ++i) {
+        shown += (i ? ", \"" : "\"") + rows[i].path.substr(0, 200) + "\"";
+    }
+    Report("Local cloud: " + std::to_string(rows.size()) + " damaged database rows (" + shown +
+           (rows.size() > 5 ? ", …" : "") + ") are set aside in " + aside.string() +
+           "; the rest of the database loads.");
+}
+
+void LocalDatabase::KeepCopy() {
+    // A run in memory only must not replace the copy of the file it could not use.
+    if (!store_ || inMemory_ || store_->InTransaction()) {
+        return;
+    }
+    try {
+        const std::string problems = store_->Check();
+        if (!problems.empty()) {
+            engine::Log::Error("Local cloud: the database fails its check (" + problems +
+                               "); the last copy is kept.");
+            return;
+        }
+        engine::Files::WriteAtomic(copy_, store_->Image());
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("Local cloud: cannot copy the database: ") + e.what());
+        return;
+    }
+    lastCopy_ = std::chrono::steady_clock::now();
+    uncopied_ = false;
+}
+
+void LocalDatabase::RemoveCopyLeftovers() {
+    const std::string prefix = "." + copy_.filename().string() + ".";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(context_.Folder(), error)) {
+        const auto name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && engine::Files::IsTemporaryName(name)) {
+            std::filesystem::remove(entry.path(), error);
+        }
+    }
+}
+
+}  // namespace vr::cloud::local

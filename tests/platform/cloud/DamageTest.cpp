@@ -1,0 +1,328 @@
+#include "CloudTestSupport.h"
+
+#include "platform/cloud/CloudJson.h"
+#include "platform/engine/Log.h"
+
+#include <sqlite3.h>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace vr::cloud::testing {
+namespace {
+
+std::filesystem::path CloudFolder(const std::filesystem::path& data) {
+    return data / "cloud";
+}
+
+std::vector<std::filesystem::path> FilesStartingWith(const std::filesystem::path& folder,
+                                                     const std::string& prefix) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+// Statements run on a database file while no client has it open.
+void Sql(const std::filesystem::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int code = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(code, SQLITE_OK) << message << " in " << sql;
+}
+
+// The leaf value at path in a database file (a copy included), as text.
+std::optional<std::string> RowOf(const std::filesystem::path& file, const std::string& path) {
+    sqlite3* db = nullptr;
+    std::optional<std::string> value;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM nodes WHERE path = ?1", -1, &stmt, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_bind_text(stmt, 1, path.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(stmt) == SQLITE_ROW) {
+                value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+std::string Quoted(const std::string& text) {
+    std::string out = "'";
+    for (const char c : text) {
+        out += c;
+        if (c == '\'') {
+            out += '\'';
+        }
+    }
+    return out + "'";
+}
+
+class DamageTest : public LocalCloudTest {
+protected:
+    std::filesystem::path File() const { return CloudFolder(DataFolder()) / "database.sqlite"; }
+
+    // Closes the client, so the file can be changed as a damage would.
+    void Close() {
+        cloud_.reset();
+        engine::MainThread::Get().Drain();
+    }
+
+    std::size_t CrashReportLines() {
+        const auto text = ReadFile(CloudFolder(DataFolder()) / "crash-reports.jsonl");
+        return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    }
+};
+
+struct DamagedRow {
+    const char* name;
+    std::string path;   // below the player's node
+    const char* kind;   // SQL
+    const char* value;  // SQL
+};
+
+class DamagedRows : public DamageTest, public ::testing::WithParamInterface<DamagedRow> {};
+
+std::string DeepPath(std::size_t keys) {
+    std::string path;
+    for (std::size_t i = 0; i < keys; ++i) {
+        path += (i ? "/k" : "k") + std::to_string(i % 10);
+    }
+    return path;
+}
+
+TEST_P(DamagedRows, AreSetAsideReportedAndTheRestLoads) {
+    const auto uid = SignIn();
+    const std::string node = "Players/" + uid;
+    Write(node, CloudValue::Map{{"Gold", 5}, {"TermsAccept", true}, {"Name", "Ann"}});
+    Close();
+    const std::string path = node + "/" + GetParam().path;
+    Sql(File(), "INSERT OR REPLACE INTO nodes (path, kind, value) VALUES (" + Quoted(path) + ", " +
+                    GetParam().kind + ", " + GetParam().value + ")");
+    {
+        engine::Log::Capture capture;
+        const auto record = Read(node);
+        ASSERT_TRUE(record.Exists());
+        EXPECT_EQ(record.RawJson(), R"({"Gold":5,"Name":"Ann","TermsAccept":true})");
+        EXPECT_TRUE(capture.Contains("set aside")) << capture.Text();
+        EXPECT_EQ(Read("AppVersions/Android/MinVersion").AsText(), "1.0.0.0");
+        EXPECT_EQ(Read("").Child(node + "/Gold").AsInt64(), 5) << "a read of everything works too";
+    }
+    const auto aside = FilesStartingWith(CloudFolder(DataFolder()), "database.sqlite.damaged-rows-");
+    ASSERT_EQ(aside.size(), 1u);
+    const auto line = nlohmann::json::parse(ReadFile(aside[0]).substr(0, ReadFile(aside[0]).find('\n')));
+    EXPECT_EQ(line["path"], path);
+    EXPECT_FALSE(line["why"].get<std::string>().empty());
+    EXPECT_GE(CrashReportLines(), 1u);
+    Write(node + "/Gold", 6);
+    engine::Log::Capture again;
+    Restart();
+    EXPECT_EQ(Read(node + "/Gold").AsInt64(), 6);
+    EXPECT_FALSE(again.Contains("damaged")) << "set aside once, not found again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DamagedRows,
+    ::testing::Values(
+        DamagedRow{"HundredThousandLevelsDeep", DeepPath(100000), "2", "1"},
+        DamagedRow{"OneLevelPastTheLimit", DeepPath(cloudjson::kMaxDepth - 1), "2", "1"},
+        DamagedRow{"LargeNumberThatDoesNotParse", "Big", "3", "'12x'"},
+        DamagedRow{"LargeNumberOutOfRange", "Big", "3", "'99999999999999999999999'"},
+        DamagedRow{"IntegerHoldingText", "Level", "2", "'ten'"},
+        DamagedRow{"BoolHoldingTwo", "Flag", "1", "2"}, DamagedRow{"InfiniteNumber", "Rate", "4", "9e999"},
+        DamagedRow{"TextHoldingANumber", "Title", "5", "12"},
+        DamagedRow{"TextThatIsNotUtf8", "Title", "5", "CAST(X'C328' AS TEXT)"},
+        DamagedRow{"MissingValue", "Title", "5", "NULL"}, DamagedRow{"UnknownKind", "Title", "9", "'x'"},
+        DamagedRow{"KindThatIsText", "Title", "'text'", "'x'"}, DamagedRow{"InvalidKey", "a$b", "2", "1"},
+        DamagedRow{"EmptyKey", "a//b", "2", "1"}, DamagedRow{"ControlCharacterInKey", "a\tb", "2", "1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DamageTest, NodeAtTheDeepestLevelAllowedLoads) {
+    const auto uid = SignIn();
+    Close();
+    // The player's node is two keys deep.
+    const std::string path = "Players/" + uid + "/" + DeepPath(cloudjson::kMaxDepth - 2);
+    Sql(File(), "INSERT INTO nodes (path, kind, value) VALUES (" + Quoted(path) + ", 2, 7)");
+    engine::Log::Capture capture;
+    EXPECT_EQ(Read(path).AsInt64(), 7);
+    EXPECT_FALSE(Read("Players/" + uid).RawJson().empty());
+    EXPECT_FALSE(capture.Contains("damaged"));
+}
+
+TEST_F(DamageTest, ValueWithRowsBelowItIsSetAsideAndTheMapKept) {
+    const auto uid = SignIn();
+    Write("Players/" + uid + "/Slot/a", 2);
+    Close();
+    Sql(File(), "INSERT INTO nodes (path, kind, value) VALUES ('Players/" + uid + "/Slot', 2, 1)");
+    engine::Log::Capture capture;
+    EXPECT_EQ(Read("Players/" + uid + "/Slot").RawJson(), R"({"a":2})");
+    EXPECT_EQ(Read("Players/" + uid).RawJson(), R"({"Slot":{"a":2}})");
+    EXPECT_TRUE(capture.Contains("set aside"));
+}
+
+TEST_F(DamageTest, DamagedServerLeafIsSetAsideAndComesBackFromTheSeed) {
+    Read("AppVersions");
+    Close();
+    Sql(File(), "UPDATE nodes SET kind = 3, value = 'zz' WHERE path = 'AppVersions/Android/MinVersion'");
+    engine::Log::Capture capture;
+    EXPECT_EQ(Read("AppVersions/Android/MinVersion").AsText(), "1.0.0.0");
+    EXPECT_TRUE(capture.Contains("set aside"));
+    EXPECT_TRUE(capture.Contains("restored from the seed"));
+}
+
+// A player with a record of many rows, so that the file has many pages.
+class DamagedPages : public DamageTest {
+protected:
+    std::string MakePlayer() {
+        const auto uid = SignIn();
+        CloudValue::Map bulk;
+        for (int i = 0; i < 1500; ++i) {
+            bulk["k" + std::to_string(1000 + i)] = std::string(120, 'a' + static_cast<char>(i % 26));
+        }
+        Write("Players/" + uid,
+              CloudValue::Map{{"TermsAccept", true}, {"Version", "Default"}, {"Bulk", bulk}});
+        return uid;
+    }
+
+    // Overwrites pages of the closed file, from the first-th on (1 is the header).
+    void Garble(int first, int count) {
+        std::fstream file(File(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(first - 1) * 4096);
+        const std::string garbage(static_cast<std::size_t>(count) * 4096, '\xA5');
+        file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+
+    void ExpectRecordWhole(const std::string& uid) {
+        const auto record = Read("Players/" + uid);
+        EXPECT_TRUE(record.Child("TermsAccept").AsBool());
+        EXPECT_EQ(record.Child("Bulk").ChildrenCount(), 1500u);
+    }
+
+    std::size_t Pages() const { return std::filesystem::file_size(File()) / 4096; }
+};
+
+TEST_F(DamagedPages, UnreadablePagesAreTakenFromTheCopyAndReadableNewerRowsKept) {
+    const auto uid = MakePlayer();
+    Close();  // the close leaves a copy
+    const auto copy = CloudFolder(DataFolder()) / "database.sqlite.backup";
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    const auto older = root_ / "older-copy";
+    std::filesystem::copy_file(copy, older);
+    Write("Players/" + uid + "/Zed", 9);  // sorts last: its page is left whole
+    Close();
+    std::filesystem::copy_file(older, copy, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_GT(Pages(), 20u);
+    Garble(static_cast<int>(Pages() / 2), 3);
+    engine::Log::Capture capture;
+    ExpectRecordWhole(uid);
+    EXPECT_EQ(Read("Players/" + uid + "/Zed").AsInt64(), 9) << "newer than the copy, readable";
+    EXPECT_TRUE(capture.Contains("cannot be read")) << capture.Text();
+    EXPECT_TRUE(capture.Contains("copy")) << capture.Text();
+    EXPECT_EQ(FilesStartingWith(CloudFolder(DataFolder()), "database.sqlite.damaged-").size(), 1u);
+    EXPECT_GE(CrashReportLines(), 1u);
+    EXPECT_EQ(Read("AppVersions/Android/MinVersion").AsText(), "1.0.0.0");
+    Restart();
+    ExpectRecordWhole(uid);
+}
+
+TEST_F(DamagedPages, WithoutACopyTheReadableRowsAreKeptAndTheLossReported) {
+    const auto uid = MakePlayer();
+    Close();
+    std::filesystem::remove(CloudFolder(DataFolder()) / "database.sqlite.backup");
+    Garble(static_cast<int>(Pages() / 2), 2);
+    engine::Log::Capture capture;
+    const auto record = Read("Players/" + uid);
+    EXPECT_TRUE(record.Child("TermsAccept").AsBool());
+    EXPECT_GT(record.Child("Bulk").ChildrenCount(), 500u);
+    EXPECT_LT(record.Child("Bulk").ChildrenCount(), 1500u);
+    EXPECT_TRUE(capture.Contains("they are lost")) << capture.Text();
+}
+
+TEST_F(DamagedPages, TruncatedFileIsMendedFromTheCopy) {
+    const auto uid = MakePlayer();
+    Close();
+    std::filesystem::resize_file(File(), std::filesystem::file_size(File()) / 2);
+    engine::Log::Capture capture;
+    ExpectRecordWhole(uid);
+    EXPECT_TRUE(capture.Contains("cannot be used")) << capture.Text();
+}
+
+struct LostFile {
+    const char* name;
+    bool remove;  // else emptied
+};
+
+class LostDatabase : public DamageTest, public ::testing::WithParamInterface<LostFile> {};
+
+TEST_P(LostDatabase, ThePlayerComesBackFromTheCopyAndTheLossIsReported) {
+    const auto uid = SignIn();
+    Write("Players/" + uid, CloudValue::Map{{"TermsAccept", true}, {"Gold", 12}});
+    Close();
+    for (const char* companion : {"", "-wal", "-shm"}) {
+        std::filesystem::remove(File().string() + companion);
+    }
+    if (!GetParam().remove) {
+        WriteFile(File(), "");
+    }
+    engine::Log::Capture capture;
+    EXPECT_TRUE(Read("Players/" + uid + "/TermsAccept").AsBool());
+    EXPECT_EQ(Read("Players/" + uid + "/Gold").AsInt64(), 12);
+    EXPECT_TRUE(capture.Contains("cannot be used")) << capture.Text();
+    EXPECT_TRUE(capture.Contains("is kept")) << capture.Text();
+    EXPECT_EQ(Read("AppVersions/Android/MinVersion").AsText(), "1.0.0.0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LostDatabase,
+                         ::testing::Values(LostFile{"Emptied", false}, LostFile{"Removed", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DamageTest, EmptyFileWithoutACopyIsReportedAndTheSeedUsed) {
+    Close();
+    WriteFile(File(), "");
+    engine::Log::Capture capture;
+    EXPECT_EQ(Read("AppVersions/Android/MinVersion").AsText(), "1.0.0.0");
+    EXPECT_TRUE(capture.Contains("the file is empty")) << capture.Text();
+    EXPECT_TRUE(capture.Contains("records are lost")) << capture.Text();
+}
+
+TEST_F(DamageTest, CopyFollowsTheWritesAtItsInterval) {
+    copyInterval_ = std::chrono::milliseconds(0);
+    const auto uid = SignIn();
+    const auto copy = CloudFolder(DataFolder()) / "database.sqlite.backup";
+    Write("Players/" + uid + "/Gold", 3);
+    Cloud().Flush();
+    EXPECT_EQ(RowOf(copy, "Players/" + uid + "/Gold"), "3");
+    Write("Players/" + uid + "/Gold", 4);
+    Cloud().Flush();
+    EXPECT_EQ(RowOf(copy, "Players/" + uid + "/Gold"), "4");
+    EXPECT_TRUE(FilesStartingWith(CloudFolder(DataFolder()), "database.sqlite.backup-").empty());
+}
+
+TEST_F(DamageTest, GarbageFileIsKeptAsideAndThePlayerComesBackFromTheCopy) {
+    const auto uid = SignIn();
+    Write("Players/" + uid + "/Gold", 3);
+    Close();
+    const auto copy = CloudFolder(DataFolder()) / "database.sqlite.backup";
+    ASSERT_EQ(RowOf(copy, "Players/" + uid + "/Gold"), "3");
+    WriteFile(File(), std::string(8192, 'x'));
+    for (const char* companion : {"-wal", "-shm"}) {
+        std::filesystem::remove(File().string() + companion);
+    }
+    EXPECT_EQ(Read("Players/" + uid + "/Gold").AsInt64(), 3);
+    EXPECT_EQ(FilesStartingWith(CloudFolder(DataFolder()), "database.sqlite.damaged-").size(), 1u);
+}
+
+}  // namespace
+}  // namespace vr::cloud::testing
