@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -182,11 +183,19 @@ TEST_F(CrashPointsTest, NoKillAtACompletionOrCollectLosesOrDoublesAReward) {
     EXPECT_GE(Gold(counted) - startGold, 500);
     EXPECT_TRUE(Problems(counted).empty()) << ::testing::PrintToString(Problems(counted));
 
+    // Every K unless told to take every n-th only (a quick look on a busy machine).
+    const char* strideText = std::getenv("VR_CRASH_POINTS_STRIDE");
+    const long stride = std::max(1L, strideText ? std::atol(strideText) : 1L);
+    std::vector<long> points;
+    for (long k = 1; k <= calls; k += stride) {
+        points.push_back(k);
+    }
     std::vector<std::string> wrong;
-    constexpr long kSideBySide = 4;
-    for (long first = 1; first <= calls; first += kSideBySide) {
+    constexpr std::size_t kSideBySide = 6;
+    for (std::size_t first = 0; first < points.size(); first += kSideBySide) {
         std::vector<std::future<std::string>> runs;
-        for (long k = first; k < first + kSideBySide && k <= calls; ++k) {
+        for (std::size_t i = first; i < first + kSideBySide && i < points.size(); ++i) {
+            const long k = points[i];
             for (bool after : {false, true}) {
                 runs.push_back(std::async(std::launch::async, [=, this] { return KilledAt(k, after, startGold); }));
             }
