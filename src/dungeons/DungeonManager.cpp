@@ -220,12 +220,14 @@ void DungeonManager::SaveDungeons() {
 }
 
 void DungeonManager::SaveCollected() {
-    // The records first: a stop in between may lose a gain, never pay twice.
-    SaveDungeons();
     IDataSource* gateway = Gateway();
     if (!gateway) {
         return;
     }
+    // The emptied records and what they paid into reach the disk together: a
+    // stop finds the rewards either pending or paid, never both or neither.
+    const std::shared_ptr<void> together = gateway->GroupSaves();
+    SaveDungeons();
     if (SO_ActivePlayerCharacter && SO_ActivePlayerCharacter->Value) {
         gateway->SavePlayerCharacter(SO_ActivePlayerCharacter->Value);
     }
@@ -367,6 +369,16 @@ engine::Task<void> DungeonManager::LoadCurrentDungeon() {
     }
     const std::shared_ptr<InstancedDungeon> run = gateway->LoadCurrentDungeon(true);
     if (!run) {
+        co_return;
+    }
+    // No run starts while its dungeon holds rewards, and a completion saves
+    // its count with them before it removes the run: a run found beside them
+    // was completed and counted already.
+    if (const auto record = RecordOf(run->DungeonIdKey, false); record && record->HasPendingRewards()) {
+        Debug::LogWarningFormat("The saved run of {0} was completed already; its rewards wait to be collected",
+                                run->DungeonIdKey);
+        SO_CurrentDungeon->Value = nullptr;
+        gateway->RemoveCurrentDungeon();
         co_return;
     }
     if (!run->AnyMembersAlive()) {
@@ -717,21 +729,13 @@ engine::FireAndForget DungeonManager::OnCurrentDungeonCompleted() {
     LogRunEvent("DungeonComplete", run->DungeonIdKey, EnglishName(nameKey), nullptr);
     const std::shared_ptr<PartyDungeonInfo> record = RecordOf(run->DungeonIdKey, true);
     bool pending = false;
+    // Kept alive to the end: the count, its rewards and the run's removal
+    // reach the disk together, after the rolls.
+    std::shared_ptr<void> together;
     if (record) {
-        record->TimesCompleted = CountUp(record->TimesCompleted);
-        record->LastCompletedTime = LocalTicksNow();
         run->Reset(Draws());
-        LogRunEvent("DungeonComplete", record->DungeonIdKey, EnglishName(record->Info ? record->Info->nKey : ""),
-                    nullptr);
-        if (SE_EarnRenownRequest) {
-            SE_EarnRenownRequest->Raise(record->TimesCompleted == 1 ? RenownEarningType::CompleteDungeonFirstTime
-                                                                    : RenownEarningType::CompleteDungeonRun);
-        }
-        // The count is on the disk before the rolls wait for the catalogue.
-        SaveDungeons();
-        if (IDataSource* gateway = Gateway()) {
-            gateway->RemoveCurrentDungeon();
-        }
+        // The rolls wait for the catalogue while the run file still holds the
+        // run, so a stop before the count below resumes it.
         std::vector<std::shared_ptr<RewardHistoryItem>> rewards;
         if (dungeon) {
             rollingFor_ = run->DungeonIdKey;
@@ -752,9 +756,23 @@ engine::FireAndForget DungeonManager::OnCurrentDungeonCompleted() {
             }
             rollingFor_.clear();
         }
+        IDataSource* gateway = Gateway();
+        together = gateway ? gateway->GroupSaves() : nullptr;
+        record->TimesCompleted = CountUp(record->TimesCompleted);
+        record->LastCompletedTime = LocalTicksNow();
+        LogRunEvent("DungeonComplete", record->DungeonIdKey, EnglishName(record->Info ? record->Info->nKey : ""),
+                    nullptr);
+        if (SE_EarnRenownRequest) {
+            SE_EarnRenownRequest->Raise(record->TimesCompleted == 1 ? RenownEarningType::CompleteDungeonFirstTime
+                                                                    : RenownEarningType::CompleteDungeonRun);
+        }
         record->PendingRewards = std::move(rewards);
         pending = record->HasPendingRewards();
+        // The count with its rewards in one save, then the run goes.
         SaveDungeons();
+        if (gateway) {
+            gateway->RemoveCurrentDungeon();
+        }
         PostNotice(MessageTrigger::Complete, nameKey);
         if (SE_RequestSetHistoryMetric) {
             SE_RequestSetHistoryMetric->Raise(MetricCategory::DungeonsComplete, 0);
@@ -784,6 +802,7 @@ engine::FireAndForget DungeonManager::OnCurrentDungeonCompleted() {
     if (SE_AvailableDungeonsUpdated) {
         SE_AvailableDungeonsUpdated->Raise();
     }
+    together.reset();
 }
 
 engine::Task<std::shared_ptr<RewardHistoryItem>> DungeonManager::ProcessDungeonReward(const DungeonReward& slot) {

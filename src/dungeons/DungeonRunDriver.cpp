@@ -44,7 +44,9 @@ bool DungeonRunDriver::Wanted() const {
 
 void DungeonRunDriver::SaveRun() {
     IDataSource* gateway = CurrentDataSource ? CurrentDataSource->GameDataGateway() : nullptr;
-    if (gateway && fighting_ && SO_CurrentDungeon && SO_CurrentDungeon->Value == fighting_) {
+    // An ended run is the dungeon manager's to save or remove.
+    if (gateway && fighting_ && SO_CurrentDungeon && SO_CurrentDungeon->Value == fighting_ &&
+        ended_.lock() != fighting_) {
         gateway->SaveCurrentDungeon(fighting_);
     }
 }

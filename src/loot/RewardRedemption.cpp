@@ -101,6 +101,11 @@ IDataSource* RewardRedemption::Gateway() const {
     return CurrentDataSource ? CurrentDataSource->GameDataGateway() : nullptr;
 }
 
+std::shared_ptr<void> RewardRedemption::GroupSaves() const {
+    IDataSource* gateway = Gateway();
+    return gateway ? gateway->GroupSaves() : nullptr;
+}
+
 std::shared_ptr<PlayerCharacter> RewardRedemption::Active() const {
     return SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value : nullptr;
 }
@@ -445,6 +450,9 @@ engine::Task<RedeemRewardResponse> RewardRedemption::RedeemPendingList(RewardRec
 }
 
 engine::FireAndForget RewardRedemption::OnRedeemDungeonRewards(std::shared_ptr<PartyDungeonInfo> dungeon) {
+    // Every save from the first payment to the emptied record (the answer's
+    // listeners make it) reaches the disk as one group.
+    const std::shared_ptr<void> together = GroupSaves();
     const RedeemRewardResponse response =
         dungeon ? co_await RedeemPendingList(dungeon->PendingRewards) : RedeemRewardResponse::Success;
     RaiseWith(SE_RedeemPendingRewardsResponse, response);
@@ -676,6 +684,7 @@ engine::FireAndForget RewardRedemption::OnSellDungeonRewards(std::shared_ptr<Par
         RaiseWith(SE_SellDungeonRewardsSuccess, true);
         co_return;
     }
+    const std::shared_ptr<void> together = GroupSaves();
     const RewardRecords list = dungeon->PendingRewards;
     co_await Sell(list, true);
     dungeon->PendingRewards.clear();

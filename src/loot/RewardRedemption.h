@@ -122,6 +122,7 @@ private:
     // Holdings a message or pending list just paid out reach the disk before the list that held them shrinks.
     void SaveHoldings();
     IDataSource* Gateway() const;
+    std::shared_ptr<void> GroupSaves() const;
     std::shared_ptr<PlayerCharacter> Active() const;
     std::shared_ptr<CharacterParty> Party() const;
     const VersionConfig* Config() const;

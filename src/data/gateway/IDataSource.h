@@ -214,6 +214,10 @@ public:
     virtual engine::Task<void> GetHistoryMetrics() = 0;                                         // 122
     virtual engine::Task<void> GetCharacterBoosts() = 0;                                        // 123
 
+    // The player-file saves made while the handle lives reach the disk as one
+    // group when the last handle goes: a kill leaves all of them or none.
+    virtual std::shared_ptr<void> GroupSaves() { return nullptr; }
+
 protected:
     IDataSource() = default;
     IDataSource(const IDataSource&) = default;

@@ -143,6 +143,7 @@ public:
     std::shared_ptr<InstancedDungeon> LoadCurrentDungeon(bool fromLocalDisk) override;
     void SaveCurrentDungeon(const std::shared_ptr<InstancedDungeon>& dungeon) override;
     void RemoveCurrentDungeon() override;
+    std::shared_ptr<void> GroupSaves() override;
     std::shared_ptr<TowerCombatStatus> LoadTowerCombatStatus(bool fromLocalDisk) override;
     void SaveTowerCombatStatus(const std::shared_ptr<TowerCombatStatus>& status) override;
     std::shared_ptr<PlayerCharacter> CreatePlayerCharacter(const std::shared_ptr<CharacterParty>& cp,

@@ -672,6 +672,10 @@ void JsonMixedSODataSource::RemoveCurrentDungeon() {
     PlayerFiles().RemoveCurrentDungeon();
 }
 
+std::shared_ptr<void> JsonMixedSODataSource::GroupSaves() {
+    return PlayerFiles().GroupSaves();
+}
+
 std::shared_ptr<TowerCombatStatus> JsonMixedSODataSource::LoadTowerCombatStatus(bool) {
     PlayerFiles().LoadTowerCombatStatus(*SO_TowerCombatStatus, SignedInUserId());
     return SO_TowerCombatStatus->Value();

@@ -94,60 +94,119 @@ bool PlainLoad(std::recursive_mutex& lock, const Path& path, Holder& holder, con
     }
 }
 
-// As the plain load, and a damaged file is read from its backup (the
-// previous save) instead; the damaged file stays for support.
-template <class T, class Holder>
-void BackedLoad(std::recursive_mutex& lock, const Path& path, Holder& holder, const ReportFn& report) {
-    if (!PlainLoad<T>(lock, path, holder, report)) {
-        return;
-    }
-    const Guard guard(lock);
-    const Path backup = Files::BackupPathOf(path);
-    if (!Files::FileExists(backup)) {
-        return;
-    }
-    try {
-        if (std::shared_ptr<T> record = RecordJson::FromJsonShared<T>(Files::ReadText(backup))) {
-            Assign(holder, std::move(record));
-            Debug::LogFormat("Read {0} from its backup", path.string());
-        }
-    } catch (const std::exception&) {
-        Debug::LogErrorFormat("The backup of {0} is damaged too; nothing was read", path.string());
-    }
-}
-
-// A write through a temporary file that keeps the previous save as the backup.
+// A file of a kind that keeps a backup: even an empty one should hold a record.
 template <class T>
-void BackedSave(std::recursive_mutex& lock, const Path& path, const std::shared_ptr<T>& record) {
-    if (!record) {
-        return;
+std::shared_ptr<T> ReadWhole(const Path& path) {
+    const std::string text = Files::ReadText(path);
+    if (IsBlank(text)) {
+        throw engine::InvalidJsonError("the file " + path.filename().string() + " is empty");
     }
-    const std::string text = RecordJson::ToJson(*record, false);
-    const Guard guard(lock);
-    Files::CreateFolders(path.parent_path());
-    Files::ReplaceWithBackup(path, text);
+    return RecordJson::FromJsonShared<T>(text);
 }
 
-template <class T>
-void AtomicSave(std::recursive_mutex& lock, const Path& path, const std::shared_ptr<T>& record,
-                bool makeFolder, bool indented = false) {
-    if (!record) {
-        return;
+// "<file>.corrupt" beside the file, numbered when taken: every damaged copy
+// stays in the data folder for support.
+Path AsidePathOf(const Path& path) {
+    Path aside(path.string() + ".corrupt");
+    for (int n = 2; Files::Exists(aside); ++n) {
+        aside = Path(path.string() + ".corrupt-" + std::to_string(n));
     }
-    const std::string text = RecordJson::ToJson(*record, indented);
-    const Guard guard(lock);
-    if (makeFolder) {
-        Files::CreateFolders(path.parent_path());
-    }
-    Files::WriteAtomic(path, text);
+    return aside;
 }
 
-// A damaged file that a fresh record is about to replace, kept for support
-// as "<file>.corrupt".
+// A damaged file that a fresh record is about to replace, kept for support.
 void KeepAside(const Path& path) {
-    const Path aside(path.string() + ".corrupt");
+    const Path aside = AsidePathOf(path);
     Files::Move(path, aside);
     Debug::LogFormat("Kept the damaged file {0} as {1}", path.string(), aside.string());
+}
+
+// Reads a file that keeps its previous save as a backup. A damaged file (an
+// empty one included) is reported and set aside, and its backup takes its
+// place and is read, so the next save never copies the damage over the
+// backup. None when the file is missing or nothing could be read.
+template <class T>
+std::shared_ptr<T> BackedRead(const Path& path, const ReportFn& report) {
+    if (!Files::FileExists(path)) {
+        return nullptr;
+    }
+    try {
+        return ReadWhole<T>(path);
+    } catch (const std::exception&) {
+        Debug::LogErrorFormat("Damaged player file {0}", path.string());
+        report(std::current_exception());
+    }
+    const Path aside = AsidePathOf(path);
+    if (!Files::RestoreFromBackup(path, aside)) {
+        KeepAside(path);
+        return nullptr;
+    }
+    Debug::LogFormat("Kept the damaged file {0} as {1}", path.string(), aside.string());
+    try {
+        std::shared_ptr<T> record = ReadWhole<T>(path);
+        Debug::LogFormat("Read {0} from its backup", path.string());
+        return record;
+    } catch (const std::exception&) {
+        Debug::LogErrorFormat("The backup of {0} is damaged too; nothing was read", path.string());
+        KeepAside(path);
+        return nullptr;
+    }
+}
+
+template <class T, class Holder>
+void BackedLoad(std::recursive_mutex& lock, const Path& path, Holder& holder, const ReportFn& report) {
+    const Guard guard(lock);
+    if (std::shared_ptr<T> record = BackedRead<T>(path, report)) {
+        Assign(holder, std::move(record));
+    }
+}
+
+// Out-of-range numbers of a loaded record are brought back into their range,
+// each with a log line; true when any was.
+template <class Number>
+bool ClampAtLeast(Number& value, Number least, const char* what, const Path& path) {
+    if (value >= least) {
+        return false;
+    }
+    Debug::LogErrorFormat("{0} holds {1} {2}; it is read as {3}", path.filename().string(), what, value, least);
+    value = least;
+    return true;
+}
+
+bool ClampNotNegative(QMBigInteger& value, const char* what, const Path& path) {
+    if (value.Value().Sign() >= 0) {
+        return false;
+    }
+    Debug::LogErrorFormat("{0} holds {1} {2}; it is read as 0", path.filename().string(), what, value.ToString());
+    value.SetValue(BigInteger(0));
+    return true;
+}
+
+bool ClampCharacter(PlayerCharacter& pc, const Path& path) {
+    // A level of 0 is a record never given one, which the tracker sets; a
+    // negative one is damage.
+    bool clamped = pc.CurrentLevel < 0 && ClampAtLeast(pc.CurrentLevel, std::int32_t{1}, "the level", path);
+    clamped |= ClampAtLeast(pc.PPBalance, std::int64_t{0}, "the prestige points", path);
+    clamped |= ClampNotNegative(pc.goldEarned, "the gold earned", path);
+    clamped |= ClampNotNegative(pc.goldSpent, "the gold spent", path);
+    clamped |= ClampNotNegative(pc.xPEarned, "the XP earned", path);
+    clamped |= ClampNotNegative(pc.xpSpent, "the XP spent", path);
+    return clamped;
+}
+
+bool ClampDungeons(PartyDungeons& dungeons, const Path& path) {
+    bool clamped = false;
+    for (const auto& record : dungeons.dungeonInfo) {
+        if (!record) {
+            continue;
+        }
+        clamped |= ClampAtLeast(record->TimesCompleted, std::int32_t{0}, "a completion count", path);
+        clamped |= ClampAtLeast(record->TimesFled, std::int32_t{0}, "a flight count", path);
+        clamped |= ClampAtLeast(record->TimesFailed, std::int32_t{0}, "a failure count", path);
+        clamped |= ClampAtLeast(record->LastRoomFailedIn, std::int32_t{0}, "a room number", path);
+        clamped |= ClampAtLeast(record->HighestRoomReached, std::int32_t{0}, "a room number", path);
+    }
+    return clamped;
 }
 
 void RemoveFile(std::recursive_mutex& lock, const Path& path) {
@@ -179,12 +238,14 @@ VaultreachFileManager::Path VaultreachFileManager::TemporaryFolder() const {
 }
 
 VaultreachFileManager::Path VaultreachFileManager::CharacterFolder() const {
+    EnsureRecovered();
     return DataFolder() / "Character";
 }
 VaultreachFileManager::Path VaultreachFileManager::HeroFolder() const {
     return CharacterFolder() / "Heroes";
 }
 VaultreachFileManager::Path VaultreachFileManager::SettingsFolder() const {
+    EnsureRecovered();
     return DataFolder() / "Settings";
 }
 
@@ -232,49 +293,25 @@ void VaultreachFileManager::LoadPlayerSettings(PlayerSettingsVariable& holder, c
     auto fresh = std::make_shared<VaultreachPlayerSettings>();
     fresh->CurrentDifficulty = DebugDifficulty::Normal;
     holder.Value = fresh;
-    Files::WriteAtomic(path, RecordJson::ToJson(*fresh));
+    Write(path, RecordJson::ToJson(*fresh), false);
 }
 
 void VaultreachFileManager::LoadCharacterParty(CharacterPartyVariable& holder, const std::string& userId) {
     const Guard guard(_CharacterPartyFileLock);
     Files::CreateFolders(CharacterFolder());
     const Path path = CharacterFolder() / kPartyFile;
-    const auto read = [&path]() -> std::shared_ptr<CharacterParty> {
-        const std::string text = Files::ReadText(path);
-        return IsBlank(text) ? nullptr : RecordJson::FromJsonShared<CharacterParty>(text);
-    };
-    if (Files::FileExists(path)) {
-        try {
-            if ((holder.Value = read())) {
-                return;
-            }
-        } catch (const engine::InvalidJsonError&) {
-            Report(InvalidCharacterPartyException(userId, std::current_exception()), userId);
-            // The previous save knows the party's characters and active one.
-            if (Files::FileExists(Files::BackupPathOf(path))) {
-                const Path aside = Files::CreateUniqueFile(TemporaryFolder(), ".damaged");
-                Files::RestoreFromBackup(path, aside);
-                Debug::LogFormat("Restored {0} from its backup; the damaged file is kept as {1}",
-                                 path.string(), aside.string());
-                try {
-                    if ((holder.Value = read())) {
-                        return;
-                    }
-                } catch (const engine::InvalidJsonError&) {
-                    Report(InvalidCharacterPartyException(userId, std::current_exception()), userId);
-                }
-            }
-            // Kept for support: the fresh party below replaces the file.
-            if (Files::FileExists(path)) {
-                KeepAside(path);
-            }
-        }
+    // The previous save knows the party's characters and active one.
+    if (auto party = BackedRead<CharacterParty>(path, [&](std::exception_ptr e) {
+            Report(InvalidCharacterPartyException(userId, e), userId);
+        })) {
+        holder.Value = std::move(party);
+        return;
     }
     auto fresh = std::make_shared<CharacterParty>();
     fresh->KeyId = kPartyFile;
     fresh->elementEarned = QMBigInteger(10);
     holder.Value = fresh;
-    Files::WriteAtomic(path, RecordJson::ToJson(*fresh));
+    Write(path, RecordJson::ToJson(*fresh), false);
 }
 
 std::shared_ptr<PlayerCharacter> VaultreachFileManager::LoadPlayerCharacter(const Path& path,
@@ -297,24 +334,29 @@ std::shared_ptr<PlayerCharacter> VaultreachFileManager::LoadPlayerCharacter(cons
             return nullptr;
         }
     };
+    const auto loaded = [&](std::shared_ptr<PlayerCharacter> pc) {
+        if (ClampCharacter(*pc, path)) {
+            Report(InvalidPlayerCharacterException(fileName, userId), userId);
+        }
+        LoadPlayerCharacterBoosts(*pc, userId);
+        return pc;
+    };
 
     std::exception_ptr firstError;
     if (auto pc = attempt(firstError)) {
-        Debug::LogFormat("Returning player characte {0}", path.string());
-        LoadPlayerCharacterBoosts(*pc, userId);
-        return pc;
+        return loaded(std::move(pc));
     }
     Debug::LogFormat("Failed to load file: {0}", path.string());
     if (Files::FileExists(Files::BackupPathOf(path))) {
-        const Path aside = Files::CreateUniqueFile(TemporaryFolder(), ".damaged");
+        // Kept beside the file, where support finds it.
+        const Path aside = AsidePathOf(path);
         Files::RestoreFromBackup(path, aside);
         Debug::LogFormat("Restored {0} from its backup; the damaged file is kept as {1}", path.string(),
                          aside.string());
     }
     std::exception_ptr secondError;
     if (auto pc = attempt(secondError)) {
-        LoadPlayerCharacterBoosts(*pc, userId);
-        return pc;
+        return loaded(std::move(pc));
     }
     Report(InvalidPlayerCharacterException(Files::BackupPathOf(path).string(), userId, secondError), userId);
     Report(InvalidPlayerCharacterException(fileName, userId, firstError), userId);
@@ -329,16 +371,10 @@ void VaultreachFileManager::LoadPlayerCharacterBoosts(PlayerCharacter& pc, const
     const Guard guard(_CharacterBoostFileLock);
     const std::string fileName = pc.KeyId + "_bst.json";
     const Path path = engine::SafePath::Join(CharacterFolder(), {"Bst", fileName});
-    if (!Files::FileExists(path)) {
-        return;
-    }
-    const std::string text = Files::ReadText(path);
-    try {
-        if (auto boosts = RecordJson::FromJsonShared<PlayerCharacterBoosts>(text)) {
-            pc.Boosts = std::move(boosts);
-        }
-    } catch (const engine::InvalidJsonError&) {
-        Report(InvalidJsonFileException(fileName, userId, std::current_exception()), userId);
+    if (auto boosts = BackedRead<PlayerCharacterBoosts>(path, [&](std::exception_ptr e) {
+            Report(InvalidJsonFileException(fileName, userId, e), userId);
+        })) {
+        pc.Boosts = std::move(boosts);
     }
 }
 
@@ -368,8 +404,8 @@ void VaultreachFileManager::LoadPartyChests(PartyChestsVariable& holder, const s
             auto& royal = chests->RoyalChests();
             royal.insert(royal.end(), olderChests->RoyalChests().begin(), olderChests->RoyalChests().end());
             // The merged pool is safely written before the older file goes.
-            Files::WriteAtomic(current, RecordJson::ToJson(*chests));
-            Files::DeleteFile(older);
+            Write(current, RecordJson::ToJson(*chests), false);
+            Remove(older);
         }
     } catch (const std::exception&) {
         Report(InvalidPartyChestsException(userId, std::current_exception()), userId);
@@ -389,10 +425,13 @@ void VaultreachFileManager::LoadAdLadderStatus(AdLadderStatusVariable& holder, c
 }
 
 void VaultreachFileManager::LoadPartyDungeons(PartyDungeonsVariable& holder, const std::string& userId) {
-    BackedLoad<PartyDungeons>(_PartyDungeonsFileLock, CharacterFolder() / "PartyDungeons.json", holder,
-                             [&](std::exception_ptr e) {
-                                 Report(InvalidPartyDungeonsException("PartyDungeons", userId, e), userId);
-                             });
+    const Path path = CharacterFolder() / "PartyDungeons.json";
+    BackedLoad<PartyDungeons>(_PartyDungeonsFileLock, path, holder, [&](std::exception_ptr e) {
+        Report(InvalidPartyDungeonsException("PartyDungeons", userId, e), userId);
+    });
+    if (holder.Value() && ClampDungeons(*holder.Value(), path)) {
+        Report(InvalidPartyDungeonsException("PartyDungeons", userId), userId);
+    }
 }
 
 #define VR_JSON_REPORT(name) \
@@ -410,13 +449,13 @@ void VaultreachFileManager::LoadTowerCombatStatus(TowerCombatStatusVariable& hol
 }
 
 void VaultreachFileManager::LoadRewardHistory(RewardHistoryVariable& holder, const std::string& userId) {
-    PlainLoad<RewardHistory>(_RewardHistoryFileLock, CharacterFolder() / "RewardHistory" / "Rewards.json",
-                             holder, VR_JSON_REPORT("Rewards.json"));
+    BackedLoad<RewardHistory>(_RewardHistoryFileLock, CharacterFolder() / "RewardHistory" / "Rewards.json",
+                              holder, VR_JSON_REPORT("Rewards.json"));
 }
 
 void VaultreachFileManager::LoadDailyRewardHistory(RewardHistoryVariable& holder, const std::string& userId) {
-    PlainLoad<RewardHistory>(_DailyRewardHistoryFileLock, CharacterFolder() / "DlyRwd" / "Rewards.json",
-                             holder, VR_JSON_REPORT("Rewards.json"));
+    BackedLoad<RewardHistory>(_DailyRewardHistoryFileLock, CharacterFolder() / "DlyRwd" / "Rewards.json",
+                              holder, VR_JSON_REPORT("Rewards.json"));
 }
 
 void VaultreachFileManager::LoadCurrentEventDungeon(InstancedEventDungeonVariable& holder,
@@ -448,8 +487,8 @@ void VaultreachFileManager::LoadMessageHistory(MessageHistoryVariable& holder, c
     // lists are filled by nothing in the game, so the held ones would write
     // the file's away on the next save: an empty held list takes the file's.
     ValueVariable<std::shared_ptr<MessageHistory>> parsed;
-    PlainLoad<MessageHistory>(_MessageHistoryFileLock, CharacterFolder() / "MessageHistory" / "Messages.json",
-                              parsed, VR_JSON_REPORT("Messages.json"));
+    BackedLoad<MessageHistory>(_MessageHistoryFileLock, CharacterFolder() / "MessageHistory" / "Messages.json",
+                               parsed, VR_JSON_REPORT("Messages.json"));
     if (parsed.Value) {
         MessageHistory& held = *holder.Value();
         held.messages = std::move(parsed.Value->messages);
@@ -484,8 +523,28 @@ void VaultreachFileManager::LoadInstancedEventCollectibles(
     }
 }
 
+namespace {
+
+template <class T>
+std::string TextOf(const std::shared_ptr<T>& record, bool indented = false) {
+    return RecordJson::ToJson(*record, indented);
+}
+
+}  // namespace
+
+void VaultreachFileManager::Save(std::recursive_mutex& lock, const Path& path, std::string text, bool keepBackup,
+                                 bool makeFolder) {
+    const Guard guard(lock);
+    if (makeFolder) {
+        Files::CreateFolders(path.parent_path());
+    }
+    Write(path, std::move(text), keepBackup);
+}
+
 void VaultreachFileManager::SavePlayerSettings(const std::shared_ptr<VaultreachPlayerSettings>& settings) {
-    AtomicSave(_PlayerSettingsFileLock, SettingsFolder() / kSettingsFile, settings, true);
+    if (settings) {
+        Save(_PlayerSettingsFileLock, SettingsFolder() / kSettingsFile, TextOf(settings), false, true);
+    }
 }
 
 void VaultreachFileManager::SaveCharacterParty(const std::shared_ptr<CharacterParty>& party) {
@@ -493,9 +552,7 @@ void VaultreachFileManager::SaveCharacterParty(const std::shared_ptr<CharacterPa
         return;
     }
     // The previous file stays as the backup a damaged party is restored from.
-    const std::string text = RecordJson::ToJson(*party);
-    const Guard guard(_CharacterPartyFileLock);
-    Files::ReplaceWithBackup(CharacterFolder() / kPartyFile, text);
+    Save(_CharacterPartyFileLock, CharacterFolder() / kPartyFile, TextOf(party), true, false);
 }
 
 void VaultreachFileManager::SavePlayerCharacter(const std::shared_ptr<PlayerCharacter>& pc) {
@@ -506,13 +563,7 @@ void VaultreachFileManager::SavePlayerCharacter(const std::shared_ptr<PlayerChar
         Debug::LogErrorFormat("Refused to save a character with the key \"{0}\"", pc->KeyId);
         return;
     }
-    const std::string text = RecordJson::ToJson(*pc);
-    const Guard guard(_PlayerCharacterFileLock);
-    const Path path = CharacterPath(*pc);
-    Files::CreateFolders(path.parent_path());
-    Files::ReplaceWithBackup(path, text, [](const Path& tempPath) {
-        Debug::LogFormat("SAVING AT tempPath {0}", tempPath.string());
-    });
+    Save(_PlayerCharacterFileLock, CharacterPath(*pc), TextOf(pc), true, true);
 }
 
 void VaultreachFileManager::SavePlayerCharacterBoosts(const std::shared_ptr<PlayerCharacter>& pc,
@@ -524,57 +575,73 @@ void VaultreachFileManager::SavePlayerCharacterBoosts(const std::shared_ptr<Play
         Debug::LogErrorFormat("Refused to save boosts of a character with the key \"{0}\"", pc->KeyId);
         return;
     }
-    const std::string text = RecordJson::ToJson(*pc->Boosts);
-    const Guard guard(_CharacterBoostFileLock);
-    const Path path = engine::SafePath::Join(CharacterFolder(), {"Bst", pc->KeyId + "_bst.json"});
-    Files::CreateFolders(path.parent_path());
-    Files::ReplaceWithBackup(path, text, [](const Path& tempPath) {
-        Debug::LogFormat("SAVING AT tempPath {0}", tempPath.string());
-    });
+    Save(_CharacterBoostFileLock, engine::SafePath::Join(CharacterFolder(), {"Bst", pc->KeyId + "_bst.json"}),
+         TextOf(pc->Boosts), true, true);
 }
 
 void VaultreachFileManager::SavePartyChests(const std::shared_ptr<PartyChests>& chests) {
-    AtomicSave(_PartyChestsFileLock, CharacterFolder() / "pcs" / "pcs.json", chests, true);
+    if (chests) {
+        Save(_PartyChestsFileLock, CharacterFolder() / "pcs" / "pcs.json", TextOf(chests), false, true);
+    }
 }
 
 void VaultreachFileManager::SaveGachaChests(const std::shared_ptr<GachaChests>& chests) {
-    AtomicSave(_GachaChestsFileLock, CharacterFolder() / "evt" / "gcs.json", chests, true);
+    if (chests) {
+        Save(_GachaChestsFileLock, CharacterFolder() / "evt" / "gcs.json", TextOf(chests), false, true);
+    }
 }
 
 void VaultreachFileManager::SaveAdLadderStatus(const std::shared_ptr<AdLadderStatus>& status) {
-    AtomicSave(_AdLadderFileLock, CharacterFolder() / "AdLadderStatus.json", status, true);
+    if (status) {
+        Save(_AdLadderFileLock, CharacterFolder() / "AdLadderStatus.json", TextOf(status), false, true);
+    }
 }
 
 void VaultreachFileManager::SavePartyDungeons(const std::shared_ptr<PartyDungeons>& dungeons) {
     if (!dungeons || dungeons->dungeonInfo.empty()) {
         return;
     }
-    BackedSave(_PartyDungeonsFileLock, CharacterFolder() / "PartyDungeons.json", dungeons);
+    Save(_PartyDungeonsFileLock, CharacterFolder() / "PartyDungeons.json", TextOf(dungeons), true, true);
 }
 
 void VaultreachFileManager::SaveCurrentDungeon(const std::shared_ptr<InstancedDungeon>& dungeon) {
-    BackedSave(_CurrentDungeonFileLock, CharacterFolder() / "CurrentDungeon.json", dungeon);
+    if (dungeon) {
+        Save(_CurrentDungeonFileLock, CharacterFolder() / "CurrentDungeon.json", TextOf(dungeon), true, true);
+    }
 }
 
 void VaultreachFileManager::SaveTowerCombatStatus(const std::shared_ptr<TowerCombatStatus>& status) {
-    AtomicSave(_TowerCombatStatusFileLock, CharacterFolder() / "TowerCombatStatus.json", status, true);
+    if (status) {
+        Save(_TowerCombatStatusFileLock, CharacterFolder() / "TowerCombatStatus.json", TextOf(status), false, true);
+    }
 }
 
 void VaultreachFileManager::SaveRewardHistory(const std::shared_ptr<RewardHistory>& history) {
-    AtomicSave(_RewardHistoryFileLock, CharacterFolder() / "RewardHistory" / "Rewards.json", history, true);
+    if (history) {
+        Save(_RewardHistoryFileLock, CharacterFolder() / "RewardHistory" / "Rewards.json", TextOf(history), true,
+             true);
+    }
 }
 
 void VaultreachFileManager::SaveMessageHistory(const std::shared_ptr<MessageHistory>& history) {
-    AtomicSave(_MessageHistoryFileLock, CharacterFolder() / "MessageHistory" / "Messages.json", history, true,
-               true);
+    if (history) {
+        Save(_MessageHistoryFileLock, CharacterFolder() / "MessageHistory" / "Messages.json",
+             TextOf(history, true), true, true);
+    }
 }
 
 void VaultreachFileManager::SaveDailyRollRewardHistory(const std::shared_ptr<RewardHistory>& history) {
-    AtomicSave(_DailyRewardHistoryFileLock, CharacterFolder() / "DlyRwd" / "Rewards.json", history, true);
+    if (history) {
+        Save(_DailyRewardHistoryFileLock, CharacterFolder() / "DlyRwd" / "Rewards.json", TextOf(history), true,
+             true);
+    }
 }
 
 void VaultreachFileManager::SaveCurrentEventDungeon(const std::shared_ptr<InstancedEventDungeon>& dungeon) {
-    AtomicSave(_CurrentEventDungeonFileLock, CharacterFolder() / "CurrentEventDungeon.json", dungeon, true);
+    if (dungeon) {
+        Save(_CurrentEventDungeonFileLock, CharacterFolder() / "CurrentEventDungeon.json", TextOf(dungeon), false,
+             true);
+    }
 }
 
 void VaultreachFileManager::SaveInstancedEventCollectibles(
@@ -587,27 +654,29 @@ void VaultreachFileManager::SaveInstancedEventCollectibles(
                               collectibles->SetIdKey);
         return;
     }
-    AtomicSave(_InstancedEventCollectiblesFileLock,
-               engine::SafePath::Join(CharacterFolder(), {"evt", "cols", collectibles->SetIdKey + ".json"}),
-               collectibles, true);
+    Save(_InstancedEventCollectiblesFileLock,
+         engine::SafePath::Join(CharacterFolder(), {"evt", "cols", collectibles->SetIdKey + ".json"}),
+         TextOf(collectibles), false, true);
 }
 
 void VaultreachFileManager::SavePlayerDailyAchievements(const std::shared_ptr<PlayerDailies>& dailies) {
     if (!dailies || dailies->dailies.empty()) {
         return;
     }
-    AtomicSave(_PlayerDailyAchievementsFileLock, CharacterFolder() / "DailyAch.json", dailies, false);
+    Save(_PlayerDailyAchievementsFileLock, CharacterFolder() / "DailyAch.json", TextOf(dailies), false, false);
 }
 
 void VaultreachFileManager::SavePlayerAchievements(const std::shared_ptr<PlayerAchievements>& achievements) {
     if (!achievements || achievements->achieves.empty()) {
         return;
     }
-    AtomicSave(_PlayerAchievementsFileLock, CharacterFolder() / "GlblAch.json", achievements, false);
+    Save(_PlayerAchievementsFileLock, CharacterFolder() / "GlblAch.json", TextOf(achievements), false, false);
 }
 
 void VaultreachFileManager::SavePlayerHistory(const std::shared_ptr<PlayerHistory>& history) {
-    AtomicSave(_PlayerHistoryFileLock, CharacterFolder() / "HistMet.json", history, false);
+    if (history) {
+        Save(_PlayerHistoryFileLock, CharacterFolder() / "HistMet.json", TextOf(history), false, false);
+    }
 }
 
 void VaultreachFileManager::RemovePlayerCharacter(const std::shared_ptr<PlayerCharacter>& pc) {
@@ -620,32 +689,217 @@ void VaultreachFileManager::RemovePlayerCharacter(const std::shared_ptr<PlayerCh
     {
         const Guard guard(_PlayerCharacterFileLock);
         const Path path = CharacterPath(*pc);
-        Files::DeleteFile(path);
-        Files::DeleteFile(Files::BackupPathOf(path));
+        Remove(path);
+        Remove(Files::BackupPathOf(path));
     }
     // A later character given the same key must not inherit these boosts.
     const Guard guard(_CharacterBoostFileLock);
     const Path boosts = engine::SafePath::Join(CharacterFolder(), {"Bst", pc->KeyId + "_bst.json"});
-    Files::DeleteFile(boosts);
-    Files::DeleteFile(Files::BackupPathOf(boosts));
+    Remove(boosts);
+    Remove(Files::BackupPathOf(boosts));
 }
 
 void VaultreachFileManager::RemoveCurrentDungeon() {
-    // The backup goes too: an ended run must never be read back from it.
-    RemoveFile(_CurrentDungeonFileLock, CharacterFolder() / "CurrentDungeon.json");
-    RemoveFile(_CurrentDungeonFileLock, Files::BackupPathOf(CharacterFolder() / "CurrentDungeon.json"));
+    // The backup goes too: an ended run must never be read back from it. The
+    // file goes first, and a backup without its file is never read.
+    const Guard guard(_CurrentDungeonFileLock);
+    const Path path = CharacterFolder() / "CurrentDungeon.json";
+    Remove(path);
+    Remove(Files::BackupPathOf(path));
 }
 
 void VaultreachFileManager::RemoveRewardHistory() {
-    RemoveFile(_RewardHistoryFileLock, CharacterFolder() / "RewardHistory" / "Rewards.json");
+    const Guard guard(_RewardHistoryFileLock);
+    const Path path = CharacterFolder() / "RewardHistory" / "Rewards.json";
+    Remove(path);
+    Remove(Files::BackupPathOf(path));
 }
 
 void VaultreachFileManager::RemoveDailyRollRewardHistory() {
-    RemoveFile(_DailyRewardHistoryFileLock, CharacterFolder() / "DlyRwd" / "Rewards.json");
+    const Guard guard(_DailyRewardHistoryFileLock);
+    const Path path = CharacterFolder() / "DlyRwd" / "Rewards.json";
+    Remove(path);
+    Remove(Files::BackupPathOf(path));
 }
 
 void VaultreachFileManager::RemoveCurrentEventDungeon() {
-    RemoveFile(_CurrentEventDungeonFileLock, CharacterFolder() / "CurrentEventDungeon.json");
+    const Guard guard(_CurrentEventDungeonFileLock);
+    Remove(CharacterFolder() / "CurrentEventDungeon.json");
+}
+
+// ---- Writes, groups of writes and the recovery at start --------------------
+
+namespace {
+
+constexpr const char* kJournalFile = ".saves-in-progress.json";
+
+// One file of a group of saves: its new text, or its removal.
+struct JournalEntry {
+    std::string path;
+    std::string text;
+    bool keepBackup = false;
+    bool remove = false;
+
+    template <class V>
+    void Fields(V& v) {
+        v("path", path);
+        v("text", text);
+        v("keepBackup", keepBackup);
+        v("remove", remove);
+    }
+};
+
+struct Journal {
+    std::vector<JournalEntry> files;
+
+    template <class V>
+    void Fields(V& v) {
+        v("files", files);
+    }
+};
+
+// A replayed write whose target already holds its text changes nothing, so
+// the backup keeps the save before it.
+void Apply(const Path& path, const JournalEntry& entry) {
+    if (entry.remove) {
+        Files::DeleteFile(path);
+        return;
+    }
+    if (const auto held = Files::TryReadText(path); held && *held == entry.text) {
+        return;
+    }
+    Files::CreateFolders(path.parent_path());
+    if (entry.keepBackup) {
+        Files::ReplaceWithBackup(path, entry.text);
+    } else {
+        Files::WriteAtomic(path, entry.text);
+    }
+}
+
+}  // namespace
+
+void VaultreachFileManager::Write(const Path& path, std::string text, bool keepBackup) {
+    if (groupDepth_ > 0) {
+        Stage({path, std::move(text), keepBackup, false});
+        return;
+    }
+    if (keepBackup) {
+        Files::ReplaceWithBackup(path, text);
+    } else {
+        Files::WriteAtomic(path, text);
+    }
+}
+
+void VaultreachFileManager::Remove(const Path& path) {
+    if (groupDepth_ > 0) {
+        Stage({path, {}, false, true});
+        return;
+    }
+    Files::DeleteFile(path);
+}
+
+void VaultreachFileManager::Stage(StagedWrite write) {
+    // The last write of a file stands for all of the group's writes of it.
+    const auto same = std::find_if(staged_.begin(), staged_.end(),
+                                   [&](const StagedWrite& w) { return w.path == write.path; });
+    if (same != staged_.end()) {
+        staged_.erase(same);
+    }
+    staged_.push_back(std::move(write));
+}
+
+std::shared_ptr<void> VaultreachFileManager::GroupSaves() {
+    ++groupDepth_;
+    return std::shared_ptr<void>(this, [](VaultreachFileManager* files) { files->EndGroup(); });
+}
+
+void VaultreachFileManager::EndGroup() {
+    if (groupDepth_ == 0 || --groupDepth_ > 0) {
+        return;
+    }
+    std::vector<StagedWrite> writes = std::move(staged_);
+    staged_.clear();
+    try {
+        CommitTogether(writes);
+    } catch (const std::exception& error) {
+        Debug::LogErrorFormat("A group of saves was not written: {0}", error.what());
+    }
+}
+
+void VaultreachFileManager::CommitTogether(const std::vector<StagedWrite>& writes) {
+    if (writes.empty()) {
+        return;
+    }
+    const Path folder = DataFolder();
+    Journal journal;
+    for (const StagedWrite& w : writes) {
+        journal.files.push_back({w.path.lexically_relative(folder).generic_string(), w.text, w.keepBackup, w.remove});
+    }
+    const bool several = writes.size() > 1;
+    // The journal is the moment the group is saved: a start that finds it
+    // writes every file of it again, so the files never hold half a group.
+    if (several) {
+        Files::WriteAtomic(folder / kJournalFile, RecordJson::ToJson(journal));
+    }
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        Apply(writes[i].path, journal.files[i]);
+    }
+    if (several) {
+        Files::DeleteFile(folder / kJournalFile);
+    }
+}
+
+void VaultreachFileManager::EnsureRecovered() const {
+    const Path folder = DataFolder();
+    if (recoveredFor_ && *recoveredFor_ == folder) {
+        return;
+    }
+    recoveredFor_ = folder;
+    const_cast<VaultreachFileManager*>(this)->RecoverCutShortSaves(folder);
+}
+
+void VaultreachFileManager::RecoverCutShortSaves(const Path& folder) {
+    const Path journalPath = folder / kJournalFile;
+    if (Files::FileExists(journalPath)) {
+        try {
+            const auto journal = RecordJson::FromJsonShared<Journal>(Files::ReadText(journalPath));
+            for (const JournalEntry& entry : journal ? journal->files : std::vector<JournalEntry>{}) {
+                const Path relative(entry.path);
+                const bool inside = !relative.empty() && relative.is_relative() &&
+                                    std::none_of(relative.begin(), relative.end(),
+                                                 [](const Path& part) { return part == ".."; });
+                if (!inside) {
+                    Debug::LogErrorFormat("A cut-short group of saves names \"{0}\"; it is left out", entry.path);
+                    continue;
+                }
+                Apply(folder / relative, entry);
+            }
+            Debug::LogFormat("Finished a group of saves cut short in the last run ({0} files)",
+                             journal ? journal->files.size() : 0u);
+            Files::DeleteFile(journalPath);
+        } catch (const std::exception& error) {
+            Debug::LogErrorFormat("A cut-short group of saves could not be finished: {0}", error.what());
+            if (Files::FileExists(journalPath)) {
+                KeepAside(journalPath);
+            }
+        }
+    }
+    // Temporary files of saves cut short: the file they were to replace is whole.
+    std::vector<Path> leftovers;
+    for (const char* sub : {"Character", "Settings"}) {
+        std::error_code error;
+        for (auto it = std::filesystem::recursive_directory_iterator(folder / sub, error);
+             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+            if (Files::IsTemporaryName(it->path().filename().string()) && Files::FileExists(it->path())) {
+                leftovers.push_back(it->path());
+            }
+        }
+    }
+    for (const Path& leftover : leftovers) {
+        Debug::LogFormat("Removed {0}, left by a save cut short", leftover.string());
+        std::error_code error;
+        std::filesystem::remove(leftover, error);
+    }
 }
 
 }  // namespace vr

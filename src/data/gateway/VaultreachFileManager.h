@@ -8,12 +8,21 @@
 //   the boost lock while it holds the character lock, never the reverse;
 // - every save is atomic (temporary file in the target's folder, flushed,
 //   renamed): after a crash at any moment a file holds its previous or its
-//   new content, whole. Character, hero and boost files also keep their
-//   previous content as "<file>.backup", made only by the replace step;
-// - a missing, empty or damaged file never throws to the caller: the holder
-//   keeps its value, a fresh record is made (party, settings) or the
-//   character is restored from its backup, and the damage goes to the crash
-//   reports with the signed-in user's id as the data key;
+//   new content, whole. Character, hero, boost, party, dungeon, reward and
+//   message files also keep their previous content as "<file>.backup", made
+//   only by the replace step;
+// - the saves made while a GroupSaves handle lives are written together: a
+//   journal of them all is written first, and a start that finds it writes
+//   them again, so no kill leaves half of a group on the disk. The first use
+//   of a data folder also removes the temporary files of cut-short saves;
+// - a missing or damaged file never throws to the caller: the holder keeps
+//   its value, a fresh record is made (party, settings) or the file is
+//   restored from its backup, and the damage goes to the crash reports with
+//   the signed-in user's id as the data key. For the files with a backup an
+//   empty file is damage too; a damaged file is kept beside it as
+//   "<file>.corrupt" (numbered when taken), never copied over the backup;
+// - numbers out of their range (a negative level, gold, XP or count) are
+//   reported and read as the nearest value in range;
 // - a record key that would name a path outside its folder (a separator,
 //   "..", or any character but letters, digits, "_", "-" and ".") is refused
 //   with a log line; nothing is read or written for it.
@@ -25,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -128,8 +138,30 @@ public:
     void RemoveDailyRollRewardHistory();
     void RemoveCurrentEventDungeon();
 
+    // Holds the saves back until the last handle goes, then writes them as
+    // one group (see above). Handles nest.
+    std::shared_ptr<void> GroupSaves();
+
+    // The one writer and remover of player files, which a group holds back.
+    void Write(const Path& path, std::string text, bool keepBackup);
+    void Remove(const Path& path);
+
 private:
     using Lock = std::recursive_mutex;
+    struct StagedWrite {
+        Path path;
+        std::string text;
+        bool keepBackup = false;
+        bool remove = false;
+    };
+
+    void Save(std::recursive_mutex& lock, const Path& path, std::string text, bool keepBackup, bool makeFolder);
+    void Stage(StagedWrite write);
+    void EndGroup();
+    void CommitTogether(const std::vector<StagedWrite>& writes);
+    // Once per data folder, before its first file is touched.
+    void EnsureRecovered() const;
+    void RecoverCutShortSaves(const Path& folder);
 
     Path DataFolder() const;
     Path TemporaryFolder() const;
@@ -138,6 +170,9 @@ private:
     Path persistentDataFolder_;
     Path temporaryFolder_;
     cloud::CrashReports* crashReports_ = nullptr;
+    int groupDepth_ = 0;
+    std::vector<StagedWrite> staged_;
+    mutable std::optional<Path> recoveredFor_;
 
     Lock _PlayerSettingsFileLock;
     Lock _CharacterPartyFileLock;

@@ -230,8 +230,19 @@ protected:
     }
 };
 
+// The kinds that keep their previous save as a backup.
+bool KeepsBackup(const Kind& kind) {
+    for (const char* name : {"PartyDungeons", "DungeonRun", "RewardHistory", "DailyRollRewards", "Messages"}) {
+        if (std::string(kind.name) == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Plain kinds: a damaged file keeps what the holder held and is reported; an
-// empty file keeps it silently; "{}" is a valid, empty record.
+// empty file keeps it silently, unless the kind keeps a backup, where an empty
+// file is damage too; "{}" is a valid, empty record.
 class PlainKindDamageTest : public DamageFixture,
                             public ::testing::WithParamInterface<std::tuple<Kind, Damage>> {};
 
@@ -240,7 +251,8 @@ TEST_P(PlainKindDamageTest, LoadGivesTheOutcomeOfItsDamage) {
     kind.save(files, "good");
     ASSERT_EQ(kind.load(files, user), "good") << "an undamaged file loads";
     Damage(kind.path(files), damage);
-    const bool isDamage = damage != Damage::EmptyObject && damage != Damage::Empty;
+    const bool isDamage =
+        damage != Damage::EmptyObject && (damage != Damage::Empty || KeepsBackup(kind));
     EXPECT_EQ(kind.load(files, user), damage == Damage::EmptyObject ? "" : "held");
     EXPECT_EQ(reports.messages.size(), isDamage ? 1u : 0u);
 }
@@ -274,7 +286,9 @@ TEST_P(SpecialKindDamageTest, DamagedCharacterWithBackupIsRestoredFromIt) {
     EXPECT_EQ(back->DisplayName, "previous");
     EXPECT_TRUE(reports.messages.empty());
     EXPECT_FALSE(Files::FileExists(Files::BackupPathOf(path)));
-    EXPECT_EQ(Files::ListFiles(data.Path() / "tmp").size(), 1u) << "the damaged file is kept aside";
+    EXPECT_TRUE(Files::ListFiles(data.Path() / "tmp").empty()) << "nothing goes outside the data folder";
+    EXPECT_TRUE(Files::FileExists(CharacterFolder() / "PlayerCharacter1.json.corrupt"))
+        << "the damaged file is kept beside it";
 }
 
 TEST_P(SpecialKindDamageTest, DamagedCharacterWithoutBackupIsNoneWithTwoReports) {
@@ -302,11 +316,13 @@ TEST_P(SpecialKindDamageTest, ADamagedPartyIsRestoredFromTheBackupOfItsPreviousS
     CharacterPartyVariable holder;
     files.LoadCharacterParty(holder, user);
     ASSERT_NE(holder.Value, nullptr);
-    if (!IsDamage() || GetParam() == Damage::EmptyObject) {
+    if (GetParam() == Damage::EmptyObject) {
         return;
     }
     EXPECT_EQ(holder.Value->ActivePlayerCharacterId, "older");
-    EXPECT_FALSE(Files::FileExists(CharacterFolder() / "PlayerCharacterParty.json.corrupt"));
+    EXPECT_EQ(reports.messages, std::vector<std::string>{"Invalid Party File. user-1"});
+    EXPECT_TRUE(Files::FileExists(CharacterFolder() / "PlayerCharacterParty.json.corrupt"))
+        << "the damaged file is kept beside it";
     CharacterPartyVariable reread;
     files.LoadCharacterParty(reread, user);
     EXPECT_EQ(reread.Value->ActivePlayerCharacterId, "older") << "the restored file is the party file again";
@@ -334,12 +350,10 @@ TEST_P(SpecialKindDamageTest, DamagedPartyIsKeptAsideAndReplacedByAFreshOne) {
     EXPECT_EQ(holder.Value->KeyId, "PlayerCharacterParty.json");
     EXPECT_EQ(holder.Value->ActivePlayerCharacterId, "");
     EXPECT_EQ(holder.Value->elementEarned.Value().ToString(), "10");
-    EXPECT_EQ(reports.messages, IsDamage() ? std::vector<std::string>{"Invalid Party File. user-1"}
-                                           : std::vector<std::string>{});
-    EXPECT_EQ(Files::FileExists(corrupt), IsDamage());
-    if (IsDamage()) {
-        EXPECT_EQ(Files::ReadText(corrupt), damaged);
-    }
+    // An empty party file is damage too: it should hold the party.
+    EXPECT_EQ(reports.messages, std::vector<std::string>{"Invalid Party File. user-1"});
+    ASSERT_TRUE(Files::FileExists(corrupt));
+    EXPECT_EQ(Files::ReadText(corrupt), damaged);
     CharacterPartyVariable reread;
     files.LoadCharacterParty(reread, user);
     EXPECT_EQ(reread.Value->KeyId, "PlayerCharacterParty.json") << "the fresh party was written";
@@ -389,7 +403,8 @@ TEST_P(SpecialKindDamageTest, DamagedBoostFileLeavesTheCharacterWithoutBoosts) {
     } else {
         EXPECT_EQ(fresh.Boosts, nullptr);
     }
-    EXPECT_EQ(reports.messages.size(), IsDamage() ? 1u : 0u);
+    EXPECT_EQ(reports.messages.size(), GetParam() != Damage::EmptyObject ? 1u : 0u)
+        << "an empty boosts file is damage";
 }
 
 TEST_P(SpecialKindDamageTest, DamagedEventCollectibleSetIsLeftOut) {
@@ -500,6 +515,44 @@ TEST_P(DungeonFileBackupTest, ADamagedDungeonFileIsReadFromTheBackup) {
     EXPECT_EQ(reports.messages.size(), 2u);
 }
 
+TEST_P(DungeonFileBackupTest, AReadBackupIsNotOverwrittenByTheDamageOnTheNextSave) {
+    for (const char* name : {"PartyDungeons", "DungeonRun", "RewardHistory", "DailyRollRewards", "Messages"}) {
+        const Kind& kind = KindNamed(name);
+        kind.save(files, "previous");
+        kind.save(files, "good");
+        const Path path = kind.path(files);
+        Damage(path, GetParam());
+        const std::string damaged = Files::ReadText(path);
+        EXPECT_EQ(kind.load(files, user), "previous") << name;
+        const Path aside(path.string() + ".corrupt");
+        ASSERT_TRUE(Files::FileExists(aside)) << name << ": the damaged file is kept beside it";
+        EXPECT_EQ(Files::ReadText(aside), damaged) << name;
+        kind.save(files, "next");
+        EXPECT_EQ(kind.load(files, user), "next") << name;
+        Damage(path, Damage::Truncated);
+        EXPECT_EQ(kind.load(files, user), "previous") << name << ": the backup still holds a good save";
+        EXPECT_TRUE(Files::FileExists(Path(path.string() + ".corrupt-2"))) << name << ": both damaged copies stay";
+    }
+}
+
+TEST_F(DamageFixture, AnEmptyBoostsFileIsReadFromItsBackup) {
+    auto pc = std::make_shared<PlayerCharacter>();
+    pc->KeyId = "PlayerCharacter5";
+    pc->Boosts = std::make_shared<PlayerCharacterBoosts>();
+    pc->Boosts->items.push_back(std::make_shared<PlayerCharacterBoost>());
+    pc->Boosts->items[0]->CurrentLevel = 4;
+    files.SavePlayerCharacterBoosts(pc, user);
+    pc->Boosts->items[0]->CurrentLevel = 5;
+    files.SavePlayerCharacterBoosts(pc, user);
+    Files::WriteText(CharacterFolder() / "Bst" / "PlayerCharacter5_bst.json", "");
+    PlayerCharacter fresh;
+    fresh.KeyId = "PlayerCharacter5";
+    files.LoadPlayerCharacterBoosts(fresh, user);
+    ASSERT_NE(fresh.Boosts, nullptr);
+    EXPECT_EQ(fresh.Boosts->items.at(0)->CurrentLevel, 4);
+    EXPECT_EQ(reports.messages.size(), 1u);
+}
+
 TEST_F(DamageFixture, AnEndedRunLeavesNeitherFileNorBackup) {
     auto run = std::make_shared<InstancedDungeon>();
     run->DungeonIdKey = "DG_Cellar";
@@ -513,7 +566,8 @@ TEST_F(DamageFixture, AnEndedRunLeavesNeitherFileNorBackup) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DungeonFileBackupTest,
-                         ::testing::Values(Damage::Truncated, Damage::ZeroFilled, Damage::BitFlipped),
+                         ::testing::Values(Damage::Truncated, Damage::ZeroFilled, Damage::BitFlipped,
+                                           Damage::Empty),
                          [](const auto& info) { return std::string(NameOf(info.param)); });
 
 }  // namespace

@@ -251,5 +251,107 @@ TEST_F(FileStoreTest, EventCollectibleSetsLoadOnePerFileAndSkipADamagedOne) {
     EXPECT_EQ(reports.messages[0], "Invalid Json File SetC. user-1");
 }
 
+TEST_F(FileStoreTest, NumbersBelowTheirRangeAreReportedAndReadAtItsEdge) {
+    auto pc = Character("PlayerCharacter7", "x");
+    pc->CurrentLevel = -1;
+    pc->PPBalance = -5;
+    pc->goldEarned = QMBigInteger(-1);
+    pc->xPEarned = QMBigInteger(-1);
+    files.SavePlayerCharacter(pc);
+    const auto back = files.LoadPlayerCharacter(CharacterFolder() / "PlayerCharacter7.json", user);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->CurrentLevel, 1);
+    EXPECT_EQ(back->PPBalance, 0);
+    EXPECT_EQ(back->goldEarned.Value().ToString(), "0");
+    EXPECT_EQ(back->xPEarned.Value().ToString(), "0");
+    EXPECT_EQ(reports.messages.size(), 1u);
+
+    auto dungeons = std::make_shared<PartyDungeons>();
+    dungeons->dungeonInfo.push_back(std::make_shared<PartyDungeonInfo>());
+    dungeons->dungeonInfo[0]->DungeonIdKey = "DG_A";
+    dungeons->dungeonInfo[0]->TimesCompleted = -1;
+    dungeons->dungeonInfo[0]->TimesFailed = 3;
+    files.SavePartyDungeons(dungeons);
+    PartyDungeonsVariable holder;
+    files.LoadPartyDungeons(holder, user);
+    EXPECT_EQ(holder.Value()->dungeonInfo.at(0)->TimesCompleted, 0);
+    EXPECT_EQ(holder.Value()->dungeonInfo.at(0)->TimesFailed, 3) << "a value in range stays";
+    EXPECT_EQ(reports.messages.size(), 2u);
+}
+
+TEST_F(FileStoreTest, TemporaryFilesOfCutShortSavesGoAtTheFirstUseOfTheFolder) {
+    const auto folder = data.Path() / "data" / "Character";
+    Files::CreateFolders(folder / "Bst");
+    const std::string guid = "0a1b2c3d-0000-4000-8000-00000000abcd";
+    const auto leftOver = folder / (".PartyDungeons.json." + guid + ".tmp");
+    const auto nested = folder / "Bst" / (".P_bst.json." + guid + ".tmp");
+    Files::WriteText(leftOver, "{\"dungeonInfo\":[");
+    Files::WriteText(nested, "");
+    Files::WriteText(folder / "Notes.tmp", "kept");
+    VaultreachFileManager next;
+    next.SetFolders(data.Path() / "data", data.Path() / "tmp");
+    PartyDungeonsVariable holder;
+    next.LoadPartyDungeons(holder, user);
+    EXPECT_FALSE(Files::Exists(leftOver));
+    EXPECT_FALSE(Files::Exists(nested));
+    EXPECT_TRUE(Files::Exists(folder / "Notes.tmp")) << "only the saves' own temporary names go";
+}
+
+TEST_F(FileStoreTest, SavesOfAGroupWaitForItsEndAndLeaveNoJournal) {
+    auto pc = Character("PlayerCharacter1", "before");
+    files.SavePlayerCharacter(pc);
+    const auto path = CharacterFolder() / "PlayerCharacter1.json";
+    {
+        const auto group = files.GroupSaves();
+        pc->DisplayName = "paid";
+        files.SavePlayerCharacter(pc);
+        auto dungeons = std::make_shared<PartyDungeons>();
+        dungeons->dungeonInfo.push_back(std::make_shared<PartyDungeonInfo>());
+        files.SavePartyDungeons(dungeons);
+        files.RemoveCurrentDungeon();
+        EXPECT_EQ(files.LoadPlayerCharacter(path, user)->DisplayName, "before") << "held back";
+        EXPECT_FALSE(Files::Exists(CharacterFolder() / "PartyDungeons.json"));
+    }
+    EXPECT_EQ(files.LoadPlayerCharacter(path, user)->DisplayName, "paid");
+    EXPECT_TRUE(Files::Exists(CharacterFolder() / "PartyDungeons.json"));
+    EXPECT_FALSE(Files::Exists(data.Path() / "data" / ".saves-in-progress.json"));
+}
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+        }
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// As a kill right after a group's journal was written leaves the folder.
+TEST_F(FileStoreTest, AGroupCutShortAfterItsJournalIsWrittenWholeAtTheNextStart) {
+    auto pc = Character("PlayerCharacter1", "before");
+    files.SavePlayerCharacter(pc);
+    Files::WriteText(CharacterFolder() / "CurrentDungeon.json", R"({"DungeonIdKey":"DG_A"})");
+    pc->DisplayName = "paid";
+    const std::string paid = RecordJson::ToJson(*pc);
+    std::string journal = R"({"files":[{"path":"Character/PlayerCharacter1.json","text":)";
+    journal += Quoted(paid) + R"(,"keepBackup":true,"remove":false},)";
+    journal += R"({"path":"Character/CurrentDungeon.json","text":"","keepBackup":false,"remove":true},)";
+    journal += R"({"path":"../outside.json","text":"{}","keepBackup":false,"remove":false}]})";
+    Files::WriteText(data.Path() / "data" / ".saves-in-progress.json", journal);
+
+    VaultreachFileManager next;
+    next.SetFolders(data.Path() / "data", data.Path() / "tmp");
+    const auto back = next.LoadPlayerCharacter(next.CharacterFolder() / "PlayerCharacter1.json", user);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->DisplayName, "paid");
+    EXPECT_FALSE(Files::Exists(CharacterFolder() / "CurrentDungeon.json"));
+    EXPECT_FALSE(Files::Exists(data.Path() / "outside.json")) << "a path outside the folder is left out";
+    EXPECT_FALSE(Files::Exists(data.Path() / "data" / ".saves-in-progress.json"));
+    const auto backup = Files::ReadText(Files::BackupPathOf(CharacterFolder() / "PlayerCharacter1.json"));
+    EXPECT_NE(backup.find("before"), std::string::npos) << "the backup is the save before the group";
+}
+
 }  // namespace
 }  // namespace vr

@@ -92,7 +92,7 @@ TEST_F(DungeonEndTest, ACompletionCountsRollsSavesAndRequestsRenown) {
     EXPECT_EQ(gold->Amount, 500);
     EXPECT_EQ(Record()->PendingRewards.front()->Source, DropSource::Dungeon);
     EXPECT_EQ(Record()->PendingRewards.front()->SourceId, "DG_A");
-    EXPECT_GE(gateway.Count("SavePartyDungeons"), 2) << "the count, then the rewards";
+    EXPECT_EQ(gateway.Count("SavePartyDungeons"), 1) << "the count with its rewards";
     EXPECT_EQ(gateway.runFile, nullptr);
     ASSERT_NE(Run(), nullptr) << "the reset run stays while its rewards are shown";
     EXPECT_TRUE(Run()->dungeonPartyMembers.empty());
@@ -105,6 +105,64 @@ TEST_F(DungeonEndTest, ACompletionCountsRollsSavesAndRequestsRenown) {
     manager->OnCurrentDungeonCompleted();
     Frames(1);
     EXPECT_EQ(std::get<0>(renown.raises.back()), RenownEarningType::CompleteDungeonRun);
+}
+
+// What the disk holds after each write of a completion: the run, or the
+// count with its rewards; never neither.
+TEST_F(DungeonEndTest, AtEveryWriteOfACompletionTheDiskHoldsTheRunOrTheCountWithItsRewards) {
+    RunOn(Row(DungeonRewardItemType::Gold, 500));
+    struct Disk {
+        bool run;
+        std::int32_t count;
+        std::size_t pending;
+    };
+    std::vector<Disk> states;
+    std::int32_t savedCount = 0;
+    std::size_t savedPending = 0;
+    const int savesBefore = gateway.Count("SavePartyDungeons");
+    gateway.OnWrite = [&] {
+        if (gateway.Count("SavePartyDungeons") != savesBefore) {
+            savedCount = Record()->TimesCompleted;
+            savedPending = Record()->PendingRewards.size();
+        }
+        states.push_back({gateway.runFile != nullptr, savedCount, savedPending});
+    };
+    manager->OnCurrentDungeonCompleted();
+    Frames(1);
+    ASSERT_FALSE(states.empty());
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        const Disk& disk = states[i];
+        EXPECT_TRUE(disk.run || (disk.count == 1 && disk.pending == 1))
+            << "write " << i << ": no run, count " << disk.count << ", " << disk.pending << " pending";
+        EXPECT_LE(disk.count, 1);
+    }
+    EXPECT_FALSE(states.back().run);
+    EXPECT_EQ(states.back().count, 1);
+}
+
+TEST_F(DungeonEndTest, ARunFoundBesideItsCountedRewardsIsNotResumedOrCountedAgain) {
+    RunOn(Row(DungeonRewardItemType::Gold, 500));
+    manager->OnCurrentDungeonCompleted();
+    Frames(1);
+    ASSERT_EQ(Record()->TimesCompleted, 1);
+    ASSERT_EQ(Record()->PendingRewards.size(), 1u);
+    // As a stop between the count's save and the run's removal leaves them.
+    gateway.runFile = std::make_shared<InstancedDungeon>();
+    gateway.runFile->DungeonIdKey = "DG_A";
+    gateway.runFile->CurrentRoomIndex = 3;
+    gateway.runFile->dungeonPartyMembers.push_back(std::make_shared<DungeonPartyMember>());
+    gateway.runFile->dungeonPartyMembers[0]->IdKey = "Hero";
+    gateway.runFile->dungeonPartyMembers[0]->stats = {BaseStat(Stat::HP, 100, 100, 100)};
+    gateway.runFile->dungeonPartyMembers[0]->stats[0].combatValue = 50;
+    Run() = nullptr;
+
+    manager->LoadCurrentDungeon();
+    Frames(1);
+    EXPECT_EQ(Run(), nullptr) << "the counted run is not resumed";
+    EXPECT_EQ(gateway.runFile, nullptr) << "and its file goes";
+    EXPECT_EQ(Record()->TimesCompleted, 1);
+    EXPECT_EQ(Record()->TimesFailed, 0);
+    EXPECT_EQ(Record()->PendingRewards.size(), 1u) << "its rewards still wait";
 }
 
 TEST_F(DungeonEndTest, ACompletionWithoutRewardsGoesBackToQuestingAndIsNoFailure) {

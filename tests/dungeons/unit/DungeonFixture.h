@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -69,11 +70,25 @@ public:
         ++removals;
         runFile = nullptr;
         calls.push_back("RemoveCurrentDungeon");
+        if (OnWrite) {
+            OnWrite();
+        }
     }
     void SaveCurrentDungeon(const std::shared_ptr<InstancedDungeon>& saved) override {
         runFile = saved;
         calls.push_back("SaveCurrentDungeon");
+        if (OnWrite) {
+            OnWrite();
+        }
     }
+    void SavePartyDungeons(const std::shared_ptr<PartyDungeons>& saved) override {
+        FakeDataSource::SavePartyDungeons(saved);
+        if (OnWrite) {
+            OnWrite();
+        }
+    }
+    // Told after every write or removal of a dungeon file.
+    std::function<void()> OnWrite;
     void ParseRewardHistoryItem(const std::shared_ptr<RewardHistoryItem>&) override {}
     engine::Task<std::shared_ptr<Dungeon>> GetDungeonById(std::string id) override {
         if (pendingDungeon) {

@@ -51,5 +51,25 @@ TEST(FolderLock, LockOfAKilledProcessIsFreed) {
     ::close(ready[1]);
 }
 
+TEST(FolderLock, DeletingTheLockFileDoesNotLetASecondHolderIn) {
+    TempFolder temp;
+    const auto data = temp / "data";
+    FolderLock first(data);
+    ASSERT_TRUE(std::filesystem::remove(data / ".lock"));
+    EXPECT_THROW(FolderLock{data}, AppSetupError) << "the folder is still held";
+    EXPECT_FALSE(std::filesystem::exists(data / ".lock")) << "the refused holder leaves no lock file of its own";
+}
+
+TEST(FolderLock, TheHolderMakesADeletedLockFileAgainOnARecheck) {
+    TempFolder temp;
+    const auto data = temp / "data";
+    FolderLock first(data);
+    EXPECT_TRUE(first.Recheck());
+    std::filesystem::remove(data / ".lock");
+    EXPECT_TRUE(first.Recheck());
+    EXPECT_TRUE(std::filesystem::exists(data / ".lock"));
+    EXPECT_THROW(FolderLock{data}, AppSetupError);
+}
+
 }  // namespace
 }  // namespace vr::engine::testing

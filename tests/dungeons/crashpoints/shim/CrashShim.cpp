@@ -1,0 +1,129 @@
+// Preloaded into the game by the crash-point test: counts the renames,
+// removals and flushes of the player's files and kills the process with
+// SIGKILL just before or just after the K-th of them.
+//
+// VR_CRASH_DIR     only calls on paths below this folder count (its "cloud"
+//                  folder excepted);
+// VR_CRASH_ARM     counting starts with the first call on a path holding this text;
+// VR_CRASH_AT      K; 0 or unset: only count;
+// VR_CRASH_AFTER   "1": kill after the call instead of before it;
+// VR_CRASH_COUNT   a file that always holds the count so far.
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct Settings {
+    std::string folder;
+    std::string arm;
+    long at = 0;
+    bool after = false;
+    std::string countFile;
+};
+
+const Settings& Get() {
+    static const Settings settings = [] {
+        Settings s;
+        const char* folder = std::getenv("VR_CRASH_DIR");
+        const char* arm = std::getenv("VR_CRASH_ARM");
+        const char* at = std::getenv("VR_CRASH_AT");
+        const char* after = std::getenv("VR_CRASH_AFTER");
+        const char* count = std::getenv("VR_CRASH_COUNT");
+        s.folder = folder ? folder : "";
+        s.arm = arm ? arm : "";
+        s.at = at ? std::strtol(at, nullptr, 10) : 0;
+        s.after = after && std::strcmp(after, "1") == 0;
+        s.countFile = count ? count : "";
+        return s;
+    }();
+    return settings;
+}
+
+bool armed = false;
+long count = 0;
+
+bool Counts(const std::string& path) {
+    const Settings& s = Get();
+    if (s.folder.empty() || path.compare(0, s.folder.size(), s.folder) != 0) {
+        return false;
+    }
+    if (path.compare(s.folder.size(), 7, "/cloud/") == 0) {
+        return false;
+    }
+    if (!armed && path.find(s.arm) != std::string::npos) {
+        armed = true;
+    }
+    return armed;
+}
+
+std::string PathOfFd(int fd) {
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char target[4096];
+    const ssize_t n = ::readlink(link, target, sizeof target - 1);
+    return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
+}
+
+// True when this call is the K-th counted one; writes the count.
+bool IsTheOne(const std::string& path) {
+    if (!Counts(path)) {
+        return false;
+    }
+    ++count;
+    const Settings& s = Get();
+    if (!s.countFile.empty()) {
+        const int fd = ::open(s.countFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            const std::string text = std::to_string(count) + "\n";
+            [[maybe_unused]] const ssize_t written = ::write(fd, text.data(), text.size());
+            ::close(fd);
+        }
+    }
+    return s.at > 0 && count == s.at;
+}
+
+template <class Fn>
+Fn Next(const char* name) {
+    return reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, name));
+}
+
+template <class Call>
+int Around(bool theOne, const Call& call) {
+    if (theOne && !Get().after) {
+        ::kill(::getpid(), SIGKILL);
+    }
+    const int result = call();
+    if (theOne) {
+        ::kill(::getpid(), SIGKILL);
+    }
+    return result;
+}
+
+}  // namespace
+
+extern "C" {
+
+int rename(const char* from, const char* to) {
+    static auto real = Next<int (*)(const char*, const char*)>("rename");
+    return Around(IsTheOne(to ? to : ""), [&] { return real(from, to); });
+}
+
+int unlink(const char* path) {
+    static auto real = Next<int (*)(const char*)>("unlink");
+    return Around(IsTheOne(path ? path : ""), [&] { return real(path); });
+}
+
+int fsync(int fd) {
+    static auto real = Next<int (*)(int)>("fsync");
+    return Around(IsTheOne(PathOfFd(fd)), [&] { return real(fd); });
+}
+
+}  // extern "C"
