@@ -45,6 +45,21 @@ void GameInit::OnEnable() {
         pauseSubscription_ =
             engine::App::Current().AddPauseListener([this](bool paused) { OnApplicationPause(paused); });
     }
+    StartAutosave();
+}
+
+void GameInit::StartAutosave() {
+    autosaveRoutine_ = StartRoutine([](GameInit& self) -> engine::Routine {
+        for (;;) {
+            co_await engine::WaitForSecondsRealtime{kAutosaveSeconds};
+            const bool paused = engine::App::HasCurrent() && engine::App::Current().IsPaused();
+            // A pause has just saved, and nothing plays until the resume.
+            if (!paused && self.SO_ActivePlayerCharacter->Value) {
+                Debug::Log("Autosaving the player's state");
+                self.SavePlayerState();
+            }
+        }
+    }(*this));
 }
 
 void GameInit::OnDisable() {
@@ -76,9 +91,13 @@ void GameInit::OnApplicationPause(bool isPaused) {
 
     ProcessAppSuspendWywa();
     SO_ActivelyInCombat->Value = false;
+    SavePlayerState();
+}
+
+void GameInit::SavePlayerState() {
     IDataSource* gateway = DataGateway ? DataGateway->GameDataGateway() : nullptr;
     if (!gateway) {
-        Debug::LogError("No data gateway: nothing saved on pause");
+        Debug::LogError("No data gateway: nothing saved");
         return;
     }
     const std::shared_ptr<PlayerCharacter> active = SO_ActivePlayerCharacter->Value;

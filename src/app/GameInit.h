@@ -8,6 +8,9 @@
 // Guarantees: an absence is paid once (the stored pause time is consumed
 // once its seconds have been paid), and repeated server-time requests made
 // from here back off, doubling from 1 s to at most 60 s of real time.
+// While the app runs, the player's state is saved as on a pause every
+// kAutosaveSeconds of unscaled play, so a process killed between pauses
+// loses at most that much.
 
 #include "app/SignInSession.h"
 #include "app/WhileYouWereAwayCalculator.h"
@@ -35,6 +38,7 @@ public:
     static constexpr const char* kPauseTimeKey = "APP_PAUSE_TIME";
     static constexpr double kFirstRetryPause = 1.0;
     static constexpr double kLongestRetryPause = 60.0;
+    static constexpr double kAutosaveSeconds = 30.0;
 
     engine::Handle<WhileYouWereAwayCalculator> CharacterTracker;
     CurrentDataSource* DataGateway = nullptr;
@@ -68,6 +72,9 @@ public:
     engine::FireAndForget RefreshSharedData();
     void ProcessAppSuspendWywa();
     int ProcessAppResumeWywa();
+    // Writes the active character, the party, the runs, the pending rewards,
+    // the settings and the tower status to the player's files.
+    void SavePlayerState();
 
     double NextRetryPause() const { return retryPause_; }
 
@@ -80,10 +87,12 @@ private:
     void RequestServerTimeAgain();
     void ConsumePaidPauseTime();
     std::optional<std::int64_t> StoredPauseTime() const;
+    void StartAutosave();
 
     engine::App::PauseSubscription pauseSubscription_;
     LazyListener<GameEventListener> serverTimeListener_;
     engine::RoutineHandle retryRoutine_;
+    engine::RoutineHandle autosaveRoutine_;
     double retryPause_ = kFirstRetryPause;
     // The stored pause time whose seconds were handed to the payment, until
     // they are seen paid.

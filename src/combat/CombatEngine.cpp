@@ -440,6 +440,10 @@ void CombatEngine::FailRun() {
     combatStarted = false;
     countDownToAttack = false;
     policy_.OnFailed(*this);
+    if (!policy_.DefeatEndsRun()) {
+        ResetLeaderSpecials();
+        return;
+    }
     timers_.Start(Key::FailModal, kFailDelaySeconds, false, [this] { policy_.OnFailedModal(*this); });
     ResetLeaderSpecials();
     timers_.Start(Key::FailTransition, kFailDelaySeconds, false, [this] { policy_.OnFailedReported(*this); });

@@ -90,6 +90,9 @@ public:
     virtual void OnCompleted(CombatEngine& engine) = 0;
     virtual void OnCompletedReported(CombatEngine&) {}
     virtual void OnFailed(CombatEngine& engine) = 0;
+    // Whether a defeat ends the run: its modal and report follow, and a
+    // start meanwhile waits for them. A mode without an end restarts at once.
+    virtual bool DefeatEndsRun() const { return true; }
     virtual void OnFailedModal(CombatEngine&) {}
     virtual void OnFailedReported(CombatEngine&) {}
 

@@ -2,6 +2,7 @@
 
 #include "LocalisedTerms.h"
 #include "Presentation.h"
+#include "QuitSignals.h"
 
 #include "app/AppAssetAliases.h"
 #include "app/AppShellInstaller.h"
@@ -103,6 +104,11 @@ void GameRoot::Compose() {
     engine_->AddHook(engine::FramePhase::Platform, [this] {
         cloud_->Update();
         app_->SetInternetReachability(static_cast<engine::NetworkReachability>(cloud_->Reachability()));
+        if (QuitSignal() != 0 && !engine_->QuitRequested()) {
+            engine::Log::Info(fmt::format("Quitting on signal {}", QuitSignal()));
+            app_->RequestQuit();
+            engine_->RequestQuit();
+        }
     });
     AnalyticsManager::Connect(&cloud_->GetAnalytics(), &app_->Analytics());
 
@@ -431,6 +437,8 @@ int GameRoot::RunStepped() {
         if (!result.ok) {
             engine::Log::Error(fmt::format("Script failed at step {}: {}", result.step, result.message));
             exitCode = 1;
+        } else if (!result.message.empty()) {
+            engine::Log::Info(fmt::format("Script stopped: {}", result.message));
         } else {
             engine::Log::Info("Script passed");
         }
@@ -454,7 +462,26 @@ int GameRoot::Run() {
         }
     }
     engine::Log::Info(fmt::format("Ran {} frames", engine_->GetTime().frameCount()));
-    return exitCode;
+    EndSession();
+    return QuitSignal() != 0 ? 128 + QuitSignal() : exitCode;
+}
+
+void GameRoot::EndSession() {
+    // A phone sends an app to the background before it ends it; a desktop
+    // run ends the same way, so what was played is saved as on a pause.
+    if (!app_->IsPaused()) {
+        app_->Pause(true);
+    }
+    // Answers the pause's work waits for, and what those answers start.
+    constexpr int kSettleRounds = 60;
+    for (int round = 0; round < kSettleRounds; ++round) {
+        cloud_->Update();
+        if (engine::MainThread::Get().Drain() == 0 && engine::MainThread::Get().PendingCount() == 0 && round > 0) {
+            break;
+        }
+    }
+    cloud_->Flush();
+    engine::Log::Info("Session ended: the player's state is saved");
 }
 
 }  // namespace vr

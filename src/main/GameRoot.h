@@ -38,7 +38,9 @@ public:
     GameRoot(const GameRoot&) = delete;
     GameRoot& operator=(const GameRoot&) = delete;
 
-    // Runs the loop as the options say; returns the process exit code.
+    // Runs the loop as the options say, then ends the session as a pause
+    // that never resumes; returns the process exit code (128 + the signal
+    // when SIGTERM or SIGINT ended it).
     int Run();
 
     engine::Engine& GetEngine() { return *engine_; }
@@ -58,6 +60,8 @@ private:
     int RunWindow();
     // Fixed steps of --dt: headless runs and scripted runs, in a window or not.
     int RunStepped();
+    // The pause's saves, and the answers they wait for, before the process ends.
+    void EndSession();
 
     Options options_;
     engine::AssetAliases aliases_;

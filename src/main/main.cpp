@@ -1,5 +1,6 @@
 #include "GameRoot.h"
 #include "Options.h"
+#include "QuitSignals.h"
 
 #include "platform/engine/App.h"
 #include "platform/engine/FolderLock.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
         const vr::engine::FolderLock dataLock(options.dataDir.empty()
                                                   ? vr::engine::App::DefaultDataFolder()
                                                   : std::filesystem::path(options.dataDir));
+        vr::InstallQuitSignals();
         vr::GameRoot root(options);
         return root.Run();
     } catch (const vr::engine::AppSetupError& e) {

@@ -215,6 +215,8 @@ EncounterOutcome QuestingCombatPolicy::OnEncounterWon(CombatEngine& engine) {
     if (p && b) {
         Progress(*p, *b, engine);
         p->IncrementHighestCompleted();
+        Debug::LogFormat("Encounter won; now at tier {0}, line {1}, quest {2}, encounter {3}", p->CurrentQuestLineTier,
+                         p->CurrentQuestLineIndex, p->CurrentQuestIndex, p->CurrentEncounterIndex);
     }
     Call(hooks_.encounterWon);
     SetupNextEncounter(engine);
@@ -304,7 +306,13 @@ void QuestingCombatPolicy::Progress(QuestBranchProgress& p, const QuestBranch& b
         const std::vector<AnalyticsParameter> parameters{{"QuestLineTier", p.CurrentQuestLineTier},
                                                          {"QuestLine", p.CurrentQuestLineIndex},
                                                          {"Quest", p.CurrentQuestIndex}};
-        AnalyticsManager::LogEvent("QuestComplete", parameters);
+        // The end of a branch's very first quest also reaches the engine's analytics.
+        const bool firstQuest =
+            p.CurrentQuestLineTier == 1 && p.CurrentQuestLineIndex == 0 && p.CurrentQuestIndex == 1;
+        AnalyticsManager::LogEvent("QuestComplete", parameters,
+                                   firstQuest ? AnalyticsManager::Providers{AnalyticsProvider::Firebase,
+                                                                            AnalyticsProvider::Cue}
+                                              : AnalyticsManager::Providers{AnalyticsProvider::Firebase});
         QuestingAuthoredDrop key;
         key.QuestLineNumber = p.CurrentQuestLineIndex + 1;
         key.QuestNumber = p.CurrentQuestIndex;

@@ -104,6 +104,8 @@ public:
     EncounterOutcome OnEncounterWon(CombatEngine& engine) override;
     void OnCompleted(CombatEngine&) override {}
     void OnFailed(CombatEngine& engine) override;
+    // Questing has no end: the screen's restart sets up the next encounter.
+    bool DefeatEndsRun() const override { return false; }
     void OnEncounterBegins() override;
 
     void OnPartyStrikeStarts(const CombatMember&) override;

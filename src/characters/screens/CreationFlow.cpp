@@ -412,6 +412,10 @@ void ChooseNameScript::OnCreateButtonSelected() {
 
 void ChooseNameScript::OnCharacterCreateSuccess(bool success) {
     if (!success) {
+        // Nothing was made (the player kept the pending rewards, say): the
+        // step stays open, so it must let the player try again or go back.
+        SetInteractable(BtnCreate, true);
+        SetInteractable(BtnBack, true);
         return;
     }
     const std::shared_ptr<CharacterParty> party = SO_CharaacterParty ? SO_CharaacterParty->Value : nullptr;

@@ -52,14 +52,14 @@ Clip Glint(float length, float scale) {
 }  // namespace
 
 ui::AnimatorController BattleController(float lunge, const std::string& landedEvent,
-                                        const std::string& deathEvent, const std::string& path) {
+                                        const std::string& deathEvent, const std::string& path, bool sideways) {
     ui::AnimatorController c;
     c.defaultState = "Idle";
     c.states = {{"Idle", "Idle"}, {"Attack", "Attack"}, {"Defend", "Defend"}, {"Death", "Death"}, {"Dead", "Dead"}};
     Clip attack;
     attack.name = "Attack";
     attack.length = 0.4f;
-    attack.tracks = {Track(P::PositionY, {{0, 0}, {0.2f, lunge}, {0.4f, 0}}, path)};
+    attack.tracks = {Track(sideways ? P::PositionX : P::PositionY, {{0, 0}, {0.2f, lunge}, {0.4f, 0}}, path)};
     if (!landedEvent.empty()) {
         attack.events = {{0.2f, landedEvent}};
     }

@@ -20,9 +20,10 @@ namespace vr {
 // below the animator's node (its own node when empty); the attack fires
 // `landedEvent` at its hit and the death `deathEvent` at its end (none when
 // empty). `lunge` is the attack's reach in pixels, up for the party, down
-// for the enemy.
+// for the enemy; `sideways` lunges right for a positive reach instead.
 ui::AnimatorController BattleController(float lunge, const std::string& landedEvent,
-                                        const std::string& deathEvent, const std::string& path = "Body");
+                                        const std::string& deathEvent, const std::string& path = "Body",
+                                        bool sideways = false);
 
 // A formation place's look: "GoNorth" bobs the child at `path` once,
 // "Reset" stands it still.

@@ -181,6 +181,10 @@ DriveResult UiDriver::RunScript(const std::string& text) {
     for (std::size_t i = 0; i < script.size(); ++i) {
         const nlohmann::json& step = script[i];
         const int index = static_cast<int>(i);
+        // Steps after a quit would run against a game that no longer steps.
+        if (engine_.QuitRequested()) {
+            return {true, index, "the game quit before step " + std::to_string(index + 1)};
+        }
         auto fail = [&](const std::string& why) {
             DriveResult r{false, index, "step " + std::to_string(index + 1) + " " + step.dump() + ": " + why};
             engine::Log::Error("UI script: " + r.message);

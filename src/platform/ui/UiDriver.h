@@ -30,8 +30,8 @@ struct NodeState {
 // The outcome of a script or a driver step: ok, or the first failure.
 struct DriveResult {
     bool ok = true;
-    int step = -1;  // index of the failed step
-    std::string message;
+    int step = -1;  // index of the failed step, or of the first one left when the game quit
+    std::string message;  // why it failed or stopped early; empty when every step ran
 };
 
 // Drives the UI headless, as a player would: steps frames, taps nodes,

@@ -4,29 +4,32 @@
 #include "platform/engine/Asset.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
-#include "platform/engine/Time.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace vr {
-
-namespace {
-
-constexpr float kLungeSeconds = 0.25f;
-constexpr float kLungeDistance = 24.0f;
-
-}  // namespace
 
 void QuestCharacterAnimController::Bind(engine::AssetBinder& b) {
     b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
     b.Field("SE_ActiveCharacterGenderUpdated", SE_ActiveCharacterGenderUpdated);
+    b.Field("SE_PlayerAttackLanded", SE_PlayerAttackLanded);
 }
 
 void QuestCharacterAnimController::Awake() {
     listeners_.Add(&SE_ActiveCharacterGenderUpdated, [this] { UpdateBattleSprite(); });
+}
+
+void QuestCharacterAnimController::OnEnable() {
+    if (CharaAnimator && !animatorEventsAdded_) {
+        animatorEventsAdded_ = true;
+        CharaAnimator->AddEventListener(kAttackLandedEvent, [self = engine::Handle<QuestCharacterAnimController>(this)] {
+            if (self && self->SE_PlayerAttackLanded) {
+                self->SE_PlayerAttackLanded->Raise();
+            }
+        });
+    }
+    listeners_.Enable();
 }
 
 BaseStat* QuestCharacterAnimController::CurrentPlayerHP() const {
@@ -98,41 +101,27 @@ void QuestCharacterAnimController::Reset() {
 
 void QuestCharacterAnimController::Trigger(const std::string& trigger) {
     lastTrigger_ = trigger;
-    if (trigger == "Attack") {
-        moveSign_ = 1.0f;
-        moveLeft_ = kLungeSeconds;
-    } else if (trigger == "Defend") {
-        moveSign_ = -0.5f;
-        moveLeft_ = kLungeSeconds;
-    } else if (trigger == "Reset") {
-        moveLeft_ = 0.0f;
+    if (CharaAnimator) {
+        CharaAnimator->SetTrigger(trigger);
     }
-    Pose();
 }
 
 void QuestCharacterAnimController::SetDead(bool dead) {
+    const bool wasDead = isDead_;
     isDead_ = dead;
+    if (CharaAnimator) {
+        CharaAnimator->SetBool("IsDead", dead);
+        // Standing up again after a refill: out of the lying pose.
+        if (wasDead && !dead) {
+            CharaAnimator->SetTrigger("Reset");
+        }
+    }
     Pose();
 }
 
 void QuestCharacterAnimController::Pose() {
-    if (!CharaImage) {
-        return;
-    }
-    auto* rect = CharaImage->GetNode().GetComponent<ui::RectTransform>();
-    const float t = moveLeft_ > 0.0f ? moveLeft_ / kLungeSeconds : 0.0f;
-    // Out and back: the furthest point halfway through the move.
-    const float offset = moveSign_ * kLungeDistance * (1.0f - std::abs(2.0f * t - 1.0f)) * (t > 0.0f ? 1.0f : 0.0f);
-    if (rect) {
-        rect->SetAnchoredPosition({offset, isDead_ ? -30.0f : 0.0f});
-    }
-    CharaImage->color = isDead_ ? ui::Color{0.55f, 0.55f, 0.55f, 0.8f} : ui::Color{1.0f, 1.0f, 1.0f, 1.0f};
-}
-
-void QuestCharacterAnimController::Update() {
-    if (moveLeft_ > 0.0f) {
-        moveLeft_ = std::max(0.0f, moveLeft_ - GetEngine().GetTime().deltaTime());
-        Pose();
+    if (CharaImage) {
+        CharaImage->color = isDead_ ? ui::Color{0.55f, 0.55f, 0.55f, 0.8f} : ui::Color{1.0f, 1.0f, 1.0f, 1.0f};
     }
 }
 

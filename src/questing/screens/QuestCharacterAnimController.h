@@ -1,8 +1,9 @@
 #pragma once
 
 // The questing character's sprite: the active character drawn by race,
-// class and gender, which lunges on its strike, flinches when the enemy's
-// blow lands and lies down while dead. It never moves between places.
+// class and gender, whose animator plays its battle animations: the strike
+// (whose hit raises SE_PlayerAttackLanded), the flinch when the enemy's blow
+// lands and the death. It never moves between places.
 
 #include "framework/GameEvent.h"
 #include "framework/ListenerTable.h"
@@ -14,8 +15,8 @@
 #include <string>
 
 namespace vr::ui {
+class Animator;
 class Image;
-class RectTransform;
 }  // namespace vr::ui
 
 namespace vr {
@@ -25,11 +26,16 @@ struct PlayerCharacter;
 
 class QuestCharacterAnimController : public engine::Component {
 public:
+    // The animator's event at the strike's hit.
+    static constexpr const char* kAttackLandedEvent = "OnAttackLanded";
+
     std::string TypeName() const override { return "QuestCharacterAnimController"; }
 
     ValueVariable<std::shared_ptr<PlayerCharacter>>* SO_ActivePlayerCharacter = nullptr;
     GameEvent* SE_ActiveCharacterGenderUpdated = nullptr;
+    GameEvent* SE_PlayerAttackLanded = nullptr;
     engine::Handle<ui::Image> CharaImage;
+    engine::Handle<ui::Animator> CharaAnimator;
 
     void Bind(engine::AssetBinder& b) override;
 
@@ -51,9 +57,8 @@ public:
 
 protected:
     void Awake() override;
-    void OnEnable() override { listeners_.Enable(); }
+    void OnEnable() override;
     void OnDisable() override { listeners_.Disable(); }
-    void Update() override;
 
 private:
     bool Alive() const;
@@ -63,8 +68,7 @@ private:
     std::string lastTrigger_;
     std::string shownSprite_;
     bool isDead_ = false;
-    float moveLeft_ = 0.0f;
-    float moveSign_ = 0.0f;
+    bool animatorEventsAdded_ = false;
 };
 
 }  // namespace vr

@@ -112,6 +112,7 @@ void QuestScreenScript::Bind(engine::AssetBinder& b) {
     b.Field("SO_TapGaugeStatus", SO_TapGaugeStatus);
     b.Field("SE_PlayerAttackLanded", SE_PlayerAttackLanded);
     b.Field("SE_EnemyAttackLanded", SE_EnemyAttackLanded);
+    b.Field("SE_EnemyDeathAnimComplete", SE_EnemyDeathAnimComplete);
     b.Field("SE_RequestEnemyAttack", SE_RequestEnemyAttack);
     b.Field("SE_OnPlayerAttackLanded", SE_OnPlayerAttackLanded);
     b.Field("SE_RequestPlayCharacterClassAttack", SE_RequestPlayCharacterClassAttack);
@@ -241,6 +242,7 @@ void QuestScreenScript::Awake() {
     listeners_.Add(&SE_TimerFinished, [this](const std::string& name) { OnTimerStopped(name); });
     listeners_.Add(&SE_PlayerAttackLanded, [this] { engine_->OnPlayerAttackLanded(); });
     listeners_.Add(&SE_EnemyAttackLanded, [this] { engine_->OnEnemyAttackLanded(); });
+    listeners_.Add(&SE_EnemyDeathAnimComplete, [this] { engine_->OnEnemyDeathAnimCompleted(); });
     listeners_.Add(&SE_StatUpdateEvent, [this](Stat stat) { OnStatUpdated(stat); });
     listeners_.Add(&SE_ActiveCharacterNameUpdated, [this] { OnActiveCharacterNameUpdated(); });
     responseListener_.Add(&SE_InstancedQuestingRewardsResponse,

@@ -86,6 +86,8 @@ public:
     TapGaugeStatusVariable* SO_TapGaugeStatus = nullptr;
     GameEvent* SE_PlayerAttackLanded = nullptr;
     GameEvent* SE_EnemyAttackLanded = nullptr;
+    // The enemy widget's death animation ended.
+    GameEvent* SE_EnemyDeathAnimComplete = nullptr;
     EventOf<CueEventOfInstancedNPCCharacter>* SE_RequestEnemyAttack = nullptr;
     EventOf<CueEventOfInstancedNPCCharacter>* SE_OnPlayerAttackLanded = nullptr;
     GameEventString* SE_RequestPlayCharacterClassAttack = nullptr;

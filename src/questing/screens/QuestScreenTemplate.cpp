@@ -3,14 +3,19 @@
 #include "app/modals/CountdownTimer.h"
 #include "app/navigation/ScreenLockScript.h"
 #include "combat/records/NpcCategory.h"
+#include "combat/screens/BattleAnimations.h"
 #include "combat/screens/CombatGaugeTemplates.h"
+#include "combat/screens/EnemyWidget.h"
 #include "combat/screens/EnemyHealthBar.h"
 #include "combat/records/InstancedNpcCharacter.h"
 #include "app/PageParts.h"
+#include "forge/screens/SpecialPowerScreens.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Node.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -87,14 +92,6 @@ QuestingTileWidget& AddTile(engine::Node& board, const char* name, float y) {
     enemyRect.SetSizeDelta({0.0f, 0.0f});
     enemyRect.SetAnchoredPosition({120.0f, 10.0f});
     tile.EnemyLocation = &enemyRect;
-    engine::Node& enemyNode = enemyAt.AddChild("Enemy");
-    enemyNode.AddComponent<ui::RectTransform>().SetSizeDelta({110.0f, 110.0f});
-    auto& enemyImage = enemyNode.AddComponent<ui::Image>();
-    enemyImage.skin = ui::ImageSkin::Plain;
-    enemyImage.preserveAspect = true;
-    enemyImage.raycastTarget = false;
-    enemyNode.SetActive(false);
-    tile.EnemyImage = &enemyImage;
     return tile;
 }
 
@@ -137,6 +134,23 @@ QuestScreenScript& BuildQuestScreen(engine::Node& page, const engine::AssetBinde
     auto& board = boardNode.AddComponent<QuestingGameBoard>();
     board.Tile1 = &AddTile(boardNode, "Tile1", 0);
     board.Tile2 = &AddTile(boardNode, "Tile2", -kBoardHeight);
+    board.EnemyWidgetPrefab = [enemyBinder = engine::AssetBinder(binder)](engine::Node& location,
+                                       std::shared_ptr<InstancedNpcCharacter> enemy) mutable -> EnemyWidget& {
+        const std::string icon = enemy && enemy->ChosenNpc ? enemy->ChosenNpc->IconName : std::string();
+        EnemyWidget& widget = BuildEnemyWidget(location, enemyBinder, std::move(enemy), icon);
+        widget.ChosenCharacter = [](const InstancedNpcCharacter& e) { return e.ChosenNpc.get(); };
+        widget.ActiveEnemyAnimator->SetController(
+            BattleController(-40.0f, EnemyWidget::kAttackLandedEvent, EnemyWidget::kDeathCompleteEvent, "", true));
+        return widget;
+    };
+    engine::Node& specials = window.AddChild("SpecialsVert");
+    board.SpecialsVert = &PlaceTopLeft(specials, 10, 10, 190, kBoardHeight - 20);
+    auto& stack = specials.AddComponent<ui::VerticalLayoutGroup>();
+    stack.spacing = 6;
+    stack.childForceExpandHeight = false;
+    board.SpecialWidgetPrefab = [](engine::Node& column, const std::shared_ptr<InstancedSpecialPower>& power) {
+        BuildSpecialsMapWidget(column, power);
+    };
     BindAs(board, binder);
     screen.GameBoard = &board;
 
@@ -149,8 +163,13 @@ QuestScreenScript& BuildQuestScreen(engine::Node& page, const engine::AssetBinde
     spriteImage.skin = ui::ImageSkin::Plain;
     spriteImage.preserveAspect = true;
     spriteImage.raycastTarget = false;
+    // Its strike reaches towards the enemy on the right, and reports its hit.
+    auto& spriteAnimator = spriteNode.AddComponent<ui::Animator>();
+    spriteAnimator.SetController(BattleController(40.0f, QuestCharacterAnimController::kAttackLandedEvent, "",
+                                                  "Sprite", true));
     auto& sprite = spriteNode.AddComponent<QuestCharacterAnimController>();
     sprite.CharaImage = &spriteImage;
+    sprite.CharaAnimator = &spriteAnimator;
     BindAs(sprite, binder);
     screen.CharacterAnimator = &sprite;
 

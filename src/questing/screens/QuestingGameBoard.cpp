@@ -3,6 +3,7 @@
 #include "combat/EnemyRules.h"
 #include "combat/records/InstancedNpcCharacter.h"
 #include "combat/records/NpcCategory.h"
+#include "combat/screens/EnemyWidget.h"
 #include "common/Debug.h"
 #include "data/catalogue/records/GameDataHolders.h"
 #include "platform/engine/Asset.h"
@@ -97,10 +98,13 @@ void QuestingGameBoard::Bind(engine::AssetBinder& b) {
     b.Field("SE_DungeonTileAnimationsComplete", SE_DungeonTileAnimationsComplete);
     b.Field("SE_RequestShowEnemyInfo", SE_RequestShowEnemyInfo);
     b.Field("SE_PlayPauseWalking", SE_PlayPauseWalking);
+    b.Field("SE_SpecialPowerExecuted", SE_SpecialPowerExecuted);
 }
 
 void QuestingGameBoard::Awake() {
     listeners_.Add(&SE_EnemyUpdated, [this] { OnEnemyUpdated(); });
+    listeners_.Add(&SE_SpecialPowerExecuted,
+                   [this](const std::shared_ptr<InstancedSpecialPower>& power) { OnSpecialPowerExecuted(power); });
 }
 
 void QuestingGameBoard::OnEnable() {
@@ -224,46 +228,64 @@ void QuestingGameBoard::ResetTiles() {
     MoveTo(Tile1.Get(), tile1Start_);
     const auto* rect = Tile1 ? Tile1->GetNode().GetComponent<ui::RectTransform>() : nullptr;
     MoveTo(Tile2.Get(), {tile1Start_.x, tile1Start_.y + (rect ? rect->height() : 0.0f)});
+    if (SpecialsVert) {
+        for (const auto& notice : SpecialsVert->GetNode().Children()) {
+            notice->Destroy();
+        }
+    }
     PlaceEnemy();
 }
 
-void QuestingGameBoard::PlaceEnemy() {
+QuestingTileWidget* QuestingGameBoard::EnemyHolder() const {
     const InstancedNpcCharacter* enemy = SO_CurrentEnemy ? SO_CurrentEnemy->Value.get() : nullptr;
     // A fallen enemy stays behind on the tile the party leaves.
     const bool alive = enemy && enemy->IsAlive();
-    QuestingTileWidget* holder = slide_ && alive ? NextTile() : CurrentTile();
-    for (QuestingTileWidget* tile : {Tile1.Get(), Tile2.Get()}) {
-        if (!tile || !tile->EnemyImage) {
-            continue;
-        }
-        const bool shows = tile == holder && enemy;
-        tile->EnemyImage->GetNode().SetActive(shows);
-        if (!shows) {
-            continue;
-        }
-        tile->EnemyImage->color = alive ? ui::Color{1.0f, 1.0f, 1.0f, 1.0f} : ui::Color{0.4f, 0.4f, 0.4f, 0.55f};
-        if (enemy->ChosenNpc && !enemy->ChosenNpc->IconName.empty()) {
-            tile->EnemyImage->LoadSprite(enemy->ChosenNpc->IconName);
-        }
-        // Elites and bosses stand taller.
-        if (auto* rect = tile->EnemyImage->GetNode().GetComponent<ui::RectTransform>()) {
-            const float size = enemy->Quality == EnemyQuality::Boss    ? 150.0f
-                               : enemy->Quality == EnemyQuality::Elite ? 130.0f
-                                                                       : 110.0f;
-            rect->SetSizeDelta({size, size});
-        }
+    return slide_ && alive ? NextTile() : CurrentTile();
+}
+
+void QuestingGameBoard::PlaceEnemy() {
+    EnemyWidget* widget = currentEnemyWidget_.Get();
+    QuestingTileWidget* holder = EnemyHolder();
+    if (widget && holder && holder->EnemyLocation &&
+        widget->GetNode().Parent() != &holder->EnemyLocation->GetNode()) {
+        widget->GetNode().SetParent(&holder->EnemyLocation->GetNode());
     }
-    enemyTile_ = holder;
 }
 
 void QuestingGameBoard::OnEnemyUpdated() {
-    PlaceEnemy();
+    if (EnemyWidget* old = currentEnemyWidget_.Get()) {
+        // Hidden at once: the destruction waits for the end of the frame.
+        old->GetNode().SetActive(false);
+        old->GetNode().Destroy();
+    }
+    currentEnemyWidget_ = nullptr;
+    const std::shared_ptr<InstancedNpcCharacter> enemy = SO_CurrentEnemy ? SO_CurrentEnemy->Value : nullptr;
+    QuestingTileWidget* holder = EnemyHolder();
+    if (!enemy || !holder || !holder->EnemyLocation || !EnemyWidgetPrefab) {
+        return;
+    }
+    EnemyWidget& widget = EnemyWidgetPrefab(holder->EnemyLocation->GetNode(), enemy);
+    // Elites and bosses stand taller.
+    if (auto* rect = widget.GetNode().GetComponent<ui::RectTransform>()) {
+        const float size = enemy->Quality == EnemyQuality::Boss    ? 150.0f
+                           : enemy->Quality == EnemyQuality::Elite ? 130.0f
+                                                                   : 110.0f;
+        rect->SetSizeDelta({size, size});
+    }
+    currentEnemyWidget_ = &widget;
+    widget.UpdateVisual();
 }
 
 void QuestingGameBoard::OnEnemyHealthChanged() {
     const InstancedNpcCharacter* enemy = SO_CurrentEnemy ? SO_CurrentEnemy->Value.get() : nullptr;
     if (enemy && !enemy->IsAlive()) {
         PlaceEnemy();
+    }
+}
+
+void QuestingGameBoard::OnSpecialPowerExecuted(const std::shared_ptr<InstancedSpecialPower>& power) {
+    if (power && SpecialsVert && SpecialWidgetPrefab) {
+        SpecialWidgetPrefab(SpecialsVert->GetNode(), power);
     }
 }
 

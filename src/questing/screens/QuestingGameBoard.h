@@ -1,8 +1,9 @@
 #pragma once
 
 // The quest screen's run board: two leapfrogging tiles drawn from the
-// current quest line's tileset, the enemy standing on the current tile, and
-// a chest rolled from the branch's drop tables as each next tile is laid.
+// current quest line's tileset, the animated enemy widget standing on the
+// tile that carries it, a chest rolled from the branch's drop tables as each
+// next tile is laid, and a notice for each special power that acts.
 // A slide takes 2 s; its end is reported unless the board is reset first.
 
 #include "combat/RunBoardRules.h"
@@ -28,9 +29,12 @@ class RectTransform;
 
 namespace vr {
 
+class EnemyWidget;
 class QuestBranchListVariable;
 class VersionConfigVariable;
 struct DropTable;
+struct InstancedNpcCharacter;
+struct InstancedSpecialPower;
 struct QuestBranch;
 
 // One chest placed on a tile: its drop table and its look.
@@ -46,9 +50,8 @@ public:
     const CombatTile* Tile = nullptr;
     engine::Handle<ui::Image> TileImage;
     engine::Handle<ui::RectTransform> ChestsOverlay;
+    // The point the enemy widget stands on while this tile carries it.
     engine::Handle<ui::RectTransform> EnemyLocation;
-    // The enemy standing on this tile, shown while the tile holds it.
-    engine::Handle<ui::Image> EnemyImage;
     std::vector<PlacedChest> PlacedChests;
 
     void UpdateVisual();
@@ -72,6 +75,14 @@ public:
     GameEvent* SE_DungeonTileAnimationsComplete = nullptr;
     GameEvent* SE_RequestShowEnemyInfo = nullptr;
     GameEventBool* SE_PlayPauseWalking = nullptr;
+    GameEventOfT<std::shared_ptr<InstancedSpecialPower>>* SE_SpecialPowerExecuted = nullptr;
+    // The column the special-power notices stack in.
+    engine::Handle<ui::RectTransform> SpecialsVert;
+    // Makes the enemy's widget under a tile's enemy location.
+    std::function<EnemyWidget&(engine::Node& location, std::shared_ptr<InstancedNpcCharacter> enemy)>
+        EnemyWidgetPrefab;
+    std::function<void(engine::Node& column, const std::shared_ptr<InstancedSpecialPower>& power)>
+        SpecialWidgetPrefab;
     // Called at the end of a slide, after the event (the fight's OnTileAnimComplete).
     std::function<void()> OnSlideComplete;
 
@@ -84,10 +95,13 @@ public:
     void SetFirstTile();
     void SetNextTile(TileQuad direction);
     void ResetTiles();
+    // Replaces the enemy widget by one for the current enemy (none without one).
     void OnEnemyUpdated();
-    // Greys the enemy out once it has fallen; it stays behind on its tile.
+    // A fallen enemy stays behind on its tile while the next one walks in.
     void OnEnemyHealthChanged();
+    void OnSpecialPowerExecuted(const std::shared_ptr<InstancedSpecialPower>& power);
     bool Sliding() const { return slide_.has_value(); }
+    EnemyWidget* CurrentEnemyWidget() const { return currentEnemyWidget_.Get(); }
 
     // The chest a draw r in [0, 1] gives: elite first, then normal, else none.
     static std::optional<PlacedChest> RollChest(float r, float eliteChance, float normalChance,
@@ -101,10 +115,12 @@ protected:
 
 private:
     const Tileset* CurrentTileset() const;
-    // Shows the enemy on the tile that carries it: a live one on the next
-    // tile during a slide (it walks in with it), else the current tile.
+    // Puts the enemy widget on the tile that carries it: a live one on the
+    // next tile during a slide (it walks in with it), else the current tile.
     void PlaceEnemy();
-    QuestingTileWidget* enemyTile_ = nullptr;
+    QuestingTileWidget* EnemyHolder() const;
+
+    engine::Handle<EnemyWidget> currentEnemyWidget_;
 
     ListenerTable listeners_;
     bool currentIsTile1_ = true;

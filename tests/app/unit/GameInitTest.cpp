@@ -11,6 +11,7 @@
 #include "platform/engine/App.h"
 #include "support/TestFolder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -120,6 +121,35 @@ TEST_F(GameInitTest, PauseStoresServerTimeThenSavesEachHeldRecordInOrder) {
               (std::vector<std::string>{"SavePlayerCharacter", "SaveCharacterParty", "SaveCurrentDungeon",
                                         "SavePartyDungeons", "SaveRewardHistory(hero-1)",
                                         "SavePlayerSettings", "SaveTowerCombatStatus"}));
+}
+
+TEST_F(GameInitTest, WhileTheAppRunsThePlayersStateIsSavedAsOnAPauseEveryHalfMinute) {
+    auto character = std::make_shared<PlayerCharacter>();
+    character->KeyId = "hero-1";
+    init->SO_ActivePlayerCharacter->Value = character;
+    init->SO_ActivelyInCombat->Value = true;
+    const auto saves = [this] {
+        return std::count(gateway.calls.begin(), gateway.calls.end(), "SavePlayerCharacter");
+    };
+    Frames(static_cast<int>(GameInit::kAutosaveSeconds * 60) - 5);
+    EXPECT_EQ(saves(), 0);
+    Frames(10);
+    EXPECT_EQ(saves(), 1);
+    EXPECT_EQ(std::count(gateway.calls.begin(), gateway.calls.end(), "SaveRewardHistory(hero-1)"), 1);
+    EXPECT_TRUE(init->SO_ActivelyInCombat->Value) << "saving is no pause for the fight";
+    EXPECT_TRUE(PauseTime().empty()) << "nor for the time away";
+    Frames(static_cast<int>(GameInit::kAutosaveSeconds * 60));
+    EXPECT_EQ(saves(), 2);
+
+    app.Pause(true);
+    EXPECT_EQ(saves(), 3);
+    Frames(static_cast<int>(GameInit::kAutosaveSeconds * 60) * 2);
+    EXPECT_EQ(saves(), 3) << "nothing changes in the background";
+}
+
+TEST_F(GameInitTest, NoAutosaveBeforeACharacterIsLoaded) {
+    Frames(static_cast<int>(GameInit::kAutosaveSeconds * 60) + 10);
+    EXPECT_TRUE(gateway.calls.empty());
 }
 
 TEST_F(GameInitTest, PauseDoesNotWriteACompletedRunThatHasNoPartyLeft) {

@@ -12,6 +12,9 @@
 #include "framework/CombatModeVariable.h"
 #include "messages/MessagesManager.h"
 #include "framework/GameEventAliases.h"
+#include "framework/Variables.h"
+#include "loot/records/RewardHistory.h"
+#include "loot/records/TypedRewards.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
@@ -208,6 +211,40 @@ TEST_F(CharacterScreensGameTest, EachCreationStepEnablesNextOnlyOnceItHasAChoice
     EXPECT_EQ(Driver().Read("CharacterHeader/Name").text, stored) << "markup is shown as typed";
     std::ifstream file(folder / "data" / "Character" / (Active()->KeyId + ".json"));
     EXPECT_EQ(nlohmann::json::parse(file)["DisplayName"], stored);
+}
+
+TEST_F(CharacterScreensGameTest, CancellingThePendingGearQuestionLeavesTheNameStepUsable) {
+    // An uncollected gear reward makes creation ask whether it may be left behind.
+    auto reward = std::make_shared<GearReward>();
+    reward->Item->IdKey = "GR_IronSword";
+    reward->Item->UniqueId = "pending-sword";
+    auto record = std::make_shared<RewardHistoryItem>();
+    record->RewardType = RewardType::Gear;
+    record->SetRewardItem(reward);
+    Asset<RewardHistoryVariable>("SO_RewardHistory").Value()->historyItems.push_back(record);
+    const std::string before = Active()->KeyId;
+
+    ShowScreen(SubscreenName::PartyScreen);
+    Tap("PartyContainerVert/Slot New/Unoccupied");
+    Tap(std::string(kGender) + "MaleButton");
+    Tap(std::string(kGender) + "BtnNext");
+    Tap(std::string(kRace) + "Races/Elf");
+    Tap(std::string(kRace) + "BtnCreate");
+    Tap(std::string(kClass) + "Classes/Mage");
+    Tap(std::string(kClass) + "BtnCreate");
+    ASSERT_TRUE(Exists("ChooseNameScript (Clone)"));
+    Tap(std::string(kName) + "BtnCreate");
+    ASSERT_TRUE(WaitFor([this] { return Shown("ConfirmationModal (Clone)/Container/CancelButton"); }, 60))
+        << Driver().DumpTree();
+    Tap("ConfirmationModal (Clone)/Container/CancelButton");
+    Driver().Frames(10);
+
+    EXPECT_EQ(Active()->KeyId, before) << "nothing is created";
+    ASSERT_TRUE(Exists("ChooseNameScript (Clone)"));
+    EXPECT_TRUE(Interactable(std::string(kName) + "BtnCreate")) << "the player can try again";
+    EXPECT_TRUE(Interactable(std::string(kName) + "BtnBack")) << "or go back";
+    Tap(std::string(kName) + "BtnBack");
+    EXPECT_TRUE(WaitFor([this] { return !Exists("ChooseNameScript (Clone)"); }, 10));
 }
 
 TEST_F(CharacterScreensGameTest, AMarkedUpNameIsLaidOutAsItsOwnCharacters) {

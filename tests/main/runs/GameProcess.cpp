@@ -20,7 +20,7 @@ std::string ReadAll(const std::filesystem::path& file) {
 
 GameRun RunGame(const std::filesystem::path& dataFolder, const std::filesystem::path& script,
                 const std::optional<KillPlan>& kill, const std::string& watchFor,
-                std::chrono::seconds timeout) {
+                std::chrono::seconds timeout, const std::vector<std::string>& options) {
     const std::filesystem::path outputFile = dataFolder.string() + ".out";
     const std::string data = dataFolder.string();
     const std::string scriptPath = script.string();
@@ -33,8 +33,15 @@ GameRun RunGame(const std::filesystem::path& dataFolder, const std::filesystem::
         }
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ::execl(VR_GAME_EXE, VR_GAME_EXE, "--headless", "--assets", VR_ASSETS_DIR, "--data-dir", data.c_str(),
-                "--script", scriptPath.c_str(), "--seed", "7", static_cast<char*>(nullptr));
+        std::vector<std::string> args = {VR_GAME_EXE, "--headless", "--assets", VR_ASSETS_DIR, "--data-dir",
+                                         data,        "--script",   scriptPath, "--seed", "7"};
+        args.insert(args.end(), options.begin(), options.end());
+        std::vector<char*> argv;
+        for (std::string& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        ::execv(VR_GAME_EXE, argv.data());
         ::_exit(127);
     }
     GameRun run;
@@ -64,6 +71,22 @@ GameRun RunGame(const std::filesystem::path& dataFolder, const std::filesystem::
         }
         const bool killNow = kill && (killText.empty() ? now - start >= kill->delay
                                                        : killTextSeen && now - *killTextSeen >= kill->delay);
+        if (killNow && kill->signal != SIGKILL) {
+            // Asked to quit: the run goes on to its end, within the timeout.
+            ::kill(pid, kill->signal);
+            run.killed = true;
+            const auto asked = Clock::now();
+            while (::waitpid(pid, &status, WNOHANG) != pid) {
+                if (Clock::now() - asked >= timeout) {
+                    ::kill(pid, SIGKILL);
+                    ::waitpid(pid, &status, 0);
+                    run.timedOut = true;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            break;
+        }
         if (killNow || now - start >= timeout) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,18 +20,22 @@ struct GameRun {
     std::string output;
 };
 
-// When to kill a run (SIGKILL): `delay` after the start, or, with a text,
-// `delay` after that text first appears in the output.
+// When to end a run with `signal` (SIGKILL unless told): `delay` after the
+// start, or, with a text, `delay` after that text first appears in the output.
 struct KillPlan {
     std::chrono::milliseconds delay{0};
     std::string afterText;
+    int signal = SIGKILL;
 };
 
 // Starts the game with the packaged assets and the given script and waits
 // for its end; a run that outlives `timeout` is killed and reported.
+// `options` are further command-line options (--seconds 20, say). A run
+// ended by a signal other than SIGKILL is waited for: it may save first.
 GameRun RunGame(const std::filesystem::path& dataFolder, const std::filesystem::path& script,
                 const std::optional<KillPlan>& kill = std::nullopt, const std::string& watchFor = {},
-                std::chrono::seconds timeout = std::chrono::seconds(120));
+                std::chrono::seconds timeout = std::chrono::seconds(120),
+                const std::vector<std::string>& options = {});
 
 // The whole content of a file; empty when it cannot be read.
 std::string ReadAll(const std::filesystem::path& file);

@@ -2,9 +2,10 @@
 // player who accepts the terms quests at once on the starting branch with
 // the first-time panel in the footer, wins the first quest's three fights
 // with its random drop redeemed, doubles a strike with ten taps, follows the
-// panel's first step to the moves screen, keeps the position across a
-// restart, on coming back two hours later sees what the party earned, and
-// with the first steps done sees the quest line in the footer.
+// panel's first step to the moves screen (every strike and death ended by
+// its animation), keeps the position across a restart, on coming back two
+// hours later sees what the party earned, and with the first steps done
+// sees the quest line in the footer.
 
 #include "support/GameRun.h"
 
@@ -86,6 +87,9 @@ TEST_F(QuestingRunsTest, ANewPlayerQuestsWinsTheFirstQuestDoublesWithTapsIsPaidF
               std::string::npos);
     EXPECT_NE(analytics.find(R"("name":"ButtonSelect","parameters":{"item_id":"TUT_LearnMoves"})"), std::string::npos)
         << "the footer's first step was not followed";
+    // Every strike and death ended by its animation, none by the fallback.
+    EXPECT_EQ(analytics.find("AttackLandedEventMissing"), std::string::npos);
+    EXPECT_EQ(analytics.find("DeathCompleteEventMissing"), std::string::npos);
 
     // Before the taps a strike carries no bonus; right after ten taps the
     // bonus is the whole strike again.

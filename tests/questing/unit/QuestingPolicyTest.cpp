@@ -3,9 +3,14 @@
 #include "QuestFixture.h"
 #include "combat/CombatEngine.h"
 #include "combat/EnemyRules.h"
+#include "common/AnalyticsManager.h"
+#include "platform/engine/AnalyticsSink.h"
 #include "platform/engine/Random.h"
 
 #include <gtest/gtest.h>
+
+#include <type_traits>
+#include <variant>
 
 namespace vr {
 namespace {
@@ -66,6 +71,38 @@ TEST(QuestingPolicy, QuestsLinesAndTiersCompleteWithTheirDrops) {
     EXPECT_EQ(p.HighestCompletedQuestLineTier, 2);
 }
 
+TEST(QuestingPolicy, OnlyTheFirstQuestOfTheFirstLineInTierOneReachesTheEngineAnalytics) {
+    engine::AnalyticsSink engineAnalytics;
+    AnalyticsManager::Connect(nullptr, &engineAnalytics);
+    Fight f;
+    f.world.branch = test::MakeBranch(3, 3, 2);
+    FightUntil(f.world, f.engine, 6);
+    AnalyticsManager::Connect(nullptr, nullptr);
+    ASSERT_EQ(f.world.wins, 6);
+    std::vector<engine::AnalyticsEvent> completions;
+    for (const engine::AnalyticsEvent& event : engineAnalytics.Recent()) {
+        if (event.name == "QuestComplete") {
+            completions.push_back(event);
+        }
+    }
+    ASSERT_EQ(completions.size(), 1u) << "the second quest's end goes to the cloud analytics only";
+    ASSERT_TRUE(completions[0].hasParameters);
+    bool questOne = false;
+    for (const auto& [name, value] : completions[0].parameters) {
+        const bool one = std::visit(
+            [](const auto& x) {
+                if constexpr (std::is_arithmetic_v<std::decay_t<decltype(x)>>) {
+                    return x == 1;
+                } else {
+                    return false;
+                }
+            },
+            value);
+        questOne = questOne || (name == "Quest" && one);
+    }
+    EXPECT_TRUE(questOne);
+}
+
 TEST(QuestingPolicy, AnEarnedAuthoredDropIsNotAskedForAgainAndTheRandomDropPays) {
     Fight f;
     f.world.AddAuthored(1, 1, 1);
@@ -99,6 +136,61 @@ TEST(QuestingPolicy, ADefeatRestartsOnlyTheQuestAtItsFirstEncounter) {
     EXPECT_EQ(p.CurrentQuestLineTier, 2);
     EXPECT_EQ(p.HighestCompletedEncounterIndex, 3) << "the highest position is never lowered";
     EXPECT_TRUE(f.world.drops.empty());
+}
+
+// After each defeat the screen refills the character and restarts 1.25 s
+// later, then the countdown starts combat; each restart faces a fresh enemy
+// of the quest's first encounter, never the one that won.
+TEST(QuestingPolicy, EveryRestartAfterADefeatSetsUpANewEncounterAtTheQuestsStart) {
+    Fight f;
+    f.world.pc = test::MakeHero(5, 1);
+    f.world.branch = test::MakeBranch(3, 2, 2);
+    f.world.progress->CurrentQuestIndex = 1;
+    f.world.progress->CurrentEncounterIndex = 2;  // the line's boss
+    for (const auto& category : f.world.categories) {
+        category->BaseDamageModifier = 50.0f;
+    }
+    struct Faced {
+        std::shared_ptr<InstancedNpcCharacter> enemy;
+        EnemyQuality quality;
+        bool fullHealth;
+        std::int32_t encounter;
+    };
+    std::vector<Faced> faced;
+    f.policy.Hooks().enemyChanged = [&](std::shared_ptr<InstancedNpcCharacter> enemy) {
+        ASSERT_NE(enemy, nullptr);
+        const BaseStat& hp = OpponentHPStat(*enemy);
+        faced.push_back({enemy, enemy->Quality, hp.current == hp.max && hp.current > 0,
+                         f.world.progress->CurrentEncounterIndex});
+    };
+    f.policy.Hooks().defeated = [&] {
+        ++f.world.defeats;
+        for (BaseStat& stat : f.world.pc->computedStats) {
+            if (stat.Stat == Stat::HP) {
+                stat.combatValue = stat.ComputedCurrent();
+            }
+        }
+        f.engine.Timers().Start(CombatTimers::Key::Transition, 1.25, false, [&] {
+            f.engine.BeginCombatFallback();
+            f.engine.Timers().Start(CombatTimers::Key::Transition, 3.5, false, [&] { f.engine.BeginCombat(); });
+        });
+    };
+    f.engine.BeginCombatFallback();
+    f.engine.BeginCombat();
+    for (int frame = 0; frame < 60 * 120 && f.world.defeats < 4; ++frame) {
+        f.engine.Update(1.0f / 60.0f, 1.0f / 60.0f);
+    }
+    ASSERT_EQ(f.world.defeats, 4);
+    ASSERT_GE(faced.size(), 4u) << "a restart set up no encounter";
+    EXPECT_EQ(faced[0].quality, EnemyQuality::Boss);
+    for (std::size_t i = 1; i < faced.size(); ++i) {
+        SCOPED_TRACE("restart " + std::to_string(i));
+        EXPECT_NE(faced[i].enemy, faced[i - 1].enemy) << "the enemy that won is fought again";
+        EXPECT_TRUE(faced[i].fullHealth);
+        EXPECT_EQ(faced[i].encounter, 0);
+        EXPECT_EQ(faced[i].quality, EnemyQuality::Minion);
+    }
+    EXPECT_EQ(f.world.progress->CurrentQuestIndex, 1) << "the quest stays";
 }
 
 TEST(QuestingPolicy, TheCharacterStrikesFirstOneSecondAfterTheEncounterBegins) {
