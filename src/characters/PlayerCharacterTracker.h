@@ -452,6 +452,8 @@ private:
     void ClearRewardHistory();
     engine::Task<bool> MayDiscardPendingRewards();
     void FillEmptyStats(PlayerCharacter& pc) const;
+    // Asks the stat engine to compute again every stat the character carries.
+    void RequestStatsOf(const PlayerCharacter& pc) const;
     void BindClassAndRace(PlayerCharacter& pc) const;
     void SetCombatMode(CombatMode mode, bool announce);
     std::int64_t NowUnixSeconds() const;

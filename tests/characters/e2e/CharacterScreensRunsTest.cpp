@@ -56,5 +56,12 @@ TEST_F(CharacterScreensRunsTest, ASecondCharacterIsMadeInFourStepsAndEachIsChose
         << "the character chosen last is the most recently activated";
 }
 
+TEST_F(CharacterScreensRunsTest, ThePartyPageShowsEveryMemberAndTheNewCharacterSlotAfterARestart) {
+    Run("create-second-character");
+    ASSERT_EQ(ActiveId(), "PlayerCharacter0");
+    Run("party-after-restart");
+    EXPECT_TRUE(fs::exists(root / "party-after-restart.png"));
+}
+
 }  // namespace
 }  // namespace vr::test
