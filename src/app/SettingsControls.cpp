@@ -136,6 +136,10 @@ void SettingsControls::UpdateFlag() {
 void SettingsControls::UpdatePlayerSettings() {
     UpdateFlag();
     FillWakeLock();
+    // A reset or a reload applies the record's rate to the clock; the text follows it.
+    if (SO_PlayerSettings && SO_PlayerSettings->Value && SO_PlayerSettings->Value->TargetFrameRate > 0) {
+        FillFrameRate(SO_PlayerSettings->Value->TargetFrameRate);
+    }
 }
 
 void SettingsControls::FillWakeLock() {

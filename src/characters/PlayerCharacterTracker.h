@@ -455,6 +455,8 @@ private:
     engine::Task<void> ProcessMilestonesOf(MilestoneCategory category);
     engine::Task<bool> MayDiscardPendingRewards();
     void FillEmptyStats(PlayerCharacter& pc) const;
+    // Asks the stat engine to compute again every stat the character carries.
+    void RequestStatsOf(const PlayerCharacter& pc) const;
     void BindClassAndRace(PlayerCharacter& pc) const;
     void SetCombatMode(CombatMode mode, bool announce);
     std::int64_t NowUnixSeconds() const;

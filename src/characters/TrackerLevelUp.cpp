@@ -235,6 +235,8 @@ engine::Task<void> PlayerCharacterTracker::RunPrestigeSteps() {
         Neighbours.ReloadLoadout();
     }
     UpdateAllGearTiersToCharacterLevel();
+    // Stats grow with the level: computed and announced now, not at the next load.
+    RequestStatsOf(*active);
     // Powers grow with the level and the moves just rebuilt.
     if (Neighbours.RebuildActiveSpecialPowers) {
         Neighbours.RebuildActiveSpecialPowers();

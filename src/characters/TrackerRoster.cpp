@@ -53,15 +53,18 @@ void GiveGear(PlayerCharacter& pc, const std::vector<std::shared_ptr<InstancedIt
     }
 }
 
-std::shared_ptr<ListRef<Stat>::element_type> StatsOf(const PlayerCharacter& pc) {
+}  // namespace
+
+void PlayerCharacterTracker::RequestStatsOf(const PlayerCharacter& pc) const {
+    if (!SE_RequestCalculateStatInstances) {
+        return;
+    }
     auto stats = std::make_shared<std::vector<Stat>>();
     for (const BaseStat& stat : pc.computedStats) {
         stats->push_back(stat.Stat);
     }
-    return stats;
+    SE_RequestCalculateStatInstances->Raise(stats);
 }
-
-}  // namespace
 
 std::optional<std::vector<std::shared_ptr<InstancedItem>>> PlayerCharacterTracker::StartingGear(
     const ICharacterClass& charClass, bool hero) const {
@@ -226,9 +229,7 @@ engine::Task<bool> PlayerCharacterTracker::CreateNewCharacter(std::shared_ptr<Ra
     party->ActivePlayerCharacterId = pc->KeyId;
     pc->CharRace = chosenRace;
     pc->CharClass = chosenClass;
-    if (SE_RequestCalculateStatInstances) {
-        SE_RequestCalculateStatInstances->Raise(StatsOf(*pc));
-    }
+    RequestStatsOf(*pc);
     FillEmptyStats(*pc);
     if (Neighbours.UpdateCharacterAttackFactor) {
         Neighbours.UpdateCharacterAttackFactor(pc);
@@ -266,9 +267,7 @@ void PlayerCharacterTracker::CreateNewHero(const std::shared_ptr<Race>& chosenRa
     party->heroes.push_back(hero);
     GiveGear(*hero, *gear);
     GiveStartingEnchants(*hero);
-    if (SE_RequestCalculateStatInstances) {
-        SE_RequestCalculateStatInstances->Raise(StatsOf(*hero));
-    }
+    RequestStatsOf(*hero);
     FillEmptyStats(*hero);
     SaveCharacter(hero);
     hero->CharRace = chosenRace;

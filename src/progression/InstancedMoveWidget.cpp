@@ -70,6 +70,16 @@ void InstancedMoveWidget::OnEnable() {
     PurchaseRequestSuccessEvent.AddListener<&InstancedMoveWidget::OnPurchaseComplete>(this);
     SE_PurchaseRequestSuccess->RegisterListener(
         purchaseAnswered_.Get(SE_PurchaseRequestSuccess, PurchaseRequestSuccessEvent));
+    // The moves may have been announced before this row existed (a restart
+    // loads them before the pages are built): take the current one.
+    if (SO_ActivePlayerCharacter && SO_ActivePlayerCharacter->Value) {
+        for (const auto& move : SO_ActivePlayerCharacter->Value->moves) {
+            if (move && move->MoveIndex == MoveIndex) {
+                OnMoveLoaded(MoveIndex, move);
+                break;
+            }
+        }
+    }
 }
 
 void InstancedMoveWidget::OnDisable() {

@@ -11,6 +11,7 @@
 #include "characters/records/PlayerCharacter.h"
 #include "data/gateway/FirebaseAuth.h"
 #include "framework/Variables.h"
+#include "platform/engine/App.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/UiDriver.h"
@@ -32,6 +33,11 @@ protected:
     void SetUp() override {
         folder = TestFolderPath(prefix_);
         std::filesystem::remove_all(folder);
+        StartGame(true);
+    }
+
+    // Starts the game on `folder`; a first run accepts the terms.
+    void StartGame(bool firstRun) {
         Options options;
         options.headless = true;
         options.dataDir = (folder / "data").string();
@@ -40,15 +46,32 @@ protected:
         FirebaseAuth::ClearFirebaseDataInitialized();
         root = std::make_unique<GameRoot>(options);
         driver = &root->GetPresentation().Driver();
-        ASSERT_TRUE(WaitFor([&] { return driver->FindNode("GDPRModal (Clone)") != nullptr; }));
-        driver->Frames(5);
-        ASSERT_TRUE(driver->Tap("GDPRModal (Clone)/Container/CheckBox"));
-        ASSERT_TRUE(driver->Tap("GDPRModal (Clone)/Container/ContinueButton"));
-        ASSERT_TRUE(WaitFor([&] { return !driver->Read("Loading/Screen").active; }));
+        if (firstRun) {
+            ASSERT_TRUE(WaitFor([&] { return driver->FindNode("GDPRModal (Clone)") != nullptr; }));
+            driver->Frames(5);
+            ASSERT_TRUE(driver->Tap("GDPRModal (Clone)/Container/CheckBox"));
+            ASSERT_TRUE(driver->Tap("GDPRModal (Clone)/Container/ContinueButton"));
+        }
+        ASSERT_TRUE(WaitFor([&] {
+            const auto* active = root->GetEngine().Assets().Find<ValueVariable<std::shared_ptr<PlayerCharacter>>>(
+                "SO_ActivePlayerCharacter");
+            return active && active->Value && !driver->Read("Loading/Screen").active;
+        }));
         pc = Asset<ValueVariable<std::shared_ptr<PlayerCharacter>>>("SO_ActivePlayerCharacter").Value;
         party = Asset<CharacterPartyVariable>("SO_CharacterParty").Value;
         ASSERT_NE(pc, nullptr);
         ASSERT_NE(party, nullptr);
+    }
+
+    // Saves as a phone's backgrounding does, ends the game and starts it
+    // again on the same data folder.
+    void Restart() {
+        engine::App::Current().Pause(true);
+        driver->Frames(5);
+        pc.reset();
+        party.reset();
+        root.reset();
+        StartGame(false);
     }
     void TearDown() override {
         root.reset();

@@ -49,6 +49,12 @@ using settings_widgets::AddImage;
 using settings_widgets::AddLabel;
 using settings_widgets::AddRect;
 
+// One line inside its box in every language: a long term is drawn smaller, down to `minimum`.
+void ShrinkToOneLine(ui::Text& label, float minimum) {
+    label.wrap = false;
+    label.minFontSize = minimum;
+}
+
 // A page-like rectangle placed from the parent's left edge, as the strip and
 // the pagers place their children.
 ui::RectTransform& PlaceFromLeft(engine::Node& node, float x, float w, float h) {
@@ -270,6 +276,7 @@ MainNavigation BuildMainNavigation(engine::Node& parent, engine::AssetBinder& bi
                                                                            {0.0f, -kHeaderHeight * 0.6f});
             header.HeaderLocalize->GetNode().GetComponent<ui::RectTransform>()->Stretch(
                 {0.0f, kHeaderHeight * 0.35f});
+            ShrinkToOneLine(*header.HeaderLocalize->GetNode().GetComponent<ui::Text>(), 18.0f);
             header.SubHeaderLocalize = subHeader;
         }
         BindAs(header, binder);
@@ -356,10 +363,9 @@ MainNavigation BuildMainNavigation(engine::Node& parent, engine::AssetBinder& bi
                 shortName.remove_suffix(6);
             }
             AddMenuIcon(entryNode, shortName, false);
-            AddLabel(entryNode, "Label", HeaderTermOf(name), 20.0f)
-                .GetNode()
-                .GetComponent<ui::RectTransform>()
-                ->Stretch({50.0f, 0.0f}, {0.0f, 0.0f});
+            engine::Node& entryLabel = AddLabel(entryNode, "Label", HeaderTermOf(name), 20.0f).GetNode();
+            entryLabel.GetComponent<ui::RectTransform>()->Stretch({50.0f, 0.0f}, {0.0f, 0.0f});
+            ShrinkToOneLine(*entryLabel.GetComponent<ui::Text>(), 12.0f);
             BindAs(entry, binder);
             entryNode.AddComponent<ui::Button>().onClick.AddListener(
                 [e = engine::Handle<SubScreenButton>(entry)] {
@@ -379,10 +385,9 @@ MainNavigation BuildMainNavigation(engine::Node& parent, engine::AssetBinder& bi
         foot.SubNav = subNav;
         foot.HighlightImage = AddHighlight(buttonNode);
         AddMenuIcon(buttonNode, spec.ScreenId, true);
-        AddLabel(buttonNode, "Label", spec.LabelTerm, 18.0f)
-            .GetNode()
-            .GetComponent<ui::RectTransform>()
-            ->Stretch({0.0f, 4.0f}, {0.0f, -56.0f});
+        engine::Node& labelNode = AddLabel(buttonNode, "Label", spec.LabelTerm, 18.0f).GetNode();
+        labelNode.GetComponent<ui::RectTransform>()->Stretch({2.0f, 4.0f}, {-2.0f, -56.0f});
+        ShrinkToOneLine(*labelNode.GetComponent<ui::Text>(), 9.0f);
         BindAs(foot, binder);
         buttonNode.AddComponent<ui::Button>().onClick.AddListener(
             [f = engine::Handle<MainNavFootButton>(foot)] {

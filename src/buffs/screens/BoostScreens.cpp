@@ -425,10 +425,15 @@ void BoostsScreenScript::Bind(engine::AssetBinder& b) {
     b.Field("SE_CurrentScreenUpdated", SE_CurrentScreenUpdated);
     b.Field("SE_RequestPlayButtonTap", SE_RequestPlayButtonTap);
     b.Field("SE_AddModalViewScreenToStack", SE_AddModalViewScreenToStack);
+    b.Field("SE_PrestigePointBalanceUpdated", SE_PrestigePointBalanceUpdated);
 }
 
 void BoostsScreenScript::Awake() {
     const engine::Handle<BoostsScreenScript> self(*this);
+    listeners_.Add(&SE_PrestigePointBalanceUpdated, [self] {
+        if (self)
+            self->ShowPPBalance();
+    });
     listeners_.Add(&SE_PlayerCharacterBoostsUpdated, [self] {
         if (self)
             self->UpdateVisual();
@@ -508,8 +513,9 @@ void BoostsScreenScript::LoadData(const std::shared_ptr<PlayerCharacter>& charac
     for (const auto& child : vert->Children()) {
         child->Destroy();
     }
+    PPBalanceParams = {};
     if (character && PPBalanceWidgetPrefab) {
-        PPBalanceWidgetPrefab(*vert, character);
+        PPBalanceParams = engine::Handle<ui::LocalizedText>(PPBalanceWidgetPrefab(*vert, character));
     }
     for (const auto& boost : SortedBoosts()) {
         BoostItemWidget& row = BoostItemWidgetPrefab(*vert);
@@ -521,6 +527,12 @@ void BoostsScreenScript::LoadData(const std::shared_ptr<PlayerCharacter>& charac
     }
     if (auto* dropdown = CharacterChooserDropdown.Get()) {
         dropdown->RefreshShownValue();
+    }
+}
+
+void BoostsScreenScript::ShowPPBalance() {
+    if (ui::LocalizedText* params = PPBalanceParams.Get(); params && currentCharacter) {
+        params->SetParameter("x", std::to_string(currentCharacter->PPBalance));
     }
 }
 
@@ -718,14 +730,16 @@ BoostsScreenScript& InstallBoostsScreen(engine::Node& page, const engine::AssetB
         pp::AddPanel(row, {0.26f, 0.22f, 0.14f, 1.0f});
         engine::Node& text = row.AddChild("BalanceRect");
         pp::PlaceTopLeft(text, 12.0f, 0.0f, 300.0f, 52.0f);
-        pp::AddTermText(text, "Balance", "BST/BST_PPBalance", 18.0f, ui::TextAlign::MiddleLeft)
-            .SetParameter("x", std::to_string(pc ? pc->PPBalance : 0));
+        ui::LocalizedText& balance =
+            pp::AddTermText(text, "Balance", "BST/BST_PPBalance", 18.0f, ui::TextAlign::MiddleLeft);
+        balance.SetParameter("x", std::to_string(pc ? pc->PPBalance : 0));
         engine::Node& buy = row.AddChild("BuyLevelsButton");
         pp::PlaceTopLeft(buy, 330.0f, 6.0f, 170.0f, 40.0f);
         pp::MakeButton(buy, "BST/BST_BuyLevels", 16.0f, [self, pc] {
             if (self)
                 self->OpenPurchaseModal(pc);
         });
+        return &balance;
     };
     engine::Node& chat = page.AddChild("BoostsChatButton");
     auto& chatRect = chat.AddComponent<ui::RectTransform>();

@@ -194,7 +194,11 @@ public:
     GameEventOfIModalViewSubscreenNameBool* SE_AddModalViewScreenToStack = nullptr;
     const ExternalLinks* Links = nullptr;
     std::function<BoostItemWidget&(engine::Node& vert)> BoostItemWidgetPrefab;
-    std::function<void(engine::Node& vert, const std::shared_ptr<PlayerCharacter>&)> PPBalanceWidgetPrefab;
+    GameEvent* SE_PrestigePointBalanceUpdated = nullptr;
+    // Builds the balance row of a character; the text whose "x" is the balance.
+    std::function<ui::LocalizedText*(engine::Node& vert, const std::shared_ptr<PlayerCharacter>&)>
+        PPBalanceWidgetPrefab;
+    engine::Handle<ui::LocalizedText> PPBalanceParams;
     std::function<BoostPurchaseModal*()> BoostPurchasePrefab;
 
     void Bind(engine::AssetBinder& binder) override;
@@ -212,6 +216,7 @@ protected:
 
 private:
     std::vector<std::shared_ptr<CharacterBoost>> SortedBoosts() const;
+    void ShowPPBalance();
     ListenerTable listeners_;
 };
 

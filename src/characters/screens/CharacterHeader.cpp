@@ -7,6 +7,7 @@
 #include "common/BlankText.h"
 #include "data/catalogue/records/GameDataHolders.h"
 #include "platform/engine/Asset.h"
+#include "platform/localisation/Localization.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/Text.h"
@@ -43,9 +44,14 @@ void CharacterHeaderScript::OnEnable() {
     level_.Listen<&CharacterHeaderScript::OnActiveCharLevelUpdated>(this, ActiveCharLevelUpdatedGameEvent);
     class_.Listen<&CharacterHeaderScript::OnActiveCharClassOrRaceUpdated>(this, ActiveCharClassUpdatedGameEvent);
     race_.Listen<&CharacterHeaderScript::OnActiveCharClassOrRaceUpdated>(this, ActiveCharRaceUpdatedGameEvent);
+    // A default name is made of terms: it follows the language as the summary does.
+    languageListener_ = localisation::Localization::Global().AddLocalizeListener([this] { OnCharacterNameUpdated(); });
+    OnCharacterNameUpdated();
 }
 
 void CharacterHeaderScript::OnDisable() {
+    localisation::Localization::Global().RemoveLocalizeListener(languageListener_);
+    languageListener_ = 0;
     race_.Stop<&CharacterHeaderScript::OnActiveCharClassOrRaceUpdated>(this, ActiveCharRaceUpdatedGameEvent);
     class_.Stop<&CharacterHeaderScript::OnActiveCharClassOrRaceUpdated>(this, ActiveCharClassUpdatedGameEvent);
     level_.Stop<&CharacterHeaderScript::OnActiveCharLevelUpdated>(this, ActiveCharLevelUpdatedGameEvent);

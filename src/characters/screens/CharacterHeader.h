@@ -24,6 +24,7 @@
 #include "framework/TypedEvents.h"
 #include "framework/Variables.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -61,6 +62,7 @@ protected:
 
 private:
     EventHook<> name_;
+    std::uint64_t languageListener_ = 0;
     EventHook<> level_;
     EventHook<> class_;
     EventHook<> race_;

@@ -64,7 +64,10 @@ void PartyScreenScript::OnEnable() {
     membersUpdated_.Listen<&PartyScreenScript::OnPartyMemmbersUpdated>(this, SE_PartyMembersListUpdated);
     huntUpdated_.Listen<&PartyScreenScript::OnUpdatePartyMotivationIcon>(this, SE_CurrentHuntUpdated);
     SubMatrixScreen::OnEnable();
+    // The party may have been announced before the page existed.
     OnUpdatePartyMotivationIcon();
+    OnCharacterNameUpdated();
+    OnPartyMemmbersUpdated();
 }
 
 void PartyScreenScript::OnDisable() {
@@ -419,6 +422,7 @@ void PartyIconList::Bind(engine::AssetBinder& binder) {
 
 void PartyIconList::OnEnable() {
     membersUpdated_.Listen<&PartyIconList::OnPartyMembersUpdate>(this, SE_PartyMembersUpdated);
+    OnPartyMembersUpdate();
 }
 
 void PartyIconList::OnDisable() {

@@ -194,6 +194,8 @@ void DungeonListScreen::OnFilterButtonSelected(DungeonListFilter filter) {
 void DungeonListScreen::ClearRows() {
     if (engine::Node* rows = FilteredDungeonVert.Get()) {
         for (const auto& child : rows->Children()) {
+            // Out of this frame's layout, so the scroll to the end measures only the new rows.
+            child->SetActive(false);
             child->Destroy();
         }
     }

@@ -5,6 +5,7 @@
 #include "dungeons/records/PartyDungeons.h"
 #include "dungeons/screens/DungeonWidgets.h"
 #include "platform/engine/Node.h"
+#include "platform/localisation/Localization.h"
 #include "platform/ui/LocalizedText.h"
 
 namespace vr {
@@ -64,7 +65,18 @@ void DungeonSectionWidget::UpdateVisual() {
     SetTotal(static_cast<std::int32_t>(item->dungeonIds.size()));
 }
 
+void DungeonSectionWidget::OnEnable() {
+    languageListener_ = localisation::Localization::Global().AddLocalizeListener([this] { SetName(name_); });
+    SetName(name_);
+}
+
+void DungeonSectionWidget::OnDisable() {
+    localisation::Localization::Global().RemoveLocalizeListener(languageListener_);
+    languageListener_ = 0;
+}
+
 void DungeonSectionWidget::SetName(const std::string& name) {
+    name_ = name;
     if (ui::LocalizedText* text = InfoTextParams.Get()) {
         text->SetParameter("name", dungeon_widgets::Translated(name));
     }

@@ -70,9 +70,18 @@ public:
 
     // From the bound group; without one the header keeps what it shows.
     void UpdateVisual();
+    // A term (or a catalogue key); shown translated, again at each change of language.
     void SetName(const std::string& name);
     void SetCompleted(std::int32_t completed);
     void SetTotal(std::int32_t total);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    std::string name_;
+    std::uint64_t languageListener_ = 0;
 };
 
 // One of the list's filter buttons; its highlight shows while its filter is chosen.

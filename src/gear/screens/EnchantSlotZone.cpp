@@ -30,6 +30,9 @@ void EnchantSlotZone::Bind(engine::AssetBinder& b) {
     b.Field("EnchantItemUnselectedGameEvent", EnchantItemUnselectedGameEvent);
     b.Field("DropZoneGameEvent", DropZoneGameEvent);
     b.Field("EnchantsUpdatedGameEvent", EnchantsUpdatedGameEvent);
+    b.Field("SlottedItemUpdatedEvent", SlottedItemUpdatedEvent);
+    b.Field("SE_SlottedItemReset", SE_SlottedItemReset);
+    b.Field("SE_LoadoutUpdatedGameEvent", SE_LoadoutUpdatedGameEvent);
     b.Field("SO_VersionConfig", SO_VersionConfig);
     b.Field("SE_InstancedItemEnchanted", SE_InstancedItemEnchanted);
     b.Field("SE_ShowStatLightningBolt", SE_ShowStatLightningBolt);
@@ -73,10 +76,16 @@ void EnchantSlotZone::Awake() {
         const auto* rt = self->GetNode().GetComponent<ui::RectTransform>();
         self->SE_ShowStatLightningBolt->Raise(stat, rt ? rt->position() : ui::Vec2{}, ui::Vec2{});
     });
-    listeners_.Add(&EnchantsUpdatedGameEvent, [self](const auto&) {
+    // Whatever changed the loadout (an equip on the loadout page, a reset, a
+    // reload), the slot shows the item now in its place.
+    const auto redraw = [self](const auto&...) {
         if (self)
             self->UpdateVisual();
-    });
+    };
+    listeners_.Add(&EnchantsUpdatedGameEvent, redraw);
+    listeners_.Add(&SlottedItemUpdatedEvent, redraw);
+    listeners_.Add(&SE_SlottedItemReset, redraw);
+    listeners_.Add(&SE_LoadoutUpdatedGameEvent, redraw);
 }
 
 void EnchantSlotZone::OnEnable() {

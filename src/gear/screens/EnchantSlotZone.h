@@ -33,6 +33,9 @@ public:
     GameEventEnchantItemWidget* EnchantItemUnselectedGameEvent = nullptr;
     GameEventDropZone* DropZoneGameEvent = nullptr;
     GameEventListInstancedEnchantItem* EnchantsUpdatedGameEvent = nullptr;
+    GameEventInstancedItem* SlottedItemUpdatedEvent = nullptr;
+    GameEventLootSlot* SE_SlottedItemReset = nullptr;
+    GameEventListInstancedItem* SE_LoadoutUpdatedGameEvent = nullptr;
     VersionConfigVariable* SO_VersionConfig = nullptr;
     GameEventOfInstancedItemAndStat* SE_InstancedItemEnchanted = nullptr;
     GameEventOfStatPoints* SE_ShowStatLightningBolt = nullptr;

@@ -826,10 +826,11 @@ SubMatrixScreen& InstallLoadoutScreen(engine::Node& page, const engine::AssetBin
         bandImage.skin = ui::ImageSkin::Plain;
         bandImage.color = {0.05f, 0.05f, 0.07f, 0.78f};
         bandImage.raycastTarget = false;
-        AddLabel(band, "Label", 13.0f, ui::TextAlign::MiddleCenter)
-            .GetNode()
-            .AddComponent<ui::LocalizedText>()
-            .SetTerm(term);
+        ui::Text& bandLabel = AddLabel(band, "Label", 13.0f, ui::TextAlign::MiddleCenter);
+        // A long slot name (Portuguese, Spanish) is drawn smaller, on one line.
+        bandLabel.wrap = false;
+        bandLabel.minFontSize = 8.0f;
+        bandLabel.GetNode().AddComponent<ui::LocalizedText>().SetTerm(term);
         engine::Node& glow = node.AddChild("Highlight");
         glow.AddComponent<ui::RectTransform>().Stretch({-3.0f, -3.0f}, {3.0f, 3.0f});
         auto& glowImage = glow.AddComponent<ui::Image>();

@@ -48,6 +48,8 @@ void CurrentQuestingInfo::Awake() {
 
 void CurrentQuestingInfo::OnEnable() {
     listeners_.Enable();
+    // Shown again, it shows the quest as it is now.
+    OnQuestBranchProgressUpdated();
 }
 
 void CurrentQuestingInfo::OnDisable() {

@@ -9,6 +9,7 @@
 #include "combat/records/NpcCategory.h"
 #include "combat/screens/EnemyHealthBar.h"
 #include "common/Debug.h"
+#include "common/LocalizedStringExtensions.h"
 #include "data/catalogue/records/CatalogueHolders.h"
 #include "data/catalogue/records/GameDataHolders.h"
 #include "framework/CombatModeVariable.h"
@@ -292,6 +293,9 @@ void QuestScreenScript::Update() {
     if (shownMode_ != mode) {
         OnCombatModeUpdated();
     }
+    if (CurrentQuestBranchProgress && CurrentQuestBranchProgress->Value.get() != gaugesShownFor_) {
+        UpdateGauges(false);
+    }
     const engine::Time& time = GetEngine().GetTime();
     // The clock strikes only while questing; the timed steps run regardless.
     if (!QuestingUnlocked()) {
@@ -429,19 +433,7 @@ void QuestScreenScript::OnActiveCharacterNameUpdated() {
     if (name.empty() && SO_ActivePlayerCharacter && SO_ActivePlayerCharacter->Value) {
         name = SO_ActivePlayerCharacter->Value->DisplayName;
     }
-    // Default names are made of terms: each word that is one shows translated.
-    std::string shown;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        const std::size_t end = std::min(name.find(' ', start), name.size());
-        const std::string word = name.substr(start, end - start);
-        if (!word.empty()) {
-            const auto text = localisation::Localization::Global().TryGetTranslation(word);
-            shown += (shown.empty() ? "" : " ") + (text && !text->empty() ? *text : word);
-        }
-        start = end + 1;
-    }
-    ActivePlayerNameText->SetText(shown);
+    ActivePlayerNameText->SetText(LocalizedStringExtensions::ShownCharacterName(name));
 }
 
 void QuestScreenScript::OnQuestLineButtonSelected() {
@@ -490,6 +482,7 @@ void QuestScreenScript::UpdateGauges(bool questComplete) {
     if (!p || !b) {
         return;
     }
+    gaugesShownFor_ = p.get();
     if (LocQuestParams) {
         LocQuestParams->SetParameter("QuestNumber",
                                      std::to_string(questComplete ? p->CurrentQuestIndex : p->CurrentQuestIndex + 1));

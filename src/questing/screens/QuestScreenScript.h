@@ -171,6 +171,9 @@ private:
     // The mode the screen last set itself up for: a change announced while
     // the page was switched off is caught up when it shows again.
     std::optional<CombatMode> shownMode_;
+    // The progress record the titles were last filled from: a record loaded
+    // or replaced without a gauge change is shown at the next frame.
+    const QuestBranchProgress* gaugesShownFor_ = nullptr;
 };
 
 }  // namespace vr

@@ -67,5 +67,12 @@ TEST_F(CharacterScreensRunsTest, ThePartyPageNamesThePartyAfterTheMotivationsOfI
     EXPECT_TRUE(fs::exists(root / "party-title.png"));
 }
 
+TEST_F(CharacterScreensRunsTest, ThePartyPageShowsEveryMemberAndTheNewCharacterSlotAfterARestart) {
+    Run("create-second-character");
+    ASSERT_EQ(ActiveId(), "PlayerCharacter0");
+    Run("party-after-restart");
+    EXPECT_TRUE(fs::exists(root / "party-after-restart.png"));
+}
+
 }  // namespace
 }  // namespace vr::test

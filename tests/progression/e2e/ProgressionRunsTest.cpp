@@ -39,5 +39,12 @@ TEST_F(ProgressionRunsTest, TheLevelUpModalLevelsUpAndAMoveTakesStaminaAfterARea
     }
 }
 
+TEST_F(ProgressionRunsTest, TheMovesPageShowsTheSavedMovesAfterARestart) {
+    Run("level-up-and-allocate");
+    ASSERT_EQ(vr::testing::ReadJson(CharacterFile())["moves"][0]["ResourceAllocated"], 1);
+    Run("moves-after-restart");
+    EXPECT_TRUE(fs::exists(root / "moves-after-restart.png"));
+}
+
 }  // namespace
 }  // namespace vr::test

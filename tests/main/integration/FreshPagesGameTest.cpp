@@ -1,0 +1,129 @@
+// The pages of the game as the executable composes it, looked at after a
+// restart on the same data folder and after a change made elsewhere: each
+// shows the state as it is, not the last announcement it happened to hear.
+
+#include "support/GameScreens.h"
+
+#include "app/records/VaultreachPlayerSettings.h"
+#include "characters/records/PlayerCharacter.h"
+#include "framework/CombatModeVariable.h"
+#include "framework/GameEventAliases.h"
+#include "framework/Variables.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace vr::test {
+namespace {
+
+class FreshPagesGameTest : public vr::testing::GameScreenTest {
+protected:
+    FreshPagesGameTest() : GameScreenTest("vr-fresh-pages") {}
+
+    std::shared_ptr<PlayerCharacter> Active() {
+        return Asset<ValueVariable<std::shared_ptr<PlayerCharacter>>>("SO_ActivePlayerCharacter").Value;
+    }
+};
+
+TEST_F(FreshPagesGameTest, TheMovesPageAndTheFirstStepsShowALearnedMoveAfterARestart) {
+    OpenPage("Character", "MovesScreen");
+    ASSERT_TRUE(driver->Read("MoveRows/MoveRow 0/Body/UnlockedLayer").active);
+    const std::string allocated = Text("MoveRows/MoveRow 0/Body/ResourcesAppliedText");
+    ASSERT_NE(allocated, "0");
+    const std::string name = Text("MoveRows/MoveRow 0/Body/MoveName");
+    // What a row raises when the player first gives a move points.
+    Asset<GameEvent>("SE_LearnedMove").Raise();
+    driver->Frames(2);
+    ASSERT_TRUE(Active()->tutorialStatus.LearnedMove());
+
+    Restart();
+    ASSERT_TRUE(Active()->tutorialStatus.LearnedMove()) << "the save keeps the learned move";
+    OpenPage("Character", "MovesScreen");
+    EXPECT_TRUE(driver->Read("MoveRows/MoveRow 0/Body/UnlockedLayer").active);
+    EXPECT_EQ(Text("MoveRows/MoveRow 0/Body/ResourcesAppliedText"), allocated);
+    EXPECT_EQ(Text("MoveRows/MoveRow 0/Body/MoveName"), name);
+
+    ASSERT_TRUE(driver->Read("GettingStartedInfo").active) << driver->DumpTree();
+    EXPECT_EQ(driver->Read("GettingStartedInfo/LearnMoveButton").sprite, "Green Button 9 Patch 17x17")
+        << "the first step is shown done";
+}
+
+TEST_F(FreshPagesGameTest, ThePartyPageHasItsNewCharacterSlotAfterARestart) {
+    OpenPage("Character", "PartyScreen");
+    ASSERT_NE(driver->FindNode("PartyContainerVert/Slot New"), nullptr);
+    Restart();
+    OpenPage("Character", "PartyScreen");
+    EXPECT_NE(driver->FindNode("PartyContainerVert/Slot New"), nullptr) << driver->DumpTree();
+    EXPECT_EQ(Text("PartyHeader"), "Aldric the Bold's Party");
+}
+
+TEST_F(FreshPagesGameTest, ALevelUpShowsItsNewStatsAtOnceAsARestartWould) {
+    OpenPage("Character", "CharacterScreen");
+    const std::string box = "CharacterScreen/StatsBarSlot/StatsBar/StatBox HP/Amount";
+    const std::string before = Text(box);
+    ASSERT_FALSE(before.empty()) << driver->DumpTree();
+    Active()->xPEarned.SetValue(BigInteger(2000));
+    Asset<GameEvent>("SE_RequestPrestige").Raise();
+    driver->Wait(1.0);
+    ASSERT_EQ(Active()->CurrentLevel, 2);
+    const std::string after = Text(box);
+
+    Restart();
+    OpenPage("Character", "CharacterScreen");
+    const std::string restarted = Text(box);
+    EXPECT_NE(restarted, before) << "a level raises the hit points";
+    EXPECT_EQ(after, restarted);
+}
+
+TEST_F(FreshPagesGameTest, TheSettingsPageShowsTheFrameRateAResetOrALoadApplies) {
+    OpenPage("Character", "SettingsScreen");
+    driver->Wait(1.5);
+    const std::string fast = Text("SettingsList/FPSButton/Label");
+    ASSERT_TRUE(driver->Tap("SettingsList/FPSButton"));
+    driver->Frames(3);
+    const std::string slow = Text("SettingsList/FPSButton/Label");
+    ASSERT_NE(slow, fast) << root->GetEngine().GetTime().targetFrameRate() << driver->DumpTree();
+    auto& settings = Asset<PlayerSettingsVariable>("SO_PlayerSettings");
+    const VaultreachPlayerSettings* before = settings.Value.get();
+    ASSERT_TRUE(driver->Tap("SettingsList/ResetGameButton"));
+    driver->Wait(0.5);
+    ASSERT_TRUE(driver->Tap("ConfirmationModal (Clone)/Container/ConfirmButton"));
+    // The reset reads fresh settings; the game is back once they are applied.
+    ASSERT_TRUE(WaitFor([&] {
+        if (driver->FindNode("GDPRModal (Clone)") && driver->Read("GDPRModal (Clone)/Container/CheckBox").active) {
+            driver->Tap("GDPRModal (Clone)/Container/CheckBox");
+            driver->Tap("GDPRModal (Clone)/Container/ContinueButton");
+        }
+        return settings.Value && settings.Value.get() != before && Active() && !driver->Read("Loading/Screen").active;
+    }));
+    driver->Wait(1.0);
+    const int rate = root->GetEngine().GetTime().targetFrameRate();
+    EXPECT_EQ(Text("SettingsList/FPSButton/Label"), rate == 60 ? fast : slow);
+    // A load applies the record's rate to the clock and announces the record.
+    settings.Value->TargetFrameRate = rate == 60 ? 30 : 60;
+    root->GetEngine().GetTime().setTargetFrameRate(settings.Value->TargetFrameRate);
+    Asset<GameEvent>("SE_PlayerSettingsUpdated").Raise();
+    driver->Frames(2);
+    EXPECT_EQ(Text("SettingsList/FPSButton/Label"), rate == 60 ? slow : fast);
+}
+
+TEST_F(FreshPagesGameTest, TheQuestTitlesAreFilledFromTheStartAndBehindTheDungeonLock) {
+    for (const char* title : {"QuestScreen/QuestLineTitle", "QuestScreen/QuestTitle"}) {
+        EXPECT_EQ(Text(title).find("{["), std::string::npos) << Text(title);
+    }
+    Restart();
+    driver->Frames(2);
+    auto& mode = Asset<CombatModeVariable>("SO_CurrentCombatMode");
+    mode.SetValue(CombatMode::Vaultreach);
+    Asset<GameEvent>("SE_CombatModeUpdated").Raise();
+    driver->Frames(3);
+    for (const char* title : {"QuestScreen/QuestLineTitle", "QuestScreen/QuestTitle"}) {
+        EXPECT_EQ(Text(title).find("{["), std::string::npos) << Text(title);
+        EXPECT_FALSE(Text(title).empty());
+    }
+}
+
+}  // namespace
+}  // namespace vr::test
