@@ -11,12 +11,12 @@ function(vr_module target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# vr_tests(<target> [FLAT] [LABEL unit|integration|e2e] [EXCLUDE <sub-folders...>] [DEPS <targets...>])
+# vr_tests(<target> [FLAT] [LABEL unit|integration|e2e] [TIMEOUT s] [COST c] [EXCLUDE <sub-folders...>] [DEPS <targets...>])
 # One GoogleTest executable from every .cpp below the calling folder (FLAT:
 # only those in the folder itself, for a folder whose subfolders hold tests
 # of their own; EXCLUDE: leave out the named sub-folders).
 function(vr_tests target)
-  cmake_parse_arguments(ARG "FLAT" "LABEL;TIMEOUT" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "FLAT" "LABEL;TIMEOUT;COST" "DEPS;EXCLUDE" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
@@ -24,6 +24,10 @@ function(vr_tests target)
   set(timeout_property)
   if(ARG_TIMEOUT)
     set(timeout_property TIMEOUT ${ARG_TIMEOUT})
+  endif()
+  # Long tests start first, so they do not hold up the end of a parallel run.
+  if(ARG_COST)
+    list(APPEND timeout_property COST ${ARG_COST})
   endif()
   if(ARG_FLAT)
     file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
