@@ -4,7 +4,10 @@
 #include "data/catalogue/SampleCatalogueFiles.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -394,6 +397,57 @@ TEST_F(SampleCatalogueTest, HoldsTheRecordsTheGameAsksForByName) {
     const auto messages = IdsOf(c.Messages, [](const auto& m) { return m.IdKey; });
     for (const char* id : {"TutorialLearnMoves", "TutorialEquipGear", "TutorialEnchantGear"}) {
         refs.Check("tutorial", id, messages, "message template");
+    }
+    EXPECT_TRUE(refs.Missing().empty()) << Joined(refs.Missing());
+}
+
+// The kinds of message the game's features post by category, sub-category and trigger (the
+// first steps and the dungeons name theirs by id):
+// a kind without a template is dropped without a word, and with it any reward it carries.
+struct PostedKind {
+    MessageCategory Category;
+    MessageSubCategory SubCategory;
+    MessageTrigger Trigger;
+    const char* PostedBy;
+};
+
+constexpr PostedKind kPostedKinds[] = {
+    {MessageCategory::Reward, MessageSubCategory::Quest, MessageTrigger::Reward, "a quest's authored drop"},
+    {MessageCategory::Reward, MessageSubCategory::QuestLine, MessageTrigger::Reward,
+     "a quest line's authored drop"},
+    {MessageCategory::Reward, MessageSubCategory::QuestLineTier, MessageTrigger::Reward,
+     "a tier's authored drop"},
+    {MessageCategory::Reward, MessageSubCategory::DungeonKey, MessageTrigger::Reward, "a reward milestone"},
+    {MessageCategory::Notification, MessageSubCategory::Hunt, MessageTrigger::Available, "a hunt offered"},
+    {MessageCategory::Notification, MessageSubCategory::Hunt, MessageTrigger::Complete, "a hunt finished"},
+};
+
+TEST_F(SampleCatalogueTest, EveryMessageTheGamePostsHasATemplateWithItsTerms) {
+    const SampleCatalogue& c = *catalogue_;
+    References refs;
+    for (const PostedKind& kind : kPostedKinds) {
+        const auto matching = std::count_if(c.Messages.begin(), c.Messages.end(), [&](const VrcMessage2& m) {
+            return m.Category == kind.Category && m.SubCategory == kind.SubCategory &&
+                   m.Trigger == kind.Trigger;
+        });
+        refs.Require(matching == 1, std::string(kind.PostedBy) + " (" +
+                                        std::to_string(static_cast<int>(kind.Category)) + "-" +
+                                        std::to_string(static_cast<int>(kind.SubCategory)) + "-" +
+                                        std::to_string(static_cast<int>(kind.Trigger)) + ") has " +
+                                        std::to_string(matching) + " templates, not one");
+    }
+    // A dungeon's completion and death notices name their template by the dungeon's name key.
+    const auto messages = IdsOf(c.Messages, [](const auto& m) { return m.IdKey; });
+    for (const auto& [id, dungeon] : seed_->Dungeon.Dungeons) {
+        refs.Check("Dungeon " + id + "'s notices", dungeon.DisplayNameKey, messages, "message template");
+    }
+    std::ifstream in(std::string(VR_ASSETS_DIR) + "/i18n/English.json");
+    const auto english = nlohmann::json::parse(in);
+    for (const VrcMessage2& m : c.Messages) {
+        for (const std::string* term : {&m.TitleKey, &m.MessageKey, &m.ButtonTextKey}) {
+            refs.Require(!term->empty() && english.contains(*term),
+                         "Message " + m.IdKey + " shows the missing term '" + *term + "'");
+        }
     }
     EXPECT_TRUE(refs.Missing().empty()) << Joined(refs.Missing());
 }

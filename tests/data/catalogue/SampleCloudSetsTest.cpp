@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -133,8 +134,16 @@ TEST_F(SampleCloudSetsTest, ClassMovesSitUnderTheirClassKeyedByMoveId) {
 }
 
 TEST_F(SampleCloudSetsTest, MessagesLieUnderTheDataVersionAndDungeonRowsInTheirOwnSeedFile) {
-    EXPECT_EQ(Keys(cloud.Messaging.VrcMessages2),
-              Ids(catalogue.Messages, [](const auto& r) { return r.IdKey; }));
+    // A database key cannot hold "/", which a template named by a term key does: its node is
+    // keyed by the id with "_" for each "/".
+    std::set<std::string> cloudIds;
+    for (const auto& [key, message] : cloud.Messaging.VrcMessages2) {
+        std::string expected = message.IdKey;
+        std::replace(expected.begin(), expected.end(), '/', '_');
+        EXPECT_EQ(key, expected);
+        cloudIds.insert(message.IdKey);
+    }
+    EXPECT_EQ(cloudIds, Ids(catalogue.Messages, [](const auto& r) { return r.IdKey; }));
     const auto tmp = ReadRecord<TmpDataRoot>(std::string(VR_ASSETS_DIR) + "/cloud-seed/TmpData.json");
     EXPECT_EQ(Keys(tmp.v1.Dungeon.TMP_VRCs),
               Ids(catalogue.DungeonSimpleInfo, [](const auto& r) { return r.DungeonIdKey; }));

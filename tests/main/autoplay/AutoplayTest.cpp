@@ -1,0 +1,62 @@
+// The seeded autoplayer on the packaged data: a new hero plays as a player
+// would, with restarts on the same data folder, and the first hours meet the
+// game's targets. CI plays a short stretch; VR_AUTOPLAY_MINUTES sets a longer
+// one (see the README), VR_AUTOPLAY_TABLE a file for its table.
+
+#include "main/autoplay/Autoplayer.h"
+
+#include "support/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+namespace vr::test {
+namespace {
+
+double Minutes() {
+    const char* given = std::getenv("VR_AUTOPLAY_MINUTES");
+    return given ? std::atof(given) : 8.0;
+}
+
+TEST(AutoplayTest, ANewHeroClimbsThePackagedGameAsAPlayerWould) {
+    const double minutes = Minutes();
+    autoplay::AutoplayOptions options;
+    options.folder = vr::testing::TestFolderPath("vr-autoplay");
+    std::filesystem::remove_all(options.folder);
+    options.restartEveryMinutes = minutes < 30 ? 4.0 : 20.0;
+    autoplay::Autoplayer player(options);
+    ASSERT_TRUE(player.Play(minutes));
+
+    const std::string table = player.Table();
+    std::cout << table;
+    if (const char* file = std::getenv("VR_AUTOPLAY_TABLE")) {
+        std::ofstream(file) << table;
+    }
+    EXPECT_GE(player.Restarts(), 1);
+    for (const std::string& fault : player.Faults()) {
+        ADD_FAILURE() << fault;
+    }
+    if (minutes >= 5) {
+        ASSERT_TRUE(player.LevelTwoAt().has_value()) << "level 2 never reached";
+        EXPECT_LE(*player.LevelTwoAt(), 5.0);
+    }
+    EXPECT_LE(player.LongestQuestMinutes(), 10.0);
+    if (minutes >= 60) {
+        ASSERT_TRUE(player.KeyAt().has_value()) << "the first dungeon's key never arrived";
+        EXPECT_LE(*player.KeyAt(), 60.0);
+        ASSERT_TRUE(player.FirstWinTry().has_value()) << "the first dungeon was never won in "
+                                                      << player.DungeonTries() << " tries";
+        EXPECT_LE(*player.FirstWinTry(), 3);
+    }
+    if (!HasFailure()) {
+        std::filesystem::remove_all(options.folder);
+    }
+}
+
+}  // namespace
+}  // namespace vr::test

@@ -1,0 +1,437 @@
+#include "main/autoplay/Autoplayer.h"
+
+#include "main/Presentation.h"
+
+#include "data/gateway/FirebaseAuth.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/UiDriver.h"
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace vr::autoplay {
+namespace {
+
+constexpr const char* kHeader = "Header Character/CharacterHeader/";
+
+// VR_AUTOPLAY_TRACE=1 logs each thing the player does, for a run that misses a target.
+void Trace(double clock, const std::string& what) {
+    static const bool on = std::getenv("VR_AUTOPLAY_TRACE") != nullptr;
+    if (on) {
+        std::fprintf(stderr, "[autoplay %7.1f s] %s\n", clock, what.c_str());
+    }
+}
+
+ui::Vec2 Centre(const ui::RectF& r) { return {r.x + r.w / 2.0f, r.y + r.h / 2.0f}; }
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// "16/1,600": the two numbers of a balance and its cap.
+std::pair<double, double> Fraction(const std::string& text) {
+    const auto slash = text.find('/');
+    const double have = LeadingNumber(text).value_or(0);
+    const double cap = slash == std::string::npos ? 0 : LeadingNumber(text.substr(slash + 1)).value_or(0);
+    return {have, cap};
+}
+
+}  // namespace
+
+Autoplayer::Autoplayer(AutoplayOptions options) : options_(std::move(options)) {}
+
+Autoplayer::~Autoplayer() { Stop(); }
+
+bool Autoplayer::Start() {
+    Options options;
+    options.headless = true;
+    options.dataDir = (options_.folder / "data").string();
+    options.assetsDir = VR_ASSETS_DIR;
+    options.seed = options_.seed + static_cast<std::uint64_t>(restarts_);
+    options.dt = options_.dt;
+    FirebaseAuth::ClearFirebaseDataInitialized();
+    root_ = std::make_unique<GameRoot>(options);
+    ui::UiDriver& driver = root_->GetPresentation().Driver();
+    // A first start asks for the terms; later ones go straight to the game.
+    for (int i = 0; i < 600; ++i) {
+        Step(1);
+        if (firstStart_ && driver.FindNode("GDPRModal (Clone)") && driver.Read("GDPRModal (Clone)").active) {
+            Step(3);
+            driver.Tap("GDPRModal (Clone)/Container/CheckBox");
+            driver.Tap("GDPRModal (Clone)/Container/ContinueButton");
+            firstStart_ = false;
+        }
+        if (!firstStart_ && !driver.Read("Loading/Screen").active) {
+            Step(5);
+            return true;
+        }
+    }
+    faults_.push_back("the game did not reach its main screen at minute " + std::to_string(clock_ / 60.0));
+    return false;
+}
+
+void Autoplayer::Stop() {
+    if (!root_) {
+        return;
+    }
+    // As a phone does before it ends an app: the app goes to the background first.
+    root_->GetPresentation().Driver().RunScript(R"([{"pause": true}, {"frames": 3}])");
+    root_.reset();
+}
+
+void Autoplayer::Step(int frames) {
+    root_->GetPresentation().Driver().Frames(frames);
+    clock_ += frames * static_cast<double>(options_.dt);
+}
+
+Screen Autoplayer::Look() {
+    const ui::Vec2 size = root_->GetPresentation().Ui().ScreenSize();
+    return Screen::Read(root_->GetEngine(), size.x, size.y);
+}
+
+bool Autoplayer::TapShown(const Screen& screen, const std::string& suffix) {
+    const auto node = screen.Find(suffix);
+    if (!node) {
+        return false;
+    }
+    root_->GetPresentation().Driver().TapAt(Centre(node->rect));
+    Step(2);
+    return true;
+}
+
+void Autoplayer::OpenPage(const std::string& section, const std::string& screen) {
+    ui::UiDriver& driver = root_->GetPresentation().Driver();
+    driver.Tap("Foot " + section);
+    Step(3);
+    driver.Tap("SubMenu " + section + "/" + screen);
+    Step(5);
+    if (driver.Read("SubMenu " + section).active) {
+        driver.Tap("Foot " + section);  // folds the sub-menu away
+        Step(3);
+    }
+}
+
+void Autoplayer::BackToQuests() { OpenPage("Combat", "QuestsScreen"); }
+
+std::string Autoplayer::HeaderText(const std::string& part) const {
+    return root_->GetPresentation().Driver().Read(std::string(kHeader) + part).text;
+}
+
+bool Autoplayer::Play(double minutes) {
+    if (!root_ && !Start()) {
+        return false;
+    }
+    nextRestart_ = clock_ + options_.restartEveryMinutes * 60.0;
+    const double end = clock_ + minutes * 60.0;
+    while (clock_ < end) {
+        Tick();
+        if (clock_ >= nextSample_) {
+            TakeSample();
+            nextSample_ += 60.0;
+        }
+        if (clock_ >= nextRestart_ && !inDungeon_) {
+            Restart();
+            if (!root_) {
+                return false;
+            }
+            nextRestart_ = clock_ + options_.restartEveryMinutes * 60.0;
+        }
+    }
+    return true;
+}
+
+void Autoplayer::Tick() {
+    Step(2);
+    const Screen screen = Look();
+    if (HandleModals(screen)) {
+        return;
+    }
+    // The fight's banner: a defeat counts once while it shows.
+    const auto banner = screen.Find("VictoryDefeatModal/BannerText");
+    const bool defeat = banner && Contains(banner->text, "Defeat");
+    if (defeat && !bannerShown_) {
+        ++defeats_;
+    }
+    bannerShown_ = defeat;
+    if (inDungeon_) {
+        if (!screen.Find("FightArea") && clock_ > nextDungeon_) {
+            inDungeon_ = false;
+            BackToQuests();
+        }
+        return;
+    }
+    // A human rate: one tap every other frame pair, in bursts.
+    if (std::fmod(clock_, 20.0) < 12.0) {
+        TapShown(screen, "EnemyTapTarget");
+    }
+    if (clock_ >= nextLevelCheck_) {
+        nextLevelCheck_ = clock_ + 15.0;
+        LevelUpWhenAble();
+        OpenPage("Character", "CharacterScreen");
+        CollectNotices(Look());
+        BackToQuests();
+    }
+    if (clock_ >= nextMoves_) {
+        nextMoves_ = clock_ + 60.0;
+        TendMoves();
+    }
+    if (clock_ >= nextDungeon_) {
+        nextDungeon_ = clock_ + 60.0;
+        TryDungeon();
+    }
+}
+
+bool Autoplayer::HandleModals(const Screen& screen) {
+    for (const ShownNode& node : screen.Nodes()) {
+        if (node.name == "Title" && Contains(node.path, "(Clone)") && Contains(node.text, "Dungeon Complete")) {
+            ++dungeonsWon_;
+            Trace(clock_, "dungeon won");
+            inDungeon_ = false;
+            ++drops_["dungeon"];
+            if (!firstWinTry_) {
+                firstWinTry_ = dungeonTries_;
+            }
+            TapShown(screen, "CollectButton");
+            return true;
+        }
+    }
+    if (const auto failed = screen.Find("DungeonFailedModal (Clone)"); failed && inDungeon_) {
+        ++dungeonsLost_;
+        Trace(clock_, "dungeon lost");
+        inDungeon_ = false;
+        for (const ShownNode& node : screen.Nodes()) {
+            if (Contains(node.path, "DungeonFailedModal (Clone)") && node.name.find("Button") != std::string::npos) {
+                root_->GetPresentation().Driver().TapAt(Centre(node.rect));
+                Step(3);
+                break;
+            }
+        }
+        return true;
+    }
+    // Any other modal: its main action if it has one (collect, level up), else its close button.
+    for (const char* action : {"CollectButton", "LevelUpButton", "ContinueButton", "OkButton", "CloseButton"}) {
+        for (const ShownNode& node : screen.FindAll(action)) {
+            if (Contains(node.path, "(Clone)") && !Contains(node.path, "GDPRModal")) {
+                Trace(clock_, "modal " + node.path);
+                if (std::string(action) == "CollectButton") {
+                    ++drops_["collected"];
+                }
+                root_->GetPresentation().Driver().TapAt(Centre(node.rect));
+                Step(3);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void Autoplayer::CollectNotices(const Screen& screen) {
+    CheckTexts(screen);
+    for (int i = 0; i < 5; ++i) {
+        const Screen now = i == 0 ? screen : Look();
+        const auto notice = now.Find("NoticesArea/Notice/Title");
+        const auto action = now.Find("NoticesArea/Notice/Body/ButtonHolder/ActionButton");
+        if (!notice || !action) {
+            return;
+        }
+        ++drops_[notice->text];
+        Trace(clock_, "notice " + notice->text);
+        if (Contains(notice->text, "key") && !keyAt_) {
+            keyAt_ = clock_ / 60.0;
+            keyLevel_ = static_cast<int>(LeadingNumber(HeaderText("Level").substr(6)).value_or(0));
+        }
+        root_->GetPresentation().Driver().TapAt(Centre(action->rect));
+        Step(5);
+        if (HandleModals(Look())) {
+            Step(3);
+        }
+    }
+}
+
+void Autoplayer::LevelUpWhenAble() {
+    const auto [xp, cost] = Fraction(HeaderText("Balances/XPBalanceSlot/XPBalance/Value"));
+    if (cost <= 0 || xp < cost) {
+        return;
+    }
+    OpenPage("Character", "CharacterScreen");
+    const Screen screen = Look();
+    if (TapShown(screen, "LevelUpButtonSlot/LevelUpButton")) {
+        Trace(clock_, "level up");
+        Step(5);
+        for (const ShownNode& node : Look().FindAll("LevelUpButton")) {
+            if (Contains(node.path, "(Clone)")) {
+                root_->GetPresentation().Driver().TapAt(Centre(node.rect));
+                Step(10);
+                break;
+            }
+        }
+        HandleModals(Look());
+    }
+}
+
+void Autoplayer::TendMoves() {
+    OpenPage("Character", "MovesScreen");
+    for (int round = 0; round < 4; ++round) {
+        const Screen screen = Look();
+        CheckTexts(screen);
+        bool tapped = false;
+        for (const char* button : {"PurchaseButton", "AddResourceButton"}) {
+            for (const ShownNode& node : screen.FindAll(button)) {
+                if (root_->GetPresentation().Driver().Read(node.path).interactable) {
+                    root_->GetPresentation().Driver().TapAt(Centre(node.rect));
+                    Step(3);
+                    HandleModals(Look());
+                    tapped = true;
+                }
+            }
+        }
+        if (!tapped) {
+            break;
+        }
+    }
+    BackToQuests();
+}
+
+void Autoplayer::TryDungeon() {
+    OpenPage("Combat", "DungeonsScreen");
+    Step(5);
+    Screen screen = Look();
+    CheckTexts(screen);
+    if (screen.Find("LockedNote")) {
+        BackToQuests();
+        return;
+    }
+    const auto row = screen.Find("Row DG_Cellar");
+    if (!row) {
+        BackToQuests();
+        return;
+    }
+    if (!keyAt_) {
+        keyAt_ = clock_ / 60.0;
+        keyLevel_ = static_cast<int>(LeadingNumber(HeaderText("Level").substr(6)).value_or(0));
+    }
+    root_->GetPresentation().Driver().TapAt(Centre(row->rect));
+    Step(3);
+    screen = Look();
+    if (HandleModals(screen)) {
+        BackToQuests();
+        return;
+    }
+    if (TapShown(screen, "StartDungeonButton")) {
+        Step(10);
+        if (Look().Find("FightArea")) {
+            ++dungeonTries_;
+            Trace(clock_, "dungeon started");
+            inDungeon_ = true;
+            nextDungeon_ = clock_ + 10.0;
+            return;
+        }
+    }
+    BackToQuests();
+}
+
+void Autoplayer::CheckTexts(const Screen& screen) {
+    for (const std::string& raw : screen.RawTexts()) {
+        if (faults_.size() < 50) {
+            faults_.push_back("minute " + std::to_string(static_cast<int>(clock_ / 60.0)) + " shows " + raw);
+        }
+    }
+}
+
+void Autoplayer::TakeSample() {
+    const Screen screen = Look();
+    CheckTexts(screen);
+    Sample s;
+    s.minute = static_cast<int>(std::lround(clock_ / 60.0));
+    const std::string level = HeaderText("Level");
+    s.level = static_cast<int>(LeadingNumber(level.size() > 6 ? level.substr(6) : "").value_or(0));
+    const auto [xp, cost] = Fraction(HeaderText("Balances/XPBalanceSlot/XPBalance/Value"));
+    s.xp = xp;
+    s.xpToLevel = cost;
+    s.gold = LeadingNumber(HeaderText("Balances/GoldBalanceSlot/GoldBalance/Value")).value_or(0);
+    // The quest panel shows once the first steps are done; before that the hero is on its first quest.
+    s.tier = screen.Text("CurrentQuestingInfo/Horz/QuestDescriptionRect/Title") + ": " +
+             screen.Text("CurrentQuestingInfo/Horz/QuestDescriptionRect/QuestLineName");
+    s.quest = screen.Text("CurrentQuestingInfo/Horz/QuestText");
+    s.defeats = defeats_;
+    s.drops = drops_;
+    s.dungeonsWon = dungeonsWon_;
+    s.dungeonsLost = dungeonsLost_;
+    if (s.level >= 2 && !levelTwoAt_) {
+        levelTwoAt_ = clock_ / 60.0;
+    }
+    const std::string key = s.tier + " " + s.quest;
+    if (key != questKey_ || inDungeon_) {
+        questKey_ = key;
+        questSince_ = clock_;
+    }
+    longestQuest_ = std::max(longestQuest_, (clock_ - questSince_) / 60.0);
+    samples_.push_back(s);
+}
+
+void Autoplayer::Restart() {
+    TakeSample();
+    const Sample before = samples_.back();
+    samples_.pop_back();
+    Stop();
+    ++restarts_;
+    Trace(clock_, "restart");
+    if (!Start()) {
+        return;
+    }
+    BackToQuests();
+    Step(10);
+    TakeSample();
+    const Sample after = samples_.back();
+    samples_.pop_back();
+    const std::string at = "restart " + std::to_string(restarts_) + " at minute " + std::to_string(before.minute);
+    if (after.level < before.level) {
+        faults_.push_back(at + ": level " + std::to_string(before.level) + " became " + std::to_string(after.level));
+    }
+    if (after.gold + 1 < before.gold * 0.999) {
+        faults_.push_back(at + ": gold " + std::to_string(before.gold) + " became " + std::to_string(after.gold));
+    }
+    if (after.xp + 1 < before.xp * 0.999) {
+        faults_.push_back(at + ": XP " + std::to_string(before.xp) + " became " + std::to_string(after.xp));
+    }
+    if (before.tier != after.tier && after.tier < before.tier) {
+        faults_.push_back(at + ": \"" + before.tier + "\" became \"" + after.tier + "\"");
+    }
+}
+
+std::string Autoplayer::Table() const {
+    std::ostringstream out;
+    char line[512];
+    std::snprintf(line, sizeof line, "| %4s | %5s | %15s | %9s | %-32s | %-14s | %7s | %5s | %4s | %4s |\n", "min",
+                  "level", "XP", "gold", "tier: line", "quest", "defeats", "drops", "won", "lost");
+    out << line << "|------|-------|-----------------|-----------|----------------------------------|----------------|"
+                   "---------|-------|------|------|\n";
+    for (std::size_t i = 0; i < samples_.size(); ++i) {
+        const Sample& s = samples_[i];
+        if (s.minute % 10 != 0 && i + 1 != samples_.size()) {
+            continue;
+        }
+        int drops = 0;
+        for (const auto& [source, count] : s.drops) {
+            drops += count;
+        }
+        char xp[64];
+        std::snprintf(xp, sizeof xp, "%.0f/%.0f", s.xp, s.xpToLevel);
+        std::snprintf(line, sizeof line, "| %4d | %5d | %15s | %9.0f | %-32.32s | %-14.14s | %7d | %5d | %4d | %4d |\n",
+                      s.minute, s.level, xp, s.gold, s.tier.c_str(), s.quest.c_str(), s.defeats, drops,
+                      s.dungeonsWon, s.dungeonsLost);
+        out << line;
+    }
+    if (!samples_.empty()) {
+        out << "\nDrops by source at the end:";
+        for (const auto& [source, count] : samples_.back().drops) {
+            out << " " << source << " " << count << ";";
+        }
+        out << "\n";
+    }
+    return out.str();
+}
+
+}  // namespace vr::autoplay

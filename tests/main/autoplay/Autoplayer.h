@@ -1,0 +1,116 @@
+#pragma once
+
+// A player for the real game composition: headless on one data folder with a
+// fixed seed, it acts only through the UI driver (taps and reads of what is
+// shown) and restarts the game now and then on the same folder. Every
+// game-minute it writes down what a player would read.
+
+#include "main/GameRoot.h"
+#include "main/autoplay/Screen.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vr::autoplay {
+
+struct AutoplayOptions {
+    std::filesystem::path folder;
+    std::uint64_t seed = 11;
+    float dt = 0.2f;               // seconds of game time per frame
+    double restartEveryMinutes = 15.0;
+};
+
+// What a player reads at one game-minute.
+struct Sample {
+    int minute = 0;
+    int level = 0;
+    double xp = 0;
+    double xpToLevel = 0;
+    double gold = 0;
+    std::string tier;   // "Tier 1: Roadside Ambush"
+    std::string quest;  // "Quest 2 of 4"
+    int defeats = 0;    // so far
+    std::map<std::string, int> drops;  // so far, by the notice or modal that paid them
+    int dungeonsWon = 0;
+    int dungeonsLost = 0;
+};
+
+class Autoplayer {
+public:
+    explicit Autoplayer(AutoplayOptions options);
+    ~Autoplayer();
+
+    // Plays until `minutes` of game time have passed; false when the game could not be started.
+    bool Play(double minutes);
+
+    const std::vector<Sample>& Samples() const { return samples_; }
+    // Faults a player would see: raw keys, unfilled parameters, things lost over a restart.
+    const std::vector<std::string>& Faults() const { return faults_; }
+    // Game-minutes at which a target was met, if it was.
+    std::optional<double> LevelTwoAt() const { return levelTwoAt_; }
+    std::optional<double> KeyAt() const { return keyAt_; }
+    std::optional<int> KeyLevel() const { return keyLevel_; }
+    // Tries of the first dungeon up to and including its first win.
+    std::optional<int> FirstWinTry() const { return firstWinTry_; }
+    int DungeonTries() const { return dungeonTries_; }
+    // The longest stretch, in game-minutes, that one quest held the hero.
+    double LongestQuestMinutes() const { return longestQuest_; }
+    int Restarts() const { return restarts_; }
+
+    // The table of the samples, one row per 10 game-minutes (and the last).
+    std::string Table() const;
+
+private:
+    bool Start();
+    void Stop();
+    void Tick();
+    void Step(int frames);
+    Screen Look();
+    bool TapShown(const Screen& screen, const std::string& suffix);
+    void OpenPage(const std::string& section, const std::string& screen);
+    void BackToQuests();
+    bool HandleModals(const Screen& screen);
+    void CollectNotices(const Screen& screen);
+    void LevelUpWhenAble();
+    void TendMoves();
+    void TryDungeon();
+    void TakeSample();
+    void CheckTexts(const Screen& screen);
+    void Restart();
+    std::string HeaderText(const std::string& part) const;
+
+    AutoplayOptions options_;
+    std::unique_ptr<GameRoot> root_;
+    double clock_ = 0;  // game seconds played
+    double nextSample_ = 60;
+    double nextMoves_ = 20;
+    double nextDungeon_ = 30;
+    double nextLevelCheck_ = 5;
+    double nextRestart_ = 0;
+    bool inDungeon_ = false;
+    bool bannerShown_ = false;
+    bool firstStart_ = true;
+    int defeats_ = 0;
+    int dungeonsWon_ = 0;
+    int dungeonsLost_ = 0;
+    int dungeonTries_ = 0;
+    int restarts_ = 0;
+    std::map<std::string, int> drops_;
+    std::vector<Sample> samples_;
+    std::vector<std::string> faults_;
+    std::optional<double> levelTwoAt_;
+    std::optional<double> keyAt_;
+    std::optional<int> keyLevel_;
+    std::optional<int> firstWinTry_;
+    std::string questKey_;
+    double questSince_ = 0;
+    double longestQuest_ = 0;
+    std::string lastNotice_;
+};
+
+}  // namespace vr::autoplay
