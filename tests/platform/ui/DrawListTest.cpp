@@ -128,7 +128,7 @@ TEST_F(DrawOrder, HeadlessListReadAfterFramesShowsTheLatestTree) {
     ASSERT_EQ(ui.LastDrawList().size(), 1u);
     EXPECT_EQ(ui.LastDrawList()[0].sprite, "first");
     img.SetSprite("second");
-    img.GetComponent<RectTransform>()->SetAnchoredPosition({30, 0});
+    img.GetNode().GetComponent<RectTransform>()->SetAnchoredPosition({30, 0});
     AddImage(canvasNode, "J", {0, 0}, {10, 10}, "added");
     Frames(1);
     const DrawList& list = ui.LastDrawList();
