@@ -288,12 +288,16 @@ TEST_F(FileStoreTest, TemporaryFilesOfCutShortSavesGoAtTheFirstUseOfTheFolder) {
     Files::WriteText(leftOver, "{\"dungeonInfo\":[");
     Files::WriteText(nested, "");
     Files::WriteText(folder / "Notes.tmp", "kept");
+    // A temporary file is named ".<target>.<guid>.tmp", and the journal itself starts with a dot.
+    const auto journalLeftOver = data.Path() / "data" / ("..saves-in-progress.json." + guid + ".tmp");
+    Files::WriteText(journalLeftOver, "{\"files\":[");
     VaultreachFileManager next;
     next.SetFolders(data.Path() / "data", data.Path() / "tmp");
     PartyDungeonsVariable holder;
     next.LoadPartyDungeons(holder, user);
     EXPECT_FALSE(Files::Exists(leftOver));
     EXPECT_FALSE(Files::Exists(nested));
+    EXPECT_FALSE(Files::Exists(journalLeftOver));
     EXPECT_TRUE(Files::Exists(folder / "Notes.tmp")) << "only the saves' own temporary names go";
 }
 
