@@ -21,7 +21,7 @@
 namespace vr::test {
 namespace {
 
-class TextFitGameTest : public vr::testing::GameScreenTest {
+class TextFitGameTest : public vr::testing::GameScreenTest, public ::testing::WithParamInterface<std::string> {
 protected:
     TextFitGameTest() : GameScreenTest("vr-text-fit") {}
 
@@ -58,21 +58,24 @@ protected:
     }
 };
 
-TEST_F(TextFitGameTest, EveryScreenFitsItsTextsInEveryLanguage) {
+// One language per test, so that the languages are laid out side by side.
+TEST_P(TextFitGameTest, EveryScreenFitsItsTexts) {
+    const std::string& language = GetParam();
     auto& terms = localisation::Localization::Global();
     auto& setScreen = Asset<GameEventOfSubscreenName>("SE_RequestSetSubscreenByName");
     std::set<std::string> seen;
-    for (const std::string& language : localisation::Localization::SupportedLanguages()) {
-        ASSERT_TRUE(terms.SetCurrentLanguage(language)) << language;
-        driver->Frames(3);
-        for (int value = 1; !SubscreenNameText(static_cast<SubscreenName>(value)).empty(); ++value) {
-            const auto name = static_cast<SubscreenName>(value);
-            setScreen.Raise(name);
-            driver->Frames(40);
-            CheckFit(language + " " + std::string(SubscreenNameText(name)), seen);
-        }
+    ASSERT_TRUE(terms.SetCurrentLanguage(language)) << language;
+    driver->Frames(3);
+    for (int value = 1; !SubscreenNameText(static_cast<SubscreenName>(value)).empty(); ++value) {
+        const auto name = static_cast<SubscreenName>(value);
+        setScreen.Raise(name);
+        driver->Frames(20);
+        CheckFit(language + " " + std::string(SubscreenNameText(name)), seen);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, TextFitGameTest,
+                         ::testing::ValuesIn(localisation::Localization::SupportedLanguages()));
 
 }  // namespace
 }  // namespace vr::test
