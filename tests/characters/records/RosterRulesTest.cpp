@@ -59,10 +59,12 @@ TEST(CharacterPartyRules, ThePackagedAndCloudAutoEnchantUpgradesAreRecognised) {
         return nlohmann::json::parse(in);
     };
     std::vector<nlohmann::json> entries;
-    for (const auto& entry : read("v/v1/Upgrades/upg/1/Upgrades.json").at("Items")) {
+    const nlohmann::json packaged = read("v/v1/Upgrades/upg/1/Upgrades.json");
+    for (const auto& entry : packaged.at("Items")) {
         entries.push_back(entry);
     }
-    for (const auto& [key, entry] : read("cloud-seed/CoreData.json").at("Upgrades").at("BaseUpgrades").items()) {
+    const nlohmann::json cloud = read("cloud-seed/CoreData.json");
+    for (const auto& [key, entry] : cloud.at("v1").at("Upgrades").at("BaseUpgrades").items()) {
         EXPECT_EQ(key, entry.at("IdKey")) << "a cloud child's key is its id";
         entries.push_back(entry);
     }

@@ -385,13 +385,14 @@ TEST_F(PlayerCharacterTrackerTest, TheActiveCharacterIsNeverRemovedAnotherIsDele
 TEST_F(PlayerCharacterTrackerTest, ARemovedHeroLeavesTheHeroesList) {
     tracker->SO_ActivePlayerCharacter->Value = Member("PlayerCharacter1");
     auto hero = std::make_shared<PlayerCharacter>();
-    hero->KeyId = "Hero1b2c3d4e";
+    hero->KeyId = "Hero0a1b2c3d-0000-4000-8000-00000000abcd";
     hero->IsHero = true;
     party->heroes.push_back(hero);
+    const std::size_t members = party->members.size();
     tracker->OnRequestRemovePlayerCharacter(hero);
-    EXPECT_EQ(storage.deleted, (std::vector<std::string>{"Hero1b2c3d4e"}));
+    EXPECT_EQ(storage.deleted, (std::vector<std::string>{"Hero0a1b2c3d-0000-4000-8000-00000000abcd"}));
     EXPECT_TRUE(party->heroes.empty());
-    EXPECT_EQ(party->AllCharacters().size(), 1u);
+    EXPECT_EQ(party->members.size(), members) << "the members stay";
 }
 
 TEST_F(PlayerCharacterTrackerTest, ANewMemberProcessesTheUnfinishedPartyCountMilestonesInOrder) {
