@@ -149,8 +149,13 @@ TEST_F(DungeonRunDriverTest, EachDeathPlaysItsSoundAndRecomputesTheGameSpeed) {
     Heard<bool> deaths(Asset<GameEventBool>("SE_RequestPlayPlayerDeath"));
     Heard<> speed(Asset<GameEvent>("SE_RequestUpdateCurrentTimescale"));
     Heard<> failed(Asset<GameEvent>("SE_DungeonFailed"));
+    // The return to questing after the failure recomputes the speed too.
+    std::size_t speedBeforeFailure = 0;
+    failed.onRaise = [&] { speedBeforeFailure = speed.raises.size(); };
     auto run = Started();
     Frames(1);
+    // The start of the run recomputes it on its own.
+    const std::size_t speedAtStart = speed.raises.size();
     run->dungeonPartyMembers[1]->GenderFemale = true;
     for (const auto& member : run->dungeonPartyMembers) {
         Hp(*member).combatValue = 1;
@@ -175,7 +180,7 @@ TEST_F(DungeonRunDriverTest, EachDeathPlaysItsSoundAndRecomputesTheGameSpeed) {
         female += isFemale ? 1 : 0;
     }
     EXPECT_EQ(female, 1);
-    EXPECT_EQ(speed.raises.size(), 3u);
+    EXPECT_EQ(speedBeforeFailure - speedAtStart, 3u);
 }
 
 TEST_F(DungeonRunDriverTest, TheCountdownIsShownAndItsEndStartsTheFight) {
