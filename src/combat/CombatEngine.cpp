@@ -98,6 +98,9 @@ void CombatEngine::BeginCombat() {
 }
 
 void CombatEngine::BeginEncounter() {
+    if (std::optional<CombatMember> leader = Leader()) {
+        policy_.OnLeaderSet(*leader);
+    }
     policy_.OnEncounterBegins();
     countDownToAttack = true;
 }
@@ -353,6 +356,7 @@ void CombatEngine::OnEnemyAttackLanded() {
                 *next.isLeader = true;
             }
             policy_.OnLeaderChanged(next);
+            policy_.OnLeaderSet(next);
         }
     }
     turnAccumulatedTime = 0.0f;
@@ -462,7 +466,9 @@ void CombatEngine::ResetLeaderSpecials() {
 
 void CombatEngine::CommenceRegen() {
     // One step per member slot, each after the delay; a member that died in
-    // the meantime gets nothing, and HP above the maximum is left as it is.
+    // the meantime gets nothing. In a mode that caps at the maximum a step
+    // never leaves HP above it: a member raised past it by a room's health
+    // effect is brought back to it.
     const std::size_t count = policy_.Roster().size();
     for (std::size_t slot = 0; slot < count; ++slot) {
         timers_.Start(Key::None, policy_.RegenStartDelay(), false, [this, slot] {
@@ -472,7 +478,7 @@ void CombatEngine::CommenceRegen() {
             }
             BaseStat* hp = roster[slot].HpStat();
             const std::int64_t amount = policy_.RegenAmount(roster[slot]);
-            if (amount > 0 && hp->combatValue < hp->max) {
+            if (amount > 0 && (hp->combatValue < hp->max || policy_.RegenCapsAtMax())) {
                 hp->combatValue = std::min(SaturatingAdd64(hp->combatValue, amount), hp->max);
             }
             policy_.OnMemberHealthChanged();

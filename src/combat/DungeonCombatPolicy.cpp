@@ -16,6 +16,7 @@
 #include "dungeons/records/DungeonBaseData.h"
 #include "dungeons/records/DungeonBoss.h"
 #include "dungeons/records/Dungeonality.h"
+#include "dungeons/records/DungeonPartyMember.h"
 #include "dungeons/records/DungeonRunState.h"
 #include "dungeons/records/PartyDungeons.h"
 #include "events/records/PlayerEvent.h"
@@ -144,7 +145,12 @@ bool DungeonCombatPolicy::PartyMoveAvailable() {
 }
 
 void DungeonCombatPolicy::ShowPartyMove() {
-    if (const PartyMove* move = BossMove(); move && ctx_.hooks.partyMoveShown) {
+    const PartyMove* move = BossMove();
+    if (!move) {
+        return;
+    }
+    ShowWith(&IDungeonFightPresenter::OnPartyMoveShown, move->DisplayNameKey);
+    if (ctx_.hooks.partyMoveShown) {
         ctx_.hooks.partyMoveShown(move->DisplayNameKey);
     }
 }
@@ -518,6 +524,9 @@ void DungeonCombatPolicy::OnStartRoutine(CombatEngine&) {
     if (presenter_) {
         presenter_->OnStartRoutine();
     }
+    if (ctx_.hooks.startRoutine) {
+        ctx_.hooks.startRoutine();
+    }
 }
 
 void DungeonCombatPolicy::OnEncounterBegins() {
@@ -528,7 +537,10 @@ void DungeonCombatPolicy::OnPartyStrikeStarts(const CombatMember& leader) {
     ShowWith(&IDungeonFightPresenter::OnPartyStrikeStarts, leader.idKey);
 }
 
-void DungeonCombatPolicy::OnPartyStrikeLands(const CombatMember&) {
+void DungeonCombatPolicy::OnPartyStrikeLands(const CombatMember& leader) {
+    if (ctx_.hooks.partyStrikeLanded) {
+        ctx_.hooks.partyStrikeLanded(leader.character ? leader.character->CharClassKeyId : leader.classId);
+    }
     ShowWith(&IDungeonFightPresenter::OnPartyStrikeLands);
 }
 
@@ -545,11 +557,26 @@ void DungeonCombatPolicy::OnEnemyStrikeLands(const CombatMember& defender) {
 }
 
 void DungeonCombatPolicy::OnMemberDied(const CombatMember& member) {
+    if (ctx_.hooks.memberDied) {
+        ctx_.hooks.memberDied(member.genderFemale);
+    }
     ShowWith(&IDungeonFightPresenter::OnMemberDied, member.idKey, member.IsLeader());
 }
 
 void DungeonCombatPolicy::OnLeaderChanged(const CombatMember& leader) {
     ShowWith(&IDungeonFightPresenter::OnLeaderChanged, leader.idKey);
+}
+
+void DungeonCombatPolicy::OnLeaderSet(const CombatMember& leader) {
+    if (!ctx_.hooks.leaderSet || !ctx_.run) {
+        return;
+    }
+    for (const auto& member : ctx_.run->dungeonPartyMembers) {
+        if (member && member->IdKey == leader.idKey) {
+            ctx_.hooks.leaderSet(member);
+            return;
+        }
+    }
 }
 
 void DungeonCombatPolicy::OnMemberHealthChanged() {
@@ -575,6 +602,9 @@ void DungeonCombatPolicy::OnMemberFactorChanged(bool defence) {
 void DungeonCombatPolicy::OnCombatBegins() {
     partyMoveAvailable = false;
     partyMoveAvailSetForBoss = false;
+    if (ctx_.hooks.combatBegins) {
+        ctx_.hooks.combatBegins();
+    }
 }
 
 void DungeonCombatPolicy::OnPotionUsed(const InstancedPotion& potion) {

@@ -15,6 +15,7 @@ struct CharacterParty;
 struct DropTable;
 struct Dungeon;
 struct DungeonBaseData;
+struct DungeonPartyMember;
 struct Dungeonality;
 struct DungeonRunState;
 struct InstancedPotion;
@@ -40,6 +41,14 @@ struct DungeonCombatHooks {
     std::function<void(const std::string& termKey)> partyMoveShown;
     std::function<void(const InstancedPotion&)> useConsumablePotion;
     std::function<void(const InstancedPotion&)> buyPotion;
+    // The start routine began (the countdown before the fight).
+    std::function<void()> startRoutine;
+    std::function<void()> combatBegins;
+    // The member who leads from now on.
+    std::function<void(const std::shared_ptr<DungeonPartyMember>&)> leaderSet;
+    // The leader's strike landed, with its character's class key.
+    std::function<void(const std::string& classKey)> partyStrikeLanded;
+    std::function<void(bool female)> memberDied;
 };
 
 // The run a dungeon or event-dungeon fight works on and what it reads
@@ -104,6 +113,7 @@ public:
     void OnEnemyStrikeLands(const CombatMember& defender) override;
     void OnMemberDied(const CombatMember& member) override;
     void OnLeaderChanged(const CombatMember& leader) override;
+    void OnLeaderSet(const CombatMember& leader) override;
     void OnMemberHealthChanged() override;
     void OnRageChanged(bool raging) override;
     void OnSpecialPowerExecuted(const std::shared_ptr<InstancedSpecialPower>& power) override;

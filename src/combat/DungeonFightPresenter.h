@@ -40,6 +40,8 @@ public:
     virtual void OnSpecialPowerExecuted(const std::shared_ptr<InstancedSpecialPower>& power) { (void)power; }
     virtual void OnEnemyFactorChanged(bool defence) { (void)defence; }
     virtual void OnMemberFactorChanged(bool defence) { (void)defence; }
+    // A boss party move acted: its name shows for a moment.
+    virtual void OnPartyMoveShown(const std::string& termKey) { (void)termKey; }
     virtual void OnRunCompleted() {}
     virtual void OnRunFailed() {}
     // The fight's policy is being destroyed: forget it and its engine.

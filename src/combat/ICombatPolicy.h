@@ -83,6 +83,9 @@ public:
 
     // Regeneration model: the step a living member gets, 0 for none.
     virtual std::int64_t RegenAmount(const CombatMember& member) = 0;
+    // Whether a step brings a member above its HP stat's maximum back to it;
+    // otherwise such a member gets no step.
+    virtual bool RegenCapsAtMax() const { return false; }
 
     // Outcomes.
     virtual void OnEnemyKilled(CombatEngine&) {}
@@ -111,6 +114,9 @@ public:
     virtual void OnMemberHealthChanged() {}
     virtual void OnMemberDied(const CombatMember& member) { (void)member; }
     virtual void OnLeaderChanged(const CombatMember& newLeader) { (void)newLeader; }
+    // The member who leads the strikes from now on: at each encounter's
+    // start and after the leader fell.
+    virtual void OnLeaderSet(const CombatMember& leader) { (void)leader; }
     virtual void OnRageChanged(bool raging) { (void)raging; }
     virtual void OnPotionUsed(const InstancedPotion&) {}
     virtual void OnBuyPotion(const InstancedPotion&) {}

@@ -43,6 +43,7 @@ public:
     BigDecimal CombinedPartyAF(CombatEngine& engine) override;
     BigDecimal CurrentLeaderDF(CombatEngine& engine) override;
     std::int64_t RegenAmount(const CombatMember& member) override;
+    bool RegenCapsAtMax() const override { return true; }
 
     BigDecimal AdDefenseBoost(const BigDecimal& current) const;
     virtual float PartyAFModifier();

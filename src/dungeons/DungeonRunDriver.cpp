@@ -1,5 +1,7 @@
 #include "dungeons/DungeonRunDriver.h"
 
+#include "app/modals/CountdownTimer.h"
+#include "buffs/records/InstancedPotion.h"
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
 #include "combat/CombatEngine.h"
@@ -9,10 +11,17 @@
 #include "data/gateway/CurrentDataSource.h"
 #include "data/gateway/IDataSource.h"
 #include "dungeons/records/Dungeon.h"
+#include "dungeons/records/DungeonBaseData.h"
+#include "dungeons/records/DungeonPartyMember.h"
 #include "dungeons/records/InstancedDungeon.h"
 #include "framework/CombatModeVariable.h"
+#include "loot/records/DropRequest.h"
+#include "loot/records/DropTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
+#include "platform/localisation/Localization.h"
+#include "progress/records/MetricCategory.h"
+#include "questing/records/QuestDifficulty.h"
 
 #include <algorithm>
 
@@ -32,6 +41,64 @@ void DungeonRunDriver::Bind(engine::AssetBinder& b) {
     b.Field("SE_CurrentDungeonCompleted", SE_CurrentDungeonCompleted);
     b.Field("SE_DungeonFailed", SE_DungeonFailed);
     b.Field("SE_DungeonEncounterComplete", SE_DungeonEncounterComplete);
+    b.Field("SO_SpecialsCalculator", SO_SpecialsCalculator);
+    b.Field("SO_CurrentPartyLeader", SO_CurrentPartyLeader);
+    b.Field("SO_ActivelyInCombat", SO_ActivelyInCombat);
+    b.Field("SE_ActiveCombatStatusUpdated", SE_ActiveCombatStatusUpdated);
+    b.Field("SE_RequestUpdateCurrentTimescale", SE_RequestUpdateCurrentTimescale);
+    b.Field("SO_CurrentDifficulty", SO_CurrentDifficulty);
+    b.Field("SE_DropRequestGameEvent", SE_DropRequestGameEvent);
+    b.Field("SE_RequestIncrementMetricCategory", SE_RequestIncrementMetricCategory);
+    b.Field("SE_RequestPlayCharacterClassAttack", SE_RequestPlayCharacterClassAttack);
+    b.Field("SE_RequestPlayPlayerDeath", SE_RequestPlayPlayerDeath);
+    b.Field("SO_Potions", SO_Potions);
+    b.Field("SE_UseConsumablePotion", SE_UseConsumablePotion);
+    b.Field("SE_ConsumablePotionUsed", SE_ConsumablePotionUsed);
+    b.Field("SE_TimerFinished", SE_TimerFinished);
+    specials_.Calculator = SO_SpecialsCalculator;
+    // The leader this fight sets is read by the calculator through the
+    // character key it carries.
+    if (SO_SpecialsCalculator) {
+        SO_SpecialsCalculator->PartyMemberIdKey = [](const DungeonPartyMember& member) { return member.IdKey; };
+    }
+}
+
+void DungeonRunDriver::Awake() {
+    listeners_.Add(&SE_TimerFinished, [this](const std::string& name) {
+        if (engine_) {
+            engine_->OnTimerStopped(name);
+        }
+    });
+    listeners_.Add(&SE_ConsumablePotionUsed, [this](const std::shared_ptr<InstancedPotion>& potion) {
+        if (engine_ && potion) {
+            engine_->OnConsumablePotionUsed(*potion);
+        }
+    });
+}
+
+void DungeonRunDriver::OnEnable() {
+    specials_.Calculator = SO_SpecialsCalculator;
+    listeners_.Enable();
+}
+
+std::shared_ptr<InstancedPotion> DungeonRunDriver::CombatPotion(PotionTypes kind) const {
+    if (!SO_Potions) {
+        return nullptr;
+    }
+    for (const auto& potion : *SO_Potions->Values()) {
+        if (potion && potion->Item && potion->Item->DungeonExclusive && potion->Item->PotionType == kind) {
+            return potion;
+        }
+    }
+    return nullptr;
+}
+
+void DungeonRunDriver::OnPotionButtonSelected(PotionTypes kind) {
+    if (!engine_) {
+        return;
+    }
+    const std::shared_ptr<InstancedPotion> potion = CombatPotion(kind);
+    engine_->OnPotionButtonSelected(potion.get());
 }
 
 bool DungeonRunDriver::Wanted() const {
@@ -64,6 +131,9 @@ void DungeonRunDriver::Begin() {
         ctx.config = *SO_CombatConfig->Value;
     }
     ctx.activeRegenFactor = SO_ActiveCharacterRegenFactor ? SO_ActiveCharacterRegenFactor->Value : 0.0f;
+    if (SO_CurrentDifficulty && SO_CurrentDifficulty->Value) {
+        ctx.difficultyModifier = SO_CurrentDifficulty->Value->DifficultyModifier;
+    }
     ctx.modeIsCurrent = [mode = SO_CurrentCombatMode] {
         return mode && mode->Value() == CombatMode::Vaultreach;
     };
@@ -89,8 +159,11 @@ void DungeonRunDriver::Begin() {
             ShowFailedModal();
         }
     };
+    WireHooks(ctx.hooks);
     policy_ = std::make_unique<DungeonCombatPolicy>(std::move(ctx));
-    engine_ = std::make_unique<CombatEngine>(*policy_, RandomSource ? *RandomSource : engine::Random::Game());
+    specials_.Calculator = SO_SpecialsCalculator;
+    engine_ = std::make_unique<CombatEngine>(*policy_, RandomSource ? *RandomSource : engine::Random::Game(),
+                                             specials_);
     engine_->OnStrike = [this](const StrikeRecord& strike) {
         Debug::LogFormat("Dungeon strike in room {0}: {1} hits {2} for {3}, {4} HP left",
                          fighting_ ? fighting_->CurrentRoomIndex + 1 : 0, strike.party ? "party" : "enemy",
@@ -105,6 +178,59 @@ void DungeonRunDriver::Begin() {
                          fighting_->CurrentRoomIndex + 1, hp != enemy->baseStats.end() ? hp->current : 0);
     }
     SaveRun();
+}
+
+void DungeonRunDriver::WireHooks(DungeonCombatHooks& h) {
+    h.startRoutine = [this] {
+        if (vr::CountdownTimer* countdown = CombatCountdownTimer.Get()) {
+            countdown->StartTimer(kCountdownName, 3,
+                                  localisation::Localization::Global().GetTranslation("QST/QST_CountdownGo"));
+        }
+    };
+    h.combatBegins = [this] {
+        if (SO_ActivelyInCombat && !SO_ActivelyInCombat->Value) {
+            SO_ActivelyInCombat->Value = true;
+            RaiseIf(SE_ActiveCombatStatusUpdated);
+        }
+    };
+    h.leaderSet = [this](const std::shared_ptr<DungeonPartyMember>& leader) {
+        if (SO_CurrentPartyLeader) {
+            SO_CurrentPartyLeader->Value = leader;
+        }
+    };
+    h.eliteDropRequested = [this](const DungeonBaseData& base, int tier, const std::string& dungeonId) {
+        auto request = std::make_shared<DropRequest>();
+        request->DropTable = std::const_pointer_cast<DropTable>(base.EliteDrop);
+        request->UsePlayerSlotProbability = false;
+        request->Tier = tier;
+        request->DropQuantity = 1;
+        request->SourceInfo = RewardSource(DropSource::Dungeon, dungeonId);
+        Debug::LogFormat("Dungeon {0}: an elite fell, a drop of tier {1} is asked for", dungeonId, tier);
+        RaiseIf(SE_DropRequestGameEvent, request);
+    };
+    h.enemyKilled = [this] { RaiseIf(SE_RequestIncrementMetricCategory, MetricCategory::EnemiesKilled, 1); };
+    h.partyStrikeLanded = [this](const std::string& classKey) {
+        RaiseIf(SE_RequestPlayCharacterClassAttack, classKey);
+    };
+    h.memberDied = [this](bool female) {
+        RaiseIf(SE_RequestPlayPlayerDeath, female);
+        // Fewer members fight: the game speed is worked out again.
+        RaiseIf(SE_RequestUpdateCurrentTimescale);
+    };
+    h.useConsumablePotion = [this](const InstancedPotion& used) {
+        for (PotionTypes kind : {PotionTypes::CombatHeal, PotionTypes::CombatDAM}) {
+            if (std::shared_ptr<InstancedPotion> potion = CombatPotion(kind); potion.get() == &used) {
+                RaiseIf(SE_UseConsumablePotion, potion);
+            }
+        }
+    };
+    h.buyPotion = [this](const InstancedPotion& wanted) {
+        for (PotionTypes kind : {PotionTypes::CombatHeal, PotionTypes::CombatDAM}) {
+            if (std::shared_ptr<InstancedPotion> potion = CombatPotion(kind); potion.get() == &wanted && BuyPotion) {
+                BuyPotion(potion);
+            }
+        }
+    };
 }
 
 void DungeonRunDriver::Stop() {
@@ -143,6 +269,7 @@ void DungeonRunDriver::Update() {
 }
 
 void DungeonRunDriver::OnDisable() {
+    listeners_.Disable();
     Stop();
 }
 

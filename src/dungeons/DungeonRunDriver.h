@@ -9,11 +9,23 @@
 // failed run is reported to the dungeon manager through its events and is
 // never fought again. A fight view placed on the dungeons page reads the
 // same run; `Policy()` and `Engine()` give it the fight being shown.
+//
+// The fight runs the party's special powers through the shared calculator
+// and keeps SO_CurrentPartyLeader on its leader, so the powers that follow
+// the leader (the mana and stamina caps among them) see the run. What it
+// raises for others: the countdown before the fight, the combat status, the
+// elite drop request, the enemies-killed metric, the class attack and death
+// sounds, the game-speed recompute on a death and the potion requests.
 
+#include "combat/CombatSpecialsAdapter.h"
 #include "data/catalogue/records/GameDataHolders.h"
 #include "framework/GameEvent.h"
+#include "framework/GameEventAliases.h"
+#include "framework/ListenerTable.h"
+#include "framework/TypedEvents.h"
 #include "framework/Variables.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
 
 #include <functional>
 #include <memory>
@@ -27,10 +39,14 @@ namespace vr {
 
 class CombatEngine;
 class CombatModeVariable;
+class CountdownTimer;
 class CurrentDataSource;
 class DungeonCombatPolicy;
+struct DungeonCombatHooks;
 struct InstancedDungeon;
+struct InstancedPotion;
 struct PlayerCharacter;
+enum class PotionTypes : int;
 
 class DungeonRunDriver : public engine::Component {
 public:
@@ -49,6 +65,25 @@ public:
     GameEvent* SE_CurrentDungeonCompleted = nullptr;
     GameEvent* SE_DungeonFailed = nullptr;
     GameEvent* SE_DungeonEncounterComplete = nullptr;
+    SpecialsRuntimeCalculator* SO_SpecialsCalculator = nullptr;
+    DungeonPartyMemberVariable* SO_CurrentPartyLeader = nullptr;
+    BoolVariable* SO_ActivelyInCombat = nullptr;
+    GameEvent* SE_ActiveCombatStatusUpdated = nullptr;
+    GameEvent* SE_RequestUpdateCurrentTimescale = nullptr;
+    DifficultyVariable* SO_CurrentDifficulty = nullptr;
+    GameEventDropRequest* SE_DropRequestGameEvent = nullptr;
+    GameEventOfMetricCategoryAndInt* SE_RequestIncrementMetricCategory = nullptr;
+    GameEventString* SE_RequestPlayCharacterClassAttack = nullptr;
+    GameEventBool* SE_RequestPlayPlayerDeath = nullptr;
+    InstancedPotionListVariable* SO_Potions = nullptr;
+    GameEventInstancedPotion* SE_UseConsumablePotion = nullptr;
+    GameEventInstancedPotion* SE_ConsumablePotionUsed = nullptr;
+    GameEventString* SE_TimerFinished = nullptr;
+
+    // The countdown shown before the fight; the dungeons page gives it.
+    engine::Handle<vr::CountdownTimer> CombatCountdownTimer;
+    // Opens the purchase of a potion whose stock is empty; the page sets it.
+    std::function<void(const std::shared_ptr<InstancedPotion>&)> BuyPotion;
 
     // The fight's random source; the game's when unset.
     engine::Random* RandomSource = nullptr;
@@ -62,7 +97,18 @@ public:
     // the mode or the run changed.
     void Step(float scaledSeconds, float realSeconds);
 
+    // The first dungeon potion of that kind among the active character's
+    // potions (the heal and the rage button's), or none.
+    std::shared_ptr<InstancedPotion> CombatPotion(PotionTypes kind) const;
+    // A heal or rage button: an empty stock opens the purchase, otherwise
+    // the bookkeeping is asked to use one. Nothing without a fight.
+    void OnPotionButtonSelected(PotionTypes kind);
+
+    static constexpr const char* kCountdownName = "DungeonCombatTimer";
+
 protected:
+    void Awake() override;
+    void OnEnable() override;
     void Update() override;
     void OnDisable() override;
 
@@ -71,6 +117,7 @@ private:
     void Begin();
     void Stop();
     void SaveRun();
+    void WireHooks(DungeonCombatHooks& hooks);
 
     std::unique_ptr<DungeonCombatPolicy> policy_;
     std::unique_ptr<CombatEngine> engine_;
@@ -79,6 +126,8 @@ private:
     std::weak_ptr<InstancedDungeon> ended_;
     // The encounter the run file was last written with.
     const void* savedEncounter_ = nullptr;
+    CombatSpecialsAdapter specials_;
+    ListenerTable listeners_;
 };
 
 }  // namespace vr

@@ -42,6 +42,8 @@ void AddDungeonAliases(engine::AssetAliases& aliases) {
     // The footer counts the activations among the potions offered to the active character.
     aliases.Add("CurrentDungeonInfo.SO_ActivePotions", "SO_Potions");
     aliases.Add("CurrentDungeonInfo.SE_InstancedPotionListUpdated", "SE_InstancedPotionsUpdated");
+    // An elite's drop goes to the tracker's generic drop request, redeemed at once.
+    aliases.Add("DungeonRunDriver.SE_DropRequestGameEvent", "SO_DropRequestGameEvent");
 }
 
 DungeonsInstalled InstallDungeons(engine::Engine& engine, const engine::AssetBinder& binder) {

@@ -30,7 +30,9 @@
 #include "data/gateway/GatewayRoot.h"
 #include "data/gateway/JsonMixedSODataSource.h"
 #include "data/gateway/PlayerStateCatalogue.h"
+#include "app/records/VaultreachPlayerSettings.h"
 #include "dungeons/DungeonRunDriver.h"
+#include "platform/render/AudioSource.h"
 #include "dungeons/DungeonsInstaller.h"
 #include "dungeons/screens/CurrentDungeonInfo.h"
 #include "dungeons/screens/DungeonListScreen.h"
@@ -73,6 +75,8 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <optional>
 
 namespace vr {
 
@@ -169,6 +173,25 @@ void GameRoot::Compose() {
         EnchantScreenOptions enchantScreen;
         enchantScreen.Stats = {StatColor::GetStatColor, StatIconFilename::GetStatIconFilename,
                                StatLocalizedString::GetLocalizedValueForStat};
+        // The bolt's thunder, at the effects volume unless effects are off.
+        enchantScreen.ThunderAudio = [this] {
+            engine::Scene& scene = engine_->GetScene();
+            engine::Node* node = scene.FindRoot("ThunderAudio");
+            if (!node) {
+                node = &scene.CreateRoot("ThunderAudio");
+                node->AddComponent<render::AudioSource>().clip = "thunder";
+            }
+            render::AudioSource* audio = node->GetComponent<render::AudioSource>();
+            const auto* settings = engine_->Assets().Find<PlayerSettingsVariable>("SO_PlayerSettings");
+            const auto values = settings ? settings->Value : nullptr;
+            if (!audio || (values && values->SFXDisabled)) {
+                return;
+            }
+            if (values) {
+                audio->SetVolume(values->RuntimeSFXVolume());
+            }
+            audio->Play();
+        };
         AddEnchantScreenMaker(navigation, makers, enchantScreen);
         AddNoticesToHomeScreen(navigation, makers);
         LoadoutScreenOptions loadoutScreen;
@@ -375,6 +398,19 @@ DungeonScreenOptions GameRoot::DungeonsOptions() {
                 }
             }
         };
+    };
+    // A fight's empty potion button opens the potions page's purchase.
+    options.BuyPotionModal = [this, buy = std::make_shared<std::optional<ModalTemplate<BuyPotionModal>>>()](
+                                 const std::shared_ptr<InstancedPotion>& potion) -> IModalView* {
+        if (!*buy) {
+            buy->emplace(MakeBuyPotionModalTemplate(engine_->GetScene(), engine::AssetBinder(engine_->Assets(), aliases_)));
+        }
+        BuyPotionModal* modal = (*buy)->Instantiate();
+        if (modal) {
+            modal->Item = potion;
+            modal->UpdateVisual();
+        }
+        return modal;
     };
     options.Fight = [this]() -> DungeonRunDriver* {
         engine::Node* root = engine_->GetScene().FindRoot("DungeonRunDriver");

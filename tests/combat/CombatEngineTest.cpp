@@ -335,7 +335,7 @@ TEST(CombatEngine, AMemberOutsideTheCurrentPartyIsBoundByKeyOrSitsOut) {
     EXPECT_FALSE(roster[2].IsAlive());
 }
 
-TEST(CombatEngine, RegenerationNeverLowersHpAboveItsMaximum) {
+TEST(CombatEngine, RegenerationBringsHpAboveItsMaximumBackToIt) {
     Fight fight;
     std::const_pointer_cast<Dungeon>(fight.policy.Context().dungeon)->Dungeonality1 = nullptr;
     fight.engine.BeginCombatFallback();
@@ -343,10 +343,10 @@ TEST(CombatEngine, RegenerationNeverLowersHpAboveItsMaximum) {
     fight.Hp(1).combatValue = fight.Hp(1).max + 50;
     fight.Hp(2).combatValue = fight.Hp(2).max - 1;
     fight.engine.OnEnemyDeathAnimCompleted();
-    const std::int64_t above = fight.Hp(1).combatValue;
-    fight.Frames(60);
+    // The step waits its delay: until then a room's health effect stands.
     EXPECT_EQ(fight.Hp(1).combatValue, fight.Hp(1).max + 50);
-    EXPECT_EQ(above, fight.Hp(1).max + 50);
+    fight.Frames(60);
+    EXPECT_EQ(fight.Hp(1).combatValue, fight.Hp(1).max);
     EXPECT_EQ(fight.Hp(2).combatValue, fight.Hp(2).max);
 }
 

@@ -1,6 +1,9 @@
 #include "dungeons/screens/DungeonListScreen.h"
 
 #include "app/PageParts.h"
+#include "app/modals/CountdownTimer.h"
+#include "app/modals/IModalView.h"
+#include "buffs/records/InstancedPotion.h"
 #include "app/modals/FirstTimeModals.h"
 #include "app/navigation/NavigationInstaller.h"
 #include "app/navigation/SubMatrixScreen.h"
@@ -446,6 +449,37 @@ void DungeonListScreen::OnSettingsButtonSelected() {
     }
 }
 
+void DungeonListScreen::OnHealButtonSelected() {
+    OnPotionButtonSelected(PotionTypes::CombatHeal);
+}
+
+void DungeonListScreen::OnRageButtonSelected() {
+    OnPotionButtonSelected(PotionTypes::CombatDAM);
+}
+
+void DungeonListScreen::OnPotionButtonSelected(PotionTypes kind) {
+    RaiseIf(SE_RequestPlayButtonTap);
+    if (DungeonRunDriver* driver = Fight ? Fight() : nullptr) {
+        driver->OnPotionButtonSelected(kind);
+    }
+}
+
+void DungeonListScreen::UpdatePotionStocks(DungeonRunDriver& driver) {
+    const std::pair<PotionTypes, ui::Text*> stocks[] = {{PotionTypes::CombatHeal, HealQuantityText.Get()},
+                                                        {PotionTypes::CombatDAM, RageQuantityText.Get()}};
+    for (const auto& [kind, text] : stocks) {
+        if (!text) {
+            continue;
+        }
+        const std::shared_ptr<InstancedPotion> potion = driver.CombatPotion(kind);
+        const std::string shown =
+            std::to_string(potion && potion->Inventory ? potion->Inventory->Stacks : 0);
+        if (text->text() != shown) {
+            text->SetText(shown);
+        }
+    }
+}
+
 void DungeonListScreen::AfterRewards() {
     shown_ = {};
     // A completed run stays held while its rewards are shown; it ends here.
@@ -492,6 +526,25 @@ void DungeonListScreen::UpdateFightStatus() {
 }
 
 void DungeonListScreen::Update() {
+    if (DungeonRunDriver* driver = Fight ? Fight() : nullptr) {
+        if (wiredDriver_ != driver) {
+            // The page shows the fight's countdown and opens its potion purchases.
+            wiredDriver_ = driver;
+            driver->CombatCountdownTimer = CombatCountdownTimer;
+            driver->BuyPotion = [self = engine::Handle<DungeonListScreen>(this)](
+                                    const std::shared_ptr<InstancedPotion>& potion) {
+                if (!self || !self->BuyPotionModal) {
+                    return;
+                }
+                if (IModalView* modal = self->BuyPotionModal(potion); modal && self->SE_AddModalViewStack) {
+                    self->SE_AddModalViewStack->Raise(modal, true);
+                }
+            };
+        }
+        if (engine::Node* area = FightArea.Get(); area && area->activeSelf()) {
+            UpdatePotionStocks(*driver);
+        }
+    }
     if (BuildView) {
         DungeonRunDriver* driver = Fight ? Fight() : nullptr;
         DungeonCombatPolicy* policy = driver ? driver->Policy() : nullptr;
@@ -499,7 +552,8 @@ void DungeonListScreen::Update() {
             if (engine::Node* area = FightArea.Get()) {
                 ShowInView = BuildView(*area);
                 // The run's loot and settings stay over the view built after them.
-                for (const char* over : {"RunLoot", "SettingsButton"}) {
+                for (const char* over : {"RunLoot", "SettingsButton", "HealButton", "RageButton",
+                                         "CombatCountdownTimer"}) {
                     for (const auto& child : area->Children()) {
                         if (child->Name() == over) {
                             child->SetAsLastSibling();
@@ -721,6 +775,45 @@ DungeonListScreen& BuildDungeonListScreen(engine::Node& page, const engine::Asse
                 handle->OnSettingsButtonSelected();
             }
         });
+    // Left of the party's formation, facing the loot: the heal and rage potions with their stocks.
+    const auto potionButton = [&fight, handle = engine::Handle<DungeonListScreen>(screen)](
+                                  const char* name, const char* term, float top, void (DungeonListScreen::*press)())
+        -> ui::Text& {
+        ui::Button& button =
+            AddButton(fight, name, term, {0.0f, 1.0f}, {0.0f, 1.0f}, {4.0f, top - 44.0f}, {124.0f, top});
+        button.onClick.AddListener([handle, press] {
+            if (handle) {
+                (handle.Get()->*press)();
+            }
+        });
+        if (engine::Node* caption = button.GetNode().Find("Label")) {
+            caption->GetComponent<ui::RectTransform>()->Stretch({4.0f, 0.0f}, {-34.0f, 0.0f});
+        }
+        ui::Text& stock = *Label(button.GetNode(), "Quantity", 18.0f, ui::TextAlign::MiddleRight)
+                               .GetNode()
+                               .GetComponent<ui::Text>();
+        stock.GetNode().GetComponent<ui::RectTransform>()->Stretch({0.0f, 0.0f}, {-8.0f, 0.0f});
+        stock.SetText("0");
+        return stock;
+    };
+    screen.HealQuantityText = &potionButton("HealButton", "DGN/DGN_HealPotion", -482.0f,
+                                            &DungeonListScreen::OnHealButtonSelected);
+    screen.RageQuantityText = &potionButton("RageButton", "DGN/DGN_RagePotion", -530.0f,
+                                            &DungeonListScreen::OnRageButtonSelected);
+    // Over the board's middle: the seconds before the fight starts.
+    engine::Node& countdownNode = fight.AddChild("CombatCountdownTimer");
+    countdownNode.AddComponent<ui::RectTransform>();
+    Place(countdownNode, {0.5f, 1.0f}, {0.5f, 1.0f}, {-100.0f, -330.0f}, {100.0f, -230.0f});
+    auto& countText = countdownNode.AddComponent<ui::Text>();
+    countText.SetFontSize(64);
+    countText.SetBold(true);
+    countText.alignment = ui::TextAlign::MiddleCenter;
+    auto& countdown = countdownNode.AddComponent<CountdownTimer>();
+    countdown.CountText = &countText;
+    engine::AssetBinder forCountdown = binder.ForComponent(countdown.TypeName());
+    countdown.Bind(forCountdown);
+    screen.CombatCountdownTimer = &countdown;
+    countdownNode.SetActive(false);
     // Right of the party's formation, between the board and the cards: the loot of the run's dungeon.
     engine::Node& loot = fight.AddChild("RunLoot");
     loot.AddComponent<ui::RectTransform>();
@@ -734,6 +827,7 @@ DungeonListScreen& BuildDungeonListScreen(engine::Node& page, const engine::Asse
     BuildCurrentDungeonRewards(strip, binder, options.DetailModals, 54.0f);
     fight.SetActive(false);
     screen.Fight = options.Fight;
+    screen.BuyPotionModal = options.BuyPotionModal;
     screen.SettingsModal = MakeDungeonSettingsModalTemplate(page.GetScene(), binder);
     screen.RewardsModal = MakeDungeonRewardsModalTemplate(page.GetScene(), binder, options.DetailModals);
     screen.FailedModal = MakeDungeonFailedModalTemplate(page.GetScene(), binder);

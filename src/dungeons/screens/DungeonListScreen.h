@@ -36,11 +36,14 @@ namespace vr {
 namespace ui {
 class Button;
 class LocalizedText;
+class Text;
 class ScrollRect;
 }  // namespace ui
 
 class CombatEngine;
 class CombatModeVariable;
+class CountdownTimer;
+class IModalView;
 class DungeonCombatPolicy;
 class DungeonFailedModal;
 class FirstVisitModal;
@@ -51,8 +54,10 @@ class DungeonSettingsModal;
 class DungeonRewardsModal;
 class DungeonRunDriver;
 struct InstancedDungeon;
+struct InstancedPotion;
 struct NavigationBuildOptions;
 struct PartyDungeonInfo;
+enum class PotionTypes : int;
 
 // Shows a fight in the view it was made with; none for both stops showing.
 using ShowFight = std::function<void(DungeonCombatPolicy*, CombatEngine*)>;
@@ -65,6 +70,8 @@ struct DungeonScreenOptions {
     std::function<DungeonRunDriver*()> Fight;
     // What the reward tiles of the page and its modals open.
     std::shared_ptr<const RewardDetailModals> DetailModals;
+    // The purchase of a potion, opened by a fight's empty potion button.
+    std::function<IModalView*(const std::shared_ptr<InstancedPotion>&)> BuyPotionModal;
 };
 
 class DungeonListScreen : public engine::Component {
@@ -118,6 +125,11 @@ public:
     ModalTemplate<DungeonFailedModal> FailedModal;
     ModalTemplate<DungeonSettingsModal> SettingsModal;
     std::function<DungeonRunDriver*()> Fight;
+    // The fight's countdown and its heal and rage buttons with their stocks.
+    engine::Handle<vr::CountdownTimer> CombatCountdownTimer;
+    engine::Handle<ui::Text> HealQuantityText;
+    engine::Handle<ui::Text> RageQuantityText;
+    std::function<IModalView*(const std::shared_ptr<InstancedPotion>&)> BuyPotionModal;
     // Builds the fight view at the first fight it shows, so that the page
     // holds none until a run is on.
     std::function<ShowFight(engine::Node& area)> BuildView;
@@ -148,6 +160,8 @@ public:
     void ShowFailed();
     // The run's settings, stacked over the app's modals.
     void OnSettingsButtonSelected();
+    void OnHealButtonSelected();
+    void OnRageButtonSelected();
 
 protected:
     void OnEnable() override;
@@ -165,6 +179,9 @@ private:
     void ForceScrollDown();
     void AfterRewards();
     void UpdateFightStatus();
+    void OnPotionButtonSelected(PotionTypes kind);
+    void UpdatePotionStocks(DungeonRunDriver& driver);
+    DungeonRunDriver* wiredDriver_ = nullptr;
 
     ListenerTable listeners_;
     // Heard only while the list overlay shows.

@@ -10,6 +10,7 @@
 // the position lives in the character's progress record.
 
 #include "app/navigation/SubMatrixScreen.h"
+#include "combat/CombatSpecialsAdapter.h"
 #include "data/catalogue/records/CatalogueHolders.h"
 #include "data/catalogue/records/GameDataHolders.h"
 #include "framework/GameEvent.h"
@@ -17,7 +18,6 @@
 #include "framework/ListenerTable.h"
 #include "framework/TypedEvents.h"
 #include "framework/Variables.h"
-#include "questing/CombatSpecialsAdapter.h"
 #include "questing/QuestingCombatPolicy.h"
 
 #include <functional>
