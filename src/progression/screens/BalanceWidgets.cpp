@@ -58,6 +58,8 @@ void GoldBalanceScript::Awake() {
 
 void GoldBalanceScript::OnEnable() {
     listeners_.Enable();
+    // A balance loaded before this was shown is announced to no one.
+    OnGoldBalanceUpdated();
 }
 
 void GoldBalanceScript::OnDisable() {
@@ -132,6 +134,7 @@ void XPBalanceScript::Awake() {
 
 void XPBalanceScript::OnEnable() {
     listeners_.Enable();
+    OnXPBalanceUpdated();
 }
 
 void XPBalanceScript::OnDisable() {
