@@ -230,10 +230,19 @@ bool Autoplayer::HandleModals(const Screen& screen) {
 void Autoplayer::CollectNotices(const Screen& screen) {
     CheckTexts(screen);
     for (int i = 0; i < 5; ++i) {
-        const Screen now = i == 0 ? screen : Look();
+        Screen now = i == 0 ? screen : Look();
         const auto notice = now.Find("NoticesArea/Notice/Title");
+        if (!notice) {
+            return;
+        }
+        // A notice shows folded: its action button appears once it is opened.
+        if (!now.Find("NoticesArea/Notice/Body/ButtonHolder/ActionButton")) {
+            TapShown(now, "NoticesArea/Notice/Title");
+            Step(3);
+            now = Look();
+        }
         const auto action = now.Find("NoticesArea/Notice/Body/ButtonHolder/ActionButton");
-        if (!notice || !action) {
+        if (!action) {
             return;
         }
         ++drops_[notice->text];
@@ -368,6 +377,8 @@ void Autoplayer::TakeSample() {
         questSince_ = clock_;
     }
     longestQuest_ = std::max(longestQuest_, (clock_ - questSince_) / 60.0);
+    Trace(clock_, "reads level " + std::to_string(s.level) + ", XP " + std::to_string(s.xp) + ", gold " +
+                      std::to_string(s.gold));
     samples_.push_back(s);
 }
 
@@ -382,10 +393,17 @@ void Autoplayer::Restart() {
         return;
     }
     BackToQuests();
-    Step(10);
-    TakeSample();
-    const Sample after = samples_.back();
-    samples_.pop_back();
+    // The header fills in as the saved balances load; a player glances again a moment later.
+    Sample after;
+    for (int look = 0; look < 20; ++look) {
+        Step(10);
+        TakeSample();
+        after = samples_.back();
+        samples_.pop_back();
+        if (after.gold >= before.gold * 0.999 && after.xp >= before.xp * 0.999) {
+            break;
+        }
+    }
     const std::string at = "restart " + std::to_string(restarts_) + " at minute " + std::to_string(before.minute);
     if (after.level < before.level) {
         faults_.push_back(at + ": level " + std::to_string(before.level) + " became " + std::to_string(after.level));
