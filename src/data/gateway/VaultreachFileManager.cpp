@@ -885,16 +885,8 @@ void VaultreachFileManager::RecoverCutShortSaves(const Path& folder) {
         }
     }
     // Temporary files of saves cut short: the file they were to replace is whole.
-    std::vector<Path> leftovers;
     // The journal's own, beside it; the rest of the folder is not the player files'.
-    const std::string journalTemp = std::string(".") + kJournalFile + ".";
-    std::error_code listError;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, listError)) {
-        const std::string name = entry.path().filename().string();
-        if (Files::IsTemporaryName(name) && name.starts_with(journalTemp)) {
-            leftovers.push_back(entry.path());
-        }
-    }
+    std::vector<Path> leftovers = Files::LeftoverTemporariesOf(journalPath);
     for (const char* sub : {"Character", "Settings"}) {
         std::error_code error;
         for (auto it = std::filesystem::recursive_directory_iterator(folder / sub, error);

@@ -375,4 +375,18 @@ bool Files::IsTemporaryName(std::string_view name) {
     return before == '.' && guid[8] == '-' && guid[13] == '-' && guid[18] == '-' && guid[23] == '-';
 }
 
+std::vector<Files::Path> Files::LeftoverTemporariesOf(const Path& target) {
+    std::vector<fs::path> leftovers;
+    const std::string prefix = "." + target.filename().string() + ".";
+    std::error_code error;
+    for (auto it = fs::directory_iterator(FolderOf(target), error);
+         !error && it != fs::directory_iterator(); it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with(prefix) && IsTemporaryName(name) && name.size() == prefix.size() + kGuidLength + kTempSuffix.size()) {
+            leftovers.push_back(it->path());
+        }
+    }
+    return leftovers;
+}
+
 }  // namespace vr::engine

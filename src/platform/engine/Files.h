@@ -98,6 +98,10 @@ public:
 
     // Whether a name is that of an atomic write's temporary file.
     static bool IsTemporaryName(std::string_view name);
+
+    // The temporary files that atomic writes of this file left behind when cut short;
+    // the file itself is whole, so they only take room.
+    static std::vector<Path> LeftoverTemporariesOf(const Path& target);
 };
 
 }  // namespace vr::engine

@@ -45,6 +45,26 @@ TEST_F(PreferencesTest, MissingFolderIsCreatedOnFirstWrite) {
     EXPECT_EQ(Preferences(nested).GetString("a"), "1");
 }
 
+TEST_F(PreferencesTest, TemporaryFilesOfCutShortSavesGoOnTheNextLoadAndOthersStay) {
+    {
+        Preferences prefs(File());
+        prefs.SetString("a", "1");
+    }
+    const std::string base = "." + File().filename().string() + ".";
+    const auto leftover = temp / (base + "0b7c2e4a-7f1d-4c3e-9a55-1f2e3d4c5b6a.tmp");
+    // Another file's temporary and a name that only starts alike are not this file's to remove.
+    const auto otherTemp = temp / ".Other.json.0b7c2e4a-7f1d-4c3e-9a55-1f2e3d4c5b6a.tmp";
+    const auto notTemp = temp / (base + "notes.tmp");
+    for (const auto& path : {leftover, otherTemp, notTemp}) {
+        Files::WriteText(path, "{\"a\": \"half");
+    }
+    Preferences reloaded(File());
+    EXPECT_EQ(reloaded.GetString("a"), "1");
+    EXPECT_FALSE(Files::Exists(leftover));
+    EXPECT_TRUE(Files::Exists(otherTemp));
+    EXPECT_TRUE(Files::Exists(notTemp));
+}
+
 class DamagedPreferencesTest : public PreferencesTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(DamagedPreferencesTest, StartsEmptyAndKeepsTheDamagedContentAside) {
