@@ -102,6 +102,9 @@ void InstancedMoveWidget::OnMoveLoaded(int index, std::shared_ptr<InstancedMove>
     }
     instancedMove = std::move(move);
     instanceMoveLoaded = true;
+    // A move announced again (at enable, then by its load) has its purchase
+    // offer weighed again: the redraw below hides the one already shown.
+    purchaseButtonInitialized = false;
     ShowLevel();
     ShowAllocated();
     ShowMove();

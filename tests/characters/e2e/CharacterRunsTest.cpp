@@ -149,13 +149,19 @@ TEST_F(CharacterRunsTest, ClearGameDataCacheEmptiesTheCacheAndLoadsThePackagedDa
 TEST_F(CharacterRunsTest, ADamagedPartyFileIsRestoredFromItsBackup) {
     Run("consent");
     ASSERT_TRUE(fs::exists(Character("PlayerCharacterParty.json.backup")));
+    // The first run's closing save left the party with its active character
+    // in the backup too.
+    ASSERT_EQ(ReadJson(Character("PlayerCharacterParty.json.backup"))["ActivePlayerCharacterId"],
+              "PlayerCharacter1");
     std::ofstream(Character("PlayerCharacterParty.json")) << "{\"KeyId\": \"PlayerChar";
-    // The backup was written before the first character became active.
-    const std::string log = Run("choose-first");
+    const std::string log = Run("second-run");
     EXPECT_NE(log.find("from its backup"), std::string::npos);
     EXPECT_EQ(Count(log, "LaunchFTUE"), 0);
+    EXPECT_EQ(log.find("ForceChooseActiveCharacter"), std::string::npos) << "the active character came back";
     EXPECT_FALSE(fs::exists(Character("PlayerCharacter0.json"))) << "no second character";
-    EXPECT_EQ(ReadJson(Character("PlayerCharacterParty.json"))["KeyId"], "PlayerCharacterParty.json");
+    const nlohmann::json party = ReadJson(Character("PlayerCharacterParty.json"));
+    EXPECT_EQ(party["KeyId"], "PlayerCharacterParty.json");
+    EXPECT_EQ(party["ActivePlayerCharacterId"], "PlayerCharacter1");
 }
 
 TEST_F(CharacterRunsTest, ADamagedPartyFileWithoutABackupIsKeptAsideAndTheCharactersStay) {
