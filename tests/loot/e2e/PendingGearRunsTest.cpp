@@ -47,8 +47,8 @@ TEST_F(PendingGearRunsTest, GearGrantedIntoAFullInventoryWaitsInTheHistoryAndMov
     const nlohmann::json history = ReadJson(Rewards())["historyItems"];
     ASSERT_EQ(history.size(), 30u);
     // Newest first: the last grant found no room.
+    ASSERT_EQ(history[0]["RewardType"], 2) << history[0].dump();
     const nlohmann::json waiting = Reward(history[0]);
-    EXPECT_EQ(history[0]["RewardType"], 2);
     EXPECT_EQ(waiting["isRedeemed"], false);
     const std::string waitingId = waiting["Item"]["UniqueId"];
     for (std::size_t i = 1; i < history.size(); ++i) {
@@ -67,9 +67,12 @@ TEST_F(PendingGearRunsTest, GearGrantedIntoAFullInventoryWaitsInTheHistoryAndMov
     const nlohmann::json after = ReadJson(Character());
     ASSERT_EQ(after["inventory"].size(), 30u);
     EXPECT_EQ(after["inventory"].back()["UniqueId"], waitingId);
+    // Questing is paused in both runs, so the grants are the only records.
     const nlohmann::json saved = ReadJson(Rewards())["historyItems"];
+    ASSERT_EQ(saved.size(), 30u);
     bool found = false;
     for (const auto& record : saved) {
+        ASSERT_EQ(record["RewardType"], 2) << record.dump();
         const nlohmann::json reward = Reward(record);
         EXPECT_EQ(reward["isRedeemed"], true);
         found = found || reward["Item"]["UniqueId"] == waitingId;
