@@ -128,6 +128,7 @@ TEST_F(GearRunsTest, BothGearPagesTakeOneOfEachDragAfterPendingGearReachedTheGri
                              "gear-loadout-equipped.png", "gear-enchant-bolt.png", "gear-enchants.png"}) {
         EXPECT_TRUE(fs::exists(root / shot)) << shot;
     }
+    // Questing is paused first, so no quest drop lands in the grid.
     const nlohmann::json pc = Character();
     EXPECT_TRUE(pc["inventory"].empty()) << pc["inventory"].dump();
     EXPECT_NE(pc["goldEarned"]["ValueString"], "0") << "the combined sword was sold";
