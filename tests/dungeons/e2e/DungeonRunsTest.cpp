@@ -5,7 +5,8 @@
 // shows the rewards as tiles and Collect pays the gold into the character's
 // file; the next run of the Cellar shows the last run's loot beside the party
 // and is fled. A second run is killed in the middle of the dungeon and the next start goes
-// on with the same run and the same enemy hit points.
+// on with the same run and the same enemy hit points, without the first visit's
+// explanation again.
 
 #include "support/GameRun.h"
 
@@ -17,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +62,24 @@ protected:
         nlohmann::json core = ReadJson(seed);
         core["v1"]["Npc"]["NpcBaseData"]["NPC_DungeonBoss"]["BaseHitPoints"] = 40;
         core["v1"]["Npc"]["NpcBaseData"]["NPC_DungeonBoss"]["BaseDamage"] = 2.0;
+        WriteJson(seed, core);
+    }
+
+    // The Cellar's completion of the copied assets rolls XP from its reward
+    // table, so the run's rewards hold nothing to sell whatever the fight
+    // before drew from the seeded generator.
+    void CellarCompletionRollsXp() {
+        const fs::path seed = assets / "cloud-seed" / "CoreData.json";
+        nlohmann::json core = ReadJson(seed);
+        nlohmann::json& kinds = core["v1"]["Dungeon"]["DungeonRewardTables"]["DRT_Cellar"]["rewardTypes"];
+        nlohmann::json xp = nlohmann::json::array();
+        for (const auto& kind : kinds) {
+            if (kind["rewardItemType"] == 12) {
+                xp.push_back(kind);
+            }
+        }
+        ASSERT_EQ(xp.size(), 1u) << kinds.dump();
+        kinds = xp;
         WriteJson(seed, core);
     }
 
@@ -142,6 +162,7 @@ TEST_F(DungeonRunsTest, AKeyFromAMessageUnlocksTheCellarWhoseRunEndsInCollectedG
 }
 
 TEST_F(DungeonRunsTest, AKilledRunGoesOnAfterARestartWithTheSameEnemyHitPoints) {
+    ASSERT_NO_FATAL_FAILURE(CellarCompletionRollsXp());
     const pid_t game = Launch("dungeon-kill");
     ASSERT_GT(game, 0);
     std::optional<std::int64_t> live;
@@ -181,6 +202,11 @@ TEST_F(DungeonRunsTest, AKilledRunGoesOnAfterARestartWithTheSameEnemyHitPoints) 
         }
     }
     const int savedRoom = saved["CurrentRoomIndex"].get<int>() + 1;
+    // The first visit's explanation was saved on the pause before the run, so
+    // the next start does not show it again.
+    const nlohmann::json party = ReadJson(CharacterFile("PlayerCharacterParty.json"));
+    const auto& steps = party["tutorialStatus"]["completedSteps"];
+    EXPECT_NE(std::find(steps.begin(), steps.end(), 1), steps.end()) << steps.dump();
 
     const std::string log = Play("dungeon-resume");
     const std::regex resumed(R"(Dungeon DG_Cellar fights in room ([0-9]+): enemy HP (-?[0-9]+))");
