@@ -4,6 +4,7 @@
 #include "buffs/records/BoostRules.h"
 #include "buffs/records/CharacterBoost.h"
 #include "buffs/records/PlayerCharacterBoosts.h"
+#include "characters/records/CharacterKeys.h"
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
 #include "common/CheckedMath.h"
@@ -88,7 +89,7 @@ bool BoostsManager::OnRequestPurchaseBoost(const std::shared_ptr<CharacterBoost>
         Debug::LogWarning("A boost purchase came without the boost or the character");
         return false;
     }
-    if (!IsCharacterKey(pc->KeyId)) {
+    if (!IsCharacterFileKey(pc->KeyId)) {
         Debug::LogErrorFormat("Refused to sell a boost to a character with the key \"{0}\"", pc->KeyId);
         return false;
     }

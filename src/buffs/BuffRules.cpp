@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <regex>
 
 namespace vr {
 
@@ -22,12 +21,6 @@ bool CheckSpeedModifier(const std::string& name, float modifier) {
     }
     Debug::LogWarningFormat("{0} of {1} leaves no time to divide; it is not applied", name, modifier);
     return false;
-}
-
-bool IsCharacterKey(const std::string& key) {
-    static const std::regex pattern(
-        "PlayerCharacter[0-9]|Hero[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
-    return std::regex_match(key, pattern);
 }
 
 std::int32_t SaturatingAdd32(std::int32_t a, std::int32_t b) {

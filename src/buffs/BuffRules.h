@@ -36,10 +36,6 @@ float SpeedModifierShare(float modifier);
 // it, when it can give no contribution.
 bool CheckSpeedModifier(const std::string& name, float modifier);
 
-// Whether a key is one the game gives a character: "PlayerCharacter" and a
-// digit, or "Hero" and a lower-case GUID. Only such a key names a file.
-bool IsCharacterKey(const std::string& key);
-
 // a + b, held within the 32-bit range.
 std::int32_t SaturatingAdd32(std::int32_t a, std::int32_t b);
 

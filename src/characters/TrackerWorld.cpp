@@ -14,6 +14,7 @@
 #include "dungeons/records/InstancedDungeon.h"
 #include "events/records/InstancedEventDungeon.h"
 #include "gear/records/GearLootTableItem.h"
+#include "progression/records/StatRules.h"
 #include "tower/records/TowerCombatStatus.h"
 #include "platform/engine/Engine.h"
 #include "questing/records/QuestDifficulty.h"
@@ -34,19 +35,13 @@ float GameSpeedGear(const PlayerCharacter& pc) {
     return GearBoostByBonusType(pc.CombinedGearLoadout(), PartyBonusType::GameSpeed);
 }
 
-// A run member counts while its hit points last.
-bool IsAlive(const std::vector<BaseStat>& stats) {
-    return std::any_of(stats.begin(), stats.end(),
-                       [](const BaseStat& s) { return s.Stat == Stat::HP && s.combatValue > 0; });
-}
-
 // The living members' boosts and gear; a member without a boosts record adds
 // its gear only where `gearWithoutBoosts` says so.
 template <class Member>
 void AddRunMembers(const std::vector<std::shared_ptr<Member>>& members, bool gearWithoutBoosts, float& boosts,
                    float& gear) {
     for (const auto& member : members) {
-        if (!member || !member->Character || !IsAlive(member->stats)) {
+        if (!member || !member->Character || !HpAboveZero(member->stats)) {
             continue;
         }
         const PlayerCharacter& pc = *member->Character;

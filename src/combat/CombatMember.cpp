@@ -1,6 +1,7 @@
 #include "combat/CombatMember.h"
 
 #include "characters/records/PlayerCharacter.h"
+#include "progression/records/StatRules.h"
 
 #include <algorithm>
 
@@ -16,8 +17,7 @@ BaseStat* CombatMember::Stat(vr::Stat kind) const {
 }
 
 bool CombatMember::IsAlive() const {
-    const BaseStat* hp = HpStat();
-    return hp && hp->combatValue > 0;
+    return stats && HpAboveZero(*stats);
 }
 
 BigDecimal CombatMember::CalculatedAF() const {

@@ -1,5 +1,6 @@
 #include "combat/PartyRunPolicy.h"
 
+#include "buffs/records/BoostRules.h"
 #include "buffs/records/CharacterBoost.h"
 #include "characters/records/PlayerCharacter.h"
 #include "combat/CombatEngine.h"
@@ -15,15 +16,7 @@
 namespace vr {
 
 float PartyRunPolicy::BoostStrength(const PlayerCharacter* character, BoostType type) {
-    if (!character || !character->Boosts) {
-        return 0.0f;
-    }
-    for (const auto& boost : character->Boosts->items) {
-        if (boost && boost->Boost && boost->Boost->BoostType == type) {
-            return boost->Boost->Amount * static_cast<float>(boost->CurrentLevel);
-        }
-    }
-    return 0.0f;
+    return character ? vr::BoostStrength(character->Boosts.get(), type) : 0.0f;
 }
 
 bool PartyRunPolicy::HasBoosts(const CombatMember& member) {

@@ -33,6 +33,7 @@
 #include "progress/records/Achievement.h"
 #include "progress/records/MetricCategory.h"
 #include "progress/records/RenownConfig.h"
+#include "progression/records/StatRules.h"
 #include "tower/records/TowerCatalogue.h"
 #include "tower/records/TowerTreasureReward.h"
 
@@ -353,8 +354,7 @@ void DungeonManager::EnsureLeader(InstancedDungeon& run) {
         return;
     }
     const auto alive = std::find_if(members.begin(), members.end(), [](const auto& m) {
-        return m && std::any_of(m->stats.begin(), m->stats.end(),
-                                [](const BaseStat& s) { return s.Stat == Stat::HP && s.combatValue > 0; });
+        return m && HpAboveZero(m->stats);
     });
     const auto& leader = alive != members.end() ? *alive : members.front();
     if (leader) {

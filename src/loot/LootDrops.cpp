@@ -1,5 +1,6 @@
 #include "loot/LootDrops.h"
 
+#include "buffs/records/BoostRules.h"
 #include "buffs/records/CharacterBoost.h"
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
@@ -18,6 +19,7 @@
 #include "loot/records/TypedRewards.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Random.h"
+#include "progression/records/StatRules.h"
 #include "questing/records/InstancedQuestingRewards.h"
 #include "questing/records/QuestingAuthoredDrop.h"
 #include "store/records/AdLadderStatus.h"
@@ -49,28 +51,14 @@ struct Span {
 
 // (1 + Amount x level) of the character's boost of that type; 1 without one.
 float CharacterBoostFactor(const PlayerCharacter* pc, BoostType type) {
-    if (!pc || !pc->Boosts) {
-        return 1.0f;
-    }
-    for (const auto& boost : pc->Boosts->items) {
-        if (boost && boost->Boost && boost->Boost->BoostType == type) {
-            return 1.0f + boost->Boost->Amount * static_cast<float>(boost->CurrentLevel);
-        }
-    }
-    return 1.0f;
-}
-
-bool HpLeft(const std::vector<BaseStat>& stats) {
-    const auto hp =
-        std::find_if(stats.begin(), stats.end(), [](const BaseStat& s) { return s.Stat == Stat::HP; });
-    return hp != stats.end() && hp->combatValue > 0;
+    return pc ? 1.0f + BoostStrength(pc->Boosts.get(), type) : 1.0f;
 }
 
 template <class Member>
 float MembersBoostFactor(const std::vector<std::shared_ptr<Member>>& members, BoostType type) {
     float factor = 1.0f;
     for (const auto& member : members) {
-        if (member && HpLeft(member->stats)) {
+        if (member && HpAboveZero(member->stats)) {
             factor *= CharacterBoostFactor(member->Character.get(), type);
         }
     }

@@ -1,5 +1,6 @@
 #include "progression/PrestigeMath.h"
 
+#include "buffs/records/BoostRules.h"
 #include "buffs/records/CharacterBoost.h"
 #include "buffs/records/PlayerCharacterBoosts.h"
 
@@ -46,7 +47,7 @@ float CharacterBoostPart(const PlayerCharacterBoosts* boosts) {
             found = entry.get();
         }
     }
-    return found ? found->Boost->Amount * static_cast<float>(found->CurrentLevel) : 0.0f;
+    return found ? BoostStrength(*found) : 0.0f;
 }
 
 float AchievementBoostPart(const std::vector<InstancedPartyBoost>* boosts) {

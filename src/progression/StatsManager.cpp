@@ -1,5 +1,6 @@
 #include "progression/StatsManager.h"
 
+#include "buffs/records/BoostRules.h"
 #include "buffs/records/InstancedPotion.h"
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
@@ -47,10 +48,6 @@ const PlayerCharacterBoost* BoostOf(const PlayerCharacter& character, BoostType 
         }
     }
     return nullptr;
-}
-
-float BoostStrength(const PlayerCharacterBoost& boost) {
-    return boost.Boost->Amount * static_cast<float>(boost.CurrentLevel);
 }
 
 const InstancedPartyBoost* PartyBoostOf(const std::vector<InstancedPartyBoost>& boosts, BoostType type) {
@@ -297,20 +294,28 @@ float StatsManager::PotionsEffect() const {
     return boost ? 1.0f + BoostStrength(*boost) : 1.0f;
 }
 
-float StatsManager::PotionFactor(int potionType) const {
-    const float e = PotionsEffect();
-    bool any = false;
-    float sum = 0.0f;
-    if (SO_Potions) {
-        for (const auto& potion : *SO_Potions->Values()) {
-            if (potion && potion->Item && potion->Activated &&
-                static_cast<int>(potion->Item->PotionType) == potionType) {
-                any = true;
-                sum += e * (potion->Activated->Quantity * static_cast<float>(potion->Activated->Stacks));
+namespace {
+
+// start + e x (Quantity x Stacks) of each active potion that matches, added in
+// the list's order.
+template <class Match>
+float AddActiveStacks(float start, float e, const InstancedPotionListVariable* potions, Match match) {
+    if (potions) {
+        for (const auto& potion : *potions->Values()) {
+            if (potion && potion->Item && potion->Activated && match(*potion->Item)) {
+                start += e * (potion->Activated->Quantity * static_cast<float>(potion->Activated->Stacks));
             }
         }
     }
-    return any ? 1.0f + sum : 1.0f;
+    return start;
+}
+
+}  // namespace
+
+float StatsManager::PotionFactor(int potionType) const {
+    return 1.0f + AddActiveStacks(0.0f, PotionsEffect(), SO_Potions, [potionType](const auto& item) {
+               return static_cast<int>(item.PotionType) == potionType;
+           });
 }
 
 float StatsManager::GetAttackFactorBuffFromPotions() const {
@@ -322,17 +327,9 @@ float StatsManager::GetDefenseFactorBuffFromPotions() const {
 }
 
 void StatsManager::UpdateStatBuffFromPotions(BaseStat& stat, bool notify) {
-    const float e = PotionsEffect();
-    stat.appliedBuff = 1.0f;
-    if (SO_Potions) {
-        for (const auto& potion : *SO_Potions->Values()) {
-            if (potion && potion->Item && potion->Activated &&
-                potion->Item->PotionType == PotionTypes::StatBuff && potion->Item->PotionStat == stat.Stat) {
-                stat.appliedBuff +=
-                    e * (potion->Activated->Quantity * static_cast<float>(potion->Activated->Stacks));
-            }
-        }
-    }
+    stat.appliedBuff = AddActiveStacks(1.0f, PotionsEffect(), SO_Potions, [&stat](const auto& item) {
+        return item.PotionType == PotionTypes::StatBuff && item.PotionStat == stat.Stat;
+    });
     if (notify && stat.appliedBuff != 1.0f && StatUpdateEvent) {
         StatUpdateEvent->Raise(stat.Stat);
     }

@@ -22,13 +22,17 @@ bool BelowMaxLevel(const PlayerCharacterBoost& boost) {
     return !boost.Boost || boost.Boost->MaxLevel <= 0 || boost.CurrentLevel < boost.Boost->MaxLevel;
 }
 
+float BoostStrength(const PlayerCharacterBoost& boost) {
+    return boost.Boost ? boost.Boost->Amount * static_cast<float>(boost.CurrentLevel) : 0.0f;
+}
+
 float BoostStrength(const PlayerCharacterBoosts* boosts, BoostType type) {
     if (!boosts) {
         return 0.0f;
     }
     for (const auto& entry : boosts->items) {
         if (entry && entry->Boost && entry->Boost->BoostType == type) {
-            return entry->Boost->Amount * static_cast<float>(entry->CurrentLevel);
+            return BoostStrength(*entry);
         }
     }
     return 0.0f;

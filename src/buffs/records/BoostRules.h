@@ -19,8 +19,10 @@ enum class BoostType : int;
 std::int32_t NextLevelCost(const PlayerCharacterBoost& boost);
 // Whether the linked boost's `MaxLevel` (when above 0) allows one more level.
 bool BelowMaxLevel(const PlayerCharacterBoost& boost);
-// The strength Amount x CurrentLevel of the entry whose linked boost has
-// that type; 0 without a record, an entry or a link.
+// The strength Amount x CurrentLevel of the linked boost; 0 without a link.
+float BoostStrength(const PlayerCharacterBoost& boost);
+// The strength of the entry whose linked boost has that type; 0 without a
+// record, an entry or a link.
 float BoostStrength(const PlayerCharacterBoosts* boosts, BoostType type);
 
 }  // namespace vr

@@ -11,21 +11,14 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "progression/records/StatRules.h"
 
 namespace vr {
 
 namespace {
 
 bool MemberAlive(const DungeonPartyMember& member) {
-    if (!member.Character) {
-        return false;
-    }
-    for (const BaseStat& s : member.stats) {
-        if (s.Stat == Stat::HP) {
-            return s.combatValue > 0;
-        }
-    }
-    return false;
+    return member.Character && HpAboveZero(member.stats);
 }
 
 }  // namespace

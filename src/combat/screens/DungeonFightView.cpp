@@ -29,6 +29,7 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "progression/records/StatRules.h"
 
 namespace vr {
 
@@ -54,15 +55,7 @@ const char* PlaceName(SpriteLocation place) {
 }
 
 bool MemberAlive(const DungeonPartyMember* member) {
-    if (!member || !member->Character) {
-        return false;
-    }
-    for (const BaseStat& s : member->stats) {
-        if (s.Stat == Stat::HP) {
-            return s.combatValue > 0;
-        }
-    }
-    return false;
+    return member && member->Character && HpAboveZero(member->stats);
 }
 
 ui::RectTransform* RectOf(engine::Component& c) {

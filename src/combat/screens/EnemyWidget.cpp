@@ -13,15 +13,6 @@ namespace {
 
 constexpr float kDeathFallbackSeconds = 1.0f;
 
-bool Alive(const InstancedNpcCharacter& npc) {
-    for (const BaseStat& s : npc.baseStats) {
-        if (s.Stat == Stat::HP) {
-            return s.current > 0;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 void EnemyWidget::Bind(engine::AssetBinder& binder) {
@@ -77,7 +68,7 @@ void EnemyWidget::OnPlayerAttackLanded(const std::shared_ptr<InstancedNpcCharact
     if (!target || target != enemy) {
         return;
     }
-    if (Alive(*enemy)) {
+    if (enemy->IsAlive()) {
         if (ActiveEnemyAnimator) {
             ActiveEnemyAnimator->SetTrigger("Defend");
         }

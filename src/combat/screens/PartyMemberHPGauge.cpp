@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "progression/records/StatRules.h"
 
 #include <algorithm>
 
@@ -87,7 +88,7 @@ void PartyMemberHPGauge::UpdateVisual() {
     if (!DungeonMemberInfo) {
         return;
     }
-    const bool alive = CombatHp() > 0;
+    const bool alive = IsAlive();
     if (HightlightImage) {
         HightlightImage->GetNode().SetActive(DungeonMemberInfo->isLeader || !alive);
         HightlightImage->SetSprite(alive ? LeaderSprite : DeathSprite);
@@ -174,7 +175,7 @@ bool PartyMemberHPGauge::IsCurrentLeader() const {
 }
 
 bool PartyMemberHPGauge::IsAlive() const {
-    return HpOf(DungeonMemberInfo.get()) && CombatHp() > 0;
+    return DungeonMemberInfo && HpAboveZero(DungeonMemberInfo->stats);
 }
 
 std::string PartyMemberHPGauge::avatarFilename() const {

@@ -3,6 +3,7 @@
 #include "common/CheckedMath.h"
 #include "dungeons/records/Dungeon.h"
 #include "platform/engine/Random.h"
+#include "progression/records/StatRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,14 +11,8 @@
 namespace vr {
 
 bool InstancedDungeon::AnyMembersAlive() const {
-    return std::any_of(dungeonPartyMembers.begin(), dungeonPartyMembers.end(), [](const auto& member) {
-        if (!member) {
-            return false;
-        }
-        const auto hp = std::find_if(member->stats.begin(), member->stats.end(),
-                                     [](const BaseStat& s) { return s.Stat == Stat::HP; });
-        return hp != member->stats.end() && hp->combatValue > 0;
-    });
+    return std::any_of(dungeonPartyMembers.begin(), dungeonPartyMembers.end(),
+                       [](const auto& member) { return member && HpAboveZero(member->stats); });
 }
 
 std::int32_t InstancedDungeon::CalculatedRoomCount() const {
