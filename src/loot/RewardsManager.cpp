@@ -139,16 +139,6 @@ void RewardsManager::AddReward(const std::shared_ptr<RewardHistoryItem>& record)
     Raise(SE_RewardHistoryUpdated);
 }
 
-void RewardsManager::ClearRewardHistory() {
-    if (const std::shared_ptr<PlayerCharacter> pc = Active()) {
-        if (IDataSource* gateway = Gateway()) {
-            gateway->ClearRewardHistory(pc->KeyId);
-        }
-    }
-    Raise(SE_RewardHistoryUpdated);
-    SO_RewardHistory->SetValue(nullptr);
-}
-
 void RewardsManager::SaveRewardHistory() {
     const std::shared_ptr<PlayerCharacter> pc = Active();
     IDataSource* gateway = Gateway();

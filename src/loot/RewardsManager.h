@@ -69,7 +69,6 @@ public:
 
     void LoadRewardHistory();
     void AddReward(const std::shared_ptr<RewardHistoryItem>& record);
-    void ClearRewardHistory();
     void SaveRewardHistory();
     void RefreshRewardHistory();
     void RemoveRewards(const std::vector<std::shared_ptr<RewardHistoryItem>>& rewards);

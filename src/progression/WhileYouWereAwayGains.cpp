@@ -27,12 +27,9 @@ void WhileYouWereAwayGains::Bind(engine::AssetBinder& b) {
     b.Field("SO_ResourceInfo_Stanima", SO_ResourceInfo_Stanima);
     b.Field("ManaAchieveTime", ManaAchieveTime);
     b.Field("StaminaAchieveTime", StaminaAchieveTime);
-    b.Field("SE_RequestIncrementMetricCatBigInt", SE_RequestIncrementMetricCatBigInt);
     b.Field("SE_RequestIncrementMetricCategory", SE_RequestIncrementMetricCategory);
     b.Field("SE_GoldBalanceUpdated", SE_GoldBalanceUpdated);
     b.Field("SE_GoldEarnedUpdated", SE_GoldEarnedUpdated);
-    b.Field("ResourceUpdatedGameEvent", ResourceUpdatedGameEvent);
-    b.Field("SE_AddProductSuccess", SE_AddProductSuccess);
 }
 
 std::int32_t WhileYouWereAwayGains::Seconds() const {
@@ -159,56 +156,11 @@ void WhileYouWereAwayGains::AwardWyWaProduct(const std::shared_ptr<WYWAProduct>&
     if (!product || HoldsNothing(*product)) {
         return;
     }
-    if (OnAddProductToCharacter) {
-        OnAddProductToCharacter(product);
-    } else {
-        CreditWywaProduct(*product);
-    }
-}
-
-void WhileYouWereAwayGains::CreditWywaProduct(const WYWAProduct& product) {
-    const std::shared_ptr<PlayerCharacter> active =
-        SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value : nullptr;
-    if (!active) {
+    if (!OnAddProductToCharacter) {
+        Debug::LogWarning("An away award found no product credit; nothing is credited");
         return;
     }
-    if (product.GoldAmount && product.GoldAmount->Value() > BigInteger(0)) {
-        const BigInteger gold = product.GoldAmount->Value();
-        active->goldEarned.SetValue(active->goldEarned.Value() + gold);
-        if (SE_RequestIncrementMetricCatBigInt) {
-            SE_RequestIncrementMetricCatBigInt->Raise(MetricCategory::GoldEarned, gold);
-        }
-        if (SE_GoldBalanceUpdated) {
-            SE_GoldBalanceUpdated->Raise();
-        }
-        if (SE_GoldEarnedUpdated) {
-            SE_GoldEarnedUpdated->Raise();
-        }
-    }
-    const auto credit = [this](ResourceInfoVariable* variable, std::int32_t amount) {
-        if (amount <= 0 || !variable || !variable->Value) {
-            return;
-        }
-        ResourceInfo& info = *variable->Value;
-        const std::int64_t room =
-            std::max<std::int64_t>(0, static_cast<std::int64_t>(variable->ComputedMax()) - info.earned);
-        info.earned += static_cast<std::int32_t>(std::min<std::int64_t>(amount, room));
-        if (ResourceUpdatedGameEvent) {
-            ResourceUpdatedGameEvent->Raise(variable->ResourceType);
-        }
-    };
-    credit(SO_ResourceInfo_Stanima, product.StaminaAmount);
-    credit(SO_ResourceInfo_Mana, product.ManaAmount);
-    if (product.MoveLevels) {
-        for (const auto& [move, count] : *product.MoveLevels) {
-            if (move && count > 0) {
-                move->IncrementLevel(count);
-            }
-        }
-    }
-    if (SE_AddProductSuccess) {
-        SE_AddProductSuccess->Raise(true);
-    }
+    OnAddProductToCharacter(product);
 }
 
 void WhileYouWereAwayGains::OnPartyMemberEarnGold(int amount) {

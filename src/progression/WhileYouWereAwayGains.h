@@ -65,12 +65,9 @@ public:
     ResourceInfoVariable* SO_ResourceInfo_Stanima = nullptr;
     FloatVariable* ManaAchieveTime = nullptr;
     FloatVariable* StaminaAchieveTime = nullptr;
-    GameEventOfMetricCategoryAndBigInt* SE_RequestIncrementMetricCatBigInt = nullptr;
     GameEventOfMetricCategoryAndInt* SE_RequestIncrementMetricCategory = nullptr;
     GameEvent* SE_GoldBalanceUpdated = nullptr;
     GameEvent* SE_GoldEarnedUpdated = nullptr;
-    GameEventResource* ResourceUpdatedGameEvent = nullptr;
-    GameEventBool* SE_AddProductSuccess = nullptr;
 
     // Seconds per resource point by the frame loop's rule, for when the loop
     // has not kept one yet (no frame has run with the character loaded).
@@ -83,7 +80,7 @@ public:
                                               std::int32_t quantity)>
         PerformDrop;
     std::function<engine::Task<void>(std::shared_ptr<RewardDrop>, bool updateInventory)> RedeemDrop;
-    // The product credit; the award credits itself when it is unset.
+    // The product credit (the currency exchange's); nothing is credited without it.
     std::function<void(const std::shared_ptr<WYWAProduct>&)> OnAddProductToCharacter;
     // Shows the away modal with the award and the uncapped seconds.
     std::function<void(std::shared_ptr<WYWAProduct>, std::int32_t secondsAway)> DelayWYWAModal;
@@ -101,8 +98,6 @@ public:
     void OnPartyMemberEarnGold(int amount);
 
     static bool HoldsNothing(const WYWAProduct& product);
-    // Gold, stamina and mana up to their caps, and move levels, to the active character.
-    void CreditWywaProduct(const WYWAProduct& product);
     static std::vector<std::string> CheckConfig(const WywaConfig& config);
 
 private:

@@ -4,6 +4,7 @@
 #include "loot/records/RewardDrop.h"
 #include "platform/engine/Log.h"
 #include "progress/records/MetricCategory.h"
+#include "progression/CurrencyExchange.h"
 #include "progression/ResourceInfoVariable.h"
 #include "progression/WhileYouWereAwayGains.h"
 #include "questing/records/WYWAProduct.h"
@@ -51,6 +52,11 @@ protected:
         move->ResourceAllocated = 5;  // 2 s a level
         character->moves = {move};
         gains.Bind(binder);
+        // Credited by the currency exchange, as in the game.
+        exchange.Bind(binder);
+        gains.OnAddProductToCharacter = [this](const std::shared_ptr<WYWAProduct>& product) {
+            exchange.OnAddProductToCharacter(product);
+        };
         gains.SecondsPerResourcePoint = [](ResourceType) { return 2.0f; };
         gains.DelayWYWAModal = [this](std::shared_ptr<WYWAProduct> product, std::int32_t seconds) {
             shown = std::move(product);
@@ -66,6 +72,7 @@ protected:
         ASSERT_TRUE(task.IsCompletedSuccessfully());
     }
 
+    CurrencyExchange exchange;
     WhileYouWereAwayGains gains;
     std::shared_ptr<PlayerCharacter> other;
     std::shared_ptr<InstancedMove> move;
@@ -101,6 +108,16 @@ TEST_F(WhileYouWereAwayTest, AProductCreditThatIsSetCreditsTheAwardInstead) {
     EXPECT_EQ(credited[0]->GoldAmount->Value(), BigInteger(24000));
     EXPECT_EQ(credited[0], shown);
     EXPECT_EQ(character->goldEarned.Value(), BigInteger(0)) << "credited once, by the credit";
+}
+
+TEST_F(WhileYouWereAwayTest, WithoutAProductCreditNothingIsCreditedAndThatIsLogged) {
+    gains.OnAddProductToCharacter = nullptr;
+    engine::Log::Capture log;
+    Award(kTwoHours);
+    EXPECT_EQ(character->goldEarned.Value(), BigInteger(0));
+    EXPECT_EQ(character->ManaInfo.earned, 0);
+    EXPECT_EQ(move->CurrentLevel, 1);
+    EXPECT_NE(log.Text().find("no product credit"), std::string::npos) << log.Text();
 }
 
 TEST_F(WhileYouWereAwayTest, AnAbsenceOverTheCapCountsTheCapAndShowsTheWholeAbsence) {
