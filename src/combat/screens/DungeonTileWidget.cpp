@@ -162,6 +162,15 @@ void DungeonTileWidget::PopulateAnimGrid() {
     }
 }
 
+ui::Image& AddBoardChestPicture(engine::Node& chest, const std::string& animControllerId) {
+    auto& picture = chest.AddComponent<ui::Image>();
+    picture.skin = ui::ImageSkin::Plain;
+    picture.raycastTarget = false;
+    picture.preserveAspect = true;
+    picture.SetSprite(animControllerId == "ChestBAnimController" ? "Purple Chest 40x40" : "Event Chest 40x40");
+    return picture;
+}
+
 namespace {
 
 ui::RectTransform& Centred(engine::Node& node, float w, float h) {
@@ -220,12 +229,7 @@ DungeonTileWidget& BuildDungeonTileWidget(engine::Node& parent, const char* name
     tile.ChestWidgetPrefab = [](engine::Node& overlay, const ChestDropTable& chest) -> BoardChest& {
         engine::Node& node = overlay.AddChild("Chest");
         Centred(node, 44, 44);
-        auto& picture = node.AddComponent<ui::Image>();
-        picture.skin = ui::ImageSkin::Plain;
-        picture.raycastTarget = false;
-        picture.preserveAspect = true;
-        picture.SetSprite(chest.ChestAnimControllerId == "ChestBAnimController" ? "Event Chest 40x40"
-                                                                                 : "Purple Chest 40x40");
+        AddBoardChestPicture(node, chest.ChestAnimControllerId);
         return node.AddComponent<BoardChest>();
     };
 

@@ -45,6 +45,11 @@ public:
     std::string TypeName() const override { return "BoardChest"; }
 };
 
+// The picture of a chest standing on a board tile, added to its node: the
+// elite chest ("ChestBAnimController") wears the purple picture, the plain
+// one the event chest's. Every board draws its chests with it.
+ui::Image& AddBoardChestPicture(engine::Node& chest, const std::string& animControllerId);
+
 // One ambient cell of a tile: while it has animation sets it gets a chance
 // every 1 to 2.5 s (the first within 2.5 s) and takes about half of them,
 // each time with a set drawn from its list. A cell without sets never plays.

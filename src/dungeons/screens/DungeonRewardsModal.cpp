@@ -262,11 +262,7 @@ void DungeonRewardsModal::OnRedeemPendingRewardResponse(RedeemRewardResponse res
         return;
     }
     if (ui::LocalizedText* text = RedeemFailedText.Get()) {
-        if (response == RedeemRewardResponse::InventoryFull) {
-            text->SetTerm("REW/REW_InventoryFull");
-        } else if (response == RedeemRewardResponse::EnchantsFull) {
-            text->SetTerm("REW/REW_EnchantsFull");
-        }
+        text->SetTerm(RefusedCollectionTerm(response));
     }
     StopRoutine(redeemFailedRoutine_);
     if (!isActiveAndEnabled()) {
@@ -362,14 +358,8 @@ ModalTemplate<DungeonRewardsModal> MakeDungeonRewardsModalTemplate(
                 engine::Node& banner = container.AddChild("RedeemFailedView");
                 banner.AddComponent<ui::RectTransform>();
                 Place(banner, {0.0f, 0.0f}, {1.0f, 1.0f}, {16.0f, 110.0f}, {-16.0f, -86.0f});
-                auto& bannerFace = banner.AddComponent<ui::Image>();
-                bannerFace.color = {0.55f, 0.12f, 0.12f, 0.95f};
-                ui::LocalizedText& bannerText = Label(banner, "Text", 18.0f, ui::TextAlign::MiddleCenter);
-                bannerText.GetNode().GetComponent<ui::RectTransform>()->Stretch({10.0f, 4.0f}, {-10.0f, -4.0f});
-                bannerText.SetTerm("REW/REW_InventoryFull");
-                modal.RedeemFailedText = &bannerText;
+                modal.RedeemFailedText = &BuildRefusedCollectionBanner(banner, kTextColour);
                 modal.RedeemFailedView = engine::Handle<engine::Node>(banner);
-                banner.SetActive(false);
 
                 const auto handle = engine::Handle<DungeonRewardsModal>(modal);
                 ui::Button& collect = AddButton(container, "CollectButton", "DGN/DGN_Collect", {0.53f, 0.0f},

@@ -251,8 +251,7 @@ void GenericRewardsModal::OnRedeemResponse(RedeemRewardResponse response) {
         return;
     }
     if (ui::LocalizedText* text = RedeemFailedText.Get()) {
-        text->SetTerm(response == RedeemRewardResponse::EnchantsFull ? "REW/REW_EnchantsFull"
-                                                                      : "REW/REW_InventoryFull");
+        text->SetTerm(RefusedCollectionTerm(response));
     }
     if (engine::Node* banner = RedeemFailedView.Get()) {
         banner->SetActive(true);
@@ -424,11 +423,7 @@ ModalTemplate<GenericRewardsModal> MakeGenericRewardsModalTemplate(
                 modal.RewardTilePrefab = RewardTileMakerFor(binder, std::move(tiles));
 
                 engine::Node& banner = Band(panel, "RedeemFailedView", 300.0f, 70.0f);
-                banner.AddComponent<ui::Image>().color = {0.55f, 0.12f, 0.12f, 0.95f};
-                engine::Node& bannerText = banner.AddChild("Text");
-                bannerText.AddComponent<ui::RectTransform>().Stretch({10.0f, 4.0f}, {-10.0f, -4.0f});
-                modal.RedeemFailedText = &TermText(bannerText, "REW/REW_InventoryFull", 18.0f);
-                banner.SetActive(false);
+                modal.RedeemFailedText = &BuildRefusedCollectionBanner(banner, kText);
                 modal.RedeemFailedView = engine::Handle<engine::Node>(banner);
 
                 ui::Button& collect = FooterButton(panel, "CollectButton", "REW/REW_Collect", {0.54f, 0.0f},

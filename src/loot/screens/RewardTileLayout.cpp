@@ -4,8 +4,10 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/LocalizedText.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
 
 #include <algorithm>
 
@@ -117,6 +119,22 @@ engine::Node& AddScrollingTileRow(engine::Node& area) {
     content.AddComponent<ui::ContentSizeFitter>().horizontalFit = ui::ContentSizeFitter::FitMode::PreferredSize;
     scroller.content = contentRect;
     return content;
+}
+
+ui::LocalizedText& BuildRefusedCollectionBanner(engine::Node& banner, ui::Color textColour) {
+    banner.AddComponent<ui::Image>().color = {0.55f, 0.12f, 0.12f, 0.95f};
+    engine::Node& node = banner.AddChild("Text");
+    node.AddComponent<ui::RectTransform>().Stretch({10.0f, 4.0f}, {-10.0f, -4.0f});
+    auto& text = node.AddComponent<ui::Text>();
+    text.SetFontSize(18.0f);
+    text.alignment = ui::TextAlign::MiddleCenter;
+    text.color = textColour;
+    text.raycastTarget = false;
+    text.richText = false;
+    auto& localized = node.AddComponent<ui::LocalizedText>();
+    localized.SetTerm("REW/REW_InventoryFull");
+    banner.SetActive(false);
+    return localized;
 }
 
 }  // namespace vr

@@ -6,10 +6,15 @@
 // the caller's tile maker, so every list draws the same tile.
 
 #include "loot/screens/RewardHistoryItemWidget.h"
+#include "platform/ui/DrawList.h"
 
 #include <functional>
 #include <memory>
 #include <vector>
+
+namespace vr::ui {
+class LocalizedText;
+}  // namespace vr::ui
 
 namespace vr {
 
@@ -25,6 +30,11 @@ RewardTileMaker RewardTileMakerFor(const engine::AssetBinder& binder, RewardTile
 // `unavailable`. Returns the tiles that carry a record, in record order.
 RewardTiles LayOutRewardGrid(engine::Node& grid, const std::vector<std::shared_ptr<RewardHistoryItem>>& records,
                              const RewardTileMaker& makeTile, bool unavailable);
+
+// Makes `banner` (already placed over a rewards grid) the banner that
+// explains a refused collection: a red panel under its centred text, in
+// `textColour`, hidden until a refusal shows it. Returns the text.
+ui::LocalizedText& BuildRefusedCollectionBanner(engine::Node& banner, ui::Color textColour);
 
 // Lifts the override from the tiles of one reward type and redraws their markers.
 void ClearUnavailableOverrides(const RewardTiles& tiles, RewardType type);

@@ -3,6 +3,7 @@
 #include "combat/EnemyRules.h"
 #include "combat/records/InstancedNpcCharacter.h"
 #include "combat/records/NpcCategory.h"
+#include "combat/screens/DungeonTileWidget.h"
 #include "combat/screens/EnemyWidget.h"
 #include "common/Debug.h"
 #include "data/catalogue/records/GameDataHolders.h"
@@ -68,12 +69,7 @@ void QuestingTileWidget::UpdateVisual() {
         auto& rect = chest.AddComponent<ui::RectTransform>();
         rect.SetSizeDelta({kChestSize, kChestSize});
         rect.SetAnchoredPosition({place.x * kPixelsPerUnit, place.y * kPixelsPerUnit});
-        auto& image = chest.AddComponent<ui::Image>();
-        image.raycastTarget = false;
-        image.preserveAspect = true;
-        // The elite chest wears the purple picture, the normal one the event chest's.
-        image.LoadSprite(PlacedChests[i].ChestAnimControllerId == "ChestBAnimController" ? "Purple Chest 40x40"
-                                                                                          : "Event Chest 40x40");
+        AddBoardChestPicture(chest, PlacedChests[i].ChestAnimControllerId);
     }
 }
 

@@ -77,6 +77,24 @@ TEST_F(RunBoardWidgetsTest, ChestsBeyondTheTilesPlacesAreNotShown) {
     EXPECT_EQ(chest.GetComponent<ui::RectTransform>()->anchoredPosition(), (ui::Vec2{120, -60}));
 }
 
+TEST_F(RunBoardWidgetsTest, TheEliteChestWearsThePurplePictureAndThePlainOneTheEventChests) {
+    DungeonTileWidget& tile = Tile1();
+    tile.random = &random;
+    tile.Tile = TileWith({}, false);
+    tile.Tile.AvailableChestLocations = {{120, -60}, {-120, 60}};
+    auto table = std::make_shared<DropTable>();
+    tile.PlacedChests = {{table, "ChestAAnimController"}, {table, "ChestBAnimController"}};
+    tile.UpdateVisual();
+    driver.Frames(1);
+    ASSERT_EQ(tile.ChestsOverlay->GetNode().ChildCount(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        engine::Node& chest = tile.ChestsOverlay->GetNode().Child(i);
+        const bool elite = chest.GetComponent<BoardChest>()->Chest.ChestAnimControllerId == "ChestBAnimController";
+        EXPECT_EQ(chest.GetComponent<ui::Image>()->sprite().address,
+                  elite ? "Purple Chest 40x40" : "Event Chest 40x40");
+    }
+}
+
 TEST_F(RunBoardWidgetsTest, AmbientCellsStopAfterTheLastAnimatedOneAndNeedAnimationSets) {
     struct Case {
         std::vector<TileAnimQuad> quads;
