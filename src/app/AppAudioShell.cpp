@@ -13,6 +13,17 @@
 
 namespace vr {
 
+void PlaySoundEffect(render::AudioSource* audio, const PlayerSettingsVariable* settingsVariable) {
+    const auto settings = settingsVariable ? settingsVariable->Value : nullptr;
+    if (!audio || (settings && settings->SFXDisabled)) {
+        return;
+    }
+    if (settings) {
+        audio->SetVolume(settings->RuntimeSFXVolume());
+    }
+    audio->Play();
+}
+
 const AppAudioShell& AppAudioShell::Instance() {
     static const AppAudioShell shell;
     return shell;

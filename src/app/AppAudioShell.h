@@ -5,15 +5,25 @@
 // and a clip's name. Stateless, so one instance serves every manager.
 
 #include "common/AudioShell.h"
+#include "framework/Variables.h"
 
 namespace vr::engine {
 class AssetAliases;
 class Engine;
 }  // namespace vr::engine
 
+namespace vr::render {
+class AudioSource;
+}  // namespace vr::render
+
 namespace vr {
 
 class AudioManager;
+
+// Plays a screen's sound effect at the player's effects volume, or not at all
+// while effects are switched off; without a settings record, at the source's
+// own volume. Nothing without a source.
+void PlaySoundEffect(render::AudioSource* audio, const PlayerSettingsVariable* settings);
 
 class AppAudioShell final : public IAudioShell {
 public:

@@ -1,5 +1,6 @@
 #include "forge/ForgeHandlers.h"
 
+#include "app/AppAudioShell.h"
 #include "app/records/VaultreachPlayerSettings.h"
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
@@ -224,14 +225,7 @@ void ForgeHandlers::FeedItem(const std::shared_ptr<InstancedItem>& item, Place f
 }
 
 void ForgeHandlers::PlayForgeSound() const {
-    const auto settings = SO_PlayerSettings ? SO_PlayerSettings->Value : nullptr;
-    if (!ForgeItemAudio || (settings && settings->SFXDisabled)) {
-        return;
-    }
-    if (settings) {
-        ForgeItemAudio->SetVolume(settings->RuntimeSFXVolume());
-    }
-    ForgeItemAudio->Play();
+    PlaySoundEffect(ForgeItemAudio.Get(), SO_PlayerSettings);
 }
 
 void ForgeHandlers::AwardStat(InstancedItem& item) const {

@@ -5,6 +5,7 @@
 #include "QuitSignals.h"
 
 #include "app/AppAssetAliases.h"
+#include "app/AppAudioShell.h"
 #include "app/AppShellInstaller.h"
 #include "app/CommonServicesInstaller.h"
 #include "app/ExternalLinks.h"
@@ -181,16 +182,8 @@ void GameRoot::Compose() {
                 node = &scene.CreateRoot("ThunderAudio");
                 node->AddComponent<render::AudioSource>().clip = "thunder";
             }
-            render::AudioSource* audio = node->GetComponent<render::AudioSource>();
-            const auto* settings = engine_->Assets().Find<PlayerSettingsVariable>("SO_PlayerSettings");
-            const auto values = settings ? settings->Value : nullptr;
-            if (!audio || (values && values->SFXDisabled)) {
-                return;
-            }
-            if (values) {
-                audio->SetVolume(values->RuntimeSFXVolume());
-            }
-            audio->Play();
+            PlaySoundEffect(node->GetComponent<render::AudioSource>(),
+                            engine_->Assets().Find<PlayerSettingsVariable>("SO_PlayerSettings"));
         };
         AddEnchantScreenMaker(navigation, makers, enchantScreen);
         AddNoticesToHomeScreen(navigation, makers);

@@ -1,5 +1,6 @@
 #include "buffs/screens/PotionScreenScript.h"
 
+#include "app/AppAudioShell.h"
 #include "app/PageParts.h"
 #include "app/modals/ModalBuild.h"
 #include "app/navigation/NavigationInstaller.h"
@@ -38,17 +39,6 @@ namespace {
 std::string PriceText(const InstancedPotion& potion, std::int32_t maxCharacters) {
     auto& mutablePotion = const_cast<InstancedPotion&>(potion);
     return CurrentPrice(mutablePotion)->DisplayString(maxCharacters, true);
-}
-
-void PlayAt(const engine::Handle<render::AudioSource>& audio, const PlayerSettingsVariable* settingsVariable) {
-    const auto settings = settingsVariable ? settingsVariable->Value : nullptr;
-    if (!audio || (settings && settings->SFXDisabled)) {
-        return;
-    }
-    if (settings) {
-        audio->SetVolume(settings->RuntimeSFXVolume());
-    }
-    audio->Play();
 }
 
 // A new purchase of the potion's current price; none when the price cannot be charged.
@@ -186,7 +176,7 @@ void InstancedPotionWidget::OnPurchaseWithGold() {
     const BigInteger balance = GoldBalance(SO_GoldEarned, SO_GoldSpent);
     const BigInteger& price = CurrentPrice(*Item)->Value();
     if (balance >= price) {
-        PlayAt(GoldAudio, SO_PlayerSettings);
+        PlaySoundEffect(GoldAudio.Get(), SO_PlayerSettings);
         RaiseGoldPurchase(*Item, currentPurchase, SE_PurchaseRequest);
         return;
     }
@@ -225,7 +215,7 @@ void InstancedPotionWidget::OnActivatePotion() {
     if (!Item) {
         return;
     }
-    PlayAt(DrinkPotionAudio, SO_PlayerSettings);
+    PlaySoundEffect(DrinkPotionAudio.Get(), SO_PlayerSettings);
     if (PotionButton) {
         PotionButton->SetInteractable(false);
     }

@@ -1,5 +1,6 @@
 #include "forge/screens/ForgeItemsManagement.h"
 
+#include "app/AppAudioShell.h"
 #include "app/PageParts.h"
 #include "app/records/VaultreachPlayerSettings.h"
 #include "characters/records/CharacterParty.h"
@@ -157,13 +158,7 @@ void ForgingItemWidget::OnCurrencyTileSelected() {
 }
 
 void ForgingItemWidget::OnForgingItemUpdated(const std::shared_ptr<InstancedItem>& item) {
-    const auto settings = SO_PlayerSettings ? SO_PlayerSettings->Value : nullptr;
-    if (AddItemAudio && !(settings && settings->SFXDisabled)) {
-        if (settings) {
-            AddItemAudio->SetVolume(settings->RuntimeSFXVolume());
-        }
-        AddItemAudio->Play();
-    }
+    PlaySoundEffect(AddItemAudio.Get(), SO_PlayerSettings);
     shown_ = item;
     UpdateUI();
 }

@@ -1,5 +1,6 @@
 #include "forge/screens/SparkDraggableWidget.h"
 
+#include "app/AppAudioShell.h"
 #include "app/records/VaultreachPlayerSettings.h"
 #include "common/AnalyticsManager.h"
 #include "forge/records/SpecialsRules.h"
@@ -123,13 +124,7 @@ void ForgeCurrencyTile<Self>::OnEndDrag(ui::PointerData&) {
             SE_InventoryItemDragging->Raise(false);
         }
     } else {
-        const auto settings = SO_PlayerSettings ? SO_PlayerSettings->Value : nullptr;
-        if (DropFailedAudio && !(settings && settings->SFXDisabled)) {
-            if (settings) {
-                DropFailedAudio->SetVolume(settings->RuntimeSFXVolume());
-            }
-            DropFailedAudio->Play();
-        }
+        PlaySoundEffect(DropFailedAudio.Get(), SO_PlayerSettings);
     }
     ReplaceLootItem();
 }

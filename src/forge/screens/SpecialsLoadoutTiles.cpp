@@ -1,5 +1,6 @@
 #include "forge/screens/SpecialsLoadoutTiles.h"
 
+#include "app/AppAudioShell.h"
 #include "app/navigation/NavigationInstaller.h"
 #include "app/navigation/SubMatrixScreen.h"
 #include "app/records/VaultreachPlayerSettings.h"
@@ -175,13 +176,7 @@ void SpecialsDraggableGear::OnEndDrag(ui::PointerData&) {
         }
         return;
     }
-    const auto settings = SO_PlayerSettings ? SO_PlayerSettings->Value : nullptr;
-    if (render::AudioSource* audio = DropFailedAudio.Get(); audio && !(settings && settings->SFXDisabled)) {
-        if (settings) {
-            audio->SetVolume(settings->RuntimeSFXVolume());
-        }
-        audio->Play();
-    }
+    PlaySoundEffect(DropFailedAudio.Get(), SO_PlayerSettings);
     MoveBack();
 }
 
