@@ -1,5 +1,6 @@
 #include "GameRoot.h"
 
+#include "DataFolderGuard.h"
 #include "LocalisedTerms.h"
 #include "Presentation.h"
 #include "QuitSignals.h"
@@ -495,7 +496,16 @@ int GameRoot::Run() {
     return QuitSignal() != 0 ? 128 + QuitSignal() : exitCode;
 }
 
+void GameRoot::GuardDataFolder(engine::FolderLock& lock) {
+    folderGuard_ = std::make_unique<DataFolderGuard>(lock);
+    engine_->AddHook(engine::FramePhase::Platform,
+                     [this] { folderGuard_->Tick(engine_->GetTime().unscaledTime()); });
+}
+
 void GameRoot::EndSession() {
+    if (folderGuard_) {
+        folderGuard_->Check();
+    }
     // A phone sends an app to the background before it ends it; a desktop
     // run ends the same way, so what was played is saved as on a pause.
     if (!app_->IsPaused()) {

@@ -16,6 +16,7 @@
 
 namespace vr::engine {
 class Engine;
+class FolderLock;
 }  // namespace vr::engine
 
 namespace vr::cloud {
@@ -26,6 +27,7 @@ namespace vr {
 
 struct SettingsScreenOptions;
 struct DungeonScreenOptions;
+class DataFolderGuard;
 class LocalisedTerms;
 class Presentation;
 
@@ -42,6 +44,9 @@ public:
     // that never resumes; returns the process exit code (128 + the signal
     // when SIGTERM or SIGINT ended it).
     int Run();
+    // Rechecks the data folder's lock while the game runs and before its last
+    // save; the lock must outlive the root.
+    void GuardDataFolder(engine::FolderLock& lock);
 
     engine::Engine& GetEngine() { return *engine_; }
     engine::App& GetApp() { return *app_; }
@@ -70,6 +75,7 @@ private:
     std::unique_ptr<cloud::LocalCloud> cloud_;
     std::unique_ptr<LocalisedTerms> terms_;
     std::unique_ptr<Presentation> presentation_;
+    std::unique_ptr<DataFolderGuard> folderGuard_;
     AppShell shell_;
 };
 

@@ -17,11 +17,12 @@ int main(int argc, char** argv) {
     }
     try {
         // Held for the whole run: a second instance on this data folder stops here.
-        const vr::engine::FolderLock dataLock(options.dataDir.empty()
+        vr::engine::FolderLock dataLock(options.dataDir.empty()
                                                   ? vr::engine::App::DefaultDataFolder()
                                                   : std::filesystem::path(options.dataDir));
         vr::InstallQuitSignals();
         vr::GameRoot root(options);
+        root.GuardDataFolder(dataLock);
         return root.Run();
     } catch (const vr::engine::AppSetupError& e) {
         std::cerr << fmt::format("vaultreach: {}\n", e.what());
