@@ -1,6 +1,7 @@
 #include "common/LocalizedStringExtensions.h"
 
 #include "platform/localisation/Localization.h"
+#include "support/GlobalTerms.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.label); });
 
 TEST(ShownCharacterNameTest, DefaultNamePartsShowInTheCurrentLanguageAndTypedWordsStay) {
+    const vr::testing::ScopedGlobalTerms restore;
     auto& terms = localisation::Localization::Global();
     ASSERT_TRUE(terms.LoadTable("English", R"({"RCE/RCE_HumanName": "Aldric", "CLS/CLS_WarriorName": "the Bold",
                                               "Level": "Stufe"})",

@@ -15,6 +15,7 @@
 #include "platform/engine/Asset.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/UiDriver.h"
+#include "support/GlobalTerms.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,8 @@ protected:
     }
     std::string Text(const std::string& node) const { return driver->Read(node).text; }
 
+    // The game loads its tables into the global package; outlives the game.
+    ScopedGlobalTerms globalTerms;
     std::filesystem::path folder;
     std::unique_ptr<GameRoot> root;
     ui::UiDriver* driver = nullptr;

@@ -66,6 +66,13 @@ bool Localization::LoadTable(const std::string& language, std::string_view jsonT
     return true;
 }
 
+void Localization::Reset() {
+    tables_.clear();
+    currentLanguage_ = std::string(kFallbackLanguage);
+    lastLocalizedLanguage_.clear();
+    reportedMissing_.clear();
+}
+
 bool Localization::HasLanguage(std::string_view language) const {
     return tables_.find(language) != tables_.end();
 }

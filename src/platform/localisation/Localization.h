@@ -54,6 +54,9 @@ public:
     // One table from JSON text; `origin` names it in log lines. A damaged
     // table is logged and leaves that language as it was.
     bool LoadTable(const std::string& language, std::string_view jsonText, std::string_view origin);
+    // Drops the tables, the language and the record of missing terms, as a
+    // new package has them; providers and listeners stay with their owners.
+    void Reset();
 
     bool HasLanguage(std::string_view language) const;
     std::vector<std::string> Languages() const;

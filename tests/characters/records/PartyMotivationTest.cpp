@@ -1,6 +1,7 @@
 #include "characters/records/CharacterParty.h"
 #include "hunts/records/MotivationHelpers.h"
 #include "platform/localisation/Localization.h"
+#include "support/GlobalTerms.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,7 @@ protected:
         party.BindHuntRewards(catalogue);
     }
 
+    vr::testing::ScopedGlobalTerms globalTerms;
     std::vector<std::shared_ptr<MotivationCollectible>> catalogue;
     CharacterParty party;
 };

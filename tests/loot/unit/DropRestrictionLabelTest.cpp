@@ -1,5 +1,6 @@
 #include "loot/DropRestrictionHelpers.h"
 #include "platform/localisation/Localization.h"
+#include "support/GlobalTerms.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@ namespace vr::test {
 namespace {
 
 TEST(DropRestrictionLabelTest, EveryRestrictionHasATranslatedLabelInEveryLanguage) {
+    const vr::testing::ScopedGlobalTerms restore;
     auto& package = localisation::Localization::Global();
     ASSERT_EQ(package.LoadFolder(std::string(VR_ASSETS_DIR) + "/i18n"), 5u);
     for (const std::string& language : localisation::Localization::SupportedLanguages()) {

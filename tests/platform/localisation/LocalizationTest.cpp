@@ -60,6 +60,16 @@ TEST_F(LocalizationTest, LookupUsesCurrentLanguageThenEnglishThenTheKey) {
     EXPECT_EQ(loc.TryGetTranslation("UI/UI_Nowhere"), std::nullopt);
 }
 
+TEST_F(LocalizationTest, AResetPackageIsANewOne) {
+    ASSERT_TRUE(loc.SetCurrentLanguage("German"));
+    loc.GetTranslation("UI/UI_Nowhere");
+    loc.Reset();
+    EXPECT_TRUE(loc.Languages().empty());
+    EXPECT_EQ(loc.CurrentLanguage(), Localization::kFallbackLanguage);
+    EXPECT_FALSE(loc.TryGetTranslation("UI/UI_Hello").has_value());
+    EXPECT_TRUE(loc.MissingTerms().empty());
+}
+
 TEST_F(LocalizationTest, MissingTermIsLoggedOncePerKey) {
     engine::Log::Capture capture;
     loc.GetTranslation("UI/UI_Nowhere");

@@ -14,6 +14,7 @@
 #include "progression/ProgressionInstaller.h"
 #include "progression/ProgressionFixture.h"
 #include "progression/screens/ProgressionScreens.h"
+#include "support/GlobalTerms.h"
 
 #include <filesystem>
 #include <memory>
@@ -62,6 +63,7 @@ protected:
 
     std::string Text(const std::string& node) { return driver.Read(node).text; }
 
+    vr::testing::ScopedGlobalTerms globalTerms;
     std::unique_ptr<LocalisedTerms> termSource;
     ui::UiSystem ui;
     ui::UiDriver driver;

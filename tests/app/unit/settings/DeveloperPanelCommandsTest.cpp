@@ -18,6 +18,7 @@
 #include "questing/records/QuestDifficulty.h"
 #include "app/unit/ShellFixture.h"
 #include "app/unit/settings/Raises.h"
+#include "support/GlobalTerms.h"
 
 #include <gtest/gtest.h>
 
@@ -232,6 +233,7 @@ TEST_F(DeveloperPanelCommandsTest, DropdownsOpenOnTheCurrentValuesSilentlyAndRep
 }
 
 TEST_F(DeveloperPanelCommandsTest, PackagedPanelHasBothDropdownsWithOneTranslatedOptionPerValue) {
+    const vr::testing::ScopedGlobalTerms restore;
     localisation::Localization::Global().LoadFolder(std::filesystem::path(VR_ASSETS_DIR) / "i18n");
     QuestDifficulty hard;
     hard.Difficulty = DebugDifficulty::Hard;
