@@ -26,6 +26,22 @@ const Time& Component::GetTime() const {
     return GetEngine().GetTime();
 }
 
+void Component::Update() {
+    NoteBase(kBaseUpdate);
+}
+
+void Component::LateUpdate() {
+    NoteBase(kBaseLateUpdate);
+}
+
+void Component::NoteBase(std::uint8_t hook) const {
+    const std::uint32_t slot = TypeSlot();
+    if (slot >= baseHooks_.size()) {
+        baseHooks_.resize(slot + 1, 0);
+    }
+    baseHooks_[slot] |= hook;
+}
+
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) {
         return;

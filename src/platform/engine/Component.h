@@ -28,6 +28,7 @@ public:
     ~Component() override = default;
 
     Node& GetNode() const { return *node_; }
+    bool HasNode() const { return node_ != nullptr; }
     Scene& GetScene() const;
     Engine& GetEngine() const;
     const Time& GetTime() const;
@@ -58,8 +59,8 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -70,6 +71,16 @@ private:
     void DoEnable();
     void DoDisable();
     std::uint32_t AssignTypeSlot() const;
+
+    // Per type slot, whether Update or LateUpdate is the base's empty one,
+    // noted at its first call, so the frame loop calls it no more.
+    enum : std::uint8_t { kBaseUpdate = 1, kBaseLateUpdate = 2 };
+    bool KeepsBase(std::uint8_t hook) const {
+        const std::uint32_t slot = TypeSlot();
+        return slot < baseHooks_.size() && (baseHooks_[slot] & hook) != 0;
+    }
+    void NoteBase(std::uint8_t hook) const;
+    static inline std::vector<std::uint8_t> baseHooks_;
 
     Node* node_ = nullptr;
     bool enabled_ = true;

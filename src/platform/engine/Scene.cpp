@@ -67,32 +67,48 @@ void Scene::RunStart() {
 }
 
 template <class Fn>
-void Scene::Walk(Node& node, Fn& fn) {
+bool Scene::Walk(Node& node, Fn& fn, int hook) {
     if (!node.activeInHierarchy_ || node.destroyPending_) {
-        return;
+        return false;
     }
+    // A subtree found with nothing to call stays so while the tree is the same.
+    const std::uint64_t generation = Node::treeGeneration_;
+    if (node.walkGeneration_[hook] == generation && !node.walkNeeded_[hook]) {
+        return false;
+    }
+    const std::uint8_t base = hook == 0 ? Component::kBaseUpdate : Component::kBaseLateUpdate;
+    bool needed = false;
     for (std::size_t i = 0; i < node.components_.size(); ++i) {
         Component& c = *node.components_[i];
+        if (c.KeepsBase(base)) {
+            continue;
+        }
         if (c.live_ && c.started_ && !c.destroyPending_) {
             fn(c);
         }
+        needed = needed || !c.KeepsBase(base);
     }
     for (std::size_t i = 0; i < node.children_.size(); ++i) {
-        Walk(*node.children_[i], fn);
+        needed = Walk(*node.children_[i], fn, hook) || needed;
     }
+    if (Node::treeGeneration_ == generation) {
+        node.walkGeneration_[hook] = generation;
+        node.walkNeeded_[hook] = needed;
+    }
+    return needed;
 }
 
 void Scene::RunUpdate() {
     auto fn = [](Component& c) { c.Update(); };
     for (std::size_t i = 0; i < roots_.size(); ++i) {
-        Walk(*roots_[i], fn);
+        Walk(*roots_[i], fn, 0);
     }
 }
 
 void Scene::RunLateUpdate() {
     auto fn = [](Component& c) { c.LateUpdate(); };
     for (std::size_t i = 0; i < roots_.size(); ++i) {
-        Walk(*roots_[i], fn);
+        Walk(*roots_[i], fn, 1);
     }
 }
 

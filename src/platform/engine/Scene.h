@@ -50,8 +50,10 @@ private:
     std::unique_ptr<Node> ReleaseRoot(Node& node);
     std::vector<std::unique_ptr<Node>>& SiblingsOf(Node& node);
 
+    // Calls fn on the started components of the active subtree whose type
+    // has its own hook (Update 0, LateUpdate 1); true when one was found.
     template <class Fn>
-    void Walk(Node& node, Fn& fn);
+    bool Walk(Node& node, Fn& fn, int hook);
 
     Engine& engine_;
     std::vector<std::unique_ptr<Node>> roots_;
