@@ -71,7 +71,7 @@ void Image::DrawSkin(DrawWriter& out, const DrawContext& ctx) const {
 
 void Image::SetSprite(Sprite sprite) {
     if (sprite.width != sprite_.width || sprite.height != sprite_.height) {
-        RectTransform::InvalidateLayout();  // its preferred size may drive a layout
+        RectTransform::InvalidateLayoutOf(*this);  // its preferred size may drive a layout
     }
     sprite_ = std::move(sprite);
 }

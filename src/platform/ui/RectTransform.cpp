@@ -5,19 +5,20 @@
 #include "platform/ui/LayoutGroup.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vr::ui {
 
 void RectTransform::SetAnchorMin(Vec2 v) {
     if (anchorMin_ != v) {
         anchorMin_ = v;
-        Invalidate();
+        Resized();
     }
 }
 void RectTransform::SetAnchorMax(Vec2 v) {
     if (anchorMax_ != v) {
         anchorMax_ = v;
-        Invalidate();
+        Resized();
     }
 }
 void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
@@ -27,7 +28,7 @@ void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
 void RectTransform::SetPivot(Vec2 v) {
     if (pivot_ != v) {
         pivot_ = v;
-        Invalidate();
+        Resized();
     }
 }
 void RectTransform::SetAnchoredPosition(Vec2 v) {
@@ -39,7 +40,7 @@ void RectTransform::SetAnchoredPosition(Vec2 v) {
 void RectTransform::SetSizeDelta(Vec2 v) {
     if (sizeDelta_ != v) {
         sizeDelta_ = v;
-        Invalidate();
+        Resized();
     }
 }
 void RectTransform::SetLocalScale(Vec2 v) {
@@ -53,14 +54,40 @@ void RectTransform::Moved() {
     ++generation_;
     const engine::Node* parent = GetNode().Parent();
     if (parent && FindComponent<LayoutGroup>(*parent)) {
-        ++layoutGeneration_;  // the group puts it back in its place
+        MarkLayoutDirty();  // the group puts it back in its place
     }
+}
+
+void RectTransform::Resized() {
+    ++generation_;
+    MarkLayoutDirty();
+}
+
+void RectTransform::MarkLayoutDirty() {
+    ++layoutGeneration_;
+    if (dirtyAt_ != dirtyEpoch_) {
+        dirtyAt_ = dirtyEpoch_;
+        dirty_.emplace_back(this);
+    }
+}
+
+void RectTransform::InvalidateLayoutOf(const engine::Component& shown) {
+    if (auto* rt = shown.HasNode() ? FindComponent<RectTransform>(shown.GetNode()) : nullptr) {
+        rt->MarkLayoutDirty();
+    } else {
+        InvalidateLayout();
+    }
+}
+
+std::vector<engine::Handle<RectTransform>> RectTransform::TakeLayoutDirty() {
+    ++dirtyEpoch_;
+    return std::exchange(dirty_, {});
 }
 
 void RectTransform::Stretch(Vec2 offsetMin, Vec2 offsetMax) {
     anchorMin_ = {0.0f, 0.0f};
     anchorMax_ = {1.0f, 1.0f};
-    Invalidate();
+    Resized();
     SetOffsetMin(offsetMin);
     SetOffsetMax(offsetMax);
 }
@@ -77,14 +104,14 @@ void RectTransform::SetOffsetMin(Vec2 v) {
     const Vec2 offset = v - offsetMin();
     sizeDelta_ -= offset;
     anchoredPosition_ += Vec2::Scale(offset, Vec2{1.0f - pivot_.x, 1.0f - pivot_.y});
-    Invalidate();
+    Resized();
 }
 
 void RectTransform::SetOffsetMax(Vec2 v) {
     const Vec2 offset = v - offsetMax();
     sizeDelta_ += offset;
     anchoredPosition_ += Vec2::Scale(offset, pivot_);
-    Invalidate();
+    Resized();
 }
 
 RectTransform* RectTransform::ParentRect() const {

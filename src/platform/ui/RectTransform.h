@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace vr::ui {
 
@@ -80,11 +81,24 @@ public:
     // children (layout reads sizes, not places), and a changed text or
     // picture size.
     static std::uint64_t LayoutGeneration() { return layoutGeneration_; }
+    // Bumped by the changes that only a layout of every canvas answers (a
+    // rectangle turned on or off, a new text measurer).
+    static std::uint64_t FullLayoutGeneration() { return fullLayoutGeneration_; }
     static void Invalidate() {
         ++generation_;
         ++layoutGeneration_;
+        ++fullLayoutGeneration_;
     }
-    static void InvalidateLayout() { ++layoutGeneration_; }
+    static void InvalidateLayout() {
+        ++layoutGeneration_;
+        ++fullLayoutGeneration_;
+    }
+    // What a component shows or measures changed: the layout that reads its
+    // node's rectangle runs again (every layout when it has none yet).
+    static void InvalidateLayoutOf(const engine::Component& shown);
+    // The rectangles marked since the last call, each once; a layout phase
+    // lays out from each of them what depends on it.
+    static std::vector<engine::Handle<RectTransform>> TakeLayoutDirty();
 
 protected:
     void OnEnable() override { Invalidate(); }
@@ -103,6 +117,9 @@ private:
     bool CacheValid() const;
     // A move or scale: a layout cares only when the parent places its children.
     void Moved();
+    // A change of size, anchors or pivot: layouts from here down run again.
+    void Resized();
+    void MarkLayoutDirty();
 
     Vec2 anchorMin_{0.5f, 0.5f};
     Vec2 anchorMax_{0.5f, 0.5f};
@@ -117,6 +134,10 @@ private:
 
     static inline std::uint64_t generation_ = 1;
     static inline std::uint64_t layoutGeneration_ = 1;
+    static inline std::uint64_t fullLayoutGeneration_ = 1;
+    static inline std::uint64_t dirtyEpoch_ = 1;
+    static inline std::vector<engine::Handle<RectTransform>> dirty_;
+    std::uint64_t dirtyAt_ = 0;  // the epoch in which it joined the dirty list
 };
 
 }  // namespace vr::ui

@@ -11,7 +11,7 @@ void Text::SetText(std::string text) {
     if (text != text_) {
         text_ = std::move(text);
         cacheValid_ = false;
-        RectTransform::InvalidateLayout();
+        RectTransform::InvalidateLayoutOf(*this);
     }
 }
 
@@ -19,7 +19,7 @@ void Text::SetFontSize(float size) {
     if (size != fontSize_) {
         fontSize_ = size;
         cacheValid_ = false;
-        RectTransform::InvalidateLayout();
+        RectTransform::InvalidateLayoutOf(*this);
     }
 }
 
@@ -27,7 +27,7 @@ void Text::SetBold(bool bold) {
     if (bold != bold_) {
         bold_ = bold;
         cacheValid_ = false;
-        RectTransform::InvalidateLayout();
+        RectTransform::InvalidateLayoutOf(*this);
     }
 }
 

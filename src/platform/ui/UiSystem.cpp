@@ -215,18 +215,91 @@ void UiSystem::UpdateLayout(bool force) {
             rt->SetAnchoredPosition({screen_.x * 0.5f, screen_.y * 0.5f});
         }
     }
-    if (!force && sameTree && layoutGeneration_ == RectTransform::LayoutGeneration()) {
+    const bool full = force || !sameTree || fullLayoutGeneration_ != RectTransform::FullLayoutGeneration();
+    if (!full && layoutGeneration_ == RectTransform::LayoutGeneration()) {
         return;
     }
-    for (const Batch& b : batches_) {
-        if (b.canvas->isRootCanvas()) {
-            if (auto* rt = FindComponent<RectTransform>(b.canvas->GetNode())) {
-                LayoutRebuilder::ForceRebuildLayoutImmediate(*rt);
+    std::vector<engine::Handle<RectTransform>> dirty = RectTransform::TakeLayoutDirty();
+    if (full) {
+        for (const Batch& b : batches_) {
+            if (b.canvas->isRootCanvas()) {
+                if (auto* rt = FindComponent<RectTransform>(b.canvas->GetNode())) {
+                    LayoutRebuilder::ForceRebuildLayoutImmediate(*rt);
+                }
             }
         }
+    } else if (LayoutDirtyRoots(dirty)) {
+        for (RectTransform* root : layoutRoots_) {
+            LayoutRebuilder::ForceRebuildLayoutImmediate(*root);
+        }
+    }
+    // What the layout itself resized is laid out already; another engine's
+    // rectangles wait for its own layout phase.
+    RectTransform::TakeLayoutDirty();
+    for (const auto& handle : dirty) {
+        if (RectTransform* rt = handle.Get(); rt && &rt->GetScene() != &engine_.GetScene()) {
+            RectTransform::InvalidateLayoutOf(*rt);
+        }
+    }
+    layoutGeneration_ = RectTransform::LayoutGeneration();
+    if (!full && layoutRoots_.empty()) {
+        return;
     }
     ++layoutRuns_;
-    layoutGeneration_ = RectTransform::LayoutGeneration();
+    fullLayoutGeneration_ = RectTransform::FullLayoutGeneration();
+}
+
+bool UiSystem::LayoutDirtyRoots(const std::vector<engine::Handle<RectTransform>>& dirty) {
+    layoutRoots_.clear();
+    for (const auto& handle : dirty) {
+        RectTransform* rt = handle.Get();
+        if (!rt) {
+            continue;
+        }
+        engine::Node* node = &rt->GetNode();
+        if (&node->GetScene() != &engine_.GetScene() || !node->activeInHierarchy()) {
+            continue;
+        }
+        // A group reads its children's sizes and places them: the layout to
+        // run starts at the highest ancestor that is not a group's child.
+        while (engine::Node* parent = node->Parent()) {
+            auto* group = FindComponent<LayoutGroup>(*parent);
+            if (!group || !group->isActiveAndEnabled()) {
+                break;
+            }
+            node = parent;
+        }
+        if (auto* root = FindComponent<RectTransform>(*node)) {
+            layoutRoots_.push_back(root);
+        }
+    }
+    std::sort(layoutRoots_.begin(), layoutRoots_.end());
+    layoutRoots_.erase(std::unique(layoutRoots_.begin(), layoutRoots_.end()), layoutRoots_.end());
+    // Only what a full layout reaches, each place once: a root inside another
+    // root's subtree is laid out with it.
+    const auto isRoot = [this](const engine::Node* n) {
+        auto* rt = FindComponent<RectTransform>(*n);
+        return rt && std::binary_search(layoutRoots_.begin(), layoutRoots_.end(), rt);
+    };
+    const auto underRootCanvas = [this](const engine::Node* n) {
+        return std::any_of(batches_.begin(), batches_.end(), [n](const Batch& b) {
+            return b.canvas->isRootCanvas() && &b.canvas->GetNode() == n;
+        });
+    };
+    std::vector<RectTransform*> kept;
+    for (RectTransform* root : layoutRoots_) {
+        bool inCanvas = false;
+        bool covered = false;
+        for (const engine::Node* n = &root->GetNode(); n && !covered; n = n->Parent()) {
+            covered = n != &root->GetNode() && isRoot(n);
+            inCanvas = inCanvas || underRootCanvas(n);
+        }
+        if (inCanvas && !covered) {
+            kept.push_back(root);
+        }
+    }
+    layoutRoots_ = std::move(kept);
+    return !layoutRoots_.empty();
 }
 
 template <class Visitor>

@@ -14,6 +14,7 @@
 // Layout space is screen pixels with y up; draw lists and pointer events are
 // screen pixels with y down.
 
+#include "platform/engine/Handle.h"
 #include "platform/ui/DrawList.h"
 #include "platform/ui/EstimatingTextMeasurer.h"
 #include "platform/ui/PointerHandlers.h"
@@ -37,6 +38,7 @@ namespace vr::ui {
 
 class Canvas;
 class EventSystem;
+class RectTransform;
 class AnimationLibrary;
 
 struct RaycastHit {
@@ -115,6 +117,9 @@ private:
     void CollectBatches();
     void CollectBatches(engine::Node& node, float alpha, bool blocks, bool interactable);
     void ProcessInput();
+    // The subtrees that a layout of the changed rectangles must run again, in
+    // layoutRoots_; false when none is under a root canvas.
+    bool LayoutDirtyRoots(const std::vector<engine::Handle<RectTransform>>& dirty);
 
     engine::Engine& engine_;
     Vec2 screen_{540.0f, 960.0f};
@@ -138,6 +143,8 @@ private:
     std::vector<std::uint64_t> hooks_;
     std::uint64_t batchesTreeGeneration_ = 0;
     std::uint64_t layoutGeneration_ = 0;
+    std::uint64_t fullLayoutGeneration_ = 0;
+    std::vector<RectTransform*> layoutRoots_;
     int layoutRuns_ = 0;
 };
 

@@ -3,6 +3,8 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Text.h"
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace vr::ui::test {
@@ -192,6 +194,120 @@ TEST_F(UiFixture, MovesLayOutOnlyWhereAGroupPlacesTheMovedRectangle) {
     Frames(1);
     EXPECT_EQ(ui.LayoutRuns(), runs + 2);
     EXPECT_GT(list.rect().h, listHeight);
+}
+
+}  // namespace
+}  // namespace vr::ui::test
+
+namespace vr::ui::test {
+namespace {
+
+// A column that counts its layout passes.
+class CountingColumn : public VerticalLayoutGroup {
+public:
+    void CalculateLayout(Axis axis) override {
+        ++passes;
+        VerticalLayoutGroup::CalculateLayout(axis);
+    }
+    int passes = 0;
+};
+
+// Two panels of fixed size, each with a column sized to its rows of a label
+// and a fixed icon; and what every rectangle ends at.
+class DirtyLayout : public UiFixture {
+protected:
+    DirtyLayout() {
+        for (int p = 0; p < 2; ++p) {
+            RectTransform& panel =
+                AddRect(canvasNode, "Panel" + std::to_string(p), {0.5f * p, 0}, {0.5f * p + 0.5f, 1});
+            panel.SetSizeDelta({0, 0});
+            panels.push_back(&panel);
+            RectTransform& list = AddRect(panel.GetNode(), "List", {0, 1}, {1, 1}, {0.5f, 1}, {}, {0, 10});
+            auto& column = list.GetNode().AddComponent<CountingColumn>();
+            column.childForceExpandHeight = false;
+            column.spacing = 6.0f;
+            list.GetNode().AddComponent<ContentSizeFitter>().verticalFit =
+                ContentSizeFitter::FitMode::PreferredSize;
+            columns.push_back(&column);
+            for (int r = 0; r < 3; ++r) {
+                RectTransform& row = AddRect(list.GetNode(), "Row" + std::to_string(r));
+                auto& line = row.GetNode().AddComponent<HorizontalLayoutGroup>();
+                line.childForceExpandWidth = false;
+                RectTransform& icon = AddRect(row.GetNode(), "Icon");
+                icon.GetNode().AddComponent<LayoutElement>().preferredWidth = 40.0f;
+                RectTransform& label = AddRect(row.GetNode(), "Label");
+                auto& text = label.GetNode().AddComponent<Text>();
+                text.SetFontSize(20.0f);
+                text.SetText("row");
+                texts.push_back(&text);
+                rows.push_back(&row);
+            }
+        }
+        Frames(2);
+    }
+
+    std::vector<float> Places() const {
+        std::vector<float> out;
+        std::vector<const engine::Node*> open{&canvasNode};
+        while (!open.empty()) {
+            const engine::Node* n = open.back();
+            open.pop_back();
+            if (const auto* rt = n->GetComponent<RectTransform>()) {
+                const RectF r = rt->WorldRect();
+                out.insert(out.end(), {r.x, r.y, r.w, r.h, rt->sizeDelta().x, rt->sizeDelta().y});
+            }
+            for (const auto& c : n->Children()) {
+                open.push_back(c.get());
+            }
+        }
+        return out;
+    }
+
+    std::vector<RectTransform*> panels;
+    std::vector<CountingColumn*> columns;
+    std::vector<RectTransform*> rows;
+    std::vector<Text*> texts;
+};
+
+// After each change the frame's layout leaves every rectangle where a layout
+// of the whole screen puts it, and lays out only the panel that changed.
+TEST_F(DirtyLayout, ChangeLaysOutOnlyItsPanelAndEndsAsAFullLayout) {
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        int panel;  // the one whose column must run again
+        bool moves = true;
+    };
+    const std::vector<Change> changes{
+        {"a longer label wraps and grows its list",
+         [&] { texts[1]->SetText("a label that needs two or more lines here"); }, 0},
+        {"a label in the other panel", [&] { texts[4]->SetText("wider"); }, 1},
+        {"a group's child moved, which the group puts back",
+         [&] {
+             rows[5]->SetAnchoredPosition({30.0f, -400.0f});
+         },
+         1, false},
+        {"a bigger font", [&] { texts[2]->SetFontSize(40.0f); }, 0},
+        {"a panel resized",
+         [&] {
+             panels[1]->SetSizeDelta({-100, -50});
+         },
+         1},
+        {"a shorter label", [&] { texts[1]->SetText("x"); }, 0},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        const std::vector<float> before = Places();
+        const int passes[2] = {columns[0]->passes, columns[1]->passes};
+        change.apply();
+        Frames(1);
+        const std::vector<float> after = Places();
+        EXPECT_EQ(after != before, change.moves);
+        EXPECT_GT(columns[change.panel]->passes, passes[change.panel]);
+        EXPECT_EQ(columns[1 - change.panel]->passes, passes[1 - change.panel]);
+        ui.UpdateLayout(true);
+        EXPECT_EQ(Places(), after);
+    }
 }
 
 }  // namespace
