@@ -83,10 +83,10 @@ protected:
         WriteJson(seed, core);
     }
 
-    std::string Play(const std::string& script, bool packaged = false) {
+    std::string Play(const std::string& script, bool packaged = false, const std::string& more = "") {
         return vr::testing::RunScripted(VR_EXECUTABLE, packaged ? fs::path(VR_ASSETS_DIR) : assets, root, data,
                                         fs::path(VR_SCRIPTS_DIR) / (script + ".json"), root / (script + ".log"),
-                                        nullptr, "--seed 5");
+                                        nullptr, "--seed 5" + more);
     }
 
     // Starts the game with the script in the background; its process id.
@@ -159,6 +159,17 @@ TEST_F(DungeonRunsTest, AKeyFromAMessageUnlocksTheCellarWhoseRunEndsInCollectedG
     }
     const fs::path reports = data / "cloud" / "crash-reports.jsonl";
     EXPECT_TRUE(!fs::exists(reports) || ReadText(reports).empty()) << ReadText(reports);
+}
+
+// Six frames to a tenth of a second play the same run: the script's waits,
+// slides and fight end where they do at 60 frames a second.
+TEST_F(DungeonRunsTest, TheCellarRunPlaysTheSameAtATenthOfASecondAFrame) {
+    Play("dungeon-run", false, " --dt 0.1");
+    const nlohmann::json records = ReadJson(CharacterFile("PartyDungeons.json"));
+    ASSERT_FALSE(records["dungeonInfo"].empty()) << records.dump();
+    EXPECT_EQ(records["dungeonInfo"][0]["TimesCompleted"], 1);
+    EXPECT_EQ(records["dungeonInfo"][0]["TimesFled"], 1);
+    EXPECT_FALSE(fs::exists(RunFile()));
 }
 
 TEST_F(DungeonRunsTest, AKilledRunGoesOnAfterARestartWithTheSameEnemyHitPoints) {
