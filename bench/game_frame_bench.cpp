@@ -9,11 +9,15 @@
 #include "data/gateway/FirebaseAuth.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Node.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/UiSystem.h"
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -73,9 +77,16 @@ QuestingGame& Game() {
 
 void BM_QuestingHeadlessFrame(benchmark::State& state) {
     QuestingGame& game = Game();
+    const std::uint64_t tree = vr::engine::Node::TreeGeneration();
+    const int layouts = game.Ui().LayoutRuns();
     for (auto _ : state) {
         game.Engine().Frame(kFrame);
     }
+    // Changes of the tree (each a full layout) and layouts run, per frame.
+    state.counters["tree_changes"] = benchmark::Counter(
+        static_cast<double>(vr::engine::Node::TreeGeneration() - tree), benchmark::Counter::kAvgIterations);
+    state.counters["layouts"] = benchmark::Counter(static_cast<double>(game.Ui().LayoutRuns() - layouts),
+                                                   benchmark::Counter::kAvgIterations);
     // Wall seconds for one game-hour of such frames.
     state.counters["game_hour_s"] = benchmark::Counter(
         1.0 / (3600.0 * 60.0), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -93,5 +104,33 @@ void BM_QuestingDrawList(benchmark::State& state) {
     state.counters["commands"] = static_cast<double>(list.size());
 }
 BENCHMARK(BM_QuestingDrawList)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Heap in use across two game-hours of questing frames after the first ten
+// game-seconds: what keeps growing shows as growth in the second hour too.
+void BM_QuestingHeapOverTwoGameHours(benchmark::State& state) {
+    QuestingGame& game = Game();
+    const auto inUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+    };
+    double start = 0.0;
+    double hour = 0.0;
+    double end = 0.0;
+    for (auto _ : state) {
+        start = inUse();
+        for (int i = 0; i < 2 * 3600 * 60; ++i) {
+            game.Engine().Frame(kFrame);
+            if (i == 3600 * 60 - 1) {
+                hour = inUse();
+            }
+        }
+        end = inUse();
+    }
+    state.counters["heap_start_MiB"] = start;
+    state.counters["heap_end_MiB"] = end;
+    state.counters["first_hour_MiB"] = hour - start;
+    state.counters["second_hour_MiB"] = end - hour;
+}
+BENCHMARK(BM_QuestingHeapOverTwoGameHours)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
