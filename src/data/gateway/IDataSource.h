@@ -217,6 +217,8 @@ public:
     // The player-file saves made while the handle lives reach the disk as one
     // group when the last handle goes: a kill leaves all of them or none.
     virtual std::shared_ptr<void> GroupSaves() { return nullptr; }
+    // Writes what an open group holds now; false (logged) when that failed.
+    virtual bool WriteHeldSaves() { return true; }
 
 protected:
     IDataSource() = default;

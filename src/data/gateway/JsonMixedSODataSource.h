@@ -144,6 +144,7 @@ public:
     void SaveCurrentDungeon(const std::shared_ptr<InstancedDungeon>& dungeon) override;
     void RemoveCurrentDungeon() override;
     std::shared_ptr<void> GroupSaves() override;
+    bool WriteHeldSaves() override;
     std::shared_ptr<TowerCombatStatus> LoadTowerCombatStatus(bool fromLocalDisk) override;
     void SaveTowerCombatStatus(const std::shared_ptr<TowerCombatStatus>& status) override;
     std::shared_ptr<PlayerCharacter> CreatePlayerCharacter(const std::shared_ptr<CharacterParty>& cp,

@@ -44,6 +44,7 @@
 #include <optional>
 #include <regex>
 #include <set>
+#include <string_view>
 
 namespace vr {
 
@@ -282,8 +283,22 @@ std::vector<std::shared_ptr<PlayerCharacter>> JsonMixedSODataSource::LoadCharact
     const std::string userId = SignedInUserId();
     VaultreachFileManager& files = PlayerFiles();
 
+    // A backup whose file is missing (a restore cut short) stands for its file.
+    const std::vector<std::string> listed = engine::Files::ListFiles(folder);
+    std::vector<std::string> names = listed;
+    constexpr std::string_view kBackup = ".backup";
+    for (const std::string& name : listed) {
+        if (name.ends_with(kBackup)) {
+            std::string file = name.substr(0, name.size() - kBackup.size());
+            if (!std::binary_search(listed.begin(), listed.end(), file)) {
+                names.push_back(std::move(file));
+            }
+        }
+    }
+    std::sort(names.begin(), names.end());
+
     std::vector<std::shared_ptr<PlayerCharacter>> result;
-    for (const std::string& name : engine::Files::ListFiles(folder)) {
+    for (const std::string& name : names) {
         if (!std::regex_match(name, pattern)) {
             continue;
         }
@@ -674,6 +689,16 @@ void JsonMixedSODataSource::RemoveCurrentDungeon() {
 
 std::shared_ptr<void> JsonMixedSODataSource::GroupSaves() {
     return PlayerFiles().GroupSaves();
+}
+
+bool JsonMixedSODataSource::WriteHeldSaves() {
+    try {
+        PlayerFiles().WriteHeldSaves();
+        return true;
+    } catch (const std::exception& error) {
+        Debug::LogErrorFormat("The held saves were not written: {0}", error.what());
+        return false;
+    }
 }
 
 std::shared_ptr<TowerCombatStatus> JsonMixedSODataSource::LoadTowerCombatStatus(bool) {

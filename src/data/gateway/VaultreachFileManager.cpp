@@ -29,6 +29,7 @@
 #include <cctype>
 #include <exception>
 #include <functional>
+#include <stdexcept>
 #include <utility>
 
 namespace vr {
@@ -94,12 +95,15 @@ bool PlainLoad(std::recursive_mutex& lock, const Path& path, Holder& holder, con
     }
 }
 
-// A file of a kind that keeps a backup: even an empty one should hold a record.
+// What a file of a kind that keeps a backup holds when it holds nothing:
+// blank text for every kind, and for a character an object without a key too.
+using EmptinessTest = bool (*)(std::string_view text);
+
 template <class T>
-std::shared_ptr<T> ReadWhole(const Path& path) {
+std::shared_ptr<T> ReadWhole(const Path& path, EmptinessTest holdsNothing) {
     const std::string text = Files::ReadText(path);
-    if (IsBlank(text)) {
-        throw engine::InvalidJsonError("the file " + path.filename().string() + " is empty");
+    if (holdsNothing(text)) {
+        throw engine::InvalidJsonError("the file " + path.filename().string() + " holds no record");
     }
     return RecordJson::FromJsonShared<T>(text);
 }
@@ -121,42 +125,84 @@ void KeepAside(const Path& path) {
     Debug::LogFormat("Kept the damaged file {0} as {1}", path.string(), aside.string());
 }
 
-// Reads a file that keeps its previous save as a backup. A damaged file (an
-// empty one included) is reported and set aside, and its backup takes its
-// place and is read, so the next save never copies the damage over the
-// backup. None when the file is missing or nothing could be read.
+// What BackedRead found: the record (none when nothing could be read), and
+// the damage of the file and of its backup, when there was any.
 template <class T>
-std::shared_ptr<T> BackedRead(const Path& path, const ReportFn& report) {
-    if (!Files::FileExists(path)) {
-        return nullptr;
-    }
+struct BackedReadResult {
+    std::shared_ptr<T> record;
+    std::exception_ptr fileError;
+    std::exception_ptr backupError;
+};
+
+// Reads a file that keeps its previous save as a backup. A damaged file is
+// set aside and its backup takes its place and is read, so the next save
+// never copies the damage over the backup; a backup found without its file
+// (a restore or removal cut short) is read the same way. A file or backup
+// that cannot be read either is set aside too, unless keepDamaged asks to
+// leave it in place for the next attempt. Never throws.
+template <class T>
+BackedReadResult<T> BackedRead(const Path& path, EmptinessTest holdsNothing, bool keepDamaged = false) {
+    BackedReadResult<T> result;
+    const Path backup = Files::BackupPathOf(path);
     try {
-        return ReadWhole<T>(path);
-    } catch (const std::exception&) {
-        Debug::LogErrorFormat("Damaged player file {0}", path.string());
-        report(std::current_exception());
+        if (Files::FileExists(path)) {
+            try {
+                result.record = ReadWhole<T>(path, holdsNothing);
+                return result;
+            } catch (const std::exception&) {
+                Debug::LogErrorFormat("Damaged player file {0}", path.string());
+                result.fileError = std::current_exception();
+            }
+        } else if (Files::FileExists(backup)) {
+            Debug::LogErrorFormat("{0} is missing but its backup is there; the backup is read", path.string());
+        } else {
+            return result;
+        }
+        const Path aside = AsidePathOf(path);
+        if (!Files::RestoreFromBackup(path, aside)) {
+            if (!keepDamaged) {
+                KeepAside(path);
+            }
+            return result;
+        }
+        if (result.fileError) {
+            Debug::LogFormat("Kept the damaged file {0} as {1}", path.string(), aside.string());
+        }
+        try {
+            result.record = ReadWhole<T>(path, holdsNothing);
+            Debug::LogFormat("Read {0} from its backup", path.string());
+        } catch (const std::exception&) {
+            Debug::LogErrorFormat("The backup of {0} is damaged too; nothing was read", path.string());
+            result.backupError = std::current_exception();
+            if (!keepDamaged) {
+                KeepAside(path);
+            }
+        }
+    } catch (const std::exception& error) {
+        Debug::LogErrorFormat("{0} could not be restored from its backup: {1}", path.string(), error.what());
+        if (!result.fileError) {
+            result.fileError = std::current_exception();
+        }
+        result.record = nullptr;
     }
-    const Path aside = AsidePathOf(path);
-    if (!Files::RestoreFromBackup(path, aside)) {
-        KeepAside(path);
-        return nullptr;
+    return result;
+}
+
+// BackedRead for the kinds whose damage is reported whether or not the backup
+// could be read.
+template <class T>
+std::shared_ptr<T> ReportedBackedRead(const Path& path, const ReportFn& report) {
+    BackedReadResult<T> read = BackedRead<T>(path, IsBlank);
+    if (read.fileError || read.backupError) {
+        report(read.fileError ? read.fileError : read.backupError);
     }
-    Debug::LogFormat("Kept the damaged file {0} as {1}", path.string(), aside.string());
-    try {
-        std::shared_ptr<T> record = ReadWhole<T>(path);
-        Debug::LogFormat("Read {0} from its backup", path.string());
-        return record;
-    } catch (const std::exception&) {
-        Debug::LogErrorFormat("The backup of {0} is damaged too; nothing was read", path.string());
-        KeepAside(path);
-        return nullptr;
-    }
+    return std::move(read.record);
 }
 
 template <class T, class Holder>
 void BackedLoad(std::recursive_mutex& lock, const Path& path, Holder& holder, const ReportFn& report) {
     const Guard guard(lock);
-    if (std::shared_ptr<T> record = BackedRead<T>(path, report)) {
+    if (std::shared_ptr<T> record = ReportedBackedRead<T>(path, report)) {
         Assign(holder, std::move(record));
     }
 }
@@ -207,11 +253,6 @@ bool ClampDungeons(PartyDungeons& dungeons, const Path& path) {
         clamped |= ClampAtLeast(record->HighestRoomReached, std::int32_t{0}, "a room number", path);
     }
     return clamped;
-}
-
-void RemoveFile(std::recursive_mutex& lock, const Path& path) {
-    const Guard guard(lock);
-    Files::DeleteFile(path);
 }
 
 }  // namespace
@@ -301,7 +342,7 @@ void VaultreachFileManager::LoadCharacterParty(CharacterPartyVariable& holder, c
     Files::CreateFolders(CharacterFolder());
     const Path path = CharacterFolder() / kPartyFile;
     // The previous save knows the party's characters and active one.
-    if (auto party = BackedRead<CharacterParty>(path, [&](std::exception_ptr e) {
+    if (auto party = ReportedBackedRead<CharacterParty>(path, [&](std::exception_ptr e) {
             Report(InvalidCharacterPartyException(userId, e), userId);
         })) {
         holder.Value = std::move(party);
@@ -317,50 +358,25 @@ void VaultreachFileManager::LoadCharacterParty(CharacterPartyVariable& holder, c
 std::shared_ptr<PlayerCharacter> VaultreachFileManager::LoadPlayerCharacter(const Path& path,
                                                                             const std::string& userId) {
     const Guard guard(_PlayerCharacterFileLock);
-    if (!Files::FileExists(path)) {
+    const std::string fileName = path.filename().string();
+    // A damaged character left in place is tried again at the next start.
+    BackedReadResult<PlayerCharacter> read = BackedRead<PlayerCharacter>(path, HoldsNoRecord, true);
+    if (!read.record) {
+        if (read.fileError || read.backupError) {
+            Report(InvalidPlayerCharacterException(Files::BackupPathOf(path).string(), userId,
+                                                   read.backupError ? read.backupError : read.fileError),
+                   userId);
+        }
+        if (read.fileError) {
+            Report(InvalidPlayerCharacterException(fileName, userId, read.fileError), userId);
+        }
         return nullptr;
     }
-    const std::string fileName = path.filename().string();
-    auto attempt = [&path](std::exception_ptr& error) -> std::shared_ptr<PlayerCharacter> {
-        const std::string text = Files::ReadText(path);
-        if (HoldsNoRecord(text)) {
-            error = std::make_exception_ptr(engine::InvalidJsonError("the file holds no character"));
-            return nullptr;
-        }
-        try {
-            return RecordJson::FromJsonShared<PlayerCharacter>(text);
-        } catch (const engine::InvalidJsonError&) {
-            error = std::current_exception();
-            return nullptr;
-        }
-    };
-    const auto loaded = [&](std::shared_ptr<PlayerCharacter> pc) {
-        if (ClampCharacter(*pc, path)) {
-            Report(InvalidPlayerCharacterException(fileName, userId), userId);
-        }
-        LoadPlayerCharacterBoosts(*pc, userId);
-        return pc;
-    };
-
-    std::exception_ptr firstError;
-    if (auto pc = attempt(firstError)) {
-        return loaded(std::move(pc));
+    if (ClampCharacter(*read.record, path)) {
+        Report(InvalidPlayerCharacterException(fileName, userId), userId);
     }
-    Debug::LogFormat("Failed to load file: {0}", path.string());
-    if (Files::FileExists(Files::BackupPathOf(path))) {
-        // Kept beside the file, where support finds it.
-        const Path aside = AsidePathOf(path);
-        Files::RestoreFromBackup(path, aside);
-        Debug::LogFormat("Restored {0} from its backup; the damaged file is kept as {1}", path.string(),
-                         aside.string());
-    }
-    std::exception_ptr secondError;
-    if (auto pc = attempt(secondError)) {
-        return loaded(std::move(pc));
-    }
-    Report(InvalidPlayerCharacterException(Files::BackupPathOf(path).string(), userId, secondError), userId);
-    Report(InvalidPlayerCharacterException(fileName, userId, firstError), userId);
-    return nullptr;
+    LoadPlayerCharacterBoosts(*read.record, userId);
+    return std::move(read.record);
 }
 
 void VaultreachFileManager::LoadPlayerCharacterBoosts(PlayerCharacter& pc, const std::string& userId) {
@@ -371,7 +387,7 @@ void VaultreachFileManager::LoadPlayerCharacterBoosts(PlayerCharacter& pc, const
     const Guard guard(_CharacterBoostFileLock);
     const std::string fileName = pc.KeyId + "_bst.json";
     const Path path = engine::SafePath::Join(CharacterFolder(), {"Bst", fileName});
-    if (auto boosts = BackedRead<PlayerCharacterBoosts>(path, [&](std::exception_ptr e) {
+    if (auto boosts = ReportedBackedRead<PlayerCharacterBoosts>(path, [&](std::exception_ptr e) {
             Report(InvalidJsonFileException(fileName, userId, e), userId);
         })) {
         pc.Boosts = std::move(boosts);
@@ -689,37 +705,37 @@ void VaultreachFileManager::RemovePlayerCharacter(const std::shared_ptr<PlayerCh
     {
         const Guard guard(_PlayerCharacterFileLock);
         const Path path = CharacterPath(*pc);
-        Remove(path);
         Remove(Files::BackupPathOf(path));
+        Remove(path);
     }
     // A later character given the same key must not inherit these boosts.
     const Guard guard(_CharacterBoostFileLock);
     const Path boosts = engine::SafePath::Join(CharacterFolder(), {"Bst", pc->KeyId + "_bst.json"});
-    Remove(boosts);
     Remove(Files::BackupPathOf(boosts));
+    Remove(boosts);
 }
 
 void VaultreachFileManager::RemoveCurrentDungeon() {
-    // The backup goes too: an ended run must never be read back from it. The
-    // file goes first, and a backup without its file is never read.
+    // The backup goes too, and first: an ended run must never be read back
+    // from it, and a backup found without its file is read as the file.
     const Guard guard(_CurrentDungeonFileLock);
     const Path path = CharacterFolder() / "CurrentDungeon.json";
-    Remove(path);
     Remove(Files::BackupPathOf(path));
+    Remove(path);
 }
 
 void VaultreachFileManager::RemoveRewardHistory() {
     const Guard guard(_RewardHistoryFileLock);
     const Path path = CharacterFolder() / "RewardHistory" / "Rewards.json";
-    Remove(path);
     Remove(Files::BackupPathOf(path));
+    Remove(path);
 }
 
 void VaultreachFileManager::RemoveDailyRollRewardHistory() {
     const Guard guard(_DailyRewardHistoryFileLock);
     const Path path = CharacterFolder() / "DlyRwd" / "Rewards.json";
-    Remove(path);
     Remove(Files::BackupPathOf(path));
+    Remove(path);
 }
 
 void VaultreachFileManager::RemoveCurrentEventDungeon() {
@@ -779,10 +795,11 @@ void Apply(const Path& path, const JournalEntry& entry) {
 }  // namespace
 
 void VaultreachFileManager::Write(const Path& path, std::string text, bool keepBackup) {
-    if (groupDepth_ > 0) {
-        Stage({path, std::move(text), keepBackup, false});
+    if (groupDepth_ > 0 || !staged_.empty()) {
+        StageOrWrite({path, std::move(text), keepBackup, false});
         return;
     }
+    FinishUnfinishedGroup();
     if (keepBackup) {
         Files::ReplaceWithBackup(path, text);
     } else {
@@ -791,11 +808,21 @@ void VaultreachFileManager::Write(const Path& path, std::string text, bool keepB
 }
 
 void VaultreachFileManager::Remove(const Path& path) {
-    if (groupDepth_ > 0) {
-        Stage({path, {}, false, true});
+    if (groupDepth_ > 0 || !staged_.empty()) {
+        StageOrWrite({path, {}, false, true});
         return;
     }
+    FinishUnfinishedGroup();
     Files::DeleteFile(path);
+}
+
+void VaultreachFileManager::StageOrWrite(StagedWrite write) {
+    Stage(std::move(write));
+    // Outside a group, saves still held by a group that could not be written
+    // go with this one, so the newest text of each file wins.
+    if (groupDepth_ == 0) {
+        WriteHeldSaves();
+    }
 }
 
 void VaultreachFileManager::Stage(StagedWrite write) {
@@ -817,36 +844,85 @@ void VaultreachFileManager::EndGroup() {
     if (groupDepth_ == 0 || --groupDepth_ > 0) {
         return;
     }
-    std::vector<StagedWrite> writes = std::move(staged_);
-    staged_.clear();
     try {
-        CommitTogether(writes);
+        WriteHeldSaves();
     } catch (const std::exception& error) {
         Debug::LogErrorFormat("A group of saves was not written: {0}", error.what());
     }
 }
 
-void VaultreachFileManager::CommitTogether(const std::vector<StagedWrite>& writes) {
+bool VaultreachFileManager::HoldsSaves() const {
+    return !staged_.empty() || unfinishedGroup_;
+}
+
+void VaultreachFileManager::WriteHeldSaves() {
+    FinishUnfinishedGroup();
+    CommitTogether(staged_);
+}
+
+void VaultreachFileManager::CommitTogether(std::vector<StagedWrite>& writes) {
     if (writes.empty()) {
         return;
     }
     const Path folder = DataFolder();
     Journal journal;
+    std::vector<Path> paths;
     for (const StagedWrite& w : writes) {
         journal.files.push_back({w.path.lexically_relative(folder).generic_string(), w.text, w.keepBackup, w.remove});
+        paths.push_back(w.path);
     }
     const bool several = writes.size() > 1;
     // The journal is the moment the group is saved: a start that finds it
     // writes every file of it again, so the files never hold half a group.
     if (several) {
         Files::WriteAtomic(folder / kJournalFile, RecordJson::ToJson(journal));
+        // From here the journal holds the saves: until they are all written
+        // it is finished before anything else is.
+        unfinishedGroup_ = true;
+        writes.clear();
     }
-    for (std::size_t i = 0; i < writes.size(); ++i) {
-        Apply(writes[i].path, journal.files[i]);
+    for (std::size_t i = 0; i < journal.files.size(); ++i) {
+        Apply(paths[i], journal.files[i]);
     }
+    writes.clear();
     if (several) {
-        Files::DeleteFile(folder / kJournalFile);
+        DeleteJournal(folder / kJournalFile);
+        unfinishedGroup_ = false;
     }
+}
+
+void VaultreachFileManager::FinishUnfinishedGroup() {
+    if (!unfinishedGroup_) {
+        return;
+    }
+    const Path folder = DataFolder();
+    ReplayJournal(folder, folder / kJournalFile);
+    unfinishedGroup_ = false;
+    Debug::Log("Finished a group of saves that had failed part-way");
+}
+
+void VaultreachFileManager::ReplayJournal(const Path& folder, const Path& journalPath) {
+    const auto journal = RecordJson::FromJsonShared<Journal>(Files::ReadText(journalPath));
+    for (const JournalEntry& entry : journal ? journal->files : std::vector<JournalEntry>{}) {
+        const Path relative(entry.path);
+        const bool inside = !relative.empty() && relative.is_relative() &&
+                            std::none_of(relative.begin(), relative.end(),
+                                         [](const Path& part) { return part == ".."; });
+        if (!inside) {
+            Debug::LogErrorFormat("A cut-short group of saves names \"{0}\"; it is left out", entry.path);
+            continue;
+        }
+        Apply(folder / relative, entry);
+    }
+    Debug::LogFormat("Finished a group of saves cut short ({0} files)", journal ? journal->files.size() : 0u);
+    DeleteJournal(journalPath);
+}
+
+void VaultreachFileManager::DeleteJournal(const Path& journalPath) {
+    Files::DeleteFile(journalPath);
+    // Until the deletion is durable a crash could bring the journal back, and
+    // its replay would write older text over later saves.
+    Files::FlushFolderOf(journalPath);
 }
 
 void VaultreachFileManager::EnsureRecovered() const {
@@ -861,26 +937,26 @@ void VaultreachFileManager::EnsureRecovered() const {
 void VaultreachFileManager::RecoverCutShortSaves(const Path& folder) {
     const Path journalPath = folder / kJournalFile;
     if (Files::FileExists(journalPath)) {
+        bool parses = false;
         try {
-            const auto journal = RecordJson::FromJsonShared<Journal>(Files::ReadText(journalPath));
-            for (const JournalEntry& entry : journal ? journal->files : std::vector<JournalEntry>{}) {
-                const Path relative(entry.path);
-                const bool inside = !relative.empty() && relative.is_relative() &&
-                                    std::none_of(relative.begin(), relative.end(),
-                                                 [](const Path& part) { return part == ".."; });
-                if (!inside) {
-                    Debug::LogErrorFormat("A cut-short group of saves names \"{0}\"; it is left out", entry.path);
-                    continue;
-                }
-                Apply(folder / relative, entry);
-            }
-            Debug::LogFormat("Finished a group of saves cut short in the last run ({0} files)",
-                             journal ? journal->files.size() : 0u);
-            Files::DeleteFile(journalPath);
+            RecordJson::FromJsonShared<Journal>(Files::ReadText(journalPath));
+            parses = true;
+            ReplayJournal(folder, journalPath);
         } catch (const std::exception& error) {
             Debug::LogErrorFormat("A cut-short group of saves could not be finished: {0}", error.what());
-            if (Files::FileExists(journalPath)) {
-                KeepAside(journalPath);
+            Report(std::runtime_error(std::string("A cut-short group of saves could not be finished: ") +
+                                      error.what()),
+                   "");
+            if (!parses) {
+                // Nothing of it can be written; kept for support.
+                try {
+                    KeepAside(journalPath);
+                } catch (const std::exception& moveError) {
+                    Debug::LogErrorFormat("The journal stays in place: {0}", moveError.what());
+                }
+            } else {
+                // Tried again before the next save, and at the next start.
+                unfinishedGroup_ = true;
             }
         }
     }

@@ -139,8 +139,16 @@ public:
     void RemoveCurrentEventDungeon();
 
     // Holds the saves back until the last handle goes, then writes them as
-    // one group (see above). Handles nest.
+    // one group (see above). Handles nest. A group that fails part-way is
+    // finished from its journal before any later write, so no later save is
+    // ever rolled back by it.
     std::shared_ptr<void> GroupSaves();
+    // Writes the saves an open group holds now, as one group (the pause and
+    // the end of a session must not leave them in memory only); the group
+    // goes on holding later saves. Throws what a write throws.
+    void WriteHeldSaves();
+    // Whether saves wait in memory or in an unfinished group.
+    bool HoldsSaves() const;
 
     // The one writer and remover of player files, which a group holds back.
     void Write(const Path& path, std::string text, bool keepBackup);
@@ -158,7 +166,12 @@ private:
     void Save(std::recursive_mutex& lock, const Path& path, std::string text, bool keepBackup, bool makeFolder);
     void Stage(StagedWrite write);
     void EndGroup();
-    void CommitTogether(const std::vector<StagedWrite>& writes);
+    void StageOrWrite(StagedWrite write);
+    // Writes them and empties the list once they are safe (written, or in the journal).
+    void CommitTogether(std::vector<StagedWrite>& writes);
+    void FinishUnfinishedGroup();
+    void ReplayJournal(const Path& folder, const Path& journalPath);
+    static void DeleteJournal(const Path& journalPath);
     // Once per data folder, before its first file is touched.
     void EnsureRecovered() const;
     void RecoverCutShortSaves(const Path& folder);
@@ -172,6 +185,8 @@ private:
     cloud::CrashReports* crashReports_ = nullptr;
     int groupDepth_ = 0;
     std::vector<StagedWrite> staged_;
+    // A group's journal is on the disk and not all of its files are written.
+    bool unfinishedGroup_ = false;
     mutable std::optional<Path> recoveredFor_;
 
     Lock _PlayerSettingsFileLock;

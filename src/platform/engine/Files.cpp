@@ -322,14 +322,24 @@ bool Files::RestoreFromBackup(const Path& path, const Path& asidePath) {
     if (!FileExists(backup)) {
         return false;
     }
+    // The damaged file is copied aside first and the backup then renamed over
+    // it, so at every moment the path holds the damaged file or the backup.
     if (Exists(path)) {
-        Move(path, asidePath);
+        if (::link(path.c_str(), asidePath.c_str()) != 0) {
+            fs::path copyTemp = WriteDurableTemp(asidePath, ReadRaw(path), {});
+            RenameOver(copyTemp, asidePath);
+        }
+        FlushFolder(FolderOf(asidePath));
     }
     if (::rename(backup.c_str(), path.c_str()) != 0) {
         Fail("restore the backup of", path, errno);
     }
     FlushFolder(FolderOf(path));
     return true;
+}
+
+void Files::FlushFolderOf(const Path& path) {
+    FlushFolder(FolderOf(path));
 }
 
 void Files::Move(const Path& from, const Path& to) {

@@ -85,10 +85,14 @@ public:
     // "<path>.backup".
     static Path BackupPathOf(const Path& path);
 
-    // When a backup exists: the file at path (if any) moves to asidePath and
-    // the backup takes its place (the backup no longer exists afterwards).
-    // Returns false, changing nothing, when there is no backup.
+    // When a backup exists: the file at path (if any) is kept as asidePath and
+    // the backup takes its place in one rename (the backup no longer exists
+    // afterwards), so a crash never leaves the path without either. Returns
+    // false, changing nothing, when there is no backup.
     static bool RestoreFromBackup(const Path& path, const Path& asidePath);
+
+    // Makes the creations, renames and deletions in the path's folder durable.
+    static void FlushFolderOf(const Path& path);
 
     // Renames, or copies and deletes when the two lie on different file systems.
     static void Move(const Path& from, const Path& to);

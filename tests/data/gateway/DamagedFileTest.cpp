@@ -221,6 +221,16 @@ const Kind kPlainKinds[] = {
 
 class DamageFixture : public testing::PlayerFilesFixture {
 protected:
+    // "PlayerCharacter1" saved as "previous", then as "good"; its file's path.
+    Path SaveCharacterTwice() {
+        auto pc = std::make_shared<PlayerCharacter>();
+        pc->KeyId = "PlayerCharacter1";
+        pc->DisplayName = "previous";
+        files.SavePlayerCharacter(pc);
+        pc->DisplayName = "good";
+        files.SavePlayerCharacter(pc);
+        return CharacterFolder() / "PlayerCharacter1.json";
+    }
     DamageFixture() {
         CharacterPartyVariable party;
         files.LoadCharacterParty(party, user);
@@ -273,13 +283,7 @@ protected:
 };
 
 TEST_P(SpecialKindDamageTest, DamagedCharacterWithBackupIsRestoredFromIt) {
-    auto pc = std::make_shared<PlayerCharacter>();
-    pc->KeyId = "PlayerCharacter1";
-    pc->DisplayName = "previous";
-    files.SavePlayerCharacter(pc);
-    pc->DisplayName = "good";
-    files.SavePlayerCharacter(pc);
-    const Path path = CharacterFolder() / "PlayerCharacter1.json";
+    const Path path = SaveCharacterTwice();
     Damage(path, GetParam());
     const auto back = files.LoadPlayerCharacter(path, user);
     ASSERT_NE(back, nullptr);
@@ -551,6 +555,39 @@ TEST_F(DamageFixture, AnEmptyBoostsFileIsReadFromItsBackup) {
     ASSERT_NE(fresh.Boosts, nullptr);
     EXPECT_EQ(fresh.Boosts->items.at(0)->CurrentLevel, 4);
     EXPECT_EQ(reports.messages.size(), 1u);
+}
+
+// As a restore or a removal cut short between its steps leaves the folder.
+TEST_F(DamageFixture, ABackupFoundWithoutItsFileIsReadAsTheFile) {
+    for (const Kind& kind : kPlainKinds) {
+        const std::string name = kind.name;
+        if (name != "PartyDungeons" && name != "DungeonRun" && name != "RewardHistory" &&
+            name != "DailyRollRewards" && name != "Messages") {
+            continue;
+        }
+        kind.save(files, "previous");
+        kind.save(files, "good");
+        const Path path = kind.path(files);
+        Files::DeleteFile(path);
+        EXPECT_EQ(kind.load(files, user), "previous") << name;
+        EXPECT_TRUE(Files::FileExists(path)) << name << ": the backup is the file again";
+    }
+    auto party = std::make_shared<CharacterParty>();
+    party->ActivePlayerCharacterId = "previous";
+    files.SaveCharacterParty(party);
+    party->ActivePlayerCharacterId = "good";
+    files.SaveCharacterParty(party);
+    const Path partyPath = CharacterFolder() / "PlayerCharacterParty.json";
+    Files::DeleteFile(partyPath);
+    CharacterPartyVariable loaded;
+    files.LoadCharacterParty(loaded, user);
+    EXPECT_EQ(loaded.Value->ActivePlayerCharacterId, "previous") << "no fresh party over the only save";
+
+    const Path pcPath = SaveCharacterTwice();
+    Files::DeleteFile(pcPath);
+    const auto back = files.LoadPlayerCharacter(pcPath, user);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->DisplayName, "previous");
 }
 
 TEST_F(DamageFixture, AnEndedRunLeavesNeitherFileNorBackup) {

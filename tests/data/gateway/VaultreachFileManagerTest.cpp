@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace vr {
 namespace {
 
@@ -36,6 +38,7 @@ std::shared_ptr<PlayerCharacter> Character(const std::string& key, const std::st
 }
 
 using FileStoreTest = PlayerFilesFixture;
+using Path = std::filesystem::path;
 
 TEST_F(FileStoreTest, SavingACharacterTwiceKeepsThePreviousAsBackup) {
     files.SavePlayerCharacter(Character("PlayerCharacter1", "first"));
@@ -355,6 +358,145 @@ TEST_F(FileStoreTest, AGroupCutShortAfterItsJournalIsWrittenWholeAtTheNextStart)
     EXPECT_FALSE(Files::Exists(data.Path() / "data" / ".saves-in-progress.json"));
     const auto backup = Files::ReadText(Files::BackupPathOf(CharacterFolder() / "PlayerCharacter1.json"));
     EXPECT_NE(backup.find("before"), std::string::npos) << "the backup is the save before the group";
+}
+
+std::shared_ptr<PartyDungeons> Dungeons(const std::string& id) {
+    auto dungeons = std::make_shared<PartyDungeons>();
+    dungeons->dungeonInfo.push_back(std::make_shared<PartyDungeonInfo>());
+    dungeons->dungeonInfo[0]->DungeonIdKey = id;
+    return dungeons;
+}
+
+// A character saved once ("before"), for groups of saves to change.
+class GroupStoreTest : public PlayerFilesFixture {
+protected:
+    GroupStoreTest() { files.SavePlayerCharacter(pc); }
+    Path Journal() const { return data.Path() / "data" / ".saves-in-progress.json"; }
+    Path DungeonsPath() const { return CharacterFolder() / "PartyDungeons.json"; }
+    std::string LoadedName(VaultreachFileManager& store) {
+        const auto back = store.LoadPlayerCharacter(store.CharacterFolder() / "PlayerCharacter1.json", user);
+        return back ? back->DisplayName : "";
+    }
+    std::shared_ptr<PlayerCharacter> pc = Character("PlayerCharacter1", "before");
+};
+
+// A folder where a file of a group should go makes the group fail part-way,
+// after its journal and its first file were written.
+class FailedGroupTest : public GroupStoreTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void FailAGroup() {
+        std::filesystem::create_directories(DungeonsPath() / "in-the-way");
+        {
+            const auto group = files.GroupSaves();
+            pc->DisplayName = "paid";
+            files.SavePlayerCharacter(pc);
+            files.SavePartyDungeons(Dungeons("DG_Paid"));
+        }
+        ASSERT_TRUE(Files::Exists(Journal()));
+        std::filesystem::remove_all(DungeonsPath());
+    }
+    // The later save: one file, or a group of two (as the parameter says).
+    void SaveLater() {
+        pc->DisplayName = "later";
+        if (GetParam()) {
+            const auto group = files.GroupSaves();
+            files.SavePlayerCharacter(pc);
+            files.SaveAdLadderStatus(std::make_shared<AdLadderStatus>());
+        } else {
+            files.SavePlayerCharacter(pc);
+        }
+    }
+};
+
+TEST_P(FailedGroupTest, IsFinishedBeforeALaterSaveWhichNoLaterStartRollsBack) {
+    FailAGroup();
+    SaveLater();
+    EXPECT_FALSE(Files::Exists(Journal()));
+    PartyDungeonsVariable dungeons;
+    files.LoadPartyDungeons(dungeons, user);
+    ASSERT_EQ(dungeons.Value()->dungeonInfo.size(), 1u) << "the failed group's other file is written";
+    EXPECT_EQ(dungeons.Value()->dungeonInfo[0]->DungeonIdKey, "DG_Paid");
+    EXPECT_EQ(LoadedName(files), "later");
+
+    VaultreachFileManager next;
+    next.SetFolders(data.Path() / "data", data.Path() / "tmp");
+    EXPECT_EQ(LoadedName(next), "later") << "the next start rolls nothing back";
+}
+
+TEST_P(FailedGroupTest, ALaterSaveWaitsWhileTheFailedGroupStillCannotBeFinished) {
+    FailAGroup();
+    std::filesystem::create_directories(DungeonsPath() / "in-the-way");
+    if (GetParam()) {
+        SaveLater();
+    } else {
+        EXPECT_THROW(SaveLater(), engine::FileError);
+    }
+    EXPECT_EQ(LoadedName(files), "paid") << "the group's own save stands";
+    EXPECT_TRUE(Files::Exists(Journal()));
+    std::filesystem::remove_all(DungeonsPath());
+
+    VaultreachFileManager next;
+    next.SetFolders(data.Path() / "data", data.Path() / "tmp");
+    EXPECT_EQ(LoadedName(next), "paid");
+    EXPECT_TRUE(Files::Exists(DungeonsPath())) << "the next start finishes the group";
+    EXPECT_FALSE(Files::Exists(Journal()));
+}
+
+INSTANTIATE_TEST_SUITE_P(LaterSaves, FailedGroupTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Grouped" : "Single"; });
+
+TEST_F(FileStoreTest, AJournalWhoseReplayFailsAtStartStaysForTheNextStartAndIsReported) {
+    const Path journal = data.Path() / "data" / ".saves-in-progress.json";
+    Files::CreateFolders(CharacterFolder());
+    const Path blocked = CharacterFolder() / "PartyDungeons.json";
+    std::filesystem::create_directories(blocked / "in-the-way");
+    std::string text = R"({"files":[{"path":"Character/PartyDungeons.json","text":)";
+    text += Quoted(RecordJson::ToJson(*Dungeons("DG_Paid"))) + R"(,"keepBackup":true,"remove":false}]})";
+    Files::WriteText(journal, text);
+    {
+        VaultreachFileManager next;
+        next.SetFolders(data.Path() / "data", data.Path() / "tmp");
+        next.SetCrashReports(&reports);
+        next.CharacterFolder();
+    }
+    EXPECT_TRUE(Files::Exists(journal)) << "left to be tried again";
+    EXPECT_FALSE(Files::Exists(Path(journal.string() + ".corrupt")));
+    EXPECT_EQ(reports.messages.size(), 1u);
+
+    std::filesystem::remove_all(blocked);
+    VaultreachFileManager later;
+    later.SetFolders(data.Path() / "data", data.Path() / "tmp");
+    PartyDungeonsVariable dungeons;
+    later.LoadPartyDungeons(dungeons, user);
+    ASSERT_EQ(dungeons.Value()->dungeonInfo.size(), 1u);
+    EXPECT_EQ(dungeons.Value()->dungeonInfo[0]->DungeonIdKey, "DG_Paid");
+    EXPECT_FALSE(Files::Exists(journal));
+}
+
+TEST_F(FileStoreTest, AJournalThatDoesNotParseIsKeptAsideAtStart) {
+    const Path journal = data.Path() / "data" / ".saves-in-progress.json";
+    Files::CreateFolders(data.Path() / "data");
+    Files::WriteText(journal, R"({"files":[{"path":)");
+    VaultreachFileManager next;
+    next.SetFolders(data.Path() / "data", data.Path() / "tmp");
+    next.CharacterFolder();
+    EXPECT_FALSE(Files::Exists(journal));
+    EXPECT_TRUE(Files::Exists(Path(journal.string() + ".corrupt")));
+}
+
+TEST_F(GroupStoreTest, HeldSavesOfAnOpenGroupAreWrittenOnRequestAndTheGroupHoldsLaterOnes) {
+    const auto group = files.GroupSaves();
+    pc->DisplayName = "paid";
+    files.SavePlayerCharacter(pc);
+    files.SavePartyDungeons(Dungeons("DG_Paid"));
+    EXPECT_TRUE(files.HoldsSaves());
+    files.WriteHeldSaves();
+    EXPECT_FALSE(files.HoldsSaves());
+    EXPECT_EQ(LoadedName(files), "paid");
+    EXPECT_TRUE(Files::Exists(DungeonsPath()));
+    pc->DisplayName = "later";
+    files.SavePlayerCharacter(pc);
+    EXPECT_EQ(LoadedName(files), "paid") << "the group still holds";
 }
 
 }  // namespace
