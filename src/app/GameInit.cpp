@@ -56,7 +56,10 @@ void GameInit::StartAutosave() {
             // A pause has just saved, and nothing plays until the resume.
             if (!paused && self.SO_ActivePlayerCharacter->Value) {
                 Debug::Log("Autosaving the player's state");
-                self.SavePlayerState();
+                // A failed save is logged; the next one comes all the same.
+                if (!self.SavePlayerState()) {
+                    Debug::LogError("The autosave failed; it is tried again in the next round");
+                }
             }
         }
     }(*this));
@@ -94,35 +97,50 @@ void GameInit::OnApplicationPause(bool isPaused) {
     SavePlayerState();
 }
 
-void GameInit::SavePlayerState() {
+bool GameInit::SavePlayerState() {
     IDataSource* gateway = DataGateway ? DataGateway->GameDataGateway() : nullptr;
     if (!gateway) {
         Debug::LogError("No data gateway: nothing saved");
-        return;
+        lastSaveSucceeded_ = false;
+        return false;
     }
+    bool saved = true;
+    // One failed file must not keep the others from being saved.
+    const auto attempt = [&saved](const char* what, const auto& save) {
+        try {
+            save();
+        } catch (const std::exception& error) {
+            Debug::LogErrorFormat("The {0} was not saved: {1}", what, error.what());
+            saved = false;
+        }
+    };
     const std::shared_ptr<PlayerCharacter> active = SO_ActivePlayerCharacter->Value;
     if (active) {
-        gateway->SavePlayerCharacter(active);
+        attempt("active character", [&] { gateway->SavePlayerCharacter(active); });
     }
-    gateway->SaveCharacterParty(SO_CharacterParty->Value, false);
+    attempt("party", [&] { gateway->SaveCharacterParty(SO_CharacterParty->Value, false); });
     // A completed run waiting for its rewards has no party: it is over.
     if (SO_CurrentDungeon->Value && !SO_CurrentDungeon->Value->dungeonPartyMembers.empty()) {
-        gateway->SaveCurrentDungeon(SO_CurrentDungeon->Value);
+        attempt("dungeon run", [&] { gateway->SaveCurrentDungeon(SO_CurrentDungeon->Value); });
     }
     if (SO_CurrentEventDungeon->Value) {
-        gateway->SaveCurrentEventDungeon(SO_CurrentEventDungeon->Value);
+        attempt("event dungeon run", [&] { gateway->SaveCurrentEventDungeon(SO_CurrentEventDungeon->Value); });
     }
-    gateway->SavePartyDungeons(SO_PartyDungeons->Value());
+    attempt("party's dungeons", [&] { gateway->SavePartyDungeons(SO_PartyDungeons->Value()); });
     if (active) {
-        gateway->SaveRewardHistory(active->KeyId, SO_RewardHistory->Value());
+        attempt("reward history", [&] { gateway->SaveRewardHistory(active->KeyId, SO_RewardHistory->Value()); });
     }
     if (SO_PlayerSettings->Value) {
-        gateway->SavePlayerSettings(SO_PlayerSettings->Value);
+        attempt("settings", [&] { gateway->SavePlayerSettings(SO_PlayerSettings->Value); });
     }
     // Reading the holder would make an empty run to save; only a held run is.
     if (SO_TowerCombatStatus->HasValue()) {
-        gateway->SaveTowerCombatStatus(SO_TowerCombatStatus->Value());
+        attempt("tower status", [&] { gateway->SaveTowerCombatStatus(SO_TowerCombatStatus->Value()); });
     }
+    // Saves a group holds would otherwise live in memory only until it ends.
+    saved = gateway->WriteHeldSaves() && saved;
+    lastSaveSucceeded_ = saved;
+    return saved;
 }
 
 void GameInit::ProcessAppSuspendWywa() {

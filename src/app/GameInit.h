@@ -73,8 +73,12 @@ public:
     void ProcessAppSuspendWywa();
     int ProcessAppResumeWywa();
     // Writes the active character, the party, the runs, the pending rewards,
-    // the settings and the tower status to the player's files.
-    void SavePlayerState();
+    // the settings and the tower status to the player's files, and any saves
+    // an open group holds. Never throws: a failed save is logged, the others
+    // are still made, and false is returned.
+    bool SavePlayerState();
+    // The outcome of the last SavePlayerState; none before the first.
+    std::optional<bool> LastSaveSucceeded() const { return lastSaveSucceeded_; }
 
     double NextRetryPause() const { return retryPause_; }
 
@@ -97,6 +101,7 @@ private:
     // The stored pause time whose seconds were handed to the payment, until
     // they are seen paid.
     std::optional<std::int64_t> handedOverPauseTime_;
+    std::optional<bool> lastSaveSucceeded_;
 };
 
 }  // namespace vr

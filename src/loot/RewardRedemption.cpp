@@ -449,13 +449,47 @@ engine::Task<RedeemRewardResponse> RewardRedemption::RedeemPendingList(RewardRec
     co_return RedeemRewardResponse::Success;
 }
 
-engine::FireAndForget RewardRedemption::OnRedeemDungeonRewards(std::shared_ptr<PartyDungeonInfo> dungeon) {
-    // Every save from the first payment to the emptied record (the answer's
-    // listeners make it) reaches the disk as one group.
+engine::Task<void> RewardRedemption::PayInOneGroup(std::function<engine::Task<void>()> pay,
+                                                   std::function<void()> settle) {
+    engine::Task<void> paying;
+    {
+        // From the first payment to the emptied record (the answer's listeners
+        // save it) every save reaches the disk as one group, and no group is
+        // ever held across a wait.
+        const std::shared_ptr<void> together = GroupSaves();
+        paying = pay();
+        if (paying.IsCompletedSuccessfully()) {
+            settle();
+        }
+    }
+    if (paying.IsCompleted()) {
+        co_await paying;
+        co_return;
+    }
+    Debug::LogWarning("A payment waits; the list is cleared and saved once it is paid");
+    co_await paying;
     const std::shared_ptr<void> together = GroupSaves();
-    const RedeemRewardResponse response =
-        dungeon ? co_await RedeemPendingList(dungeon->PendingRewards) : RedeemRewardResponse::Success;
-    RaiseWith(SE_RedeemPendingRewardsResponse, response);
+    settle();
+}
+
+engine::FireAndForget RewardRedemption::OnRedeemDungeonRewards(std::shared_ptr<PartyDungeonInfo> dungeon) {
+    const RewardRecords list = dungeon ? dungeon->PendingRewards : RewardRecords{};
+    const RedeemRewardResponse response = ValidateRewardsRedemption(list);
+    if (!dungeon || list.empty() || response != RedeemRewardResponse::Success) {
+        if (response != RedeemRewardResponse::Success) {
+            Debug::Log("IN VALID DUNGEON REWARDS");
+        }
+        RaiseWith(SE_RedeemPendingRewardsResponse, response);
+        co_return;
+    }
+    // Named: a temporary in a co_await's expression is not safe in every compiler's coroutines.
+    std::function<engine::Task<void>()> pay = [this, list] { return RedeemRewardList(list); };
+    std::function<void()> settle = [this, dungeon] {
+        dungeon->PendingRewards.clear();
+        SaveHoldings();
+        RaiseWith(SE_RedeemPendingRewardsResponse, RedeemRewardResponse::Success);
+    };
+    co_await PayInOneGroup(std::move(pay), std::move(settle));
 }
 
 engine::FireAndForget RewardRedemption::OnRedeemEventDungeonRewards(
@@ -679,16 +713,23 @@ void RewardRedemption::OnSellPurchasedChestRewards(const std::shared_ptr<Purchas
     OnSellRewardsForGold(Share(chest ? chest->rewards : RewardRecords{}));
 }
 
+engine::Task<void> RewardRedemption::SellDungeonList(RewardRecords list) {
+    co_await Sell(std::move(list), true);
+}
+
 engine::FireAndForget RewardRedemption::OnSellDungeonRewards(std::shared_ptr<PartyDungeonInfo> dungeon) {
     if (!dungeon) {
         RaiseWith(SE_SellDungeonRewardsSuccess, true);
         co_return;
     }
-    const std::shared_ptr<void> together = GroupSaves();
     const RewardRecords list = dungeon->PendingRewards;
-    co_await Sell(list, true);
-    dungeon->PendingRewards.clear();
-    RaiseWith(SE_SellDungeonRewardsSuccess, true);
+    std::function<engine::Task<void>()> pay = [this, list] { return SellDungeonList(list); };
+    std::function<void()> settle = [this, dungeon] {
+        dungeon->PendingRewards.clear();
+        SaveHoldings();
+        RaiseWith(SE_SellDungeonRewardsSuccess, true);
+    };
+    co_await PayInOneGroup(std::move(pay), std::move(settle));
 }
 
 }  // namespace vr

@@ -24,6 +24,7 @@
 #include "platform/engine/Task.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -123,6 +124,10 @@ private:
     void SaveHoldings();
     IDataSource* Gateway() const;
     std::shared_ptr<void> GroupSaves() const;
+    // Starts the payments and, once they are done, settles the list (clears,
+    // saves, answers), all in one group of saves when they finish at once.
+    engine::Task<void> PayInOneGroup(std::function<engine::Task<void>()> pay, std::function<void()> settle);
+    engine::Task<void> SellDungeonList(RewardRecords list);
     std::shared_ptr<PlayerCharacter> Active() const;
     std::shared_ptr<CharacterParty> Party() const;
     const VersionConfig* Config() const;

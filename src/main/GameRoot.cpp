@@ -463,6 +463,7 @@ int GameRoot::RunWindow() {
 int GameRoot::RunStepped() {
     int exitCode = 0;
     if (!options_.script.empty()) {
+        presentation_->Driver().SetOutsideQuitCheck([] { return QuitSignal() != 0; });
         ui::DriveResult result = presentation_->Driver().RunScriptFile(options_.script);
         if (!result.ok) {
             engine::Log::Error(fmt::format("Script failed at step {}: {}", result.step, result.message));
@@ -508,8 +509,12 @@ void GameRoot::EndSession() {
     }
     // A phone sends an app to the background before it ends it; a desktop
     // run ends the same way, so what was played is saved as on a pause.
+    GameInit* lifecycle = shell_.Lifecycle;
     if (!app_->IsPaused()) {
         app_->Pause(true);
+    } else if (lifecycle) {
+        // Paused earlier: what was played since, and what a group holds, is saved now.
+        lifecycle->SavePlayerState();
     }
     // Answers the pause's work waits for, and what those answers start.
     constexpr int kSettleRounds = 60;
@@ -520,7 +525,13 @@ void GameRoot::EndSession() {
         }
     }
     cloud_->Flush();
-    engine::Log::Info("Session ended: the player's state is saved");
+    if (lifecycle && lifecycle->LastSaveSucceeded().value_or(false)) {
+        engine::Log::Info("Session ended: the player's state is saved");
+    } else if (lifecycle && lifecycle->LastSaveSucceeded().has_value()) {
+        engine::Log::Error("Session ended: the player's state could not be saved in full");
+    } else {
+        engine::Log::Info("Session ended before the player's state was loaded; nothing was saved");
+    }
 }
 
 }  // namespace vr

@@ -183,7 +183,12 @@ DriveResult UiDriver::RunScript(const std::string& text) {
         const int index = static_cast<int>(i);
         // Steps after a quit would run against a game that no longer steps.
         if (engine_.QuitRequested()) {
-            return {true, index, "the game quit before step " + std::to_string(index + 1)};
+            const bool fromOutside = outsideQuit_ && outsideQuit_();
+            DriveResult r{fromOutside, index, "the game quit before step " + std::to_string(index + 1)};
+            if (!fromOutside) {
+                engine::Log::Error("UI script: " + r.message);
+            }
+            return r;
         }
         auto fail = [&](const std::string& why) {
             DriveResult r{false, index, "step " + std::to_string(index + 1) + " " + step.dump() + ": " + why};

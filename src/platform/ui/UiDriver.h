@@ -65,14 +65,18 @@ public:
     // {"drag": {"from": [x, y], "to": [x, y], "frames": n}},
     // {"expectText": {"node": "...", "text": "..."}},
     // {"expectActive": {"node": "...", "active": true}}, {"screenshot": "f.png"}.
+    // A script the game quits in the middle of fails, unless the quit was
+    // asked for from outside (a signal), which this check tells.
     DriveResult RunScript(const std::string& json);
     DriveResult RunScriptFile(const std::string& path);
+    void SetOutsideQuitCheck(std::function<bool()> check) { outsideQuit_ = std::move(check); }
 
 private:
     engine::Engine& engine_;
     UiSystem& ui_;
     float frameSeconds_;
     ScreenshotHook screenshot_;
+    std::function<bool()> outsideQuit_;
 };
 
 }  // namespace vr::ui

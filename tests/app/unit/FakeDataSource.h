@@ -15,6 +15,9 @@ class FakeDataSource : public IDataSource {
 public:
     std::vector<std::string> calls;
     std::function<void(const std::string&)> onCall;
+    // Groups of saves open now, and how often the held saves were written.
+    int openGroups = 0;
+    int heldSavesWritten = 0;
     std::shared_ptr<VaultreachPlayerSettings> playerSettings;
 
     void SaveCharacterParty(const std::shared_ptr<CharacterParty>&, bool includeCloud) override {
@@ -243,6 +246,14 @@ public:
     engine::Task<void> GetAchievements() override { return engine::CompletedTask(); }
     engine::Task<void> GetHistoryMetrics() override { return engine::CompletedTask(); }
     engine::Task<void> GetCharacterBoosts() override { return engine::CompletedTask(); }
+    std::shared_ptr<void> GroupSaves() override {
+        ++openGroups;
+        return std::shared_ptr<void>(this, [](FakeDataSource* self) { --self->openGroups; });
+    }
+    bool WriteHeldSaves() override {
+        ++heldSavesWritten;
+        return true;
+    }
 
 private:
     static std::string Flag(bool b) { return b ? "true" : "false"; }

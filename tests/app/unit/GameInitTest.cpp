@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <stdexcept>
 #include <thread>
 
 namespace vr::test {
@@ -261,6 +262,38 @@ TEST_F(GameInitTest, ServerTimeWithoutRecordedUserAsksAgain) {
     ServerTimeArrives();
     Frames(61);
     EXPECT_EQ(session->requests, 1);
+}
+
+
+TEST_F(GameInitTest, AFailedAutosaveIsLoggedAndTheNextRoundSavesAgain) {
+    auto character = std::make_shared<PlayerCharacter>();
+    character->KeyId = "hero-1";
+    init->SO_ActivePlayerCharacter->Value = character;
+    bool failing = true;
+    gateway.onCall = [&failing](const std::string& call) {
+        if (failing && call == "SavePlayerCharacter") {
+            throw std::runtime_error("the disk is full");
+        }
+    };
+    const auto count = [this](const char* call) {
+        return std::count(gateway.calls.begin(), gateway.calls.end(), call);
+    };
+    const int round = static_cast<int>(GameInit::kAutosaveSeconds * 60);
+    Frames(round + 5);
+    EXPECT_EQ(count("SavePlayerCharacter"), 1);
+    EXPECT_EQ(count("SaveCharacterParty"), 1) << "the other files are still saved";
+    EXPECT_EQ(init->LastSaveSucceeded(), false);
+    failing = false;
+    Frames(round);
+    EXPECT_EQ(count("SavePlayerCharacter"), 2) << "the autosave goes on after a failed round";
+    EXPECT_EQ(init->LastSaveSucceeded(), true);
+}
+
+TEST_F(GameInitTest, APauseWritesTheSavesAnOpenGroupHolds) {
+    const auto group = gateway.GroupSaves();
+    app.Pause(true);
+    EXPECT_EQ(gateway.heldSavesWritten, 1);
+    EXPECT_EQ(init->LastSaveSucceeded(), true);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include "loot/unit/LootFixture.h"
 
 #include "chests/records/PartyChests.h"
+#include "hunts/records/CollectibleReward.h"
+#include "platform/engine/MainThread.h"
+#include "platform/engine/Task.h"
 #include "loot/records/RewardDrop.h"
 #include "chests/records/PurchasedChest.h"
 #include "messages/records/MessageHistory.h"
@@ -137,6 +140,64 @@ TEST_F(RedemptionTest, DungeonRewardsAreAppliedBeforeTheListIsClearedAndSuccessA
     ASSERT_EQ(unlocked.size(), 1u) << "the key unlocks its dungeon once";
     EXPECT_EQ(unlocked[0]->DungeonIdKey, "DG_Crypt");
 }
+
+// A dungeon's rewards are paid, the list emptied and the holdings saved in
+// one group of saves; the group never stays open while a payment waits.
+class DungeonListGroupTest : public RedemptionTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void Settle(const auto& settled) {
+        if (GetParam()) {
+            redemption.OnSellDungeonRewards(dungeon);
+        } else {
+            redemption.OnRedeemDungeonRewards(dungeon);
+        }
+        EXPECT_EQ(gateway.openGroups, 0) << "no group is held while a payment waits";
+        EXPECT_FALSE(settled());
+    }
+    std::shared_ptr<PartyDungeonInfo> dungeon = std::make_shared<PartyDungeonInfo>();
+};
+
+TEST_P(DungeonListGroupTest, TheListIsPaidClearedAndSavedInOneGroup) {
+    std::vector<int> groupsAtSaves;
+    gateway.onCall = [&](const std::string& call) {
+        if (call == "SavePlayerCharacter" || call == "SaveCharacterParty") {
+            groupsAtSaves.push_back(gateway.openGroups);
+        }
+    };
+    dungeon->PendingRewards = {Amount<GoldReward>(RewardType::Gold, 40), Gear()};
+    if (GetParam()) {
+        redemption.OnSellDungeonRewards(dungeon);
+    } else {
+        redemption.OnRedeemDungeonRewards(dungeon);
+    }
+    EXPECT_TRUE(dungeon->PendingRewards.empty());
+    EXPECT_EQ(groupsAtSaves, (std::vector<int>{1, 1})) << "the holdings are saved inside the group";
+    EXPECT_EQ(gateway.openGroups, 0);
+}
+
+TEST_P(DungeonListGroupTest, APaymentThatWaitsHoldsNoGroupAndTheListIsSettledOnceItIsDone) {
+    engine::TaskCompletionSource<void> counting;
+    redemption.Neighbours.ProcessCollectibleReward = [&counting](std::shared_ptr<CollectibleReward>,
+                                                                 std::int32_t) { return counting.GetTask(); };
+    auto collectible = std::make_shared<CollectibleReward>();
+    collectible->Item->keyId = "CL_Rope";
+    dungeon->PendingRewards = {Record(RewardType::Collectible, collectible)};
+    Settle([&] { return dungeon->PendingRewards.empty(); });
+    std::vector<int> groupsAtSaves;
+    gateway.onCall = [&](const std::string& call) {
+        if (call == "SavePlayerCharacter") {
+            groupsAtSaves.push_back(gateway.openGroups);
+        }
+    };
+    counting.TrySetResult();
+    engine::MainThread::Get().Drain();
+    EXPECT_TRUE(dungeon->PendingRewards.empty());
+    EXPECT_EQ(groupsAtSaves, std::vector<int>{1});
+    EXPECT_EQ(gateway.openGroups, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, DungeonListGroupTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Sold" : "Redeemed"; });
 
 TEST_F(RedemptionTest, DungeonRewardsThatDoNotFitStayWholeAndAreNotApplied) {
     FillInventory(3);

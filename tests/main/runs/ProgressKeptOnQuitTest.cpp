@@ -67,14 +67,19 @@ void ExpectRestartKeeps(const fs::path& root, const fs::path& data, const Played
     EXPECT_GE(after.encountersWon, before.encountersWon);
 }
 
-TEST(ProgressKeptOnQuitTest, TheEndOfATimedRunSavesTheXPAndTheQuestPosition) {
-    const fs::path root = FreshFolder("kept-after-timed-run");
-    const fs::path data = root / "data";
+// A first start on the folder, ended after the seconds of play.
+GameRun PlayTimedFirstStart(const fs::path& root, const fs::path& data, const char* seconds) {
     const fs::path script = root / "quest.json";
     WriteScript(script, {R"({"frames": 5})", kAccept, kContinue, R"({"wait": 3.0})", kLoaded});
     std::vector<std::string> options = kFastFrames;
-    options.insert(options.end(), {"--seconds", "25"});
-    const GameRun run = RunGame(data, script, std::nullopt, {}, std::chrono::seconds(300), options);
+    options.insert(options.end(), {"--seconds", seconds});
+    return RunGame(data, script, std::nullopt, {}, std::chrono::seconds(300), options);
+}
+
+TEST(ProgressKeptOnQuitTest, TheEndOfATimedRunSavesTheXPAndTheQuestPosition) {
+    const fs::path root = FreshFolder("kept-after-timed-run");
+    const fs::path data = root / "data";
+    const GameRun run = PlayTimedFirstStart(root, data, "25");
     ASSERT_EQ(run.exitCode, 0) << Tail(run.output);
     ASSERT_NE(run.output.find("Encounter won"), std::string::npos) << "nothing was beaten: " << Tail(run.output);
     EXPECT_NE(run.output.find("OnApplicationPause: True"), std::string::npos) << "the end is a pause";
@@ -82,6 +87,18 @@ TEST(ProgressKeptOnQuitTest, TheEndOfATimedRunSavesTheXPAndTheQuestPosition) {
     EXPECT_GT(played.xp, 0) << "the XP of the enemies beaten";
     EXPECT_GT(played.encountersWon, 0) << "the quest position reached";
     ExpectRestartKeeps(root, data, played);
+}
+
+TEST(ProgressKeptOnQuitTest, AnEndWhoseSaveFailsSaysSoInsteadOfSaved) {
+    const fs::path root = FreshFolder("end-save-fails");
+    const fs::path data = root / "data";
+    // A folder where the reward history's file goes: that save fails.
+    fs::create_directories(data / "Character" / "RewardHistory" / "Rewards.json" / "in-the-way");
+    const GameRun run = PlayTimedFirstStart(root, data, "5");
+    EXPECT_EQ(run.exitCode, 0) << Tail(run.output);
+    EXPECT_NE(run.output.find("The reward history was not saved"), std::string::npos) << Tail(run.output);
+    EXPECT_NE(run.output.find("could not be saved in full"), std::string::npos) << Tail(run.output);
+    EXPECT_EQ(run.output.find("the player's state is saved"), std::string::npos) << Tail(run.output);
 }
 
 class QuitSignalTest : public ::testing::TestWithParam<int> {};
