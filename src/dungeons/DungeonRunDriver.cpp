@@ -240,6 +240,7 @@ void DungeonRunDriver::Stop() {
     engine_.reset();
     policy_.reset();
     fighting_.reset();
+    savedEncounter_.reset();
 }
 
 void DungeonRunDriver::Step(float scaledSeconds, float realSeconds) {
@@ -256,8 +257,8 @@ void DungeonRunDriver::Step(float scaledSeconds, float realSeconds) {
         CombatEngine* fight = engine_.get();
         fight->Update(scaledSeconds, realSeconds);
         // A new room is written as soon as it is set up, not at its first strike.
-        if (fighting_ && fighting_->currentEncounter.get() != savedEncounter_) {
-            savedEncounter_ = fighting_->currentEncounter.get();
+        if (fighting_ && fighting_->currentEncounter != savedEncounter_.lock()) {
+            savedEncounter_ = fighting_->currentEncounter;
             SaveRun();
         }
     }

@@ -124,8 +124,9 @@ private:
     std::shared_ptr<InstancedDungeon> fighting_;
     // A run whose end was reported; it is not fought again.
     std::weak_ptr<InstancedDungeon> ended_;
-    // The encounter the run file was last written with.
-    const void* savedEncounter_ = nullptr;
+    // The encounter the run file was last written with; weak, so a new
+    // encounter made where a freed one lived is still seen as new.
+    std::weak_ptr<const void> savedEncounter_;
     CombatSpecialsAdapter specials_;
     ListenerTable listeners_;
 };

@@ -293,7 +293,7 @@ void QuestScreenScript::Update() {
     if (shownMode_ != mode) {
         OnCombatModeUpdated();
     }
-    if (CurrentQuestBranchProgress && CurrentQuestBranchProgress->Value.get() != gaugesShownFor_) {
+    if (CurrentQuestBranchProgress && CurrentQuestBranchProgress->Value != gaugesShownFor_.lock()) {
         UpdateGauges(false);
     }
     const engine::Time& time = GetEngine().GetTime();
@@ -482,7 +482,7 @@ void QuestScreenScript::UpdateGauges(bool questComplete) {
     if (!p || !b) {
         return;
     }
-    gaugesShownFor_ = p.get();
+    gaugesShownFor_ = p;
     if (LocQuestParams) {
         LocQuestParams->SetParameter("QuestNumber",
                                      std::to_string(questComplete ? p->CurrentQuestIndex : p->CurrentQuestIndex + 1));

@@ -173,7 +173,8 @@ private:
     std::optional<CombatMode> shownMode_;
     // The progress record the titles were last filled from: a record loaded
     // or replaced without a gauge change is shown at the next frame.
-    const QuestBranchProgress* gaugesShownFor_ = nullptr;
+    // Weak, so a record made where a freed one lived is still seen as new.
+    std::weak_ptr<const QuestBranchProgress> gaugesShownFor_;
 };
 
 }  // namespace vr

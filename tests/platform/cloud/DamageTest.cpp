@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -322,6 +324,28 @@ TEST_F(DamageTest, GarbageFileIsKeptAsideAndThePlayerComesBackFromTheCopy) {
     }
     EXPECT_EQ(Read("Players/" + uid + "/Gold").AsInt64(), 3);
     EXPECT_EQ(FilesStartingWith(CloudFolder(DataFolder()), "database.sqlite.damaged-").size(), 1u);
+}
+
+
+// A copy the rebuild could not read may still hold what the rebuild lacks:
+// the copy made of the rebuild goes beside it, never over it.
+TEST_F(DamageTest, AnUnreadableCopyIsKeptAsideBeforeTheRebuildIsCopied) {
+    const auto uid = SignIn();
+    Write("Players/" + uid + "/Gold", 3);
+    Close();
+    const auto copy = CloudFolder(DataFolder()) / "database.sqlite.backup";
+    const std::string unreadable(8192, 'y');
+    WriteFile(copy, unreadable);
+    WriteFile(File(), std::string(8192, 'x'));
+    for (const char* companion : {"-wal", "-shm"}) {
+        std::filesystem::remove(File().string() + companion);
+    }
+    engine::Log::Capture capture;
+    EXPECT_EQ(Read("AppVersions/Android/MinVersion").AsText(), "1.0.0.0");
+    const auto kept = FilesStartingWith(CloudFolder(DataFolder()), "database.sqlite.backup-before-rebuild-");
+    ASSERT_EQ(kept.size(), 1u) << capture.Text();
+    std::ifstream in(kept[0], std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), unreadable);
 }
 
 }  // namespace

@@ -84,6 +84,7 @@ std::optional<ScanResult> LocalDatabase::ReadCopy() {
 void LocalDatabase::Recover(const std::filesystem::path& seedFolder, const json& seed, const std::string& why,
                             bool existed) {
     const std::string& uid = context_.SignedInUserId();
+    const bool copyThere = engine::Files::Exists(copy_);
     std::optional<ScanResult> copy;
     try {
         copy = ReadCopy();
@@ -165,6 +166,22 @@ void LocalDatabase::Recover(const std::filesystem::path& seedFolder, const json&
         OpenInMemory(seedFolder, e.what());
         return;
     }
+    // A copy that could not be read, or one a rebuild that lost rows would
+    // replace, may hold more than the rebuild: it stays beside it.
+    const bool rowsLost = !lost.empty() || (copy && !copy->unreadable.empty());
+    bool replaceCopy = true;
+    if (copyThere && (!copy || rowsLost)) {
+        auto aside = copy_;
+        aside += "-before-rebuild-" + std::to_string(context_.ServerNowMs());
+        try {
+            engine::Files::Move(copy_, aside);
+            engine::Log::Warning("Local cloud: the database copy is kept as " + aside.string() + ".");
+        } catch (const std::exception& e) {
+            engine::Log::Error(std::string("Local cloud: cannot keep the database copy aside (") + e.what() +
+                               "); it is not replaced.");
+            replaceCopy = false;
+        }
+    }
     if (!uid.empty()) {
         if (store_->HasBelow({"Players", uid})) {
             engine::Log::Warning("Local cloud: the cloud record of player " + uid + " is kept.");
@@ -172,7 +189,9 @@ void LocalDatabase::Recover(const std::filesystem::path& seedFolder, const json&
             Report("Local cloud: the cloud record of player " + uid + " is lost with the damaged database.");
         }
     }
-    KeepCopy();
+    if (replaceCopy) {
+        KeepCopy();
+    }
 }
 
 void LocalDatabase::SetAsideRows(const std::vector<StoredRow>& rows) {
