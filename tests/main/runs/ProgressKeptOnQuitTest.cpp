@@ -92,9 +92,16 @@ TEST(ProgressKeptOnQuitTest, TheEndOfATimedRunSavesTheXPAndTheQuestPosition) {
 TEST(ProgressKeptOnQuitTest, AnEndWhoseSaveFailsSaysSoInsteadOfSaved) {
     const fs::path root = FreshFolder("end-save-fails");
     const fs::path data = root / "data";
-    // A folder where the reward history's file goes: that save fails.
-    fs::create_directories(data / "Character" / "RewardHistory" / "Rewards.json" / "in-the-way");
-    const GameRun run = PlayTimedFirstStart(root, data, "5");
+    ASSERT_EQ(PlayTimedFirstStart(root, data, "5").exitCode, 0);
+    // A folder where the reward history's file goes: its save at the end fails.
+    const fs::path rewards = data / "Character" / "RewardHistory" / "Rewards.json";
+    fs::remove_all(rewards);
+    fs::create_directories(rewards / "in-the-way");
+    const fs::path script = root / "restart.json";
+    WriteScript(script, {R"({"wait": 2.0})", kLoaded});
+    std::vector<std::string> options = kFastFrames;
+    options.insert(options.end(), {"--seconds", "3"});
+    const GameRun run = RunGame(data, script, std::nullopt, {}, std::chrono::seconds(300), options);
     EXPECT_EQ(run.exitCode, 0) << Tail(run.output);
     EXPECT_NE(run.output.find("The reward history was not saved"), std::string::npos) << Tail(run.output);
     EXPECT_NE(run.output.find("could not be saved in full"), std::string::npos) << Tail(run.output);
