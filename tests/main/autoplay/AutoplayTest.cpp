@@ -45,7 +45,12 @@ TEST(AutoplayTest, ANewHeroClimbsThePackagedGameAsAPlayerWould) {
         ASSERT_TRUE(player.LevelTwoAt().has_value()) << "level 2 never reached";
         EXPECT_LE(*player.LevelTwoAt(), 5.0);
     }
-    EXPECT_LE(player.LongestQuestMinutes(), 10.0);
+    EXPECT_LE(player.LongestQuestMinutes(), 10.0) << "one quest held the hero that long";
+    if (minutes >= 5) {
+        EXPECT_GE(player.MovesLearned(), 1) << "no move was learned";
+        EXPECT_GE(player.GearEquipped(), 1) << "no better gear was equipped";
+        EXPECT_GE(player.EnchantsApplied(), 1) << "no enchant was applied";
+    }
     if (minutes >= 60) {
         ASSERT_TRUE(player.KeyAt().has_value()) << "the first dungeon's key never arrived";
         EXPECT_LE(*player.KeyAt(), 60.0);

@@ -129,7 +129,8 @@ bool Autoplayer::Play(double minutes) {
         Tick();
         if (clock_ >= nextSample_) {
             TakeSample();
-            nextSample_ += 60.0;
+            // A long errand may pass a minute mark or two: the next sample is at the next one.
+            nextSample_ = (std::floor(clock_ / 60.0) + 1.0) * 60.0;
         }
         if (clock_ >= nextRestart_ && !inDungeon_) {
             Restart();
@@ -177,6 +178,12 @@ void Autoplayer::Tick() {
         nextMoves_ = clock_ + 60.0;
         TendMoves();
     }
+    if (clock_ >= nextGear_) {
+        nextGear_ = clock_ + 180.0;
+        TendGear();
+        TendEnchants();
+        BackToQuests();
+    }
     if (clock_ >= nextDungeon_) {
         nextDungeon_ = clock_ + 60.0;
         TryDungeon();
@@ -185,9 +192,11 @@ void Autoplayer::Tick() {
 
 bool Autoplayer::HandleModals(const Screen& screen) {
     for (const ShownNode& node : screen.Nodes()) {
-        if (node.name == "Title" && Contains(node.path, "(Clone)") && Contains(node.text, "Dungeon Complete")) {
+        if ((node.name == "Title" || node.name == "Header") && Contains(node.path, "(Clone)") &&
+            Contains(node.text, "Dungeon Complete")) {
             ++dungeonsWon_;
             Trace(clock_, "dungeon won");
+            nextDungeon_ = clock_ + 600.0;
             inDungeon_ = false;
             ++drops_["dungeon"];
             if (!firstWinTry_) {
@@ -200,6 +209,7 @@ bool Autoplayer::HandleModals(const Screen& screen) {
     if (const auto failed = screen.Find("DungeonFailedModal (Clone)"); failed && inDungeon_) {
         ++dungeonsLost_;
         Trace(clock_, "dungeon lost");
+        nextDungeon_ = clock_ + 180.0;
         inDungeon_ = false;
         for (const ShownNode& node : screen.Nodes()) {
             if (Contains(node.path, "DungeonFailedModal (Clone)") && node.name.find("Button") != std::string::npos) {
@@ -264,6 +274,13 @@ void Autoplayer::LevelUpWhenAble() {
     if (cost <= 0 || xp < cost) {
         return;
     }
+    // The first steps ask for a move: its gold is not spent on a level first.
+    const double gold = LeadingNumber(HeaderText("Balances/GoldBalanceSlot/GoldBalance/Value")).value_or(0);
+    if (movesLearned_ == 0 && saveForMove_ > 0 && gold < saveForMove_ + 1) {
+        return;
+    }
+    // A level up starts the gold again: what it buys for the moves is bought first.
+    TendMoves();
     OpenPage("Character", "CharacterScreen");
     const Screen screen = Look();
     if (TapShown(screen, "LevelUpButtonSlot/LevelUpButton")) {
@@ -282,18 +299,70 @@ void Autoplayer::LevelUpWhenAble() {
 
 void Autoplayer::TendMoves() {
     OpenPage("Character", "MovesScreen");
+    saveForMove_ = 0;
     for (int round = 0; round < 4; ++round) {
         const Screen screen = Look();
         CheckTexts(screen);
+        const double gold = LeadingNumber(HeaderText("Balances/GoldBalanceSlot/GoldBalance/Value")).value_or(0);
         bool tapped = false;
-        for (const char* button : {"PurchaseButton", "AddResourceButton"}) {
-            for (const ShownNode& node : screen.FindAll(button)) {
-                if (root_->GetPresentation().Driver().Read(node.path).interactable) {
-                    root_->GetPresentation().Driver().TapAt(Centre(node.rect));
-                    Step(3);
-                    HandleModals(Look());
-                    tapped = true;
+        // A move to learn shows its price ("Learn: 250 gold"): bought when the gold is there.
+        for (const ShownNode& node : screen.FindAll("PurchaseButton")) {
+            const std::string label = screen.Text(node.path + "/Label");
+            const auto colon = label.find(':');
+            const double price = colon == std::string::npos ? 0 : LeadingNumber(label.substr(colon + 2)).value_or(0);
+            if (!root_->GetPresentation().Driver().Read(node.path).interactable) {
+                continue;
+            }
+            if (price > gold) {
+                saveForMove_ = saveForMove_ > 0 ? std::min(saveForMove_, price) : price;
+                continue;
+            }
+            Trace(clock_, "moves: learns for " + label);
+            root_->GetPresentation().Driver().TapAt(Centre(node.rect));
+            Step(3);
+            HandleModals(Look());
+            if (!Look().Find(node.path)) {
+                ++movesLearned_;
+                saveForMove_ = 0;
+            }
+            tapped = true;
+            break;
+        }
+        bool canAdd = false;
+        for (const ShownNode& node : screen.FindAll("AddResourceButton")) {
+            canAdd = canAdd || root_->GetPresentation().Driver().Read(node.path).interactable;
+        }
+        // The first steps ask for a move while every point is placed: the points are taken back for gold
+        // (the resource box's reallocation), so that one can be placed again.
+        if (!tapped && !canAdd && learnPending_ && gold >= 100) {
+            for (const char* box : {"StaminaBox", "ManaBox"}) {
+                const auto shown = Look().Find(box);
+                if (!shown) {
+                    continue;
                 }
+                root_->GetPresentation().Driver().TapAt(Centre(shown->rect));
+                Step(3);
+                const auto reallocate = Look().Find("ResourceInfoModal (Clone)/Container/ButtonContainer/ReallocateButton");
+                if (reallocate) {
+                    Trace(clock_, std::string("moves: reallocates ") + box);
+                    root_->GetPresentation().Driver().TapAt(Centre(reallocate->rect));
+                    Step(5);
+                }
+                HandleModals(Look());
+                Step(3);
+                break;
+            }
+            learnPending_ = false;
+            tapped = true;
+            continue;
+        }
+        for (const ShownNode& node : screen.FindAll("AddResourceButton")) {
+            if (!tapped && root_->GetPresentation().Driver().Read(node.path).interactable) {
+                Trace(clock_, "moves: adds to " + node.path.substr(node.path.find("MoveRow")));
+                root_->GetPresentation().Driver().TapAt(Centre(node.rect));
+                Step(3);
+                HandleModals(Look());
+                tapped = true;
             }
         }
         if (!tapped) {
@@ -301,6 +370,155 @@ void Autoplayer::TendMoves() {
         }
     }
     BackToQuests();
+}
+
+void Autoplayer::Drag(const ui::RectF& from, const ui::RectF& to) {
+    root_->GetPresentation().Driver().Drag(Centre(from), Centre(to), 8);
+    clock_ += 10 * static_cast<double>(options_.dt);
+    Step(3);
+}
+
+int Autoplayer::ItemPower(const std::string& tileOrSlot) {
+    const auto shown = Look().Find(tileOrSlot);
+    if (!shown) {
+        return -1;
+    }
+    root_->GetPresentation().Driver().TapAt(Centre(shown->rect));
+    Step(3);
+    const Screen modal = Look();
+    // "Strength: 3 / 4": what the item gives now, before its cap.
+    int power = -1;
+    for (const ShownNode& row : modal.Nodes()) {
+        const auto colon = row.text.find(':');
+        if (Contains(row.path, "InstancedItemDetailView (Clone)/Container/Vert/Stat ") && colon != std::string::npos) {
+            power = std::max(power, 0) + static_cast<int>(LeadingNumber(row.text.substr(colon + 2)).value_or(0));
+        }
+    }
+    if (const auto close = modal.Find("InstancedItemDetailView (Clone)/Container/CloseButton")) {
+        root_->GetPresentation().Driver().TapAt(Centre(close->rect));
+        Step(3);
+    }
+    return power;
+}
+
+void Autoplayer::TendGear() {
+    OpenPage("Gear", "LoadoutScreen");
+    Step(3);
+    ui::UiSystem& ui = root_->GetPresentation().Ui();
+    // What each slot holds, as its detail reads.
+    std::map<std::string, int>& held = held_;
+    if (held.empty()) {
+        const Screen page = Look();
+        for (const ShownNode& slot : page.Nodes()) {
+            if (slot.name.rfind("Slot ", 0) == 0 && Contains(slot.path, "/Loadout/")) {
+                held[slot.path] = ItemPower(slot.path);
+            }
+        }
+    }
+    std::vector<std::pair<std::string, std::pair<float, float>>> handled;
+    for (int round = 0; round < 6; ++round) {
+        const Screen screen = Look();
+        CheckTexts(screen);
+        std::optional<ShownNode> tile;
+        for (const ShownNode& node : screen.Nodes()) {
+            const std::pair<std::string, std::pair<float, float>> id{node.name, {node.rect.x, node.rect.y}};
+            if (node.name.rfind("Tile ", 0) == 0 && Contains(node.path, "/Inventory/") &&
+                std::find(handled.begin(), handled.end(), id) == handled.end()) {
+                handled.push_back(id);
+                tile = node;
+                break;
+            }
+        }
+        if (!tile) {
+            break;
+        }
+        const int power = ItemPower(tile->path);
+        // A player picks the piece up and sees which slot lights up for it.
+        const ui::Vec2 from = Centre(tile->rect);
+        ui.QueuePointer({ui::PointerEvent::Type::Down, 0, from.x, from.y});
+        Step(1);
+        for (int i = 1; i <= 3; ++i) {
+            ui.QueuePointer({ui::PointerEvent::Type::Move, 0, from.x, from.y - 8.0f * static_cast<float>(i)});
+            Step(1);
+        }
+        const Screen dragging = Look();
+        std::string lit;
+        for (const ShownNode& node : dragging.Nodes()) {
+            if (node.name == "Highlight" && Contains(node.path, "/Loadout/Slot ")) {
+                lit = node.path.substr(0, node.path.size() - std::string("/Highlight").size());
+                break;
+            }
+        }
+        ui::Vec2 to = from;
+        const auto sell = dragging.Find("SellZone");
+        if (!lit.empty() && power > held[lit]) {
+            to = Centre(dragging.Find(lit)->rect);
+        } else if (!lit.empty() && sell && power >= 0) {
+            to = Centre(sell->rect);  // what is worse than the piece worn goes for gold
+        }
+        for (int i = 1; i <= 4; ++i) {
+            const ui::Vec2 p = ui::Vec2::Lerp({from.x, from.y - 24.0f}, to, static_cast<float>(i) / 4.0f);
+            ui.QueuePointer({ui::PointerEvent::Type::Move, 0, p.x, p.y});
+            Step(1);
+        }
+        ui.QueuePointer({ui::PointerEvent::Type::Up, 0, to.x, to.y});
+        Step(4);
+        HandleModals(Look());
+        if (!lit.empty() && power > held[lit]) {
+            Trace(clock_, "equips " + tile->name + " (" + std::to_string(power) + " over " +
+                              std::to_string(held[lit]) + ") in " + lit);
+            ++gearEquipped_;
+            held[lit] = ItemPower(lit);
+        }
+    }
+}
+
+void Autoplayer::TendEnchants() {
+    OpenPage("Gear", "EnchantsScreen");
+    Step(3);
+    std::size_t skip = 0;
+    for (int round = 0; round < 6; ++round) {
+        const Screen screen = Look();
+        CheckTexts(screen);
+        std::vector<ShownNode> cells;
+        for (const ShownNode& node : screen.Nodes()) {
+            if (node.name == "Enchant" && Contains(node.path, "EnchantGrid/Cell ")) {
+                cells.push_back(node);
+            }
+        }
+        if (skip >= cells.size()) {
+            break;
+        }
+        const ShownNode& cell = cells[skip];
+        const std::string stat = screen.Text(cell.path + "/Stat");
+        // The first worn piece whose label lists the enchant's stat takes it.
+        std::optional<ShownNode> slot;
+        for (const ShownNode& node : screen.Nodes()) {
+            if (node.name == "Label" && Contains(node.path, "/Slots/Slot ") && !stat.empty() &&
+                Contains(node.text, "\n" + stat + " ")) {
+                slot = node;
+                break;
+            }
+        }
+        if (!slot) {
+            ++skip;
+            continue;
+        }
+        Drag(cell.rect, slot->rect);
+        HandleModals(Look());
+        std::size_t left = 0;
+        const Screen after = Look();
+        for (const ShownNode& node : after.Nodes()) {
+            left += node.name == "Enchant" && Contains(node.path, "EnchantGrid/Cell ") ? 1 : 0;
+        }
+        if (left < cells.size()) {
+            Trace(clock_, "enchants " + slot->text.substr(0, slot->text.find('\n')) + " with " + stat);
+            ++enchantsApplied_;
+            held_.clear();  // an enchanted piece gives more: its slot is read again
+        } else {
+            ++skip;
+        }
+    }
 }
 
 void Autoplayer::TryDungeon() {
@@ -317,13 +535,21 @@ void Autoplayer::TryDungeon() {
         BackToQuests();
         return;
     }
+    root_->GetPresentation().Driver().TapAt(Centre(row->rect));
+    Step(3);
+    screen = Look();
+    // The key is held when the picked Cellar's Start button can be pressed, not merely when its row shows.
+    const auto start = screen.Find("Dungeons/List/StartDungeonButton");
+    const bool keyHeld = start && root_->GetPresentation().Driver().Read(start->path).interactable;
+    if (!keyHeld) {
+        Trace(clock_, "the Cellar shows but cannot be started");
+        BackToQuests();
+        return;
+    }
     if (!keyAt_) {
         keyAt_ = clock_ / 60.0;
         keyLevel_ = static_cast<int>(LeadingNumber(HeaderText("Level").substr(6)).value_or(0));
     }
-    root_->GetPresentation().Driver().TapAt(Centre(row->rect));
-    Step(3);
-    screen = Look();
     if (HandleModals(screen)) {
         BackToQuests();
         return;
@@ -350,6 +576,11 @@ void Autoplayer::CheckTexts(const Screen& screen) {
 }
 
 void Autoplayer::TakeSample() {
+    // Outside a dungeon a player glances at the quest screen for the quest it is on.
+    if (!inDungeon_ && !Look().Find("EnemyTapTarget")) {
+        BackToQuests();
+        Step(3);
+    }
     const Screen screen = Look();
     CheckTexts(screen);
     Sample s;
@@ -370,6 +601,13 @@ void Autoplayer::TakeSample() {
     s.dungeonsLost = dungeonsLost_;
     if (s.level >= 2 && !levelTwoAt_) {
         levelTwoAt_ = clock_ / 60.0;
+    }
+    learnPending_ = screen.Find("GettingStartedInfo/LearnMoveButton").has_value() ||
+                    screen.Find("FirstTimeStartedInfo/LearnMoveButton").has_value();
+    // Once the first steps are done the quest screen names the quest the hero is on.
+    if (s.minute >= 10 && !inDungeon_ && screen.Find("EnemyTapTarget") && s.quest.empty() &&
+        faults_.size() < 50) {
+        faults_.push_back("minute " + std::to_string(s.minute) + " shows no quest on the quest screen");
     }
     const std::string key = s.tier + " " + s.quest;
     if (key != questKey_ || inDungeon_) {

@@ -61,6 +61,10 @@ public:
     // The longest stretch, in game-minutes, that one quest held the hero.
     double LongestQuestMinutes() const { return longestQuest_; }
     int Restarts() const { return restarts_; }
+    // Gear pieces equipped and enchants applied through their pages.
+    int GearEquipped() const { return gearEquipped_; }
+    int EnchantsApplied() const { return enchantsApplied_; }
+    int MovesLearned() const { return movesLearned_; }
 
     // The table of the samples, one row per 10 game-minutes (and the last).
     std::string Table() const;
@@ -78,6 +82,10 @@ private:
     void CollectNotices(const Screen& screen);
     void LevelUpWhenAble();
     void TendMoves();
+    void TendGear();
+    void TendEnchants();
+    void Drag(const ui::RectF& from, const ui::RectF& to);
+    int ItemPower(const std::string& tileOrSlot);
     void TryDungeon();
     void TakeSample();
     void CheckTexts(const Screen& screen);
@@ -91,6 +99,7 @@ private:
     double nextMoves_ = 20;
     double nextDungeon_ = 30;
     double nextLevelCheck_ = 5;
+    double nextGear_ = 40;
     double nextRestart_ = 0;
     bool inDungeon_ = false;
     bool bannerShown_ = false;
@@ -111,6 +120,15 @@ private:
     double questSince_ = 0;
     double longestQuest_ = 0;
     std::string lastNotice_;
+    // What a player learns by trying: the loadout slot an item's tile fits, and the slots it does not.
+    std::map<std::string, std::string> fits_;
+    std::map<std::string, std::vector<std::string>> misfits_;
+    std::map<std::string, int> held_;  // what each loadout slot's piece gives, as its detail read
+    int gearEquipped_ = 0;
+    int movesLearned_ = 0;
+    bool learnPending_ = false;  // the first steps ask for a move
+    double saveForMove_ = 0;  // the price of a move the hero may learn once it has the gold
+    int enchantsApplied_ = 0;
 };
 
 }  // namespace vr::autoplay
