@@ -438,6 +438,10 @@ TEST_F(SampleCatalogueTest, EveryMessageTheGamePostsHasATemplateWithItsTerms) {
     }
     // A dungeon's completion and death notices name their template by the dungeon's name key.
     const auto messages = IdsOf(c.Messages, [](const auto& m) { return m.IdKey; });
+    // The first steps' notices (learn a move, equip, enchant) name theirs by id.
+    for (const char* step : {"TutorialLearnMoves", "TutorialEquipGear", "TutorialEnchantGear"}) {
+        refs.Require(messages.count(step) == 1, std::string("The first steps' notice ") + step + " has no template");
+    }
     for (const auto& [id, dungeon] : seed_->Dungeon.Dungeons) {
         refs.Check("Dungeon " + id + "'s notices", dungeon.DisplayNameKey, messages, "message template");
     }

@@ -1,5 +1,5 @@
 // Runs of the real executable, headless, on a fresh data folder and a copy of
-// the packaged assets whose dungeon boss a new character can beat: the
+// the packaged assets: the
 // Dungeons page shows the lock, a reward message's key unlocks the Cellar,
 // the party fights it to the end with a fixed seed, "Dungeon Complete!"
 // shows the rewards as tiles and Collect pays the gold into the character's
@@ -46,22 +46,25 @@ protected:
 
     void SetUp() override {
         GameRunFolder::SetUp();
-        // The packaged assets, with a boss of few hit points and little damage.
+        // The packaged assets as they ship; the scripts raise the hero's level through the
+        // developer panel, as the fights of a few hours of questing would.
         assets = root / "assets";
         fs::copy(VR_ASSETS_DIR, assets, fs::copy_options::recursive);
+    }
+
+    // The Cellar's boss of the copied assets outlasts any party the scripts bring, so its room is lost.
+    void CellarBossOutlastsTheParty() {
         const fs::path tables = assets / "v" / "v1" / "NPC" / "bsd" / "1" / "bsd.json";
         nlohmann::json packaged = ReadJson(tables);
         for (auto& table : packaged["Items"]) {
             if (table["IdKey"] == "NPC_DungeonBoss") {
-                table["BaseHitPoints"] = 40;
-                table["BaseDamage"] = 2.0;
+                table["BaseHitPoints"] = 100000;
             }
         }
         WriteJson(tables, packaged);
         const fs::path seed = assets / "cloud-seed" / "CoreData.json";
         nlohmann::json core = ReadJson(seed);
-        core["v1"]["Npc"]["NpcBaseData"]["NPC_DungeonBoss"]["BaseHitPoints"] = 40;
-        core["v1"]["Npc"]["NpcBaseData"]["NPC_DungeonBoss"]["BaseDamage"] = 2.0;
+        core["v1"]["Npc"]["NpcBaseData"]["NPC_DungeonBoss"]["BaseHitPoints"] = 100000;
         WriteJson(seed, core);
     }
 
@@ -238,7 +241,8 @@ TEST_F(DungeonRunsTest, AKilledRunGoesOnAfterARestartWithTheSameEnemyHitPoints) 
 
 // With the packaged boss a new character falls in the last room.
 TEST_F(DungeonRunsTest, APartyThatFallsIsToldSoCountedOnceAndCanStartAgain) {
-    Play("dungeon-defeat", true);
+    CellarBossOutlastsTheParty();
+    Play("dungeon-defeat");
     const nlohmann::json records = ReadJson(CharacterFile("PartyDungeons.json"));
     ASSERT_FALSE(records["dungeonInfo"].empty());
     const nlohmann::json& cellar = records["dungeonInfo"][0];
