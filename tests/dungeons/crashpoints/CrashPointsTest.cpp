@@ -78,12 +78,23 @@ protected:
 
     void SetUp() override {
         GameRunFolder::SetUp();
-        // The packaged assets with a one-room Cellar: its packaged boss, which the level-7 hero
-        // of the preparing script beats, comes at once and the completion seconds after the start.
+        // The packaged assets, with a one-room Cellar whose boss a new
+        // character beats at once: the completion comes seconds after the start.
         assets = root / "assets";
         fs::copy(VR_ASSETS_DIR, assets, fs::copy_options::recursive);
+        const fs::path tables = assets / "v" / "v1" / "NPC" / "bsd" / "1" / "bsd.json";
+        json packaged = ReadJson(tables);
+        for (auto& table : packaged["Items"]) {
+            if (table["IdKey"] == "NPC_DungeonBoss") {
+                table["BaseHitPoints"] = 20;
+                table["BaseDamage"] = 1.0;
+            }
+        }
+        WriteJson(tables, packaged);
         const fs::path seed = assets / "cloud-seed" / "CoreData.json";
         json core = ReadJson(seed);
+        core["v1"]["Npc"]["NpcBaseData"]["NPC_DungeonBoss"]["BaseHitPoints"] = 20;
+        core["v1"]["Npc"]["NpcBaseData"]["NPC_DungeonBoss"]["BaseDamage"] = 1.0;
         core["v1"]["Dungeon"]["Dungeons"]["DG_Cellar"]["RoomCount"] = 1;
         WriteJson(seed, core);
     }
