@@ -192,7 +192,8 @@ void Autoplayer::Tick() {
 
 bool Autoplayer::HandleModals(const Screen& screen) {
     for (const ShownNode& node : screen.Nodes()) {
-        if ((node.name == "Title" || node.name == "Header") && Contains(node.path, "(Clone)") &&
+        // A run's own end, not the rewards of an earlier run shown again from its row.
+        if (inDungeon_ && (node.name == "Title" || node.name == "Header") && Contains(node.path, "(Clone)") &&
             Contains(node.text, "Dungeon Complete")) {
             ++dungeonsWon_;
             Trace(clock_, "dungeon won");
