@@ -4,6 +4,8 @@
 #include "gear/records/GearLootTableItem.h"
 #include "gear/screens/InstancedItemDetailView.h"
 #include "gear/screens/InventoryStatusWidget.h"
+#include "gear/screens/ItemParts.h"
+#include "gear/screens/SellForGoldScript.h"
 
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
@@ -56,47 +58,6 @@ void SetActive(const engine::Handle<engine::Node>& node, bool active) {
     }
 }
 
-// The parts of a tile or a slot that draw an item.
-struct ItemParts {
-    engine::Handle<ui::Image> icon;
-    engine::Handle<ui::Image> backing;
-    engine::Handle<ui::Text> level;
-    engine::Handle<engine::Node> levelIndicator;
-    engine::Handle<engine::Node> statsFull;
-    engine::Handle<engine::Node> forgeLock;
-};
-
-// The icon (the catalogue's ultimate look from one ultimate level on), the
-// rarity backing, the level badge above level 1, and the stats-full and
-// forge-lock badges.
-void ShowItemParts(const std::shared_ptr<InstancedItem>& item, const ItemParts& parts,
-                   const VersionConfigVariable* versionConfig) {
-    const VersionConfig* config = versionConfig ? versionConfig->Value.get() : nullptr;
-    if (ui::Image* icon = parts.icon.Get()) {
-        std::string address = item ? item->IconName() : std::string();
-        const std::int32_t bolts = config ? config->SpecialsConfig.EveBoltsPerGearUpgrade : 0;
-        if (item && item->GetUltimateUpgradeLevel(bolts) >= 1 && item->BaseItem &&
-            item->BaseItem->UltimateItemData) {
-            address = item->BaseItem->UltimateItemData->IconPath;
-        }
-        icon->GetNode().SetActive(!address.empty());
-        if (!address.empty()) {
-            icon->SetSprite(address);
-        }
-    }
-    if (ui::Image* backing = parts.backing.Get(); backing && item) {
-        backing->SetSprite(RarityBackgroundFilename::GetRarityBackgroundFilename(item->Rarity));
-        backing->color = {1.0f, 1.0f, 1.0f, 1.0f};
-    }
-    const bool showLevel = item && item->Level > 1;
-    SetActive(parts.levelIndicator, showLevel);
-    if (ui::Text* level = parts.level.Get()) {
-        level->SetText(item ? std::to_string(item->Level) : std::string());
-    }
-    SetActive(parts.statsFull, item && config && item->StatsFull(config->GearLevelingConfig));
-    SetActive(parts.forgeLock, item && item->ForgeLock);
-}
-
 }  // namespace
 
 
@@ -123,6 +84,8 @@ void InventoryItemWidget::Bind(engine::AssetBinder& b) {
     b.Field("SE_RequestPlayButtonTap", SE_RequestPlayButtonTap);
     b.Field("SE_StatFilledOnItem", SE_StatFilledOnItem);
     b.Field("SO_VersionConfig", SO_VersionConfig);
+    b.Field("SE_RequestPlayDrag", SE_RequestPlayDrag);
+    b.Field("SE_RequestPlayDropFailed", SE_RequestPlayDropFailed);
 }
 
 ui::RectF InventoryItemWidget::ZoneRect() const {
@@ -186,6 +149,9 @@ void InventoryItemWidget::OnBeginDrag(ui::PointerData& data) {
     if (SE_InventoryItemDragging) {
         SE_InventoryItemDragging->Raise(true);
     }
+    if (SE_RequestPlayDrag) {
+        SE_RequestPlayDrag->Raise();
+    }
     dropZone_.Listen<&InventoryItemWidget::OnDropZone>(this, DropZoneGameEvent);
     if (SwipeEnabledGameEvent) {
         SwipeEnabledGameEvent->Raise(false);
@@ -239,6 +205,9 @@ void InventoryItemWidget::OnEndDrag(ui::PointerData&) {
                             {std::string(cloud::ParameterNames::ItemId), Item ? Item->IdKey : std::string()},
                             {"ItemReturned", handedOver ? "False" : "True"}});
     if (!handedOver) {
+        if (SE_RequestPlayDropFailed) {
+            SE_RequestPlayDropFailed->Raise();
+        }
         MoveBack(true);
     } else if (!drag_.Returning() && SE_InventoryItemDragging) {
         // A refusal that already came back reports the drag over once the tile
@@ -450,9 +419,7 @@ void SlotItemScript::OnDisable() {
 }
 
 bool SlotItemScript::BonusSlotUnlocked() const {
-    const auto* party = SO_CharacterParty ? SO_CharacterParty->Value.get() : nullptr;
-    const std::int32_t open = party ? party->BonusLoadoutSlots : 0;
-    return Slot == LootSlot::Eleven ? open > 0 : Slot == LootSlot::Twelve ? open > 1 : true;
+    return LoadoutSlotOpen(SO_CharacterParty ? SO_CharacterParty->Value.get() : nullptr, Slot);
 }
 
 void SlotItemScript::ShowContainerByBonusRule() {
@@ -463,19 +430,7 @@ void SlotItemScript::ShowContainerByBonusRule() {
 
 std::shared_ptr<InstancedItem> SlotItemScript::CharacterItem() const {
     const auto* pc = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value.get() : nullptr;
-    if (!pc) {
-        return nullptr;
-    }
-    if (IsBonusSlot()) {
-        const std::size_t index = Slot == LootSlot::Eleven ? 0 : 1;
-        return index < pc->bonusGear.size() ? pc->bonusGear[index] : nullptr;
-    }
-    for (const auto& item : pc->gearLoadout) {
-        if (item && item->Slot == Slot) {
-            return item;
-        }
-    }
-    return nullptr;
+    return pc ? ItemInLoadoutSlot(*pc, Slot) : nullptr;
 }
 
 void SlotItemScript::ShowFromCharacter() {
@@ -559,85 +514,10 @@ void SlotItemScript::OnTapped() {
     OnItemTileTapped(Item ? Item->Item : nullptr, SE_RequestPlayButtonTap, OpenItemDetail);
 }
 
-// ---- sell zone ----
-
-void SellForGoldScript::Bind(engine::AssetBinder& b) {
-    b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
-    b.Field("ItemSelectedGameEvent", ItemSelectedGameEvent);
-    b.Field("ItemUnselectedGameEvent", ItemUnselectedGameEvent);
-    b.Field("DropZoneEvent", DropZoneEvent);
-    b.Field("GoldBalanceUpdatedGameEvent", GoldBalanceUpdatedGameEvent);
-}
-
-ui::RectF SellForGoldScript::ZoneRect() const {
-    return DropZoneContainer ? WorldRectOf(*DropZoneContainer->GetComponent<ui::RectTransform>())
-                             : WorldRectOf(*this);
-}
-
-void SellForGoldScript::OnEnable() {
-    selected_.Listen<&SellForGoldScript::OnTileSelected>(this, ItemSelectedGameEvent);
-    unselected_.Listen<&SellForGoldScript::OnTileUnselected>(this, ItemUnselectedGameEvent);
-    gold_.Listen<&SellForGoldScript::UpdateGoldText>(this, GoldBalanceUpdatedGameEvent);
-    UpdateGoldText();
-}
-
-void SellForGoldScript::OnDisable() {
-    gold_.Stop<&SellForGoldScript::UpdateGoldText>(this, GoldBalanceUpdatedGameEvent);
-    unselected_.Stop<&SellForGoldScript::OnTileUnselected>(this, ItemUnselectedGameEvent);
-    selected_.Stop<&SellForGoldScript::OnTileSelected>(this, ItemSelectedGameEvent);
-}
-
-void SellForGoldScript::OnTileSelected(InventoryItemWidget*) {
-    if (DropZoneEvent) {
-        DropZoneEvent->Raise(this, true);
-    }
-    SetActive(GoldHighlight, true);
-}
-
-void SellForGoldScript::OnTileUnselected(InventoryItemWidget*) {
-    if (DropZoneEvent) {
-        DropZoneEvent->Raise(this, false);
-    }
-    SetActive(GoldHighlight, false);
-}
-
-void SellForGoldScript::UpdateGoldText() {
-    if (!GoldBalanceText) {
-        return;
-    }
-    const auto* pc = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value.get() : nullptr;
-    BigInteger gold = pc ? pc->GoldBalance() : BigInteger(0);
-    if (gold.Sign() < 0) {
-        gold = BigInteger(0);
-    }
-    auto* localized = GoldBalanceText->GetNode().GetComponent<ui::LocalizedText>();
-    const std::string shown =
-        VaultreachNumberFormatter::Instance().cachedBigIntegerFormatter().Format(gold, 7, false);
-    if (localized) {
-        localized->SetParameter("gold", shown);
-    } else {
-        GoldBalanceText->SetText(shown);
-    }
-}
-
 // ---- the page ----
 
 namespace {
 
-constexpr std::array<std::pair<LootSlot, const char*>, 12> kSlots{{
-    {LootSlot::Head, "GEAR/GEAR_SlotHead"},
-    {LootSlot::Shoulders, "GEAR/GEAR_SlotShoulders"},
-    {LootSlot::Chest, "GEAR/GEAR_SlotChest"},
-    {LootSlot::Legs, "GEAR/GEAR_SlotLegs"},
-    {LootSlot::Feet, "GEAR/GEAR_SlotFeet"},
-    {LootSlot::Hands, "GEAR/GEAR_SlotHands"},
-    {LootSlot::MainHand, "GEAR/GEAR_SlotMainHand"},
-    {LootSlot::OffHand, "GEAR/GEAR_SlotOffHand"},
-    {LootSlot::Ring, "GEAR/GEAR_SlotRing"},
-    {LootSlot::Trinket, "GEAR/GEAR_SlotTrinket"},
-    {LootSlot::Eleven, "GEAR/GEAR_SlotEleven"},
-    {LootSlot::Twelve, "GEAR/GEAR_SlotTwelve"},
-}};
 
 constexpr ui::Color kLabel{0.93f, 0.91f, 0.86f, 1.0f};
 constexpr ui::Color kEmpty{0.16f, 0.16f, 0.19f, 1.0f};
@@ -747,17 +627,28 @@ InventoryItemWidget& MakeInventoryItemTile(engine::Node& cell, const std::shared
     return tile;
 }
 
-void OnItemTileTapped(std::shared_ptr<InstancedItem> item, GameEvent* playTap,
-                      const std::function<void(const std::shared_ptr<InstancedItem>&)>& openDetail) {
-    if (!item) {
-        return;
-    }
-    if (playTap) {
-        playTap->Raise();
-    }
-    if (openDetail) {
-        openDetail(item);
-    }
+
+std::function<void(const std::shared_ptr<InstancedItem>&)> GearDetailOpener(engine::Node& page,
+                                                                            const engine::AssetBinder& binder,
+                                                                            const StatDisplay& stats,
+                                                                            SubscreenName openedOn) {
+    auto modal = std::make_shared<ModalTemplate<InstancedItemDetailView>>(
+        MakeGearDetailModalTemplate(page.GetScene(), binder, stats));
+    GameEventOfIModalViewBool* open = nullptr;
+    engine::AssetBinder forOpen = binder.ForComponent("LoadoutScreenScript");
+    forOpen.Field("SE_AddModalViewStack", open);
+    return [modal, open, openedOn](const std::shared_ptr<InstancedItem>& item) {
+        InstancedItemDetailView* view = modal->Instantiate();
+        if (!view) {
+            return;
+        }
+        view->Item = item;
+        // Opened from this page: the way to the inventory is not offered.
+        view->CurrentSubscreen = [openedOn] { return openedOn; };
+        if (open) {
+            open->Raise(view, true);
+        }
+    };
 }
 
 SubMatrixScreen& InstallLoadoutScreen(engine::Node& page, const engine::AssetBinder& binder,
@@ -767,23 +658,7 @@ SubMatrixScreen& InstallLoadoutScreen(engine::Node& page, const engine::AssetBin
     auto& screen = page.AddComponent<LoadoutScreenScript>();
     std::vector<std::pair<engine::Component*, std::string>> toBind;
     if (!options.OpenItemDetail) {
-        auto modal = std::make_shared<ModalTemplate<InstancedItemDetailView>>(
-            MakeGearDetailModalTemplate(page.GetScene(), binder, options.Stats));
-        GameEventOfIModalViewBool* open = nullptr;
-        engine::AssetBinder forOpen = binder.ForComponent(screen.TypeName());
-        forOpen.Field("SE_AddModalViewStack", open);
-        options.OpenItemDetail = [modal, open](const std::shared_ptr<InstancedItem>& item) {
-            InstancedItemDetailView* view = modal->Instantiate();
-            if (!view) {
-                return;
-            }
-            view->Item = item;
-            // Opened from this page: the way to the inventory is not offered.
-            view->CurrentSubscreen = [] { return SubscreenName::LoadoutScreen; };
-            if (open) {
-                open->Raise(view, true);
-            }
-        };
+        options.OpenItemDetail = GearDetailOpener(page, binder, options.Stats, SubscreenName::LoadoutScreen);
     }
 
     engine::Node& slots = page.AddChild("Loadout");
@@ -793,7 +668,7 @@ SubMatrixScreen& InstallLoadoutScreen(engine::Node& page, const engine::AssetBin
     slotGrid.spacing = {8.0f, 10.0f};
     slotGrid.constraint = ui::GridLayoutGroup::Constraint::FixedColumnCount;
     slotGrid.constraintCount = 6;
-    for (const auto& [slotKind, term] : kSlots) {
+    for (const auto& [slotKind, term] : kLoadoutSlotTerms) {
         engine::Node& node =
             slots.AddChild(std::string("Slot ") + std::string(EnumToName(LootSlotNames, slotKind)));
         node.AddComponent<ui::RectTransform>();
@@ -846,24 +721,7 @@ SubMatrixScreen& InstallLoadoutScreen(engine::Node& page, const engine::AssetBin
         toBind.emplace_back(&slot, slot.TypeName());
     }
 
-    engine::Node& sell = page.AddChild("SellZone");
-    page_parts::PlaceBand(sell, 196.0f, 64.0f);
-    auto& sellImage = sell.AddComponent<ui::Image>();
-    sellImage.skin = ui::ImageSkin::Plain;
-    sellImage.color = {0.38f, 0.29f, 0.1f, 1.0f};
-    auto& sellZone = sell.AddComponent<SellForGoldScript>();
-    sellZone.DropZoneContainer = engine::Handle<engine::Node>(&sell);
-    auto& sellText = AddLabel(sell, "Label", 20.0f, ui::TextAlign::MiddleCenter);
-    sellText.GetNode().AddComponent<ui::LocalizedText>().SetTerm("GEAR/GEAR_SellZone");
-    sellZone.GoldBalanceText = engine::Handle<ui::Text>(&sellText);
-    engine::Node& sellGlow = sell.AddChild("Highlight");
-    sellGlow.AddComponent<ui::RectTransform>().Stretch();
-    auto& sellGlowImage = sellGlow.AddComponent<ui::Image>();
-    sellGlowImage.color = {1.0f, 0.8f, 0.2f, 0.3f};
-    sellGlowImage.raycastTarget = false;
-    sellGlow.SetActive(false);
-    sellZone.GoldHighlight = engine::Handle<ui::Image>(&sellGlowImage);
-    toBind.emplace_back(&sellZone, sellZone.TypeName());
+    BuildSellZone(page, binder, "SellZone", 196.0f, 64.0f, "GEAR/GEAR_SellZone");
 
     engine::Node& gaugeRow = page.AddChild("InventoryStatus");
     page_parts::PlaceBand(gaugeRow, 268.0f, 30.0f);
@@ -909,7 +767,7 @@ SubMatrixScreen& InstallLoadoutScreen(engine::Node& page, const engine::AssetBin
 void AddLoadoutAliases(engine::AssetAliases& aliases) {
     // Every drop target answers on one asset, whatever the field is called.
     aliases.Add("SlotItemScript.DropZoneEvent", "DropZoneGameEvent");
-    aliases.Add("SellForGoldScript.DropZoneEvent", "DropZoneGameEvent");
+    AddSellZoneAliases(aliases);
     aliases.Add("InventoryItemWidget.OtherDropZoneEvent", "DropZoneGameEvent");
     aliases.Add("InventoryItemWidget.InventoryItemSelectedGameEvent", "ItemSelectedGameEvent");
     aliases.Add("InventoryItemWidget.SE_AssignItemToSlot", "SE_AssignLootItemGameEvent");
@@ -918,7 +776,6 @@ void AddLoadoutAliases(engine::AssetAliases& aliases) {
     aliases.Add("InventoryManagement.SE_RequestInventoryItems", "SE_RequestUpdateInventoryItems");
     aliases.Add("SlotItemScript.SlottedItemUpdatedGameEvent", "SlottedItemUpdatedEvent");
     aliases.Add("SlotItemScript.SlottedItemResetGameEvent", "SE_SlottedItemReset");
-    aliases.Add("SellForGoldScript.GoldBalanceUpdatedGameEvent", "SE_GoldBalanceUpdated");
     aliases.Add("InventoryStatusWidget.SE_InventoryUpdatedGameEvent", "InventoryUpdatedGameEvent");
 }
 
