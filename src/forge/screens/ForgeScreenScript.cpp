@@ -215,6 +215,7 @@ void ForgeScreenScript::Bind(engine::AssetBinder& b) {
     b.Field("SE_SlottedItemUpdated", SE_SlottedItemUpdated);
     b.Field("SE_SparksBalanceUpdated", SE_SparksBalanceUpdated);
     b.Field("SE_BoltsBalanceUpdated", SE_BoltsBalanceUpdated);
+    b.Field("SE_RequestPlayForgeStepUp", SE_RequestPlayForgeStepUp);
 }
 
 void ForgeScreenScript::Awake() {
@@ -414,6 +415,9 @@ void ForgeScreenScript::OnForgedItemUpdated(const std::shared_ptr<InstancedItem>
     ForgedItemWidget->GetNode().SetActive(item != nullptr);
     ForgedItemWidget->SetItem(item);
     if (item) {
+        if (SE_RequestPlayForgeStepUp) {
+            SE_RequestPlayForgeStepUp->Raise();
+        }
         StartRoutine(ShowStepUp(item));
     }
 }
@@ -943,6 +947,9 @@ void AddForgeScreenAliases(engine::AssetAliases& aliases) {
     // One spark and one bolt balance event, whoever changes the balance.
     aliases.Add("SE_EveSparksBalanceUpdated", "SE_SparksBalanceUpdated");
     aliases.Add("SE_EveBoltsBalanceUpdated", "SE_BoltsBalanceUpdated");
+    // The gear manager's and the redemption's names for the same two balances.
+    aliases.Add("SE_EverleriumBalanceUpdated", "SE_SparksBalanceUpdated");
+    aliases.Add("SE_EveBoltBalanceUpdated", "SE_BoltsBalanceUpdated");
     // The notice leaves the page's stack by naming itself.
     aliases.Add("FillForgeSuccessModal.RemoveCurrentModalGameEvent", "SE_RemoveModalView");
 }
