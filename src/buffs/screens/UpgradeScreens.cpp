@@ -51,16 +51,7 @@ std::int32_t CeilQuantity(float quantity) {
 }
 
 std::string CurrencyName(PurchaseCurrency currency) {
-    switch (currency) {
-        case PurchaseCurrency::Gold: return "Gold";
-        case PurchaseCurrency::XP: return "XP";
-        case PurchaseCurrency::Element: return "Element";
-        case PurchaseCurrency::RealMoney: return "RealMoney";
-        case PurchaseCurrency::AdWatch: return "AdWatch";
-        case PurchaseCurrency::Everlerium: return "Everlerium";
-        case PurchaseCurrency::EveBolts: return "EveBolts";
-    }
-    return {};
+    return std::string(EnumToName(PurchaseCurrencyNames, currency));
 }
 
 std::optional<std::int64_t> ParseWhole(const std::string& text) {
