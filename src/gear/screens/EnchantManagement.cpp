@@ -35,6 +35,7 @@ constexpr float kSlotWidth = 80.0f;
 constexpr float kSlotHeight = 62.0f;
 constexpr float kStatRowTop = 140.0f;
 constexpr float kStatBox = 50.0f;
+constexpr float kStatBoxWidth = 56.0f;
 constexpr float kSellTop = 196.0f;
 constexpr float kSellHeight = 42.0f;
 constexpr float kGridTop = 246.0f;
@@ -250,7 +251,8 @@ EnchantManagement& InstallEnchantScreen(engine::Node& page, const engine::AssetB
         if (stat == Stat::NotSet)
             continue;
         engine::Node& box = statRow.AddChild("StatBox " + std::string(name));
-        PlaceCentred(box, kGap + static_cast<float>(column++) * (kStatBox + 14.0f), 0.0f, kStatBox, kStatBox);
+        // As wide as the longest abbreviation needs, a little flatter to leave room for the sell zone.
+        PlaceCentred(box, kGap + static_cast<float>(column++) * (kStatBoxWidth + 7.0f), 0.0f, kStatBoxWidth, kStatBox);
         auto& backing = box.AddComponent<ui::Image>();
         backing.skin = ui::ImageSkin::Panel;
         backing.color = kBacking;
