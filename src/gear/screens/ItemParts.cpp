@@ -8,6 +8,7 @@
 #include "gear/screens/GearDisplayTables.h"
 #include "platform/engine/Node.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 #include <string>
@@ -56,6 +57,15 @@ void ShowItemParts(const std::shared_ptr<InstancedItem>& item, const ItemParts& 
     }
     SetActive(parts.statsFull, item && config && item->StatsFull(config->GearLevelingConfig));
     SetActive(parts.forgeLock, item && item->ForgeLock);
+}
+
+ui::RectF GrownWorldRect(const engine::Component& tile, float grow) {
+    const auto* rt = tile.GetNode().GetComponent<ui::RectTransform>();
+    if (!rt) {
+        return {};
+    }
+    const ui::RectF r = rt->WorldRect();
+    return {r.x - grow / 2.0f, r.y - grow / 2.0f, r.w + grow, r.h + grow};
 }
 
 bool IsBonusLoadoutSlot(LootSlot slot) {

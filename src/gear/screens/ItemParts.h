@@ -7,6 +7,7 @@
 #include "data/catalogue/records/GameDataHolders.h"
 #include "gear/records/InstancedItem.h"
 #include "platform/engine/Handle.h"
+#include "platform/ui/DrawList.h"
 
 #include "framework/GameEvent.h"
 
@@ -22,8 +23,9 @@ class Image;
 class Text;
 }  // namespace ui
 namespace engine {
+class Component;
 class Node;
-}
+}  // namespace engine
 struct PlayerCharacter;
 struct CharacterParty;
 
@@ -66,6 +68,10 @@ bool IsBonusLoadoutSlot(LootSlot slot);
 // Eleven opens with the party's first bonus slot, Twelve with its second;
 // regular slots are always open.
 bool LoadoutSlotOpen(const CharacterParty* party, LootSlot slot);
+
+// A tile's or a slot's screen rectangle, grown by `grow` in width and height
+// about its centre: the target a drag must hit.
+ui::RectF GrownWorldRect(const engine::Component& tile, float grow = 0.0f);
 
 // What a tap on an item tile or slot does: the tap sound, then the item's
 // detail where the page opens one; an empty tile does nothing. The item is
