@@ -82,6 +82,9 @@ AudioManager& InstallAudio(engine::Engine& engine, const engine::AssetAliases& a
     manager.PlayerAttackAudio = AddSource(node, "PlayerAttackAudio", {}, false);
     manager.DeathAudio = AddSource(node, "DeathAudio", {}, false);
     manager.WalkingAudio = AddSource(node, "WalkingAudio", "Walking", true);
+    manager.DragAudio = AddSource(node, "DragAudio", "drag", false);
+    manager.DropFailedAudio = AddSource(node, "DropFailedAudio", "drop_failed", false);
+    manager.ForgeStepUpAudio = AddSource(node, "ForgeStepUpAudio", "forge_step_up", false);
 
     manager.WarriorAttackClip = "WarriorAttackClip";
     manager.WizardAttackClip = "WizardAttackClip";

@@ -73,6 +73,12 @@ AttackSoundCategory AudioManager::CategoryOfClass(const std::string& classKeyId)
     return AttackSoundCategory::NotSet;
 }
 
+AudioManager::AudioManager() {
+    effects_.Add(&SE_RequestPlayDrag, [this] { PlayOneShot(DragAudio); });
+    effects_.Add(&SE_RequestPlayDropFailed, [this] { PlayOneShot(DropFailedAudio); });
+    effects_.Add(&SE_RequestPlayForgeStepUp, [this] { PlayOneShot(ForgeStepUpAudio); });
+}
+
 void AudioManager::Bind(engine::AssetBinder& binder) {
     binder.Field("SO_CurrentCombatMode", SO_CurrentCombatMode);
     binder.Field("SO_PlayerSettings", SO_PlayerSettings);
@@ -91,6 +97,9 @@ void AudioManager::Bind(engine::AssetBinder& binder) {
     binder.Field("SE_RequestPlayCharacterClassAttack", SE_RequestPlayCharacterClassAttack);
     binder.Field("SE_RequestPlayPlayerDeath", SE_RequestPlayPlayerDeath);
     binder.Field("SE_PlayPauseWalking", SE_PlayPauseWalking);
+    binder.Field("SE_RequestPlayDrag", SE_RequestPlayDrag);
+    binder.Field("SE_RequestPlayDropFailed", SE_RequestPlayDropFailed);
+    binder.Field("SE_RequestPlayForgeStepUp", SE_RequestPlayForgeStepUp);
 }
 
 void AudioManager::OnEnable() {
@@ -122,9 +131,11 @@ void AudioManager::OnEnable() {
         this, SE_RequestPlayPlayerDeath, RequestPlayPlayerDeathEvent, requestPlayPlayerDeathListener);
     Listen<&AudioManager::OnPlayPauseWalking>(this, SE_PlayPauseWalking, PlayPauseWalkingEvent,
                                               playPauseWalkingListener);
+    effects_.Enable();
 }
 
 void AudioManager::OnDisable() {
+    effects_.Disable();
     StopListening<&AudioManager::OnCombatModeUpdated>(
         this, SE_CurrentCombatModeUpdated, CurrentCombatModeUpdatedEvent, currentCombatModeUpdatedListener);
     StopListening<&AudioManager::OnCurrentScreenUpdated>(
@@ -397,6 +408,15 @@ void AudioManager::PlayEffect(const Source& source, float volume) {
     if (source) {
         source->SetVolume(volume);
         source->Play();
+    }
+}
+
+void AudioManager::PlayOneShot(const Source& source) {
+    if (source && source->isPlaying()) {
+        source->Stop();
+    }
+    if (Settings() && !EffectsDisabled()) {
+        PlayEffect(source, EffectsVolume());
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// Plays the game's music and sound effects in answer to thirteen events; it
+// Plays the game's music and sound effects in answer to sixteen events; it
 // decides no game logic. Music is one looping track per combat mode,
 // cross-faded over 3 s between the ambient sources; a screen may put its
 // own track in place of the mode's while the player stays on it; music is
@@ -18,6 +18,7 @@
 #include "framework/TypedEvents.h"
 #include "framework/Variables.h"
 #include "framework/CombatModeVariable.h"
+#include "framework/ListenerTable.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/render/AudioSource.h"
@@ -51,6 +52,10 @@ public:
     Source PlayerAttackAudio;
     Source DeathAudio;
     Source WalkingAudio;
+    // The drag-and-drop effects of the gear, enchant and forge pages.
+    Source DragAudio;
+    Source DropFailedAudio;
+    Source ForgeStepUpAudio;
 
     std::string WarriorAttackClip;
     std::string WizardAttackClip;
@@ -87,6 +92,9 @@ public:
     CueEventOfBool RequestPlayPlayerDeathEvent;
     GameEventBool* SE_PlayPauseWalking = nullptr;
     CueEventOfBool PlayPauseWalkingEvent;
+    GameEvent* SE_RequestPlayDrag = nullptr;
+    GameEvent* SE_RequestPlayDropFailed = nullptr;
+    GameEvent* SE_RequestPlayForgeStepUp = nullptr;
 
     static constexpr float onScreenVolume = 1.0f;
     static constexpr float offScreenVolume = 0.5f;
@@ -146,6 +154,8 @@ private:
     const std::string* ClipOfMode(CombatMode mode) const;
     const std::string& ClipOfCategory(AttackSoundCategory category) const;
     static void PlayEffect(const Source& source, float volume);
+    // A one-shot effect: restarted by each request, at the effects volume.
+    void PlayOneShot(const Source& source);
 
     Source activeSource;
     engine::RoutineHandle musicTransition;
@@ -168,6 +178,10 @@ private:
     LazyListener<GameEventStringListener> requestPlayCharacterClassAttackListener;
     LazyListener<GameEventBoolListener> requestPlayPlayerDeathListener;
     LazyListener<GameEventBoolListener> playPauseWalkingListener;
+    ListenerTable effects_;
+
+public:
+    AudioManager();
 };
 
 }  // namespace vr

@@ -19,6 +19,7 @@
 #include "buffs/BuffsInstaller.h"
 #include "buffs/CloudBalanceKeeper.h"
 #include "buffs/screens/BoostScreens.h"
+#include "buffs/screens/CurrencyShortModal.h"
 #include "buffs/screens/PotionScreenScript.h"
 #include "buffs/screens/UpgradeScreens.h"
 #include "characters/CharactersInstaller.h"
@@ -200,8 +201,13 @@ void GameRoot::Compose() {
             return live ? live->GetCharacterSpecialPowers(keyId) : nullptr;
         };
         AddForgeScreenMaker(navigation, makers, forgeScreen);
-        AddPotionScreenMaker(navigation, makers);
+        // Until currencies can be converted, a short purchase says what it lacks.
+        const auto currencyShort = CurrencyShortOpener(engine_->GetScene(), makers);
+        PotionScreenOptions potionScreen;
+        potionScreen.OpenConversion = currencyShort;
+        AddPotionScreenMaker(navigation, makers, potionScreen);
         UpgradeScreenOptions upgradeScreens;
+        upgradeScreens.OpenConversion = currencyShort;
         upgradeScreens.AddEventKeys = [balancesHolder](std::int32_t amount) -> engine::Task<bool> {
             CloudBalanceKeeper* live = balancesHolder->Get();
             if (!live) {
@@ -397,7 +403,9 @@ DungeonScreenOptions GameRoot::DungeonsOptions() {
     options.BuyPotionModal = [this, buy = std::make_shared<std::optional<ModalTemplate<BuyPotionModal>>>()](
                                  const std::shared_ptr<InstancedPotion>& potion) -> IModalView* {
         if (!*buy) {
-            buy->emplace(MakeBuyPotionModalTemplate(engine_->GetScene(), engine::AssetBinder(engine_->Assets(), aliases_)));
+            const engine::AssetBinder binder(engine_->Assets(), aliases_);
+            buy->emplace(MakeBuyPotionModalTemplate(engine_->GetScene(), binder,
+                                                    CurrencyShortOpener(engine_->GetScene(), binder)));
         }
         BuyPotionModal* modal = (*buy)->Instantiate();
         if (modal) {

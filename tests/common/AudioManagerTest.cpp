@@ -63,7 +63,7 @@ class AudioManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* clip : {"questing", "dungeon", "tower", "victory", "tap", "swipe", "walk", "warrior",
-                                 "wizard", "rogue", "cleric", "bard", "enemy", "female", "male"}) {
+                                 "wizard", "rogue", "cleric", "bard", "enemy", "female", "male", "drag", "drop", "step"}) {
             WriteWav(folder / (std::string(clip) + ".wav"));
         }
         render::AudioEngine::Get().Open(folder.Path(), render::AudioEngine::Output::None);
@@ -88,6 +88,9 @@ protected:
         audio.PlayerAttackAudio = source("Attack", false);
         audio.DeathAudio = source("Death", false);
         audio.WalkingAudio = source("Walking", true, "walk");
+        audio.DragAudio = source("Drag", false, "drag");
+        audio.DropFailedAudio = source("DropFailed", false, "drop");
+        audio.ForgeStepUpAudio = source("StepUp", false, "step");
         audio.QuestingLoop = "questing";
         audio.DungeonRunLoop = "dungeon";
         audio.TowerLoop = "tower";
@@ -115,6 +118,9 @@ protected:
         audio.SE_RequestPlayCharacterClassAttack = &classAttack;
         audio.SE_RequestPlayPlayerDeath = &death;
         audio.SE_PlayPauseWalking = &walking;
+        audio.SE_RequestPlayDrag = &drag;
+        audio.SE_RequestPlayDropFailed = &dropFailed;
+        audio.SE_RequestPlayForgeStepUp = &stepUp;
         root.SetActive(true);
     }
     void TearDown() override { render::AudioEngine::Get().Close(); }
@@ -142,6 +148,7 @@ protected:
     PlayerSettingsVariable settingsVariable;
     BoolVariable viewingSoundSettings;
     GameEvent modeUpdated, musicToggled, musicVolumeUpdated, buttonTap, removeOverride, pageSwipe;
+    GameEvent drag, dropFailed, stepUp;
     GameEventOfSubMatrixScreen screenUpdated;
     GameEventOfAudioClipAndSubscreenName overrideMusic;
     GameEventOfAttackSoundCategory attackSound;
@@ -315,6 +322,29 @@ TEST_F(AudioManagerTest, DisabledEffectsAreDroppedButTapAndSwipeStillStop) {
     pageSwipe.Raise();
     EXPECT_FALSE(audio.ButtonTapAudio->isPlaying());
     EXPECT_FALSE(audio.PageSwipeAudio->isPlaying());
+}
+
+TEST_F(AudioManagerTest, DragDropAndStepUpEffectsPlayOnAnyScreenAtTheEffectsVolumeUnlessEffectsAreOff) {
+    struct Effect {
+        GameEvent* request;
+        render::AudioSource* source;
+    };
+    const Effect effects[] = {{&drag, audio.DragAudio.Get()},
+                              {&dropFailed, audio.DropFailedAudio.Get()},
+                              {&stepUp, audio.ForgeStepUpAudio.Get()}};
+    screenUpdated.Raise(Screen(1));  // not a combat screen
+    for (const Effect& e : effects) {
+        e.request->Raise();
+        EXPECT_TRUE(e.source->isPlaying()) << e.source->clip;
+        EXPECT_FLOAT_EQ(e.source->volume, 0.8f) << e.source->clip;
+    }
+    shell.settings.SFXDisabled = true;
+    for (const Effect& e : effects) {
+        e.request->Raise();
+        EXPECT_FALSE(e.source->isPlaying()) << "a request while effects are off stops the clip";
+    }
+    audio.SetEnabled(false);
+    EXPECT_EQ(drag.ListenerCount() + dropFailed.ListenerCount() + stepUp.ListenerCount(), 0u);
 }
 
 TEST_F(AudioManagerTest, NoSettingsRecordPlaysNothing) {

@@ -133,6 +133,7 @@ public:
     GameEventInstancedItem* SE_SlottedItemUpdated = nullptr;
     GameEvent* SE_SparksBalanceUpdated = nullptr;
     GameEvent* SE_BoltsBalanceUpdated = nullptr;
+    GameEvent* SE_RequestPlayForgeStepUp = nullptr;
 
     // The modal templates.
     std::function<FirstVisitModal*()> FirstVisitTutorialModal;

@@ -1,5 +1,6 @@
 #include "gear/screens/EnchantItemWidget.h"
 
+#include "common/AnalyticsManager.h"
 #include "common/EnumNames.h"
 #include "framework/SubscreenName.h"
 #include "gear/records/InstancedEnchantItem.h"
@@ -19,6 +20,12 @@
 
 namespace vr {
 
+namespace {
+
+constexpr const char* kAnalyticsEvent = "EnchantDragDrop";
+
+}  // namespace
+
 void EnchantItemWidget::Bind(engine::AssetBinder& b) {
     b.Field("SE_EnchantItemDragging", SE_EnchantItemDragging);
     b.Field("SwipeEnabledGameEvent", SwipeEnabledGameEvent);
@@ -33,6 +40,8 @@ void EnchantItemWidget::Bind(engine::AssetBinder& b) {
     b.Field("SE_InstancedEnchantRemoved", SE_InstancedEnchantRemoved);
     b.Field("SE_EnchantItemActionFailed", SE_EnchantItemActionFailed);
     b.Field("SE_AddModalViewScreenToStack", SE_AddModalViewScreenToStack);
+    b.Field("SE_RequestPlayDrag", SE_RequestPlayDrag);
+    b.Field("SE_RequestPlayDropFailed", SE_RequestPlayDropFailed);
 }
 
 EnchantItemWidget::EnchantItemWidget() {
@@ -130,6 +139,8 @@ void EnchantItemWidget::OnBeginDrag(ui::PointerData& data) {
     dragging_ = true;
     if (SE_EnchantItemDragging)
         SE_EnchantItemDragging->Raise(true);
+    if (SE_RequestPlayDrag)
+        SE_RequestPlayDrag->Raise();
     if (SwipeEnabledGameEvent)
         SwipeEnabledGameEvent->Raise(false);
     if (auto* canvas = GetNode().GetComponent<ui::Canvas>()) {
@@ -139,6 +150,7 @@ void EnchantItemWidget::OnBeginDrag(ui::PointerData& data) {
     }
     if (EnchantItemSelectedGameEvent)
         EnchantItemSelectedGameEvent->Raise(this);
+    AnalyticsManager::LogEvent(kAnalyticsEvent, "Action", "BeginDrag");
 }
 
 void EnchantItemWidget::OnDrag(ui::PointerData& data) {
@@ -164,7 +176,14 @@ void EnchantItemWidget::OnEndDrag(ui::PointerData&) {
         canvas->sortingOrder = savedSorting_;
         canvas->overrideSorting = false;
     }
-    if (!HandOver()) {
+    const bool handedOver = HandOver();
+    AnalyticsManager::LogEvent(kAnalyticsEvent, std::vector<AnalyticsParameter>{
+                                                    {"Action", "EndDrag"},
+                                                    {"ItemReturned", handedOver ? "False" : "True"},
+                                                });
+    if (!handedOver) {
+        if (SE_RequestPlayDropFailed)
+            SE_RequestPlayDropFailed->Raise();
         StartReturn();
     }
     if (SE_EnchantItemDragging)

@@ -59,6 +59,8 @@ public:
     GameEventEnchantItemWidget* EnchantSelectedGameEvent = nullptr;
     GameEventSlottedItemEnchant* AddEnchantToSlottedItemGameEvent = nullptr;
     GameEventInstancedEnchantItem* SE_SellEnchantItemForGold = nullptr;
+    GameEvent* SE_RequestPlayDrag = nullptr;
+    GameEvent* SE_RequestPlayDropFailed = nullptr;
     GameEventTwoInstancedEnchantItems* SE_CombineTwoEnchants = nullptr;
     GameEventDropZone* OtherDropZoneEvent = nullptr;
     GameEventDropZone* DropZoneGameEvent = nullptr;

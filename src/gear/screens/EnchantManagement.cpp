@@ -6,6 +6,9 @@
 #include "gear/screens/EnchantItemWidget.h"
 #include "gear/screens/EnchantSlotZone.h"
 #include "gear/screens/EnchantsStatusWidget.h"
+#include "gear/screens/LoadoutScreen.h"
+#include "gear/screens/SellForGoldScript.h"
+#include "common/EnumNames.h"
 #include "platform/engine/Node.h"
 #include "gear/screens/InstancedEnchantDetailModalView.h"
 #include "gear/screens/LightningBoltWidget.h"
@@ -26,13 +29,16 @@ namespace vr {
 namespace {
 
 constexpr int kColumns = 6;
-constexpr float kCell = 70.0f;  // seven rows of forty fit above the footer
-constexpr float kGap = 8.0f;
-constexpr float kSlotWidth = 76.0f;
-constexpr float kSlotHeight = 110.0f;
-constexpr float kStatRowTop = 118.0f;
-constexpr float kStatBox = 56.0f;
-constexpr float kGridTop = 186.0f;
+constexpr float kCell = 62.0f;  // seven rows of forty fit above the footer
+constexpr float kGap = 6.0f;
+constexpr float kSlotWidth = 80.0f;
+constexpr float kSlotHeight = 62.0f;
+constexpr float kStatRowTop = 140.0f;
+constexpr float kStatBox = 50.0f;
+constexpr float kStatBoxWidth = 56.0f;
+constexpr float kSellTop = 196.0f;
+constexpr float kSellHeight = 42.0f;
+constexpr float kGridTop = 246.0f;
 constexpr float kTileScale = 0.9f;
 constexpr ui::Color kBacking{0.16f, 0.17f, 0.23f, 1.0f};
 
@@ -60,7 +66,9 @@ ui::RectTransform& PlaceCentred(engine::Node& node, float left, float top, float
 }
 
 engine::Node& AddCell(engine::Node& grid, int index) {
-    const float left = kGap + static_cast<float>(index % kColumns) * (kCell + kGap);
+    // Centred in the page's 520-pixel band.
+    constexpr float kGridLeft = (520.0f - kColumns * kCell - (kColumns - 1) * kGap) / 2.0f;
+    const float left = kGridLeft + static_cast<float>(index % kColumns) * (kCell + kGap);
     const float top = static_cast<float>(index / kColumns) * (kCell + kGap);
     engine::Node& cell = grid.AddChild("Cell " + std::to_string(index));
     PlaceTopLeft(cell, left, top, kCell, kCell);
@@ -201,15 +209,36 @@ EnchantManagement& InstallEnchantScreen(engine::Node& page, const engine::AssetB
     auto& screen = page.AddComponent<EnchantManagement>();
     engine::Node& slots = page.AddChild("Slots");
     slots.AddComponent<ui::RectTransform>().Stretch({10.0f, 0.0f}, {-10.0f, -10.0f});
-    for (int i = 0; i < EnchantManagement::kLoadoutSlots; ++i) {
-        engine::Node& node = slots.AddChild("Slot " + std::to_string(i));
-        PlaceCentred(node, kGap + static_cast<float>(i) * (kSlotWidth + kGap), 0.0f, kSlotWidth, kSlotHeight);
+    const auto openDetail = GearDetailOpener(page, binder, options.Stats, SubscreenName::EnchantsScreen);
+    int index = 0;
+    for (const auto& [kind, term] : kLoadoutSlotTerms) {
+        engine::Node& node = slots.AddChild("EnchantSlot " + std::string(EnumToName(LootSlotNames, kind)));
+        const int column = index % kColumns;
+        const int row = index / kColumns;
+        ++index;
+        PlaceCentred(node, kGap + static_cast<float>(column) * (kSlotWidth + kGap),
+                     static_cast<float>(row) * (kSlotHeight + kGap), kSlotWidth, kSlotHeight);
         auto& backing = node.AddComponent<ui::Image>();
         backing.skin = ui::ImageSkin::Panel;
         backing.color = kBacking;
         auto& zone = node.AddComponent<EnchantSlotZone>();
-        zone.LoadoutIndex = i;
-        zone.Label = &AddLabel(node, "Label", 15.0f, ui::TextAlign::MiddleCenter);
+        zone.Slot = kind;
+        zone.EmptyTerm = term;
+        engine::Node& icon = node.AddChild("Icon");
+        PlaceTopLeft(icon, 4.0f, (kSlotHeight - 30.0f) / 2.0f, 30.0f, 30.0f);
+        auto& iconImage = icon.AddComponent<ui::Image>();
+        iconImage.raycastTarget = false;
+        icon.SetActive(false);
+        zone.Icon = engine::Handle<ui::Image>(&iconImage);
+        ui::Text& label = AddLabel(node, "Label", 12.0f, ui::TextAlign::MiddleCenter);
+        label.GetNode().GetComponent<ui::RectTransform>()->Stretch({34.0f, 2.0f}, {-2.0f, -2.0f});
+        label.minFontSize = 8.0f;
+        zone.Label = &label;
+        zone.OpenItemDetail = openDetail;
+        node.AddComponent<ui::Button>().onClick.AddListener([z = engine::Handle<EnchantSlotZone>(zone)] {
+            if (z)
+                z->OnTapped();
+        });
         engine::AssetBinder forZone = binder.ForComponent(zone.TypeName());
         zone.Bind(forZone);
         screen.Slots.emplace_back(zone);
@@ -222,7 +251,8 @@ EnchantManagement& InstallEnchantScreen(engine::Node& page, const engine::AssetB
         if (stat == Stat::NotSet)
             continue;
         engine::Node& box = statRow.AddChild("StatBox " + std::string(name));
-        PlaceCentred(box, kGap + static_cast<float>(column++) * (kStatBox + 7.0f), 0.0f, kStatBox, kStatBox);
+        // As wide as the longest abbreviation needs, a little flatter to leave room for the sell zone.
+        PlaceCentred(box, kGap + static_cast<float>(column++) * (kStatBoxWidth + 7.0f), 0.0f, kStatBoxWidth, kStatBox);
         auto& backing = box.AddComponent<ui::Image>();
         backing.skin = ui::ImageSkin::Panel;
         backing.color = kBacking;
@@ -243,6 +273,7 @@ EnchantManagement& InstallEnchantScreen(engine::Node& page, const engine::AssetB
         stripImage.raycastTarget = false;
         boxes[stat] = engine::Handle<engine::Node>(box);
     }
+    BuildSellZone(page, binder, "EnchantSellZone", kSellTop, kSellHeight, "GEAR/GEAR_SellEnchantZone");
     engine::Node& grid = page.AddChild("EnchantGrid");
     grid.AddComponent<ui::RectTransform>().Stretch({10.0f, 0.0f}, {-10.0f, -kGridTop});
     screen.GridView = engine::Handle<engine::Node>(grid);
@@ -289,6 +320,8 @@ void AddEnchantScreenAliases(engine::AssetAliases& aliases) {
     aliases.Add("InstancedEnchantDetailModalView.SE_SellEnchantForGold", "SellEnchantGameEvent");
     aliases.Add("EnchantManagement.SE_RequestEnchantItems", "SE_RequestUpdateEnchants");
     aliases.Add("EnchantsStatusWidget.SE_EnchantsUpdatedGameEvent", "EnchantsUpdatedGameEvent");
+    aliases.Add("EnchantSlotZone.SE_RequestPlayButtonTap", "SE_RequestPlayButtonTap");
+    AddSellZoneAliases(aliases);
 }
 
 }  // namespace vr

@@ -1,7 +1,7 @@
 #pragma once
 
-// The enchant screen: the active character's loadout slots as drop targets
-// and its enchants as a grid of tiles, filled up with empty cells to the
+// The enchant screen: the active character's twelve loadout slots as drop
+// targets, the sell zone, and its enchants as a grid of tiles, filled up with empty cells to the
 // enchant capacity. A list published while a tile is dragged is held back
 // and asked for again once the drag is over, so a tile never disappears
 // under the player's finger.
@@ -28,8 +28,6 @@ class EnchantSlotZone;
 
 class EnchantManagement : public SubMatrixScreen {
 public:
-    static constexpr int kLoadoutSlots = 6;
-
     VersionConfigVariable* SO_VersionConfig = nullptr;
     GameEventListInstancedEnchantItem* EnchantsUpdatedGameEvent = nullptr;
     GameEventBool* SE_EnchantItemDragging = nullptr;

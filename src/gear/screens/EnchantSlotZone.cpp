@@ -6,9 +6,11 @@
 #include "gear/records/InstancedEnchantItem.h"
 #include "gear/records/InstancedItem.h"
 #include "gear/screens/EnchantItemWidget.h"
+#include "gear/screens/ItemParts.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Node.h"
 #include "platform/localisation/Localization.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "progression/records/BaseStat.h"
@@ -36,6 +38,9 @@ void EnchantSlotZone::Bind(engine::AssetBinder& b) {
     b.Field("SO_VersionConfig", SO_VersionConfig);
     b.Field("SE_InstancedItemEnchanted", SE_InstancedItemEnchanted);
     b.Field("SE_ShowStatLightningBolt", SE_ShowStatLightningBolt);
+    b.Field("SO_CharacterParty", SO_CharacterParty);
+    b.Field("SE_BonusLoadoutSlotsUpdated", SE_BonusLoadoutSlotsUpdated);
+    b.Field("SE_RequestPlayButtonTap", SE_RequestPlayButtonTap);
 }
 
 bool EnchantSlotZone::Accepts(Stat stat) const {
@@ -86,6 +91,7 @@ void EnchantSlotZone::Awake() {
     listeners_.Add(&SlottedItemUpdatedEvent, redraw);
     listeners_.Add(&SE_SlottedItemReset, redraw);
     listeners_.Add(&SE_LoadoutUpdatedGameEvent, redraw);
+    listeners_.Add(&SE_BonusLoadoutSlotsUpdated, redraw);
 }
 
 void EnchantSlotZone::OnEnable() {
@@ -106,30 +112,40 @@ void EnchantSlotZone::UpdateVisual() {
     const PlayerCharacter* pc = SO_ActivePlayerCharacter && SO_ActivePlayerCharacter->Value
                                     ? SO_ActivePlayerCharacter->Value.get()
                                     : nullptr;
-    slotted_.Item.reset();
-    if (pc) {
-        const auto loadout = pc->CombinedGearLoadout();
-        if (LoadoutIndex >= 0 && static_cast<std::size_t>(LoadoutIndex) < loadout.size()) {
-            slotted_.Item = loadout[static_cast<std::size_t>(LoadoutIndex)];
-        }
+    slotted_.Item = pc ? ItemInLoadoutSlot(*pc, Slot) : nullptr;
+    if (IsBonusLoadoutSlot(Slot)) {
+        GetNode().SetActive(LoadoutSlotOpen(SO_CharacterParty ? SO_CharacterParty->Value.get() : nullptr, Slot));
+    }
+    const InstancedItem* item = slotted_.Item.get();
+    const bool shown = item && !item->IdKey.empty();
+    ShowItemParts(shown ? slotted_.Item : nullptr, {Icon, {}, {}, {}, {}, {}}, SO_VersionConfig);
+    if (Icon && !shown) {
+        Icon->GetNode().SetActive(false);
     }
     ui::Text* label = Label.Get();
     if (!label) {
         return;
     }
-    const InstancedItem* item = slotted_.Item.get();
-    if (!item || item->IdKey.empty()) {
-        label->SetText(localisation::Localization::Global().GetTranslation("ENCH/ENCH_EmptySlot"));
+    // The stats stand right of the icon; an empty slot's name is centred.
+    if (auto* labelRect = label->GetNode().GetComponent<ui::RectTransform>()) {
+        labelRect->Stretch({shown ? 34.0f : 2.0f, 2.0f}, {-2.0f, -2.0f});
+    }
+    auto& terms = localisation::Localization::Global();
+    if (!shown) {
+        label->SetText(terms.GetTranslation(EmptyTerm.empty() ? std::string("ENCH/ENCH_EmptySlot") : EmptyTerm));
         return;
     }
-    // Gear names without a translation show only the stats.
-    const auto name = localisation::Localization::Global().TryGetTranslation(item->DisplayNameKey());
-    std::string text = name ? *name : std::string();
+    std::string text;
     for (const BaseStat& stat : item->AppliedStats()) {
         text += (text.empty() ? "" : "\n") + std::string(EnumToName(StatNames, stat.Stat)) + " " +
                 std::to_string(stat.current);
     }
     label->SetText(text);
+}
+
+void EnchantSlotZone::OnTapped() {
+    OnItemTileTapped(slotted_.Item && !slotted_.Item->IdKey.empty() ? slotted_.Item : nullptr,
+                     SE_RequestPlayButtonTap, OpenItemDetail);
 }
 
 }  // namespace vr

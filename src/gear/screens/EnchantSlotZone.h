@@ -2,8 +2,10 @@
 
 // A loadout slot on the enchant screen as a drop target for enchant tiles:
 // it answers a tile's drag only while its item carries the tile's stat below
-// that stat's cap, shows the item's stats, and when its item is enchanted
-// asks for the stat bolt from itself to the stat's box.
+// that stat's cap, shows the item's icon and stats, opens the item's detail
+// when tapped, and when its item is enchanted asks for the stat bolt from
+// itself to the stat's box. The bonus slots show only once the party has
+// opened them.
 
 #include "data/catalogue/records/GameDataHolders.h"
 #include "framework/GameEventAliases.h"
@@ -16,13 +18,15 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 
+#include <functional>
 #include <memory>
 
 namespace vr {
 
 namespace ui {
+class Image;
 class Text;
-}
+}  // namespace ui
 
 struct PlayerCharacter;
 
@@ -39,9 +43,16 @@ public:
     VersionConfigVariable* SO_VersionConfig = nullptr;
     GameEventOfInstancedItemAndStat* SE_InstancedItemEnchanted = nullptr;
     GameEventOfStatPoints* SE_ShowStatLightningBolt = nullptr;
-    // The position in the active character's combined loadout.
-    int LoadoutIndex = 0;
+    CharacterPartyVariable* SO_CharacterParty = nullptr;
+    GameEvent* SE_BonusLoadoutSlotsUpdated = nullptr;
+    GameEvent* SE_RequestPlayButtonTap = nullptr;
+    LootSlot Slot = LootSlot::NotSet;
     engine::Handle<ui::Text> Label;
+    engine::Handle<ui::Image> Icon;
+    // The slot kind's name, shown while the slot is empty.
+    std::string EmptyTerm;
+    // Opens the owned item's detail; unset, a tap only plays its sound.
+    std::function<void(const std::shared_ptr<InstancedItem>&)> OpenItemDetail;
 
     void Bind(engine::AssetBinder& binder) override;
     std::string TypeName() const override { return "EnchantSlotZone"; }
@@ -53,6 +64,7 @@ public:
     SlottedItem* ZoneSlottedItem() override { return &slotted_; }
     // The slotted item carries `stat` below its cap.
     bool Accepts(Stat stat) const;
+    void OnTapped();
 
 protected:
     void Awake() override;

@@ -4,6 +4,8 @@
 #include "gear/records/GearLootTableItem.h"
 #include "gear/screens/InstancedItemDetailView.h"
 #include "gear/screens/InventoryStatusWidget.h"
+#include "gear/screens/ItemParts.h"
+#include "gear/screens/SellForGoldScript.h"
 
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
@@ -34,610 +36,6 @@ namespace vr {
 
 namespace {
 
-ui::RectF WorldRectOf(const engine::Component& c, float grow = 0.0f) {
-    const auto* rt = c.GetNode().GetComponent<ui::RectTransform>();
-    if (!rt) {
-        return {};
-    }
-    ui::RectF r = rt->WorldRect();
-    return {r.x - grow / 2.0f, r.y - grow / 2.0f, r.w + grow, r.h + grow};
-}
-
-template <class T>
-void SetActive(const engine::Handle<T>& part, bool active) {
-    if (part) {
-        part->GetNode().SetActive(active);
-    }
-}
-
-void SetActive(const engine::Handle<engine::Node>& node, bool active) {
-    if (node) {
-        node->SetActive(active);
-    }
-}
-
-// The parts of a tile or a slot that draw an item.
-struct ItemParts {
-    engine::Handle<ui::Image> icon;
-    engine::Handle<ui::Image> backing;
-    engine::Handle<ui::Text> level;
-    engine::Handle<engine::Node> levelIndicator;
-    engine::Handle<engine::Node> statsFull;
-    engine::Handle<engine::Node> forgeLock;
-};
-
-// The icon (the catalogue's ultimate look from one ultimate level on), the
-// rarity backing, the level badge above level 1, and the stats-full and
-// forge-lock badges.
-void ShowItemParts(const std::shared_ptr<InstancedItem>& item, const ItemParts& parts,
-                   const VersionConfigVariable* versionConfig) {
-    const VersionConfig* config = versionConfig ? versionConfig->Value.get() : nullptr;
-    if (ui::Image* icon = parts.icon.Get()) {
-        std::string address = item ? item->IconName() : std::string();
-        const std::int32_t bolts = config ? config->SpecialsConfig.EveBoltsPerGearUpgrade : 0;
-        if (item && item->GetUltimateUpgradeLevel(bolts) >= 1 && item->BaseItem &&
-            item->BaseItem->UltimateItemData) {
-            address = item->BaseItem->UltimateItemData->IconPath;
-        }
-        icon->GetNode().SetActive(!address.empty());
-        if (!address.empty()) {
-            icon->SetSprite(address);
-        }
-    }
-    if (ui::Image* backing = parts.backing.Get(); backing && item) {
-        backing->SetSprite(RarityBackgroundFilename::GetRarityBackgroundFilename(item->Rarity));
-        backing->color = {1.0f, 1.0f, 1.0f, 1.0f};
-    }
-    const bool showLevel = item && item->Level > 1;
-    SetActive(parts.levelIndicator, showLevel);
-    if (ui::Text* level = parts.level.Get()) {
-        level->SetText(item ? std::to_string(item->Level) : std::string());
-    }
-    SetActive(parts.statsFull, item && config && item->StatsFull(config->GearLevelingConfig));
-    SetActive(parts.forgeLock, item && item->ForgeLock);
-}
-
-}  // namespace
-
-
-// ---- tile ----
-
-InventoryItemWidget::InventoryItemWidget() : outcome_(EndOfFrameOf(*this)) {}
-
-void InventoryItemWidget::Bind(engine::AssetBinder& b) {
-    b.Field("SE_InventoryItemDragging", SE_InventoryItemDragging);
-    b.Field("SwipeEnabledGameEvent", SwipeEnabledGameEvent);
-    b.Field("ItemSelectedGameEvent", ItemSelectedGameEvent);
-    b.Field("ItemUnselectedGameEvent", ItemUnselectedGameEvent);
-    b.Field("DropZoneGameEvent", DropZoneGameEvent);
-    b.Field("InventoryItemSelectedGameEvent", InventoryItemSelectedGameEvent);
-    b.Field("OtherDropZoneEvent", OtherDropZoneEvent);
-    b.Field("SE_AssignItemToSlot", SE_AssignItemToSlot);
-    b.Field("SellItemGameEvent", SellItemGameEvent);
-    b.Field("AddItemToForgeEvent", AddItemToForgeEvent);
-    b.Field("SE_CombineTwoItems", SE_CombineTwoItems);
-    b.Field("SE_LootItemRemovalSuccess", SE_LootItemRemovalSuccess);
-    b.Field("SE_CombineTwoItemsSuccess", SE_CombineTwoItemsSuccess);
-    b.Field("SE_InstancedItemRemoved", SE_InstancedItemRemoved);
-    b.Field("SE_InstancedItemUpdated", SE_InstancedItemUpdated);
-    b.Field("SE_RequestPlayButtonTap", SE_RequestPlayButtonTap);
-    b.Field("SE_StatFilledOnItem", SE_StatFilledOnItem);
-    b.Field("SO_VersionConfig", SO_VersionConfig);
-}
-
-ui::RectF InventoryItemWidget::ZoneRect() const {
-    return WorldRectOf(*this);
-}
-
-void InventoryItemWidget::OnEnable() {
-    otherSelected_.Listen<&InventoryItemWidget::OnOtherTileSelected>(this, InventoryItemSelectedGameEvent);
-    removed_.Listen<&InventoryItemWidget::OnItemRemoved>(this, SE_InstancedItemRemoved);
-    updated_.Listen<&InventoryItemWidget::OnItemUpdated>(this, SE_InstancedItemUpdated);
-    statFilled_.Listen<&InventoryItemWidget::OnStatFilled>(this, SE_StatFilledOnItem);
-}
-
-void InventoryItemWidget::OnDisable() {
-    if (dragging_) {
-        dropZone_.Stop<&InventoryItemWidget::OnDropZone>(this, DropZoneGameEvent);
-        dragging_ = false;
-    }
-    outcome_.Cancel();
-    statFilled_.Stop<&InventoryItemWidget::OnStatFilled>(this, SE_StatFilledOnItem);
-    updated_.Stop<&InventoryItemWidget::OnItemUpdated>(this, SE_InstancedItemUpdated);
-    removed_.Stop<&InventoryItemWidget::OnItemRemoved>(this, SE_InstancedItemRemoved);
-    otherSelected_.Stop<&InventoryItemWidget::OnOtherTileSelected>(this, InventoryItemSelectedGameEvent);
-}
-
-void InventoryItemWidget::UpdateVisual() {
-    ShowItemParts(Item, {ItemImage, RarityImage, LevelText, LevelIndicatorPrefab, StatsFullImage, ForgeLock},
-                  SO_VersionConfig);
-}
-
-void InventoryItemWidget::OnOtherTileSelected(InventoryItemWidget* tile) {
-    if (tile && tile != this && Item && tile->Item && Item->LootLevelingMatch(*tile->Item) &&
-        OtherDropZoneEvent) {
-        OtherDropZoneEvent->Raise(this, true);
-    }
-}
-
-void InventoryItemWidget::OnItemRemoved(const std::shared_ptr<InstancedItem>& item) {
-    if (item && Item && *item == *Item) {
-        GetNode().Destroy();
-    }
-}
-
-void InventoryItemWidget::OnStatFilled(const std::shared_ptr<InstancedItem>& item) {
-    OnItemUpdated(item);
-}
-
-void InventoryItemWidget::OnItemUpdated(const std::shared_ptr<InstancedItem>& item) {
-    if (item && Item && *item == *Item) {
-        UpdateVisual();
-    }
-}
-
-void InventoryItemWidget::OnBeginDrag(ui::PointerData& data) {
-    auto* rt = GetNode().GetComponent<ui::RectTransform>();
-    if (DraggingDisabled || dragging_ || !Item || !rt) {
-        return;
-    }
-    dragging_ = true;
-    drag_.Begin(*rt, data.position);
-    if (SE_InventoryItemDragging) {
-        SE_InventoryItemDragging->Raise(true);
-    }
-    dropZone_.Listen<&InventoryItemWidget::OnDropZone>(this, DropZoneGameEvent);
-    if (SwipeEnabledGameEvent) {
-        SwipeEnabledGameEvent->Raise(false);
-    }
-    if (ItemSelectedGameEvent) {
-        ItemSelectedGameEvent->Raise(this);
-    }
-    if (auto* canvas = GetNode().GetComponent<ui::Canvas>()) {
-        canvas->overrideSorting = true;
-        canvas->sortingOrder = 1000;
-    }
-    AnalyticsManager::LogEvent(
-        "GearDragDrop",
-        std::vector<AnalyticsParameter>{{"Action", "BeginDrag"},
-                                        {std::string(cloud::ParameterNames::ItemId), Item->IdKey}});
-}
-
-void InventoryItemWidget::OnDrag(ui::PointerData& data) {
-    if (!dragging_) {
-        return;
-    }
-    if (auto* rt = GetNode().GetComponent<ui::RectTransform>()) {
-        drag_.Move(*rt, data.position);
-    }
-}
-
-void InventoryItemWidget::OnEndDrag(ui::PointerData&) {
-    if (!dragging_) {
-        return;
-    }
-    dragging_ = false;
-    DraggingDisabled = true;
-    dropZone_.Stop<&InventoryItemWidget::OnDropZone>(this, DropZoneGameEvent);
-    const ui::RectF own = ZoneRect();
-    if (SwipeEnabledGameEvent) {
-        SwipeEnabledGameEvent->Raise(true);
-    }
-    if (ItemUnselectedGameEvent) {
-        ItemUnselectedGameEvent->Raise(this);
-    }
-    if (auto* canvas = GetNode().GetComponent<ui::Canvas>()) {
-        canvas->overrideSorting = false;
-        canvas->sortingOrder = 0;
-    }
-    const std::vector<IDropZone*> hits = drag_.Hits(own);
-    drag_.ClearZones();
-    const bool handedOver = !hits.empty() && HandOver(*hits.front());
-    AnalyticsManager::LogEvent(
-        "GearDragDrop", std::vector<AnalyticsParameter>{
-                            {"Action", "EndDrag"},
-                            {std::string(cloud::ParameterNames::ItemId), Item ? Item->IdKey : std::string()},
-                            {"ItemReturned", handedOver ? "False" : "True"}});
-    if (!handedOver) {
-        MoveBack(true);
-    } else if (!drag_.Returning() && SE_InventoryItemDragging) {
-        // A refusal that already came back reports the drag over once the tile
-        // is home, so a held rebuild does not cut its slide short.
-        SE_InventoryItemDragging->Raise(false);
-    }
-}
-
-bool InventoryItemWidget::HandOver(IDropZone& zone) {
-    const auto listenRemoval = [this] {
-        settled_ = false;
-        if (SE_LootItemRemovalSuccess) {
-            outcome_.Listen(*SE_LootItemRemovalSuccess, outcomeResponses_,
-                            [this](bool ok) { OnOutcome(ok); });
-        }
-    };
-    switch (zone.ZoneType()) {
-        case DropZoneType::Slot: {
-            if (!SE_AssignItemToSlot) {
-                return false;
-            }
-            listenRemoval();
-            SE_AssignItemToSlot->Raise(Item, static_cast<SlotItemScript&>(zone).Slot);
-            return true;
-        }
-        case DropZoneType::Sell:
-            if (!SellItemGameEvent) {
-                return false;
-            }
-            listenRemoval();
-            AnalyticsManager::LogEvent("Gear_Sold", "Location", "GearDragDrop");
-            SellItemGameEvent->Raise(Item);
-            return true;
-        case DropZoneType::Forge:
-            if (!AddItemToForgeEvent) {
-                return false;
-            }
-            listenRemoval();
-            AddItemToForgeEvent->Raise(Item);
-            return true;
-        case DropZoneType::InventoryItem: {
-            auto& other = static_cast<InventoryItemWidget&>(zone);
-            if (&other == this || !other.Item || *other.Item == *Item || !SE_CombineTwoItems) {
-                return false;
-            }
-            settled_ = false;
-            if (SE_CombineTwoItemsSuccess) {
-                outcome_.Listen(*SE_CombineTwoItemsSuccess, outcomeResponses_,
-                                [this](bool ok) { OnOutcome(ok); });
-            }
-            SE_CombineTwoItems->Raise(other.Item, Item);
-            return true;
-        }
-        default:
-            return false;
-    }
-}
-
-void InventoryItemWidget::OnOutcome(bool success) {
-    // One outcome per drop: a later answer is about another tile.
-    if (settled_) {
-        return;
-    }
-    settled_ = true;
-    if (success) {
-        GetNode().Destroy();
-        return;
-    }
-    MoveBack(true);
-}
-
-void InventoryItemWidget::MoveBack(bool reportDragOver) {
-    if (auto* rt = GetNode().GetComponent<ui::RectTransform>()) {
-        drag_.StartReturn(*rt);
-    }
-    reportDragOverWhenBack_ = reportDragOver;
-}
-
-void InventoryItemWidget::Update() {
-    auto* rt = GetNode().GetComponent<ui::RectTransform>();
-    if (!rt || !drag_.StepReturn(*rt, GetEngine().GetTime().unscaledDeltaTime())) {
-        return;
-    }
-    DraggingDisabled = false;
-    if (reportDragOverWhenBack_ && SE_InventoryItemDragging) {
-        reportDragOverWhenBack_ = false;
-        SE_InventoryItemDragging->Raise(false);
-    }
-}
-
-void InventoryItemWidget::OnPointerClick(ui::PointerData&) {
-    OnItemButtonSelected();
-}
-
-void InventoryItemWidget::OnItemButtonSelected() {
-    // Unscaled, so the guard also lifts while the game is paused.
-    const double now = GetEngine().GetTime().unscaledTime();
-    if (!Item || now < tapAllowedAt_) {
-        return;
-    }
-    tapAllowedAt_ = now + kTapDebounceSeconds;
-    OnItemTileTapped(Item, SE_RequestPlayButtonTap, OpenItemDetail);
-}
-
-// ---- grid ----
-
-void InventoryManagement::Bind(engine::AssetBinder& b) {
-    b.Field("SO_VersionConfig", SO_VersionConfig);
-    b.Field("InventoryUpdatedGameEVent", InventoryUpdatedGameEVent);
-    b.Field("SE_InventoryItemDragging", SE_InventoryItemDragging);
-    b.Field("SE_RequestInventoryItems", SE_RequestInventoryItems);
-}
-
-void InventoryManagement::OnEnable() {
-    updated_.Listen<&InventoryManagement::OnInventoryUpdated>(this, InventoryUpdatedGameEVent);
-    dragging_.Listen<&InventoryManagement::OnItemDragging>(this, SE_InventoryItemDragging);
-    // A hidden page hears no publication (gear redeemed at start-up, say): it
-    // asks for the inventory whenever it is shown.
-    inventoryItemBeingDragged_ = false;
-    doRefreshInventory_ = false;
-    if (SE_RequestInventoryItems) {
-        SE_RequestInventoryItems->Raise();
-    }
-}
-
-void InventoryManagement::OnDisable() {
-    dragging_.Stop<&InventoryManagement::OnItemDragging>(this, SE_InventoryItemDragging);
-    updated_.Stop<&InventoryManagement::OnInventoryUpdated>(this, InventoryUpdatedGameEVent);
-}
-
-void InventoryManagement::OnInventoryUpdated(const ListRef<std::shared_ptr<InstancedItem>>& items) {
-    if (inventoryItemBeingDragged_) {
-        doRefreshInventory_ = true;
-        return;
-    }
-    if (!GridView || !MakeCell || !MakeTile) {
-        return;
-    }
-    for (const auto& cell : GridView->Children()) {
-        cell->Destroy();
-    }
-    if (!items) {
-        return;
-    }
-    for (const auto& item : *items) {
-        engine::Node& cell = MakeCell(*GridView);
-        InventoryItemWidget& tile = MakeTile(cell, item);
-        tile.Item = item;
-        tile.UpdateVisual();
-    }
-    const std::int32_t max = SO_VersionConfig && SO_VersionConfig->Value
-                                 ? SO_VersionConfig->Value->InventoryConfig.BaseInventoryMax
-                                 : 0;
-    for (auto n = static_cast<std::int32_t>(items->size()); n < max; ++n) {
-        MakeCell(*GridView);
-    }
-}
-
-void InventoryManagement::OnItemDragging(bool dragging) {
-    inventoryItemBeingDragged_ = dragging;
-    if (!dragging && doRefreshInventory_) {
-        doRefreshInventory_ = false;
-        if (SE_RequestInventoryItems) {
-            SE_RequestInventoryItems->Raise();
-        }
-    }
-}
-
-// ---- slot ----
-
-void SlotItemScript::Bind(engine::AssetBinder& b) {
-    b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
-    b.Field("SO_CharacterParty", SO_CharacterParty);
-    b.Field("ItemSelectedGameEvent", ItemSelectedGameEvent);
-    b.Field("ItemUnselectedGameEvent", ItemUnselectedGameEvent);
-    b.Field("DropZoneEvent", DropZoneEvent);
-    b.Field("SlottedItemUpdatedGameEvent", SlottedItemUpdatedGameEvent);
-    b.Field("SlottedItemResetGameEvent", SlottedItemResetGameEvent);
-    b.Field("SE_LoadoutUpdatedGameEvent", SE_LoadoutUpdatedGameEvent);
-    b.Field("SE_BonusLoadoutSlotsUpdated", SE_BonusLoadoutSlotsUpdated);
-    b.Field("SE_RequestPlayButtonTap", SE_RequestPlayButtonTap);
-    b.Field("SE_StatFilledOnItem", SE_StatFilledOnItem);
-    b.Field("SO_VersionConfig", SO_VersionConfig);
-}
-
-ui::RectF SlotItemScript::ZoneRect() const {
-    return WorldRectOf(*this, kTargetGrowth);
-}
-
-void SlotItemScript::OnEnable() {
-    selected_.Listen<&SlotItemScript::OnTileSelected>(this, ItemSelectedGameEvent);
-    unselected_.Listen<&SlotItemScript::OnTileUnselected>(this, ItemUnselectedGameEvent);
-    slottedUpdated_.Listen<&SlotItemScript::OnSlottedItemUpdated>(this, SlottedItemUpdatedGameEvent);
-    reset_.Listen<&SlotItemScript::OnSlotReset>(this, SlottedItemResetGameEvent);
-    loadoutUpdated_.Listen<&SlotItemScript::OnLoadoutUpdated>(this, SE_LoadoutUpdatedGameEvent);
-    bonusUpdated_.Listen<&SlotItemScript::OnBonusSlotsUpdated>(this, SE_BonusLoadoutSlotsUpdated);
-    statFilled_.Listen<&SlotItemScript::OnSlottedItemUpdated>(this, SE_StatFilledOnItem);
-    ShowFromCharacter();
-}
-
-void SlotItemScript::OnDisable() {
-    statFilled_.Stop<&SlotItemScript::OnSlottedItemUpdated>(this, SE_StatFilledOnItem);
-    bonusUpdated_.Stop<&SlotItemScript::OnBonusSlotsUpdated>(this, SE_BonusLoadoutSlotsUpdated);
-    loadoutUpdated_.Stop<&SlotItemScript::OnLoadoutUpdated>(this, SE_LoadoutUpdatedGameEvent);
-    reset_.Stop<&SlotItemScript::OnSlotReset>(this, SlottedItemResetGameEvent);
-    slottedUpdated_.Stop<&SlotItemScript::OnSlottedItemUpdated>(this, SlottedItemUpdatedGameEvent);
-    unselected_.Stop<&SlotItemScript::OnTileUnselected>(this, ItemUnselectedGameEvent);
-    selected_.Stop<&SlotItemScript::OnTileSelected>(this, ItemSelectedGameEvent);
-}
-
-bool SlotItemScript::BonusSlotUnlocked() const {
-    const auto* party = SO_CharacterParty ? SO_CharacterParty->Value.get() : nullptr;
-    const std::int32_t open = party ? party->BonusLoadoutSlots : 0;
-    return Slot == LootSlot::Eleven ? open > 0 : Slot == LootSlot::Twelve ? open > 1 : true;
-}
-
-void SlotItemScript::ShowContainerByBonusRule() {
-    if (IsBonusSlot() && Container) {
-        Container->SetActive(BonusSlotUnlocked());
-    }
-}
-
-std::shared_ptr<InstancedItem> SlotItemScript::CharacterItem() const {
-    const auto* pc = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value.get() : nullptr;
-    if (!pc) {
-        return nullptr;
-    }
-    if (IsBonusSlot()) {
-        const std::size_t index = Slot == LootSlot::Eleven ? 0 : 1;
-        return index < pc->bonusGear.size() ? pc->bonusGear[index] : nullptr;
-    }
-    for (const auto& item : pc->gearLoadout) {
-        if (item && item->Slot == Slot) {
-            return item;
-        }
-    }
-    return nullptr;
-}
-
-void SlotItemScript::ShowFromCharacter() {
-    UpdateSlottedItem(CharacterItem());
-}
-
-void SlotItemScript::UpdateSlottedItem(const std::shared_ptr<InstancedItem>& item) {
-    if (Item) {
-        Item->Item = item;
-    }
-    ShowContainerByBonusRule();
-    if (SlottedIcon) {
-        SlottedIcon->GetNode().Parent()->SetActive(item != nullptr);
-    }
-    if (ui::Image* backing = RarityBG.Get(); backing && !item) {
-        backing->SetSprite("Item Backing Deactivated 40x40");
-        backing->color = {1.0f, 1.0f, 1.0f, 1.0f};
-    }
-    ShowItemParts(item, {SlottedIcon, RarityBG, LevelText, LevelIndicatorPrefab, StatsFullImage, {}},
-                  SO_VersionConfig);
-}
-
-void SlotItemScript::OnTileSelected(InventoryItemWidget* tile) {
-    answered_ = false;
-    if (!tile || !tile->Item) {
-        return;
-    }
-    const InstancedItem& dragged = *tile->Item;
-    if (dragged.Slot != Slot && !(IsBonusSlot() && Container && Container->activeInHierarchy())) {
-        return;
-    }
-    const std::shared_ptr<InstancedItem> held = Item ? Item->Item : nullptr;
-    // Combining past the held item's cap would be refused: do not offer it.
-    if (held && held->LootLevelingMatch(dragged) &&
-        static_cast<std::int64_t>(held->MaxLevel()) <
-            static_cast<std::int64_t>(held->Level) + dragged.Level) {
-        return;
-    }
-    answered_ = true;
-    if (DropZoneEvent) {
-        DropZoneEvent->Raise(this, true);
-    }
-    SetActive(ActiveSlotEffect, true);
-}
-
-void SlotItemScript::OnTileUnselected(InventoryItemWidget*) {
-    if (answered_ && DropZoneEvent) {
-        DropZoneEvent->Raise(this, false);
-    }
-    answered_ = false;
-    SetActive(ActiveSlotEffect, false);
-}
-
-void SlotItemScript::OnSlottedItemUpdated(const std::shared_ptr<InstancedItem>& item) {
-    if (item && CharacterItem() == item) {
-        UpdateSlottedItem(item);
-    }
-}
-
-void SlotItemScript::OnSlotReset(LootSlot slot) {
-    if (slot == Slot) {
-        UpdateSlottedItem(nullptr);
-    }
-}
-
-void SlotItemScript::OnLoadoutUpdated(const ListRef<std::shared_ptr<InstancedItem>>& items) {
-    if (!items || items->empty()) {
-        return;
-    }
-    const auto item = CharacterItem();
-    if (item || !IsBonusSlot()) {
-        UpdateSlottedItem(item);
-    }
-}
-
-void SlotItemScript::OnBonusSlotsUpdated() {
-    ShowContainerByBonusRule();
-}
-
-void SlotItemScript::OnTapped() {
-    OnItemTileTapped(Item ? Item->Item : nullptr, SE_RequestPlayButtonTap, OpenItemDetail);
-}
-
-// ---- sell zone ----
-
-void SellForGoldScript::Bind(engine::AssetBinder& b) {
-    b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
-    b.Field("ItemSelectedGameEvent", ItemSelectedGameEvent);
-    b.Field("ItemUnselectedGameEvent", ItemUnselectedGameEvent);
-    b.Field("DropZoneEvent", DropZoneEvent);
-    b.Field("GoldBalanceUpdatedGameEvent", GoldBalanceUpdatedGameEvent);
-}
-
-ui::RectF SellForGoldScript::ZoneRect() const {
-    return DropZoneContainer ? WorldRectOf(*DropZoneContainer->GetComponent<ui::RectTransform>())
-                             : WorldRectOf(*this);
-}
-
-void SellForGoldScript::OnEnable() {
-    selected_.Listen<&SellForGoldScript::OnTileSelected>(this, ItemSelectedGameEvent);
-    unselected_.Listen<&SellForGoldScript::OnTileUnselected>(this, ItemUnselectedGameEvent);
-    gold_.Listen<&SellForGoldScript::UpdateGoldText>(this, GoldBalanceUpdatedGameEvent);
-    UpdateGoldText();
-}
-
-void SellForGoldScript::OnDisable() {
-    gold_.Stop<&SellForGoldScript::UpdateGoldText>(this, GoldBalanceUpdatedGameEvent);
-    unselected_.Stop<&SellForGoldScript::OnTileUnselected>(this, ItemUnselectedGameEvent);
-    selected_.Stop<&SellForGoldScript::OnTileSelected>(this, ItemSelectedGameEvent);
-}
-
-void SellForGoldScript::OnTileSelected(InventoryItemWidget*) {
-    if (DropZoneEvent) {
-        DropZoneEvent->Raise(this, true);
-    }
-    SetActive(GoldHighlight, true);
-}
-
-void SellForGoldScript::OnTileUnselected(InventoryItemWidget*) {
-    if (DropZoneEvent) {
-        DropZoneEvent->Raise(this, false);
-    }
-    SetActive(GoldHighlight, false);
-}
-
-void SellForGoldScript::UpdateGoldText() {
-    if (!GoldBalanceText) {
-        return;
-    }
-    const auto* pc = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value.get() : nullptr;
-    BigInteger gold = pc ? pc->GoldBalance() : BigInteger(0);
-    if (gold.Sign() < 0) {
-        gold = BigInteger(0);
-    }
-    auto* localized = GoldBalanceText->GetNode().GetComponent<ui::LocalizedText>();
-    const std::string shown =
-        VaultreachNumberFormatter::Instance().cachedBigIntegerFormatter().Format(gold, 7, false);
-    if (localized) {
-        localized->SetParameter("gold", shown);
-    } else {
-        GoldBalanceText->SetText(shown);
-    }
-}
-
-// ---- the page ----
-
-namespace {
-
-constexpr std::array<std::pair<LootSlot, const char*>, 12> kSlots{{
-    {LootSlot::Head, "GEAR/GEAR_SlotHead"},
-    {LootSlot::Shoulders, "GEAR/GEAR_SlotShoulders"},
-    {LootSlot::Chest, "GEAR/GEAR_SlotChest"},
-    {LootSlot::Legs, "GEAR/GEAR_SlotLegs"},
-    {LootSlot::Feet, "GEAR/GEAR_SlotFeet"},
-    {LootSlot::Hands, "GEAR/GEAR_SlotHands"},
-    {LootSlot::MainHand, "GEAR/GEAR_SlotMainHand"},
-    {LootSlot::OffHand, "GEAR/GEAR_SlotOffHand"},
-    {LootSlot::Ring, "GEAR/GEAR_SlotRing"},
-    {LootSlot::Trinket, "GEAR/GEAR_SlotTrinket"},
-    {LootSlot::Eleven, "GEAR/GEAR_SlotEleven"},
-    {LootSlot::Twelve, "GEAR/GEAR_SlotTwelve"},
-}};
 
 constexpr ui::Color kLabel{0.93f, 0.91f, 0.86f, 1.0f};
 constexpr ui::Color kEmpty{0.16f, 0.16f, 0.19f, 1.0f};
@@ -747,17 +145,28 @@ InventoryItemWidget& MakeInventoryItemTile(engine::Node& cell, const std::shared
     return tile;
 }
 
-void OnItemTileTapped(std::shared_ptr<InstancedItem> item, GameEvent* playTap,
-                      const std::function<void(const std::shared_ptr<InstancedItem>&)>& openDetail) {
-    if (!item) {
-        return;
-    }
-    if (playTap) {
-        playTap->Raise();
-    }
-    if (openDetail) {
-        openDetail(item);
-    }
+
+std::function<void(const std::shared_ptr<InstancedItem>&)> GearDetailOpener(engine::Node& page,
+                                                                            const engine::AssetBinder& binder,
+                                                                            const StatDisplay& stats,
+                                                                            SubscreenName openedOn) {
+    auto modal = std::make_shared<ModalTemplate<InstancedItemDetailView>>(
+        MakeGearDetailModalTemplate(page.GetScene(), binder, stats));
+    GameEventOfIModalViewBool* open = nullptr;
+    engine::AssetBinder forOpen = binder.ForComponent("LoadoutScreenScript");
+    forOpen.Field("SE_AddModalViewStack", open);
+    return [modal, open, openedOn](const std::shared_ptr<InstancedItem>& item) {
+        InstancedItemDetailView* view = modal->Instantiate();
+        if (!view) {
+            return;
+        }
+        view->Item = item;
+        // Opened from this page: the way to the inventory is not offered.
+        view->CurrentSubscreen = [openedOn] { return openedOn; };
+        if (open) {
+            open->Raise(view, true);
+        }
+    };
 }
 
 SubMatrixScreen& InstallLoadoutScreen(engine::Node& page, const engine::AssetBinder& binder,
@@ -767,23 +176,7 @@ SubMatrixScreen& InstallLoadoutScreen(engine::Node& page, const engine::AssetBin
     auto& screen = page.AddComponent<LoadoutScreenScript>();
     std::vector<std::pair<engine::Component*, std::string>> toBind;
     if (!options.OpenItemDetail) {
-        auto modal = std::make_shared<ModalTemplate<InstancedItemDetailView>>(
-            MakeGearDetailModalTemplate(page.GetScene(), binder, options.Stats));
-        GameEventOfIModalViewBool* open = nullptr;
-        engine::AssetBinder forOpen = binder.ForComponent(screen.TypeName());
-        forOpen.Field("SE_AddModalViewStack", open);
-        options.OpenItemDetail = [modal, open](const std::shared_ptr<InstancedItem>& item) {
-            InstancedItemDetailView* view = modal->Instantiate();
-            if (!view) {
-                return;
-            }
-            view->Item = item;
-            // Opened from this page: the way to the inventory is not offered.
-            view->CurrentSubscreen = [] { return SubscreenName::LoadoutScreen; };
-            if (open) {
-                open->Raise(view, true);
-            }
-        };
+        options.OpenItemDetail = GearDetailOpener(page, binder, options.Stats, SubscreenName::LoadoutScreen);
     }
 
     engine::Node& slots = page.AddChild("Loadout");
@@ -793,7 +186,7 @@ SubMatrixScreen& InstallLoadoutScreen(engine::Node& page, const engine::AssetBin
     slotGrid.spacing = {8.0f, 10.0f};
     slotGrid.constraint = ui::GridLayoutGroup::Constraint::FixedColumnCount;
     slotGrid.constraintCount = 6;
-    for (const auto& [slotKind, term] : kSlots) {
+    for (const auto& [slotKind, term] : kLoadoutSlotTerms) {
         engine::Node& node =
             slots.AddChild(std::string("Slot ") + std::string(EnumToName(LootSlotNames, slotKind)));
         node.AddComponent<ui::RectTransform>();
@@ -846,24 +239,7 @@ SubMatrixScreen& InstallLoadoutScreen(engine::Node& page, const engine::AssetBin
         toBind.emplace_back(&slot, slot.TypeName());
     }
 
-    engine::Node& sell = page.AddChild("SellZone");
-    page_parts::PlaceBand(sell, 196.0f, 64.0f);
-    auto& sellImage = sell.AddComponent<ui::Image>();
-    sellImage.skin = ui::ImageSkin::Plain;
-    sellImage.color = {0.38f, 0.29f, 0.1f, 1.0f};
-    auto& sellZone = sell.AddComponent<SellForGoldScript>();
-    sellZone.DropZoneContainer = engine::Handle<engine::Node>(&sell);
-    auto& sellText = AddLabel(sell, "Label", 20.0f, ui::TextAlign::MiddleCenter);
-    sellText.GetNode().AddComponent<ui::LocalizedText>().SetTerm("GEAR/GEAR_SellZone");
-    sellZone.GoldBalanceText = engine::Handle<ui::Text>(&sellText);
-    engine::Node& sellGlow = sell.AddChild("Highlight");
-    sellGlow.AddComponent<ui::RectTransform>().Stretch();
-    auto& sellGlowImage = sellGlow.AddComponent<ui::Image>();
-    sellGlowImage.color = {1.0f, 0.8f, 0.2f, 0.3f};
-    sellGlowImage.raycastTarget = false;
-    sellGlow.SetActive(false);
-    sellZone.GoldHighlight = engine::Handle<ui::Image>(&sellGlowImage);
-    toBind.emplace_back(&sellZone, sellZone.TypeName());
+    BuildSellZone(page, binder, "SellZone", 196.0f, 64.0f, "GEAR/GEAR_SellZone");
 
     engine::Node& gaugeRow = page.AddChild("InventoryStatus");
     page_parts::PlaceBand(gaugeRow, 268.0f, 30.0f);
@@ -909,7 +285,7 @@ SubMatrixScreen& InstallLoadoutScreen(engine::Node& page, const engine::AssetBin
 void AddLoadoutAliases(engine::AssetAliases& aliases) {
     // Every drop target answers on one asset, whatever the field is called.
     aliases.Add("SlotItemScript.DropZoneEvent", "DropZoneGameEvent");
-    aliases.Add("SellForGoldScript.DropZoneEvent", "DropZoneGameEvent");
+    AddSellZoneAliases(aliases);
     aliases.Add("InventoryItemWidget.OtherDropZoneEvent", "DropZoneGameEvent");
     aliases.Add("InventoryItemWidget.InventoryItemSelectedGameEvent", "ItemSelectedGameEvent");
     aliases.Add("InventoryItemWidget.SE_AssignItemToSlot", "SE_AssignLootItemGameEvent");
@@ -918,7 +294,6 @@ void AddLoadoutAliases(engine::AssetAliases& aliases) {
     aliases.Add("InventoryManagement.SE_RequestInventoryItems", "SE_RequestUpdateInventoryItems");
     aliases.Add("SlotItemScript.SlottedItemUpdatedGameEvent", "SlottedItemUpdatedEvent");
     aliases.Add("SlotItemScript.SlottedItemResetGameEvent", "SE_SlottedItemReset");
-    aliases.Add("SellForGoldScript.GoldBalanceUpdatedGameEvent", "SE_GoldBalanceUpdated");
     aliases.Add("InventoryStatusWidget.SE_InventoryUpdatedGameEvent", "InventoryUpdatedGameEvent");
 }
 

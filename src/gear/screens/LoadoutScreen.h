@@ -13,6 +13,7 @@
 #include "data/catalogue/records/GameDataHolders.h"
 #include "framework/GameEventAliases.h"
 #include "framework/OneShotReply.h"
+#include "framework/SubscreenName.h"
 #include "framework/TypedEvents.h"
 #include "framework/Variables.h"
 #include "gear/SlottedItem.h"
@@ -20,6 +21,7 @@
 #include "gear/records/InstancedItem.h"
 #include "gear/screens/GearDisplayTables.h"
 #include "gear/screens/IDropZone.h"
+#include "gear/screens/ItemParts.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/ui/DrawList.h"
@@ -84,6 +86,8 @@ public:
     GameEventInstancedItem* SE_InstancedItemRemoved = nullptr;
     GameEventInstancedItem* SE_InstancedItemUpdated = nullptr;
     GameEvent* SE_RequestPlayButtonTap = nullptr;
+    GameEvent* SE_RequestPlayDrag = nullptr;
+    GameEvent* SE_RequestPlayDropFailed = nullptr;
 
     void Bind(engine::AssetBinder& binder) override;
     std::string TypeName() const override { return "InventoryItemWidget"; }
@@ -195,7 +199,7 @@ public:
     ui::RectF ZoneRect() const override;
     engine::Component& ZoneComponent() override { return *this; }
 
-    bool IsBonusSlot() const { return Slot == LootSlot::Eleven || Slot == LootSlot::Twelve; }
+    bool IsBonusSlot() const { return IsBonusLoadoutSlot(Slot); }
     bool BonusSlotUnlocked() const;
     void UpdateSlottedItem(const std::shared_ptr<InstancedItem>& item);
     void ShowFromCharacter();
@@ -225,37 +229,6 @@ private:
     EventHook<std::shared_ptr<InstancedItem>> statFilled_;
 };
 
-class SellForGoldScript : public engine::Component, public IDropZone {
-public:
-    engine::Handle<engine::Node> DropZoneContainer;
-    engine::Handle<ui::Text> GoldBalanceText;
-    engine::Handle<ui::Image> GoldHighlight;
-
-    ValueVariable<std::shared_ptr<PlayerCharacter>>* SO_ActivePlayerCharacter = nullptr;
-    GameEventInventoryItemWidget* ItemSelectedGameEvent = nullptr;
-    GameEventInventoryItemWidget* ItemUnselectedGameEvent = nullptr;
-    GameEventDropZone* DropZoneEvent = nullptr;
-    GameEvent* GoldBalanceUpdatedGameEvent = nullptr;
-
-    void Bind(engine::AssetBinder& binder) override;
-    std::string TypeName() const override { return "SellForGoldScript"; }
-    DropZoneType ZoneType() const override { return DropZoneType::Sell; }
-    ui::RectF ZoneRect() const override;
-    engine::Component& ZoneComponent() override { return *this; }
-    void UpdateGoldText();
-
-protected:
-    void OnEnable() override;
-    void OnDisable() override;
-
-private:
-    void OnTileSelected(InventoryItemWidget* tile);
-    void OnTileUnselected(InventoryItemWidget* tile);
-    EventHook<InventoryItemWidget*> selected_;
-    EventHook<InventoryItemWidget*> unselected_;
-    EventHook<> gold_;
-};
-
 struct LoadoutScreenOptions {
     // Where a tapped tile or slot opens its item; unset, the page opens the
     // owned-gear detail modal on the modal stack.
@@ -269,11 +242,12 @@ InventoryItemWidget& MakeInventoryItemTile(engine::Node& cell, const std::shared
                                            const engine::AssetBinder& binder,
                                            std::function<void(const std::shared_ptr<InstancedItem>&)> open = {});
 
-// What a tap on an item tile or slot does: the tap sound, then the item's
-// detail where the page opens one; an empty tile does nothing. The item is
-// held by value, so the detail keeps it while the tile changes under it.
-void OnItemTileTapped(std::shared_ptr<InstancedItem> item, GameEvent* playTap,
-                      const std::function<void(const std::shared_ptr<InstancedItem>&)>& openDetail);
+// Opens an owned item's detail modal on the modal stack, as opened from
+// `openedOn` (whose way to the inventory it then leaves out).
+std::function<void(const std::shared_ptr<InstancedItem>&)> GearDetailOpener(engine::Node& page,
+                                                                            const engine::AssetBinder& binder,
+                                                                            const StatDisplay& stats,
+                                                                            SubscreenName openedOn);
 
 // Fills the loadout page and binds it.
 SubMatrixScreen& InstallLoadoutScreen(engine::Node& page, const engine::AssetBinder& binder,

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "common/EnumNames.h"
+
+#include <array>
+
 namespace vr {
 
 // The currencies a price or a grant is paid in.
@@ -12,5 +16,17 @@ enum class PurchaseCurrency : int {
     Everlerium = 5,
     EveBolts = 6,
 };
+
+// The names analytics and logs give the currencies; "Gold", "XP" and
+// "Element" are also the terms of their shown names.
+inline constexpr std::array<EnumName<PurchaseCurrency>, 7> PurchaseCurrencyNames{{
+    {"Gold", PurchaseCurrency::Gold},
+    {"XP", PurchaseCurrency::XP},
+    {"Element", PurchaseCurrency::Element},
+    {"RealMoney", PurchaseCurrency::RealMoney},
+    {"AdWatch", PurchaseCurrency::AdWatch},
+    {"Everlerium", PurchaseCurrency::Everlerium},
+    {"EveBolts", PurchaseCurrency::EveBolts},
+}};
 
 }  // namespace vr

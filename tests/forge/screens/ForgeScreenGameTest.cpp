@@ -219,6 +219,56 @@ TEST_F(ForgeScreenGameTest, TheEverleriumModalConvertsOneBoltPerPressWhileTheSpa
     EXPECT_EQ(driver->FindNode("EverleriumDetailsModal (Clone)"), nullptr);
 }
 
+struct BalanceAnnouncer {
+    const char* component;
+    const char* field;
+    bool sparks;
+};
+
+class ForgeBalanceTest : public ForgeScreenGameTest, public ::testing::WithParamInterface<BalanceAnnouncer> {};
+
+// Sparks and bolts won while the Specials tab is open reach its balances and
+// fill buttons, whichever part of the game announces them.
+TEST_P(ForgeBalanceTest, TheSpecialsTabFollowsABalanceAnnouncedUnderTheAnnouncersOwnName) {
+    const BalanceAnnouncer c = GetParam();
+    ASSERT_FALSE(pc->gearLoadout.empty());
+    const auto worn = pc->gearLoadout[0];
+    worn->Rarity = Rarity::Inconceivable;
+    party->EverleriumEarned = party->EverleriumSpent;
+    party->EveBoltsAcquired = party->EveBoltsSpent;
+    ASSERT_TRUE(driver->Tap("SpecialsTab"));
+    Asset<GameEventInstancedItem>("SE_AddItemToForge").Raise(worn);
+    driver->Wait(0.5f);
+    const std::string button = c.sparks ? "SpecialsButtons/FillSparksButton" : "SpecialsButtons/FillBoltsButton";
+    const std::string balance =
+        c.sparks ? "SpecialsGrid/SparksBalanceRect/SparksBalance" : "SpecialsGrid/BoltsBalanceRect/BoltsBalance";
+    ASSERT_FALSE(driver->Read(button).interactable);
+
+    if (c.sparks)
+        party->EverleriumEarned += 6;
+    else
+        party->EveBoltsAcquired += 6;
+    GameEvent* announced = nullptr;
+    engine::AssetBinder(root->GetEngine().Assets(), root->Aliases())
+        .ForComponent(c.component)
+        .Field(c.field, announced);
+    ASSERT_NE(announced, nullptr);
+    announced->Raise();
+    driver->Frames(2);
+
+    EXPECT_TRUE(driver->Read(button).interactable);
+    EXPECT_EQ(Text(balance), c.sparks ? "Sparks: 6" : "Bolts: 6");
+}
+
+INSTANTIATE_TEST_SUITE_P(Announcers, ForgeBalanceTest,
+                         ::testing::Values(BalanceAnnouncer{"GearManager", "SE_EverleriumBalanceUpdated", true},
+                                           BalanceAnnouncer{"RewardRedemption", "SE_EverleriumBalanceUpdated", true},
+                                           BalanceAnnouncer{"RewardRedemption", "SE_EveBoltBalanceUpdated", false},
+                                           BalanceAnnouncer{"GearManager", "SE_EveBoltsBalanceUpdated", false}),
+                         [](const auto& info) {
+                             return std::string(info.param.component) + (info.param.sparks ? "Sparks" : "Bolts");
+                         });
+
 TEST_F(ForgeScreenGameTest, TheFillButtonsAndTheBoltTileReachTheGearManager) {
     ASSERT_FALSE(pc->gearLoadout.empty());
     const auto worn = pc->gearLoadout[0];

@@ -159,5 +159,25 @@ TEST_F(GearRunsTest, TheLoadoutPageSellsTheVestDroppedOnTheSellZone) {
     EXPECT_EQ(pc["goldEarned"]["ValueString"], "1");
 }
 
+
+TEST_F(GearRunsTest, TheEnchantPageSellsADroppedEnchantOpensASlotsItemAndLeadsToThePotions) {
+    const std::string log = Run("enchant-sell");
+    EXPECT_NE(log.find("Script passed"), std::string::npos) << log;
+    for (const char* shot : {"enchant-sold.png", "enchant-slot-detail.png", "enchant-potions.png",
+                             "enchant-potion-short.png"}) {
+        EXPECT_TRUE(fs::exists(root / shot)) << shot;
+    }
+    EXPECT_NE(log.find("currency conversion is not offered yet"), std::string::npos) << log;
+
+    const nlohmann::json pc = Character();
+    ASSERT_EQ(pc["enchants"].size(), 2u) << "one of the three enchants was sold: " << pc["enchants"].dump();
+    EXPECT_NE(pc["goldEarned"]["ValueString"], "0");
+
+    Run("restart");
+    const nlohmann::json again = Character();
+    EXPECT_EQ(again["enchants"], pc["enchants"]);
+    EXPECT_EQ(again["goldEarned"], pc["goldEarned"]);
+}
+
 }  // namespace
 }  // namespace vr::test

@@ -9,6 +9,7 @@
 #include "data/gateway/FirebaseAuth.h"
 #include "gear/records/InstancedEnchantItem.h"
 #include "gear/records/InstancedItem.h"
+#include "gear/screens/ItemParts.h"
 #include "gear/screens/LightningBoltWidget.h"
 #include "platform/ui/LightningBoltRenderer.h"
 #include "platform/ui/RectTransform.h"
@@ -99,6 +100,12 @@ protected:
         return -1;
     }
     std::string Tile(int cell) const { return "EnchantGrid/Cell " + std::to_string(cell) + "/Enchant"; }
+    // The enchant page's slot of the first item the character wears.
+    std::string FirstSlot() const {
+        const auto loadout = pc->CombinedGearLoadout();
+        const LootSlot slot = loadout.empty() ? LootSlot::NotSet : loadout[0]->Slot;
+        return "Slots/EnchantSlot " + std::string(EnumToName(LootSlotNames, slot));
+    }
 
     std::shared_ptr<InstancedEnchantItem> EnchantOf(Stat stat) const {
         for (const auto& e : pc->enchants) {
@@ -131,13 +138,13 @@ TEST_F(EnchantScreenGameTest, AnEnchantDraggedOntoASlotRaisesTheItemsStatAndLeav
     const int cell = CellOf(Stat::Str);
     ASSERT_GE(cell, 0) << driver->DumpTree();
 
-    driver->Drag(Centre(driver->Read(Tile(cell)).rect), Centre(driver->Read("Slots/Slot 0").rect), 8);
+    driver->Drag(Centre(driver->Read(Tile(cell)).rect), Centre(driver->Read(FirstSlot()).rect), 8);
     driver->Wait(0.5f);
 
     EXPECT_EQ(str->current, before + enchant->Amount);
     EXPECT_EQ(EnchantOf(Stat::Str), nullptr);
     EXPECT_EQ(CellOf(Stat::Str), -1);
-    EXPECT_NE(driver->Read("Slots/Slot 0/Label").text.find("Str " + std::to_string(before + enchant->Amount)),
+    EXPECT_NE(driver->Read(FirstSlot() + "/Label").text.find("Str " + std::to_string(before + enchant->Amount)),
               std::string::npos);
 }
 
@@ -151,20 +158,20 @@ TEST_F(EnchantScreenGameTest, AnAppliedEnchantFiresOneBoltInTheStatsColourFromTh
     const auto startedBefore = renderer->StartedArcCount();
     ASSERT_TRUE(driver->Read("StatRow/StatBox Str").active) << driver->DumpTree();
 
-    driver->Drag(Centre(driver->Read(Tile(cell)).rect), Centre(driver->Read("Slots/Slot 0").rect), 8);
+    driver->Drag(Centre(driver->Read(Tile(cell)).rect), Centre(driver->Read(FirstSlot()).rect), 8);
     driver->Frames(1);
 
     ASSERT_EQ(renderer->StartedArcCount(), startedBefore + 1);
     ASSERT_EQ(renderer->LiveArcCount(), 1u);
     const auto& arc = renderer->Arcs().front();
-    const ui::Vec2 slot = driver->FindNode("Slots/Slot 0")->GetComponent<ui::RectTransform>()->position();
+    const ui::Vec2 slot = driver->FindNode(FirstSlot())->GetComponent<ui::RectTransform>()->position();
     const ui::Vec2 box = driver->FindNode("StatRow/StatBox Str")->GetComponent<ui::RectTransform>()->position();
     EXPECT_EQ(arc.start, slot);
     EXPECT_EQ(arc.end, box);
     EXPECT_EQ(arc.line, StatColor::GetStatColor(Stat::Str));
     EXPECT_EQ(arc.glow, (ui::Color{1.0f, 1.0f, 1.0f, 1.0f}));
     // The slot's centre and the box's centre: the bolt runs between what the player sees.
-    const ui::RectF slotRect = driver->Read("Slots/Slot 0").rect;
+    const ui::RectF slotRect = driver->Read(FirstSlot()).rect;
     EXPECT_NEAR(arc.points.front().x, slotRect.x + slotRect.w / 2.0f, 0.5f);
     driver->Wait(1.2f);
     EXPECT_EQ(renderer->LiveArcCount(), 0u) << "an arc lives at most a second";
@@ -185,7 +192,7 @@ TEST_F(EnchantScreenGameTest, AnEnchantDragLightsOnlySlotsThatCarryTheStatBelowI
     const auto enchant = EnchantOf(Stat::Str);
     const ui::RectF start = driver->Read(Tile(cell)).rect;
 
-    driver->Drag(Centre(start), Centre(driver->Read("Slots/Slot 0").rect), 8);
+    driver->Drag(Centre(start), Centre(driver->Read(FirstSlot()).rect), 8);
     driver->Wait(0.5f);
 
     EXPECT_EQ(str->current, INT32_MAX);
@@ -263,7 +270,7 @@ TEST_F(EnchantScreenGameTest, AnEnchantTheManagerRefusesSlidesBackAndFiresNoBolt
     const auto started = renderer->StartedArcCount();
     const ui::RectF start = driver->Read(Tile(cell)).rect;
 
-    driver->Drag(Centre(start), Centre(driver->Read("Slots/Slot 0").rect), 8);
+    driver->Drag(Centre(start), Centre(driver->Read(FirstSlot()).rect), 8);
     driver->Frames(2);
     selected.UnregisterListener(listener);
     EXPECT_NE(driver->Read(Tile(cell)).rect.y, start.y) << "on its way back";
@@ -318,12 +325,12 @@ TEST_F(EnchantScreenGameTest, ATappedLoadoutSlotOpensTheDetailOfTheItemItHolds) 
 }
 
 TEST_F(EnchantScreenGameTest, AnEnchantRefusedByAnEmptySlotSlidesBackAndStays) {
-    ASSERT_LT(pc->CombinedGearLoadout().size(), 6u) << "slot 5 must be empty for this test";
+    ASSERT_EQ(ItemInLoadoutSlot(*pc, LootSlot::Head), nullptr) << "the head slot must be empty for this test";
     const int cell = CellOf(Stat::HP);
     ASSERT_GE(cell, 0);
     const ui::RectF start = driver->Read(Tile(cell)).rect;
 
-    driver->Drag(Centre(start), Centre(driver->Read("Slots/Slot 5").rect), 8);
+    driver->Drag(Centre(start), Centre(driver->Read("Slots/EnchantSlot Head").rect), 8);
     driver->Frames(2);
     const ui::RectF moving = driver->Read(Tile(cell)).rect;
     EXPECT_NE(moving.y, start.y) << "the slide takes a quarter of a second";
