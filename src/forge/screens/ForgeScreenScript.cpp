@@ -354,11 +354,10 @@ void ForgeScreenScript::OnForgingItemUpdated(const std::shared_ptr<InstancedItem
         const auto special = CatalogueSpecial(*item);
         std::int64_t level = 1;
         const auto pc = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value : nullptr;
-        if (special && pc && CharacterSpecialPowers) {
-            if (const auto powers = CharacterSpecialPowers(pc->KeyId)) {
-                if (const auto power = powers->Find(item->BaseItem->SpecialPowerId)) {
-                    level = power->CurrentPowerLevel + 1;
-                }
+        // The powers as last built: a redraw never rebuilds (and announces) them.
+        if (special && pc && pc->specialPowers) {
+            if (const auto power = pc->specialPowers->Find(item->BaseItem->SpecialPowerId)) {
+                level = power->CurrentPowerLevel + 1;
             }
         }
         SpecialNameLevelParams->SetParameter("specname", special ? SpecialName(GetEngine(), *special) : "");
@@ -897,7 +896,6 @@ ForgeScreenScript& InstallForgeScreen(engine::Node& page, const engine::AssetBin
     management.SpecialsGrid = engine::Handle<engine::Node>(&specialsGrid);
     BindAs(management, binder);
 
-    screen.CharacterSpecialPowers = options.CharacterSpecialPowers;
     auto notice = std::make_shared<ModalTemplate<FillForgeSuccessModal>>(MakeFillNoticeTemplate(scene, binder));
     screen.FillForgeSuccessModalPrefab = [notice] { return notice->Instantiate(); };
     auto everlerium =
