@@ -50,6 +50,7 @@
 #include "gear/GearInstaller.h"
 #include "gear/GearManager.h"
 #include "gear/screens/EnchantManagement.h"
+#include "gear/screens/InstancedItemDetailView.h"
 #include "gear/screens/LoadoutScreen.h"
 #include "loot/LootInstaller.h"
 #include "loot/RewardMilestoneManager.h"
@@ -163,12 +164,9 @@ void GameRoot::Compose() {
     AppShellOptions shell;
     shell.Links = ExternalLinks::Configured(app_->AssetsFolder());
     shell.Links.Opener = [](const std::string& url) { services::DeviceServices::Current().OpenURL(url); };
-    // The special powers are installed after the screens are built; the forge
-    // page reaches them when it draws.
-    auto specialsHolder = std::make_shared<engine::Handle<SpecialsManager>>();
     auto balancesHolder = std::make_shared<engine::Handle<CloudBalanceKeeper>>();
-    shell.BuildMainScreen = [this, specialsHolder, balancesHolder, rewardScreens](engine::Node& parent,
-                                                                                 engine::AssetBinder& binder) {
+    shell.BuildMainScreen = [this, balancesHolder, rewardScreens](engine::Node& parent,
+                                                                 engine::AssetBinder& binder) {
         NavigationBuildOptions navigation;
         const engine::AssetBinder makers(engine_->Assets(), aliases_);
         AddSettingsScreenMaker(navigation, makers, SettingsOptions());
@@ -192,14 +190,28 @@ void GameRoot::Compose() {
         LoadoutScreenOptions loadoutScreen;
         loadoutScreen.Stats = enchantScreen.Stats;
         AddLoadoutScreenMaker(navigation, makers, loadoutScreen);
-        const ProgressionScreenOptions progression = ProgressionOptions();
+        ProgressionScreenOptions progression = ProgressionOptions();
+        // After a level-up and from the prestige-point buttons.
+        progression.Prestige.BoostPurchase = MakeBoostPurchaseOpener(engine_->GetScene(), makers);
         AddMovesScreenMaker(navigation, makers, progression);
         AddProgressionToCharacterScreen(navigation, makers, progression);
         ForgeScreenOptions forgeScreen;
-        forgeScreen.CharacterSpecialPowers = [specialsHolder](const std::string& keyId) {
-            SpecialsManager* live = specialsHolder->Get();
-            return live ? live->GetCharacterSpecialPowers(keyId) : nullptr;
-        };
+        // A tap on the filled forge slot or on a Specials tile shows the item's detail.
+        GameEventOfIModalViewBool* openDetail = nullptr;
+        engine::AssetBinder forSlot = makers.ForComponent("ForgingItemWidget");
+        forSlot.Field("SE_AddModalViewStack", openDetail);
+        const OpenItemDetailView openForgeDetail =
+            [detail = std::make_shared<ModalTemplate<InstancedItemDetailView>>(
+                 MakeGearDetailModalTemplate(engine_->GetScene(), makers, enchantScreen.Stats)),
+             open = openDetail](const std::shared_ptr<InstancedItem>& item) {
+                InstancedItemDetailView* view = item ? detail->Instantiate() : nullptr;
+                if (view && open) {
+                    view->Item = item;
+                    view->CurrentSubscreen = [] { return SubscreenName::ForgeScreen; };
+                    open->Raise(view, true);
+                }
+            };
+        forgeScreen.OpenItemDetail = openForgeDetail;
         AddForgeScreenMaker(navigation, makers, forgeScreen);
         // Until currencies can be converted, a short purchase says what it lacks.
         const auto currencyShort = CurrencyShortOpener(engine_->GetScene(), makers);
@@ -232,7 +244,7 @@ void GameRoot::Compose() {
                                            : std::vector<std::shared_ptr<InstancedSpecialPower>>{};
         });
         // Last: it fills the forge page that the makers above built.
-        AddSpecialsLoadoutToForgeScreen(navigation, makers);
+        AddSpecialsLoadoutToForgeScreen(navigation, makers, openForgeDetail);
         DungeonScreenOptions dungeonScreen = DungeonsOptions();
         dungeonScreen.DetailModals = rewardScreens->DetailModals();
         AddDungeonScreenMaker(navigation, makers, dungeonScreen);
@@ -272,7 +284,6 @@ void GameRoot::Compose() {
     InstallCommonServices(*engine_, aliases_, app_->AssetsFolder());
     InstallProgression(*engine_, binder);
     ForgeInstalled forge = InstallForge(*engine_, binder);
-    *specialsHolder = engine::Handle<SpecialsManager>(&forge.Specials);
     tracker.Neighbours.GetCharacterSpecialPowers = [specials = &forge.Specials](const std::string& keyId) {
         return specials->GetCharacterSpecialPowers(keyId);
     };

@@ -424,16 +424,10 @@ void BoostsScreenScript::Bind(engine::AssetBinder& b) {
     b.Field("SE_PlayerCharacterBoostsUpdated", SE_PlayerCharacterBoostsUpdated);
     b.Field("SE_CurrentScreenUpdated", SE_CurrentScreenUpdated);
     b.Field("SE_RequestPlayButtonTap", SE_RequestPlayButtonTap);
-    b.Field("SE_AddModalViewScreenToStack", SE_AddModalViewScreenToStack);
-    b.Field("SE_PrestigePointBalanceUpdated", SE_PrestigePointBalanceUpdated);
 }
 
 void BoostsScreenScript::Awake() {
     const engine::Handle<BoostsScreenScript> self(*this);
-    listeners_.Add(&SE_PrestigePointBalanceUpdated, [self] {
-        if (self)
-            self->ShowPPBalance();
-    });
     listeners_.Add(&SE_PlayerCharacterBoostsUpdated, [self] {
         if (self)
             self->UpdateVisual();
@@ -513,9 +507,10 @@ void BoostsScreenScript::LoadData(const std::shared_ptr<PlayerCharacter>& charac
     for (const auto& child : vert->Children()) {
         child->Destroy();
     }
-    PPBalanceParams = {};
     if (character && PPBalanceWidgetPrefab) {
-        PPBalanceParams = engine::Handle<ui::LocalizedText>(PPBalanceWidgetPrefab(*vert, character));
+        PPBalanceWIdget& balance = PPBalanceWidgetPrefab(*vert);
+        balance.SetPlayerCharacter(character);
+        balance.UpdateVisual();
     }
     for (const auto& boost : SortedBoosts()) {
         BoostItemWidget& row = BoostItemWidgetPrefab(*vert);
@@ -527,24 +522,6 @@ void BoostsScreenScript::LoadData(const std::shared_ptr<PlayerCharacter>& charac
     }
     if (auto* dropdown = CharacterChooserDropdown.Get()) {
         dropdown->RefreshShownValue();
-    }
-}
-
-void BoostsScreenScript::ShowPPBalance() {
-    if (ui::LocalizedText* params = PPBalanceParams.Get(); params && currentCharacter) {
-        params->SetParameter("x", std::to_string(currentCharacter->PPBalance));
-    }
-}
-
-void BoostsScreenScript::OpenPurchaseModal(const std::shared_ptr<PlayerCharacter>& character) {
-    BoostPurchaseModal* modal = BoostPurchasePrefab ? BoostPurchasePrefab() : nullptr;
-    if (!modal || !character) {
-        return;
-    }
-    modal->playerCharacter = character;
-    modal->UpdateVisual();
-    if (SE_AddModalViewScreenToStack) {
-        SE_AddModalViewScreenToStack->Raise(modal, SubscreenName::BoostsScreen, true);
     }
 }
 
@@ -644,6 +621,18 @@ BoostPurchaseWidget& MakePurchaseRow(engine::Node& vert, const engine::AssetBind
 
 }  // namespace
 
+BoostPurchaseMaker MakeBoostPurchaseOpener(engine::Scene& scene, const engine::AssetBinder& binder) {
+    auto purchase = std::make_shared<ModalTemplate<BoostPurchaseModal>>(MakeBoostPurchaseModalTemplate(scene, binder));
+    return [purchase](const std::shared_ptr<PlayerCharacter>& pc) -> IModalView* {
+        BoostPurchaseModal* modal = pc ? purchase->Instantiate() : nullptr;
+        if (modal) {
+            modal->playerCharacter = pc;
+            modal->UpdateVisual();
+        }
+        return modal;
+    };
+}
+
 ModalTemplate<BoostPurchaseModal> MakeBoostPurchaseModalTemplate(engine::Scene& scene,
                                                                  const engine::AssetBinder& binder) {
     return ModalTemplate<BoostPurchaseModal>(
@@ -703,8 +692,7 @@ BoostsScreenScript& InstallBoostsScreen(engine::Node& page, const engine::AssetB
     screen.StatsVert = engine::Handle<engine::Node>(&content);
 
     auto detail = std::make_shared<ModalTemplate<BoostDetailModal>>(MakeBoostDetailTemplate(scene, binder));
-    auto purchase = std::make_shared<ModalTemplate<BoostPurchaseModal>>(MakeBoostPurchaseModalTemplate(scene, binder));
-    screen.BoostPurchasePrefab = [purchase] { return purchase->Instantiate(); };
+    BoostPurchaseMaker purchase = MakeBoostPurchaseOpener(scene, binder);
     screen.BoostItemWidgetPrefab = [binder, detail](engine::Node& vert) -> BoostItemWidget& {
         engine::Node& row = pp::AddColumnRow(vert, "BoostRow", 52.0f);
         row.SetActive(false);
@@ -725,21 +713,29 @@ BoostsScreenScript& InstallBoostsScreen(engine::Node& page, const engine::AssetB
         row.SetActive(true);
         return widget;
     };
-    screen.PPBalanceWidgetPrefab = [self](engine::Node& vert, const std::shared_ptr<PlayerCharacter>& pc) {
+    screen.PPBalanceWidgetPrefab = [binder, purchase](engine::Node& vert) -> PPBalanceWIdget& {
         engine::Node& row = pp::AddColumnRow(vert, "PPBalance", 52.0f);
+        // Switched on once bound, so its listener registers with its event set.
+        row.SetActive(false);
         pp::AddPanel(row, {0.26f, 0.22f, 0.14f, 1.0f});
+        auto& widget = row.AddComponent<PPBalanceWIdget>();
         engine::Node& text = row.AddChild("BalanceRect");
         pp::PlaceTopLeft(text, 12.0f, 0.0f, 300.0f, 52.0f);
         ui::LocalizedText& balance =
             pp::AddTermText(text, "Balance", "BST/BST_PPBalance", 18.0f, ui::TextAlign::MiddleLeft);
-        balance.SetParameter("x", std::to_string(pc ? pc->PPBalance : 0));
+        balance.SetParameter("x", "0");
+        widget.BalanceParams = engine::Handle<ui::LocalizedText>(&balance);
         engine::Node& buy = row.AddChild("BuyLevelsButton");
         pp::PlaceTopLeft(buy, 330.0f, 6.0f, 170.0f, 40.0f);
-        pp::MakeButton(buy, "BST/BST_BuyLevels", 16.0f, [self, pc] {
-            if (self)
-                self->OpenPurchaseModal(pc);
-        });
-        return &balance;
+        widget.SpendButton = engine::Handle<ui::Button>(
+            &pp::MakeButton(buy, "BST/BST_BuyLevels", 16.0f, [w = engine::Handle<PPBalanceWIdget>(widget)] {
+                if (w)
+                    w->OnSpendButtonSelected();
+            }));
+        widget.BoostPurchasePrefab = purchase;
+        BindAs(widget, binder);
+        row.SetActive(true);
+        return widget;
     };
     engine::Node& chat = page.AddChild("BoostsChatButton");
     auto& chatRect = chat.AddComponent<ui::RectTransform>();

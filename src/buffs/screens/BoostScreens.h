@@ -16,6 +16,7 @@
 #include "framework/TypedEvents.h"
 #include "framework/Variables.h"
 #include "platform/engine/Handle.h"
+#include "progression/screens/BalanceWidgets.h"
 
 #include <functional>
 #include <memory>
@@ -191,22 +192,16 @@ public:
     GameEvent* SE_PlayerCharacterBoostsUpdated = nullptr;
     GameEventOfSubMatrixScreen* SE_CurrentScreenUpdated = nullptr;
     GameEvent* SE_RequestPlayButtonTap = nullptr;
-    GameEventOfIModalViewSubscreenNameBool* SE_AddModalViewScreenToStack = nullptr;
     const ExternalLinks* Links = nullptr;
     std::function<BoostItemWidget&(engine::Node& vert)> BoostItemWidgetPrefab;
-    GameEvent* SE_PrestigePointBalanceUpdated = nullptr;
-    // Builds the balance row of a character; the text whose "x" is the balance.
-    std::function<ui::LocalizedText*(engine::Node& vert, const std::shared_ptr<PlayerCharacter>&)>
-        PPBalanceWidgetPrefab;
-    engine::Handle<ui::LocalizedText> PPBalanceParams;
-    std::function<BoostPurchaseModal*()> BoostPurchasePrefab;
+    // The balance row of the chosen character, with the way to spend it.
+    std::function<PPBalanceWIdget&(engine::Node& vert)> PPBalanceWidgetPrefab;
 
     void Bind(engine::AssetBinder& binder) override;
     std::string TypeName() const override { return "BoostsScreenScript"; }
     void UpdateVisual();
     void OnCharacterChooserChanged(int option);
     void LoadData(const std::shared_ptr<PlayerCharacter>& character);
-    void OpenPurchaseModal(const std::shared_ptr<PlayerCharacter>& character);
     void OnChatButtonSelected();
 
 protected:
@@ -216,13 +211,15 @@ protected:
 
 private:
     std::vector<std::shared_ptr<CharacterBoost>> SortedBoosts() const;
-    void ShowPPBalance();
     ListenerTable listeners_;
 };
 
 BoostsScreenScript& InstallBoostsScreen(engine::Node& page, const engine::AssetBinder& binder);
 ModalTemplate<BoostPurchaseModal> MakeBoostPurchaseModalTemplate(engine::Scene& scene,
                                                                  const engine::AssetBinder& binder);
+// Opens the purchase modal drawn for a character (none without one); every
+// place that sells boost levels opens it through this.
+BoostPurchaseMaker MakeBoostPurchaseOpener(engine::Scene& scene, const engine::AssetBinder& binder);
 void AddBoostsScreenMaker(NavigationBuildOptions& navigation, const engine::AssetBinder& binder);
 void AddBoostsScreenAliases(engine::AssetAliases& aliases);
 

@@ -11,7 +11,10 @@
 #include "common/Debug.h"
 #include "common/LocalizedStringExtensions.h"
 #include "data/catalogue/records/GameDataHolders.h"
+#include "dungeons/records/Dungeon.h"
+#include "dungeons/records/InstancedDungeon.h"
 #include "forge/records/PlayerCharacterSpecialPowers.h"
+#include "forge/screens/SpecialPowerScreens.h"
 #include "platform/cloud/Analytics.h"
 #include "platform/engine/Asset.h"
 #include "platform/localisation/Localization.h"
@@ -204,6 +207,7 @@ void CharacterDetailsModal::Bind(engine::AssetBinder& binder) {
     binder.Field("SO_CharacterParty", SO_CharacterParty);
     binder.Field("SO_PlayerCharacterName", SO_PlayerCharacterName);
     binder.Field("SO_MotivationIconsList", SO_MotivationIconsList);
+    binder.Field("SO_CurrentDungeon", SO_CurrentDungeon);
     binder.Field("SE_RemoveTopModalInStack", SE_RemoveTopModalInStack);
     binder.Field("SE_RequestActivatePlayerCharacter", SE_RequestActivatePlayerCharacter);
     binder.Field("SE_AddModalViewSwipeScreenStack", SE_AddModalViewSwipeScreenStack);
@@ -297,7 +301,7 @@ void CharacterDetailsModal::UpdateVisual(bool isP) {
     SetInteractable(BoostButton, static_cast<bool>(BoostPurchasePrefab));
     if (engine::Node* list = Vert.Get()) {
         for (const auto& child : list->Children()) {
-            if (child.get() != PowersStartRect.Get() && child->Name() == "InstancedSpecialWidget") {
+            if (child.get() != PowersStartRect.Get() && child->GetComponent<InstancedSpecialWidget>()) {
                 child->Destroy();
             }
         }
@@ -328,9 +332,24 @@ void CharacterDetailsModal::ProcessCurrentCombatMode() {
         }
         notice->SetParameter("name", active ? ShownCharacterName(active->DisplayName) : std::string());
         const CombatMode mode = SO_CurrentCombatMode->Value();
-        notice->SetParameter("loc", mode == CombatMode::Tower ? Translate("TWR/TWR_TheTpwer")
-                                    : CurrentRunName           ? CurrentRunName(mode)
-                                                               : std::string());
+        notice->SetParameter("loc", RunName(mode));
+    }
+}
+
+std::string CharacterDetailsModal::RunName(CombatMode mode) const {
+    switch (mode) {
+        case CombatMode::Tower:
+            return Translate("TWR/TWR_TheTpwer");
+        case CombatMode::Vaultreach: {
+            const auto run = SO_CurrentDungeon ? SO_CurrentDungeon->Value : nullptr;
+            return run && run->Item && !IsBlankText(run->Item->DisplayNameKey)
+                       ? Translate(LocalizedStringExtensions::ToI2LocalizationTerm(run->Item->DisplayNameKey))
+                       : std::string();
+        }
+        case CombatMode::EventVaultreach:
+            return CurrentEventRunName ? CurrentEventRunName() : std::string();
+        default:
+            return {};
     }
 }
 

@@ -35,6 +35,7 @@ class LocalizedText;
 class Text;
 }  // namespace ui
 
+struct InstancedDungeon;
 struct InstancedSpecialPower;
 class VersionConfigVariable;
 class DeleteCharacterModal;
@@ -149,8 +150,10 @@ public:
     ModalTemplate<DeleteCharacterModal> DeleteCharacterModalPrefab;
     std::function<IModalView*(const std::shared_ptr<PlayerCharacter>&)> BoostPurchasePrefab;
     std::function<IModalView*()> SpecialsModalPrefab;
-    // The name shown in the combat notice for the current run ("loc").
-    std::function<std::string(CombatMode)> CurrentRunName;
+    // The current dungeon run, whose name the combat notice shows ("loc").
+    ValueVariable<std::shared_ptr<InstancedDungeon>>* SO_CurrentDungeon = nullptr;
+    // The name of the current event run ("loc"), given by the events feature.
+    std::function<std::string()> CurrentEventRunName;
 
     GameEvent* SE_RemoveTopModalInStack = nullptr;
     GameEventPlayerCharacter* SE_RequestActivatePlayerCharacter = nullptr;
@@ -196,6 +199,8 @@ protected:
 
 private:
     void ShowGender(const PlayerCharacter& pc);
+    // The translated name of the run of that mode, or empty without one.
+    std::string RunName(CombatMode mode) const;
 
     bool isPartyMember = false;
     EventHook<> attack_;

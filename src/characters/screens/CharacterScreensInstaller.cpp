@@ -11,7 +11,9 @@
 #include "characters/screens/PartyScreen.h"
 #include "characters/screens/MotivationEmblem.h"
 #include "characters/screens/ScreenParts.h"
+#include "buffs/screens/BoostScreens.h"
 #include "forge/records/PlayerCharacterSpecialPowers.h"
+#include "forge/screens/SpecialPowerScreens.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
@@ -250,19 +252,6 @@ ui::Text& AddReading(engine::Node& parent, const std::string& name, const std::s
                    ui::TextAlign::MiddleRight);
 }
 
-void AddPowerRow(engine::Node& list, const std::shared_ptr<InstancedSpecialPower>& power, bool /*isScreenModal*/) {
-    engine::Node& row = list.AddChild("InstancedSpecialWidget");
-    row.AddComponent<ui::RectTransform>();
-    row.AddComponent<ui::LayoutElement>().preferredHeight = 34.0f;
-    engine::Node& icon = Place(row, "Icon", 0.0f, 2.0f, 30.0f, 30.0f).GetNode();
-    AddPicture(icon, power->Special ? power->Special->IconName : std::string());
-    const std::string name =
-        power->Special ? localisation::Localization::Global().GetTranslation(power->Special->DisplayNameKey)
-                       : power->SpecialIdKey;
-    auto& text = AddText(Place(row, "Text", 40.0f, 0.0f, 440.0f, 34.0f).GetNode(), 18.0f, ui::TextAlign::MiddleLeft);
-    text.SetText(name + "  " + std::to_string(power->CurrentPowerLevel));
-}
-
 ModalTemplate<DeleteCharacterModal> DeleteStep(engine::Scene& scene, const engine::AssetBinder& binder) {
     return {scene, "DeleteCharacterModal", [binder](engine::Node& root) -> DeleteCharacterModal& {
                 auto& modal = Frame<DeleteCharacterModal>(root, binder, {0.08f, 0.22f}, {0.92f, 0.78f});
@@ -283,12 +272,37 @@ ModalTemplate<DeleteCharacterModal> DeleteStep(engine::Scene& scene, const engin
             }};
 }
 
+// The other features' modals the details modal opens, made once with it.
+struct DetailsParts {
+    std::shared_ptr<ModalTemplate<SpecialPowersModal>> List;
+    BoostPurchaseMaker BoostPurchase;
+};
+
 ModalTemplate<CharacterDetailsModal> DetailsStep(engine::Scene& scene, const engine::AssetBinder& binder,
                                                  ModalTemplate<DeleteCharacterModal> remove) {
-    return {scene, "CharacterDetailsModal", [binder, remove](engine::Node& root) -> CharacterDetailsModal& {
+    const DetailsParts opens{
+        std::make_shared<ModalTemplate<SpecialPowersModal>>(MakeSpecialPowersModalTemplate(scene, binder)),
+        MakeBoostPurchaseOpener(scene, binder)};
+    return {scene, "CharacterDetailsModal", [binder, remove, opens](engine::Node& root) -> CharacterDetailsModal& {
                 auto& modal = Frame<CharacterDetailsModal>(root, binder, {0.03f, 0.02f}, {0.97f, 0.98f});
                 modal.DeleteCharacterModalPrefab = remove;
-                modal.SpecialPrefab = &AddPowerRow;
+                modal.SpecialPrefab = [binder, list = opens.List](engine::Node& vert,
+                                                                  const std::shared_ptr<InstancedSpecialPower>& power,
+                                                                  bool isScreenModal) {
+                    InstancedSpecialWidget& widget =
+                        BuildInstancedSpecialWidget(vert, binder, [list] { return list->Instantiate(); });
+                    widget.Item = power;
+                    widget.IsScreenModal = isScreenModal;
+                    widget.UpdateVisual();
+                };
+                modal.SpecialsModalPrefab = [list = opens.List]() -> IModalView* {
+                    SpecialPowersModal* shown = list->Instantiate();
+                    if (shown) {
+                        shown->UpdateVisual();
+                    }
+                    return shown;
+                };
+                modal.BoostPurchasePrefab = opens.BoostPurchase;
                 engine::Node& box = Box(modal);
                 const float w = 508.0f;
                 engine::Node& close = Place(box, "CloseButton", w - 124.0f, 12.0f, 110.0f, 44.0f).GetNode();
@@ -335,14 +349,20 @@ ModalTemplate<CharacterDetailsModal> DetailsStep(engine::Scene& scene, const eng
                 modal.BoostButton = &AddButton(boosts, "CHR/CHR_Boosts", parts::kButton, 20.0f).button;
                 OnTap(*modal.BoostButton, modal, [](CharacterDetailsModal& m) { m.OnBoostButtonSelected(); });
 
-                engine::Node& vert = Place(box, "Vert", 14.0f, 306.0f, w - 28.0f, 190.0f).GetNode();
-                auto& column = vert.AddComponent<ui::VerticalLayoutGroup>();
-                column.childForceExpandHeight = false;
-                column.spacing = 4.0f;
+                AddTerm(Place(box, "PowersTitle", 14.0f, 300.0f, w - 28.0f, 32.0f).GetNode(), "CHR/CHR_SpecialPowers",
+                        20.0f, ui::TextAlign::MiddleLeft);
+                // The powers in a row after the start mark, one tile each.
+                engine::Node& vert = Place(box, "Vert", 14.0f, 336.0f, w - 28.0f, 104.0f).GetNode();
+                auto& row = vert.AddComponent<ui::HorizontalLayoutGroup>();
+                row.spacing = 6.0f;
+                row.childControlWidth = false;
+                row.childControlHeight = false;
+                row.childForceExpandWidth = false;
+                row.childForceExpandHeight = false;
+                row.childAlignment = ui::TextAlign::MiddleLeft;
                 engine::Node& start = vert.AddChild("PowersStartRect");
-                start.AddComponent<ui::RectTransform>();
-                start.AddComponent<ui::LayoutElement>().preferredHeight = 32.0f;
-                AddTerm(start, "CHR/CHR_SpecialPowers", 20.0f, ui::TextAlign::MiddleLeft);
+                start.AddComponent<ui::RectTransform>().SetSizeDelta({0.0f, 100.0f});
+                start.AddComponent<ui::LayoutElement>().preferredWidth = 0.0f;
                 modal.Vert = &vert;
                 modal.PowersStartRect = &start;
 

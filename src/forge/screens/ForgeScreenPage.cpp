@@ -341,7 +341,6 @@ ForgeScreenScript& InstallForgeScreen(engine::Node& page, const engine::AssetBin
     management.SpecialsGrid = engine::Handle<engine::Node>(&specialsGrid);
     BindAs(management, binder);
 
-    screen.CharacterSpecialPowers = options.CharacterSpecialPowers;
     auto notice = std::make_shared<ModalTemplate<FillForgeSuccessModal>>(MakeFillNoticeTemplate(scene, binder));
     screen.FillForgeSuccessModalPrefab = [notice] { return notice->Instantiate(); };
     auto everlerium =

@@ -225,11 +225,10 @@ void ForgeScreenScript::OnForgingItemUpdated(const std::shared_ptr<InstancedItem
         const auto special = CatalogueSpecial(*item);
         std::int64_t level = 1;
         const auto pc = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value : nullptr;
-        if (special && pc && CharacterSpecialPowers) {
-            if (const auto powers = CharacterSpecialPowers(pc->KeyId)) {
-                if (const auto power = powers->Find(item->BaseItem->SpecialPowerId)) {
-                    level = power->CurrentPowerLevel + 1;
-                }
+        // The powers as last built: a redraw never rebuilds (and announces) them.
+        if (special && pc && pc->specialPowers) {
+            if (const auto power = pc->specialPowers->Find(item->BaseItem->SpecialPowerId)) {
+                level = power->CurrentPowerLevel + 1;
             }
         }
         SpecialNameLevelParams->SetParameter("specname", special ? SpecialName(GetEngine(), *special) : "");

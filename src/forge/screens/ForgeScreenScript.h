@@ -39,7 +39,6 @@ class FirstVisitModal;
 class ForgingItemWidget;
 struct InstancedItem;
 struct PlayerCharacter;
-struct PlayerCharacterSpecialPowers;
 
 // An item tile: icon, rarity backing, level and the stats-full mark.
 class ForgeResultWidget : public engine::Component {
@@ -139,8 +138,6 @@ public:
     std::function<FirstVisitModal*()> FirstVisitTutorialModal;
     std::function<EverleriumDetailsModal*()> EverleriumDetailsPrefab;
     std::function<FillForgeSuccessModal*()> FillForgeSuccessModalPrefab;
-    // The active character's powers, for the special's level; unset, the level shows as 1.
-    std::function<std::shared_ptr<PlayerCharacterSpecialPowers>(const std::string& keyId)> CharacterSpecialPowers;
 
     std::shared_ptr<InstancedItem> CurrentlyForgingItem;
 
@@ -192,7 +189,6 @@ private:
 };
 
 struct ForgeScreenOptions {
-    std::function<std::shared_ptr<PlayerCharacterSpecialPowers>(const std::string& keyId)> CharacterSpecialPowers;
     std::function<void(const std::shared_ptr<InstancedItem>&)> OpenItemDetail;
 };
 

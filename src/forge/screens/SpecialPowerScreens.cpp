@@ -1,6 +1,7 @@
 #include "forge/screens/SpecialPowerScreens.h"
 
 #include "app/modals/ModalBuild.h"
+#include "app/PageParts.h"
 #include "app/navigation/NavigationInstaller.h"
 #include "app/navigation/SubMatrixScreen.h"
 #include "common/LocalizedStringExtensions.h"
@@ -225,12 +226,13 @@ ModalTemplate<SpecialPowersModal> MakeSpecialPowersModalTemplate(engine::Scene& 
                 Caption(header, 26.0f, ui::TextAlign::MiddleCenter);
                 header.AddComponent<ui::LocalizedText>().SetTerm("FRG/FRG_SpecialPowers");
 
-                engine::Node& vert = panel.AddChild("Vert");
-                vert.AddComponent<ui::RectTransform>().Stretch({16.0f, 16.0f}, {-16.0f, -64.0f});
-                auto& column = vert.AddComponent<ui::VerticalLayoutGroup>();
-                column.spacing = 6.0f;
+                // The rows scroll inside the panel, however long the catalogue.
+                engine::Node& scroll = panel.AddChild("Scroll");
+                scroll.AddComponent<ui::RectTransform>().Stretch({16.0f, 16.0f}, {-16.0f, -64.0f});
+                engine::Node& vert = page_parts::AddScrollColumn(scroll, 6.0f);
+                vert.SetName("Vert");
+                auto& column = *vert.GetComponent<ui::VerticalLayoutGroup>();
                 column.childControlHeight = false;
-                column.childForceExpandHeight = false;
                 modal.Vert = engine::Handle<engine::Node>(vert);
                 modal.SpecialDetailsPrefab = [](engine::Node& rows) -> SpecialsDetailsScript& {
                     engine::Node& row = rows.AddChild("SpecialDetails");

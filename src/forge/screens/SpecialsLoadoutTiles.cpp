@@ -15,6 +15,7 @@
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/AudioSource.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutGroup.h"
@@ -105,6 +106,7 @@ void SpecialsDraggableGear::OnBeginDrag(ui::PointerData&) {
         return;
     }
     dragging_ = true;
+    PlaySoundEffect(DragSound.Get(), SO_PlayerSettings);
     if (SE_InventoryItemDragging) {
         SE_InventoryItemDragging->Raise(true);
         draggingReported_ = true;
@@ -233,6 +235,7 @@ void SpecialsLoadoutSlotItem::Bind(engine::AssetBinder& b) {
     b.Field("SlottedItemResetGameEvent", SlottedItemResetGameEvent);
     b.Field("SE_StatFilledOnItem", SE_StatFilledOnItem);
     b.Field("SE_LoadoutUpdatedGameEvent", SE_LoadoutUpdatedGameEvent);
+    b.Field("SE_RequestPlayButtonTap", SE_RequestPlayButtonTap);
 }
 
 bool SpecialsLoadoutSlotItem::BonusSlotShown() const {
@@ -391,7 +394,20 @@ void SpecialsLoadoutSlotItem::OnBonusLoadoutSlotsUpdated() {
     }
 }
 
-void BuildSpecialsLoadout(engine::Node& grid, const engine::AssetBinder& binder) {
+void SpecialsLoadoutSlotItem::OnSlotButtonSelected() {
+    const auto item = Item ? Item->Item : nullptr;
+    if (!item) {
+        return;
+    }
+    if (SE_RequestPlayButtonTap) {
+        SE_RequestPlayButtonTap->Raise();
+    }
+    if (OpenItemDetail) {
+        OpenItemDetail(item);
+    }
+}
+
+void BuildSpecialsLoadout(engine::Node& grid, const engine::AssetBinder& binder, OpenItemDetailView openDetail) {
     const bool wasActive = grid.activeSelf();
     grid.SetActive(false);
     if (!grid.GetComponent<ui::GridLayoutGroup>()) {
@@ -403,6 +419,17 @@ void BuildSpecialsLoadout(engine::Node& grid, const engine::AssetBinder& binder)
         layout.padding = {8.0f, 8.0f, 8.0f, 8.0f};
     }
     engine::AssetRegistry& assets = grid.GetScene().GetEngine().Assets();
+    // One drag sound and one failed-drop sound for the twelve tiles.
+    const auto sound = [&grid](const char* name, const char* clip) {
+        engine::Node* node = grid.Find(name);
+        if (!node) {
+            node = &grid.AddChild(name);
+            node->AddComponent<render::AudioSource>().clip = clip;
+        }
+        return engine::Handle<render::AudioSource>(node->GetComponent<render::AudioSource>());
+    };
+    const auto dragSound = sound("DragSound", "drag");
+    const auto dropFailed = sound("DropFailedAudio", "drop_failed");
     for (int value = static_cast<int>(LootSlot::Head); value <= static_cast<int>(LootSlot::Twelve); ++value) {
         const auto slotKind = static_cast<LootSlot>(value);
         const std::string slotName(EnumToName(LootSlotNames, slotKind));
@@ -433,6 +460,14 @@ void BuildSpecialsLoadout(engine::Node& grid, const engine::AssetBinder& binder)
         icon.preserveAspect = true;
         slot.SlottedIcon = engine::Handle<ui::Image>(&icon);
         auto& gear = drag.AddComponent<SpecialsDraggableGear>();
+        gear.DragSound = dragSound;
+        gear.DropFailedAudio = dropFailed;
+        slot.OpenItemDetail = openDetail;
+        cell.AddComponent<ui::Button>().onClick.AddListener([s = engine::Handle<SpecialsLoadoutSlotItem>(slot)] {
+            if (s) {
+                s->OnSlotButtonSelected();
+            }
+        });
         slot.DraggableGear = engine::Handle<SpecialsDraggableGear>(&gear);
         engine::Node& indicator = itemRect.AddChild("LevelIndicator");
         auto& indicatorRect = indicator.AddComponent<ui::RectTransform>();
@@ -466,15 +501,16 @@ void AddSpecialsLoadoutAliases(engine::AssetAliases& aliases) {
     aliases.Add("SpecialsLoadoutSlotItem.SlottedItemResetGameEvent", "SE_SlottedItemReset");
 }
 
-void AddSpecialsLoadoutToForgeScreen(NavigationBuildOptions& navigation, const engine::AssetBinder& binder) {
+void AddSpecialsLoadoutToForgeScreen(NavigationBuildOptions& navigation, const engine::AssetBinder& binder,
+                                     OpenItemDetailView openDetail) {
     SubScreenMaker& maker = navigation.Makers[SubscreenName::ForgeScreen];
     if (!maker) {
         return;
     }
-    maker = [inner = maker, binder](engine::Node& page) -> SubMatrixScreen& {
+    maker = [inner = maker, binder, openDetail](engine::Node& page) -> SubMatrixScreen& {
         SubMatrixScreen& screen = inner(page);
         if (engine::Node* gear = page.Find("SpecialsGrid/SpecialsGear")) {
-            BuildSpecialsLoadout(*gear, binder);
+            BuildSpecialsLoadout(*gear, binder, openDetail);
         }
         return screen;
     };

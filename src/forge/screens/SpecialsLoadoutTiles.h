@@ -20,6 +20,7 @@
 #include "platform/ui/PointerHandlers.h"
 #include "platform/ui/Vec2.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,7 @@ public:
     GameEventInstancedItem* AddItemToForgeEvent = nullptr;
     GameEventBool* SE_InventoryItemDragging = nullptr;
     PlayerSettingsVariable* SO_PlayerSettings = nullptr;
+    engine::Handle<render::AudioSource> DragSound;
     engine::Handle<render::AudioSource> DropFailedAudio;
     GameEventBool* SE_LootItemRemovalSuccess = nullptr;
     GameEventInstancedItem* SE_InstancedItemRemoved = nullptr;
@@ -126,11 +128,15 @@ public:
     GameEventLootSlot* SlottedItemResetGameEvent = nullptr;
     GameEventInstancedItem* SE_StatFilledOnItem = nullptr;
     GameEventListInstancedItem* SE_LoadoutUpdatedGameEvent = nullptr;
+    GameEvent* SE_RequestPlayButtonTap = nullptr;
+    // Shows the slotted item's detail view.
+    std::function<void(const std::shared_ptr<InstancedItem>&)> OpenItemDetail;
 
     void UpdateSlottedItem(const std::shared_ptr<InstancedItem>& item);
     void OnSlottedItemReset(LootSlot slot);
     void OnLoadoutUpdated(const ListRef<std::shared_ptr<InstancedItem>>& items);
     void OnBonusLoadoutSlotsUpdated();
+    void OnSlotButtonSelected();
 
 protected:
     void OnEnable() override;
@@ -144,14 +150,18 @@ private:
     ListenerTable listeners_;
 };
 
-// The twelve slot tiles under `grid` (the Specials tab's gear area).
-void BuildSpecialsLoadout(engine::Node& grid, const engine::AssetBinder& binder);
+using OpenItemDetailView = std::function<void(const std::shared_ptr<InstancedItem>&)>;
+
+// The twelve slot tiles under `grid` (the Specials tab's gear area); a tap
+// on a filled tile opens the item's detail.
+void BuildSpecialsLoadout(engine::Node& grid, const engine::AssetBinder& binder, OpenItemDetailView openDetail = {});
 
 // The tiles' fields under the names the forge slot, the forge rules and the gear manager use.
 void AddSpecialsLoadoutAliases(engine::AssetAliases& aliases);
 
 struct NavigationBuildOptions;
 // Fills the Specials tab of the forge page, when the page has one.
-void AddSpecialsLoadoutToForgeScreen(NavigationBuildOptions& navigation, const engine::AssetBinder& binder);
+void AddSpecialsLoadoutToForgeScreen(NavigationBuildOptions& navigation, const engine::AssetBinder& binder,
+                                     OpenItemDetailView openDetail = {});
 
 }  // namespace vr

@@ -5,6 +5,7 @@
 #include "platform/ui/RectTransform.h"
 #include "progression/screens/BalanceWidgets.h"
 #include "progression/screens/MoveScreenWidgets.h"
+#include "progression/screens/ResourceAmountSelector.h"
 #include "progression/screens/ScreenParts.h"
 #include "progression/screens/StatWidgets.h"
 
@@ -39,6 +40,8 @@ void AddProgressionScreenAliases(engine::AssetAliases& aliases) {
     aliases.Add("InstancedMoveWidget.SE_ResourceUpdated", "ResourceUpdatedGameEvent");
     aliases.Add("InstancedMoveWidget.SE_NumericalResourceAllocAmountTypeUpdated",
                 "SE_ChangeNumericalResourceAllocAmount");
+    // The rows read the allocation choice the tracker fills and the selector cycles.
+    aliases.Add("InstancedMoveWidget.CurrentResourceAmount", "SelectedResourceAmount");
     aliases.Add("PartyMoveInfo.SE_AddModalView", "AddModalViewGameEvent");
     aliases.Add("PartyMoveDetailsModal.RemoveCurrentModalGameEvent", "SE_RemoveModalView");
 }
@@ -73,7 +76,8 @@ void AddMovesScreenMaker(NavigationBuildOptions& navigation, const engine::Asset
                              infoModal);
         BuildMiniResourceBox(Slot(page, "StaminaSlot", 275.0f, 10.0f, 255.0f, 56.0f), binder, ResourceType::Stamina,
                              name, infoModal);
-        BuildPartyMovesButton(Slot(page, "PartyMovesSlot", 10.0f, 74.0f, 520.0f, 44.0f), binder, name);
+        BuildPartyMovesButton(Slot(page, "PartyMovesSlot", 10.0f, 74.0f, 400.0f, 44.0f), binder, name);
+        BuildResourceAmountSelector(Slot(page, "AllocationAmountSlot", 420.0f, 74.0f, 110.0f, 44.0f), binder);
         auto detail = std::make_shared<ModalTemplate<InstancedMoveDetailModal>>(
             MakeMoveDetailModalTemplate(page.GetScene(), binder));
         engine::Node& rows = Slot(page, "MoveRows", 0.0f, 126.0f, 540.0f, kMoveRows * (kRowHeight + kRowGap));

@@ -93,7 +93,7 @@ TEST_F(BuffRunsTest, EveryBuffAndForgePageOpensItsCardsBuyAndTheForgeTakesDragge
     Run("buff-and-forge-pages");
     for (const char* shot : {"forge-first-visit.png", "forge.png", "forge-forging.png", "forge-stepped-up.png", "forge-specials.png", "xp-upgrades.png",
                              "element-upgrades.png", "potions.png", "boosts.png", "boost-detail.png",
-                             "boost-purchase.png"}) {
+                             "boost-nothing-to-spend.png"}) {
         EXPECT_TRUE(fs::exists(root / shot)) << shot;
     }
     const nlohmann::json pc = ReadJson(Character("PlayerCharacter1.json"));

@@ -275,6 +275,15 @@ TEST_F(BuffScreensGameTest, ABoostRowShowsTheCharactersBoughtLevelsInPercent) {
     ASSERT_FALSE(row.empty()) << driver->DumpTree();
     EXPECT_EQ(Text(row + "/AmountRect/Amount"), "+15%");
 
+    pc->PPBalance = 0;
+    Asset<GameEvent>("SE_PrestigePointBalanceUpdated").Raise();
+    driver->Frames(2);
+    EXPECT_FALSE(driver->Read("PPBalance/BuyLevelsButton").interactable) << "nothing to spend";
+    pc->PPBalance = 1;
+    Asset<GameEvent>("SE_PrestigePointBalanceUpdated").Raise();
+    driver->Frames(2);
+    EXPECT_EQ(Text("PPBalance/BalanceRect/Balance"), "Prestige points: 1");
+    ASSERT_TRUE(driver->Read("PPBalance/BuyLevelsButton").interactable);
     ASSERT_TRUE(driver->Tap("PPBalance/BuyLevelsButton"));
     driver->Wait(0.3f);
     engine::Node* rows = driver->FindNode("BoostPurchaseModal (Clone)/Container/Rows/Content");

@@ -74,5 +74,15 @@ TEST_F(CharacterScreensRunsTest, ThePartyPageShowsEveryMemberAndTheNewCharacterS
     EXPECT_TRUE(fs::exists(root / "party-after-restart.png"));
 }
 
+TEST_F(CharacterScreensRunsTest, TheDetailsModalShowsThePowersTheirListAndTheBoostPurchaseBeforeAndAfterARestart) {
+    Run("details-powers-and-boosts");
+    Run("details-after-restart");
+    for (const char* shot : {"details-powers.png", "details-boosts.png", "details-powers-list.png",
+                             "details-powers-list-after-restart.png", "forge-specials-tab.png",
+                             "forge-specials-tile-detail.png"}) {
+        EXPECT_TRUE(fs::exists(root / shot)) << shot;
+    }
+}
+
 }  // namespace
 }  // namespace vr::test

@@ -7,7 +7,12 @@
 #include "characters/records/PlayerCharacter.h"
 #include "characters/screens/CharacterNames.h"
 #include "characters/screens/CharacterScreensInstaller.h"
+#include "buffs/screens/BoostScreens.h"
 #include "characters/screens/PartyScreen.h"
+#include "dungeons/records/Dungeon.h"
+#include "dungeons/records/InstancedDungeon.h"
+#include "forge/records/PlayerCharacterSpecialPowers.h"
+#include "forge/screens/SpecialPowerScreens.h"
 #include "data/catalogue/records/GameDataHolders.h"
 #include "framework/CombatModeVariable.h"
 #include "messages/MessagesManager.h"
@@ -357,6 +362,13 @@ TEST_P(DetailsByModeTest, ActivatingAndRemovingAnotherMemberFollowTheCombatMode)
     Create("Elf", "Mage", "Mira");
     ShowScreen(SubscreenName::PartyScreen);
     SetMode(GetParam().mode);
+    if (GetParam().mode == CombatMode::Vaultreach) {
+        auto dungeon = std::make_shared<Dungeon>();
+        dungeon->DisplayNameKey = "DGN_Cellar";
+        auto run = std::make_shared<InstancedDungeon>();
+        run->Item = dungeon;
+        Asset<ValueVariable<std::shared_ptr<InstancedDungeon>>>("SO_CurrentDungeon").Value = run;
+    }
     Tap(SlotPath(first) + "/Occupied");
     ASSERT_TRUE(Exists("CharacterDetailsModal (Clone)")) << Driver().DumpTree();
     EXPECT_TRUE(Shown(std::string(kDetails) + "ActivateButtonContainer"));
@@ -367,6 +379,11 @@ TEST_P(DetailsByModeTest, ActivatingAndRemovingAnotherMemberFollowTheCombatMode)
     if (GetParam().mode == CombatMode::Tower) {
         EXPECT_EQ(Driver().Read(std::string(kDetails) + "CombatModeContainer/Info").text,
                   "Mira is in the Tower. Switch when the run is over.");
+    }
+    if (GetParam().mode == CombatMode::Vaultreach) {
+        EXPECT_EQ(Driver().Read(std::string(kDetails) + "CombatModeContainer/Info").text,
+                  "Mira is in The Cellar. Switch when the run is over.")
+            << "the notice names the current dungeon";
     }
     EXPECT_EQ(Driver().Read(std::string(kDetails) + "NameInput/Text").text, "Aldric the Bold");
 
@@ -475,6 +492,42 @@ TEST_F(CharacterScreensGameTest, TheActiveCharactersDetailsOfferTheForgeButNeith
     ASSERT_TRUE(Exists("CharacterDetailsModal (Clone)"));
     EXPECT_FALSE(Shown(std::string(kDetails) + "ForgeButtonContainer")) << "the portrait's modal has no forge";
     EXPECT_FALSE(Shown(std::string(kDetails) + "ActivateButtonContainer"));
+}
+
+TEST_F(CharacterScreensGameTest, TheDetailsModalShowsThePowersListsThemFromTheAvatarAndSellsBoosts) {
+    const auto& powers = Active()->SpecialPowers()->Powers();
+    ASSERT_FALSE(powers.empty()) << "the first character owns its class and race powers";
+    Active()->PPBalance = 3;
+    ShowScreen(SubscreenName::PartyScreen);
+    Tap("DetailsButton");
+    ASSERT_TRUE(Exists("CharacterDetailsModal (Clone)"));
+    std::vector<InstancedSpecialWidget*> widgets;
+    for (const auto& child : Driver().FindNode(std::string(kDetails) + "Vert")->Children()) {
+        if (auto* widget = child->GetComponent<InstancedSpecialWidget>(); widget && !child->IsDestroyPending()) {
+            widgets.push_back(widget);
+        }
+    }
+    ASSERT_EQ(widgets.size(), powers.size());
+    EXPECT_EQ(widgets.front()->Item, powers.front());
+    EXPECT_TRUE(widgets.front()->IsScreenModal) << "opened from the party page, on its stack";
+
+    Tap(std::string(kDetails) + "BoostButton");
+    engine::Node* boosts = Driver().FindNode("BoostPurchaseModal (Clone)");
+    ASSERT_NE(boosts, nullptr) << "the boost button sells the shown character's boost levels";
+    EXPECT_EQ(boosts->GetComponent<BoostPurchaseModal>()->playerCharacter, Active());
+    EXPECT_EQ(Driver().Read("BoostPurchaseModal (Clone)/Container/BalanceRect/Balance").text, "Prestige points: 3");
+    Tap("BoostPurchaseModal (Clone)/Container/CloseButton");
+    ASSERT_TRUE(WaitFor([&] { return !Exists("BoostPurchaseModal (Clone)"); }, 30));
+
+    Tap(std::string(kDetails) + "AvatarLevelBg");
+    engine::Node* list = Driver().FindNode("SpecialPowersModal (Clone)");
+    ASSERT_NE(list, nullptr) << "the avatar lists every power";
+    EXPECT_NE(list->Path().find("PartyScreen/ScreenModals"), std::string::npos) << list->Path();
+    int rows = 0;
+    for (const auto& child : list->Find("Container/Scroll/Vert")->Children()) {
+        rows += child->GetComponent<SpecialsDetailsScript>() && !child->IsDestroyPending() ? 1 : 0;
+    }
+    EXPECT_EQ(rows, static_cast<int>(Asset<SpecialPowersListVariable>("SO_SpecialPowers").Values()->size()));
 }
 
 TEST_F(CharacterScreensGameTest, ThePartysStrongestMotivationsNameItAndPictureItsEmblemAndDetails) {

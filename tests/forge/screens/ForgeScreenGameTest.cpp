@@ -9,7 +9,14 @@
 #include "data/catalogue/records/VersionConfig.h"
 #include "forge/records/ForgeConfig.h"
 #include "forge/records/GridShowing.h"
+#include "forge/records/PlayerCharacterSpecialPowers.h"
+#include "forge/records/SpecialPower.h"
+#include "forge/screens/SpecialsLoadoutTiles.h"
+#include "gear/screens/InstancedItemDetailView.h"
+#include "platform/render/AudioSource.h"
+#include "gear/records/GearLootTableItem.h"
 #include "gear/records/InstancedItem.h"
+#include "support/EventRecorder.h"
 #include "platform/ui/RectTransform.h"
 
 #include <gtest/gtest.h>
@@ -297,6 +304,71 @@ TEST_F(ForgeScreenGameTest, TheFillButtonsAndTheBoltTileReachTheGearManager) {
     EXPECT_EQ(worn->BoltsApplied, 5);
     EXPECT_EQ(Text("SpecialsButtons/UltimateNameRect/UltimateName"), "Ultimate mod2");
     EXPECT_TRUE(driver->Read("UpgradeTextRect").active) << "a new ultimate level rises as a text";
+}
+
+TEST_F(ForgeScreenGameTest, ASpecialsRedrawReadsThePowersAsBuiltAndTheTilesAndTheSlotOpenTheItemDetail) {
+    ASSERT_FALSE(pc->gearLoadout.empty());
+    const auto worn = pc->gearLoadout[0];
+    worn->Rarity = Rarity::Inconceivable;
+    const auto& catalogue = *Asset<SpecialPowersListVariable>("SO_SpecialPowers").Values();
+    ASSERT_FALSE(catalogue.empty());
+    auto base = std::make_shared<GearLootTableItem>(*worn->BaseItem);
+    base->SpecialPower = catalogue.front();
+    base->SpecialPowerId = catalogue.front()->IdKey;
+    worn->BaseItem = base;
+    auto built = std::make_shared<InstancedSpecialPower>();
+    built->SpecialIdKey = catalogue.front()->IdKey;
+    built->Special = catalogue.front();
+    built->CurrentPowerLevel = 6;
+    pc->SpecialPowers()->Powers() = {built};
+    ASSERT_TRUE(driver->Tap("SpecialsTab"));
+    driver->Frames(2);
+    Asset<GameEventListInstancedItem>("SE_LoadoutUpdatedGameEvent")
+        .Raise(std::make_shared<std::vector<std::shared_ptr<InstancedItem>>>(pc->gearLoadout));
+    driver->Frames(2);
+
+    // The worn item's Specials tile: a tap shows its detail, a drag sounds.
+    std::string tile;
+    for (const auto& cell : driver->FindNode("SpecialsGear")->Children()) {
+        auto* slot = cell->GetComponent<SpecialsLoadoutSlotItem>();
+        if (slot && slot->Slot == worn->Slot) {
+            tile = cell->Path();
+        }
+    }
+    ASSERT_FALSE(tile.empty()) << driver->DumpTree();
+    ASSERT_TRUE(driver->Tap(tile));
+    driver->Wait(0.3f);
+    engine::Node* tileDetail = driver->FindNode("InstancedItemDetailView (Clone)");
+    ASSERT_NE(tileDetail, nullptr) << "a tap on a filled Specials tile opens its item's detail";
+    EXPECT_EQ(tileDetail->GetComponent<InstancedItemDetailView>()->Item, worn);
+    ASSERT_NE(tileDetail->FindDeep("CloseButton"), nullptr);
+    ASSERT_TRUE(driver->Tap(tileDetail->FindDeep("CloseButton")->Path()));
+    driver->Wait(0.3f);
+    ASSERT_EQ(driver->FindNode("InstancedItemDetailView (Clone)"), nullptr);
+    const auto* dragSound = driver->FindNode("SpecialsGear/DragSound")->GetComponent<render::AudioSource>();
+    ASSERT_FALSE(dragSound->isPlaying());
+    driver->Drag(Centre(tile + "/Container/ItemRect/DragTile"), Centre("SpecialsTab"), 8);
+    EXPECT_TRUE(dragSound->isPlaying() ||
+                driver->FindNode("SpecialsGear/DropFailedAudio")->GetComponent<render::AudioSource>()->isPlaying())
+        << "the drag and the failed drop sound";
+    driver->Wait(0.5f);
+
+    vr::testing::EventRecorder<std::shared_ptr<InstancedSpecialPower>> announced(
+        Asset<GameEventOfInstancedSpecialPower>("SE_InstancedSpecialPowerUpdated"));
+    Asset<GameEventInstancedItem>("SE_AddItemToForge").Raise(worn);
+    driver->Wait(0.5f);
+    ASSERT_EQ(Forging(), worn);
+    EXPECT_NE(Text("SpecialsButtons/SpecialNameRect/SpecialName").find("7"), std::string::npos)
+        << Text("SpecialsButtons/SpecialNameRect/SpecialName");
+    EXPECT_TRUE(announced.raises.empty()) << "a redraw rebuilt and announced the powers";
+    EXPECT_EQ(pc->SpecialPowers()->Powers().front(), built) << "the powers as built stay";
+
+    // The filled forge slot and a filled Specials tile open the item's detail.
+    ASSERT_TRUE(driver->Tap("ForgeSlot"));
+    driver->Wait(0.3f);
+    engine::Node* detail = driver->FindNode("InstancedItemDetailView (Clone)");
+    ASSERT_NE(detail, nullptr) << "the filled slot opens the forging item's detail";
+    EXPECT_EQ(detail->GetComponent<InstancedItemDetailView>()->Item, worn);
 }
 
 }  // namespace

@@ -46,5 +46,22 @@ TEST_F(ProgressionRunsTest, TheMovesPageShowsTheSavedMovesAfterARestart) {
     EXPECT_TRUE(fs::exists(root / "moves-after-restart.png"));
 }
 
+TEST_F(ProgressionRunsTest, ALevelUpOpensTheBoostPurchaseAndTheAllocationChoiceOutlivesARestart) {
+    const std::string log = Run("boosts-and-allocation");
+    EXPECT_NE(log.find("Script passed"), std::string::npos) << log;
+    const nlohmann::json boosts = vr::testing::ReadJson(data / "Character" / "Bst" / "PlayerCharacter1_bst.json");
+    ASSERT_EQ(boosts["items"].size(), 1u) << "a level bought in the modal the level-up opened";
+    EXPECT_EQ(boosts["items"][0]["IdKey"], "BST_Attack");
+    EXPECT_EQ(boosts["items"][0]["CurrentLevel"], 1);
+    const nlohmann::json settings = vr::testing::ReadJson(data / "Settings" / "PlayerSettings.json");
+    EXPECT_EQ(settings["NumericalResourceAllocAmount"], 1) << "Ten, saved with the settings";
+
+    Run("allocation-after-restart");
+    for (const char* shot : {"boost-after-level-up.png", "boost-bought.png", "boost-from-header.png",
+                             "allocation-ten.png", "allocation-after-restart.png"}) {
+        EXPECT_TRUE(fs::exists(root / shot)) << shot;
+    }
+}
+
 }  // namespace
 }  // namespace vr::test

@@ -132,7 +132,7 @@ TEST_F(ResourceModalTest, AGaugeWhoseCapIsZeroShowsEmpty) {
 class MoveRowTest : public ProgressionScreenFixture {
 protected:
     MoveRowTest() {
-        Asset<SelectedResourceEnum>("CurrentResourceAmount");
+        Asset<SelectedResourceEnum>("SelectedResourceAmount");
         definition = MoveDefinition("MV_Slash", 10, ResourceType::Mana);
         definition->DisplayNameKey = "MOV/MOV_Slash";
         move = std::make_shared<InstancedMove>();
@@ -151,7 +151,7 @@ protected:
         return row;
     }
 
-    SelectedResourceEnum& Choice() { return Asset<SelectedResourceEnum>("CurrentResourceAmount"); }
+    SelectedResourceEnum& Choice() { return Asset<SelectedResourceEnum>("SelectedResourceAmount"); }
 
     std::shared_ptr<AbilityMove> definition;
     std::shared_ptr<InstancedMove> move;
