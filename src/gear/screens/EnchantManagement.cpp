@@ -210,6 +210,8 @@ EnchantManagement& InstallEnchantScreen(engine::Node& page, const engine::AssetB
         auto& zone = node.AddComponent<EnchantSlotZone>();
         zone.LoadoutIndex = i;
         zone.Label = &AddLabel(node, "Label", 15.0f, ui::TextAlign::MiddleCenter);
+        // A long item name in another language shrinks to the slot's width.
+        zone.Label->minFontSize = 9.0f;
         engine::AssetBinder forZone = binder.ForComponent(zone.TypeName());
         zone.Bind(forZone);
         screen.Slots.emplace_back(zone);
