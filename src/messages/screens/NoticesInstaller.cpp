@@ -235,7 +235,7 @@ NoticesParts BuildNoticesArea(engine::Node& page, const engine::AssetBinder& bin
 
     engine::Node& button = holder.AddChild("NoticesButton");
     page_parts::PlaceBand(button, 0.0f, 48.0f, 0.0f);
-    button.AddComponent<ui::Image>();
+    button.AddComponent<ui::Image>().color = {0.2f, 0.45f, 0.75f, 1.0f};
     auto& script = button.AddComponent<NotificationsScript>();
     button.AddComponent<ui::Button>().onClick.AddListener([s = engine::Handle<NotificationsScript>(script)] {
         if (s) {
