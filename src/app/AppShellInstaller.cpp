@@ -37,6 +37,29 @@ engine::Node& AddStretched(engine::Node& parent, const std::string& name) {
     return node;
 }
 
+// Orders within the modal sorting layer: the pages' modals, the loading
+// screen over them, the app's modals over both.
+constexpr int kPageModalsOrder = 0;
+constexpr int kLoadingOrder = 1;
+constexpr int kAppModalsOrder = 2;
+
+// Draws the layer as its own batch of the modal sorting layer: over the
+// main screen, its footer and sub-menus, in the given order among the others.
+void DrawAsModalLayer(engine::Node& layer, int order) {
+    auto& canvas = layer.AddComponent<ui::Canvas>();
+    canvas.overrideSorting = true;
+    canvas.sortingLayerName = "Modal";
+    canvas.sortingOrder = order;
+}
+
+// Page modals draw over their page and in the page's column from the top of
+// the screen to its bottom, so the header and the footer are covered too.
+constexpr float kBeyondPage = 2000.0f;
+
+void CoverScreenHeight(engine::Node& node) {
+    node.GetComponent<ui::RectTransform>()->Stretch({0.0f, -kBeyondPage}, {0.0f, kBeyondPage});
+}
+
 void BuildPlaceholderMainScreen(engine::Node& parent) {
     parent.AddComponent<ui::Image>().color = {0.10f, 0.09f, 0.16f, 1.0f};
     engine::Node& title = parent.AddChild("Title");
@@ -83,6 +106,7 @@ GameLoading& BuildLoadingScreen(engine::Node& canvas, const engine::AssetBinder&
     // is what shows and hides.
     engine::Node& node = AddStretched(canvas, "Loading");
     node.SetActive(false);
+    DrawAsModalLayer(node, kLoadingOrder);
     engine::Node& layer = AddStretched(node, "Screen");
     auto& screen = layer.AddComponent<ui::Image>();
     screen.color = {0.07f, 0.06f, 0.12f, 1.0f};
@@ -168,6 +192,7 @@ void PressToDismiss(ui::Button& button, Modals& modals) {
 ModalManager& BuildModalLayer(engine::Node& canvas, const engine::AssetBinder& binder) {
     engine::Node& node = AddStretched(canvas, "Modals");
     node.SetActive(false);
+    DrawAsModalLayer(node, kAppModalsOrder);
     ui::Image& dim = AddBackdrop(node, "Background", kDimColour);
     ui::Image& brickImage = AddBackdrop(node, "Brick", {0.16f, 0.12f, 0.10f, 1.0f});
     ui::Button& dismissButton = AddDismissArea(node, "DismissButton");
@@ -191,14 +216,21 @@ ModalManager& BuildModalLayer(engine::Node& canvas, const engine::AssetBinder& b
 ScreenModalController& BuildScreenModalLayer(SubMatrixScreen& screen, const engine::AssetBinder& binder) {
     engine::Node& node = AddStretched(screen.GetNode(), "ScreenModals");
     node.SetActive(false);
+    DrawAsModalLayer(node, kPageModalsOrder);
     ui::Image& dim = AddBackdrop(node, "ScreenModalBackground", kDimColour);
+    CoverScreenHeight(dim.GetNode());
+    // Whatever the modal asks for, nothing under it takes a tap while it shows.
+    ui::Image& blocker = AddBackdrop(node, "ScreenModalBlocker", {0.0f, 0.0f, 0.0f, 0.0f});
+    CoverScreenHeight(blocker.GetNode());
     ui::Button& dismissButton = AddDismissArea(node, "ScreenModalDismiss");
+    CoverScreenHeight(dismissButton.GetNode());
     engine::Node& container = AddStretched(node, "ScreenModalContainer");
 
     auto& controller = node.AddComponent<ScreenModalController>();
     controller.ParentSubscreen = &screen;
     controller.ModalContainer = &container;
     controller.ModalBackground = &dim;
+    controller.ModalBlocker = &blocker;
     controller.FullScreenDismissButton = &dismissButton;
     engine::AssetBinder forController = binder.ForComponent(controller.TypeName());
     controller.Bind(forController);

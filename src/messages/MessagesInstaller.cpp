@@ -18,6 +18,8 @@ namespace vr {
 void AddMessagesAliases(engine::AssetAliases& aliases) {
     // The reward milestones post reward messages under their own field name.
     aliases.Add("SE_RequestAddMessageForRewardList", "SE_RequestAddMesasgeForRewardList");
+    // The notices hear the navigation's announcement of the sub-screen in front.
+    aliases.Add("SE_SubMatrixScreenUpdated", "SE_CurrentScreenUpdated");
 }
 
 MessagesManager& InstallMessages(engine::Engine& engine, const engine::AssetBinder& binder,

@@ -104,11 +104,13 @@ void ScreenModalController::SetStacking(bool stacking) {
 }
 
 void ScreenModalController::SetBackdrops(const IModalView& modal) {
+    SetNodeActive(ModalBlocker.Get(), true);
     SetNodeActive(FullScreenDismissButton.Get(), modal.AllowFullScreenDismiss());
     SetNodeActive(ModalBackground.Get(), modal.UseFullScreenBG());
 }
 
 void ScreenModalController::HideBackdrops() {
+    SetNodeActive(ModalBlocker.Get(), false);
     SetNodeActive(FullScreenDismissButton.Get(), false);
     SetNodeActive(ModalBackground.Get(), false);
 }

@@ -34,6 +34,8 @@ public:
     engine::Handle<engine::Node> ModalContainer;
     engine::Handle<ui::Image> ModalBackground;
     engine::Handle<ui::Button> FullScreenDismissButton;
+    // Shown with every modal, so that nothing under it takes a tap.
+    engine::Handle<ui::Image> ModalBlocker;
     engine::Handle<IModalView> CurrentModal;
     BoolVariable* SO_AllowModalStacking = nullptr;
     BoolVariable* SO_GlobalModalActive = nullptr;

@@ -545,7 +545,9 @@ InstancedPotionWidget& MakePotionCard(engine::Node& container, const engine::Ass
         if (self)
             self->OnPurchaseWithGold();
     }, {0.45f, 0.36f, 0.12f, 1.0f});
-    priceNode.Find("Label")->GetComponent<ui::RectTransform>()->Stretch({6.0f, 2.0f}, {-76.0f, -2.0f});
+    // Left of the coin, shrinking for a longer translation.
+    priceNode.Find("Label")->GetComponent<ui::RectTransform>()->Stretch({4.0f, 2.0f}, {-92.0f, -2.0f});
+    priceNode.Find("Label")->GetComponent<ui::Text>()->minFontSize = 9.0f;
     engine::Node& coin = priceNode.AddChild("Coin");
     pp::PlaceTopLeft(coin, 60.0f, 11.0f, 20.0f, 20.0f);
     auto& coinImage = coin.AddComponent<ui::Image>();

@@ -1,5 +1,7 @@
 #include "combat/screens/BattleAnimations.h"
 
+#include "platform/ui/AnimationBuilders.h"
+
 namespace vr {
 namespace {
 
@@ -7,27 +9,11 @@ using Clip = ui::AnimationClip;
 using P = Clip::Property;
 
 Clip::Track Track(P property, std::initializer_list<Clip::Key> keys, const std::string& path = "Body") {
-    Clip::Track track;
-    track.path = path;
-    track.property = property;
-    track.keys = keys;
-    return track;
+    return ui::AnimationTrack(property, keys, path);
 }
 
-ui::AnimatorController::Transition On(const std::string& trigger, const std::string& to) {
-    ui::AnimatorController::Transition t;
-    t.to = to;
-    t.trigger = trigger;
-    return t;
-}
-
-ui::AnimatorController::Transition AtEnd(const std::string& from, const std::string& to) {
-    ui::AnimatorController::Transition t;
-    t.from = from;
-    t.to = to;
-    t.onClipEnd = true;
-    return t;
-}
+const auto On = ui::OnTrigger;
+const auto AtEnd = ui::AtClipEnd;
 
 Clip Still(const std::string& name, float alpha, const std::string& path) {
     Clip clip;

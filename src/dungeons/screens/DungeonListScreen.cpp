@@ -6,6 +6,7 @@
 #include "buffs/records/InstancedPotion.h"
 #include "app/modals/FirstTimeModals.h"
 #include "app/navigation/NavigationInstaller.h"
+#include "app/navigation/ScreenLockScript.h"
 #include "app/navigation/SubMatrixScreen.h"
 #include "characters/records/CharacterParty.h"
 #include "combat/records/InstancedNpcCharacter.h"
@@ -38,6 +39,8 @@ namespace vr {
 using namespace dungeon_widgets;
 
 namespace {
+
+const char* const kPendingRewardsSprite = "Purple Chest 40x40";
 
 std::int64_t HpOf(const std::vector<BaseStat>& stats, bool combat) {
     const auto hp = std::find_if(stats.begin(), stats.end(), [](const BaseStat& s) { return s.Stat == Stat::HP; });
@@ -109,11 +112,16 @@ void DungeonListScreen::Bind(engine::AssetBinder& b) {
 
 void DungeonListScreen::OnEnable() {
     listeners_.Enable();
+    WireDriver();
     ApplyOverlays();
     OnFilterButtonSelected(DungeonListFilter::General);
     if (RunOn()) {
         UpdateFightStatus();
     }
+}
+
+void DungeonListScreen::Start() {
+    WireDriver();
 }
 
 void DungeonListScreen::OnDisable() {
@@ -131,16 +139,63 @@ bool DungeonListScreen::RunOn() const {
     return SO_CurrentDungeon && SO_CurrentDungeon->Value && !SO_CurrentDungeon->Value->dungeonPartyMembers.empty();
 }
 
+DungeonListScreen::OverlayScreens DungeonListScreen::ActiveScreen() const {
+    if (RunOn()) {
+        return OverlayScreens::CurrentDungeon;
+    }
+    const CombatMode mode = SO_CurrentCombatMode ? SO_CurrentCombatMode->Value() : CombatMode::Questing;
+    // A run just won keeps its mode while its rewards are shown over the list.
+    if ((mode == CombatMode::Questing || mode == CombatMode::Vaultreach) && AnyDungeon()) {
+        return OverlayScreens::DungeonList;
+    }
+    return OverlayScreens::LockScreen;
+}
+
+void DungeonListScreen::SetupLockOverlay() {
+    ScreenLockScript* lock = ScreenLockedOverlay.Get();
+    if (!lock) {
+        return;
+    }
+    const CombatMode mode = SO_CurrentCombatMode ? SO_CurrentCombatMode->Value() : CombatMode::NonCombat;
+    const char* desc = "CharacterSetupInProgressDesc";
+    SubscreenName target = SubscreenName::CharacterScreen;
+    switch (mode) {
+        case CombatMode::Questing:
+            desc = "DungeonsLockedDesc";
+            target = SubscreenName::QuestsScreen;
+            break;
+        case CombatMode::Tower:
+            desc = "TWR/TWR_TowerInProgressDesc";
+            target = SubscreenName::TowerScreen;
+            break;
+        case CombatMode::EventVaultreach:
+            desc = "EVT/EVT_EventDungeonInProgress";
+            target = SubscreenName::EventsScreen;
+            break;
+        default:
+            break;
+    }
+    if (ui::LocalizedText* text = lock->LockedDescLocalize.Get(); text && text->Term() != desc) {
+        text->SetTerm(desc);
+    }
+    if (ui::LocalizedText* go = lock->LockedButtonLocalize.Get(); go && go->Term() != "GO") {
+        go->SetTerm("GO");
+    }
+    lock->NavToScreenName = target;
+}
+
 void DungeonListScreen::ApplyOverlays() {
-    const bool running = RunOn();
-    const bool any = AnyDungeon();
+    const OverlayScreens shown = ActiveScreen();
     if (engine::Node* area = FightArea.Get()) {
-        area->SetActive(running);
+        area->SetActive(shown == OverlayScreens::CurrentDungeon);
     }
     if (engine::Node* note = LockedNote.Get()) {
-        note->SetActive(!running && !any);
+        note->SetActive(shown == OverlayScreens::LockScreen);
     }
-    const bool listShown = !running && any;
+    if (shown == OverlayScreens::LockScreen) {
+        SetupLockOverlay();
+    }
+    const bool listShown = shown == OverlayScreens::DungeonList;
     if (engine::Node* list = List.Get()) {
         list->SetActive(listShown);
     }
@@ -402,7 +457,7 @@ void DungeonListScreen::ShowRewards(const std::shared_ptr<PartyDungeonInfo>& rec
     }
     modal->Dungeon = record;
     modal->UpdateVisual();
-    modal->SetHeaderText(completed ? "DGN/DGN_Complete" : "DGN/DGN_Rewards");
+    modal->SetHeaderText("DGN/DGN_Complete");
     modal->Closed = [self = engine::Handle<DungeonListScreen>(this)] {
         if (self) {
             self->AfterRewards();
@@ -410,7 +465,8 @@ void DungeonListScreen::ShowRewards(const std::shared_ptr<PartyDungeonInfo>& rec
     };
     shown_ = engine::Handle<DungeonRewardsModal>(modal);
     if (SE_AddModalViewScreenToStack) {
-        SE_AddModalViewScreenToStack->Raise(modal, SubscreenName::DungeonsScreen, false);
+        // A row's rewards go over whatever the page shows; a completion's replace it.
+        SE_AddModalViewScreenToStack->Raise(modal, SubscreenName::DungeonsScreen, !completed);
     }
 }
 
@@ -525,22 +581,27 @@ void DungeonListScreen::UpdateFightStatus() {
     SetIfChanged(FightParty.Get(), "hp", std::to_string(partyHp));
 }
 
-void DungeonListScreen::Update() {
-    if (DungeonRunDriver* driver = Fight ? Fight() : nullptr) {
-        if (wiredDriver_ != driver) {
-            // The page shows the fight's countdown and opens its potion purchases.
-            wiredDriver_ = driver;
-            driver->CombatCountdownTimer = CombatCountdownTimer;
-            driver->BuyPotion = [self = engine::Handle<DungeonListScreen>(this)](
-                                    const std::shared_ptr<InstancedPotion>& potion) {
-                if (!self || !self->BuyPotionModal) {
-                    return;
-                }
-                if (IModalView* modal = self->BuyPotionModal(potion); modal && self->SE_AddModalViewStack) {
-                    self->SE_AddModalViewStack->Raise(modal, true);
-                }
-            };
+void DungeonListScreen::WireDriver() {
+    DungeonRunDriver* driver = Fight ? Fight() : nullptr;
+    if (!driver || wiredDriver_ == driver) {
+        return;
+    }
+    wiredDriver_ = driver;
+    driver->CombatCountdownTimer = CombatCountdownTimer;
+    driver->BuyPotion = [self = engine::Handle<DungeonListScreen>(this)](
+                            const std::shared_ptr<InstancedPotion>& potion) {
+        if (!self || !self->BuyPotionModal) {
+            return;
         }
+        if (IModalView* modal = self->BuyPotionModal(potion); modal && self->SE_AddModalViewStack) {
+            self->SE_AddModalViewStack->Raise(modal, true);
+        }
+    };
+}
+
+void DungeonListScreen::Update() {
+    WireDriver();
+    if (DungeonRunDriver* driver = Fight ? Fight() : nullptr) {
         if (engine::Node* area = FightArea.Get(); area && area->activeSelf()) {
             UpdatePotionStocks(*driver);
         }
@@ -586,10 +647,30 @@ DungeonListScreen& BuildDungeonListScreen(engine::Node& page, const engine::Asse
     Place(holder, {0.0f, 0.0f}, {1.0f, 1.0f}, {16.0f, 16.0f}, {-16.0f, -16.0f});
     auto& screen = holder.AddComponent<DungeonListScreen>();
 
-    ui::LocalizedText& locked = Label(holder, "LockedNote", 22.0f, ui::TextAlign::MiddleCenter);
-    locked.SetTerm("DGN/DGN_ListLocked");
-    Place(locked.GetNode(), {0.0f, 0.6f}, {1.0f, 0.8f}, {20.0f, 0.0f}, {-20.0f, 0.0f});
-    screen.LockedNote = &locked.GetNode();
+    // Over the whole page while the list cannot be used.
+    engine::Node& lockNode = holder.AddChild("LockedNote");
+    lockNode.AddComponent<ui::RectTransform>().Stretch();
+    auto& lock = lockNode.AddComponent<ScreenLockScript>();
+    ui::LocalizedText& lockText = Label(lockNode, "LockDescription", 22.0f, ui::TextAlign::MiddleCenter);
+    lockText.GetNode().GetComponent<ui::Text>()->wrap = true;
+    lockText.SetTerm("DungeonsLockedDesc");
+    Place(lockText.GetNode(), {0.0f, 0.6f}, {1.0f, 0.8f}, {20.0f, 0.0f}, {-20.0f, 0.0f});
+    lock.LockDescriptionText = lockText.GetNode().GetComponent<ui::Text>();
+    lock.LockedDescLocalize = &lockText;
+    ui::Button& go = AddButton(lockNode, "GoButton", "GO", {0.5f, 0.6f}, {0.5f, 0.6f}, {-100.0f, -72.0f},
+                               {100.0f, -16.0f});
+    go.onClick.AddListener([target = engine::Handle<ScreenLockScript>(&lock)] {
+        if (ScreenLockScript* live = target.Get()) {
+            live->OnGoButtonSelected();
+        }
+    });
+    lock.GoButton = &go;
+    lock.LockedButtonLocalize = go.GetNode().GetComponentInChildren<ui::LocalizedText>(true);
+    lock.NavToScreenName = SubscreenName::QuestsScreen;
+    engine::AssetBinder forLock = binder.ForComponent(lock.TypeName());
+    lock.Bind(forLock);
+    screen.LockedNote = &lockNode;
+    screen.ScreenLockedOverlay = &lock;
 
     engine::Node& list = holder.AddChild("List");
     list.AddComponent<ui::RectTransform>();
@@ -694,14 +775,24 @@ DungeonListScreen& BuildDungeonListScreen(engine::Node& page, const engine::Asse
         // A new row waits for the next selection before it shows.
         highlight.SetActive(false);
 
+        // The dungeon's picture, or the waiting rewards' while some wait.
+        engine::Node& iconNode = row.AddChild("DungeonIcon");
+        iconNode.AddComponent<ui::RectTransform>();
+        Place(iconNode, {0.0f, 0.5f}, {0.0f, 0.5f}, {16.0f, -36.0f}, {88.0f, 36.0f});
+        auto& icon = iconNode.AddComponent<ui::Image>();
+        icon.preserveAspect = true;
+        icon.raycastTarget = false;
+        // Hidden until a picture arrives.
+        iconNode.SetActive(false);
+
         ui::LocalizedText& name = Label(row, "Name", 24.0f, ui::TextAlign::MiddleLeft);
         name.SetTerm(record->Info->nKey);
-        Place(name.GetNode(), {0.0f, 0.62f}, {0.75f, 1.0f}, {18.0f, 0.0f}, {0.0f, -6.0f});
+        Place(name.GetNode(), {0.0f, 0.62f}, {0.64f, 1.0f}, {100.0f, 0.0f}, {0.0f, -6.0f});
         ui::LocalizedText& detail = Label(row, "Detail", 18.0f, ui::TextAlign::MiddleLeft, kDimColour);
         detail.SetTerm("DGN/DGN_RowDetail");
         detail.SetParameter("tier", std::to_string(record->Info->tn));
         detail.SetParameter("rooms", std::to_string(record->Info->rm));
-        Place(detail.GetNode(), {0.0f, 0.33f}, {0.75f, 0.62f}, {18.0f, 0.0f}, {0.0f, 0.0f});
+        Place(detail.GetNode(), {0.0f, 0.33f}, {0.64f, 0.62f}, {100.0f, 0.0f}, {0.0f, 0.0f});
         ui::LocalizedText& state = Label(row, "State", 18.0f, ui::TextAlign::MiddleLeft, kDimColour);
         if (record->HasPendingRewards()) {
             state.SetTerm("DGN/DGN_RowRewardsWaiting");
@@ -711,11 +802,21 @@ DungeonListScreen& BuildDungeonListScreen(engine::Node& page, const engine::Asse
             state.SetTerm("DGN/DGN_RowCompleted");
             state.SetParameter("count", std::to_string(record->TimesCompleted));
         }
-        Place(state.GetNode(), {0.0f, 0.0f}, {0.75f, 0.33f}, {18.0f, 6.0f}, {0.0f, 0.0f});
+        Place(state.GetNode(), {0.0f, 0.0f}, {0.64f, 0.33f}, {100.0f, 6.0f}, {0.0f, 0.0f});
+        // The dungeon's traits, one a line, in the right-hand column.
+        ui::LocalizedText& trait1 = Label(row, "Dungeonality1", 17.0f, ui::TextAlign::MiddleRight, kDimColour);
+        Place(trait1.GetNode(), {0.64f, 0.5f}, {1.0f, 0.8f}, {4.0f, 0.0f}, {-14.0f, 0.0f});
+        ui::LocalizedText& trait2 = Label(row, "Dungeonality2", 17.0f, ui::TextAlign::MiddleRight, kDimColour);
+        Place(trait2.GetNode(), {0.64f, 0.2f}, {1.0f, 0.5f}, {4.0f, 0.0f}, {-14.0f, 0.0f});
 
         auto& widget = row.AddComponent<DungeonInfoWidget>();
         widget.SetItem(record);
         widget.ActiveHighlightImage = &highlight;
+        widget.DungeonIcon = &icon;
+        widget.PendingRewardsSprite = kPendingRewardsSprite;
+        widget.Dungeonality1Text = &trait1;
+        widget.Dungeonality2Text = &trait2;
+        widget.UpdateVisual();
         if (handle) {
             widget.SE_SelectDungeon = handle->SE_SelectDungeon;
             widget.SE_RequestPlayButtonTap = handle->SE_RequestPlayButtonTap;

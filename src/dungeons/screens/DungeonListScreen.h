@@ -42,6 +42,7 @@ class ScrollRect;
 
 class CombatEngine;
 class CombatModeVariable;
+class ScreenLockScript;
 class CountdownTimer;
 class IModalView;
 class DungeonCombatPolicy;
@@ -76,6 +77,8 @@ struct DungeonScreenOptions {
 
 class DungeonListScreen : public engine::Component {
 public:
+    enum class OverlayScreens : int { LockScreen = 0, DungeonList = 1, CurrentDungeon = 2 };
+
     std::string TypeName() const override { return "DungeonListScreen"; }
     void Bind(engine::AssetBinder& binder) override;
 
@@ -113,7 +116,10 @@ public:
     // Makes one header under the list.
     std::function<DungeonSectionWidget*(engine::Node& list)> MakeSection;
     std::function<FirstVisitModal*()> DungeonTutorialModal;
+    // Shown over the page while the list cannot be used; its text and its GO
+    // button's destination follow the combat mode.
     engine::Handle<engine::Node> LockedNote;
+    engine::Handle<ScreenLockScript> ScreenLockedOverlay;
     engine::Handle<engine::Node> FightArea;
     engine::Handle<ui::LocalizedText> FightName;
     engine::Handle<ui::LocalizedText> FightRoom;
@@ -136,6 +142,8 @@ public:
     ShowFight ShowInView;
 
     void Refresh();
+    // Which overlay the combat mode, the records and the saved run call for.
+    OverlayScreens ActiveScreen() const;
     DungeonListFilter CurrentFilter() const { return currentFilter_; }
     const std::vector<std::shared_ptr<PartyDungeonInfo>>& FilteredDungeons() const { return filteredDungeons_; }
     const std::vector<std::shared_ptr<DungeonChain>>& FilteredChains() const { return filteredChains_; }
@@ -166,12 +174,17 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void Start() override;
     void Update() override;
 
 private:
     bool RunOn() const;
     bool AnyDungeon() const;
     void ApplyOverlays();
+    void SetupLockOverlay();
+    // The fight shows this page's countdown and opens its potion purchases,
+    // from before its first room starts.
+    void WireDriver();
     // Rows of a grouping in its own id order, after the header.
     template <class G>
     void DisplayGroupings(const std::vector<std::shared_ptr<G>>& groupings);

@@ -2,11 +2,14 @@
 
 #include "common/LocalizedStringExtensions.h"
 #include "dungeons/records/Dungeon.h"
+#include "dungeons/records/Dungeonality.h"
 #include "dungeons/records/PartyDungeons.h"
 #include "dungeons/screens/DungeonWidgets.h"
 #include "platform/engine/Node.h"
 #include "platform/localisation/Localization.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/LocalizedText.h"
+#include "platform/ui/UiSystem.h"
 
 namespace vr {
 
@@ -20,6 +23,47 @@ void DungeonInfoWidget::OnEnable() {
 
 void DungeonInfoWidget::OnDisable() {
     listeners_.Disable();
+}
+
+namespace {
+
+// A trait's line: its translated name, or nothing without a trait.
+void ShowTrait(ui::LocalizedText* line, const std::shared_ptr<Dungeonality>& trait) {
+    if (!line) {
+        return;
+    }
+    const bool shown = trait && !trait->DisplayNameKey.empty();
+    if (shown) {
+        line->SetTerm(LocalizedStringExtensions::ToI2LocalizationTerm(trait->DisplayNameKey));
+    }
+    line->GetNode().SetActive(shown);
+}
+
+}  // namespace
+
+void DungeonInfoWidget::UpdateVisual() {
+    if (!item) {
+        return;
+    }
+    const auto& info = item->Info;
+    if (ui::Image* icon = DungeonIcon.Get()) {
+        if (item->HasPendingRewards()) {
+            icon->SetSprite(PendingRewardsSprite);
+            icon->GetNode().SetActive(true);
+        } else if (info && !info->ic.empty()) {
+            if (ui::UiSystem* system = ui::UiSystem::Of(GetEngine())) {
+                // The row may be rebuilt away before the picture arrives.
+                system->Sprites().Request(info->ic, [shown = engine::Handle<ui::Image>(icon)](const ui::Sprite* s) {
+                    if (shown && s) {
+                        shown->SetSprite(*s);
+                        shown->GetNode().SetActive(true);
+                    }
+                });
+            }
+        }
+    }
+    ShowTrait(Dungeonality1Text.Get(), info ? info->Dungeonality1 : nullptr);
+    ShowTrait(Dungeonality2Text.Get(), info ? info->Dungeonality2 : nullptr);
 }
 
 void DungeonInfoWidget::OnButtonSelected() {

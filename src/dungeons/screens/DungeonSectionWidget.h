@@ -18,6 +18,7 @@
 namespace vr {
 
 namespace ui {
+class Image;
 class LocalizedText;
 }
 
@@ -30,13 +31,19 @@ enum class DungeonListFilter : int { General = 0, Chain = 1, Special = 2 };
 const char* DungeonListFilterName(DungeonListFilter filter);
 
 // One row: a tap selects its dungeon, or opens its rewards while some wait.
-// It shows its highlight while the selected dungeon is its own.
+// It shows its highlight while the selected dungeon is its own, the waiting
+// rewards' picture in place of the dungeon's icon while rewards wait, and a
+// line for each of the dungeon's traits.
 class DungeonInfoWidget : public engine::Component {
 public:
     std::string TypeName() const override { return "DungeonInfoWidget"; }
 
     std::shared_ptr<PartyDungeonInfo> item;
     engine::Handle<engine::Node> ActiveHighlightImage;
+    engine::Handle<ui::Image> DungeonIcon;
+    std::string PendingRewardsSprite;
+    engine::Handle<ui::LocalizedText> Dungeonality1Text;
+    engine::Handle<ui::LocalizedText> Dungeonality2Text;
     GameEventOfPartyDungeonInfo* SE_SelectDungeon = nullptr;
     GameEvent* SE_RequestPlayButtonTap = nullptr;
     // Opens the rewards modal for the row's record.
@@ -45,6 +52,8 @@ public:
     const std::shared_ptr<PartyDungeonInfo>& Item() const { return item; }
     void SetItem(std::shared_ptr<PartyDungeonInfo> value) { item = std::move(value); }
 
+    // The icon and the trait lines from the record and its summary row.
+    void UpdateVisual();
     void OnButtonSelected();
     void OnDungeonSelected(const std::shared_ptr<PartyDungeonInfo>& value);
 

@@ -1,12 +1,23 @@
 #include "messages/screens/NoticeMiniWidget.h"
 
+#include "app/navigation/SubMatrixScreen.h"
 #include "app/navigation/SubscreenName.h"
+#include "app/records/VaultreachPlayerSettings.h"
+#include "common/AnalyticsManager.h"
 #include "common/LocalizedStringExtensions.h"
+#include "data/gateway/FirebasePlayerDataVariable.h"
 #include "messages/records/VrcMessage2.h"
+#include "platform/cloud/Analytics.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
 #include "platform/localisation/Localization.h"
+#include "platform/render/AudioSource.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Tween.h"
+#include "platform/ui/UiSystem.h"
+#include "store/records/StoreHolders.h"
 
 #include <algorithm>
 #include <cctype>
@@ -31,7 +42,38 @@ bool NamesSubscreen(const std::string& removeId, SubscreenName name) {
     return !text.empty() && SameIgnoringCase(removeId, text);
 }
 
+const RemoveCriteria* FirstCriterion(const VrcMessage2* item, RemoveType type) {
+    if (!item) {
+        return nullptr;
+    }
+    const auto found = std::find_if(item->RemoveCriteria.begin(), item->RemoveCriteria.end(),
+                                    [type](const RemoveCriteria& c) { return c.RemoveType == type; });
+    return found != item->RemoveCriteria.end() ? &*found : nullptr;
+}
+
 }  // namespace
+
+OfferTimeLeft TimeLeftText(std::int64_t remainingSeconds) {
+    const std::int64_t left = std::max<std::int64_t>(0, remainingSeconds);
+    const std::int64_t days = left / 86400;
+    const std::int64_t hours = left / 3600 % 24;
+    const std::int64_t minutes = left / 60 % 60;
+    const std::int64_t seconds = left % 60;
+    const auto n = [](std::int64_t v) { return std::to_string(v); };
+    if (days >= 1) {
+        return {n(days) + "d" + n(hours) + "h", 1800.0f};
+    }
+    if (hours >= 1) {
+        return {n(hours) + "h" + n(minutes) + "m", 30.0f};
+    }
+    if (minutes >= 1) {
+        return {n(minutes) + "m" + n(seconds) + "s", 1.0f};
+    }
+    if (seconds >= 1) {
+        return {n(seconds) + "s", 1.0f};
+    }
+    return {};
+}
 
 std::shared_ptr<const VrcMessage2> TemplateOf(const InstancedMessage* message,
                                               const VrcMessageListVariable* templates) {
@@ -82,7 +124,17 @@ void NoticeMiniWidget::Bind(engine::AssetBinder& b) {
     b.Field("SE_RequestExecuteDeepLink", SE_RequestExecuteDeepLink);
     b.Field("SE_RewardRedeemResponse", SE_RewardRedeemResponse);
     b.Field("SE_RequestPlayButtonTap", SE_RequestPlayButtonTap);
+    b.Field("SE_SubMatrixScreenUpdated", SE_SubMatrixScreenUpdated);
+    b.Field("SE_FirebaseIAPDataUpdated", SE_FirebaseIAPDataUpdated);
+    b.Field("SO_PlayerSettings", SO_PlayerSettings);
+    b.Field("SO_FirebasePlayerData", SO_FirebasePlayerData);
+    b.Field("SO_PlayerIAPData", SO_PlayerIAPData);
+    b.Field("SO_QualifiedIAPs", SO_QualifiedIAPs);
+    if (purchaseListeners_.Empty()) {
+        purchaseListeners_.Add(&SE_FirebaseIAPDataUpdated, [this] { OnFirebaseIAPDataUpdated(); });
+    }
     if (listeners_.Empty()) {
+        listeners_.Add(&SE_SubMatrixScreenUpdated, [this](SubMatrixScreen* screen) { OnSubMatrixScreenUpdated(screen); });
         listeners_.Add(&SE_RequestShowMiniMessage,
                        [this](const std::shared_ptr<InstancedMessage>& m) { OnRequestToggleMiniMessage(m); });
         listeners_.Add(&SE_InstancedMessageUpdated,
@@ -95,9 +147,159 @@ void NoticeMiniWidget::Bind(engine::AssetBinder& b) {
 
 void NoticeMiniWidget::OnEnable() {
     listeners_.Enable();
+    if (hearPurchases_) {
+        purchaseListeners_.Enable();
+    }
 }
 void NoticeMiniWidget::OnDisable() {
     listeners_.Disable();
+    if (hearPurchases_) {
+        purchaseListeners_.Disable();
+    }
+}
+
+void NoticeMiniWidget::Trigger(const char* name) {
+    if (ui::Animator* animator = NoticesAnimator.Get()) {
+        animator->SetTrigger(name);
+    }
+}
+
+void NoticeMiniWidget::LoadInto(ui::Image* image, const std::string& address) {
+    ui::UiSystem* system = ui::UiSystem::Of(GetEngine());
+    if (!image || Blank(address) || !system) {
+        return;
+    }
+    // A picture that fails to load leaves the image as it was.
+    system->Sprites().Request(address, [shown = engine::Handle<ui::Image>(image)](const ui::Sprite* sprite) {
+        if (shown && sprite) {
+            shown->SetSprite(*sprite);
+            shown->color = {1.0f, 1.0f, 1.0f, 1.0f};
+        }
+    });
+}
+
+void NoticeMiniWidget::Update() {
+    const float dt = GetTime().deltaTime();
+    if (OpenState == CurrentOpenState::Closed && !closing_) {
+        if (chosenTime == 0.0f) {
+            chosenTime = engine::Random::Game().RangeFloat(bounceInterval - bounceRange, bounceInterval + bounceRange);
+        }
+        t += dt;
+        if (t >= chosenTime) {
+            Trigger("Bounce");
+            t = 0.0f;
+            chosenTime = 0.0f;
+        }
+    } else {
+        t = 0.0f;
+        chosenTime = 0.0f;
+    }
+    if (prod && itemPurchaseData) {
+        const float scale = GetTime().timeScale();
+        // Real seconds: the offer ends on the clock, whatever the game speed.
+        expT += scale > 0.0f ? dt / scale : GetTime().unscaledDeltaTime();
+        if (expT >= updateInterval) {
+            expT = 0.0f;
+            UpdateTimeRemaining();
+        }
+    }
+}
+
+void NoticeMiniWidget::PlayCreationSound() {
+    const auto& settings = SO_PlayerSettings ? SO_PlayerSettings->Value : nullptr;
+    if (settings && settings->SFXDisabled) {
+        return;
+    }
+    std::string clip = DefaultClip;
+    if (const auto item = Item(); item && item->SubCategory == MessageSubCategory::Hunt) {
+        if (item->Trigger == MessageTrigger::Complete) {
+            clip = HuntCompleteClip;
+        } else if (item->Trigger == MessageTrigger::Available) {
+            clip = HuntAvailableClip;
+        }
+    }
+    render::AudioSource* audio = MessageAudio.Get();
+    if (!audio || clip.empty()) {
+        return;
+    }
+    audio->clip = clip;
+    audio->SetVolume(settings ? settings->RuntimeSFXVolume() : 1.0f);
+    audio->Play();
+}
+
+void NoticeMiniWidget::OnFirebaseIAPDataUpdated() {
+    const auto item = Item();
+    const RemoveCriteria* offer = FirstCriterion(item.get(), RemoveType::PurchaseIAP);
+    if (!offer) {
+        return;
+    }
+    const std::string& id = offer->RemoveId;
+    itemPurchaseData = nullptr;
+    prod = nullptr;
+    if (SO_PlayerIAPData) {
+        for (const auto& purchase : SO_PlayerIAPData->Value()->Purchases()) {
+            if (purchase && purchase->IdKey == id) {
+                itemPurchaseData = purchase;
+                break;
+            }
+        }
+    }
+    if (SO_QualifiedIAPs && SO_QualifiedIAPs->Values()) {
+        for (const auto& product : *SO_QualifiedIAPs->Values()) {
+            if (product && product->IdKey == id && product->Duration > 0) {
+                prod = product;
+                break;
+            }
+        }
+    }
+    if (!prod) {
+        AnalyticsManager::LogEvent("IAPNotFound", cloud::ParameterNames::ItemId, id);
+        if (itemPurchaseData) {
+            RequestRemoval();
+            UpdateTimeRemaining();
+            return;
+        }
+    }
+    if (!itemPurchaseData) {
+        AnalyticsManager::LogEvent("PlayerIAPDataNotFound", cloud::ParameterNames::ItemId, id);
+        RequestRemoval();
+        UpdateTimeRemaining();
+        return;
+    }
+    const DateTimeOffset now =
+        SO_FirebasePlayerData ? SO_FirebasePlayerData->RealCurrentTime() : DateTimeOffset::UtcNow();
+    if (now >= itemPurchaseData->FirstAvailable.AddSeconds(prod->Duration)) {
+        RequestRemoval();
+    }
+    UpdateTimeRemaining();
+}
+
+void NoticeMiniWidget::UpdateTimeRemaining() {
+    if (!prod || !itemPurchaseData) {
+        return;
+    }
+    const DateTimeOffset now =
+        SO_FirebasePlayerData ? SO_FirebasePlayerData->RealCurrentTime() : DateTimeOffset::UtcNow();
+    const std::int64_t remaining =
+        itemPurchaseData->FirstAvailable.AddSeconds(prod->Duration).ToUnixTimeSeconds() - now.ToUnixTimeSeconds();
+    if (remaining <= 0) {
+        RequestRemoval();
+    }
+    const OfferTimeLeft left = TimeLeftText(remaining);
+    if (left.updateInterval > 0.0f) {
+        updateInterval = left.updateInterval;
+    }
+    if (ui::LocalizedText* desc = DescLocalize.Get()) {
+        desc->SetParameter("t", left.text);
+    }
+}
+
+void NoticeMiniWidget::OnSubMatrixScreenUpdated(SubMatrixScreen* screen) {
+    const auto item = Item();
+    const RemoveCriteria* visit = FirstCriterion(item.get(), RemoveType::VisitSubscreen);
+    if (screen && visit && NamesSubscreen(visit->RemoveId, screen->SubscreenName)) {
+        RequestRemoval();
+    }
 }
 
 float NoticeMiniWidget::Height() const {
@@ -109,8 +311,33 @@ void NoticeMiniWidget::UpdateVisual() {
         return;
     }
     const auto item = Item();
+    if (!item) {
+        return;
+    }
+    LoadInto(MiniIcon.Get(), item->MiniIcon());
+    LoadInto(Icon.Get(), item->Icon());
     ShowMessage(*message_, item.get(),
                 {TitleLocalize.Get(), DescLocalize.Get(), ActionButtonLocalize.Get(), ButtonHolder.Get()});
+    if (!Blank(item->ButtonTextKey)) {
+        LoadInto(ButtonImage.Get(), item->ButtonImage());
+    }
+    prod = nullptr;
+    itemPurchaseData = nullptr;
+    if (!FirstCriterion(item.get(), RemoveType::PurchaseIAP)) {
+        return;
+    }
+    const PlayerIAPData* data = SO_PlayerIAPData ? SO_PlayerIAPData->Value().get() : nullptr;
+    if (data && std::any_of(data->Purchases().begin(), data->Purchases().end(),
+                            [](const auto& p) { return p && p->IdKey == "StarterBundle"; })) {
+        OnFirebaseIAPDataUpdated();
+        return;
+    }
+    if (!hearPurchases_) {
+        hearPurchases_ = true;
+        if (isActiveAndEnabled()) {
+            purchaseListeners_.Enable();
+        }
+    }
 }
 
 void NoticeMiniWidget::OnToggleSelected() {
@@ -134,10 +361,12 @@ void NoticeMiniWidget::ToggleOpenState() {
     engine::Log::Info(std::string("ToggleOpenState : ") +
                       (OpenState == CurrentOpenState::Open ? "Open" : "Closed"));
     if (OpenState == CurrentOpenState::Open) {
+        Trigger("Collapse");
         OpenState = CurrentOpenState::Closed;
     } else {
         // Drawn over its neighbours while it is open.
         GetNode().SetAsLastSibling();
+        Trigger("Expand");
         OpenState = CurrentOpenState::Open;
     }
     ShowOpenState();
@@ -224,13 +453,8 @@ void NoticeMiniWidget::OnInstancedMessageUpdated(const std::shared_ptr<Instanced
 
 void NoticeMiniWidget::OnNavigateToScreenByName(SubscreenName name) {
     const auto item = Item();
-    if (!item) {
-        return;
-    }
-    const auto visit =
-        std::find_if(item->RemoveCriteria.begin(), item->RemoveCriteria.end(),
-                     [](const RemoveCriteria& c) { return c.RemoveType == RemoveType::VisitSubscreen; });
-    if (visit != item->RemoveCriteria.end() && NamesSubscreen(visit->RemoveId, name)) {
+    const RemoveCriteria* visit = FirstCriterion(item.get(), RemoveType::VisitSubscreen);
+    if (visit && NamesSubscreen(visit->RemoveId, name)) {
         RequestRemoval();
     }
 }

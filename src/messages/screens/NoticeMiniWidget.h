@@ -14,10 +14,26 @@
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/RectTransform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 namespace vr {
+
+namespace ui {
+class Animator;
+class Image;
+}  // namespace ui
+namespace render {
+class AudioSource;
+}
+
+class FirebasePlayerDataVariable;
+class IAPProductListVariable;
+class PlayerIAPDataVariable;
+class SubMatrixScreen;
+struct IAPProduct;
+struct IAPPurchase;
 
 enum class CurrentOpenState : int { Closed = 0, Open = 1 };
 
@@ -35,6 +51,14 @@ struct MessageLabels {
 };
 bool ShowMessage(const InstancedMessage& message, const VrcMessage2* item, const MessageLabels& labels);
 
+// The countdown text of a timed offer with that many seconds left, and the
+// seconds until it must be written again (0: keep the period it had).
+struct OfferTimeLeft {
+    std::string text;
+    float updateInterval = 0.0f;
+};
+OfferTimeLeft TimeLeftText(std::int64_t remainingSeconds);
+
 class NoticeMiniWidget : public engine::Component {
 public:
     static constexpr float kCollapsedHeight = 56.0f;
@@ -51,6 +75,12 @@ public:
     GameEventOfInstancedMessage* SE_RequestExecuteDeepLink = nullptr;
     GameEventBool* SE_RewardRedeemResponse = nullptr;
     GameEvent* SE_RequestPlayButtonTap = nullptr;
+    GameEventOfSubMatrixScreen* SE_SubMatrixScreenUpdated = nullptr;
+    GameEvent* SE_FirebaseIAPDataUpdated = nullptr;
+    PlayerSettingsVariable* SO_PlayerSettings = nullptr;
+    FirebasePlayerDataVariable* SO_FirebasePlayerData = nullptr;
+    PlayerIAPDataVariable* SO_PlayerIAPData = nullptr;
+    IAPProductListVariable* SO_QualifiedIAPs = nullptr;
 
     engine::Handle<ui::LocalizedText> TitleLocalize;
     engine::Handle<ui::LocalizedText> DescLocalize;
@@ -58,6 +88,27 @@ public:
     engine::Handle<ui::Button> ActionButton;
     engine::Handle<engine::Node> ButtonHolder;
     engine::Handle<engine::Node> Body;  // shown while expanded
+    engine::Handle<ui::Image> MiniIcon;
+    engine::Handle<ui::Image> Icon;
+    engine::Handle<ui::Image> ButtonImage;
+    // Triggers "Expand", "Collapse" and "Bounce".
+    engine::Handle<ui::Animator> NoticesAnimator;
+    engine::Handle<render::AudioSource> MessageAudio;
+    std::string HuntCompleteClip;
+    std::string HuntAvailableClip;
+    std::string DefaultClip;
+
+    // A collapsed notice bounces every bounceInterval ± bounceRange seconds.
+    float t = 0.0f;
+    float chosenTime = 0.0f;
+    float bounceInterval = 8.0f;
+    float bounceRange = 2.0f;
+    // The timed offer's countdown clock and its period.
+    float expT = 0.0f;
+    float updateInterval = 1.0f;
+    // The timed offer the message waits for, and the player's record of it.
+    std::shared_ptr<IAPProduct> prod;
+    std::shared_ptr<IAPPurchase> itemPurchaseData;
 
     CurrentOpenState OpenState = CurrentOpenState::Closed;
 
@@ -71,6 +122,12 @@ public:
     float Height() const;
 
     void UpdateVisual();
+    // The creation sound of the message's kind, unless effects are off.
+    void PlayCreationSound();
+    // The timed offer's records, looked up again after the player's purchase records changed.
+    void OnFirebaseIAPDataUpdated();
+    void UpdateTimeRemaining();
+    void OnSubMatrixScreenUpdated(SubMatrixScreen* screen);
     void OnToggleSelected();
     void ToggleOpenState();
     void OnActionButtonSelected();
@@ -82,9 +139,12 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
 
 private:
     void ShowOpenState();
+    void Trigger(const char* name);
+    void LoadInto(ui::Image* image, const std::string& address);
     void ExecuteDeepLink();
     void RequestRemoval();
     void OnRequestToggleMiniMessage(const std::shared_ptr<InstancedMessage>& item);
@@ -96,7 +156,10 @@ private:
     bool awaitingRedemption_ = false;
     bool pendingDeepLink_ = false;
     bool closing_ = false;
+    bool hearPurchases_ = false;
     ListenerTable listeners_;
+    // Heard only while a timed offer waits for the player's purchase records.
+    ListenerTable purchaseListeners_;
 };
 
 }  // namespace vr

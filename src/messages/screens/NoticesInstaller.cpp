@@ -4,6 +4,9 @@
 #include "app/modals/ModalBuild.h"
 #include "app/navigation/SubMatrixScreen.h"
 #include "platform/engine/Scene.h"
+#include "platform/render/AudioSource.h"
+#include "platform/ui/AnimationBuilders.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/LayoutGroup.h"
 
 namespace vr {
@@ -31,6 +34,58 @@ ui::RectTransform& Place(engine::Node& node, ui::Vec2 min, ui::Vec2 max, ui::Vec
     return rect;
 }
 
+using Clip = ui::AnimationClip;
+
+using ui::AnimationTrack;
+using ui::AtClipEnd;
+using ui::OnTrigger;
+
+// A scale pulse of the whole notice.
+Clip Pulse(const std::string& name, float length, float peak) {
+    Clip clip;
+    clip.name = name;
+    clip.length = length;
+    clip.tracks = {AnimationTrack(Clip::Property::ScaleX, {{0, 1}, {length * 0.4f, peak}, {length, 1}}),
+                   AnimationTrack(Clip::Property::ScaleY, {{0, 1}, {length * 0.4f, peak}, {length, 1}})};
+    return clip;
+}
+
+// Idle, a bounce now and then, and a short swell on expanding and collapsing.
+ui::AnimatorController NoticeController() {
+    ui::AnimatorController c;
+    c.defaultState = "Idle";
+    c.states = {{"Idle", ""}, {"Bounce", "Bounce"}, {"Expand", "Expand"}, {"Collapse", "Collapse"}};
+    c.clips = {{"Bounce", Pulse("Bounce", 0.45f, 1.06f)},
+               {"Expand", Pulse("Expand", 0.2f, 1.03f)},
+               {"Collapse", Pulse("Collapse", 0.2f, 0.97f)}};
+    c.transitions = {OnTrigger("Expand", "Expand"), OnTrigger("Collapse", "Collapse"), OnTrigger("Bounce", "Bounce"),
+                     AtClipEnd("Bounce", "Idle"),   AtClipEnd("Expand", "Idle"),      AtClipEnd("Collapse", "Idle")};
+    return c;
+}
+
+// The notices button: a slow pulse while new messages wait, still otherwise.
+ui::AnimatorController NoticesButtonController() {
+    ui::AnimatorController c;
+    c.defaultState = "UnNotify";
+    Clip notify = Pulse("Notify", 1.2f, 1.04f);
+    notify.loop = true;
+    c.states = {{"UnNotify", ""}, {"Notify", "Notify"}, {"Active", ""}};
+    c.clips = {{"Notify", notify}};
+    c.transitions = {OnTrigger("Notify", "Notify"), OnTrigger("Active", "Active"), OnTrigger("UnNotify", "UnNotify")};
+    return c;
+}
+
+ui::Image& Picture(engine::Node& parent, const std::string& name) {
+    engine::Node& node = parent.AddChild(name);
+    node.AddComponent<ui::RectTransform>();
+    auto& image = node.AddComponent<ui::Image>();
+    image.preserveAspect = true;
+    image.raycastTarget = false;
+    // Clear until its sprite arrives.
+    image.color = {1.0f, 1.0f, 1.0f, 0.0f};
+    return image;
+}
+
 }  // namespace
 
 NoticeMiniWidget& BuildNotice(engine::Node& area, const engine::AssetBinder& binder) {
@@ -47,26 +102,43 @@ NoticeMiniWidget& BuildNotice(engine::Node& area, const engine::AssetBinder& bin
         }
     });
 
+    ui::Image& mini = Picture(root, "MiniIcon");
+    Place(mini.GetNode(), {0.0f, 1.0f}, {0.0f, 1.0f}, {10.0f, -39.0f}, {32.0f, -17.0f});
+    notice.MiniIcon = &mini;
     ui::LocalizedText& title = Label(root, "Title", 18.0f, ui::TextAlign::MiddleLeft);
     auto& titleRect = *title.GetNode().GetComponent<ui::RectTransform>();
     titleRect.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
     titleRect.SetPivot({0.5f, 1.0f});
-    titleRect.SetSizeDelta({-24.0f, NoticeMiniWidget::kCollapsedHeight});
-    titleRect.SetAnchoredPosition({0.0f, 0.0f});
+    titleRect.SetSizeDelta({-56.0f, NoticeMiniWidget::kCollapsedHeight});
+    titleRect.SetAnchoredPosition({16.0f, 0.0f});
     notice.TitleLocalize = &title;
+    auto& animator = root.AddComponent<ui::Animator>();
+    animator.SetController(NoticeController());
+    notice.NoticesAnimator = &animator;
+    auto& audio = root.AddComponent<render::AudioSource>();
+    notice.MessageAudio = &audio;
+    notice.DefaultClip = "notice";
+    notice.HuntAvailableClip = "notice";
+    notice.HuntCompleteClip = "chest_open";
 
     engine::Node& body = root.AddChild("Body");
     Place(body.AddComponent<ui::RectTransform>().GetNode(), {0.0f, 0.0f}, {1.0f, 1.0f}, {12.0f, 8.0f},
           {-12.0f, -NoticeMiniWidget::kCollapsedHeight});
+    ui::Image& icon = Picture(body, "Icon");
+    Place(icon.GetNode(), {0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, -44.0f}, {40.0f, -4.0f});
+    notice.Icon = &icon;
     ui::LocalizedText& desc = Label(body, "Desc", 16.0f, ui::TextAlign::UpperLeft);
-    Place(desc.GetNode(), {0.0f, 0.34f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+    desc.GetNode().GetComponent<ui::Text>()->wrap = true;
+    Place(desc.GetNode(), {0.0f, 0.34f}, {1.0f, 1.0f}, {48.0f, 0.0f}, {0.0f, 0.0f});
     notice.DescLocalize = &desc;
     engine::Node& holder = body.AddChild("ButtonHolder");
     Place(holder.AddComponent<ui::RectTransform>().GetNode(), {0.1f, 0.0f}, {0.9f, 0.28f}, {0.0f, 0.0f},
           {0.0f, 0.0f});
     engine::Node& action = holder.AddChild("ActionButton");
     action.AddComponent<ui::RectTransform>().Stretch();
-    action.AddComponent<ui::Image>().color = {0.2f, 0.45f, 0.75f, 1.0f};
+    auto& buttonImage = action.AddComponent<ui::Image>();
+    buttonImage.color = {0.2f, 0.45f, 0.75f, 1.0f};
+    notice.ButtonImage = &buttonImage;
     auto& button = action.AddComponent<ui::Button>();
     button.onClick.AddListener([n = engine::Handle<NoticeMiniWidget>(notice)] {
         if (n) {
@@ -163,7 +235,7 @@ NoticesParts BuildNoticesArea(engine::Node& page, const engine::AssetBinder& bin
 
     engine::Node& button = holder.AddChild("NoticesButton");
     page_parts::PlaceBand(button, 0.0f, 48.0f, 0.0f);
-    auto& image = button.AddComponent<ui::Image>();
+    button.AddComponent<ui::Image>().color = {0.2f, 0.45f, 0.75f, 1.0f};
     auto& script = button.AddComponent<NotificationsScript>();
     button.AddComponent<ui::Button>().onClick.AddListener([s = engine::Handle<NotificationsScript>(script)] {
         if (s) {
@@ -172,7 +244,7 @@ NoticesParts BuildNoticesArea(engine::Node& page, const engine::AssetBinder& bin
     });
     ui::LocalizedText& label = Label(button, "Label", 19.0f, ui::TextAlign::MiddleLeft);
     label.SetTerm("MSG/MSG_NoticesButton");
-    Place(label.GetNode(), {0.0f, 0.0f}, {0.75f, 1.0f}, {12.0f, 0.0f}, {0.0f, 0.0f});
+    Place(label.GetNode(), {0.0f, 0.0f}, {0.72f, 1.0f}, {12.0f, 0.0f}, {-32.0f, 0.0f});
     engine::Node& count = button.AddChild("Count");
     Place(count.AddComponent<ui::RectTransform>().GetNode(), {0.72f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f},
           {-8.0f, 0.0f});
@@ -180,7 +252,15 @@ NoticesParts BuildNoticesArea(engine::Node& page, const engine::AssetBinder& bin
     countText.SetFontSize(20.0f);
     countText.color = kTextColour;
     countText.SetText("0");
-    script.AlertImage = &image;
+    ui::Image& alert = Picture(button, "AlertImage");
+    alert.color = {1.0f, 1.0f, 1.0f, 1.0f};
+    Place(alert.GetNode(), {0.72f, 0.5f}, {0.72f, 0.5f}, {-30.0f, -11.0f}, {-8.0f, 11.0f});
+    script.AlertImage = &alert;
+    script.InactiveSprite = "Story Notice Icon 22x22";
+    script.ActiveSprite = "Story Notice Icon Colored 22x22";
+    auto& buttonAnimator = button.AddComponent<ui::Animator>();
+    buttonAnimator.SetController(NoticesButtonController());
+    script.NoticesAnimator = &buttonAnimator;
     script.CountText = &countText;
     script.AlertModal = MakeNotificationsModalTemplate(page.GetScene(), binder);
     engine::AssetBinder forButton = binder.ForComponent(script.TypeName());

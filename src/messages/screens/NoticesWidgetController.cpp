@@ -4,6 +4,7 @@
 #include "platform/engine/Asset.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/Tween.h"
+#include "progress/records/PlayerDailies.h"
 
 #include <algorithm>
 
@@ -21,6 +22,7 @@ void NoticesWidgetController::Bind(engine::AssetBinder& b) {
     b.Field("SO_MessageHistory", SO_MessageHistory);
     b.Field("SE_MessageHistoryUpdated", SE_MessageHistoryUpdated);
     b.Field("SO_VrcMessages", SO_VrcMessages);
+    b.Field("SO_PlayerDailies", SO_PlayerDailies);
     b.Field("SE_RequestRemoveInstancedMessage", SE_RequestRemoveInstancedMessage);
     b.Field("SE_RequestSetSubscreenByName", SE_RequestSetSubscreenByName);
     b.Field("PossibleGlobalModals", PossibleGlobalModals);
@@ -78,6 +80,21 @@ void NoticesWidgetController::OnMessageHistoryUpdated() {
             shown.push_back(message);
         }
     }
+    // The daily-achievement notice goes while no daily has a reached threshold.
+    const std::vector<NoticeMiniWidget*> notices = Notices();
+    const auto daily = std::find_if(notices.begin(), notices.end(), [this](NoticeMiniWidget* notice) {
+        const auto item = TemplateOf(notice->Message().get(), SO_VrcMessages);
+        return item && item->SubCategory == MessageSubCategory::DailyAchievement;
+    });
+    if (daily != notices.end() && std::find(closing.begin(), closing.end(), *daily) == closing.end()) {
+        const auto& dailies = SO_PlayerDailies ? SO_PlayerDailies->Value()->Dailies()
+                                               : std::vector<std::shared_ptr<PlayerDaily>>{};
+        const bool reached = std::any_of(dailies.begin(), dailies.end(),
+                                         [](const auto& d) { return d && !d->rewards.empty(); });
+        if (!reached) {
+            closing.push_back(*daily);
+        }
+    }
     for (NoticeMiniWidget* notice : closing) {
         notice->Close();
     }
@@ -101,6 +118,7 @@ void NoticesWidgetController::OnMessageHistoryUpdated() {
             NoticeMiniWidget& notice = NoticePrefab(GetNode());
             notice.SetMessage(message);
             notice.UpdateVisual();
+            notice.PlayCreationSound();
             if (ui::RectTransform* rect = notice.RectTransform()) {
                 rect->SetAnchoredPosition({kEntryX, y});
             }

@@ -33,6 +33,8 @@ public:
     MessageHistoryVariable* SO_MessageHistory = nullptr;
     GameEvent* SE_MessageHistoryUpdated = nullptr;
     VrcMessageListVariable* SO_VrcMessages = nullptr;
+    // The daily-achievement notice shows only while a daily has reached a threshold.
+    PlayerDailiesVariable* SO_PlayerDailies = nullptr;
     GameEventOfInstancedMessage* SE_RequestRemoveInstancedMessage = nullptr;
     GameEventOfSubscreenName* SE_RequestSetSubscreenByName = nullptr;
     GlobalModalList* PossibleGlobalModals = nullptr;

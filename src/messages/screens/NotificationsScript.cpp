@@ -5,15 +5,9 @@
 #include "messages/records/MessageHistory.h"
 #include "platform/cloud/Analytics.h"
 #include "platform/engine/Asset.h"
+#include "platform/ui/Animator.h"
 
 namespace vr {
-namespace {
-
-const ui::Color kActiveColour{0.85f, 0.55f, 0.15f, 1.0f};
-const ui::Color kInactiveColour{0.35f, 0.35f, 0.42f, 1.0f};
-
-}  // namespace
-
 void QMNotificationWidget::UpdateVisual() {
     if (item_) {
         const auto tmpl = TemplateOf(item_.get(), SO_VrcMessages);
@@ -115,10 +109,22 @@ void NotificationsScript::OnDisable() {
     listeners_.Disable();
 }
 
+void NotificationsScript::Start() {
+    ShowActive(false);
+}
+
 void NotificationsScript::ShowActive(bool active) {
     active_ = active;
-    if (ui::Image* image = AlertImage.Get()) {
-        image->color = active ? kActiveColour : kInactiveColour;
+    const std::string& sprite = active ? ActiveSprite : InactiveSprite;
+    if (ui::Image* image = AlertImage.Get(); image && !sprite.empty()) {
+        image->SetSprite(sprite);
+    }
+}
+
+void NotificationsScript::Trigger(const char* name) {
+    state_ = name;
+    if (ui::Animator* animator = NoticesAnimator.Get()) {
+        animator->SetTrigger(name);
     }
 }
 
@@ -127,7 +133,16 @@ void NotificationsScript::OnMessageHistoryUpdated() {
     if (ui::Text* count = CountText.Get()) {
         count->SetText(std::to_string(n));
     }
-    ShowActive(n > 0);
+    if (n == 0) {
+        Trigger("UnNotify");
+        ShowActive(false);
+    } else if (NumNotifications < 0 || static_cast<std::size_t>(NumNotifications) < n) {
+        Trigger("Notify");
+        ShowActive(true);
+    } else {
+        Trigger("Active");
+        ShowActive(true);
+    }
 }
 
 void NotificationsScript::OnAlertButtonSelected() {
@@ -136,6 +151,7 @@ void NotificationsScript::OnAlertButtonSelected() {
     }
     AnalyticsManager::LogEvent("ButtonSelect", cloud::ParameterNames::ItemName, "HOME_Notices");
     QMNotificationsModal* modal = AlertModal.Instantiate();
+    Trigger("Active");
     ShowActive(false);
     if (modal && AddModalViewGameEvent) {
         AddModalViewGameEvent->Raise(modal, SubscreenName::CharacterScreen, true);

@@ -17,8 +17,13 @@
 #include "platform/ui/Text.h"
 
 #include <functional>
+#include <string>
 
 namespace vr {
+
+namespace ui {
+class Animator;
+}
 
 // One row of the notifications modal.
 class QMNotificationWidget : public engine::Component {
@@ -69,6 +74,10 @@ private:
     ListenerTable listeners_;
 };
 
+// The notices button: "UnNotify" with the inactive picture while the
+// history is empty, "Notify" with the active picture while it holds more
+// messages than NumNotifications, "Active" otherwise; a tap opens the list
+// and shows the inactive picture until the next change.
 class NotificationsScript : public engine::Component {
 public:
     ModalTemplate<QMNotificationsModal> AlertModal;
@@ -76,7 +85,10 @@ public:
     GameEventOfIModalViewSubscreenNameBool* AddModalViewGameEvent = nullptr;
     GameEvent* SE_MessageHistoryUpdated = nullptr;
     GameEvent* SE_RequestPlayButtonTap = nullptr;
+    engine::Handle<ui::Animator> NoticesAnimator;
     engine::Handle<ui::Image> AlertImage;
+    std::string InactiveSprite;
+    std::string ActiveSprite;
     engine::Handle<ui::Text> CountText;
     int NumNotifications = 0;
 
@@ -87,14 +99,19 @@ public:
     void OnAlertButtonSelected();
     // Whether the picture shows that there are messages.
     bool Active() const { return active_; }
+    // The last trigger given to the button's animator.
+    const std::string& State() const { return state_; }
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void Start() override;
 
 private:
     void ShowActive(bool active);
+    void Trigger(const char* name);
     bool active_ = false;
+    std::string state_;
     ListenerTable listeners_;
 };
 

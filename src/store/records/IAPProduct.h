@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -13,11 +14,14 @@ class StoreProduct;
 // updates.
 struct IAPProduct {
     std::string IdKey;
+    // Seconds a timed offer lasts after it was first made available; 0 for an untimed one.
+    std::int32_t Duration = 0;
     std::shared_ptr<StoreProduct> CueProduct;
 
     template <class V>
     void Fields(V& v) {
         v("IdKey", IdKey);
+        v("Duration", Duration);
     }
 };
 

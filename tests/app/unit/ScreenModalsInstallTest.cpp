@@ -11,6 +11,7 @@
 #include "characters/records/PlayerCharacter.h"
 #include "app/modals/ModalManager.h"
 #include "app/modals/ScreenModalController.h"
+#include "app/navigation/MainNavFootButton.h"
 #include "app/navigation/NavigationInstaller.h"
 #include "app/navigation/SubMatrixScreen.h"
 #include "app/navigation/VaultreachContentScaler.h"
@@ -135,6 +136,49 @@ TEST_F(ScreenModalsInstallTest, TheLoadingScreensSettingsButtonOpensTheSettingsP
     auto* panel = dynamic_cast<SettingsModal*>(shell.Modals->CurrentModal());
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->GetNode().activeInHierarchy());
+}
+
+// Whether the node is the given layer or lies under it.
+bool Under(const engine::Node* node, const std::string& layer) {
+    for (; node; node = node->Parent()) {
+        if (node->Name() == layer) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(ScreenModalsInstallTest, APageModalCoversTheFooterAndTheAppsModalsCoverIt) {
+    // As once the game has loaded.
+    shell.Canvas->Find("Loading/Screen")->SetActive(false);
+    Frames();
+    ui::RectTransform* foot = nav.FooterButtons.front()->GetNode().GetComponent<ui::RectTransform>();
+    ASSERT_NE(foot, nullptr);
+    const ui::RectF rect = foot->WorldRect();
+    const ui::Vec2 footCentre{rect.x + rect.w / 2, rect.y + rect.h / 2};
+    engine::Node* before = ui.Raycast(footCentre);
+    ASSERT_TRUE(Under(before, "Footer")) << (before ? before->Path() : "nothing") << " at " << footCentre.x << "," << footCentre.y;
+
+    // A modal that asks for no backdrop of its own still takes the taps beside it.
+    TestModal& page = MakeModal();
+    Add(page, SubscreenName::CharacterScreen, true);
+    Frames();
+    ASSERT_TRUE(Shown(page));
+    engine::Node* hit = ui.Raycast(footCentre);
+    EXPECT_TRUE(Under(hit, "ScreenModals")) << (hit ? hit->Path() : "nothing");
+
+    const ui::Vec2 centre{270.0f, 480.0f};
+    EXPECT_TRUE(Under(ui.Raycast(centre), "ScreenModals"));
+    TestModal& app = MakeModal();
+    shell.Modals->AddModalViewGameEvent->Raise(&app);
+    Frames();
+    hit = ui.Raycast(centre);
+    EXPECT_TRUE(Under(hit, "Modals")) << (hit ? hit->Path() : "nothing");
+
+    Asset<GameEventOfSubscreenName>("SE_RemoveScreenModalStack").Raise(SubscreenName::CharacterScreen);
+    shell.Modals->SE_RemoveModalStack->Raise();
+    Frames(30);
+    EXPECT_TRUE(Under(ui.Raycast(footCentre), "Footer"));
 }
 
 }  // namespace

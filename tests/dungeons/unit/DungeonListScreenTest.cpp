@@ -6,9 +6,13 @@
 #include "dungeons/unit/DungeonFixture.h"
 
 #include "app/navigation/NavigationInstaller.h"
+#include "app/navigation/ScreenLockScript.h"
+#include "dungeons/records/Dungeonality.h"
+#include "platform/ui/Image.h"
 #include "app/navigation/SubMatrixScreen.h"
 #include "common/AnalyticsManager.h"
 #include "dungeons/screens/DungeonListScreen.h"
+#include "dungeons/screens/DungeonRewardsModal.h"
 #include "loot/records/RewardHistoryItem.h"
 #include "platform/cloud/Analytics.h"
 #include "platform/ui/Button.h"
@@ -378,6 +382,109 @@ TEST_F(DungeonSelectionTest, WhileTheListIsHiddenASelectionIsNotHeard) {
     ASSERT_FALSE(Screen().List->activeSelf());
     Asset<GameEventOfPartyDungeonInfo>("SE_SelectDungeon").Raise(Records().Find("DG_A"));
     EXPECT_FALSE(Screen().SelectedDungeon);
+}
+
+// The lock overlay's text and its GO button's destination follow the combat mode.
+struct LockCase {
+    CombatMode mode;
+    const char* desc;
+    SubscreenName target;
+};
+
+class DungeonLockTest : public DungeonListScreenTest, public ::testing::WithParamInterface<LockCase> {};
+
+TEST_P(DungeonLockTest, TheLockReadsTheModesTextAndGoLeadsToItsScreen) {
+    Unlock("DG_A");
+    Asset<CombatModeVariable>("SO_CurrentCombatMode").SetValue(GetParam().mode);
+    Screen().Refresh();
+    Frames(1);
+    ASSERT_TRUE(Screen().LockedNote->activeSelf());
+    EXPECT_FALSE(Screen().List->activeSelf());
+    ScreenLockScript* lock = Screen().ScreenLockedOverlay.Get();
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(lock->LockedDescLocalize->Term(), GetParam().desc);
+    EXPECT_EQ(lock->LockedButtonLocalize->Term(), "GO");
+    Heard<SubscreenName> navigations{Asset<GameEventOfSubscreenName>("SE_RequestSetSubscreenByName")};
+    lock->GoButton->Press();
+    ASSERT_EQ(navigations.raises.size(), 1u);
+    EXPECT_EQ(std::get<0>(navigations.raises[0]), GetParam().target);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryMode, DungeonLockTest,
+    ::testing::Values(LockCase{CombatMode::NonCombat, "CharacterSetupInProgressDesc", SubscreenName::CharacterScreen},
+                      LockCase{CombatMode::Tower, "TWR/TWR_TowerInProgressDesc", SubscreenName::TowerScreen},
+                      LockCase{CombatMode::EventVaultreach, "EVT/EVT_EventDungeonInProgress",
+                               SubscreenName::EventsScreen}));
+
+TEST_F(DungeonListScreenTest, QuestingWithoutADungeonLocksThePageAndLeadsToTheQuests) {
+    Screen().Refresh();
+    Frames(1);
+    ASSERT_TRUE(Screen().LockedNote->activeSelf());
+    EXPECT_EQ(Screen().ScreenLockedOverlay->LockedDescLocalize->Term(), "DungeonsLockedDesc");
+    EXPECT_EQ(Screen().ScreenLockedOverlay->NavToScreenName, SubscreenName::QuestsScreen);
+    Unlock("DG_A");
+    Screen().Refresh();
+    Frames(1);
+    EXPECT_FALSE(Screen().LockedNote->activeSelf());
+    EXPECT_TRUE(Screen().List->activeSelf());
+}
+
+std::shared_ptr<Dungeonality> Trait(const std::string& key) {
+    auto trait = std::make_shared<Dungeonality>();
+    trait->IdKey = key;
+    trait->DisplayNameKey = "DGN/" + key;
+    return trait;
+}
+
+TEST_F(DungeonListScreenTest, ARowShowsALineForEachTraitOfItsDungeon) {
+    Catalogue("DG_B", DungeonCategory::Normal);
+    for (const auto& row : *Asset<DungeonSimpleInfoListVariable>("SO_DungeonSimpleInfo").Values()) {
+        row->Dungeonality1 = Trait("DY_RatBane");
+        if (row->DungeonIdKey == "DG_B") {
+            row->Dungeonality2 = Trait("DY_HolyGround");
+        }
+    }
+    Unlock("DG_A");
+    Unlock("DG_B");
+    Frames(1);
+    engine::Node* a = Screen().FilteredDungeonVert->Find("Row DG_A");
+    engine::Node* b = Screen().FilteredDungeonVert->Find("Row DG_B");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->Find("Dungeonality1")->GetComponent<ui::LocalizedText>()->Term(), "DGN/DY_RatBane");
+    EXPECT_TRUE(a->Find("Dungeonality1")->activeSelf());
+    EXPECT_FALSE(a->Find("Dungeonality2")->activeSelf());
+    EXPECT_EQ(b->Find("Dungeonality2")->GetComponent<ui::LocalizedText>()->Term(), "DGN/DY_HolyGround");
+    EXPECT_TRUE(b->Find("Dungeonality2")->activeSelf());
+}
+
+TEST_F(DungeonListScreenTest, ARowWithRewardsWaitingShowsTheirPictureInPlaceOfItsIcon) {
+    Catalogue("DG_B", DungeonCategory::Normal);
+    Unlock("DG_A");
+    Unlock("DG_B")->PendingRewards.push_back(std::make_shared<RewardHistoryItem>());
+    Frames(1);
+    engine::Node* waiting = Screen().FilteredDungeonVert->Find("Row DG_B")->Find("DungeonIcon");
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_TRUE(waiting->activeSelf());
+    EXPECT_EQ(waiting->GetComponent<ui::Image>()->sprite().address,
+              Screen().FilteredDungeonVert->Find("Row DG_B")->GetComponent<DungeonInfoWidget>()->PendingRewardsSprite);
+    // Without a picture loaded the plain row shows no blank icon.
+    EXPECT_FALSE(Screen().FilteredDungeonVert->Find("Row DG_A")->Find("DungeonIcon")->activeSelf());
+}
+
+TEST_F(DungeonSelectionTest, ARowsWaitingRewardsAreStackedOverThePageAsACompletion) {
+    Unlock("DG_A")->PendingRewards.push_back(std::make_shared<RewardHistoryItem>());
+    Frames(1);
+    Heard<IModalView*, SubscreenName, bool> modals{
+        Asset<GameEventOfIModalViewSubscreenNameBool>("SE_AddModalViewScreenToStack")};
+    TapRow("DG_A");
+    ASSERT_EQ(modals.raises.size(), 1u);
+    EXPECT_EQ(std::get<1>(modals.raises[0]), SubscreenName::DungeonsScreen);
+    EXPECT_TRUE(std::get<2>(modals.raises[0]));
+    auto* modal = dynamic_cast<DungeonRewardsModal*>(std::get<0>(modals.raises[0]));
+    ASSERT_NE(modal, nullptr);
+    ASSERT_TRUE(modal->Header);
+    EXPECT_EQ(modal->Header->Term(), "DGN/DGN_Complete");
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include "combat/CombatEngine.h"
 #include "combat/DungeonCombatPolicy.h"
 #include "dungeons/DungeonRunDriver.h"
+#include "dungeons/screens/DungeonListScreen.h"
+#include "app/navigation/NavigationInstaller.h"
+#include "app/navigation/SubMatrixScreen.h"
 #include "dungeons/records/DungeonBaseData.h"
 #include "dungeons/records/DungeonPartyMember.h"
 #include "forge/SpecialsRuntimeCalculator.h"
@@ -241,6 +244,32 @@ TEST_F(DungeonRunDriverTest, TheFightTakesTheCurrentDifficulty) {
     Frames(1);
     ASSERT_TRUE(driver->Policy());
     EXPECT_FLOAT_EQ(driver->Policy()->Context().difficultyModifier, 3.0f);
+}
+
+}  // namespace
+}  // namespace vr::test
+
+namespace vr::test {
+namespace {
+
+// The page's countdown is the fight's from the page's making, so even the
+// first room of a run resumed at start-up counts down instead of waiting
+// for the fallback.
+TEST_F(DungeonRunDriverTest, ThePagesCountdownCountsDownTheFirstRoom) {
+    NavigationBuildOptions navigation;
+    DungeonScreenOptions options;
+    options.Fight = [this] { return driver; };
+    AddDungeonScreenMaker(navigation, binder, options);
+    engine::Node& page = engine.GetScene().CreateRoot("DungeonsPage");
+    navigation.Makers[SubscreenName::DungeonsScreen](page);
+    auto* screen = page.FindDeep("Dungeons")->GetComponent<DungeonListScreen>();
+    ASSERT_NE(screen, nullptr);
+    Started();
+    ASSERT_TRUE(driver->Engine());
+    CountdownTimer* countdown = screen->CombatCountdownTimer.Get();
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_TRUE(countdown->TimerEnabled());
+    EXPECT_EQ(countdown->TimerName(), "DungeonCombatTimer");
 }
 
 }  // namespace

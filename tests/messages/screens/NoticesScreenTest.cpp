@@ -1,6 +1,16 @@
 #include "messages/screens/NoticesInstaller.h"
 
 #include "app/modals/IModalView.h"
+#include "app/navigation/SubMatrixScreen.h"
+#include "app/records/VaultreachPlayerSettings.h"
+#include "messages/records/QMNotification.h"
+#include "messages/records/VrcMessageOld.h"
+#include "platform/render/AudioSource.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Image.h"
+#include "progress/records/PlayerDailies.h"
+#include "store/records/StoreHolders.h"
+#include "data/gateway/FirebasePlayerDataVariable.h"
 #include "messages/GlobalModals.h"
 
 #include "framework/Variables.h"
@@ -97,6 +107,18 @@ protected:
         return message;
     }
     std::vector<NoticeMiniWidget*> Notices() const { return parts.Area->Notices(); }
+    void AddTemplate(std::shared_ptr<VrcMessage2> item) {
+        auto& catalogue = Asset<VrcMessageListVariable>("SO_VrcMessages");
+        auto templates = std::make_shared<std::vector<std::shared_ptr<VrcMessage2>>>(*catalogue.Values());
+        templates->push_back(std::move(item));
+        catalogue.SetValues(templates);
+    }
+    // A notice that goes once the player's timed "WeekBundle" offer is over.
+    static std::shared_ptr<VrcMessage2> OfferTemplate() {
+        auto offer = Template("Offer", MessageCategory::Notification, "MSG_HuntTitle", "MSG_HuntText", "");
+        offer->RemoveCriteria.push_back({RemoveType::PurchaseIAP, "WeekBundle"});
+        return offer;
+    }
 
     engine::Engine engine;
     ui::UiSystem ui;
@@ -328,6 +350,229 @@ TEST_F(NoticesScreenTest, AnOnCreateTriggerFiresOnceAfterItsRealSecondsAndOpensT
     ASSERT_EQ(screens.raises.size(), 1u);
     EXPECT_EQ(std::get<0>(screens.raises[0]), SubscreenName::QuestsScreen);
     EXPECT_EQ(made, 1);
+}
+
+// The countdown text of a timed offer and the period until the next one.
+struct TimeLeftCase {
+    std::int64_t seconds;
+    const char* text;
+    float interval;
+};
+
+class TimeLeftTest : public ::testing::TestWithParam<TimeLeftCase> {};
+
+TEST_P(TimeLeftTest, TheTextAndItsPeriodFollowTheLargestUnitLeft) {
+    const OfferTimeLeft left = TimeLeftText(GetParam().seconds);
+    EXPECT_EQ(left.text, GetParam().text);
+    EXPECT_FLOAT_EQ(left.updateInterval, GetParam().interval);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, TimeLeftTest,
+                         ::testing::Values(TimeLeftCase{86400 + 3 * 3600 + 59, "1d3h", 1800.0f},
+                                           TimeLeftCase{2 * 3600 + 5, "2h0m", 30.0f},
+                                           TimeLeftCase{59 * 60 + 5, "59m5s", 1.0f},
+                                           TimeLeftCase{7, "7s", 1.0f},
+                                           TimeLeftCase{0, "", 0.0f},
+                                           TimeLeftCase{-30, "", 0.0f}));
+
+TEST_F(NoticesScreenTest, TheDailyAchievementNoticeClosesWhileNoDailyHasReachedAThreshold) {
+    auto daily = Template("Daily", MessageCategory::Notification, "MSG_HuntTitle", "MSG_HuntText", "");
+    daily->SubCategory = MessageSubCategory::DailyAchievement;
+    AddTemplate(daily);
+    auto& dailies = Asset<PlayerDailiesVariable>("SO_PlayerDailies").Value()->Dailies();
+    auto reached = std::make_shared<PlayerDaily>();
+    reached->rewards.push_back(std::make_shared<AchievementThreshold>());
+    dailies.push_back(reached);
+
+    auto message = Add("daily-1", "Daily");
+    Add("hunt-1", "HuntAvailable");
+    ASSERT_EQ(Notices().size(), 2u);
+    EXPECT_FALSE(Notices()[0]->IsClosing());
+
+    reached->rewards.clear();
+    Announce();
+    EXPECT_TRUE(Notices()[0]->IsClosing());
+    EXPECT_FALSE(Notices()[1]->IsClosing());
+    // Its message stays in the history, undismissed.
+    EXPECT_FALSE(message->Dismissed);
+    EXPECT_EQ(History().messages.front(), message);
+}
+
+TEST_F(NoticesScreenTest, ANoticeShowsItsPicturesAndPlaysItsSoundUnlessEffectsAreOff) {
+    auto settings = std::make_shared<VaultreachPlayerSettings>();
+    Asset<PlayerSettingsVariable>("SO_PlayerSettings").Value = settings;
+    auto hunt = Template("HuntDone", MessageCategory::Notification, "MSG_HuntTitle", "MSG_HuntText", "MSG_Go");
+    hunt->SubCategory = MessageSubCategory::Hunt;
+    hunt->Trigger = MessageTrigger::Complete;
+    hunt->ButtonColor = ButtonColor::Green;
+    AddTemplate(hunt);
+
+    Add("hunt-1", "HuntDone");
+    driver.Frames(2);
+    NoticeMiniWidget& notice = *Notices()[0];
+    EXPECT_EQ(notice.MiniIcon->sprite().address, hunt->MiniIcon());
+    EXPECT_EQ(notice.Icon->sprite().address, hunt->Icon());
+    EXPECT_EQ(notice.ButtonImage->sprite().address, "Green Button 9 Patch 17x17");
+    EXPECT_EQ(notice.MessageAudio->clip, notice.HuntCompleteClip);
+
+    settings->SFXDisabled = true;
+    Add("hunt-2", "HuntAvailable");
+    EXPECT_TRUE(Notices()[1]->MessageAudio->clip.empty());
+}
+
+TEST_F(NoticesScreenTest, ExpandingCollapsingAndIdleBouncesDriveTheNoticesAnimator) {
+    Add("hunt-1", "HuntAvailable");
+    driver.Wait(0.6);
+    NoticeMiniWidget& notice = *Notices()[0];
+    notice.bounceInterval = 0.5f;
+    notice.bounceRange = 0.0f;
+    notice.t = 0.0f;
+    notice.chosenTime = 0.0f;
+    driver.Wait(0.55);
+    EXPECT_EQ(notice.NoticesAnimator->CurrentState(), "Bounce");
+    driver.Wait(0.6);
+    notice.OnToggleSelected();
+    driver.Frames(1);
+    EXPECT_EQ(notice.NoticesAnimator->CurrentState(), "Expand");
+    // An open notice does not bounce.
+    driver.Wait(1.0);
+    EXPECT_EQ(notice.chosenTime, 0.0f);
+    EXPECT_NE(notice.NoticesAnimator->CurrentState(), "Bounce");
+    notice.OnToggleSelected();
+    driver.Frames(1);
+    EXPECT_EQ(notice.NoticesAnimator->CurrentState(), "Collapse");
+}
+
+TEST_F(NoticesScreenTest, TheSubScreenNowInFrontRemovesTheMessageThatAskedForIt) {
+    testing::EventRecorder<std::shared_ptr<InstancedMessage>> removals(
+        Asset<GameEventOfInstancedMessage>("SE_RequestRemoveInstancedMessage"));
+    auto gift = Add("gift-1", "Gift");
+    Add("hunt-1", "HuntAvailable");
+    engine::Node& node = canvas.AddChild("Screen");
+    auto& screen = node.AddComponent<SubMatrixScreen>();
+    auto& shown = Asset<GameEventOfSubMatrixScreen>("SE_SubMatrixScreenUpdated");
+    screen.SubscreenName = SubscreenName::PartyScreen;
+    shown.Raise(&screen);
+    EXPECT_TRUE(removals.raises.empty());
+    screen.SubscreenName = SubscreenName::QuestsScreen;
+    shown.Raise(&screen);
+    ASSERT_EQ(removals.raises.size(), 1u);
+    EXPECT_EQ(std::get<0>(removals.raises[0]), gift);
+}
+
+TEST_F(NoticesScreenTest, AnOfferThatTheStoreNoLongerHoldsIsRemoved) {
+    testing::EventRecorder<std::shared_ptr<InstancedMessage>> removals(
+        Asset<GameEventOfInstancedMessage>("SE_RequestRemoveInstancedMessage"));
+    AddTemplate(OfferTemplate());
+    auto message = Add("offer-1", "Offer");
+    // The purchase records arrive later: the notice checks them then.
+    EXPECT_TRUE(removals.raises.empty());
+    Asset<GameEvent>("SE_FirebaseIAPDataUpdated").Raise();
+    ASSERT_EQ(removals.raises.size(), 1u);
+    EXPECT_EQ(std::get<0>(removals.raises[0]), message);
+}
+
+TEST_F(NoticesScreenTest, ATimedOfferCountsDownItsTimeLeftAndGoesWhenItEnds) {
+    testing::EventRecorder<std::shared_ptr<InstancedMessage>> removals(
+        Asset<GameEventOfInstancedMessage>("SE_RequestRemoveInstancedMessage"));
+    AddTemplate(OfferTemplate());
+    auto product = std::make_shared<IAPProduct>();
+    product->IdKey = "WeekBundle";
+    product->Duration = 2 * 3600;
+    auto products = std::make_shared<std::vector<std::shared_ptr<IAPProduct>>>();
+    products->push_back(product);
+    Asset<IAPProductListVariable>("SO_QualifiedIAPs").SetValues(products);
+    auto& clock = Asset<FirebasePlayerDataVariable>("SO_FirebasePlayerData");
+    clock.Value();
+    clock.ServerTimeOffsetSet = true;
+    auto purchase = std::make_shared<IAPPurchase>();
+    purchase->IdKey = "WeekBundle";
+    purchase->FirstAvailable = clock.RealCurrentTime().AddSeconds(30);
+    Asset<PlayerIAPDataVariable>("SO_PlayerIAPData").Value()->Purchases().push_back(purchase);
+
+    Add("offer-1", "Offer");
+    Asset<GameEvent>("SE_FirebaseIAPDataUpdated").Raise();
+    EXPECT_TRUE(removals.raises.empty());
+    NoticeMiniWidget& notice = *Notices()[0];
+    ASSERT_TRUE(notice.prod && notice.itemPurchaseData);
+    const auto shownT = [&notice]() -> std::string {
+        for (const auto& [key, value] : notice.DescLocalize->Parameters()) {
+            if (key == "t") {
+                return value;
+            }
+        }
+        return "?";
+    };
+    EXPECT_EQ(shownT(), "2h0m");
+    EXPECT_FLOAT_EQ(notice.updateInterval, 30.0f);
+    // The server's clock moves past the end; the next countdown step sees it.
+    clock.DeviceTimeServerTimeOffset = 2 * 3600 + 120;
+    driver.Wait(20.0);
+    EXPECT_TRUE(removals.raises.empty());
+    driver.Wait(11.0);
+    ASSERT_FALSE(removals.raises.empty());
+    EXPECT_EQ(shownT(), "");
+}
+
+// The older records: their ids decide equality and the tutorial has no picture.
+TEST(OlderNoticeRecordsTest, AnOldTemplateMatchesByIdAndGivesNoTutorialPicture) {
+    VrcMessageOld a;
+    a.IdKey = "Story";
+    VrcMessageOld b;
+    b.IdKey = "Story";
+    VrcMessageOld blank;
+    VrcMessageOld otherBlank;
+    EXPECT_TRUE(a == b);
+    EXPECT_FALSE(blank == otherBlank);
+    EXPECT_TRUE(blank == blank);
+    a.SubCategory = MessageSubCategory::Tutorial;
+    EXPECT_EQ(a.MiniIcon(), "transparent");
+    EXPECT_EQ(a.Icon(), "transparent");
+    VrcMessage2 current;
+    current.SubCategory = MessageSubCategory::Tutorial;
+    EXPECT_EQ(current.MiniIcon(), "Story Notice Icon 22x22");
+    a.SubCategory = MessageSubCategory::DailyAchievement;
+    EXPECT_EQ(a.MiniIcon(), "transparent");
+    a.SubCategory = MessageSubCategory::Quest;
+    VrcMessage2 quest;
+    quest.SubCategory = MessageSubCategory::Quest;
+    EXPECT_EQ(a.MiniIcon(), quest.MiniIcon());
+    a.Category = MessageCategory::Reward;
+    a.Trigger = MessageTrigger::Complete;
+    EXPECT_EQ(a.Categorized().Category, MessageCategory::Reward);
+    EXPECT_EQ(a.Categorized().SubCategory, MessageSubCategory::Quest);
+    EXPECT_TRUE(a.Categorized().MessageId.empty());
+    EXPECT_TRUE(a.AutoActionTriggers().empty());
+
+    QMNotification notice;
+    EXPECT_EQ(notice.FirstReward(), nullptr);
+    notice.Rewards().push_back(std::make_shared<RewardHistoryItem>());
+    EXPECT_EQ(notice.FirstReward(), notice.rewards.front());
+    QMNotificationList list;
+    EXPECT_TRUE(list.Items().empty());
+}
+
+// The notices button's states by the number of messages in the history.
+TEST_F(NoticesScreenTest, TheButtonNotifiesOfMessagesBeyondItsCountAndGoesQuietWhenEmpty) {
+    NotificationsScript& button = *parts.Button;
+    EXPECT_EQ(button.State(), "UnNotify");
+    EXPECT_EQ(button.AlertImage->sprite().address, button.InactiveSprite);
+    auto first = Add("hunt-1", "HuntAvailable");
+    auto second = Add("gift-1", "Gift");
+    first->Dismissed = second->Dismissed = true;
+    Announce();
+    EXPECT_EQ(button.State(), "Notify");
+    EXPECT_EQ(button.AlertImage->sprite().address, button.ActiveSprite);
+    button.NumNotifications = 2;
+    Announce();
+    EXPECT_EQ(button.State(), "Active");
+    EXPECT_EQ(button.AlertImage->sprite().address, button.ActiveSprite);
+    ASSERT_TRUE(driver.Tap("NoticesButton"));
+    EXPECT_EQ(button.State(), "Active");
+    EXPECT_EQ(button.AlertImage->sprite().address, button.InactiveSprite);
+    History().messages.clear();
+    Announce();
+    EXPECT_EQ(button.State(), "UnNotify");
 }
 
 }  // namespace
