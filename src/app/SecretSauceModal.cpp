@@ -73,6 +73,7 @@ void SecretSauceModal::Bind(engine::AssetBinder& binder) {
     binder.Field("SO_CharacterParty", SO_CharacterParty);
     binder.Field("SO_VersionConfig", SO_VersionConfig);
     binder.Field("SO_DebugAdWatchAnytime", SO_DebugAdWatchAnytime);
+    binder.Field("SO_DebugShowCollectibles", SO_DebugShowCollectibles);
     binder.Field("SO_ShowFrameCounter", SO_ShowFrameCounter);
     binder.Field("SO_AvailableCollectibles", SO_AvailableCollectibles);
     binder.Field("SO_CollectibleSets", SO_CollectibleSets);
@@ -218,6 +219,12 @@ void SecretSauceModal::MakeMeTowerWorthy() {
     }
     SwitchOff(MakeMeTowerWorthyButton);
     Raise(RenownUpdatedEvent);
+}
+
+void SecretSauceModal::OnShowAllCollectiblesSelected() {
+    if (SO_DebugShowCollectibles) {
+        SO_DebugShowCollectibles->Value = true;
+    }
 }
 
 void SecretSauceModal::MakeTheTowerShorter() {

@@ -57,6 +57,7 @@ public:
     CharacterPartyVariable* SO_CharacterParty = nullptr;
     VersionConfigVariable* SO_VersionConfig = nullptr;
     BoolVariable* SO_DebugAdWatchAnytime = nullptr;
+    BoolVariable* SO_DebugShowCollectibles = nullptr;
     // Turned on once the password is accepted: the frame counter shows.
     BoolVariable* SO_ShowFrameCounter = nullptr;
     CollectiblesListVariable* SO_AvailableCollectibles = nullptr;
@@ -130,6 +131,8 @@ public:
     void SignIn();
     void DebugAdWatchAnytime();
     void MakeMeTowerWorthy();
+    // The collection shows the collectibles never found.
+    void OnShowAllCollectiblesSelected();
     void MakeTheTowerShorter();
     void MakeTheTowerEasier();
     void OnGet1000SparksAnd500BoltsSelected();

@@ -85,6 +85,8 @@ struct TrackerNeighbours {
     std::function<engine::Task<void>()> LoadCurrentDungeon;
     std::function<void()> LoadDungeons;
     std::function<void()> LoadMessageHistory;
+    // Links the party's hunt state and offers hunts; raises the bar's steps.
+    std::function<void(GameEventFloat*)> LoadHuntInfo;
     std::function<void()> LoadRewardHistory;
     std::function<void()> LoadAdLadder;
     std::function<void()> ProcessPotions;

@@ -110,8 +110,9 @@ engine::Task<void> PlayerCharacterTracker::UpdateGameFromPlayerCharacter() {
         Neighbours.LoadMessageHistory();
     }
     Debug::Log("Messages Loaded");
-    // The part of the hunts' load this build has: the won prizes' motivations.
-    if (SO_MotivationCollectibles) {
+    if (Neighbours.LoadHuntInfo) {
+        Neighbours.LoadHuntInfo(SE_AnimateLoadingBar);
+    } else if (SO_MotivationCollectibles) {
         party->BindHuntRewards(*SO_MotivationCollectibles->Values());
     }
     AnalyticsLogLoad("PopulateHuntInfo");

@@ -192,13 +192,16 @@ std::shared_ptr<RewardHistoryItem> DungeonManager::ImmediateReward(
         }
         case DungeonRewardItemType::Collectible:
         case DungeonRewardItemType::NeededCollectible: {
-            // The party's hunts are not tracked here yet: a needed collectible
-            // comes from the general pool.
             std::vector<std::shared_ptr<Collectible>> pool;
-            if (SO_AvailableCollectibles) {
+            if (row->RewardItemType() == DungeonRewardItemType::NeededCollectible && NeededCollectibles) {
+                pool = NeededCollectibles();
+            }
+            if (pool.empty() && SO_AvailableCollectibles) {
                 pool = SO_AvailableCollectibles->WeightedAnyValues();
-                const auto restricted = CollectiblesRestrictedTo(
-                    SO_AvailableCollectibles, RewardSource(DropSource::Dungeon, rollingFor_.empty() ? RunId() : rollingFor_));
+                const RewardSource source(DropSource::Dungeon, rollingFor_.empty() ? RunId() : rollingFor_);
+                const auto restricted = GetCollectiblesByDropRestriction
+                                            ? GetCollectiblesByDropRestriction(source)
+                                            : CollectiblesRestrictedTo(SO_AvailableCollectibles, source);
                 pool.insert(pool.end(), restricted.begin(), restricted.end());
             }
             if (pool.empty()) {

@@ -27,6 +27,7 @@
 #include "framework/TypedEvents.h"
 #include "framework/Variables.h"
 #include "gear/records/InstancedItem.h"
+#include "loot/records/IReward.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Task.h"
@@ -82,6 +83,10 @@ public:
     GearLootTableLootSlotListVariable* SO_SlottedGear = nullptr;
     NpcCategoriesListVariable* SO_NpcCategories = nullptr;
     CollectiblesListVariable* SO_AvailableCollectibles = nullptr;
+    // The hunt manager's candidates: bound to a drop source, and the current
+    // hunt's still needed ones; the catalogue's restrictions alone when unset.
+    std::function<std::vector<std::shared_ptr<Collectible>>(const RewardSource&)> GetCollectiblesByDropRestriction;
+    std::function<std::vector<std::shared_ptr<Collectible>>()> NeededCollectibles;
     InstancedDungeonListVariable* SO_AvailableDungeons = nullptr;
     ValueVariable<std::shared_ptr<InstancedDungeon>>* SO_CurrentDungeon = nullptr;
     GameEventOfRenownEarningType* SE_EarnRenownRequest = nullptr;

@@ -362,8 +362,16 @@ std::shared_ptr<RewardHistoryItem> LootDrops::RollEnchant(const PlayerCharacter&
     return MakeRewardRecord(reward, {});
 }
 
-std::shared_ptr<RewardHistoryItem> LootDrops::RollCollectible(const RewardSource& source) {
+std::shared_ptr<RewardHistoryItem> LootDrops::RollCollectible(const RewardSource& source, bool needed) {
     std::vector<std::shared_ptr<Collectible>> pool;
+    if (needed && NeededCollectibles) {
+        pool = NeededCollectibles();
+        if (!pool.empty()) {
+            auto reward = std::make_shared<CollectibleReward>();
+            reward->Item = pool[static_cast<std::size_t>(Draws().Range(0, static_cast<int>(pool.size())))];
+            return MakeRewardRecord(reward, {});
+        }
+    }
     if (SO_AvailableCollectibles) {
         pool = SO_AvailableCollectibles->WeightedAnyValues();
     }
@@ -470,8 +478,8 @@ std::shared_ptr<RewardDrop> LootDrops::PerformDrop(const DropTable& table, std::
                 record = AmountRecord<EveBoltReward>(1);
                 break;
             case Bucket::NeededCollectible:
-                // The party's hunt record of this build lists no needed
-                // collectibles, so the needed draw uses the collectible pool.
+                record = RollCollectible(dropSource, true);
+                break;
             case Bucket::Collectible:
                 record = RollCollectible(dropSource);
                 break;

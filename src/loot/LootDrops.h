@@ -84,6 +84,9 @@ public:
     // the catalogue's restrictions when unset.
     std::function<std::vector<std::shared_ptr<Collectible>>(const RewardSource&)>
         GetCollectiblesByDropRestriction;
+    // The current hunt's collectibles, each as often as it is still needed;
+    // the needed draw falls back to the collectible pool when empty or unset.
+    std::function<std::vector<std::shared_ptr<Collectible>>()> NeededCollectibles;
     // The roll's random source; the game's when unset.
     engine::Random* RandomSource = nullptr;
 
@@ -134,7 +137,7 @@ private:
                                                 bool inconceivable);
     std::shared_ptr<RewardHistoryItem> RollEnchant(const PlayerCharacter& pc, const DropTable& table,
                                                    std::int32_t tier);
-    std::shared_ptr<RewardHistoryItem> RollCollectible(const RewardSource& source);
+    std::shared_ptr<RewardHistoryItem> RollCollectible(const RewardSource& source, bool needed = false);
     std::shared_ptr<RewardHistoryItem> AuthoredGear(const PlayerCharacter& pc, const AuthoredDrop& drop,
                                                     const SlotGearIdKey& entry);
 

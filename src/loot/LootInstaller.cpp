@@ -7,7 +7,6 @@
 #include "data/gateway/IDataSource.h"
 #include "dungeons/records/KeyReward.h"
 #include "dungeons/records/PartyDungeons.h"
-#include "hunts/records/CollectibleReward.h"
 #include "loot/RewardMilestoneManager.h"
 #include "loot/RewardRedemption.h"
 #include "loot/RewardsManager.h"
@@ -20,25 +19,6 @@
 namespace vr {
 
 namespace {
-
-engine::Task<void> CountCollectible(CharacterPartyVariable* party, std::shared_ptr<CollectibleReward> reward,
-                                    std::int32_t quantity) {
-    const std::shared_ptr<CharacterParty> held = party ? party->Value : nullptr;
-    if (!held || !reward || !reward->Item) {
-        co_return;
-    }
-    auto& found = held->acquiredCollectibles;
-    const std::string id = reward->Item->keyId;
-    auto at = std::find_if(found.begin(), found.end(), [&id](const auto& c) { return c && c->KeyId == id; });
-    if (at == found.end()) {
-        auto collectible = std::make_shared<InstancedCollectible>();
-        collectible->KeyId = id;
-        found.push_back(collectible);
-        at = std::prev(found.end());
-    }
-    (*at)->QuantityFound = static_cast<std::int32_t>(
-        std::min<std::int64_t>(static_cast<std::int64_t>((*at)->QuantityFound) + quantity, kMaxInt32));
-}
 
 void UnlockDungeon(PartyDungeonsVariable* dungeons, GameEvent* available, GameEvent* instanced,
                    CurrentDataSource* source, const std::shared_ptr<KeyReward>& key) {
@@ -86,11 +66,6 @@ LootInstalled InstallLoot(engine::Engine& engine, const engine::AssetBinder& bin
     auto& milestones = AddRoot<RewardMilestoneManager>(engine, binder, "RewardMilestoneManager");
 
     LootNeighbours least;
-    CharacterPartyVariable* party = rewards.SO_CharacterParty;
-    least.ProcessCollectibleReward = [party](std::shared_ptr<CollectibleReward> reward,
-                                             std::int32_t quantity) {
-        return CountCollectible(party, std::move(reward), quantity);
-    };
     least.ProcessDungeonKeyReward =
         [dungeons = &registry.GetOrCreate<PartyDungeonsVariable>("SO_PartyDungeons"),
          available = &registry.GetOrCreate<GameEvent>("SE_AvailableDungeonsUpdated"),

@@ -52,6 +52,9 @@
 #include "gear/screens/EnchantManagement.h"
 #include "gear/screens/InstancedItemDetailView.h"
 #include "gear/screens/LoadoutScreen.h"
+#include "hunts/HuntManager.h"
+#include "hunts/HuntsInstaller.h"
+#include "hunts/screens/HuntOverlay.h"
 #include "loot/LootInstaller.h"
 #include "loot/RewardMilestoneManager.h"
 #include "loot/RewardsManager.h"
@@ -248,6 +251,7 @@ void GameRoot::Compose() {
         DungeonScreenOptions dungeonScreen = DungeonsOptions();
         dungeonScreen.DetailModals = rewardScreens->DetailModals();
         AddDungeonScreenMaker(navigation, makers, dungeonScreen);
+        AddHuntScreenMaker(navigation, makers);
         BuildMainNavigation(parent, binder, navigation);
         PlaceInHeaderSlots(parent, makers, progression);
     };
@@ -325,6 +329,8 @@ void GameRoot::Compose() {
     DungeonsInstalled dungeons = InstallDungeons(*engine_, binder);
     ConnectDungeons(dungeons, tracker, loot.Rewards);
     MessagesManager& messages = InstallMessages(*engine_, binder, &loot.Milestones);
+    HuntManager& hunts = InstallHunts(*engine_, binder, &loot.Milestones);
+    ConnectHunts(hunts, tracker, loot.Rewards, dungeons.Manager);
     // The modals a message's link may open, made once while composing so their fields are checked at the start.
     const auto tutorialTrain = MakeFTUETutorialTrainTemplate(engine_->GetScene(), binder);
     engine_->Assets().GetOrCreate<GlobalModalList>("PossibleGlobalModals").Modals = {

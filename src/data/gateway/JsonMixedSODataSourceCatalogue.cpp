@@ -10,6 +10,7 @@
 #include "data/gateway/DropConfigNodeReader.h"
 #include "data/gateway/FirebaseAuth.h"
 #include "data/gateway/GatewayCatalogue.h"
+#include "hunts/records/Hunt.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -482,6 +483,11 @@ engine::Task<void> JsonMixedSODataSource::GetHunts() {
                 }
             }
             for (const auto& hunt : *holder.Values()) {
+                // The id names the cached file: one that could leave the folder stays in memory only.
+                if (!IsFileSafeId(hunt->KeyId)) {
+                    Debug::LogWarningFormat("Hunt {0} is not cached: its id cannot name a file", hunt->KeyId);
+                    continue;
+                }
                 DataHelpers<Hunt>::SaveDataToLocalStorage(hunt, dataVersion, DP::PATH_HUNTS, setVersion,
                                                           hunt->KeyId + ".json");
             }

@@ -96,4 +96,7 @@ struct Milestone {
     friend bool operator==(const Milestone& a, const Milestone& b) { return a.KeyId == b.KeyId; }
 };
 
+// Whether a data id may name a file: letters, digits, '_' and '-' only.
+bool IsFileSafeId(const std::string& id);
+
 }  // namespace vr

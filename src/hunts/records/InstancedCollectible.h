@@ -4,14 +4,19 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace vr {
 
+struct Collectible;
+
 // A collectible the party found; the catalogue link is bound at run time.
 struct InstancedCollectible {
     std::string KeyId;
+    // Not saved: the catalogue record (or a found reward's copy of it).
+    std::shared_ptr<vr::Collectible> Collectible;
     std::int32_t QuantityFound = 0;
     std::vector<std::string> awardsAchieved;
 

@@ -3,13 +3,18 @@
 #include "common/NumberJson.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace vr {
 
+struct Milestone;
+
 // The party's progress on one milestone.
 struct PartyMilestoneProgress {
     std::string KeyId;
+    // Not saved: the catalogue milestone, linked at load.
+    std::shared_ptr<vr::Milestone> Milestone;
     std::int32_t Quantity = 0;
     StoredBigInteger BigIntQuantity;
     bool Completed = false;
