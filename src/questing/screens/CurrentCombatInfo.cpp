@@ -21,18 +21,26 @@ void CurrentCombatInfo::Bind(engine::AssetBinder& b) {
     b.Field("SO_CurrentCombatMode", SO_CurrentCombatMode);
     b.Field("SE_CurrentCombatModeUpdated", SE_CurrentCombatModeUpdated);
     b.Field("SE_InitialTutorialComplete", SE_InitialTutorialComplete);
+    b.Field("SE_TutorialUpdated", SE_TutorialUpdated);
+    b.Field("SE_ActiveCharLevelUpdated", SE_ActiveCharLevelUpdated);
 }
 
 void CurrentCombatInfo::Awake() {
     listeners_.Add(&SE_CurrentCombatModeUpdated, [this] { OnCombatModeUpdated(); });
     listeners_.Add(&SE_InitialTutorialComplete, [this] { OnInitialTutorialComplete(); });
+    listeners_.Add(&SE_TutorialUpdated, [this] { OnTutorialChanged(); });
+    listeners_.Add(&SE_ActiveCharLevelUpdated, [this] { OnTutorialChanged(); });
 }
 
 void CurrentCombatInfo::OnEnable() {
     listeners_.Enable();
-    // The footer may come up after the load announced the combat mode; until
-    // it has decided once it has no state to keep.
-    if (!decided_) {
+    // While hidden it heard nothing (the tutorial may have been completed or
+    // reset meanwhile), so a showing decides from the state as it is now. The
+    // first showing waits for the end of the frame: the load may still be
+    // announcing the combat mode.
+    if (decided_) {
+        UpdateCombatMode();
+    } else {
         DelayUpdateCombatMode();
     }
 }

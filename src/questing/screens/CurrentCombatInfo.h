@@ -66,6 +66,9 @@ public:
     CombatModeVariable* SO_CurrentCombatMode = nullptr;
     GameEvent* SE_CurrentCombatModeUpdated = nullptr;
     GameEvent* SE_InitialTutorialComplete = nullptr;
+    // The tutorial also changes by single steps and by a level-up's reset.
+    GameEvent* SE_TutorialUpdated = nullptr;
+    GameEvent* SE_ActiveCharLevelUpdated = nullptr;
 
     void Bind(engine::AssetBinder& b) override;
 
@@ -74,6 +77,7 @@ public:
 
     void OnCombatModeUpdated() { DelayUpdateCombatMode(); }
     void OnInitialTutorialComplete() { DelayUpdateCombatMode(); }
+    void OnTutorialChanged() { DelayUpdateCombatMode(); }
     // Applies the choice for the current state now.
     void UpdateCombatMode();
 

@@ -263,15 +263,35 @@ TEST_F(CombatFooterTest, TheSwitcherDecidesAtTheEndOfTheFrameAndAModeChangeWithT
     EXPECT_FALSE(Shown("CombatFooter/FirstTimeStartedInfo"));
 }
 
-TEST_F(CombatFooterTest, TheFooterDecidesWhenFirstShownAndLaterShowingsKeepItsPanels) {
+TEST_F(CombatFooterTest, AFooterShownAgainShowsTheTutorialAsItIsNotAsItWasWhenHidden) {
     EXPECT_TRUE(Shown("CombatFooter/FirstTimeStartedInfo")) << "decided without any event";
+    footer->GetNode().SetActive(false);
+    // Completed on another page: the completion is announced while the footer is hidden.
     pc->tutorialStatus.completedSteps = kFirstThree;
     Asset<CombatModeVariable>("SO_CurrentCombatMode").SetValue(CombatMode::Questing);
-    footer->GetNode().SetActive(false);
-    footer->GetNode().SetActive(true);
+    Asset<GameEvent>("SE_InitialTutorialComplete").Raise();
     engine.Frame(kFrame);
-    EXPECT_TRUE(Shown("CombatFooter/FirstTimeStartedInfo"));
-    EXPECT_FALSE(Shown("CombatFooter/FooterRect"));
+    footer->GetNode().SetActive(true);
+    EXPECT_TRUE(Shown("CombatFooter/FooterRect/CurrentQuestingInfo")) << "at once, not a frame later";
+    EXPECT_FALSE(Shown("CombatFooter/FirstTimeStartedInfo"));
+}
+
+// A level-up's reset takes the learnt-move step away while the questing panel
+// shows; learning a move again brings the quest back.
+TEST_F(CombatFooterTest, ALevelUpResetShowsTheStepsAndTheNextLearntMoveTheQuestAgain) {
+    ShowQuestingPanel();
+    pc->CurrentLevel = 2;
+    pc->tutorialStatus.completedSteps = {TutorialSteps::EquipGear, TutorialSteps::EnchantGear};
+    Asset<GameEvent>("SE_ActiveCharLevelUpdated").Raise();
+    engine.Frame(kFrame);
+    EXPECT_FALSE(Shown("CombatFooter/FooterRect/CurrentQuestingInfo"));
+    EXPECT_TRUE(Shown("CombatFooter/FooterRect/GettingStartedInfo"));
+
+    pc->tutorialStatus.completedSteps.push_back(TutorialSteps::LearnMove);
+    Asset<GameEvent>("SE_TutorialUpdated").Raise();
+    engine.Frame(kFrame);
+    EXPECT_TRUE(Shown("CombatFooter/FooterRect/CurrentQuestingInfo"));
+    EXPECT_FALSE(Shown("CombatFooter/FooterRect/GettingStartedInfo"));
 }
 
 TEST_F(CombatFooterTest, CompletingTheFirstStepsShowsTheQuestingPanelRefreshedOnTheTutorialEvent) {
