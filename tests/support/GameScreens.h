@@ -102,8 +102,17 @@ protected:
         driver->Wait(0.6f);
         ASSERT_TRUE(driver->Tap("SubMenu " + section + "/" + screen)) << driver->DumpTree();
         driver->Wait(1.0f);
-        ASSERT_TRUE(driver->Tap("Foot " + section));  // folds the sub-menu away
-        driver->Wait(0.5f);
+        // A page's modal (a first visit's, for one) covers the footer: the
+        // sub-menu is folded once it is closed.
+        if (!driver->Read(screen + "/ScreenModals/ScreenModalBlocker").active) {
+            FoldSubMenu(section);
+        }
+    }
+    void FoldSubMenu(const std::string& section) {
+        if (driver->Read("SubMenu " + section).active) {
+            ASSERT_TRUE(driver->Tap("Foot " + section));
+            driver->Wait(0.5f);
+        }
     }
 
     ui::Vec2 Centre(const std::string& node) const {

@@ -43,6 +43,7 @@ protected:
         ASSERT_TRUE(driver->Read("ForgeFirstVisitModal (Clone)").active) << driver->DumpTree();
         ASSERT_TRUE(driver->Tap("ForgeFirstVisitModal (Clone)/Container/XButton"));
         driver->Wait(0.3f);
+        FoldSubMenu("Gear");
     }
 
     std::shared_ptr<InstancedItem> Item(const std::string& id, Rarity rarity, std::int32_t progress) {
