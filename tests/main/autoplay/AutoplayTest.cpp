@@ -50,6 +50,13 @@ TEST(AutoplayTest, ANewHeroClimbsThePackagedGameAsAPlayerWould) {
         EXPECT_GE(player.MovesLearned(), 1) << "no move was learned";
         EXPECT_GE(player.GearEquipped(), 1) << "no better gear was equipped";
         EXPECT_GE(player.EnchantsApplied(), 1) << "no enchant was applied";
+        // Hunts open at level 3: once offered, the hero takes one.
+        if (player.HuntOfferedAt()) {
+            EXPECT_GE(player.HuntsBegun(), 1) << "hunts were offered but none could be begun";
+        }
+    }
+    if (minutes >= 60) {
+        EXPECT_TRUE(player.HuntOfferedAt().has_value()) << "no hunt was offered in the first hour";
     }
     if (minutes >= 60) {
         ASSERT_TRUE(player.KeyAt().has_value()) << "the first dungeon's key never arrived";

@@ -184,10 +184,40 @@ void Autoplayer::Tick() {
         TendEnchants();
         BackToQuests();
     }
+    if (clock_ >= nextHunt_) {
+        nextHunt_ = clock_ + 60.0;
+        TendHunts();
+    }
     if (clock_ >= nextDungeon_) {
         nextDungeon_ = clock_ + 60.0;
         TryDungeon();
     }
+}
+
+// The hunt page: takes the first hunt offered, and collects a finished one's prizes.
+void Autoplayer::TendHunts() {
+    OpenPage("Combat", "HuntScreen");
+    Step(5);
+    const Screen screen = Look();
+    CheckTexts(screen);
+    if (screen.Find("HuntCompletePanel/CollectButton") && TapShown(screen, "HuntCompletePanel/CollectButton")) {
+        ++huntsCollected_;
+        Trace(clock_, "hunt prizes collected");
+        Step(5);
+        HandleModals(Look());
+    } else if (screen.Find("HuntOptionsPanel")) {
+        if (!huntOfferedAt_) {
+            huntOfferedAt_ = clock_ / 60.0;
+        }
+        if (TapShown(screen, "HuntInfo0/BeginButton")) {
+            Step(5);
+            if (!Look().Find("HuntOptionsPanel")) {
+                ++huntsBegun_;
+                Trace(clock_, "hunt begun");
+            }
+        }
+    }
+    BackToQuests();
 }
 
 bool Autoplayer::HandleModals(const Screen& screen) {
@@ -495,8 +525,8 @@ void Autoplayer::TendEnchants() {
         // The first worn piece whose label lists the enchant's stat takes it.
         std::optional<ShownNode> slot;
         for (const ShownNode& node : screen.Nodes()) {
-            if (node.name == "Label" && Contains(node.path, "/Slots/Slot ") && !stat.empty() &&
-                Contains(node.text, "\n" + stat + " ")) {
+            if (node.name == "Label" && Contains(node.path, "/Slots/EnchantSlot ") && !stat.empty() &&
+                Contains("\n" + node.text, "\n" + stat + " ")) {
                 slot = node;
                 break;
             }
@@ -513,7 +543,8 @@ void Autoplayer::TendEnchants() {
             left += node.name == "Enchant" && Contains(node.path, "EnchantGrid/Cell ") ? 1 : 0;
         }
         if (left < cells.size()) {
-            Trace(clock_, "enchants " + slot->text.substr(0, slot->text.find('\n')) + " with " + stat);
+            const std::string piece = slot->path.substr(0, slot->path.size() - std::string("/Label").size());
+            Trace(clock_, "enchants " + piece.substr(piece.rfind('/') + 1) + " with " + stat);
             ++enchantsApplied_;
             held_.clear();  // an enchanted piece gives more: its slot is read again
         } else {
@@ -592,10 +623,11 @@ void Autoplayer::TakeSample() {
     s.xp = xp;
     s.xpToLevel = cost;
     s.gold = LeadingNumber(HeaderText("Balances/GoldBalanceSlot/GoldBalance/Value")).value_or(0);
-    // The quest panel shows once the first steps are done; before that the hero is on its first quest.
-    s.tier = screen.Text("CurrentQuestingInfo/Horz/QuestDescriptionRect/Title") + ": " +
-             screen.Text("CurrentQuestingInfo/Horz/QuestDescriptionRect/QuestLineName");
-    s.quest = screen.Text("CurrentQuestingInfo/Horz/QuestText");
+    // The quest screen's own titles, not the footer: after each level-up the footer gives its place to the
+    // first-steps card until a move is learnt again.
+    s.tier = screen.Text("QuestScreen/QuestLineTitle");
+    const std::string quest = screen.Text("QuestScreen/QuestTitle");
+    s.quest = quest.substr(0, quest.find(','));  // the fight within the quest is not another quest
     s.defeats = defeats_;
     s.drops = drops_;
     s.dungeonsWon = dungeonsWon_;
@@ -688,6 +720,9 @@ std::string Autoplayer::Table() const {
         }
         out << "\n";
     }
+    out << "Hunts: " << (huntOfferedAt_ ? "first offered at minute " + std::to_string(static_cast<int>(*huntOfferedAt_))
+                                         : std::string("none offered"))
+        << ", " << huntsBegun_ << " begun, " << huntsCollected_ << " collected\n";
     return out.str();
 }
 

@@ -64,6 +64,10 @@ public:
     // Gear pieces equipped and enchants applied through their pages.
     int GearEquipped() const { return gearEquipped_; }
     int EnchantsApplied() const { return enchantsApplied_; }
+    int HuntsBegun() const { return huntsBegun_; }
+    int HuntsCollected() const { return huntsCollected_; }
+    // The game-minute at which the hunt page first offered hunts, if it did.
+    std::optional<double> HuntOfferedAt() const { return huntOfferedAt_; }
     int MovesLearned() const { return movesLearned_; }
 
     // The table of the samples, one row per 10 game-minutes (and the last).
@@ -84,6 +88,7 @@ private:
     void TendMoves();
     void TendGear();
     void TendEnchants();
+    void TendHunts();
     void Drag(const ui::RectF& from, const ui::RectF& to);
     int ItemPower(const std::string& tileOrSlot);
     void TryDungeon();
@@ -100,6 +105,7 @@ private:
     double nextDungeon_ = 30;
     double nextLevelCheck_ = 5;
     double nextGear_ = 40;
+    double nextHunt_ = 90;
     double nextRestart_ = 0;
     bool inDungeon_ = false;
     bool bannerShown_ = false;
@@ -129,6 +135,9 @@ private:
     bool learnPending_ = false;  // the first steps ask for a move
     double saveForMove_ = 0;  // the price of a move the hero may learn once it has the gold
     int enchantsApplied_ = 0;
+    int huntsBegun_ = 0;
+    int huntsCollected_ = 0;
+    std::optional<double> huntOfferedAt_;
 };
 
 }  // namespace vr::autoplay
