@@ -325,6 +325,11 @@ void Autoplayer::LevelUpWhenAble() {
             }
         }
         HandleModals(Look());
+        // The moment it is reached, not the next sample's: a dungeon run may hold that back.
+        const std::string level = HeaderText("Level");
+        if (!levelTwoAt_ && LeadingNumber(level.size() > 6 ? level.substr(6) : "").value_or(0) >= 2) {
+            levelTwoAt_ = clock_ / 60.0;
+        }
     }
 }
 
