@@ -1,5 +1,7 @@
 #include "characters/records/PlayerCharacter.h"
 
+#include "common/GoldBalance.h"
+
 namespace vr {
 
 std::string PlayerCharacter::AvatarFilename() const {
@@ -11,7 +13,7 @@ BigInteger PlayerCharacter::XPBalance() const {
 }
 
 BigInteger PlayerCharacter::GoldBalance() const {
-    return goldEarned.Value() - goldSpent.Value();
+    return vr::GoldBalance(goldEarned.Value(), goldSpent.Value());
 }
 
 std::int64_t PlayerCharacter::TotalMoveLevels() const {

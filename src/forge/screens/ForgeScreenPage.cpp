@@ -37,6 +37,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <tuple>
 
 namespace vr {
 
@@ -106,6 +107,26 @@ std::pair<engine::Handle<ui::RectTransform>, engine::Handle<ui::RectTransform>> 
     fill.color = colour;
     fill.raycastTarget = false;
     return {engine::Handle<ui::RectTransform>(&bgRect), engine::Handle<ui::RectTransform>(&barRect)};
+}
+
+// The Specials tab's name line, progress gauge and count for one kind of forge material.
+struct SpecialProgressRow {
+    engine::Handle<ui::LocalizedText>& Name;
+    engine::Handle<ui::RectTransform>& GaugeBG;
+    engine::Handle<ui::RectTransform>& Gauge;
+    engine::Handle<ui::Text>& Count;
+};
+
+void AddSpecialProgressRow(engine::Node& parent, const std::string& nameKind, const char* nameTerm,
+                           const std::string& material, float top, ui::Color colour, SpecialProgressRow row) {
+    engine::Node& nameRect = parent.AddChild(nameKind + "NameRect");
+    pp::PlaceTopLeft(nameRect, 0.0f, top, 356.0f, 26.0f);
+    row.Name = pp::AddTermText(nameRect, nameKind + "Name", nameTerm, 16.0f, ui::TextAlign::MiddleLeft);
+    std::tie(row.GaugeBG, row.Gauge) =
+        AddGauge(parent, material + "ProgressBG", 0.0f, top + 30.0f, 260.0f, 18.0f, colour);
+    engine::Node& countRect = parent.AddChild(material + "ProgressRect");
+    pp::PlaceTopLeft(countRect, 266.0f, top + 26.0f, 90.0f, 26.0f);
+    row.Count = engine::Handle<ui::Text>(&pp::AddText(countRect, material + "Progress", 16.0f));
 }
 
 engine::Node& AddButtonAt(engine::Node& parent, const std::string& name, const std::string& term, float left,
@@ -219,26 +240,12 @@ ForgeScreenScript& InstallForgeScreen(engine::Node& page, const engine::AssetBin
     // The Specials tab's progress and buttons.
     engine::Node& specials = page.AddChild("SpecialsButtons");
     pp::PlaceTopLeft(specials, 164.0f, 8.0f, 356.0f, 214.0f);
-    engine::Node& specialName = specials.AddChild("SpecialNameRect");
-    pp::PlaceTopLeft(specialName, 0.0f, 0.0f, 356.0f, 26.0f);
-    screen.SpecialNameLevelParams =
-        pp::AddTermText(specialName, "SpecialName", "FRG/FRG_SpecialNameLevel", 16.0f, ui::TextAlign::MiddleLeft);
-    auto [sparksBG, sparksGauge] = AddGauge(specials, "SparksProgressBG", 0.0f, 30.0f, 260.0f, 18.0f, kSparkColour);
-    screen.SparksProgressBG = sparksBG;
-    screen.SparksProgressGauge = sparksGauge;
-    engine::Node& sparkCount = specials.AddChild("SparksProgressRect");
-    pp::PlaceTopLeft(sparkCount, 266.0f, 26.0f, 90.0f, 26.0f);
-    screen.SparksProgressText = engine::Handle<ui::Text>(&pp::AddText(sparkCount, "SparksProgress", 16.0f));
-    engine::Node& ultimateName = specials.AddChild("UltimateNameRect");
-    pp::PlaceTopLeft(ultimateName, 0.0f, 54.0f, 356.0f, 26.0f);
-    screen.UltimateNameLevelParams =
-        pp::AddTermText(ultimateName, "UltimateName", "FRG/FRG_UltimateLevel", 16.0f, ui::TextAlign::MiddleLeft);
-    auto [boltsBG, boltsGauge] = AddGauge(specials, "BoltsProgressBG", 0.0f, 84.0f, 260.0f, 18.0f, kBoltColour);
-    screen.BoltsProgressBG = boltsBG;
-    screen.BoltsProgressGauge = boltsGauge;
-    engine::Node& boltCount = specials.AddChild("BoltsProgressRect");
-    pp::PlaceTopLeft(boltCount, 266.0f, 80.0f, 90.0f, 26.0f);
-    screen.BoltsProgressText = engine::Handle<ui::Text>(&pp::AddText(boltCount, "BoltsProgress", 16.0f));
+    AddSpecialProgressRow(specials, "Special", "FRG/FRG_SpecialNameLevel", "Sparks", 0.0f, kSparkColour,
+                          {screen.SpecialNameLevelParams, screen.SparksProgressBG, screen.SparksProgressGauge,
+                           screen.SparksProgressText});
+    AddSpecialProgressRow(specials, "Ultimate", "FRG/FRG_UltimateLevel", "Bolts", 54.0f, kBoltColour,
+                          {screen.UltimateNameLevelParams, screen.BoltsProgressBG, screen.BoltsProgressGauge,
+                           screen.BoltsProgressText});
     screen.FillSparksButton = engine::Handle<ui::Button>(
         AddButtonAt(specials, "FillSparksButton", "FRG/FRG_FillSparks", 0.0f, 114.0f, 170.0f, 44.0f,
                     Call(self, &ForgeScreenScript::OnFillSparksSelected))

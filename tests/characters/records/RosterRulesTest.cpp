@@ -117,6 +117,11 @@ TEST(PlayerCharacterRules, IdleGoldRateAndBalances) {
     pc.xpSpent = QMBigInteger(5);
     EXPECT_EQ(pc.XPBalance(), BigInteger(-2));
     EXPECT_EQ(PlayerCharacter{}.GoldBalance(), BigInteger(0));
+    pc.goldEarned = QMBigInteger(100);
+    pc.goldSpent = QMBigInteger(250);
+    EXPECT_EQ(pc.GoldBalance(), BigInteger(0)) << "an overspent record shows and buys as the shared balance does";
+    pc.goldEarned = QMBigInteger(400);
+    EXPECT_EQ(pc.GoldBalance(), BigInteger(150));
 }
 
 TEST(PlayerCharacterRules, OlderAuthoredDropsMoveIntoTheEarnedListOnlyWhenItIsEmpty) {
