@@ -66,7 +66,7 @@ protected:
 TEST_F(TowerClimbGameTest, AClimbResumesAfterARestartAndPaysItsLandingOnce) {
     // Qualifies through the hunts' record: one finished hunt.
     auto hunt = std::make_shared<InstancedHunt>();
-    hunt->KeyId = "HNT_Granted";
+    hunt->KeyId = "HT_RatCatcher";
     hunt->completed = true;
     party->huntsCompleted.push_back(hunt);
     Asset<GameEventInt>("SE_BeginTowerCombat").Raise(0);
