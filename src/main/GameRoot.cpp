@@ -78,6 +78,7 @@
 #include "progression/screens/ProgressionScreens.h"
 #include "questing/QuestingInstaller.h"
 #include "tower/TowerInstaller.h"
+#include "tower/screens/TowerScreen.h"
 
 #include <fmt/format.h>
 
@@ -253,6 +254,7 @@ void GameRoot::Compose() {
         dungeonScreen.DetailModals = rewardScreens->DetailModals();
         AddDungeonScreenMaker(navigation, makers, dungeonScreen);
         AddHuntScreenMaker(navigation, makers);
+        AddTowerScreenMaker(navigation, makers);
         BuildMainNavigation(parent, binder, navigation);
         PlaceInHeaderSlots(parent, makers, progression);
     };

@@ -105,5 +105,27 @@ TEST_F(TowerClimbGameTest, AClimbResumesAfterARestartAndPaysItsLandingOnce) {
     EXPECT_EQ(LandingRewardsSaved(), paid) << "the landing is paid once, also over a restart";
 }
 
+TEST_F(TowerClimbGameTest, TheTowerPageShowsItsGaugeUntilAHuntIsDoneThenStartsAClimb) {
+    OpenPage("Combat", "TowerScreen");
+    // The packaged tower asks for one finished hunt and no renown: half the gauge.
+    EXPECT_TRUE(driver->Read("TowerScreen/TowerGraphicRect/GaugeBackground").active);
+    EXPECT_EQ(driver->Read("TowerScreen/TowerGraphicRect/GaugeBackground/TowerTextRect/TowerText").text, "50/100");
+    EXPECT_FALSE(driver->Read("TowerScreen/TowerGraphicRect/TowerButtons").active);
+    auto hunt = std::make_shared<InstancedHunt>();
+    hunt->KeyId = "HT_RatCatcher";
+    hunt->completed = true;
+    party->huntsCompleted.push_back(hunt);
+    Asset<GameEvent>("SE_CurrentHuntUpdated").Raise();
+    driver->Frames(2);
+    EXPECT_FALSE(driver->Read("TowerScreen/TowerGraphicRect/GaugeBackground").active);
+    EXPECT_TRUE(party->towerStats.Unlocked);
+    ASSERT_TRUE(driver->Tap("TowerScreen/TowerGraphicRect/TowerButtons/EnterTowerButton")) << driver->DumpTree();
+    driver->Frames(2);
+    EXPECT_EQ(Mode(), CombatMode::Tower);
+    EXPECT_EQ(party->towerStats.Attempts, 1);
+    EXPECT_TRUE(driver->Read("TowerScreen/TowerCombatRect").active);
+    EXPECT_FALSE(driver->Read("TowerScreen/TowerGraphicRect").active);
+}
+
 }  // namespace
 }  // namespace vr::testing
