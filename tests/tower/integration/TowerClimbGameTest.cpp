@@ -127,5 +127,20 @@ TEST_F(TowerClimbGameTest, TheTowerPageShowsItsGaugeUntilAHuntIsDoneThenStartsAC
     EXPECT_FALSE(driver->Read("TowerScreen/TowerGraphicRect").active);
 }
 
+TEST_F(TowerClimbGameTest, AClimbStartedAgainDuringAClimbIsFoughtFromItsStart) {
+    auto hunt = std::make_shared<InstancedHunt>();
+    hunt->KeyId = "HT_RatCatcher";
+    hunt->completed = true;
+    party->huntsCompleted.push_back(hunt);
+    Asset<GameEventInt>("SE_BeginTowerCombat").Raise(0);
+    Strengthen();
+    ASSERT_TRUE(WaitFor([&] { return Encounter().EncounterNumber >= 3 && Encounter().BattleCommenced; }));
+    Asset<GameEventInt>("SE_BeginTowerCombat").Raise(0);
+    Strengthen();
+    EXPECT_EQ(party->towerStats.Attempts, 2);
+    ASSERT_TRUE(WaitFor([&] { return Encounter().EncounterNumber == 1 && Encounter().BattleCommenced; }));
+    EXPECT_TRUE(WaitFor([&] { return Encounter().EncounterNumber >= 2; })) << "the new climb is fought";
+}
+
 }  // namespace
 }  // namespace vr::testing
