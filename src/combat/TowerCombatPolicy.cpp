@@ -82,10 +82,40 @@ void TowerCombatPolicy::AfterEncounterPrepared(CombatEngine& engine) {
     SetNextTileWithChests(engine);
 }
 
+TowerTile TowerCombatPolicy::RollNextTile(CombatEngine& engine) {
+    TowerTile tile;
+    const float fountain = engine.Rng().Value();
+    const float chest = engine.Rng().Value();
+    const TowerConfig& tower = *ctx_.tower;
+    // Both chests are read off one roll, so a minion chest comes with the
+    // difference of the two chances.
+    if (chest < tower.EliteChestChance) {
+        tile.chestDrop = tower.EliteChestDrop;
+        tile.chestAnimController = "ChestBAnimController";
+    } else if (chest < tower.MinionChestChance) {
+        tile.chestDrop = tower.MinionChestDrop;
+        tile.chestAnimController = "ChestAAnimController";
+    }
+    tile.healingFountain = fountain < tower.HealingFountainChance;
+    const int number = ctx_.status && ctx_.status->currentEncounter ? ctx_.status->currentEncounter->EncounterNumber : 0;
+    tile.lastOfFloor = number % EncountersPerFloor() == 0;
+    return tile;
+}
+
 void TowerCombatPolicy::SetNextTileWithChests(CombatEngine& engine) {
-    // The fountain roll, then the chest roll; the board shows their result.
-    (void)engine.Rng().Value();
-    (void)engine.Rng().Value();
+    if (!HasRun()) {
+        return;
+    }
+    lastTile_ = RollNextTile(engine);
+    if (ctx_.hooks.nextTile) {
+        ctx_.hooks.nextTile(lastTile_);
+    }
+}
+
+void TowerCombatPolicy::OnEnemyKilled(CombatEngine&) {
+    if (ctx_.hooks.enemyKilled) {
+        ctx_.hooks.enemyKilled();
+    }
 }
 
 void TowerCombatPolicy::SetupNextEncounter(CombatEngine& engine) {

@@ -9,9 +9,19 @@
 
 namespace vr {
 
+struct DropTable;
 struct NpcCategory;
 struct TowerCombatStatus;
 struct TowerConfig;
+
+// The tile the board shows for the next encounter.
+struct TowerTile {
+    bool lastOfFloor = false;
+    // The chest on the tile: its drop table and animator, none without a chest.
+    std::shared_ptr<const DropTable> chestDrop;
+    std::string chestAnimController;
+    bool healingFountain = false;
+};
 
 // What the tower fight hands to the tower manager and its screen.
 struct TowerCombatHooks {
@@ -25,6 +35,9 @@ struct TowerCombatHooks {
     std::function<void(bool enterChamber)> topReached;
     std::function<void()> failedModal;
     std::function<void()> towerFailed;
+    // The next tile was rolled.
+    std::function<void(const TowerTile&)> nextTile;
+    std::function<void()> enemyKilled;
 };
 
 struct TowerCombatContext : PartyRunSettings {
@@ -67,6 +80,11 @@ public:
     void OnFailedReported(CombatEngine& engine) override;
     bool LogsOwnEnemyDefeated() override { return true; }
     void OnEnemyDefeated() override;
+    void OnEnemyKilled(CombatEngine&) override;
+
+    // The roll of the next tile: the fountain draw, then the chest draw.
+    TowerTile RollNextTile(CombatEngine& engine);
+    const TowerTile& LastTile() const { return lastTile_; }
 
     // After the landing rewards: the next encounter is set up behind the
     // transition; OnTowerTransitionComplete begins it.
@@ -84,6 +102,7 @@ private:
     int FloorsPerLanding() const;
 
     TowerCombatContext ctx_;
+    TowerTile lastTile_;
 };
 
 }  // namespace vr

@@ -29,6 +29,7 @@ struct PartyChests;
 struct PlayerCharacter;
 struct PurchasedChest;
 struct TreasureChestReward;
+struct TowerTreasureReward;
 class IDataSource;
 struct VersionConfig;
 
@@ -46,6 +47,8 @@ struct LootNeighbours {
     std::function<engine::Task<void>(std::shared_ptr<EventCollectibleReward>, std::int32_t)>
         ProcessEventCollectibleReward;
     std::function<void(const std::shared_ptr<KeyReward>&)> ProcessDungeonKeyReward;
+    // Adds finds of a tower treasure to the party.
+    std::function<void(const std::shared_ptr<TowerTreasureReward>&, std::int32_t)> ProcessTowerTreasureReward;
     // True when the enchant went onto worn gear.
     std::function<bool(const std::shared_ptr<InstancedEnchantItem>&)> AutoEnchantIfPossible;
     std::function<void()> UpdateEnchantsAndFactor;

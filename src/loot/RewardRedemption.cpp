@@ -20,6 +20,7 @@
 #include "messages/records/MessageHistory.h"
 #include "progress/records/MetricCategory.h"
 #include "questing/records/InstancedQuestingRewards.h"
+#include "tower/records/TowerTreasureReward.h"
 
 #include <algorithm>
 #include <cmath>
@@ -296,6 +297,14 @@ engine::Task<RewardRedemption::Outcome> RewardRedemption::Apply(std::shared_ptr<
                 break;
             }
             co_await Neighbours.ProcessEventCollectibleReward(collectible, collectible->Quantity());
+            co_return done(true);
+        }
+        case RewardType::TowerTreasure: {
+            const auto treasure = As<TowerTreasureReward>(reward, "tower treasure");
+            if (!treasure || !Neighbours.ProcessTowerTreasureReward) {
+                break;
+            }
+            Neighbours.ProcessTowerTreasureReward(treasure, 1);
             co_return done(true);
         }
         case RewardType::Renown:

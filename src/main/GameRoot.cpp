@@ -77,6 +77,8 @@
 #include "progression/StatTables.h"
 #include "progression/screens/ProgressionScreens.h"
 #include "questing/QuestingInstaller.h"
+#include "tower/TowerInstaller.h"
+#include "tower/screens/TowerScreen.h"
 
 #include <fmt/format.h>
 
@@ -252,6 +254,7 @@ void GameRoot::Compose() {
         dungeonScreen.DetailModals = rewardScreens->DetailModals();
         AddDungeonScreenMaker(navigation, makers, dungeonScreen);
         AddHuntScreenMaker(navigation, makers);
+        AddTowerScreenMaker(navigation, makers);
         BuildMainNavigation(parent, binder, navigation);
         PlaceInHeaderSlots(parent, makers, progression);
     };
@@ -331,6 +334,8 @@ void GameRoot::Compose() {
     MessagesManager& messages = InstallMessages(*engine_, binder, &loot.Milestones);
     HuntManager& hunts = InstallHunts(*engine_, binder, &loot.Milestones);
     ConnectHunts(hunts, tracker, loot.Rewards, dungeons.Manager);
+    TowerInstalled tower = InstallTower(*engine_, binder);
+    ConnectTower(tower, tracker, loot.Rewards, hunts);
     // The modals a message's link may open, made once while composing so their fields are checked at the start.
     const auto tutorialTrain = MakeFTUETutorialTrainTemplate(engine_->GetScene(), binder);
     engine_->Assets().GetOrCreate<GlobalModalList>("PossibleGlobalModals").Modals = {

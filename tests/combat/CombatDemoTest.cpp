@@ -28,3 +28,15 @@ TEST(CombatDemo, TheSameSeedPrintsTheSameStrikes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CombatDemo, TheSameSeedClimbsTheSameTower) {
+    const std::string first = RunDemo("tower 42 2");
+    ASSERT_NE(first.find("party "), std::string::npos) << first;
+    EXPECT_EQ(first, RunDemo("tower 42 2"));
+    EXPECT_NE(first.find("tile"), std::string::npos);
+    EXPECT_NE(first.find("ended at encounter"), std::string::npos) << first;
+}
+
+}  // namespace

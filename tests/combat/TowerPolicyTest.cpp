@@ -4,6 +4,7 @@
 #include "combat/EnemyRules.h"
 #include "combat/TowerCombatPolicy.h"
 #include "combat/demo/SampleDungeon.h"
+#include "combat/demo/SampleTower.h"
 #include "combat/records/NpcBaseData.h"
 #include "combat/records/NpcCategory.h"
 #include "framework/CombatModeVariable.h"
@@ -17,52 +18,17 @@ namespace vr {
 namespace {
 
 TowerCombatContext MakeClimb() {
-    const DungeonCombatContext sample = MakeSampleDungeon(3);
-    TowerCombatContext ctx;
-    ctx.party = sample.party;
-    ctx.activeCharacter = sample.activeCharacter;
-    ctx.config = sample.config;
-    auto table = std::make_shared<NpcBaseData>();
-    table->IdKey = "TowerNpcs";
+    // The sample tower with weaker enemies and no chests or fountains.
+    TowerCombatContext ctx = MakeSampleTower(2);
+    auto tower = std::make_shared<TowerConfig>(*ctx.tower);
+    tower->EliteChestChance = tower->MinionChestChance = tower->HealingFountainChance = 0.0f;
+    auto table = std::make_shared<NpcBaseData>(*tower->BaseData);
     table->BaseHitPoints = 30;
-    table->BaseAttackFactor = 1.0f;
-    table->BaseDefenseFactor = 1.0f;
+    table->BaseAttackFactor = table->BaseDefenseFactor = 1.0f;
     table->BaseDamage = 5.0f;
-    table->BaseTierModifier = 1.1f;
-    table->NpcQualities = {
-        {EnemyQuality::Minion, 1.0f}, {EnemyQuality::Elite, 1.5f}, {EnemyQuality::Boss, 2.0f}};
-    auto tower = std::make_shared<TowerConfig>();
-    tower->EncountersPerFloor = 2;
-    tower->FloorsPerLanding = 2;
-    tower->EnemyStartTier = 1;
-    tower->FloorEnemyTierFactor = 0.5f;
-    tower->EncounterQualities = {EnemyQuality::Minion, EnemyQuality::Minion, EnemyQuality::Elite,
-                                 EnemyQuality::Minion, EnemyQuality::Boss};
-    tower->BaseData = table;
-    tower->BossData = table;
+    tower->BaseData = tower->BossData = table;
     ctx.tower = tower;
-    auto category = std::make_shared<NpcCategory>();
-    category->IdKey = "Imps";
-    category->HitPointsModifier = category->AttackFactorModifier = category->DefenseFactorModifier =
-        category->BaseDamageModifier = 1.0f;
-    auto imp = std::make_shared<NpcCharacter>();
-    imp->IdKey = "Imp";
-    category->Npcs = {imp};
-    ctx.categories = {category};
-    ctx.landingCount = 2;
-    ctx.treasureCount = 0;
-    ctx.status = std::make_shared<TowerCombatStatus>();
-    for (std::size_t i = 0; i < sample.party->members.size(); ++i) {
-        const auto& pc = sample.party->members[i];
-        auto member = std::make_shared<TowerPartyMember>();
-        member->Character = pc;
-        member->IdKey = pc->KeyId;
-        member->isActive = member->isLeader = i == 0;
-        for (const BaseStat& s : pc->computedStats) {
-            member->stats.emplace_back(s.Stat, s.current, s.current, s.current);
-        }
-        ctx.status->partyMembers.push_back(member);
-    }
+    ctx.status->currentEncounter.reset();
     return ctx;
 }
 
@@ -107,6 +73,107 @@ TEST(TowerPolicy, EncounterQualitiesRepeatEveryFiveEncounters) {
         policy.SetupNextEncounter(engine);
         EXPECT_EQ(policy.Enemy()->Quality, expected[n - 1]) << n;
     }
+}
+
+TEST(TowerPolicy, TheTileRollPlacesChestsAndFountainsByTheirChances) {
+    struct Case {
+        float elite, minion, fountain;
+        const char* chest;
+        bool fountainShown;
+    };
+    const Case cases[] = {
+        {1.0f, 1.0f, 0.0f, "ChestBAnimController", false},
+        {0.0f, 1.0f, 1.0f, "ChestAAnimController", true},
+        {0.5f, 0.5f, 0.0f, nullptr, false},  // a minion chance at the elite one leaves only elites
+        {0.0f, 0.0f, 0.0f, "", false},
+    };
+    for (const Case& c : cases) {
+        TowerCombatContext ctx = MakeClimb();
+        auto tower = std::make_shared<TowerConfig>(*ctx.tower);
+        tower->EliteChestChance = c.elite;
+        tower->MinionChestChance = c.minion;
+        tower->HealingFountainChance = c.fountain;
+        ctx.tower = tower;
+        ctx.status->currentEncounter = std::make_shared<TowerEncounter>();
+        TowerCombatPolicy policy(std::move(ctx));
+        engine::Random random(5);
+        CombatEngine engine(policy, random);
+        for (int i = 0; i < 20; ++i) {
+            const TowerTile tile = policy.RollNextTile(engine);
+            if (c.chest) {
+                EXPECT_EQ(tile.chestAnimController, c.chest);
+            } else {
+                EXPECT_NE(tile.chestAnimController, "ChestAAnimController");
+            }
+            EXPECT_EQ(tile.healingFountain, c.fountainShown);
+        }
+    }
+}
+
+TEST(TowerPolicy, TheLastTileOfAFloorFollowsTheEncounterNumber) {
+    TowerCombatContext ctx = MakeClimb();
+    ctx.status->currentEncounter = std::make_shared<TowerEncounter>();
+    TowerCombatPolicy policy(std::move(ctx));
+    engine::Random random(5);
+    CombatEngine engine(policy, random);
+    for (int n = 1; n <= 6; ++n) {
+        policy.Context().status->currentEncounter->EncounterNumber = n;
+        EXPECT_EQ(policy.RollNextTile(engine).lastOfFloor, n % 2 == 0) << n;
+    }
+}
+
+TEST(TowerPolicy, TheEnemyTierGrowsWithTheFloorRoundingHalvesToEven) {
+    TowerCombatContext ctx = MakeClimb();
+    auto tower = std::make_shared<TowerConfig>(*ctx.tower);
+    tower->EnemyStartTier = 1;
+    tower->FloorEnemyTierFactor = 0.25f;
+    tower->EncountersPerFloor = 1;
+    ctx.tower = tower;
+    ctx.status->currentEncounter = std::make_shared<TowerEncounter>();
+    TowerCombatPolicy policy(std::move(ctx));
+    engine::Random random(3);
+    CombatEngine engine(policy, random);
+    for (const auto& [floor, tier] : std::vector<std::pair<int, int>>{{1, 1}, {7, 2}, {11, 4}}) {
+        policy.Context().status->currentEncounter->EncounterNumber = floor;
+        policy.SetupNextEncounter(engine);
+        EXPECT_EQ(policy.Enemy()->TierNumber, tier) << floor;
+    }
+}
+
+TEST(TowerPolicy, HealingRestoresTheLivingAndLeavesTheFallen) {
+    TowerCombatPolicy policy(MakeClimb());
+    auto& members = policy.Context().status->partyMembers;
+    ASSERT_GE(members.size(), 2u);
+    const auto hp = [](TowerPartyMember& m) -> BaseStat& {
+        return *std::find_if(m.stats.begin(), m.stats.end(), [](const BaseStat& s) { return s.Stat == Stat::HP; });
+    };
+    hp(*members[0]).combatValue = 1;
+    hp(*members[1]).combatValue = 0;
+    policy.HealParty();
+    EXPECT_EQ(hp(*members[0]).combatValue, hp(*members[0]).current);
+    EXPECT_EQ(hp(*members[1]).combatValue, 0);
+}
+
+TEST(TowerPolicy, AResumedFightKeepsItsEnemyHitPointsAndTurn) {
+    TowerCombatPolicy policy(MakeClimb());
+    engine::Random random(9);
+    CombatEngine engine(policy, random);
+    policy.Context().status->currentEncounter = std::make_shared<TowerEncounter>();
+    policy.Context().status->currentEncounter->EncounterNumber = 3;
+    policy.SetupNextEncounter(engine);
+    InstancedNpcCharacter* enemy = policy.Enemy();
+    ASSERT_NE(enemy, nullptr);
+    for (BaseStat& s : enemy->baseStats) {
+        if (s.Stat == Stat::HP) {
+            s.current = 7;
+        }
+    }
+    policy.SetOpponentTurn(true);
+    CombatEngine resumed(policy, random);
+    resumed.BeginCombatFallback();
+    EXPECT_EQ(policy.Enemy(), enemy);
+    EXPECT_EQ(policy.Context().status->currentEncounter->EncounterNumber, 3);
+    EXPECT_TRUE(resumed.turnToggleOpponentTurn);
 }
 
 }  // namespace

@@ -204,6 +204,11 @@ std::vector<std::string> RunSampleDungeon(std::uint64_t seed, int roomCount, int
         lines.push_back(SampleStrikeLine(r, policy.Context().run->CurrentRoomIndex + 1));
     };
     engine.BeginCombatFallback();
+    RunSampleFrames(engine, over, maxFrames, lines);
+    return lines;
+}
+
+void RunSampleFrames(CombatEngine& engine, const bool& over, int maxFrames, std::vector<std::string>& lines) {
     constexpr float kStep = 1.0f / 60.0f;
     for (int frame = 0; frame < maxFrames && !over; ++frame) {
         engine.Update(kStep, kStep);
@@ -211,7 +216,6 @@ std::vector<std::string> RunSampleDungeon(std::uint64_t seed, int roomCount, int
     if (!over) {
         lines.push_back("unfinished");
     }
-    return lines;
 }
 
 }  // namespace vr

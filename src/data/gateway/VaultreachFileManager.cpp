@@ -460,8 +460,9 @@ void VaultreachFileManager::LoadCurrentDungeon(InstancedDungeonVariable& holder,
 
 void VaultreachFileManager::LoadTowerCombatStatus(TowerCombatStatusVariable& holder,
                                                   const std::string& userId) {
-    PlainLoad<TowerCombatStatus>(_TowerCombatStatusFileLock, CharacterFolder() / "TowerCombatStatus.json",
-                                 holder, VR_JSON_REPORT("TowerCombatStatus.json"));
+    // A torn climb file is read from its backup, so a climb is not lost to a crash while it saved.
+    BackedLoad<TowerCombatStatus>(_TowerCombatStatusFileLock, CharacterFolder() / "TowerCombatStatus.json", holder,
+                                  VR_JSON_REPORT("TowerCombatStatus.json"));
 }
 
 void VaultreachFileManager::LoadRewardHistory(RewardHistoryVariable& holder, const std::string& userId) {
@@ -628,7 +629,7 @@ void VaultreachFileManager::SaveCurrentDungeon(const std::shared_ptr<InstancedDu
 
 void VaultreachFileManager::SaveTowerCombatStatus(const std::shared_ptr<TowerCombatStatus>& status) {
     if (status) {
-        Save(_TowerCombatStatusFileLock, CharacterFolder() / "TowerCombatStatus.json", TextOf(status), false, true);
+        Save(_TowerCombatStatusFileLock, CharacterFolder() / "TowerCombatStatus.json", TextOf(status), true, true);
     }
 }
 

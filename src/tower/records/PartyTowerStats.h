@@ -2,6 +2,7 @@
 
 #include "common/NumberJson.h"
 #include "hunts/records/InstancedCollectible.h"
+#include "tower/records/TowerCatalogue.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,7 +12,10 @@ namespace vr {
 
 // A tower treasure the party owns; saved in the same shape as a found
 // collectible (KeyId, QuantityFound, awardsAchieved).
-struct InstancedTowerTreasure : InstancedCollectible {};
+struct InstancedTowerTreasure : InstancedCollectible {
+    // The catalogue treasure of the last find; run time only.
+    std::shared_ptr<TowerTreasure> Item;
+};
 
 // The party's tower record, saved inside the party file as "towerStats".
 struct PartyTowerStats {

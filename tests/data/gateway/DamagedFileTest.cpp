@@ -242,7 +242,8 @@ protected:
 
 // The kinds that keep their previous save as a backup.
 bool KeepsBackup(const Kind& kind) {
-    for (const char* name : {"PartyDungeons", "DungeonRun", "RewardHistory", "DailyRollRewards", "Messages"}) {
+    for (const char* name :
+         {"PartyDungeons", "DungeonRun", "TowerRun", "RewardHistory", "DailyRollRewards", "Messages"}) {
         if (std::string(kind.name) == name) {
             return true;
         }
@@ -507,7 +508,7 @@ protected:
 };
 
 TEST_P(DungeonFileBackupTest, ADamagedDungeonFileIsReadFromTheBackup) {
-    for (const char* name : {"PartyDungeons", "DungeonRun"}) {
+    for (const char* name : {"PartyDungeons", "DungeonRun", "TowerRun"}) {
         const Kind& kind = KindNamed(name);
         kind.save(files, "previous");
         kind.save(files, "good");
@@ -516,7 +517,7 @@ TEST_P(DungeonFileBackupTest, ADamagedDungeonFileIsReadFromTheBackup) {
         Damage(kind.path(files), GetParam());
         EXPECT_EQ(kind.load(files, user), "previous") << name;
     }
-    EXPECT_EQ(reports.messages.size(), 2u);
+    EXPECT_EQ(reports.messages.size(), 3u);
 }
 
 TEST_P(DungeonFileBackupTest, AReadBackupIsNotOverwrittenByTheDamageOnTheNextSave) {

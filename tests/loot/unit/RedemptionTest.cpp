@@ -12,6 +12,7 @@
 #include "chests/records/PurchasedChest.h"
 #include "messages/records/MessageHistory.h"
 #include "questing/records/InstancedQuestingRewards.h"
+#include "tower/records/TowerTreasureReward.h"
 
 namespace vr::test {
 namespace {
@@ -260,6 +261,22 @@ TEST_F(RedemptionTest, AChestRewardAddsItsQuantityOfChestsToItsPool) {
     const auto& pool = Asset<PartyChestsVariable>("SO_PartyChests").Value()->RoyalChests();
     ASSERT_EQ(pool.size(), 3u);
     EXPECT_EQ(pool[2]->DropTableId, "RoyalTable");
+}
+
+TEST_F(RedemptionTest, ATowerTreasureCollectedFromTheHistoryIsFoundOnce) {
+    int finds = 0;
+    redemption.Neighbours.ProcessTowerTreasureReward = [&finds](const std::shared_ptr<TowerTreasureReward>& r,
+                                                                std::int32_t quantity) {
+        EXPECT_EQ(r->Item->KeyId, "TRS_StarMap");
+        finds += quantity;
+    };
+    auto reward = std::make_shared<TowerTreasureReward>();
+    reward->Item->KeyId = "TRS_StarMap";
+    const auto record = Record(RewardType::TowerTreasure, reward);
+    redemption.RedeemRewardList({record});
+    redemption.RedeemRewardList({record});
+    EXPECT_EQ(finds, 1);
+    EXPECT_TRUE(record->Redeemed());
 }
 
 TEST_F(RedemptionTest, AMessageKeepsItsGearWhenThereIsNoRoomAndAnswersFalse) {

@@ -1,0 +1,206 @@
+#include "tower/screens/TowerScreen.h"
+
+#include "app/PageParts.h"
+#include "app/navigation/NavigationInstaller.h"
+#include "characters/records/CharacterParty.h"
+#include "common/AnalyticsManager.h"
+#include "common/Debug.h"
+#include "data/catalogue/records/VersionConfig.h"
+#include "hunts/HuntManager.h"
+#include "platform/engine/Asset.h"
+#include "platform/engine/Node.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LocalizedText.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "progress/records/MetricCategory.h"
+#include "tower/TowerManager.h"
+#include "tower/records/TowerCombatStatus.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <string>
+
+namespace vr {
+
+namespace pp = page_parts;
+
+void TowerScreenScript::Bind(engine::AssetBinder& b) {
+    SubMatrixScreen::Bind(b);
+    b.Field("SO_TowerCombatStatus", SO_TowerCombatStatus);
+    b.Field("SO_VersionConfig", SO_VersionConfig);
+    b.Field("SO_CharacterParty", SO_CharacterParty);
+    b.Field("SO_CurrentCombatMode", SO_CurrentCombatMode);
+    b.Field("SE_RenownUpdated", SE_RenownUpdated);
+    b.Field("SE_CurrentHuntUpdated", SE_CurrentHuntUpdated);
+    b.Field("SE_HighestLandingUpdated", SE_HighestLandingUpdated);
+    b.Field("SE_CombatModeUpdated", SE_CombatModeUpdated);
+    b.Field("SE_RequestPlayButtonTap", SE_RequestPlayButtonTap);
+    b.Field("SE_BeginTowerCombat", SE_BeginTowerCombat);
+    b.Field("SE_RequestIncrementMetricCategory", SE_RequestIncrementMetricCategory);
+}
+
+void TowerScreenScript::OnEnable() {
+    if (listeners_.Empty()) {
+        listeners_.Add(&SE_HighestLandingUpdated, [this] { OnUpdateTowerUnlock(); });
+        listeners_.Add(&SE_RenownUpdated, [this] { OnUpdateTowerUnlock(); });
+        listeners_.Add(&SE_CurrentHuntUpdated, [this] { OnUpdateTowerUnlock(); });
+        listeners_.Add(&SE_CombatModeUpdated, [this] { OnCombatModeUpdated(); });
+    }
+    listeners_.Enable();
+    SubMatrixScreen::OnEnable();
+    OnUpdateTowerUnlock();
+    OnCombatModeUpdated();
+}
+
+void TowerScreenScript::OnDisable() {
+    listeners_.Disable();
+    SubMatrixScreen::OnDisable();
+}
+
+void TowerScreenScript::OnUpdateTowerUnlock() {
+    const auto party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
+    if (!party || !SO_VersionConfig || !SO_VersionConfig->Value) {
+        return;
+    }
+    const TowerConfig& config = SO_VersionConfig->Value->TowerConfig;
+    const float progress = std::min(1.0f, TowerUnlockProgress(config, party->Renown, CompletedHuntCount(party.get())));
+    const bool open = progress >= 1.0f;
+    pp::Show(GaugeBackground, !open);
+    pp::Show(TowerButtons, open);
+    const bool reached = party->towerStats.HighestLandingAchieved > 0;
+    pp::Show(EnterTowerButton, !reached);
+    pp::Show(EnterLanding1Button, reached);
+    pp::Show(EnterLatestButton, reached);
+    if (!open) {
+        if (ui::RectTransform* bar = Gauge.Get()) {
+            bar->SetSizeDelta({progress * GaugeWidth, bar->sizeDelta().y});
+        }
+        if (ui::Text* text = TowerText.Get()) {
+            const int total = config.TowerCompleteNumber;
+            text->SetText(std::to_string(static_cast<int>(std::ceil(progress * static_cast<float>(total)))) + "/" +
+                          std::to_string(total));
+        }
+    } else if (!party->towerStats.Unlocked) {
+        party->towerStats.Unlocked = true;
+        AnalyticsManager::LogEvent("TowerUnlocked");
+    }
+}
+
+void TowerScreenScript::OnCombatModeUpdated() {
+    const bool climbing = SO_CurrentCombatMode && SO_CurrentCombatMode->Value() == CombatMode::Tower &&
+                          SO_TowerCombatStatus && SO_TowerCombatStatus->HasValue() &&
+                          !SO_TowerCombatStatus->Value()->partyMembers.empty();
+    pp::Show(TowerCombatRect, climbing);
+    pp::Show(TowerGraphicRect, !climbing);
+}
+
+void TowerScreenScript::OnRestartButtonSelected() {
+    RaiseIf(SE_RequestPlayButtonTap);
+    StartTower(0);
+}
+
+void TowerScreenScript::OnStartHighestLandingButtonSelected() {
+    RaiseIf(SE_RequestPlayButtonTap);
+    const auto party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
+    StartTower(party ? std::max(party->towerStats.HighestLandingAchieved - 1, 0) : 0);
+}
+
+void TowerScreenScript::StartTower(int landing) {
+    const CombatMode mode = SO_CurrentCombatMode ? SO_CurrentCombatMode->Value() : CombatMode::NonCombat;
+    if (mode == CombatMode::Vaultreach || mode == CombatMode::EventVaultreach) {
+        Debug::LogFormat("A tower climb is refused during a dungeon run");
+        return;
+    }
+    const auto party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
+    try {
+        AnalyticsManager::LogEvent(party && party->towerStats.Attempts == 0 ? "TowerRunFirst" : "TowerRun", "Landing",
+                                   static_cast<std::int32_t>(landing));
+    } catch (const std::exception&) {
+    }
+    RaiseIf(SE_RequestIncrementMetricCategory, MetricCategory::TowerRuns, 1);
+    RaiseIf(SE_BeginTowerCombat, landing);
+}
+
+namespace {
+
+TowerScreenScript& InstallTowerScreen(engine::Node& page, const engine::AssetBinder& binder) {
+    const bool wasActive = page.activeSelf();
+    page.SetActive(false);
+    auto& screen = page.AddComponent<TowerScreenScript>();
+    const engine::Handle<TowerScreenScript> self(&screen);
+
+    engine::Node& graphic = page.AddChild("TowerGraphicRect");
+    pp::PlaceBand(graphic, 12.0f, 520.0f);
+    pp::AddPanel(graphic);
+    screen.TowerGraphicRect = engine::Handle<engine::Node>(&graphic);
+    {
+        engine::Node& picture = graphic.AddChild("TowerGraphic");
+        pp::PlaceFromTop(picture, 16.0f, 220.0f, 220.0f);
+        auto& image = picture.AddComponent<ui::Image>();
+        image.preserveAspect = true;
+        image.SetSprite("Tile Tower Final");
+
+        engine::Node& gaugeBg = graphic.AddChild("GaugeBackground");
+        pp::PlaceBand(gaugeBg, 260.0f, 110.0f, 24.0f);
+        screen.GaugeBackground = engine::Handle<engine::Node>(&gaugeBg);
+        engine::Node& desc = gaugeBg.AddChild("UnlockRect");
+        pp::PlaceBand(desc, 0.0f, 48.0f, 0.0f);
+        auto& term = pp::AddTermText(desc, "UnlockText", "TWR/TWR_UnlockDesc", 16.0f);
+        term.GetNode().GetComponent<ui::Text>()->wrap = true;
+        engine::Node& track = gaugeBg.AddChild("GaugeTrack");
+        pp::PlaceBand(track, 56.0f, 22.0f, 0.0f);
+        pp::AddPanel(track, {0.08f, 0.08f, 0.12f, 1.0f});
+        engine::Node& bar = track.AddChild("Gauge");
+        auto& barRect = pp::PlaceTopLeft(bar, 0.0f, 0.0f, 0.0f, 22.0f);
+        pp::AddPanel(bar, pp::kButtonColour);
+        screen.Gauge = engine::Handle<ui::RectTransform>(&barRect);
+        screen.GaugeWidth = 540.0f - 2.0f * 12.0f - 2.0f * 24.0f;
+        engine::Node& counter = gaugeBg.AddChild("TowerTextRect");
+        pp::PlaceBand(counter, 82.0f, 26.0f, 0.0f);
+        screen.TowerText = engine::Handle<ui::Text>(&pp::AddText(counter, "TowerText", 18.0f));
+
+        engine::Node& buttons = graphic.AddChild("TowerButtons");
+        pp::PlaceBand(buttons, 260.0f, 200.0f, 24.0f);
+        screen.TowerButtons = engine::Handle<engine::Node>(&buttons);
+        const auto button = [&buttons, self](const char* name, const char* term, float top, bool highest) {
+            engine::Node& node = buttons.AddChild(name);
+            pp::PlaceFromTop(node, top, 300.0f, 52.0f);
+            pp::MakeButton(node, term, 18.0f, [self, highest] {
+                if (TowerScreenScript* live = self.Get()) {
+                    highest ? live->OnStartHighestLandingButtonSelected() : live->OnRestartButtonSelected();
+                }
+            });
+            return engine::Handle<engine::Node>(&node);
+        };
+        screen.EnterTowerButton = button("EnterTowerButton", "TWR/TWR_EnterTower", 0.0f, false);
+        screen.EnterLanding1Button = button("EnterLanding1Button", "TWR/TWR_EnterLanding1", 0.0f, false);
+        screen.EnterLatestButton = button("EnterLatestButton", "TWR/TWR_EnterLatest", 64.0f, true);
+    }
+
+    engine::Node& combat = page.AddChild("TowerCombatRect");
+    pp::PlaceBand(combat, 12.0f, 120.0f);
+    pp::AddPanel(combat);
+    {
+        auto& term = pp::AddTermText(combat, "InProgressText", "TWR/TWR_TowerInProgressDesc", 18.0f);
+        term.GetNode().GetComponent<ui::Text>()->wrap = true;
+    }
+    screen.TowerCombatRect = engine::Handle<engine::Node>(&combat);
+    combat.SetActive(false);
+
+    pp::BindAs(screen, binder);
+    page.SetActive(wasActive);
+    return screen;
+}
+
+}  // namespace
+
+void AddTowerScreenMaker(NavigationBuildOptions& navigation, const engine::AssetBinder& binder) {
+    navigation.Makers[SubscreenName::TowerScreen] = [binder](engine::Node& page) -> SubMatrixScreen& {
+        return InstallTowerScreen(page, binder);
+    };
+}
+
+}  // namespace vr
