@@ -197,6 +197,20 @@ TEST_F(HuntViewsTest, APopupOfAWaitingRewardCollectsItAndLeavesOnlyWhenThatRewar
     EXPECT_FALSE(Shown(done.CollectRect));
 }
 
+TEST_F(HuntViewsTest, ACollectibleRewardsTileOpensItsPopupAndOtherRewardsOpenNone) {
+    const auto feather = AddCollectible("COL_Feather", DropRestriction::Quests);
+    const RewardDetailModals modals = MakeCollectibleDetailModals(engine.GetScene(), binder);
+    ASSERT_EQ(modals.count(RewardType::Collectible), 1u);
+    const auto& open = modals.at(RewardType::Collectible);
+    auto reward = Find(feather);
+    auto* popup = dynamic_cast<CollectiblePopupScript*>(open(reward));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->Reward(), reward);
+    EXPECT_TRUE(Shown(popup->CollectRect));
+    EXPECT_EQ(popup->TitleLocalize->Term(), "COL/COL_Feather");
+    EXPECT_EQ(open(std::make_shared<KeyReward>()), nullptr);
+}
+
 TEST_F(HuntViewsTest, TheCollectionsFiltersShowFindsSetsAndEveryMotivation) {
     const auto feather = AddCollectible("COL_Feather", DropRestriction::Quests, WeightRating::Base, "Odds");
     AddCollectible("COL_Stone", DropRestriction::Quests, WeightRating::Base, "Odds");
@@ -251,7 +265,10 @@ TEST_F(HuntViewsTest, AButtonHeldAtZeroTurnsToColourWhenItsFindIsAnnounced) {
 
     Receive(feather);
     driver.Frames(1);
-    auto* button = collection.CollectionVert->Find("HaveGrid/COL_Feather")->GetComponent<CollectibleButtonWidget>();
+    // Announced as an update of the counter at 0, the first find still gains its button.
+    engine::Node* cell = collection.CollectionVert->Find("HaveGrid/COL_Feather");
+    ASSERT_NE(cell, nullptr);
+    auto* button = cell->GetComponent<CollectibleButtonWidget>();
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->ItemImage->color.r, 1.0f);
 
