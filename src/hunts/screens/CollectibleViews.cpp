@@ -133,7 +133,12 @@ void CollectiblePopupScript::UpdateVisual() {
     const std::shared_ptr<Collectible> definition = Definition();
     const std::shared_ptr<MotivationCollectible> prize = PrizeDefinition();
     if (!definition && !prize) {
+        // Nothing to show: the frame alone.
         ShowNode(FoundInLine, false);
+        ShowNode(FoundNumRect, false);
+        ShowNode(RewardsRect, false);
+        ShowNode(RewardInfoRect, false);
+        ShowNode(CollectRect, false);
         return;
     }
     if (ui::LocalizedText* title = TitleLocalize.Get()) {
