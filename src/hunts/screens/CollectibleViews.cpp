@@ -34,7 +34,8 @@ std::string Translated(const std::string& key) {
     if (IsBlankText(key)) {
         return {};
     }
-    return localisation::Localization::Global().GetTranslation(LocalizedStringExtensions::ToI2LocalizationTerm(key));
+    return localisation::Localization::Global().GetTranslation(
+        LocalizedStringExtensions::ToI2LocalizationTerm(key));
 }
 
 bool Shown(const engine::Handle<engine::Node>& node) {
@@ -57,7 +58,8 @@ ui::Color CollectibleIconTint(bool greyed) {
 
 std::string ThresholdRewardInfo::RewardName(const CollectibleQuantityReward& reward) {
     const auto amount = [&reward](const char* term) {
-        return fmt::format("{0} {1}", reward.RewardQuantity, localisation::Localization::Global().GetTranslation(term));
+        return fmt::format("{0} {1}", reward.RewardQuantity,
+                           localisation::Localization::Global().GetTranslation(term));
     };
     switch (reward.RewardType) {
         case CollectibleRewardType::DungeonKey:
@@ -371,9 +373,10 @@ void CollectibleButtonWidget::Bind(engine::AssetBinder& b) {
 
 void CollectibleButtonWidget::OnEnable() {
     if (listeners_.Empty()) {
-        listeners_.Add(&SE_InstancedCollectibleUpdated, [this](const std::shared_ptr<InstancedCollectible>& counter) {
-            OnInstancedCollectibleUpdated(counter);
-        });
+        listeners_.Add(&SE_InstancedCollectibleUpdated,
+                       [this](const std::shared_ptr<InstancedCollectible>& counter) {
+                           OnInstancedCollectibleUpdated(counter);
+                       });
     }
     listeners_.Enable();
 }
@@ -421,7 +424,8 @@ void CollectibleButtonWidget::UpdateVisual() {
     }
 }
 
-void CollectibleButtonWidget::OnInstancedCollectibleUpdated(const std::shared_ptr<InstancedCollectible>& counter) {
+void CollectibleButtonWidget::OnInstancedCollectibleUpdated(
+    const std::shared_ptr<InstancedCollectible>& counter) {
     if (counter && counter->KeyId == KeyId) {
         Item = counter;
         UpdateVisual();

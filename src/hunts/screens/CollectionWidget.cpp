@@ -32,7 +32,8 @@ constexpr Motivation kMotivations[] = {Motivation::Honor,     Motivation::Justic
                                        Motivation::Blood};
 
 template <class Counter>
-std::shared_ptr<Counter> CounterOf(const std::vector<std::shared_ptr<Counter>>& counters, const std::string& id) {
+std::shared_ptr<Counter> CounterOf(const std::vector<std::shared_ptr<Counter>>& counters,
+                                   const std::string& id) {
     for (const auto& counter : counters) {
         if (counter && counter->KeyId == id) {
             return counter;
@@ -78,9 +79,9 @@ void CollectionSetHeader::UpdateVisual() {
     if (!Set || !party || !params) {
         return;
     }
-    const auto held = std::count_if(Set->Collectibles.begin(), Set->Collectibles.end(), [&party](const auto& c) {
-        return c && Held(party->acquiredCollectibles, c->keyId);
-    });
+    const auto held =
+        std::count_if(Set->Collectibles.begin(), Set->Collectibles.end(),
+                      [&party](const auto& c) { return c && Held(party->acquiredCollectibles, c->keyId); });
     params->SetParameter("SetName", HuntTermText(Set->DisplayNameKey));
     params->SetParameter("X", std::to_string(held));
     params->SetParameter("Y", std::to_string(Set->Collectibles.size()));
@@ -161,8 +162,8 @@ void CollectionWidget::SetTitle() {
         return;
     }
     TitleParams->SetParameter("Y", std::to_string(totalCollectibles()));
-    TitleParams->SetParameter("X",
-                              std::to_string(party->acquiredCollectibles.size() + party->acquiredHuntRewards.size()));
+    TitleParams->SetParameter(
+        "X", std::to_string(party->acquiredCollectibles.size() + party->acquiredHuntRewards.size()));
 }
 
 void CollectionWidget::Select(CollectionFilter filter) {
@@ -221,8 +222,9 @@ void CollectionWidget::FilterCollection() {
     SetTitle();
     for (std::size_t i = 0; i < FilterButtons.size(); ++i) {
         if (ui::Image* button = FilterButtons[i].Get()) {
-            button->color = static_cast<std::size_t>(CurrentFilter) == i ? pp::kButtonColour
-                                                                         : ui::Color{0.24f, 0.26f, 0.34f, 1.0f};
+            button->color = static_cast<std::size_t>(CurrentFilter) == i
+                                ? pp::kButtonColour
+                                : ui::Color{0.24f, 0.26f, 0.34f, 1.0f};
         }
     }
     ClearHuntRows(CollectionVert);
@@ -231,15 +233,18 @@ void CollectionWidget::FilterCollection() {
     }
     switch (CurrentFilter) {
         case CollectionFilter::Have:
-            AnalyticsManager::LogEvent("SectionView", cloud::ParameterNames::ItemName, "HUNT_Collection_Have");
+            AnalyticsManager::LogEvent("SectionView", cloud::ParameterNames::ItemName,
+                                       "HUNT_Collection_Have");
             FillHave(*party);
             break;
         case CollectionFilter::Sets:
-            AnalyticsManager::LogEvent("SectionView", cloud::ParameterNames::ItemName, "HUNT_Collection_Sets");
+            AnalyticsManager::LogEvent("SectionView", cloud::ParameterNames::ItemName,
+                                       "HUNT_Collection_Sets");
             FillSets(*party);
             break;
         case CollectionFilter::Specials:
-            AnalyticsManager::LogEvent("SectionView", cloud::ParameterNames::ItemName, "HUNT_Collection_Specials");
+            AnalyticsManager::LogEvent("SectionView", cloud::ParameterNames::ItemName,
+                                       "HUNT_Collection_Specials");
             FillSpecials(*party);
             break;
     }
@@ -250,13 +255,15 @@ engine::Node& CollectionWidget::Grid(const std::string& name, std::size_t cells)
     return pp::AddColumnRow(*CollectionVert, name, kCellHeight * static_cast<float>(rows));
 }
 
-CollectibleButtonWidget* CollectionWidget::AddButton(engine::Node& grid, std::size_t index, const std::string& keyId) {
+CollectibleButtonWidget* CollectionWidget::AddButton(engine::Node& grid, std::size_t index,
+                                                     const std::string& keyId) {
     if (!CollectiblePrefab) {
         return nullptr;
     }
     engine::Node& cell = grid.AddChild(keyId);
     pp::PlaceTopLeft(cell, 6.0f + static_cast<float>(index % kColumns) * kCellWidth,
-                     static_cast<float>(index / kColumns) * kCellHeight, kCellWidth - 6.0f, kCellHeight - 4.0f);
+                     static_cast<float>(index / kColumns) * kCellHeight, kCellWidth - 6.0f,
+                     kCellHeight - 4.0f);
     CollectibleButtonWidget& button = CollectiblePrefab(cell);
     button.KeyId = keyId;
     return &button;
@@ -353,7 +360,8 @@ void CollectionWidget::FillSpecials(const CharacterParty& party) {
                 }
             }
         }
-        engine::Node& grid = Grid(fmt::format("MotivationGrid {0}", static_cast<int>(motivation)), prizes.size());
+        engine::Node& grid =
+            Grid(fmt::format("MotivationGrid {0}", static_cast<int>(motivation)), prizes.size());
         std::size_t index = 0;
         for (const auto& prize : prizes) {
             CollectibleButtonWidget* button = AddButton(grid, index++, prize->keyId);

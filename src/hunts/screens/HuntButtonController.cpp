@@ -62,8 +62,8 @@ HuntButtonController::Look HuntButtonController::CurrentLook() const {
 void HuntButtonController::UpdateVisual() {
     const Look look = CurrentLook();
     if (ui::LocalizedText* params = ButtonParams.Get()) {
-        params->SetParameter(
-            "sub", look.subTerm.empty() ? std::string()
+        params->SetParameter("sub", look.subTerm.empty()
+                                        ? std::string()
                                         : localisation::Localization::Global().GetTranslation(look.subTerm));
     }
     if (ui::Image* image = ButtonImage.Get()) {

@@ -101,7 +101,8 @@ protected:
 };
 
 TEST_F(HuntViewsTest, APopupAsksForTheDungeonOfABoundCollectibleOnceAndLaterPopupsNameItAtOnce) {
-    const auto fang = AddCollectible("COL_Fang", DropRestriction::SpecificDungeon, WeightRating::Base, {}, "DG_Crypt");
+    const auto fang =
+        AddCollectible("COL_Fang", DropRestriction::SpecificDungeon, WeightRating::Base, {}, "DG_Crypt");
     auto& request = Asset<GameEventString>("SE_RequestDungeonDisplayName");
     auto& response = Asset<GameEventString>("SE_RequestDungeonDisplayNameResponse");
     Heard<std::string> asked(&request);
@@ -192,6 +193,11 @@ TEST_F(HuntViewsTest, APopupOfAWaitingRewardCollectsItAndLeavesOnlyWhenThatRewar
     collected.Raise(copy);
     EXPECT_EQ(closed.count, 1);
 
+    // The corner button leaves through the modal stack, so the modal below comes back.
+    CollectiblePopupScript& other = Open([&](CollectiblePopupScript& p) { p.SetDefinition(feather); });
+    other.CloseButtonSelected();
+    EXPECT_EQ(closed.count, 2);
+
     reward->SetIsRedeemed(true);
     CollectiblePopupScript& done = Open([&](CollectiblePopupScript& p) { p.SetReward(reward); });
     EXPECT_FALSE(Shown(done.CollectRect));
@@ -229,7 +235,8 @@ TEST_F(HuntViewsTest, TheCollectionsFiltersShowFindsSetsAndEveryMotivation) {
     EXPECT_EQ(Rows(collection), (std::vector<std::string>{"SetHeader Odds", "SetGrid Odds"}));
     auto* header = collection.CollectionVert->Find("SetHeader Odds")->GetComponent<CollectionSetHeader>();
     EXPECT_EQ(Param(header->ParamsManager.Get(), "X"), "0");
-    auto* unknown = collection.CollectionVert->Find("SetGrid Odds/COL_Feather")->GetComponent<CollectibleButtonWidget>();
+    auto* unknown =
+        collection.CollectionVert->Find("SetGrid Odds/COL_Feather")->GetComponent<CollectibleButtonWidget>();
     EXPECT_FALSE(unknown->ItemButton->interactable());
     EXPECT_EQ(unknown->collectibleAssetName(), "Unknown Collectible");
 
@@ -242,7 +249,8 @@ TEST_F(HuntViewsTest, TheCollectionsFiltersShowFindsSetsAndEveryMotivation) {
     EXPECT_EQ(Rows(collection), (std::vector<std::string>{"NoAcquiredCollectibles"}));
     driver.Frames(1);
     EXPECT_EQ(Rows(collection), (std::vector<std::string>{"HaveHeader", "HaveGrid"}));
-    auto* found = collection.CollectionVert->Find("HaveGrid/COL_Feather")->GetComponent<CollectibleButtonWidget>();
+    auto* found =
+        collection.CollectionVert->Find("HaveGrid/COL_Feather")->GetComponent<CollectibleButtonWidget>();
     EXPECT_TRUE(found->ItemButton->interactable());
     EXPECT_EQ(found->CountText->text(), "×1");
 }
@@ -292,9 +300,7 @@ TEST_F(HuntViewsTest, TheHuntButtonSaysWhatTheHuntsStateIs) {
     controller.ButtonImage = &image;
     controller.ButtonParams = &label;
     node.SetActive(true);
-    const auto look = [&] {
-        return Param(&label, "sub") + " / " + image.sprite().address;
-    };
+    const auto look = [&] { return Param(&label, "sub") + " / " + image.sprite().address; };
     EXPECT_EQ(look(), English("HuntButtonIsComing") + " / GreyPurple Button 9 Patch 17x17");
 
     AddMilestone("MS_One", MilestoneCategory::CharacterLevel, 1);
