@@ -50,6 +50,20 @@ void ShowNode(const engine::Handle<engine::Node>& node, bool on) {
 
 }  // namespace
 
+std::string DungeonDropPlace(DropRestriction restriction, const std::string& dungeonName) {
+    if (IsBlankText(dungeonName)) {
+        return DropRestrictionHelpers::LocalizedString(restriction);
+    }
+    // The place reads as one phrase in every language, not the label and the name side by side.
+    std::string text = localisation::Localization::Global().GetTranslation("HNT/HNT_FoundInDungeon");
+    const std::string slot = "{[dungeon]}";
+    const auto at = text.find(slot);
+    if (at == std::string::npos) {
+        return fmt::format("{0} {1}", DropRestrictionHelpers::LocalizedString(restriction), dungeonName);
+    }
+    return text.replace(at, slot.size(), dungeonName);
+}
+
 ui::Color CollectibleIconTint(bool greyed) {
     return greyed ? ui::Color{0.45f, 0.45f, 0.45f, 1.0f} : ui::Color{1.0f, 1.0f, 1.0f, 1.0f};
 }
@@ -213,9 +227,7 @@ void CollectiblePopupScript::OnCollectibleRestrictionNameLoaded(const std::strin
     // Later popups of this collectible find the name at once.
     definition->RestrictionDisplayNameKey = displayNameKey;
     if (ui::LocalizedText* loc = FoundInParams.Get()) {
-        const std::string name = Translated(displayNameKey);
-        const std::string where = DropRestrictionHelpers::LocalizedString(definition->restriction);
-        loc->SetParameter("Loc", name.empty() ? where : fmt::format("{0} {1}", where, name));
+        loc->SetParameter("Loc", DungeonDropPlace(definition->restriction, Translated(displayNameKey)));
     }
 }
 

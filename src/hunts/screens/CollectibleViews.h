@@ -38,6 +38,10 @@ namespace vr {
 
 using GameEventOfCollectibleCounter = GameEventOfT<std::shared_ptr<InstancedCollectible>>;
 
+// Where a collectible bound to one dungeon drops: the dungeon's name in a
+// phrase, or the restriction's label while the name is not known.
+std::string DungeonDropPlace(DropRestriction restriction, const std::string& dungeonName);
+
 // Tints of a collectible's icon: its colours once found, grey while held at 0.
 ui::Color CollectibleIconTint(bool greyed);
 

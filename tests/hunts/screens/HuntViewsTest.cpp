@@ -116,7 +116,7 @@ TEST_F(HuntViewsTest, APopupAsksForTheDungeonOfABoundCollectibleOnceAndLaterPopu
     const std::string where = DropRestrictionHelpers::LocalizedString(DropRestriction::SpecificDungeon);
     EXPECT_EQ(Param(first.FoundInParams.Get(), "Loc"), where);
     response.Raise("DGN/DGN_Cellar");
-    EXPECT_EQ(Param(first.FoundInParams.Get(), "Loc"), where + " " + English("DGN/DGN_Cellar"));
+    EXPECT_EQ(Param(first.FoundInParams.Get(), "Loc"), "Found in " + English("DGN/DGN_Cellar"));
     EXPECT_EQ(fang->RestrictionDisplayNameKey, "DGN/DGN_Cellar");
     EXPECT_EQ(Param(first.FoundNumParams.Get(), "Num"), "2");
     driver.Frames(1);
@@ -126,7 +126,7 @@ TEST_F(HuntViewsTest, APopupAsksForTheDungeonOfABoundCollectibleOnceAndLaterPopu
 
     CollectiblePopupScript& second = Open([&](CollectiblePopupScript& p) { p.SetCollectible(counter); });
     EXPECT_EQ(asked.count, 1);
-    EXPECT_EQ(Param(second.FoundInParams.Get(), "Loc"), where + " " + English("DGN/DGN_Cellar"));
+    EXPECT_EQ(Param(second.FoundInParams.Get(), "Loc"), "Found in " + English("DGN/DGN_Cellar"));
 }
 
 TEST_F(HuntViewsTest, APopupShowsOnlyTheAreasItsCollectibleHas) {
