@@ -20,6 +20,7 @@
 #include "gear/records/InstancedItem.h"
 #include "hunts/records/Collectible.h"
 #include "hunts/records/CollectibleReward.h"
+#include "hunts/records/InstancedHunt.h"
 #include "loot/records/RewardHistory.h"
 #include "loot/records/DropRequest.h"
 #include "loot/records/RewardHistoryItem.h"
@@ -315,6 +316,28 @@ void SecretSauceModal::OnCompleteSetButtonSelected() {
             SE_RewardRedeemRequest->Raise(CollectibleRewardItem(collectible));
         }
         return;
+    }
+}
+
+void SecretSauceModal::OnFindHuntCollectiblesSelected() {
+    if (!Granting() || !SE_RewardRedeemRequest) {
+        return;
+    }
+    const auto party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
+    const auto hunt = party ? party->GetCurrentHunt() : nullptr;
+    if (!hunt) {
+        return;
+    }
+    // A copy: a find may complete the hunt and change the list.
+    const auto needs = hunt->collectibles;
+    for (const auto& need : needs) {
+        const auto& counter = need ? need->InstancedCollectible : nullptr;
+        if (!counter || counter->QuantityFound >= need->QuantityNeeded) {
+            continue;
+        }
+        if (const auto collectible = FindCollectible(counter->KeyId)) {
+            SE_RewardRedeemRequest->Raise(CollectibleRewardItem(collectible));
+        }
     }
 }
 

@@ -140,6 +140,8 @@ public:
     void OnForgeInventoryButtonSelected();
     void OnAddRockButtonSelected();
     void OnCompleteSetButtonSelected();
+    // One find of each collectible the current hunt still needs.
+    void OnFindHuntCollectiblesSelected();
     void OnAdd25RopesButtonSelected();
     // Grants one common gear item of the catalogue as a reward; one that
     // finds no room waits in the reward history.

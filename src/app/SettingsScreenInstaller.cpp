@@ -305,6 +305,8 @@ ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scen
                  Call<M, &M::OnForgeInventoryButtonSelected>(modal)},
                 {"AddRockButton", "DEV/DEV_AddRock", Call<M, &M::OnAddRockButtonSelected>(modal)},
                 {"CompleteSetButton", "DEV/DEV_CompleteSet", Call<M, &M::OnCompleteSetButtonSelected>(modal)},
+                {"FindHuntCollectiblesButton", "DEV/DEV_FindHuntCollectibles",
+                 Call<M, &M::OnFindHuntCollectiblesSelected>(modal)},
                 {"ShowCollectiblesButton", "DEV/DEV_ShowCollectibles",
                  Call<M, &M::OnShowAllCollectiblesSelected>(modal)},
                 {"Add25RopesButton", "DEV/DEV_Add25Ropes", Call<M, &M::OnAdd25RopesButtonSelected>(modal)},

@@ -54,6 +54,7 @@
 #include "gear/screens/LoadoutScreen.h"
 #include "hunts/HuntManager.h"
 #include "hunts/HuntsInstaller.h"
+#include "hunts/screens/CollectibleViews.h"
 #include "hunts/screens/HuntOverlay.h"
 #include "loot/LootInstaller.h"
 #include "loot/RewardMilestoneManager.h"
@@ -164,8 +165,10 @@ void GameRoot::Compose() {
     gateway.Gateway.SetPlayerStateCatalogue(CharacterCatalogueLookups(engine_->Assets()));
 
     const engine::AssetBinder rewardBinder(engine_->Assets(), aliases_);
-    const auto rewardScreens = std::make_shared<RewardScreens>(
-        engine_->GetScene(), rewardBinder, MakeKeyDetailModals(engine_->GetScene(), rewardBinder));
+    RewardDetailModals moreDetailModals = MakeKeyDetailModals(engine_->GetScene(), rewardBinder);
+    moreDetailModals.merge(MakeCollectibleDetailModals(engine_->GetScene(), rewardBinder));
+    const auto rewardScreens =
+        std::make_shared<RewardScreens>(engine_->GetScene(), rewardBinder, moreDetailModals);
     AppShellOptions shell;
     shell.Links = ExternalLinks::Configured(app_->AssetsFolder());
     shell.Links.Opener = [](const std::string& url) { services::DeviceServices::Current().OpenURL(url); };

@@ -117,6 +117,19 @@ void HuntOptionsWidget::UpdateVisual() {
 
 void HuntCollectibleWidget::Bind(engine::AssetBinder& b) {
     b.Field("SE_InstancedCollectibleUpdated", SE_InstancedCollectibleUpdated);
+    b.Field("SE_AddModalViewStack", SE_AddModalViewStack);
+    b.Field("SE_RequestPlayButtonTap", SE_RequestPlayButtonTap);
+}
+
+void HuntCollectibleWidget::OnItemButtonSelected() {
+    Sound(SE_RequestPlayButtonTap);
+    if (!Collectible || !Collectible->InstancedCollectible) {
+        return;
+    }
+    OpenCollectiblePopup(CollectiblePopupPrefab, SE_AddModalViewStack,
+                         [counter = Collectible->InstancedCollectible](CollectiblePopupScript& popup) {
+                             popup.SetCollectible(counter);
+                         });
 }
 
 void HuntCollectibleWidget::OnEnable() {
@@ -154,8 +167,7 @@ void HuntCollectibleWidget::UpdateVisual() {
     }
     if (Icon) {
         Icon->LoadSprite(currentAssetName_);
-        // Never found: shown grey.
-        Icon->color = found > 0 ? ui::Color{1.0f, 1.0f, 1.0f, 1.0f} : ui::Color{0.45f, 0.45f, 0.45f, 1.0f};
+        Icon->color = CollectibleIconTint(found == 0);
     }
 }
 
@@ -248,14 +260,19 @@ void HuntCompleteWidget::OnCurrentHuntUpdated() {
         pp::PlaceTopLeft(cell, 8.0f + static_cast<float>(index % 3) * 160.0f, static_cast<float>(index / 3) * 112.0f,
                          150.0f, 104.0f);
         pp::AddPanel(cell);
+        auto& widget = cell.AddComponent<MotivationRewardWidget>();
+        widget.Item = std::make_shared<MotivationCollectible>(prize);
         engine::Node& icon = cell.AddChild("Icon");
-        pp::PlaceFromTop(icon, 6.0f, 64.0f, 64.0f);
+        pp::PlaceFromTop(icon, 6.0f, 60.0f, 60.0f);
         auto& image = icon.AddComponent<ui::Image>();
         image.preserveAspect = true;
-        image.LoadSprite(prize.iconName);
+        widget.Icon = &image;
         engine::Node& name = cell.AddChild("NameRect");
-        pp::PlaceBand(name, 72.0f, 28.0f, 4.0f);
-        pp::AddText(name, "Name", 14.0f).SetText(HuntTermText(prize.displayNameKey));
+        pp::PlaceBand(name, 68.0f, 32.0f, 4.0f);
+        auto& label = pp::AddTermText(name, "Name", "HNT/HNT_PrizeLine", 13.0f);
+        label.GetNode().GetComponent<ui::Text>()->wrap = true;
+        widget.MotivationParams = &label;
+        widget.UpdateVisual();
         ++index;
     }
 }

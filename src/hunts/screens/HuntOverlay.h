@@ -16,6 +16,8 @@
 #include "framework/Variables.h"
 #include "hunts/records/Hunt.h"
 #include "hunts/records/InstancedHunt.h"
+#include "hunts/records/MotivationCollectible.h"
+#include "hunts/screens/CollectibleViews.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/ui/Graphic.h"
@@ -39,6 +41,8 @@ class Text;
 namespace vr {
 
 struct NavigationBuildOptions;
+struct CharacterParty;
+struct CollectibleSet;
 struct InstancedCollectible;
 enum class SubscreenSubSection : int;
 
@@ -94,8 +98,13 @@ public:
     engine::Handle<ui::Text> ProgressText;
     engine::Handle<ui::Text> NameText;
     GameEventOfInstancedCollectibleView* SE_InstancedCollectibleUpdated = nullptr;
+    ModalTemplate<CollectiblePopupScript> CollectiblePopupPrefab;
+    GameEventOfIModalViewBool* SE_AddModalViewStack = nullptr;
+    GameEvent* SE_RequestPlayButtonTap = nullptr;
 
     void UpdateVisual();
+    // A tap on the slot: the collectible's detail popup.
+    void OnItemButtonSelected();
     const std::string& currentAssetName() const { return currentAssetName_; }
 
 protected:
@@ -188,9 +197,53 @@ private:
     ListenerTable listeners_;
 };
 
-// The collection section: every set with the party's found counts.
+// The header of one set or one motivation in the collection: its name and
+// how many of its collectibles the party holds; it follows every find.
+class CollectionCountHeader : public engine::Component {
+public:
+    void Bind(engine::AssetBinder& binder) override;
+
+    CharacterPartyVariable* SO_CharacterParty = nullptr;
+    GameEventOfInstancedCollectibleView* SE_InstancedCollectibleUpdated = nullptr;
+    engine::Handle<ui::LocalizedText> ParamsManager;
+
+    virtual void UpdateVisual() = 0;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    ListenerTable listeners_;
+};
+
+class CollectionSetHeader : public CollectionCountHeader {
+public:
+    std::string TypeName() const override { return "CollectionSetHeader"; }
+
+    std::shared_ptr<CollectibleSet> Set;
+
+    void UpdateVisual() override;
+};
+
+class CollectionMotivationHeader : public CollectionCountHeader {
+public:
+    std::string TypeName() const override { return "CollectionMotivationHeader"; }
+    void Bind(engine::AssetBinder& binder) override;
+
+    vr::Motivation Motivation = vr::Motivation::None;
+    MotivationCollectiblesListVariable* SO_MotivationCollectibles = nullptr;
+
+    void UpdateVisual() override;
+};
+
+// The collection section under one of three filters: what the party found
+// (Have), the sets (Sets) and the won hunt prizes (Specials). Each
+// collectible is a button that opens its detail popup.
 class CollectionWidget : public engine::Component {
 public:
+    enum class CollectionFilter : std::int32_t { Have = 0, Sets = 1, Specials = 2 };
+
     std::string TypeName() const override { return "CollectionWidget"; }
     void Bind(engine::AssetBinder& binder) override;
 
@@ -198,23 +251,46 @@ public:
     // developer panel.
     bool debugShowIcons = false;
     engine::Handle<ui::LocalizedText> TitleParams;
-    engine::Handle<engine::Node> CollectionVert;
+    CollectionFilter CurrentFilter = CollectionFilter::Sets;
     CharacterPartyVariable* SO_CharacterParty = nullptr;
     CollectiblesListVariable* SO_AvailableCollectibles = nullptr;
     MotivationCollectiblesListVariable* SO_MotivationCollectibles = nullptr;
     CollectibleSetListVariable* SO_CollectibleSets = nullptr;
     GameEvent* SE_NewCollectibleReceived = nullptr;
     GameEventOfInstancedCollectibleView* SE_InstancedCollectibleUpdated = nullptr;
+    GameEvent* SE_RequestPlayButtonTap = nullptr;
     ValueVariable<bool>* SO_DebugShowCollectibles = nullptr;
+    engine::Handle<engine::Node> CollectionVert;
+    // The filter buttons, lit for the filter shown.
+    std::vector<engine::Handle<ui::Image>> FilterButtons;
+    // Makes the rows' buttons and headers under a row node.
+    std::function<CollectibleButtonWidget&(engine::Node& cell)> CollectiblePrefab;
+    std::function<void(engine::Node& row, CollectionCountHeader& header, const std::string& term)> HeaderPrefab;
 
     void FilterCollection();
+    void SetTitle();
     std::int32_t totalCollectibles() const;
+    void OnHaveButtonSelected();
+    void OnSetsButtonSelected();
+    void OnExclusiveButtonSelected();
+    void OnToggleDebugShowIcons();
+    void OnNewCollectibleReceived();
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
 
 private:
+    void Select(CollectionFilter filter);
+    void FillHave(const CharacterParty& party);
+    void FillSets(const CharacterParty& party);
+    void FillSpecials(const CharacterParty& party);
+    engine::Node& Grid(const std::string& name, std::size_t cells);
+    CollectibleButtonWidget* AddButton(engine::Node& grid, std::size_t index, const std::string& keyId);
+    template <class H>
+    H& Header(const std::string& name, const std::string& term);
+    void RebuildAfterFrame();
+    bool rebuildPending_ = false;
     ListenerTable listeners_;
 };
 

@@ -8,6 +8,7 @@
 #include "hunts/HuntManager.h"
 #include "hunts/records/InstancedCollectible.h"
 #include "hunts/records/MotivationHelpers.h"
+#include "hunts/screens/HuntButtonController.h"
 #include "hunts/screens/HuntOverlay.h"
 #include "platform/cloud/Analytics.h"
 #include "platform/engine/Asset.h"
@@ -156,104 +157,6 @@ void HuntHistoryWidget::UpdateVisual() {
     }
 }
 
-// ---- collection ----
-
-void CollectionWidget::Bind(engine::AssetBinder& b) {
-    b.Field("SO_CharacterParty", SO_CharacterParty);
-    b.Field("SO_AvailableCollectibles", SO_AvailableCollectibles);
-    b.Field("SO_MotivationCollectibles", SO_MotivationCollectibles);
-    b.Field("SO_CollectibleSets", SO_CollectibleSets);
-    b.Field("SE_NewCollectibleReceived", SE_NewCollectibleReceived);
-    b.Field("SE_InstancedCollectibleUpdated", SE_InstancedCollectibleUpdated);
-    b.Field("SO_DebugShowCollectibles", SO_DebugShowCollectibles);
-}
-
-void CollectionWidget::OnEnable() {
-    if (listeners_.Empty()) {
-        listeners_.Add(&SE_NewCollectibleReceived, [this] { FilterCollection(); });
-        listeners_.Add(&SE_InstancedCollectibleUpdated,
-                       [this](const std::shared_ptr<InstancedCollectible>&) { FilterCollection(); });
-    }
-    listeners_.Enable();
-}
-
-void CollectionWidget::OnDisable() {
-    listeners_.Disable();
-}
-
-std::int32_t CollectionWidget::totalCollectibles() const {
-    std::size_t total = 0;
-    if (SO_AvailableCollectibles) {
-        total += SO_AvailableCollectibles->Values()->size();
-    }
-    if (SO_MotivationCollectibles) {
-        total += SO_MotivationCollectibles->Values()->size();
-    }
-    return static_cast<std::int32_t>(total);
-}
-
-void CollectionWidget::FilterCollection() {
-    const auto party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
-    if (!party) {
-        return;
-    }
-    debugShowIcons = SO_DebugShowCollectibles && SO_DebugShowCollectibles->Value;
-    if (TitleParams) {
-        TitleParams->SetParameter("Y", std::to_string(totalCollectibles()));
-        TitleParams->SetParameter(
-            "X", std::to_string(party->acquiredCollectibles.size() + party->acquiredHuntRewards.size()));
-    }
-    ClearHuntRows(CollectionVert);
-    if (!CollectionVert || !SO_CollectibleSets) {
-        return;
-    }
-    AnalyticsManager::LogEvent("SectionView", cloud::ParameterNames::ItemName, "HUNT_Collection_Sets");
-    const auto countOf = [&party](const std::string& id) -> const InstancedCollectible* {
-        for (const auto& c : party->acquiredCollectibles) {
-            if (c && c->KeyId == id) {
-                return c.get();
-            }
-        }
-        return nullptr;
-    };
-    for (const auto& set : *SO_CollectibleSets->Values()) {
-        if (!set) {
-            continue;
-        }
-        const auto found = std::count_if(set->Collectibles.begin(), set->Collectibles.end(), [&](const auto& c) {
-            const InstancedCollectible* counter = c ? countOf(c->keyId) : nullptr;
-            return counter && counter->QuantityFound > 0;
-        });
-        engine::Node& header = pp::AddColumnRow(*CollectionVert, "SetHeader " + set->KeyId, 30.0f);
-        AddLine(header, "SetName", 8.0f, 0.0f, 380.0f, 30.0f, 18.0f).SetText(HuntTermText(set->DisplayNameKey));
-        AddLine(header, "SetCount", 392.0f, 0.0f, 100.0f, 30.0f, 16.0f, ui::TextAlign::MiddleRight)
-            .SetText(fmt::format("{0}/{1}", found, set->Collectibles.size()));
-        engine::Node& grid = pp::AddColumnRow(*CollectionVert, "SetGrid " + set->KeyId,
-                                              88.0f * static_cast<float>((set->Collectibles.size() + 4) / 5));
-        int index = 0;
-        for (const auto& collectible : set->Collectibles) {
-            if (!collectible) {
-                continue;
-            }
-            const InstancedCollectible* counter = countOf(collectible->keyId);
-            const bool known = (counter && counter->QuantityFound > 0) || debugShowIcons;
-            engine::Node& cell = grid.AddChild(collectible->keyId);
-            pp::PlaceTopLeft(cell, 6.0f + static_cast<float>(index % 5) * 98.0f, static_cast<float>(index / 5) * 88.0f,
-                             92.0f, 84.0f);
-            pp::AddPanel(cell);
-            auto& icon = AddIcon(cell, 22.0f, 4.0f, 48.0f, known ? collectible->iconName : "Unknown Collectible");
-            if (!counter || counter->QuantityFound == 0) {
-                icon.color = ui::Color{0.45f, 0.45f, 0.45f, 1.0f};
-            }
-            AddLine(cell, "Count", 2.0f, 54.0f, 88.0f, 26.0f, 13.0f, ui::TextAlign::MiddleCenter)
-                .SetText(known ? fmt::format("{0} ×{1}", HuntTermText(collectible->displayNameKey),
-                                             counter ? counter->QuantityFound : 0)
-                               : std::string("?"));
-            ++index;
-        }
-    }
-}
-
 // ---- the page ----
 
 namespace {
@@ -298,6 +201,30 @@ HuntInfoWidget& MakeHuntInfo(engine::Node& parent, const engine::AssetBinder& bi
     return info;
 }
 
+CollectibleButtonWidget& MakeCollectibleButton(engine::Node& cell, const engine::AssetBinder& binder,
+                                               const ModalTemplate<CollectiblePopupScript>& popup) {
+    const bool wasActive = cell.activeSelf();
+    cell.SetActive(false);
+    ui::Image& panel = pp::AddPanel(cell);
+    auto& widget = cell.AddComponent<CollectibleButtonWidget>();
+    BindAs(widget, binder);
+    widget.CollectiblePopupPrefab = popup;
+    auto& button = cell.AddComponent<ui::Button>();
+    // A collectible never found cannot be opened, and looks it.
+    button.targetGraphic = panel;
+    button.colorTint = true;
+    button.onClick.AddListener([w = engine::Handle<CollectibleButtonWidget>(&widget)] {
+        if (w) {
+            w->OnItemButtonSelected();
+        }
+    });
+    widget.ItemButton = &button;
+    widget.ItemImage = &AddIcon(cell, 22.0f, 4.0f, 48.0f, "Unknown Collectible");
+    widget.CountText = &AddLine(cell, "Count", 2.0f, 54.0f, 88.0f, 26.0f, 14.0f, ui::TextAlign::MiddleCenter);
+    cell.SetActive(wasActive);
+    return widget;
+}
+
 HuntOverlay& InstallHuntScreen(engine::Node& page, const engine::AssetBinder& binder) {
     const bool wasActive = page.activeSelf();
     page.SetActive(false);
@@ -305,6 +232,7 @@ HuntOverlay& InstallHuntScreen(engine::Node& page, const engine::AssetBinder& bi
     overlay.AvailableSections = {SubscreenSubSection::CurrentHunt, SubscreenSubSection::HuntHistory,
                                  SubscreenSubSection::Collection};
     const engine::Handle<HuntOverlay> self(&overlay);
+    const ModalTemplate<CollectiblePopupScript> popup = MakeCollectiblePopupTemplate(page.GetScene(), binder);
 
     engine::Node& tabs = page.AddChild("Tabs");
     pp::PlaceBand(tabs, 6.0f, 44.0f, 8.0f);
@@ -360,6 +288,12 @@ HuntOverlay& InstallHuntScreen(engine::Node& page, const engine::AssetBinder& bi
             pp::AddPanel(slot);
             auto& widget = slot.AddComponent<HuntCollectibleWidget>();
             BindAs(widget, binder);
+            widget.CollectiblePopupPrefab = popup;
+            slot.AddComponent<ui::Button>().onClick.AddListener([w = engine::Handle<HuntCollectibleWidget>(&widget)] {
+                if (w) {
+                    w->OnItemButtonSelected();
+                }
+            });
             engine::Node& icon = slot.AddChild("Icon");
             pp::PlaceFromTop(icon, 8.0f, 64.0f, 64.0f);
             auto& image = icon.AddComponent<ui::Image>();
@@ -403,9 +337,33 @@ HuntOverlay& InstallHuntScreen(engine::Node& page, const engine::AssetBinder& bi
         engine::Node& title = p.AddChild("TitleRect");
         pp::PlaceBand(title, 4.0f, 30.0f);
         collection.TitleParams = pp::AddTermText(title, "Title", "HNT/HNT_CollectionTitle", 17.0f);
+        engine::Node& filters = p.AddChild("Filters");
+        pp::PlaceBand(filters, 38.0f, 40.0f, 8.0f);
+        const engine::Handle<CollectionWidget> owner(&collection);
+        const auto filter = [&filters, &collection, owner](const char* name, const char* term, float left,
+                                                          void (CollectionWidget::*select)()) {
+            engine::Node& button = filters.AddChild(name);
+            pp::PlaceTopLeft(button, left, 0.0f, 168.0f, 40.0f);
+            pp::MakeButton(button, term, 16.0f, [owner, select] {
+                if (CollectionWidget* live = owner.Get()) {
+                    (live->*select)();
+                }
+            });
+            collection.FilterButtons.push_back(engine::Handle<ui::Image>(button.GetComponent<ui::Image>()));
+        };
+        filter("HaveButton", "HNT/HNT_FilterHave", 0.0f, &CollectionWidget::OnHaveButtonSelected);
+        filter("SetsButton", "HNT/HNT_FilterSets", 174.0f, &CollectionWidget::OnSetsButtonSelected);
+        filter("SpecialsButton", "HNT/HNT_FilterSpecials", 348.0f, &CollectionWidget::OnExclusiveButtonSelected);
         engine::Node& list = p.AddChild("CollectionList");
-        list.AddComponent<ui::RectTransform>().Stretch({8.0f, 8.0f}, {-8.0f, -38.0f});
+        list.AddComponent<ui::RectTransform>().Stretch({8.0f, 8.0f}, {-8.0f, -84.0f});
         collection.CollectionVert = engine::Handle<engine::Node>(&pp::AddScrollColumn(list, 6.0f));
+        collection.CollectiblePrefab = [binder, popup](engine::Node& cell) -> CollectibleButtonWidget& {
+            return MakeCollectibleButton(cell, binder, popup);
+        };
+        collection.HeaderPrefab = [binder](engine::Node& row, CollectionCountHeader& header, const std::string& term) {
+            BindAs(header, binder);
+            header.ParamsManager = &pp::AddTermText(row, "Text", term, 18.0f, ui::TextAlign::MiddleLeft);
+        };
     }
     overlay.CollectionPrefab = engine::Handle<CollectionWidget>(&collection);
 
@@ -432,6 +390,7 @@ void AddHuntScreenMaker(NavigationBuildOptions& navigation, const engine::AssetB
     navigation.Makers[SubscreenName::HuntScreen] = [binder](engine::Node& page) -> SubMatrixScreen& {
         return InstallHuntScreen(page, binder);
     };
+    AddHuntButtonStatus(navigation, binder);
 }
 
 }  // namespace vr

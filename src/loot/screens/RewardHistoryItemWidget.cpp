@@ -5,6 +5,7 @@
 #include "common/Debug.h"
 #include "data/catalogue/records/VersionConfig.h"
 #include "dungeons/records/KeyReward.h"
+#include "hunts/records/CollectibleReward.h"
 #include "loot/RewardRoom.h"
 #include "loot/records/TypedRewards.h"
 #include "loot/screens/RewardDataWidgets.h"
@@ -160,6 +161,17 @@ engine::Node& MakeRewardSubTile(engine::Node& container, RewardType type, const 
             data.KeyName = tile.amount;
             data.SetReward(key);
             data.UpdateVisual();
+            break;
+        }
+        case RewardType::Collectible: {
+            // The collectible's own picture, and how many when more than one.
+            const auto collectible = std::dynamic_pointer_cast<CollectibleReward>(reward);
+            if (collectible && collectible->Item && !collectible->Item->iconName.empty()) {
+                tile.icon->LoadSprite(collectible->Item->iconName);
+            }
+            if (collectible && collectible->quantity > 1) {
+                tile.amount->SetText(std::to_string(collectible->quantity));
+            }
             break;
         }
         case RewardType::TreasureChest: {

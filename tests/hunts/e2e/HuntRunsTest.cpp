@@ -58,5 +58,57 @@ TEST_F(HuntRunsTest, TheFirstMilestoneOffersHuntsAndTheBegunHuntSurvivesARestart
     EXPECT_TRUE(fs::exists(root / "hunt-after-restart.png"));
 }
 
+// The hunt played to its end: the first offer, a find from a dungeon run, the
+// developer panel's finds for the rest, a threshold's reward message, the
+// completed hunt's prizes, the history row and the collection's filters,
+// then a restart on the same folder.
+TEST_F(HuntRunsTest, AHuntIsFinishedAndFiledWithItsPrizesAndARestartKeepsThem) {
+    Options = "--seed 4";
+    const std::string log = Run("hunt-finish");
+    EXPECT_EQ(log.find("no text for the term"), std::string::npos);
+    // The dungeon's completion roll gave the hunt a collectible it needs.
+    EXPECT_NE(log.find("rewarding COL_WolfPelt"), std::string::npos);
+    const auto party = Party();
+    EXPECT_TRUE(party["CurrentHunt"]["KeyId"].get<std::string>().empty()) << party["CurrentHunt"].dump();
+    ASSERT_EQ(party["huntsCompleted"].size(), 1u) << party.dump();
+    const auto& done = party["huntsCompleted"][0];
+    EXPECT_EQ(done["KeyId"], "HT_PeltTrade");
+    EXPECT_TRUE(done["completed"].get<bool>());
+    EXPECT_GE(done["CompletedDateSeconds"].get<std::int64_t>(), done["StartedDateSeconds"].get<std::int64_t>());
+    // Every drawn prize is counted once.
+    int prizes = 0;
+    for (const auto& counter : party["acquiredHuntRewards"]) {
+        prizes += counter["QuantityFound"].get<int>();
+    }
+    EXPECT_EQ(prizes, static_cast<int>(done["Rewards"].size()));
+    EXPECT_GT(prizes, 0);
+    bool thresholdPaid = false;
+    for (const auto& counter : party["acquiredCollectibles"]) {
+        if (counter["KeyId"] == "COL_WolfPelt") {
+            EXPECT_EQ(counter["QuantityFound"], 5);
+            thresholdPaid = counter["awardsAchieved"].dump().find("COL_WolfPelt_E5") != std::string::npos;
+        }
+    }
+    EXPECT_TRUE(thresholdPaid) << party["acquiredCollectibles"].dump();
+    const std::string messages = ReadText(data / "Character" / "MessageHistory" / "Messages.json");
+    EXPECT_NE(messages.find("\"IdKey\": \"COL_WolfPelt_COL_WolfPelt_E5\""), std::string::npos) << messages;
+    for (const char* shot : {"hunt-button-none.png", "hunt-button-offer.png", "hunt-choice.png", "dungeon-rewards.png",
+                             "hunt-after-dungeon.png", "hunt-popup.png", "hunt-threshold.png", "hunt-complete.png",
+                             "hunt-after-collect.png", "hunt-history-done.png", "hunt-specials.png",
+                             "hunt-prize-popup.png", "hunt-have.png"}) {
+        EXPECT_TRUE(fs::exists(root / shot)) << shot;
+    }
+    const fs::path reports = data / "cloud" / "crash-reports.jsonl";
+    EXPECT_TRUE(!fs::exists(reports) || ReadText(reports).empty()) << ReadText(reports);
+
+    Run("hunt-finish-restart");
+    const auto again = Party();
+    EXPECT_EQ(again["huntsCompleted"], party["huntsCompleted"]);
+    EXPECT_EQ(again["acquiredHuntRewards"], party["acquiredHuntRewards"]);
+    EXPECT_EQ(again["acquiredCollectibles"], party["acquiredCollectibles"]);
+    EXPECT_TRUE(again["CurrentHunt"]["KeyId"].get<std::string>().empty());
+    EXPECT_TRUE(fs::exists(root / "hunt-history-after-restart.png"));
+}
+
 }  // namespace
 }  // namespace vr::test

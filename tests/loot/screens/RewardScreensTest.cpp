@@ -4,6 +4,7 @@
 
 #include "../unit/LootFixture.h"
 #include "app/AppAssetAliases.h"
+#include "hunts/records/CollectibleReward.h"
 #include "loot/screens/CurrencyRewardDetailsModal.h"
 #include "loot/screens/LastXDropsWidget.h"
 #include "loot/screens/RewardScreens.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/UiSystem.h"
 
@@ -120,6 +122,29 @@ TEST_F(RewardScreensTest, TheCollectRuleCountsGearAgainstInventoryAndEnchantsAga
     FillInventory(3);
     EXPECT_EQ(RewardRoom::Of(character.get(), &Config()).FreeInventory, 0);
     EXPECT_EQ(RewardRoom::Of(nullptr, &Config()).FreeEnchants, 0);
+}
+
+TEST_F(RewardScreensTest, ACollectibleTileShowsTheCollectiblesOwnPictureAndHowMany) {
+    auto reward = std::make_shared<CollectibleReward>();
+    reward->Item->keyId = "COL_Feather";
+    reward->Item->iconName = "Collectible Feather";
+    reward->quantity = 3;
+    auto item = std::make_shared<RewardHistoryItem>();
+    item->RewardType = RewardType::Collectible;
+    item->rewardItem = reward;
+    item->RewardJson = reward->ToJson();
+    Open({item});
+
+    const engine::Node* shown = nullptr;
+    for (const auto& tile : driver.FindNode("RewardGrid")->Children()) {
+        const auto* widget = tile->GetComponent<RewardHistoryItemWidget>();
+        if (widget && widget->Item && widget->Item->RewardItem()) {
+            shown = tile->FindDeep("RewardData");
+        }
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Find("Icon")->GetComponent<ui::Image>()->sprite().address, "Collectible Feather");
+    EXPECT_EQ(shown->Find("Amount")->GetComponent<ui::Text>()->text(), "3");
 }
 
 TEST_F(RewardScreensTest, OneKeyRewardShowsAGapThenTheKeyWithTheKeysName) {

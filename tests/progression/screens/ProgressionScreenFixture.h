@@ -5,8 +5,6 @@
 // are built from their templates, tapped through the UI driver and read as
 // the player reads them.
 
-#include "main/LocalisedTerms.h"
-#include "platform/localisation/Localization.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiDriver.h"
@@ -14,7 +12,7 @@
 #include "progression/ProgressionInstaller.h"
 #include "progression/ProgressionFixture.h"
 #include "progression/screens/ProgressionScreens.h"
-#include "support/GlobalTerms.h"
+#include "support/ScreenTerms.h"
 
 #include <filesystem>
 #include <memory>
@@ -24,13 +22,7 @@ namespace vr::test {
 
 class ProgressionScreenFixture : public ProgressionFixture {
 protected:
-    ProgressionScreenFixture() : ui(engine), driver(engine, ui) {
-        auto& terms = localisation::Localization::Global();
-        terms.LoadFolder(std::filesystem::path(VR_ASSETS_DIR) / "i18n");
-        terms.SetCurrentLanguage("English");
-        termSource = std::make_unique<LocalisedTerms>(terms);
-        ui.SetTermSource(termSource.get());
-        ui.SetScreenSize(540.0f, 960.0f);
+    ProgressionScreenFixture() : ui(engine), terms(ui), driver(engine, ui) {
         AddProgressionAliases(aliases);
         AddProgressionScreenAliases(aliases);
         canvas = &engine.GetScene().CreateRoot("Canvas");
@@ -42,10 +34,7 @@ protected:
         prestige.PP2XCost = 25;
         Version().CurrencyConfig.XpPerElement = 10;
     }
-    ~ProgressionScreenFixture() override {
-        engine.GetScene().Clear();
-        ui.SetTermSource(nullptr);
-    }
+    ~ProgressionScreenFixture() override { engine.GetScene().Clear(); }
 
     // A rectangle on the canvas to build a widget into.
     engine::Node& Slot(const std::string& name, float width = 300.0f, float height = 60.0f) {
@@ -63,9 +52,8 @@ protected:
 
     std::string Text(const std::string& node) { return driver.Read(node).text; }
 
-    vr::testing::ScopedGlobalTerms globalTerms;
-    std::unique_ptr<LocalisedTerms> termSource;
     ui::UiSystem ui;
+    vr::testing::ScreenTerms terms;
     ui::UiDriver driver;
     engine::Node* canvas = nullptr;
 };
