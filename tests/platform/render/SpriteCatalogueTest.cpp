@@ -196,6 +196,25 @@ TEST_F(SpriteCatalogue, EveryPictureReadsAndIsNotAPlaceholder) {
     EXPECT_GT(count, 400u);
 }
 
+// The UI takes each sprite's size from its header before the picture is read:
+// for every packaged picture it is the size the picture is read at.
+TEST_F(SpriteCatalogue, EveryPictureSizedFromItsHeaderHasTheSizeItIsReadAt) {
+    SpriteLibrary headers{kAssets / "sprites"};
+    std::size_t fromHeader = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(kAssets / "sprites")) {
+        if (entry.path().extension() != ".svg" && entry.path().extension() != ".png") {
+            continue;
+        }
+        std::string address =
+            std::filesystem::relative(entry.path(), kAssets / "sprites").replace_extension().generic_string();
+        const auto image = library.Get(address);
+        EXPECT_EQ(headers.SizeOf(address), (SpriteLibrary::Size{image->width, image->height, false})) << address;
+        fromHeader += headers.IsLoaded(address) ? 0 : 1;
+    }
+    EXPECT_GT(fromHeader, 400u) << "read whole instead";
+    EXPECT_EQ(headers.LoadCount(), library.LoadCount());
+}
+
 TEST(SpriteCredits, NameTheCollectionItsAuthorsAndItsLicence) {
     std::ifstream in(kAssets / "sprites" / "CREDITS.md");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

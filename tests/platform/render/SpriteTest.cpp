@@ -158,6 +158,32 @@ TEST_F(SpriteLibraryTest, EachAddressIsReadOnce) {
     EXPECT_EQ(library.LoadCount(), 1u);
 }
 
+// A size from a header needs no picture; where the header does not name it
+// plainly, or there is no good file, the sprite is read (or made) as Get makes it.
+TEST_F(SpriteLibraryTest, SizesComeFromHeadersAndOtherwiseAsGetFindsThem) {
+    std::ofstream(folder / "Icons" / "Fraction.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="10.5" height="20"><rect width="10" height="20"/></svg>)";
+    SpriteLibrary library(folder);
+    EXPECT_EQ(library.SizeOf("Icons/White"), (SpriteLibrary::Size{4, 2, false}));
+    EXPECT_EQ(library.SizeOf("Icons/Shape"), (SpriteLibrary::Size{10, 20, false}));
+    EXPECT_FALSE(library.IsLoaded("Icons/White"));
+    EXPECT_FALSE(library.IsLoaded("Icons/Shape"));
+    const SpriteLibrary::Size fraction = library.SizeOf("Icons/Fraction");
+    EXPECT_TRUE(library.IsLoaded("Icons/Fraction")) << "not whole pixels: read whole";
+    EXPECT_EQ(fraction.height, 20);
+    EXPECT_FALSE(fraction.placeholder);
+    for (const char* address : {"Icons/Broken", "Icons/Nowhere", "../x"}) {
+        engine::Log::Capture capture;
+        EXPECT_TRUE(library.SizeOf(address).placeholder) << address;
+        EXPECT_TRUE(library.IsLoaded(address)) << address;
+        EXPECT_TRUE(capture.Contains(address)) << "logged as Get logs it";
+    }
+    EXPECT_EQ(library.LoadCount(), 6u);
+    EXPECT_EQ(library.PlaceholderAddresses(), (std::vector<std::string>{"../x", "Icons/Broken", "Icons/Nowhere"}));
+    EXPECT_FALSE(library.Get("Icons/Shape")->placeholder);
+    EXPECT_EQ(library.LoadCount(), 6u) << "read later, counted once";
+}
+
 TEST_F(SpriteLibraryTest, AsyncLoadCompletesFromTheMainThreadQueueNotInsideTheCall) {
     SpriteLibrary library(folder);
     std::vector<std::string> done;
