@@ -3,77 +3,29 @@
 // the fight. A frame is engine.Frame at 1/60 s; the draw-list frame adds the
 // list a window or a screenshot draws.
 
-#include "main/GameRoot.h"
-#include "main/Presentation.h"
+#include "QuestingGame.h"
 
-#include "data/gateway/FirebaseAuth.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
 #include "platform/engine/Node.h"
-#include "platform/ui/UiDriver.h"
 #include "platform/ui/UiSystem.h"
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
-#include <stdexcept>
+#include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-bool WaitFor(vr::ui::UiDriver& driver, const std::function<bool()>& done) {
-    for (int i = 0; i < 3000 && !done(); ++i) {
-        driver.Frames(1);
-    }
-    return done();
-}
-
-// The game started to its main screen, the terms accepted, a fight under way.
-struct QuestingGame {
-    QuestingGame() {
-        fs::remove_all(folder);
-        vr::Options options;
-        options.headless = true;
-        options.dataDir = (folder / "data").string();
-        options.assetsDir = VR_ASSETS_DIR;
-        options.seed = 7;
-        vr::FirebaseAuth::ClearFirebaseDataInitialized();
-        root = std::make_unique<vr::GameRoot>(options);
-        vr::ui::UiDriver& driver = root->GetPresentation().Driver();
-        if (!WaitFor(driver, [&] { return driver.FindNode("GDPRModal (Clone)") != nullptr; })) {
-            throw std::runtime_error("no consent modal");
-        }
-        driver.Frames(5);
-        driver.Tap("GDPRModal (Clone)/Container/CheckBox");
-        driver.Tap("GDPRModal (Clone)/Container/ContinueButton");
-        if (!WaitFor(driver, [&] { return !driver.Read("Loading/Screen").active; })) {
-            throw std::runtime_error("the game did not load");
-        }
-        driver.Wait(10.0);  // past the first fight's entrance
-    }
-    ~QuestingGame() {
-        root.reset();
-        fs::remove_all(folder);
-    }
-    vr::engine::Engine& Engine() { return root->GetEngine(); }
-    vr::ui::UiSystem& Ui() { return root->GetPresentation().Ui(); }
-
-    fs::path folder = fs::temp_directory_path() / "vr-game-frame-bench";
-    std::unique_ptr<vr::GameRoot> root;
-};
-
-QuestingGame& Game() {
-    static QuestingGame game;
-    return game;
-}
+using vr::bench::Game;
+using vr::bench::kFrame;
+using vr::bench::QuestingGame;
 
 void BM_QuestingHeadlessFrame(benchmark::State& state) {
     QuestingGame& game = Game();
@@ -92,6 +44,18 @@ void BM_QuestingHeadlessFrame(benchmark::State& state) {
         1.0 / (3600.0 * 60.0), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_QuestingHeadlessFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// One game-hour of questing frames in one go, its autosaves included: the
+// wall time a long headless run or the autoplayer takes for it.
+void BM_QuestingGameHour(benchmark::State& state) {
+    QuestingGame& game = Game();
+    for (auto _ : state) {
+        for (int i = 0; i < 3600 * 60; ++i) {
+            game.Engine().Frame(kFrame);
+        }
+    }
+}
+BENCHMARK(BM_QuestingGameHour)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 void BM_QuestingDrawList(benchmark::State& state) {
     QuestingGame& game = Game();
@@ -132,5 +96,33 @@ void BM_QuestingHeapOverTwoGameHours(benchmark::State& state) {
     state.counters["second_hour_MiB"] = end - hour;
 }
 BENCHMARK(BM_QuestingHeapOverTwoGameHours)->Unit(benchmark::kSecond)->Iterations(1);
+
+// A returning launch in process: the game composed on a data folder a first
+// launch has left (terms accepted, ten game-seconds played, quit), up to the
+// end of the first frame that shows the questing screen. Teardown is not timed.
+void BM_ReturningLaunch(benchmark::State& state) {
+    const fs::path folder = fs::temp_directory_path() / ("vr-launch-bench-" + std::to_string(::getpid()));
+    const vr::Options options = vr::bench::HeadlessOptions(folder);
+    {
+        QuestingGame first(folder, true);  // its data folder stays for the launches
+    }
+    int frames = 0;
+    for (auto _ : state) {
+        vr::FirebaseAuth::ClearFirebaseDataInitialized();
+        auto root = std::make_unique<vr::GameRoot>(options);
+        vr::ui::UiDriver& driver = root->GetPresentation().Driver();
+        frames = 0;
+        while (frames < 600 && (!driver.FindNode("Loading/Screen") || driver.Read("Loading/Screen").active)) {
+            driver.Frames(1);
+            ++frames;
+        }
+        state.PauseTiming();
+        root.reset();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = frames;
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_ReturningLaunch)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

@@ -71,13 +71,11 @@ Presentation::Presentation(engine::Engine& engine, engine::App& app, bool headle
     ui_->SetTheme(ui::Theme::Load(app.AssetsFolder() / "config" / "theme.json"));
     ui_->SetScreenSize(static_cast<float>(renderer_->Width()), static_cast<float>(renderer_->Height()));
     ui_->SetTextMeasurer(measurer_.get());
+    // The UI needs a sprite's size only; its picture is read when first drawn.
     ui_->Sprites().SetBackend([sprites = sprites_](const std::string& address) -> std::optional<ui::Sprite> {
-        auto image = sprites->Get(address);
-        if (!image) {
-            return std::nullopt;
-        }
-        return ui::Sprite{address, static_cast<float>(image->width), static_cast<float>(image->height),
-                          image->placeholder};
+        const auto size = sprites->SizeOf(address);
+        return ui::Sprite{address, static_cast<float>(size.width), static_cast<float>(size.height),
+                          size.placeholder};
     });
     driver_ = std::make_unique<ui::UiDriver>(engine, *ui_, frameSeconds);
     driver_->SetScreenshotHook([this](const ui::DrawList& list, const std::string& file) {

@@ -775,14 +775,18 @@ struct Journal {
     }
 };
 
-// A replayed write whose target already holds its text changes nothing, so
-// the backup keeps the save before it.
+// A write of a group whose target already holds its text changes nothing, so
+// the backup keeps the save before it; nor does the removal of a missing file.
+bool ChangesNothing(const Path& path, const std::string& text, bool remove) {
+    return remove ? !Files::Exists(path) : Files::Holds(path, text);
+}
+
 void Apply(const Path& path, const JournalEntry& entry) {
-    if (entry.remove) {
-        Files::DeleteFile(path);
+    if (ChangesNothing(path, entry.text, entry.remove)) {
         return;
     }
-    if (const auto held = Files::TryReadText(path); held && *held == entry.text) {
+    if (entry.remove) {
+        Files::DeleteFile(path);
         return;
     }
     Files::CreateFolders(path.parent_path());
@@ -801,6 +805,11 @@ void VaultreachFileManager::Write(const Path& path, std::string text, bool keepB
         return;
     }
     FinishUnfinishedGroup();
+    // The same text again, with a backup that holds it too, would leave every
+    // byte as it is: only the device flushes would happen.
+    if (Files::Holds(path, text) && (!keepBackup || Files::Holds(Files::BackupPathOf(path), text))) {
+        return;
+    }
     if (keepBackup) {
         Files::ReplaceWithBackup(path, text);
     } else {
@@ -862,6 +871,9 @@ void VaultreachFileManager::WriteHeldSaves() {
 }
 
 void VaultreachFileManager::CommitTogether(std::vector<StagedWrite>& writes) {
+    // What would change nothing needs no place in the journal, and a group left
+    // with one file needs no journal at all.
+    std::erase_if(writes, [](const StagedWrite& w) { return ChangesNothing(w.path, w.text, w.remove); });
     if (writes.empty()) {
         return;
     }

@@ -3,10 +3,12 @@
 #include "platform/engine/Random.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -260,6 +262,34 @@ std::optional<std::string> Files::TryReadText(const Path& path) {
         return std::nullopt;
     }
     return ReadText(path);
+}
+
+bool Files::Holds(const Path& path, std::string_view text) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                static_cast<std::uint64_t>(info.st_size) == text.size();
+    char buffer[16384];
+    std::size_t at = 0;
+    while (same && at < text.size()) {
+        const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, text.size() - at));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0 || std::memcmp(buffer, text.data() + at, static_cast<std::size_t>(got)) != 0) {
+            same = false;
+            break;
+        }
+        at += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    return same;
 }
 
 void Files::WriteText(const Path& path, std::string_view text) {

@@ -63,6 +63,9 @@ public:
     static std::string ReadText(const Path& path);
     // The whole text, or none when the file does not exist.
     static std::optional<std::string> TryReadText(const Path& path);
+    // Whether the file exists and its bytes are exactly the text; false when
+    // it cannot be read. A different size answers without reading.
+    static bool Holds(const Path& path, std::string_view text);
 
     // Plain overwrite: creates or truncates the file in place. A crash during
     // the write can leave it torn; prefer WriteAtomic for anything that matters.

@@ -15,8 +15,10 @@ namespace vr::render {
 namespace {
 
 struct Clip {
-    std::vector<float> samples;  // interleaved stereo at kSampleRate
+    std::vector<float> samples;  // interleaved stereo at kSampleRate, once decoded
     double seconds = 0.0;        // of the file, which resampling may round
+    std::filesystem::path file;
+    bool decoded = false;
     std::size_t Frames() const { return samples.size() / AudioEngine::kChannels; }
 };
 
@@ -28,7 +30,10 @@ struct Voice {
     bool paused = false;
 };
 
-std::shared_ptr<const Clip> Decode(const std::string& name, const std::filesystem::path& file) {
+// The clip's file read for its length only: resampling it is most of a
+// decode's time, and a clip's length is asked for before it plays, also where
+// nothing plays (a headless run).
+std::shared_ptr<Clip> ReadLength(const std::string& name, const std::filesystem::path& file) {
     SDL_AudioSpec spec{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
@@ -38,6 +43,26 @@ std::shared_ptr<const Clip> Decode(const std::string& name, const std::filesyste
                         file.string(), SDL_GetError()));
         return nullptr;
     }
+    SDL_FreeWAV(buffer);
+    auto clip = std::make_shared<Clip>();
+    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+    clip->seconds =
+        frameBytes > 0 && spec.freq > 0 ? static_cast<double>(length / frameBytes) / spec.freq : 0.0;
+    clip->file = file;
+    return clip;
+}
+
+// The samples, converted to the mixer's format; false when they cannot be.
+bool Decode(const std::string& name, Clip& clip) {
+    SDL_AudioSpec spec{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(clip.file.string().c_str(), &spec, &buffer, &length)) {
+        engine::Log::Warning(
+            fmt::format("Audio clip \"{}\" could not be read from '{}': {}; it plays as silence", name,
+                        clip.file.string(), SDL_GetError()));
+        return false;
+    }
     std::unique_ptr<Uint8, void (*)(Uint8*)> wav(buffer, SDL_FreeWAV);
     detail::AudioStreamPtr stream(SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
                                                      AudioEngine::kChannels, AudioEngine::kSampleRate));
@@ -45,23 +70,20 @@ std::shared_ptr<const Clip> Decode(const std::string& name, const std::filesyste
         SDL_AudioStreamFlush(stream.get()) != 0) {
         engine::Log::Warning(
             fmt::format("Audio clip \"{}\" could not be converted: {}", name, SDL_GetError()));
-        return nullptr;
+        return false;
     }
-    auto clip = std::make_shared<Clip>();
-    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-    clip->seconds =
-        frameBytes > 0 && spec.freq > 0 ? static_cast<double>(length / frameBytes) / spec.freq : 0.0;
     // The resampler hands out its output in pieces even after a flush.
     while (const int available = SDL_AudioStreamAvailable(stream.get())) {
-        const std::size_t at = clip->samples.size();
-        clip->samples.resize(at + static_cast<std::size_t>(available) / sizeof(float));
-        const int got = SDL_AudioStreamGet(stream.get(), clip->samples.data() + at, available);
-        clip->samples.resize(at + static_cast<std::size_t>(std::max(got, 0)) / sizeof(float));
+        const std::size_t at = clip.samples.size();
+        clip.samples.resize(at + static_cast<std::size_t>(available) / sizeof(float));
+        const int got = SDL_AudioStreamGet(stream.get(), clip.samples.data() + at, available);
+        clip.samples.resize(at + static_cast<std::size_t>(std::max(got, 0)) / sizeof(float));
         if (got <= 0) {
             break;
         }
     }
-    return clip;
+    clip.decoded = true;
+    return true;
 }
 
 }  // namespace
@@ -72,7 +94,7 @@ struct AudioEngine::Impl {
     Output output = Output::None;
     std::optional<detail::SdlSubsystem> audio;
     SDL_AudioDeviceID device = 0;
-    std::map<std::string, std::shared_ptr<const Clip>> clips;  // null: known to be missing
+    std::map<std::string, std::shared_ptr<const Clip>> clips;  // null: known to be missing or unplayable
     std::map<VoiceId, Voice> voices;
     VoiceId nextVoice = 1;
     float master = 1.0f;
@@ -107,7 +129,7 @@ struct AudioEngine::Impl {
             engine::Log::Warning(
                 fmt::format("Audio clip name \"{}\" is not valid; it plays as silence", name));
         } else if (auto file = AssetAddress::Find(folder, name, {".wav"})) {
-            clip = Decode(name, *file);
+            clip = ReadLength(name, *file);
         } else {
             engine::Log::Info(fmt::format("Audio clip \"{}\" has no WAV in '{}'; it plays as silence", name,
                                           folder.string()));
@@ -232,9 +254,18 @@ std::optional<double> AudioEngine::ClipLength(const std::string& name) {
 }
 
 VoiceId AudioEngine::Play(const std::string& name, float volume, bool loop) {
-    const auto clip = impl_->Find(name);
+    auto clip = impl_->Find(name);
     if (!clip || impl_->output == Output::None) {
         return 0;
+    }
+    if (!clip->decoded) {
+        // Decoded when first played: a new clip, as a voice may hold the old one.
+        auto full = std::make_shared<Clip>(*clip);
+        clip = Decode(name, *full) ? std::shared_ptr<const Clip>(std::move(full)) : nullptr;
+        impl_->clips[name] = clip;
+        if (!clip) {
+            return 0;
+        }
     }
     Impl::Lock lock(impl_->device);
     const VoiceId id = impl_->nextVoice++;

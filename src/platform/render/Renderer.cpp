@@ -26,7 +26,56 @@ struct CachedTexture {
     int width = 0;
     int height = 0;
     int slice = 0;  // nine-slice corner of a sprite
+    // A baked frame's fully transparent middle, skipped when drawn: blending a
+    // pixel of alpha 0 leaves the screen as it is, and a frame layer over a
+    // whole panel is otherwise mostly such pixels. Empty when there is none.
+    SDL_Rect hole{0, 0, 0, 0};
 };
+
+// The largest rectangle of alpha 0 that grows from the middle of an RGBA32
+// picture (rows grow while whole), or an empty one when the middle is not clear.
+SDL_Rect ClearMiddle(const SDL_Surface& picture, int inset) {
+    const auto alpha = [&](int x, int y) {
+        return static_cast<const Uint8*>(picture.pixels)[y * picture.pitch + x * 4 + 3];
+    };
+    const auto clear = [&](int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                if (alpha(x, y) != 0) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    int x0 = inset;
+    int y0 = inset;
+    int x1 = picture.w - inset;
+    int y1 = picture.h - inset;
+    if (x1 - x0 < 8 || y1 - y0 < 8 || !clear(x0, y0, x1, y1)) {
+        return SDL_Rect{0, 0, 0, 0};
+    }
+    for (bool grew = true; grew;) {
+        grew = false;
+        if (x0 > 0 && clear(x0 - 1, y0, x0, y1)) {
+            --x0;
+            grew = true;
+        }
+        if (x1 < picture.w && clear(x1, y0, x1 + 1, y1)) {
+            ++x1;
+            grew = true;
+        }
+        if (y0 > 0 && clear(x0, y0 - 1, x1, y0)) {
+            --y0;
+            grew = true;
+        }
+        if (y1 < picture.h && clear(x0, y1, x1, y1 + 1)) {
+            ++y1;
+            grew = true;
+        }
+    }
+    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
 
 // The source rectangles of a nine-slice picture's pieces, row by row.
 std::array<SDL_Rect, 9> SlicePieces(int width, int height, int slice) {
@@ -132,6 +181,7 @@ struct Renderer::Impl {
     static constexpr std::size_t kSliceCacheCapacity = 512;
     std::unordered_map<std::string, CachedTexture> sliceCache;
     std::vector<SDL_Rect> clips;
+    std::size_t baseClips = 0;
     RenderStats stats;
     std::string key;
 
@@ -178,7 +228,8 @@ struct Renderer::Impl {
     }
 
     void PopClip() {
-        if (!clips.empty()) {
+        // A frame drawn again in part keeps its area's clip under the list's own.
+        if (clips.size() > baseClips) {
             clips.pop_back();
         }
         ApplyClip();
@@ -283,6 +334,10 @@ struct Renderer::Impl {
                 }
             }
             baked.texture.reset(SDL_CreateTextureFromSurface(renderer.get(), target.get()));
+            if (SDL_LockSurface(target.get()) == 0) {
+                baked.hole = ClearMiddle(*target, corner);
+                SDL_UnlockSurface(target.get());
+            }
         }
         if (baked.texture) {
             SDL_SetTextureBlendMode(baked.texture.get(), SDL_BLENDMODE_BLEND);
@@ -292,6 +347,30 @@ struct Renderer::Impl {
                                              width, height, SDL_GetError()));
         }
         return sliceCache.emplace(key, std::move(baked)).first->second;
+    }
+
+    // The baked picture copied unscaled at (x, y), all but its clear middle:
+    // the bands above and below it and the pieces left and right of it.
+    void CopyAround(const CachedTexture& baked, int x, int y) {
+        const SDL_Rect& h = baked.hole;
+        if (h.w <= 0 || h.h <= 0 || !options.skipClearMiddles) {
+            const SDL_Rect to{x, y, baked.width, baked.height};
+            SDL_RenderCopy(renderer.get(), baked.texture.get(), nullptr, &to);
+            return;
+        }
+        const SDL_Rect parts[4] = {
+            {0, 0, baked.width, h.y},
+            {0, h.y + h.h, baked.width, baked.height - h.y - h.h},
+            {0, h.y, h.x, h.h},
+            {h.x + h.w, h.y, baked.width - h.x - h.w, h.h},
+        };
+        for (const SDL_Rect& part : parts) {
+            if (part.w > 0 && part.h > 0) {
+                const SDL_Rect to{x + part.x, y + part.y, part.w, part.h};
+                SDL_RenderCopy(renderer.get(), baked.texture.get(), &part, &to);
+            }
+        }
+        stats.clearPixelsSkipped += static_cast<std::size_t>(h.w) * static_cast<std::size_t>(h.h);
     }
 
     void DrawImage(const ui::DrawCommand& cmd) {
@@ -325,8 +404,7 @@ struct Renderer::Impl {
             const CachedTexture& baked = BakedSlice(cmd.sprite, x1 - x0, y1 - y0, c);
             if (baked.texture) {
                 SDL_SetTextureAlphaMod(baked.texture.get(), c.a);
-                const SDL_Rect to{x0, y0, x1 - x0, y1 - y0};
-                SDL_RenderCopy(renderer.get(), baked.texture.get(), nullptr, &to);
+                CopyAround(baked, x0, y0);
             }
             return;
         }
@@ -388,9 +466,10 @@ struct Renderer::Impl {
         return built;
     }
 
-    void DrawText(const ui::DrawCommand& cmd) {
+    // The text's texture (made when first asked for) and where it is copied to.
+    const CachedTexture* PlaceText(const ui::DrawCommand& cmd, SDL_FRect& to, bool drawing = true) {
         if (cmd.text.empty() || cmd.color.a <= 0.0f) {
-            return;
+            return nullptr;
         }
         // Truncated as TextMeasurer truncates, so both wrap at the same width.
         const int wrapWidth = cmd.wrap && cmd.rect.w > 0.0f ? static_cast<int>(cmd.rect.w) : 0;
@@ -400,12 +479,12 @@ struct Renderer::Impl {
         key += cmd.text;
         const CachedTexture* text = textCache.Find(key);
         if (text) {
-            ++stats.textCacheHits;
+            stats.textCacheHits += drawing ? 1 : 0;
         } else {
             text = &textCache.Put(key, BuildText(cmd, wrapWidth, align));
         }
         if (!text->texture) {
-            return;
+            return nullptr;
         }
         const float w = static_cast<float>(text->width);
         const float h = static_cast<float>(text->height);
@@ -416,12 +495,181 @@ struct Renderer::Impl {
         const float y = vertical == 0   ? cmd.rect.y
                         : vertical == 1 ? cmd.rect.y + (cmd.rect.h - h) / 2.0f
                                         : cmd.rect.y + cmd.rect.h - h;
+        to = SDL_FRect{std::round(x), std::round(y), w, h};
+        return text;
+    }
+
+    void DrawText(const ui::DrawCommand& cmd) {
+        SDL_FRect to{};
+        const CachedTexture* text = PlaceText(cmd, to);
+        if (!text) {
+            return;
+        }
         SDL_SetTextureAlphaMod(text->texture.get(), detail::ToSdl(0, 0, 0, cmd.color.a).a);
-        const SDL_FRect to{std::round(x), std::round(y), w, h};
         if (!Visible(to.x, to.y, to.w, to.h)) {
             return;
         }
         SDL_RenderCopyF(renderer.get(), text->texture.get(), nullptr, &to);
+    }
+
+    // ---- Drawing only what changed ------------------------------------------
+
+    // The screen's pixels a command may touch, before clipping, with a pixel
+    // to spare on each side for rounding.
+    SDL_Rect ReachOf(const ui::DrawCommand& cmd) {
+        ui::RectF r = cmd.rect;
+        if (cmd.kind == ui::DrawKind::Image) {
+            r.w *= std::clamp(cmd.fillAmount, 0.0f, 1.0f);
+        } else if (cmd.kind == ui::DrawKind::Text) {
+            SDL_FRect to{};
+            if (!PlaceText(cmd, to, false)) {
+                return SDL_Rect{0, 0, 0, 0};
+            }
+            r = ui::RectF{to.x, to.y, to.w, to.h};
+        }
+        const int x0 = static_cast<int>(std::floor(r.x)) - 1;
+        const int y0 = static_cast<int>(std::floor(r.y)) - 1;
+        const int x1 = static_cast<int>(std::ceil(r.x + r.w)) + 1;
+        const int y1 = static_cast<int>(std::ceil(r.y + r.h)) + 1;
+        return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    }
+
+    // Whether a copy stretches its picture: SDL picks the source pixels of a
+    // stretched copy from where the clip cuts it, so one may only be redrawn whole.
+    static bool Stretches(const ui::DrawCommand& cmd) {
+        return cmd.kind == ui::DrawKind::Image && !cmd.sprite.empty();
+    }
+
+    static bool SameCommand(const ui::DrawCommand& a, const ui::DrawCommand& b) {
+        const auto same = [](const ui::RectF& p, const ui::RectF& q) {
+            return p.x == q.x && p.y == q.y && p.w == q.w && p.h == q.h;
+        };
+        return a.kind == b.kind && same(a.rect, b.rect) && a.color.r == b.color.r && a.color.g == b.color.g &&
+               a.color.b == b.color.b && a.color.a == b.color.a && a.fillAmount == b.fillAmount &&
+               a.fontSize == b.fontSize && a.bold == b.bold && a.richText == b.richText && a.wrap == b.wrap &&
+               a.align == b.align && a.sprite == b.sprite && a.text == b.text;
+    }
+
+    static SDL_Rect Intersection(const SDL_Rect& a, const SDL_Rect& b) {
+        SDL_Rect both{0, 0, 0, 0};
+        return SDL_IntersectRect(&a, &b, &both) ? both : SDL_Rect{0, 0, 0, 0};
+    }
+
+    static bool Empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
+    static SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+        if (Empty(a)) {
+            return b;
+        }
+        if (Empty(b)) {
+            return a;
+        }
+        SDL_Rect both{};
+        SDL_UnionRect(&a, &b, &both);
+        return both;
+    }
+
+    SDL_Rect Screen() const { return SDL_Rect{0, 0, options.width, options.height}; }
+
+    // What the last frame drew: its list, and per command the clip it was
+    // drawn in and the pixels it could touch there.
+    ui::DrawList lastList;
+    std::vector<SDL_Rect> lastClip;
+    std::vector<SDL_Rect> lastReach;
+    bool lastValid = false;
+
+    // The clip each command is drawn in, from the list's clip commands.
+    void NoteClipsAndReach(const ui::DrawList& list) {
+        lastClip.assign(list.size(), Screen());
+        lastReach.assign(list.size(), SDL_Rect{0, 0, 0, 0});
+        std::vector<SDL_Rect> stack;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const ui::DrawCommand& cmd = list[i];
+            const SDL_Rect clip = stack.empty() ? Screen() : stack.back();
+            lastClip[i] = clip;
+            if (cmd.kind == ui::DrawKind::PushClip) {
+                const int x0 = static_cast<int>(std::lround(cmd.rect.x));
+                const int y0 = static_cast<int>(std::lround(cmd.rect.y));
+                const int x1 = static_cast<int>(std::lround(cmd.rect.x + cmd.rect.w));
+                const int y1 = static_cast<int>(std::lround(cmd.rect.y + cmd.rect.h));
+                stack.push_back(Intersection(clip, SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)}));
+            } else if (cmd.kind == ui::DrawKind::PopClip) {
+                if (!stack.empty()) {
+                    stack.pop_back();
+                }
+            } else if (!Empty(clip)) {
+                lastReach[i] = Intersection(clip, ReachOf(cmd));
+            }
+        }
+    }
+
+    // The areas a frame must draw again: where changed commands were and are,
+    // widened until no stretched copy is cut; none when nothing changed. False
+    // when the frame must be drawn whole (another shape of list, a clip changed).
+    bool ChangedAreas(const ui::DrawList& list, std::vector<SDL_Rect>& areas) {
+        areas.clear();
+        if (!options.drawChangesOnly || !lastValid || list.size() != lastList.size()) {
+            return false;
+        }
+        constexpr std::size_t kMostAreas = 8;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (SameCommand(list[i], lastList[i])) {
+                continue;
+            }
+            if (i == 0 || list[i].kind != lastList[i].kind || list[i].kind == ui::DrawKind::PushClip ||
+                list[i].kind == ui::DrawKind::PopClip) {
+                return false;
+            }
+            const SDL_Rect now =
+                Empty(lastClip[i]) ? SDL_Rect{0, 0, 0, 0} : Intersection(lastClip[i], ReachOf(list[i]));
+            for (const SDL_Rect& r : {lastReach[i], now}) {
+                if (!Empty(r)) {
+                    areas.push_back(r);
+                }
+            }
+            lastReach[i] = now;
+            lastList[i] = list[i];
+        }
+        // Overlapping areas become one, and stretched copies they cut are taken in whole.
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (std::size_t a = 0; a < areas.size() && !merged; ++a) {
+                for (std::size_t b = a + 1; b < areas.size(); ++b) {
+                    if (SDL_HasIntersection(&areas[a], &areas[b])) {
+                        areas[a] = Union(areas[a], areas[b]);
+                        areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(b));
+                        merged = true;
+                        break;
+                    }
+                }
+            }
+            if (areas.size() > kMostAreas) {
+                SDL_Rect all{0, 0, 0, 0};
+                for (const SDL_Rect& r : areas) {
+                    all = Union(all, r);
+                }
+                areas.assign(1, all);
+            }
+            for (std::size_t i = 0; i < list.size() && !merged; ++i) {
+                if (!Stretches(list[i]) || Empty(lastReach[i])) {
+                    continue;
+                }
+                for (SDL_Rect& area : areas) {
+                    if (SDL_HasIntersection(&area, &lastReach[i])) {
+                        const SDL_Rect grown = Union(area, lastReach[i]);
+                        if (grown.x != area.x || grown.y != area.y || grown.w != area.w || grown.h != area.h) {
+                            area = grown;
+                            merged = true;
+                        }
+                    }
+                }
+            }
+        }
+        for (SDL_Rect& area : areas) {
+            area = Intersection(area, Screen());
+        }
+        std::erase_if(areas, [](const SDL_Rect& r) { return Empty(r); });
+        return true;
     }
 
     SDL_Rect Letterbox() const {
@@ -547,35 +795,67 @@ void Renderer::Draw(const ui::DrawList& list) {
     const SDL_Color clear = detail::ToSdl(background.r, background.g, background.b, background.a);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(r);
-    m.stats.commandsDrawn = first;
-    for (std::size_t i = first; i < list.size(); ++i) {
-        const ui::DrawCommand& cmd = list[i];
-        if (cmd.kind == ui::DrawKind::PushClip) {
-            m.PushClip(cmd.rect);
-            continue;
+    m.stats.commandsDrawn = 0;
+    m.stats.clearPixelsSkipped = 0;
+    // The screen still holds the last frame: only the areas of what changed are
+    // cleared and drawn again, each pixel as a whole frame would draw it.
+    std::vector<SDL_Rect> areas;
+    const bool partly = m.ChangedAreas(list, areas);
+    m.stats.areasRedrawn = partly ? areas.size() : 0;
+    m.stats.areaPixelsRedrawn = 0;
+    for (const SDL_Rect& area : areas) {
+        m.stats.areaPixelsRedrawn += static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h);
+    }
+    const auto drawAll = [&] {
+        for (std::size_t i = first; i < list.size(); ++i) {
+            const ui::DrawCommand& cmd = list[i];
+            if (cmd.kind == ui::DrawKind::PushClip) {
+                m.PushClip(cmd.rect);
+                continue;
+            }
+            if (cmd.kind == ui::DrawKind::PopClip) {
+                m.PopClip();
+                continue;
+            }
+            if (m.ClipIsEmpty()) {
+                continue;
+            }
+            switch (cmd.kind) {
+                case ui::DrawKind::Rect:
+                    m.FillRect(cmd.rect, cmd.color);
+                    break;
+                case ui::DrawKind::Image:
+                    m.DrawImage(cmd);
+                    break;
+                case ui::DrawKind::Text:
+                    m.DrawText(cmd);
+                    break;
+                default:
+                    break;
+            }
+            ++m.stats.commandsDrawn;
         }
-        if (cmd.kind == ui::DrawKind::PopClip) {
-            m.PopClip();
-            continue;
+    };
+    if (partly) {
+        for (const SDL_Rect& area : areas) {
+            m.clips.assign(1, area);
+            m.baseClips = 1;
+            m.ApplyClip();
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, clear.a);
+            SDL_RenderFillRect(r, &area);
+            drawAll();
         }
-        if (m.ClipIsEmpty()) {
-            continue;
+        m.clips.clear();
+        m.baseClips = 0;
+    } else {
+        SDL_RenderClear(r);
+        drawAll();
+        if (m.options.drawChangesOnly) {
+            m.lastList = list;
+            m.NoteClipsAndReach(list);
+            m.lastValid = true;
         }
-        switch (cmd.kind) {
-            case ui::DrawKind::Rect:
-                m.FillRect(cmd.rect, cmd.color);
-                break;
-            case ui::DrawKind::Image:
-                m.DrawImage(cmd);
-                break;
-            case ui::DrawKind::Text:
-                m.DrawText(cmd);
-                break;
-            default:
-                break;
-        }
-        ++m.stats.commandsDrawn;
     }
     SDL_RenderSetClipRect(r, nullptr);
     if (m.target) {

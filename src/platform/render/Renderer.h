@@ -37,6 +37,13 @@ struct RendererOptions {
     std::shared_ptr<FontLibrary> fonts;
     std::shared_ptr<SpriteLibrary> sprites;
     std::size_t textCacheCapacity = 1024;
+    // A nine-slice picture's fully transparent middle is not drawn (it would
+    // change no pixel); false draws every pixel, to compare.
+    bool skipClearMiddles = true;
+    // A frame whose list has the shape of the last one's (same commands and
+    // clips, some changed) clears and draws only the areas of the changes,
+    // to the same pixels; false draws every frame whole, to compare.
+    bool drawChangesOnly = true;
 };
 
 struct RenderStats {
@@ -44,6 +51,9 @@ struct RenderStats {
     std::size_t textCacheHits = 0;
     std::size_t spriteTexturesCreated = 0;
     std::size_t commandsDrawn = 0;  // in the last frame
+    std::size_t clearPixelsSkipped = 0;  // in the last frame: transparent middles not drawn
+    std::size_t areasRedrawn = 0;  // in the last frame, when only changes were drawn; 0 when drawn whole
+    std::size_t areaPixelsRedrawn = 0;  // their pixels
 };
 
 struct Pixel {

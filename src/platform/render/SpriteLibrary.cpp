@@ -13,11 +13,14 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <system_error>
 #include <unordered_map>
+#include <utility>
 
 namespace vr::render {
 
@@ -43,6 +46,65 @@ int SliceOf(const std::filesystem::path& file) {
     const char* begin = text.data() + at + kKey.size();
     const auto [end, ec] = std::from_chars(begin, text.data() + text.size(), slice);
     return ec == std::errc{} && slice > 0 ? slice : 0;
+}
+
+// A PNG's size from its header: the signature, then the IHDR chunk.
+std::optional<std::pair<int, int>> PngSize(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::array<unsigned char, 24> head{};
+    in.read(reinterpret_cast<char*>(head.data()), head.size());
+    constexpr std::array<unsigned char, 8> kSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (in.gcount() != static_cast<std::streamsize>(head.size()) ||
+        !std::equal(kSignature.begin(), kSignature.end(), head.begin()) ||
+        std::memcmp(head.data() + 12, "IHDR", 4) != 0) {
+        return std::nullopt;
+    }
+    const auto be = [&](std::size_t at) {
+        return (static_cast<std::uint32_t>(head[at]) << 24) | (static_cast<std::uint32_t>(head[at + 1]) << 16) |
+               (static_cast<std::uint32_t>(head[at + 2]) << 8) | head[at + 3];
+    };
+    const std::uint32_t w = be(16);
+    const std::uint32_t h = be(20);
+    if (w == 0 || h == 0 || w > 16384 || h > 16384) {
+        return std::nullopt;
+    }
+    return std::make_pair(static_cast<int>(w), static_cast<int>(h));
+}
+
+// An SVG's size when its root element names it in whole pixels
+// (width="64" height="32"), which is the size it is drawn at by itself.
+std::optional<std::pair<int, int>> SvgSize(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::array<char, 1024> head{};
+    in.read(head.data(), head.size());
+    const std::string_view text(head.data(), static_cast<std::size_t>(in.gcount()));
+    const auto open = text.find("<svg");
+    const auto close = open == std::string_view::npos ? open : text.find('>', open);
+    if (close == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view tag = text.substr(open, close - open);
+    const auto whole = [&](std::string_view name) -> std::optional<int> {
+        const std::string key = " " + std::string(name) + "=\"";
+        const auto at = tag.find(key);
+        if (at == std::string_view::npos) {
+            return std::nullopt;
+        }
+        const char* begin = tag.data() + at + key.size();
+        const char* end = tag.data() + tag.size();
+        int value = 0;
+        const auto [stop, ec] = std::from_chars(begin, end, value);
+        if (ec != std::errc{} || stop == end || *stop != '"' || value <= 0 || value > 16384) {
+            return std::nullopt;
+        }
+        return value;
+    };
+    const auto w = whole("width");
+    const auto h = whole("height");
+    if (!w || !h) {
+        return std::nullopt;
+    }
+    return std::make_pair(*w, *h);
 }
 
 std::shared_ptr<SpriteImage> FromSurface(const std::string& address, SDL_Surface* raw) {
@@ -73,6 +135,7 @@ struct SpriteLibrary::Impl {
     std::unordered_map<std::string, std::shared_ptr<const SpriteImage>> loaded;
     std::unordered_map<std::string, std::optional<std::filesystem::path>> files;
     std::map<std::pair<std::string, int>, std::shared_ptr<const SpriteImage>, std::less<>> sized;
+    std::unordered_map<std::string, SpriteLibrary::Size> headerSizes;  // not loaded yet
 
     std::shared_ptr<const SpriteImage> Load(const std::string& address,
                                             const std::optional<std::filesystem::path>& file) {
@@ -156,6 +219,26 @@ std::shared_ptr<const SpriteImage> SpriteLibrary::Get(const std::string& address
     return image;
 }
 
+SpriteLibrary::Size SpriteLibrary::SizeOf(const std::string& address) {
+    if (auto it = impl_->loaded.find(address); it != impl_->loaded.end()) {
+        return {it->second->width, it->second->height, it->second->placeholder};
+    }
+    if (auto it = impl_->headerSizes.find(address); it != impl_->headerSizes.end()) {
+        return it->second;
+    }
+    if (IsValidAddress(address)) {
+        if (auto file = FileFor(address)) {
+            if (const auto size = IsSvg(*file) ? SvgSize(*file) : PngSize(*file)) {
+                const Size found{size->first, size->second, false};
+                impl_->headerSizes.emplace(address, found);
+                return found;
+            }
+        }
+    }
+    const auto image = Get(address);
+    return {image->width, image->height, image->placeholder};
+}
+
 int SpriteLibrary::SizeStep(float pixels) {
     static constexpr std::array<int, 10> kSteps{16, 24, 32, 48, 64, 96, 128, 192, 256, 384};
     for (const int step : kSteps) {
@@ -222,7 +305,11 @@ bool SpriteLibrary::IsLoaded(const std::string& address) const {
 }
 
 std::size_t SpriteLibrary::LoadCount() const {
-    return impl_->loaded.size();
+    std::size_t count = impl_->loaded.size();
+    for (const auto& [address, size] : impl_->headerSizes) {
+        count += impl_->loaded.contains(address) ? 0 : 1;
+    }
+    return count;
 }
 
 const std::filesystem::path& SpriteLibrary::Folder() const {

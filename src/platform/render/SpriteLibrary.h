@@ -38,6 +38,18 @@ public:
 
     // Loaded now, or from memory.
     std::shared_ptr<const SpriteImage> Get(const std::string& address);
+
+    struct Size {
+        int width = 0;
+        int height = 0;
+        bool placeholder = false;
+        bool operator==(const Size&) const = default;
+    };
+    // The size Get's picture has, read from the file's header where it names
+    // it plainly (a PNG, an SVG with whole-pixel width and height), so that a
+    // picture is read whole only when it is first drawn; anything else as Get
+    // finds it. Counted in LoadCount like a loaded address.
+    Size SizeOf(const std::string& address);
     // The picture drawn so that its longer side is `size` pixels, for an SVG
     // that is not nine-slice; everything else is served as Get serves it.
     std::shared_ptr<const SpriteImage> GetSized(const std::string& address, int size);
@@ -54,7 +66,7 @@ public:
     void LoadAsync(const std::string& address, Done done);
 
     bool IsLoaded(const std::string& address) const;
-    // Addresses read from disk or made as placeholders so far.
+    // Addresses read from disk, sized from a header or made as placeholders so far.
     std::size_t LoadCount() const;
     // Pictures drawn at a size of their own so far.
     std::size_t SizedCount() const;

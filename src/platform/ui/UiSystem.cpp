@@ -52,6 +52,8 @@ struct UiSystem::Batch {
     float alpha = 1.0f;
     bool blocks = true;
     bool interactable = true;
+    // No canvas above it: found once per collection, as it walks every ancestor.
+    bool root = false;
 };
 
 struct UiSystem::WalkState {
@@ -178,6 +180,9 @@ void UiSystem::CollectBatches() {
     for (const auto& root : engine_.GetScene().Roots()) {
         CollectBatches(*root, 1.0f, true, true);
     }
+    for (Batch& b : batches_) {
+        b.root = b.canvas->isRootCanvas();
+    }
     // Insertion sort: few batches, stable, and no allocation.
     for (std::size_t i = 1; i < batches_.size(); ++i) {
         for (std::size_t j = i; j > 0; --j) {
@@ -199,7 +204,7 @@ void UiSystem::UpdateLayout(bool force) {
         batchesTreeGeneration_ = engine::Node::TreeGeneration();
     }
     for (const Batch& b : batches_) {
-        if (!b.canvas->isRootCanvas()) {
+        if (!b.root) {
             continue;
         }
         engine::Node& node = b.canvas->GetNode();
@@ -222,7 +227,7 @@ void UiSystem::UpdateLayout(bool force) {
     std::vector<engine::Handle<RectTransform>> dirty = RectTransform::TakeLayoutDirty();
     if (full) {
         for (const Batch& b : batches_) {
-            if (b.canvas->isRootCanvas()) {
+            if (b.root) {
                 if (auto* rt = FindComponent<RectTransform>(b.canvas->GetNode())) {
                     LayoutRebuilder::ForceRebuildLayoutImmediate(*rt);
                 }
@@ -283,7 +288,7 @@ bool UiSystem::LayoutDirtyRoots(const std::vector<engine::Handle<RectTransform>>
     };
     const auto underRootCanvas = [this](const engine::Node* n) {
         return std::any_of(batches_.begin(), batches_.end(), [n](const Batch& b) {
-            return b.canvas->isRootCanvas() && &b.canvas->GetNode() == n;
+            return b.root && &b.canvas->GetNode() == n;
         });
     };
     std::vector<RectTransform*> kept;

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 namespace vr {
@@ -47,6 +49,46 @@ TEST_F(FileStoreTest, SavingACharacterTwiceKeepsThePreviousAsBackup) {
     EXPECT_EQ(RecordJson::FromJson<PlayerCharacter>(Files::ReadText(path))->DisplayName, "second");
     EXPECT_EQ(RecordJson::FromJson<PlayerCharacter>(Files::ReadText(Files::BackupPathOf(path)))->DisplayName,
               "first");
+    EXPECT_EQ(files.LoadPlayerCharacter(path, user)->DisplayName, "second");
+}
+
+// The file's identity on the device: an atomic write puts a new file in place.
+ino_t FileId(const Path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST_F(FileStoreTest, SettingsSavedAgainUnchangedAreNotRewritten) {
+    auto settings = std::make_shared<VaultreachPlayerSettings>();
+    files.SavePlayerSettings(settings);
+    const Path path = files.SettingsFolder() / "PlayerSettings.json";
+    const ino_t first = FileId(path);
+    ASSERT_NE(first, 0u);
+    files.SavePlayerSettings(settings);
+    EXPECT_EQ(FileId(path), first);
+    settings->MusicVolume = 0.25f;
+    files.SavePlayerSettings(settings);
+    EXPECT_NE(FileId(path), first) << "a change is written";
+    EXPECT_NE(Files::ReadText(path).find("0.25"), std::string::npos);
+}
+
+// Its backup keeps the previous text until a save of the same text again,
+// exactly as when every save was written; only then is nothing left to write.
+TEST_F(FileStoreTest, ACharacterSavedAgainUnchangedIsWrittenOnlyUntilItsBackupHoldsItToo) {
+    auto pc = Character("PlayerCharacter1", "first");
+    files.SavePlayerCharacter(pc);
+    pc->DisplayName = "second";
+    files.SavePlayerCharacter(pc);
+    const Path path = CharacterFolder() / "PlayerCharacter1.json";
+    const Path backup = Files::BackupPathOf(path);
+    EXPECT_EQ(RecordJson::FromJson<PlayerCharacter>(Files::ReadText(backup))->DisplayName, "first");
+    files.SavePlayerCharacter(pc);
+    EXPECT_EQ(RecordJson::FromJson<PlayerCharacter>(Files::ReadText(backup))->DisplayName, "second");
+    const ino_t file = FileId(path);
+    const ino_t copy = FileId(backup);
+    files.SavePlayerCharacter(pc);
+    EXPECT_EQ(FileId(path), file);
+    EXPECT_EQ(FileId(backup), copy);
     EXPECT_EQ(files.LoadPlayerCharacter(path, user)->DisplayName, "second");
 }
 
@@ -482,6 +524,42 @@ TEST_F(FileStoreTest, AJournalThatDoesNotParseIsKeptAsideAtStart) {
     next.CharacterFolder();
     EXPECT_FALSE(Files::Exists(journal));
     EXPECT_TRUE(Files::Exists(Path(journal.string() + ".corrupt")));
+}
+
+TEST_F(GroupStoreTest, AGroupWritesOnlyTheFilesItChangesAndLeavesNoJournal) {
+    const Path path = CharacterFolder() / "PlayerCharacter1.json";
+    const ino_t character = FileId(path);
+    {
+        const auto group = files.GroupSaves();
+        files.SavePlayerCharacter(pc);  // as saved before
+        files.SavePartyDungeons(Dungeons("DG_Paid"));
+        files.RemoveCurrentDungeon();  // nothing to remove
+    }
+    EXPECT_EQ(FileId(path), character);
+    EXPECT_EQ(LoadedName(files), "before");
+    PartyDungeonsVariable dungeons;
+    files.LoadPartyDungeons(dungeons, user);
+    ASSERT_EQ(dungeons.Value()->dungeonInfo.size(), 1u);
+    EXPECT_EQ(dungeons.Value()->dungeonInfo[0]->DungeonIdKey, "DG_Paid");
+    EXPECT_FALSE(Files::Exists(Journal()));
+    EXPECT_FALSE(files.HoldsSaves());
+}
+
+// One file left to change is written atomically on its own: no journal, and a
+// write that fails stays held for the next try.
+TEST_F(GroupStoreTest, AGroupLeftWithOneChangedFileWritesNoJournal) {
+    std::filesystem::create_directories(DungeonsPath() / "in-the-way");
+    {
+        const auto group = files.GroupSaves();
+        files.SavePlayerCharacter(pc);  // as saved before
+        files.SavePartyDungeons(Dungeons("DG_Paid"));
+    }
+    EXPECT_FALSE(Files::Exists(Journal()));
+    EXPECT_TRUE(files.HoldsSaves());
+    std::filesystem::remove_all(DungeonsPath());
+    files.WriteHeldSaves();
+    EXPECT_FALSE(files.HoldsSaves());
+    EXPECT_TRUE(Files::Exists(DungeonsPath()));
 }
 
 TEST_F(GroupStoreTest, HeldSavesOfAnOpenGroupAreWrittenOnRequestAndTheGroupHoldsLaterOnes) {

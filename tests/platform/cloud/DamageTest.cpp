@@ -184,6 +184,49 @@ TEST_F(DamageTest, DamagedServerLeafIsSetAsideAndComesBackFromTheSeed) {
     EXPECT_TRUE(capture.Contains("restored from the seed"));
 }
 
+struct ChangedServerRows {
+    const char* name;
+    const char* sql;
+};
+
+class ServerRowsChanged : public DamageTest, public ::testing::WithParamInterface<ChangedServerRows> {};
+
+// Rows that decode but no longer match the seed, in a healthy file: the open
+// finds them from the rows it has read and puts the seed's nodes back once.
+TEST_P(ServerRowsChanged, ComeBackFromTheSeedAtTheNextOpenAndThePlayerStays) {
+    const auto uid = SignIn();
+    Write("Players/" + uid + "/Version", "Mine");
+    Read("AppVersions");
+    Close();
+    Sql(File(), GetParam().sql);
+    {
+        engine::Log::Capture capture;
+        EXPECT_EQ(Read("AppVersions/Android/MinVersion").AsText(), "1.0.0.0");
+        EXPECT_EQ(Read("CoreData/v1/DataVersions/Races").AsInt64(), 3);
+        EXPECT_EQ(Read("Players/" + uid + "/Version").AsText(), "Mine");
+        EXPECT_TRUE(capture.Contains("restored from the seed"));
+        EXPECT_FALSE(capture.Contains("set aside"));
+    }
+    Close();
+    engine::Log::Capture again;
+    EXPECT_EQ(Read("AppVersions/Android/MinVersion").AsText(), "1.0.0.0");
+    EXPECT_FALSE(again.Contains("restored from the seed")) << "restored once, kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ServerRowsChanged,
+    ::testing::Values(
+        ChangedServerRows{"Missing", "DELETE FROM nodes WHERE path = 'AppVersions/Android/MinVersion'"},
+        ChangedServerRows{"OfAnotherKind",
+                          "UPDATE nodes SET kind = 2, value = 7 WHERE path = 'AppVersions/Android/MinVersion'"},
+        ChangedServerRows{"AMapForAValue",
+                          "DELETE FROM nodes WHERE path = 'AppVersions/Android/MinVersion'; "
+                          "INSERT INTO nodes (path, kind, value) VALUES ('AppVersions/Android/MinVersion/x', 2, 1)"},
+        ChangedServerRows{"AValueForAMap",
+                          "DELETE FROM nodes WHERE path LIKE 'CoreData/v1/DataVersions/%'; "
+                          "INSERT INTO nodes (path, kind, value) VALUES ('CoreData/v1/DataVersions', 5, 'oops')"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A player with a record of many rows, so that the file has many pages.
 class DamagedPages : public DamageTest {
 protected:

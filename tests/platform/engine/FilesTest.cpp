@@ -177,6 +177,29 @@ TEST_F(FilesTest, SymbolicLinksAreToldApartFromWhatTheyPointAt) {
     EXPECT_FALSE(Files::IsSymbolicLink(temp / "missing"));
 }
 
+TEST_F(FilesTest, HoldsIsTrueOnlyForTheSameBytes) {
+    const std::string big(40000, 'x');
+    Files::WriteText(Target(), big);
+    EXPECT_TRUE(Files::Holds(Target(), big));
+    std::string changedAtTheEnd = big;
+    changedAtTheEnd.back() = 'y';
+    const struct {
+        std::string text;
+        fs::path path;
+    } differing[] = {
+        {changedAtTheEnd, Target()},   // same size, read past the first block
+        {big + "x", Target()},         // longer
+        {big.substr(1), Target()},     // shorter
+        {"", temp / "missing.json"},   // no file
+        {"", temp.Path()},             // a folder
+    };
+    for (const auto& c : differing) {
+        EXPECT_FALSE(Files::Holds(c.path, c.text)) << c.path << " " << c.text.size();
+    }
+    Files::WriteText(Target(), "");
+    EXPECT_TRUE(Files::Holds(Target(), ""));
+}
+
 TEST_F(FilesTest, ReadingAFolderAsTextFailsCleanly) {
     Files::CreateFolders(temp / "folder.json");
     EXPECT_THROW(Files::ReadText(temp / "folder.json"), FileError);

@@ -102,6 +102,28 @@ TEST_F(AudioTest, VoicesMixAtTheirVolumeAndEndWithTheirClip) {
     EXPECT_EQ(rest.back(), 0.0f);
 }
 
+// The length is read first (as a transition asks for it) and the samples only
+// when the clip plays; both plays of it then sound the whole clip.
+TEST_F(AudioTest, AClipWhoseLengthWasAskedForFirstPlaysWholeWhenItPlays) {
+    Open(AudioEngine::Output::Manual);
+    AudioEngine& audio = AudioEngine::Get();
+    EXPECT_NEAR(*audio.ClipLength("Long"), 2.0, 0.01);
+    for (int play = 0; play < 2; ++play) {
+        const VoiceId voice = audio.Play("Long", 1.0f, false);
+        ASSERT_NE(voice, 0u);
+        std::vector<float> start(2 * 1000);
+        audio.MixInto(start);
+        EXPECT_NEAR(start[1000], 0.25f, 0.01f) << play;  // 8192 of 32768
+        std::vector<float> almostAll(2 * (AudioEngine::kSampleRate * 19 / 10 - 1000));
+        audio.MixInto(almostAll);
+        EXPECT_NEAR(almostAll.back(), 0.25f, 0.01f) << "still sounding near its end";
+        EXPECT_TRUE(audio.IsVoicePlaying(voice));
+        std::vector<float> rest(2 * AudioEngine::kSampleRate);
+        audio.MixInto(rest);
+        EXPECT_FALSE(audio.IsVoicePlaying(voice));
+    }
+}
+
 TEST_F(AudioTest, LoopingVoicesPlayOnUntilStopped) {
     Open(AudioEngine::Output::Manual);
     AudioEngine& audio = AudioEngine::Get();

@@ -154,6 +154,18 @@ std::set<std::string> ScreenAddresses() {
 
 class SpriteCatalogue : public ::testing::Test {
 protected:
+    // The address of every picture in the packaged sprites folder.
+    static std::vector<std::string> PackagedAddresses() {
+        std::vector<std::string> addresses;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(kAssets / "sprites")) {
+            if (entry.path().extension() == ".svg" || entry.path().extension() == ".png") {
+                addresses.push_back(std::filesystem::relative(entry.path(), kAssets / "sprites")
+                                        .replace_extension()
+                                        .generic_string());
+            }
+        }
+        return addresses;
+    }
     void ExpectPictures(const std::set<std::string>& addresses) {
         ASSERT_FALSE(addresses.empty());
         for (const std::string& address : addresses) {
@@ -181,12 +193,7 @@ TEST_F(SpriteCatalogue, EveryAddressTheScreensNameHasAPicture) {
 
 TEST_F(SpriteCatalogue, EveryPictureReadsAndIsNotAPlaceholder) {
     std::size_t count = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(kAssets / "sprites")) {
-        if (entry.path().extension() != ".svg" && entry.path().extension() != ".png") {
-            continue;
-        }
-        std::string address =
-            std::filesystem::relative(entry.path(), kAssets / "sprites").replace_extension().generic_string();
+    for (const std::string& address : PackagedAddresses()) {
         const auto image = library.Get(address);
         EXPECT_FALSE(image->placeholder) << address;
         EXPECT_GT(image->width, 0) << address;
@@ -194,6 +201,20 @@ TEST_F(SpriteCatalogue, EveryPictureReadsAndIsNotAPlaceholder) {
     }
     EXPECT_EQ(library.PlaceholderAddresses(), std::vector<std::string>{});
     EXPECT_GT(count, 400u);
+}
+
+// The UI takes each sprite's size from its header before the picture is read:
+// for every packaged picture it is the size the picture is read at.
+TEST_F(SpriteCatalogue, EveryPictureSizedFromItsHeaderHasTheSizeItIsReadAt) {
+    SpriteLibrary headers{kAssets / "sprites"};
+    std::size_t fromHeader = 0;
+    for (const std::string& address : PackagedAddresses()) {
+        const auto image = library.Get(address);
+        EXPECT_EQ(headers.SizeOf(address), (SpriteLibrary::Size{image->width, image->height, false})) << address;
+        fromHeader += headers.IsLoaded(address) ? 0 : 1;
+    }
+    EXPECT_GT(fromHeader, 400u) << "read whole instead";
+    EXPECT_EQ(headers.LoadCount(), library.LoadCount());
 }
 
 TEST(SpriteCredits, NameTheCollectionItsAuthorsAndItsLicence) {

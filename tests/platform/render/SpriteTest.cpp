@@ -103,14 +103,15 @@ protected:
         engine::MainThread::Get().Drain();
     }
 
-    // An offscreen renderer of that size over the test's sprites folder.
-    std::unique_ptr<Renderer> Open(int width, int height) {
+    // The options of an offscreen renderer of that size over the test's sprites folder.
+    RendererOptions Options(int width, int height) {
         RendererOptions options;
         options.width = width;
         options.height = height;
         options.sprites = std::make_shared<SpriteLibrary>(folder);
-        return Renderer::OpenOffscreen(options);
+        return options;
     }
+    std::unique_ptr<Renderer> Open(int width, int height) { return Renderer::OpenOffscreen(Options(width, height)); }
     static ui::DrawCommand ImageCommand(const std::string& sprite, ui::RectF rect) {
         ui::DrawCommand cmd;
         cmd.kind = ui::DrawKind::Image;
@@ -155,6 +156,32 @@ TEST_F(SpriteLibraryTest, EachAddressIsReadOnce) {
     std::filesystem::remove(folder / "Icons" / "White.png");
     EXPECT_EQ(library.Get("Icons/White"), first);
     EXPECT_EQ(library.LoadCount(), 1u);
+}
+
+// A size from a header needs no picture; where the header does not name it
+// plainly, or there is no good file, the sprite is read (or made) as Get makes it.
+TEST_F(SpriteLibraryTest, SizesComeFromHeadersAndOtherwiseAsGetFindsThem) {
+    std::ofstream(folder / "Icons" / "Fraction.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="10.5" height="20"><rect width="10" height="20"/></svg>)";
+    SpriteLibrary library(folder);
+    EXPECT_EQ(library.SizeOf("Icons/White"), (SpriteLibrary::Size{4, 2, false}));
+    EXPECT_EQ(library.SizeOf("Icons/Shape"), (SpriteLibrary::Size{10, 20, false}));
+    EXPECT_FALSE(library.IsLoaded("Icons/White"));
+    EXPECT_FALSE(library.IsLoaded("Icons/Shape"));
+    const SpriteLibrary::Size fraction = library.SizeOf("Icons/Fraction");
+    EXPECT_TRUE(library.IsLoaded("Icons/Fraction")) << "not whole pixels: read whole";
+    EXPECT_EQ(fraction.height, 20);
+    EXPECT_FALSE(fraction.placeholder);
+    for (const char* address : {"Icons/Broken", "Icons/Nowhere", "../x"}) {
+        engine::Log::Capture capture;
+        EXPECT_TRUE(library.SizeOf(address).placeholder) << address;
+        EXPECT_TRUE(library.IsLoaded(address)) << address;
+        EXPECT_TRUE(capture.Contains(address)) << "logged as Get logs it";
+    }
+    EXPECT_EQ(library.LoadCount(), 6u);
+    EXPECT_EQ(library.PlaceholderAddresses(), (std::vector<std::string>{"../x", "Icons/Broken", "Icons/Nowhere"}));
+    EXPECT_FALSE(library.Get("Icons/Shape")->placeholder);
+    EXPECT_EQ(library.LoadCount(), 6u) << "read later, counted once";
 }
 
 TEST_F(SpriteLibraryTest, AsyncLoadCompletesFromTheMainThreadQueueNotInsideTheCall) {
@@ -263,6 +290,141 @@ TEST_F(SpriteLibraryTest, NineSliceKeepsItsCornersAndStretchesTheMiddle) {
     EXPECT_EQ(renderer->PixelAt(60, 11), green);
     EXPECT_EQ(renderer->PixelAt(60, 30), green);
     EXPECT_EQ(renderer->PixelAt(5, 5), (Pixel{0, 0, 0, 255}));
+}
+
+// A frame's clear middle is left undrawn, and the screen is the same to the
+// last bit as when every pixel of it is blended: over opaque and translucent
+// fills, tinted and faded, clipped, partly off the screen.
+TEST_F(SpriteLibraryTest, AFrameDrawnWithoutItsClearMiddleLeavesEveryPixelAsDrawingItWhole) {
+    std::ofstream(folder / "Icons" / "Frame.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" data-slice="20">)"
+        << R"(<rect x="2.5" y="2.5" width="59" height="59" rx="16" ry="16" fill="none" stroke="#ffffff" stroke-width="3"/>)"
+        << "</svg>";
+    ui::DrawList list;
+    const auto fill = [&](ui::RectF rect, ui::Color color) {
+        ui::DrawCommand cmd;
+        cmd.rect = rect;
+        cmd.color = color;
+        list.push_back(cmd);
+    };
+    fill({0, 0, 200, 160}, {0.1f, 0.2f, 0.3f, 1.0f});
+    fill({20, 10, 90, 120}, {0.9f, 0.4f, 0.1f, 1.0f});
+    fill({60, 40, 130, 60}, {0.2f, 0.8f, 0.5f, 0.45f});
+    list.push_back(ImageCommand("Icons/Frame", {10, 10, 150, 120}));
+    list.back().color = {1.0f, 0.8f, 0.3f, 0.7f};
+    list.push_back(ImageCommand("Icons/Frame", {120, 90, 120, 100}));  // past the edge
+    ui::DrawCommand clip;
+    clip.kind = ui::DrawKind::PushClip;
+    clip.rect = {30, 30, 60, 200};
+    list.push_back(clip);
+    list.push_back(ImageCommand("Icons/Frame", {5, 50, 170, 90}));
+    list.back().color = {0.3f, 0.6f, 1.0f, 1.0f};
+    clip.kind = ui::DrawKind::PopClip;
+    list.push_back(clip);
+
+    auto skipping = Open(200, 160);
+    RendererOptions whole = Options(200, 160);
+    whole.skipClearMiddles = false;
+    auto drawing = Renderer::OpenOffscreen(whole);
+    ASSERT_NE(skipping, nullptr);
+    ASSERT_NE(drawing, nullptr);
+    skipping->Draw(list);
+    drawing->Draw(list);
+    EXPECT_GT(skipping->Stats().clearPixelsSkipped, 150u * 120u / 2);
+    EXPECT_EQ(drawing->Stats().clearPixelsSkipped, 0u);
+    int differing = 0;
+    for (int y = 0; y < 160; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            differing += skipping->PixelAt(x, y) == drawing->PixelAt(x, y) ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+// Frames drawn only where they changed are the same to the last bit as frames
+// drawn whole: fills moving and fading, a stretched picture of distinct pixels
+// at fractional places crossing changed areas, a frame, a text, clips; a list
+// of another shape is drawn whole, an unchanged one not at all.
+TEST_F(SpriteLibraryTest, FramesDrawnOnlyWhereTheyChangedMatchFramesDrawnWhole) {
+    SDL_Surface* pattern = SDL_CreateRGBSurfaceWithFormat(0, 7, 5, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 7; ++x) {
+            const SDL_Rect pixel{x, y, 1, 1};
+            SDL_FillRect(pattern, &pixel,
+                         SDL_MapRGBA(pattern->format, static_cast<Uint8>(x * 36), static_cast<Uint8>(y * 60),
+                                     static_cast<Uint8>(255 - x * 30), static_cast<Uint8>(128 + y * 30)));
+        }
+    }
+    ASSERT_EQ(IMG_SavePNG(pattern, (folder / "Icons" / "Pattern.png").c_str()), 0);
+    SDL_FreeSurface(pattern);
+    std::ofstream(folder / "Icons" / "Frame.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" data-slice="10">)"
+        << R"(<rect x="1" y="1" width="30" height="30" rx="8" fill="none" stroke="#ffffff" stroke-width="2"/>)"
+        << "</svg>";
+    const auto fill = [](ui::RectF rect, ui::Color color) {
+        ui::DrawCommand cmd;
+        cmd.rect = rect;
+        cmd.color = color;
+        return cmd;
+    };
+    const auto clip = [](ui::DrawKind kind, ui::RectF rect) {
+        ui::DrawCommand cmd;
+        cmd.kind = kind;
+        cmd.rect = rect;
+        return cmd;
+    };
+    const auto frame = [&](int t) {
+        const float f = static_cast<float>(t);
+        ui::DrawList list;
+        list.push_back(fill({0, 0, 200, 160}, {0.1f, 0.2f, 0.3f, 1.0f}));
+        list.push_back(fill({5 + 3 * f, 10, 60, 40}, {0.9f, 0.4f, 0.1f, 1.0f}));
+        list.push_back(ImageCommand("Icons/Pattern", {20.3f + 7.7f * f, 30.6f + 2.1f * f, 61.3f, 37.7f}));
+        list.push_back(clip(ui::DrawKind::PushClip, {15, 15, 150, 120}));
+        list.push_back(fill({40, 50, 100, 30}, {0.2f, 0.8f, 0.5f, 0.3f + 0.1f * f}));
+        list.push_back(ImageCommand("Icons/Pattern", {90.5f, 70.25f, 80.0f, 50.0f}));
+        list.push_back(ImageCommand("Icons/Frame", {30, 40, 120, 70}));
+        list.back().color = {1.0f, 0.8f, 0.3f, 0.8f};
+        ui::DrawCommand text;
+        text.kind = ui::DrawKind::Text;
+        text.rect = {20, 100, 160, 30};
+        text.text = t % 2 == 0 ? "Level 12" : "Level 13";
+        text.fontSize = 20.0f;
+        list.push_back(text);
+        list.push_back(clip(ui::DrawKind::PopClip, {}));
+        list.push_back(ImageCommand("Icons/Shape", {150, 20, 30, 30 + 4 * f}));
+        list.back().fillAmount = 0.5f + 0.1f * f;
+        if (t == 3) {
+            list.push_back(fill({0, 150, 200, 10}, {1, 1, 1, 0.5f}));  // another shape of list
+        }
+        return list;
+    };
+    RendererOptions whole = Options(200, 160);
+    whole.drawChangesOnly = false;
+    auto drawing = Renderer::OpenOffscreen(whole);
+    auto changing = Open(200, 160);
+    ASSERT_NE(drawing, nullptr);
+    ASSERT_NE(changing, nullptr);
+    int drawnInPart = 0;
+    for (const int t : {0, 1, 2, 2, 3, 4, 5, 6}) {
+        const ui::DrawList list = frame(t);
+        drawing->Draw(list);
+        changing->Draw(list);
+        drawnInPart += changing->Stats().areasRedrawn > 0 ? 1 : 0;
+        int differing = 0;
+        for (int y = 0; y < 160; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                differing += changing->PixelAt(x, y) == drawing->PixelAt(x, y) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(differing, 0) << "frame " << t;
+        if (t == 3) {
+            EXPECT_EQ(changing->Stats().areasRedrawn, 0u) << "another shape is drawn whole";
+        }
+    }
+    EXPECT_EQ(drawnInPart, 4) << "frames 1, 2, 5 and 6 after one of the same shape";
+    changing->Draw(frame(6));
+    EXPECT_EQ(changing->Stats().areasRedrawn, 0u);
+    EXPECT_EQ(changing->Stats().commandsDrawn, 0u) << "nothing changed, nothing drawn";
 }
 
 }  // namespace

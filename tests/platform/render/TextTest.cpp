@@ -60,6 +60,8 @@ protected:
         options.assetsFolder = VR_ASSETS_DIR;
         options.fonts = fonts;
         options.textCacheCapacity = 8;
+        // The label cache is what these tests look at, so every frame is drawn whole.
+        options.drawChangesOnly = false;
         renderer = Renderer::OpenOffscreen(options);
         ASSERT_NE(renderer, nullptr);
     }

@@ -67,6 +67,32 @@ TEST_F(UiFixture, RootCanvasCoversScreenAtScaleFactor) {
     EXPECT_FLOAT_EQ(r.w, 100.0f);
 }
 
+// Whether a canvas is a root is found when the tree changes, not each frame:
+// one moved out from under another covers the screen at the next layout, and
+// one moved under another keeps the size its parent gives it.
+TEST_F(UiFixture, ACanvasMovedOutOfOrIntoAnotherIsLaidOutAsItIsNow) {
+    RectTransform& inner = AddRect(canvasNode, "Inner", {0, 0}, {0, 0}, {0, 0}, {10, 10}, {100, 50});
+    inner.GetNode().AddComponent<Canvas>().overrideSorting = true;
+    ui.UpdateLayout();
+    EXPECT_FLOAT_EQ(inner.rect().w, 100.0f);
+    Frames(2);
+    inner.GetNode().SetParent(nullptr);
+    ui.UpdateLayout();
+    EXPECT_FLOAT_EQ(inner.rect().w, 540.0f);
+    EXPECT_FLOAT_EQ(inner.rect().h, 960.0f);
+
+    engine::Node& other = engine.GetScene().CreateRoot("Other");
+    auto& otherRect = other.AddComponent<RectTransform>();
+    other.AddComponent<Canvas>();
+    ui.UpdateLayout();
+    EXPECT_FLOAT_EQ(otherRect.rect().w, 540.0f);
+    other.SetParent(&canvasNode);
+    otherRect.SetAnchors({0, 0}, {0, 0});
+    otherRect.SetSizeDelta({80, 40});
+    ui.UpdateLayout();
+    EXPECT_FLOAT_EQ(otherRect.rect().w, 80.0f) << "no longer a root, so not the screen's size";
+}
+
 TEST_F(UiFixture, SetWidthKeepsHeightAndAnchors) {
     RectTransform& parent = AddRect(canvasNode, "P", {0, 0}, {0, 0}, {0, 0}, {}, {300, 100});
     RectTransform& rt = AddRect(parent.GetNode(), "C", {0, 0}, {0.5f, 1}, {0, 0}, {}, {0, 0});

@@ -71,17 +71,43 @@ bool IsPlayerNode(const Path& path) {
            (path.size() >= 3 && path[0] == "Events" && path[2] == "Players");
 }
 
+int KindOf(json::value_t type) {
+    switch (type) {
+        case json::value_t::boolean:
+            return 1;
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned:
+        case json::value_t::number_float:
+            return 2;
+        case json::value_t::string:
+            return 3;
+        case json::value_t::object:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
 int KindOf(const json& value) {
-    if (value.is_boolean()) {
-        return 1;
+    return KindOf(value.type());
+}
+
+// The tree as a scan's leaves hold it: the leaf at a path, and whether any
+// leaf lies below it (the keys from "<path>/" up to "<path>0").
+std::optional<json::value_t> LeafTypeIn(const ScanLeaves& leaves, const std::string& key) {
+    const auto at = std::lower_bound(leaves.begin(), leaves.end(), key,
+                                     [](const auto& leaf, const std::string& k) { return leaf.first < k; });
+    if (at == leaves.end() || at->first != key) {
+        return std::nullopt;
     }
-    if (value.is_number()) {
-        return 2;
-    }
-    if (value.is_string()) {
-        return 3;
-    }
-    return value.is_object() ? 4 : 0;
+    return at->second;
+}
+
+bool HasBelowIn(const ScanLeaves& leaves, const std::string& key) {
+    const std::string from = key + "/";
+    const auto at = std::lower_bound(leaves.begin(), leaves.end(), from,
+                                     [](const auto& leaf, const std::string& k) { return leaf.first < k; });
+    return at != leaves.end() && at->first.compare(0, from.size(), from) == 0;
 }
 
 }  // namespace
@@ -187,7 +213,8 @@ void LocalDatabase::Open(const std::filesystem::path& seedFolder) {
                     KeepAside(old, "");
                 }
                 SetAsideRows(scan.rows);
-                RestoreServerNodes(ReadSeed(seedFolder, context_.ServerNowMs()));
+                // The scan has just read every row: the check of the seed's nodes needs no query.
+                RestoreServerNodes(ReadSeed(seedFolder, context_.ServerNowMs()), &scan.leaves);
                 KeepCopy();
                 return;
             }
@@ -285,7 +312,7 @@ void LocalDatabase::Seed(const json& seed) {
     store_->Replace({}, seed);
 }
 
-void LocalDatabase::RestoreServerNodes(const json& seed) {
+void LocalDatabase::RestoreServerNodes(const json& seed, const ScanLeaves* leaves) {
     if (!seed.is_object()) {
         return;
     }
@@ -310,11 +337,19 @@ void LocalDatabase::RestoreServerNodes(const json& seed) {
         if (IsPlayerNode(path)) {
             continue;
         }
-        const auto leaf = store_->LeafAt(path);
+        std::optional<json::value_t> leaf;
+        std::string key;
+        if (leaves) {
+            key = cloudjson::JoinPath(path);
+            leaf = LeafTypeIn(*leaves, key);
+        } else if (const auto stored = store_->LeafAt(path)) {
+            leaf = stored->type();
+        }
+        const auto hasBelow = [&] { return leaves ? HasBelowIn(*leaves, key) : store_->HasBelow(path); };
         if (node->is_object()) {
             if (leaf) {
                 restores.push_back({path, node, "holds a value where the seed has a map"});
-            } else if (!store_->HasBelow(path)) {
+            } else if (!hasBelow()) {
                 restores.push_back({path, node, "is missing"});
             } else {
                 for (const auto& item : node->items()) {
@@ -327,8 +362,7 @@ void LocalDatabase::RestoreServerNodes(const json& seed) {
             }
         } else {
             restores.push_back(
-                {path, node,
-                 store_->HasBelow(path) ? "holds a map where the seed has a value" : "is missing"});
+                {path, node, hasBelow() ? "holds a map where the seed has a value" : "is missing"});
         }
     }
     for (const auto& restore : restores) {

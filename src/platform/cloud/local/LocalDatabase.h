@@ -104,7 +104,9 @@ private:
     bool Import();
     void KeepAside(const std::filesystem::path& file, const std::string& why);
     void Seed(const nlohmann::json& seed);
-    void RestoreServerNodes(const nlohmann::json& seed);
+    // Looks the tree up in leaves (a scan's, taken since the last write) when
+    // given, else in the file.
+    void RestoreServerNodes(const nlohmann::json& seed, const ScanLeaves* leaves = nullptr);
     engine::Task<void> Write(const DatabaseReference& at, ChangeBuilder build);
     void CheckWritable(const Path& path) const;
     bool ConsumeFailingWrite(const Path& path);

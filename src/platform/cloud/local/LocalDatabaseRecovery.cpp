@@ -274,7 +274,10 @@ void LocalDatabase::KeepCopy() {
                                "); the last copy is kept.");
             return;
         }
-        engine::Files::WriteAtomic(copy_, store_->Image());
+        // A copy that already holds every byte needs no second write (and flush).
+        if (std::string image = store_->Image(); !engine::Files::Holds(copy_, image)) {
+            engine::Files::WriteAtomic(copy_, image);
+        }
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("Local cloud: cannot copy the database: ") + e.what());
         return;

@@ -541,6 +541,7 @@ ScanResult NodeStore::Scan(const std::vector<std::string>& resumeAt, bool keepRo
     // before their descendants, so the value has always been read first.
     std::vector<std::size_t> damaged;  // into result.rows
     std::unordered_map<std::string, std::size_t> leafRow;
+    std::vector<json::value_t> types;  // by row; discarded when it does not decode
     std::optional<std::string> last;
     std::optional<std::string> from;  // where to go on; none: from the first key
     bool fromUnreadable = false;
@@ -565,7 +566,9 @@ ScanResult NodeStore::Scan(const std::vector<std::string>& resumeAt, bool keepRo
                 last = row.path;
                 ++result.count;
                 std::string why;
-                const bool decodes = DecodeRow(row, why).has_value();
+                const std::optional<json> decoded = DecodeRow(row, why);
+                const bool decodes = decoded.has_value();
+                types.push_back(decodes ? decoded->type() : json::value_t::discarded);
                 for (std::size_t slash = row.path.find('/'); decodes && slash != std::string::npos;
                      slash = row.path.find('/', slash + 1)) {
                     const auto above = leafRow.find(row.path.substr(0, slash));
@@ -622,10 +625,18 @@ ScanResult NodeStore::Scan(const std::vector<std::string>& resumeAt, bool keepRo
         }
         from = next;
     }
+    std::sort(damaged.begin(), damaged.end());
+    damaged.erase(std::unique(damaged.begin(), damaged.end()), damaged.end());
+    result.leaves.reserve(result.rows.size() - damaged.size());
+    for (std::size_t i = 0, next = 0; i < result.rows.size(); ++i) {
+        if (next < damaged.size() && damaged[next] == i) {
+            ++next;
+            continue;
+        }
+        result.leaves.emplace_back(result.rows[i].path, types[i]);
+    }
     if (!keepRows) {
         std::vector<StoredRow> kept;
-        std::sort(damaged.begin(), damaged.end());
-        damaged.erase(std::unique(damaged.begin(), damaged.end()), damaged.end());
         for (const auto index : damaged) {
             kept.push_back(std::move(result.rows[index]));
         }

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -60,10 +61,15 @@ struct UnreadableKeys {
     }
 };
 
+using ScanLeaves = std::vector<std::pair<std::string, nlohmann::json::value_t>>;
+
 struct ScanResult {
     std::vector<StoredRow> rows;
     std::vector<UnreadableKeys> unreadable;
     std::size_t count = 0;  // rows read, also when they are not kept
+    // The key of every row that decodes and is not damaged, in key order,
+    // with the JSON type of its value: what the tree holds, without a query.
+    ScanLeaves leaves;
 };
 
 // The database tree in SQLite, one row per leaf. A row's key is the leaf's
