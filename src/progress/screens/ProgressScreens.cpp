@@ -444,6 +444,8 @@ public:
     std::vector<SubscreenSubSection> AvailableSections{SubscreenSubSection::Achievements,
                                                        SubscreenSubSection::Dailies};
     SubscreenSubSection CurrentSection = SubscreenSubSection::NotSet;
+    // Each filter's highlight, shown while its section is the current one.
+    std::vector<std::pair<SubscreenSubSection, engine::Handle<engine::Node>>> FilterHighlights;
 
     AchievementsScreen() {
         listeners_.Add(&SE_PlayerAchievementsUpdated, [this] {
@@ -489,6 +491,9 @@ public:
         }
         if (HeaderWidget) {
             HeaderWidget->SetSubHeaderTerm(SubHeaderTerm);
+        }
+        for (const auto& [section, highlight] : FilterHighlights) {
+            pp::Show(highlight, section == CurrentSection);
         }
     }
 
@@ -557,6 +562,11 @@ SubMatrixScreen& InstallAchievementsScreen(engine::Node& page, const engine::Ass
                 request->Raise(section);
             }
         });
+        engine::Node& highlight = button.AddChild("Highlight");
+        pp::PlaceTopLeft(highlight, 20.0f, 40.0f, 210.0f, 4.0f);
+        highlight.AddComponent<ui::Image>().color = kCompletedTitle;
+        highlight.SetActive(false);
+        screen.FilterHighlights.emplace_back(section, engine::Handle<engine::Node>(&highlight));
     };
     filter("AchievementsFilter", "ACH/ACH_FilterAchievements", 14.0f, SubscreenSubSection::Achievements);
     filter("DailiesFilter", "ACH/ACH_FilterDailies", 276.0f, SubscreenSubSection::Dailies);
@@ -569,8 +579,9 @@ SubMatrixScreen& InstallAchievementsScreen(engine::Node& page, const engine::Ass
         engine::Node& row = pp::AddColumnRow(vert, "DailiesTimer", 40.0f);
         row.SetActive(false);
         auto& timer = row.AddComponent<DailiesTimer>();
-        timer.TimerParams =
-            engine::Handle<ui::LocalizedText>(&pp::AddTermText(row, "Label", "ACH/ACH_DailiesReset", 18.0f));
+        ui::LocalizedText& label = pp::AddTermText(row, "Label", "ACH/ACH_DailiesReset", 18.0f);
+        label.SetParameter("time", "");  // until the server time is known
+        timer.TimerParams = engine::Handle<ui::LocalizedText>(&label);
         pp::BindAs(timer, binder);
         row.SetActive(true);
         return timer;

@@ -111,7 +111,7 @@ TEST_F(AchievementsManagerTest, ANewDayInTheSameSessionMakesCollectedDailiesColl
 TEST_F(AchievementsManagerTest, ChangesNotWrittenYetSurviveAReload) {
     Load();
     Kill(2);
-    const auto reached = DailyRecord("DA_Kills")->rewards.at(0);
+    achievements->SaveIfChanged();  // both files hold 2
     Kill(1);
     ASSERT_TRUE(achievements->DailiesDirty());
     Asset<GameEvent>("SE_RequestReloadAchievements").Raise();  // within the 4 s
