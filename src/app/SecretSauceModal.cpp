@@ -85,6 +85,7 @@ void SecretSauceModal::Bind(engine::AssetBinder& binder) {
     binder.Field("AddModalViewGameEvent", AddModalViewGameEvent);
     binder.Field("AddModalViewToStackGameEvent", AddModalViewToStackGameEvent);
     binder.Field("SE_RequestWatchSampleFight", SE_RequestWatchSampleFight);
+    binder.Field("SE_RequestSkipToNextDailyReset", SE_RequestSkipToNextDailyReset);
     binder.Field("XPBalanceUpdatedEvent", XPBalanceUpdatedEvent);
     binder.Field("SE_ElementBalanceUpdated", SE_ElementBalanceUpdated);
     binder.Field("SE_EveSparksBalanceUpdated", SE_EveSparksBalanceUpdated);
@@ -201,6 +202,10 @@ void SecretSauceModal::SignIn() {
 
 void SecretSauceModal::OnWatchSampleFightSelected() {
     Raise(SE_RequestWatchSampleFight);
+}
+
+void SecretSauceModal::OnSkipToNextDailyResetSelected() {
+    Raise(SE_RequestSkipToNextDailyReset);
 }
 
 void SecretSauceModal::DebugAdWatchAnytime() {

@@ -332,6 +332,8 @@ ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scen
                 {"SellFirstItemButton", "DEV/DEV_SellFirstItem", Call<M, &M::OnSellFirstItemSelected>(modal)},
                 {"WatchSampleFightButton", "DEV/DEV_WatchSampleFight",
                  Call<M, &M::OnWatchSampleFightSelected>(modal)},
+                {"SkipToDailyResetButton", "DEV/DEV_SkipToDailyReset",
+                 Call<M, &M::OnSkipToNextDailyResetSelected>(modal)},
             };
             // The commands start at the top: the lock, drawn over the whole
             // panel, has its entry and button there while it is shown.

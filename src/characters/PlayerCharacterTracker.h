@@ -93,6 +93,9 @@ struct TrackerNeighbours {
     // Links every character's boosts to the boost catalogue.
     std::function<void()> LoadPlayerCharacterBoosts;
     std::function<void()> ProcessTowerData;
+    // The history metrics, then the achievements and dailies, which read them.
+    std::function<void()> LoadPlayerHistory;
+    std::function<void()> LoadPlayerAchievements;
     // Asks the player whether pending gear and enchants may be given up
     // before another character becomes active; yes when unset.
     std::function<engine::Task<bool>()> ConfirmDiscardPendingRewards;

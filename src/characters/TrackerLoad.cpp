@@ -366,6 +366,14 @@ engine::Task<void> PlayerCharacterTracker::UpdateGameFromPlayerCharacter() {
         }
     }
     pendingCloudSave = false;
+    if (Neighbours.LoadPlayerHistory) {
+        Neighbours.LoadPlayerHistory();
+    }
+    AnalyticsLogLoad("Player History Loaded");
+    if (Neighbours.LoadPlayerAchievements) {
+        Neighbours.LoadPlayerAchievements();
+    }
+    AnalyticsLogLoad("PLayer Achievements Loaded");
     co_await CalculateWhileYouWereAwayRewards(true);
     AnalyticsLogLoad("WYWACalculated");
     Debug::Log("WYWA Calculated");

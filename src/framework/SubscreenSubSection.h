@@ -6,6 +6,8 @@ namespace vr {
 // choose; each screen takes only the sections it knows.
 enum class SubscreenSubSection : int {
     NotSet = 0,
+    Achievements = 1,
+    Dailies = 2,
     CurrentHunt = 3,
     HuntHistory = 4,
     Collection = 5,

@@ -1,6 +1,7 @@
 #include "GameRoot.h"
 
 #include "DataFolderGuard.h"
+#include "DeveloperClock.h"
 #include "LocalisedTerms.h"
 #include "Presentation.h"
 #include "QuitSignals.h"
@@ -74,6 +75,10 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/UiSystem.h"
+#include "progress/AchievementsInstaller.h"
+#include "progress/AchievementsManager.h"
+#include "progress/HistoryManager.h"
+#include "progress/screens/ProgressScreens.h"
 #include "progression/ProgressionInstaller.h"
 #include "progression/StatTables.h"
 #include "progression/screens/ProgressionScreens.h"
@@ -258,6 +263,8 @@ void GameRoot::Compose() {
         AddDungeonScreenMaker(navigation, makers, dungeonScreen);
         AddHuntScreenMaker(navigation, makers);
         AddTowerScreenMaker(navigation, makers);
+        AddAchievementsScreenMaker(navigation, makers);
+        AddHistoryScreenMaker(navigation, makers);
         BuildMainNavigation(parent, binder, navigation);
         PlaceInHeaderSlots(parent, makers, progression);
     };
@@ -360,7 +367,31 @@ void GameRoot::Compose() {
     };
     tracker.Redemption.Neighbours.AutoEnchantIfPossible = autoEnchant;
     loot.Rewards.Neighbours.AutoEnchantIfPossible = autoEnchant;
+    const AchievementsInstalled progress = InstallAchievements(*engine_, aliases_);
+    tracker.Neighbours.LoadPlayerHistory = [history = engine::Handle<HistoryManager>(&progress.History)] {
+        if (HistoryManager* live = history.Get()) {
+            live->LoadPlayerHistory();
+        }
+    };
+    tracker.Neighbours.LoadPlayerAchievements =
+        [achievements = engine::Handle<AchievementsManager>(&progress.Achievements)] {
+            if (AchievementsManager* live = achievements.Get()) {
+                live->LoadPlayerAchievements();
+            }
+        };
     InstallSampleFight(*engine_, binder);
+    engine::Node& clockNode = engine_->GetScene().CreateRoot("DeveloperClock");
+    clockNode.SetActive(false);
+    auto& clock = clockNode.AddComponent<DeveloperClock>();
+    clock.Bind(binder);
+    clock.SetServerClockSkew = [this](std::chrono::milliseconds skew) { cloud_->SetServerClockSkew(skew); };
+    clock.RequestServerTime = [lifecycle = engine::Handle<GameInit>(shell_.Lifecycle)] {
+        GameInit* live = lifecycle.Get();
+        if (live && live->FirebaseAuth) {
+            live->FirebaseAuth->OnRequestUpdateServerTime();
+        }
+    };
+    clockNode.SetActive(true);
 
     engine_->LoadScene();
     app_->ReportLaunch();

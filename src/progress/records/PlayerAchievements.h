@@ -9,6 +9,8 @@
 
 namespace vr {
 
+struct Achievement;
+
 enum class AchievementRewardType : int {
     NotSet = 0,
     Element = 1,
@@ -48,6 +50,8 @@ struct AchievementThreshold {
 
 struct PlayerAchievement {
     std::string IdKey;
+    // Not saved: the definition, linked at load.
+    std::shared_ptr<vr::Achievement> Achievement;
     std::int64_t Quantity = 0;
     std::int64_t LastThresholdRewarded = 0;
     std::vector<std::shared_ptr<AchievementThreshold>> rewards;

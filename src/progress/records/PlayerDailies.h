@@ -9,8 +9,12 @@
 
 namespace vr {
 
+struct DailyAchievement;
+
 struct PlayerDaily {
     std::string IdKey;
+    // Not saved: the definition, linked at load.
+    std::shared_ptr<DailyAchievement> Achievement;
     std::int64_t StartTime = 0;
     std::int64_t Quantity = 0;
     std::int64_t LastThresholdRewarded = 0;

@@ -1,0 +1,90 @@
+#include "progress/DerivedCounts.h"
+
+#include "characters/records/CharacterParty.h"
+#include "characters/records/PlayerCharacter.h"
+#include "common/CheckedMath.h"
+#include "data/gateway/FirebasePlayerData.h"
+#include "data/gateway/FirebasePlayerDataVariable.h"
+#include "dungeons/records/PartyDungeons.h"
+#include "hunts/records/InstancedCollectible.h"
+#include "questing/records/QuestBranchProgress.h"
+
+#include <algorithm>
+
+namespace vr {
+
+std::int64_t DerivedCounts::HighestQuestTier() const {
+    std::int64_t highest = 0;
+    if (!Party) {
+        return highest;
+    }
+    for (const auto& pc : Party->AllCharacters()) {
+        if (!pc) {
+            continue;
+        }
+        for (const auto& branch : pc->questBranches) {
+            if (branch) {
+                highest = std::max<std::int64_t>(highest, branch->HighestCompletedQuestLineTier);
+            }
+        }
+    }
+    return highest;
+}
+
+std::int64_t DerivedCounts::HuntsComplete() const {
+    return Party ? static_cast<std::int64_t>(Party->huntsCompleted.size()) : 0;
+}
+
+std::int64_t DerivedCounts::CollectiblesFound() const {
+    if (!Party) {
+        return 0;
+    }
+    return std::count_if(Party->acquiredCollectibles.begin(), Party->acquiredCollectibles.end(),
+                         [](const auto& c) { return c && c->QuantityFound > 0; });
+}
+
+std::int64_t DerivedCounts::SetsComplete() const {
+    return Party ? static_cast<std::int64_t>(Party->completedCollectibleSets.size()) : 0;
+}
+
+std::int64_t DerivedCounts::DungeonRuns() const {
+    std::int64_t sum = 0;
+    if (Dungeons) {
+        for (const auto& record : Dungeons->DungeonInfo()) {
+            if (record) {
+                sum = SaturatingAdd64(sum, record->TimesCompleted);
+            }
+        }
+    }
+    return sum;
+}
+
+std::int64_t DerivedCounts::DungeonsComplete() const {
+    if (!Dungeons) {
+        return 0;
+    }
+    const auto& records = Dungeons->DungeonInfo();
+    return std::count_if(records.begin(), records.end(), [](const auto& r) { return r && r->TimesCompleted > 0; });
+}
+
+std::int64_t DerivedCounts::DungeonsUnlocked() const {
+    if (!Dungeons) {
+        return 0;
+    }
+    const auto& records = Dungeons->DungeonInfo();
+    return std::count_if(records.begin(), records.end(), [](const auto& r) { return r != nullptr; });
+}
+
+std::int64_t DerivedCounts::HighestLanding() const {
+    return Party ? Party->towerStats.HighestLandingAchieved : 0;
+}
+
+std::int64_t DerivedCounts::Renown() const {
+    return Party ? Party->Renown : 0;
+}
+
+std::int64_t DerivedCounts::TotalRolls() const {
+    return PlayerData && PlayerData->HasValue() ? PlayerData->Value()->TotalRolls : 0;
+}
+
+}  // namespace vr

@@ -1,0 +1,35 @@
+#pragma once
+
+// The counts that derived history metrics and derived achievements read from
+// the party's state; one rule for both. Missing records count 0.
+
+#include <cstdint>
+
+namespace vr {
+
+class FirebasePlayerDataVariable;
+struct CharacterParty;
+struct PartyDungeons;
+
+struct DerivedCounts {
+    const CharacterParty* Party = nullptr;
+    const PartyDungeons* Dungeons = nullptr;
+    FirebasePlayerDataVariable* PlayerData = nullptr;
+
+    // The highest completed quest-line tier over every character's branches.
+    std::int64_t HighestQuestTier() const;
+    std::int64_t HuntsComplete() const;
+    // Acquired collectibles found at least once.
+    std::int64_t CollectiblesFound() const;
+    std::int64_t SetsComplete() const;
+    // The sum of every dungeon record's completions.
+    std::int64_t DungeonRuns() const;
+    // Dungeon records completed at least once.
+    std::int64_t DungeonsComplete() const;
+    std::int64_t DungeonsUnlocked() const;
+    std::int64_t HighestLanding() const;
+    std::int64_t Renown() const;
+    std::int64_t TotalRolls() const;
+};
+
+}  // namespace vr
