@@ -1,5 +1,7 @@
 #include "hunts/HuntManager.h"
 
+#include "hunts/CollectibleRewardEntry.h"
+
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
 #include "common/AnalyticsManager.h"
@@ -714,52 +716,8 @@ std::string HuntManager::ThresholdMessageId(const InstancedCollectible& counter,
 
 engine::Task<std::shared_ptr<RewardHistoryItem>> HuntManager::RewardEntry(CollectibleRewardType type,
                                                                           std::string idKey, std::int32_t amount) {
-    std::shared_ptr<IReward> reward;
-    switch (type) {
-        case CollectibleRewardType::DungeonKey: {
-            IDataSource* gateway = CurrentDataSource ? CurrentDataSource->GameDataGateway() : nullptr;
-            // Not inside a conditional expression: the compiler mishandles an await there.
-            std::shared_ptr<DungeonKey> key;
-            if (gateway) {
-                key = co_await gateway->GetDungeonKeyById(idKey);
-            }
-            if (!key) {
-                Debug::LogWarningFormat("Dungeon key {0} is not in the catalogue; its reward stays due", idKey);
-                co_return nullptr;
-            }
-            auto keyReward = std::make_shared<KeyReward>();
-            keyReward->Item = std::move(key);
-            reward = keyReward;
-            break;
-        }
-        case CollectibleRewardType::Upgrade:
-            co_return nullptr;
-        case CollectibleRewardType::Element: {
-            auto r = std::make_shared<ElementReward>();
-            r->Amount = amount;
-            reward = r;
-            break;
-        }
-        case CollectibleRewardType::EverleriumSpark: {
-            auto r = std::make_shared<EverleriumReward>();
-            r->Amount = amount;
-            reward = r;
-            break;
-        }
-        case CollectibleRewardType::EverleriumBolt: {
-            auto r = std::make_shared<EveBoltReward>();
-            r->Amount = amount;
-            reward = r;
-            break;
-        }
-    }
-    if (!reward) {
-        co_return nullptr;
-    }
-    auto entry = std::make_shared<RewardHistoryItem>();
-    entry->RewardType = reward->RewardType();
-    entry->SetRewardItem(std::move(reward));
-    co_return entry;
+    co_return co_await CollectibleRewardEntry(CurrentDataSource ? CurrentDataSource->GameDataGateway() : nullptr,
+                                              type, std::move(idKey), amount);
 }
 
 bool HuntManager::PostRewardMessage(const std::shared_ptr<MessageCategorizer>& categorizer, const std::string& id,

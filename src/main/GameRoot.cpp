@@ -52,6 +52,8 @@
 #include "gear/screens/EnchantManagement.h"
 #include "gear/screens/InstancedItemDetailView.h"
 #include "gear/screens/LoadoutScreen.h"
+#include "events/EventManager.h"
+#include "events/EventsInstaller.h"
 #include "hunts/HuntManager.h"
 #include "hunts/HuntsInstaller.h"
 #include "hunts/screens/HuntOverlay.h"
@@ -331,6 +333,8 @@ void GameRoot::Compose() {
     MessagesManager& messages = InstallMessages(*engine_, binder, &loot.Milestones);
     HuntManager& hunts = InstallHunts(*engine_, binder, &loot.Milestones);
     ConnectHunts(hunts, tracker, loot.Rewards, dungeons.Manager);
+    EventManager& events = InstallEvents(*engine_, binder);
+    ConnectEvents(events, tracker, loot.Rewards);
     // The modals a message's link may open, made once while composing so their fields are checked at the start.
     const auto tutorialTrain = MakeFTUETutorialTrainTemplate(engine_->GetScene(), binder);
     engine_->Assets().GetOrCreate<GlobalModalList>("PossibleGlobalModals").Modals = {
