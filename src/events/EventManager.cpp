@@ -30,15 +30,6 @@ namespace vr {
 
 namespace {
 
-std::shared_ptr<MessageCategorizer> Categorizer(MessageCategory category, MessageSubCategory sub,
-                                                MessageTrigger trigger) {
-    auto c = std::make_shared<MessageCategorizer>();
-    c->Category = category;
-    c->SubCategory = sub;
-    c->Trigger = trigger;
-    return c;
-}
-
 bool IsAlive(const std::weak_ptr<bool>& alive) {
     const auto life = alive.lock();
     return life && *life;
@@ -170,14 +161,14 @@ void EventManager::Raise(GameEvent* event) const {
 
 void EventManager::PostEventNotice(int trigger) const {
     if (SE_AddMessageForNotification) {
-        SE_AddMessageForNotification->Raise(Categorizer(MessageCategory::Notification, MessageSubCategory::Event,
+        SE_AddMessageForNotification->Raise(MessageCategorizer::Of(MessageCategory::Notification, MessageSubCategory::Event,
                                                         static_cast<MessageTrigger>(trigger)));
     }
 }
 
 void EventManager::RemoveEventNotice(int trigger) const {
     if (SE_RequestRemoveMessageByCategorizer) {
-        SE_RequestRemoveMessageByCategorizer->Raise(Categorizer(
+        SE_RequestRemoveMessageByCategorizer->Raise(MessageCategorizer::Of(
             MessageCategory::Notification, MessageSubCategory::Event, static_cast<MessageTrigger>(trigger)));
     }
 }
@@ -616,7 +607,7 @@ engine::Task<bool> EventManager::ProcessCollectibleQuantityReward(
         co_return false;
     }
     auto categorizer =
-        Categorizer(MessageCategory::Reward, MessageSubCategory::Collectible, MessageTrigger::ThresholdMet);
+        MessageCategorizer::Of(MessageCategory::Reward, MessageSubCategory::Collectible, MessageTrigger::ThresholdMet);
     const std::string nameKey = collectible->Collectible ? collectible->Collectible->displayNameKey : std::string();
     categorizer->replacements.push_back(
         {"item", nameKey.empty() ? collectible->KeyId : localisation::Localization::Global().GetTranslation(nameKey)});
@@ -662,7 +653,7 @@ engine::Task<bool> EventManager::CheckCollectibleSetCompletion(std::string setId
         }
     }
     if (!entries.empty()) {
-        PostRewardMessage(Categorizer(MessageCategory::Reward, MessageSubCategory::CollectibleSet,
+        PostRewardMessage(MessageCategorizer::Of(MessageCategory::Reward, MessageSubCategory::CollectibleSet,
                                       MessageTrigger::Complete),
                           set->DisplayNameKey, entries);
     }

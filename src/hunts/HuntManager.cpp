@@ -35,19 +35,6 @@
 
 namespace vr {
 
-namespace {
-
-std::shared_ptr<MessageCategorizer> Categorizer(MessageCategory category, MessageSubCategory sub,
-                                                MessageTrigger trigger) {
-    auto c = std::make_shared<MessageCategorizer>();
-    c->Category = category;
-    c->SubCategory = sub;
-    c->Trigger = trigger;
-    return c;
-}
-
-}  // namespace
-
 std::int32_t CompletedHuntCount(const CharacterParty* party) {
     return party ? static_cast<std::int32_t>(party->huntsCompleted.size()) : 0;
 }
@@ -332,7 +319,7 @@ engine::FireAndForget HuntManager::ProcessMilestonesOf(MilestoneCategory categor
 void HuntManager::RemoveHuntAvailableNotice() {
     if (SE_RequestRemoveMessageByCategorizer) {
         SE_RequestRemoveMessageByCategorizer->Raise(
-            Categorizer(MessageCategory::Notification, MessageSubCategory::Hunt, MessageTrigger::Available));
+            MessageCategorizer::Of(MessageCategory::Notification, MessageSubCategory::Hunt, MessageTrigger::Available));
     }
 }
 
@@ -632,7 +619,7 @@ engine::Task<void> HuntManager::OnRedeemHuntRewardsAsync() {
     Raise(SE_CurrentHuntUpdated);
     if (SE_RequestRemoveMessageByCategorizer) {
         SE_RequestRemoveMessageByCategorizer->Raise(
-            Categorizer(MessageCategory::Notification, MessageSubCategory::Hunt, MessageTrigger::Complete));
+            MessageCategorizer::Of(MessageCategory::Notification, MessageSubCategory::Hunt, MessageTrigger::Complete));
     }
 }
 
@@ -754,7 +741,7 @@ engine::Task<bool> HuntManager::ProcessCollectibleQuantityReward(CollectibleQuan
     if (!entry) {
         co_return false;
     }
-    auto categorizer = Categorizer(MessageCategory::Reward, MessageSubCategory::Collectible,
+    auto categorizer = MessageCategorizer::Of(MessageCategory::Reward, MessageSubCategory::Collectible,
                                    MessageTrigger::ThresholdMet);
     const std::string nameKey = collectible->Collectible ? collectible->Collectible->displayNameKey : std::string();
     categorizer->replacements.push_back(
@@ -811,7 +798,7 @@ engine::Task<bool> HuntManager::CheckCollectibleSetCompletion(std::string setId)
         co_return false;
     }
     // Keyed by the set's own id, as two sets may share a display name; the name comes as a parameter.
-    auto notice = Categorizer(MessageCategory::Reward, MessageSubCategory::CollectibleSet, MessageTrigger::Complete);
+    auto notice = MessageCategorizer::Of(MessageCategory::Reward, MessageSubCategory::CollectibleSet, MessageTrigger::Complete);
     notice->replacements.push_back({"set", localisation::Localization::Global().GetTranslation(set->DisplayNameKey)});
     if (!entries.empty() && !PostRewardMessage(notice, set->KeyId, entries)) {
         co_return false;
