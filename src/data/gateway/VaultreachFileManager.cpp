@@ -555,9 +555,11 @@ void VaultreachFileManager::LoadInstancedEventCollectibles(
 }
 
 bool VaultreachFileManager::IsEventFileId(std::string_view id) {
-    return !id.empty() && std::all_of(id.begin(), id.end(), [](unsigned char c) {
-        return std::isalnum(c) != 0 || c == '_' || c == '-';
-    });
+    // The backup carries the longest name made from the id.
+    return !id.empty() && engine::SafePath::IsValidComponent(std::string(id) + ".json.backup") &&
+           std::all_of(id.begin(), id.end(), [](unsigned char c) {
+               return std::isalnum(c) != 0 || c == '_' || c == '-';
+           });
 }
 
 namespace {
