@@ -702,14 +702,29 @@ enhanced_tables = {
         enhanced_item(0, 20, 0), enhanced_item(4, 5, 1), enhanced_item(8, 10, 5),
         enhanced_item(5, 25, 1, requirements=[(1, ""), (6, str(EPIC))])]},
 }
-event_collectible_sets = {"ECS_Harvest": {
-    "IdKey": "ECS_Harvest", "DisplayNameKey": term("EVT", "EVT_SetHarvest"),
-    "rewards": [{"RewardType": 2, "IdKey": "", "Quantity": 0, "RewardQuantity": 100}],
-    "Items": {idk: {"keyId": idk, "displayNameKey": term("EVT", idk), "iconName": f"Event {idk[4:]}",
-                    "DropWeight": weight, "SortOrder": i, "RestrictionIdKey": "EV_Harvest",
-                    "rewards": [col_reward(2, 3, 5)]}
-              for i, (idk, weight) in enumerate([("EVC_Pumpkin", 10), ("EVC_Scarecrow", 5), ("EVC_GoldenSheaf", 1)])},
-}}
+def event_set(set_id, event_id, name_key, items):
+    """One timed event's collectible set; each threshold has an id of its own."""
+    return {
+        "IdKey": set_id, "DisplayNameKey": term("EVT", name_key),
+        "rewards": [col_reward(2, 0, 100, f"{set_id}_done")],
+        "Items": {idk: {"keyId": idk, "displayNameKey": term("EVT", idk), "iconName": icon,
+                        "DropWeight": weight, "SortOrder": i, "RestrictionIdKey": event_id,
+                        "rewards": [col_reward(2, 3, 5, f"{idk}_3"), col_reward(3, 10, 10, f"{idk}_10")]}
+                  for i, (idk, icon, weight) in enumerate(items)},
+    }
+
+
+event_collectible_sets = {
+    "ECS_Midwinter": event_set("ECS_Midwinter", "EV_Midwinter", "EVT_SetMidwinter",
+                               [("EVC_FrostGem", "Gem Green", 10), ("EVC_StarSeal", "Collectible CrownSeal", 5),
+                                ("EVC_DreamShard", "Collectible DreamStone", 1)]),
+    "ECS_Harvest": event_set("ECS_Harvest", "EV_Harvest", "EVT_SetHarvest",
+                             [("EVC_Pumpkin", "Event Pumpkin", 10), ("EVC_Scarecrow", "Event Scarecrow", 5),
+                              ("EVC_GoldenSheaf", "Event GoldenSheaf", 1)]),
+    "ECS_Spring": event_set("ECS_Spring", "EV_Spring", "EVT_SetSpring",
+                            [("EVC_Feather", "Collectible Feather", 10), ("EVC_Rock", "Collectible Rock", 5),
+                             ("EVC_LuckyCoin", "Collectible GildedCoin", 1)]),
+}
 
 
 def roll_table(idk, tier, streak, rock, gear, rarity, enchant, xp, col, needed, element, eve, bolt, sfa):

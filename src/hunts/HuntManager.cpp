@@ -1,5 +1,7 @@
 #include "hunts/HuntManager.h"
 
+#include "hunts/CollectibleRewardEntry.h"
+
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
 #include "common/AnalyticsManager.h"
@@ -32,19 +34,6 @@
 #include <exception>
 
 namespace vr {
-
-namespace {
-
-std::shared_ptr<MessageCategorizer> Categorizer(MessageCategory category, MessageSubCategory sub,
-                                                MessageTrigger trigger) {
-    auto c = std::make_shared<MessageCategorizer>();
-    c->Category = category;
-    c->SubCategory = sub;
-    c->Trigger = trigger;
-    return c;
-}
-
-}  // namespace
 
 std::int32_t CompletedHuntCount(const CharacterParty* party) {
     return party ? static_cast<std::int32_t>(party->huntsCompleted.size()) : 0;
@@ -330,7 +319,7 @@ engine::FireAndForget HuntManager::ProcessMilestonesOf(MilestoneCategory categor
 void HuntManager::RemoveHuntAvailableNotice() {
     if (SE_RequestRemoveMessageByCategorizer) {
         SE_RequestRemoveMessageByCategorizer->Raise(
-            Categorizer(MessageCategory::Notification, MessageSubCategory::Hunt, MessageTrigger::Available));
+            MessageCategorizer::Of(MessageCategory::Notification, MessageSubCategory::Hunt, MessageTrigger::Available));
     }
 }
 
@@ -630,7 +619,7 @@ engine::Task<void> HuntManager::OnRedeemHuntRewardsAsync() {
     Raise(SE_CurrentHuntUpdated);
     if (SE_RequestRemoveMessageByCategorizer) {
         SE_RequestRemoveMessageByCategorizer->Raise(
-            Categorizer(MessageCategory::Notification, MessageSubCategory::Hunt, MessageTrigger::Complete));
+            MessageCategorizer::Of(MessageCategory::Notification, MessageSubCategory::Hunt, MessageTrigger::Complete));
     }
 }
 
@@ -714,52 +703,8 @@ std::string HuntManager::ThresholdMessageId(const InstancedCollectible& counter,
 
 engine::Task<std::shared_ptr<RewardHistoryItem>> HuntManager::RewardEntry(CollectibleRewardType type,
                                                                           std::string idKey, std::int32_t amount) {
-    std::shared_ptr<IReward> reward;
-    switch (type) {
-        case CollectibleRewardType::DungeonKey: {
-            IDataSource* gateway = CurrentDataSource ? CurrentDataSource->GameDataGateway() : nullptr;
-            // Not inside a conditional expression: the compiler mishandles an await there.
-            std::shared_ptr<DungeonKey> key;
-            if (gateway) {
-                key = co_await gateway->GetDungeonKeyById(idKey);
-            }
-            if (!key) {
-                Debug::LogWarningFormat("Dungeon key {0} is not in the catalogue; its reward stays due", idKey);
-                co_return nullptr;
-            }
-            auto keyReward = std::make_shared<KeyReward>();
-            keyReward->Item = std::move(key);
-            reward = keyReward;
-            break;
-        }
-        case CollectibleRewardType::Upgrade:
-            co_return nullptr;
-        case CollectibleRewardType::Element: {
-            auto r = std::make_shared<ElementReward>();
-            r->Amount = amount;
-            reward = r;
-            break;
-        }
-        case CollectibleRewardType::EverleriumSpark: {
-            auto r = std::make_shared<EverleriumReward>();
-            r->Amount = amount;
-            reward = r;
-            break;
-        }
-        case CollectibleRewardType::EverleriumBolt: {
-            auto r = std::make_shared<EveBoltReward>();
-            r->Amount = amount;
-            reward = r;
-            break;
-        }
-    }
-    if (!reward) {
-        co_return nullptr;
-    }
-    auto entry = std::make_shared<RewardHistoryItem>();
-    entry->RewardType = reward->RewardType();
-    entry->SetRewardItem(std::move(reward));
-    co_return entry;
+    co_return co_await CollectibleRewardEntry(CurrentDataSource ? CurrentDataSource->GameDataGateway() : nullptr,
+                                              type, std::move(idKey), amount);
 }
 
 bool HuntManager::PostRewardMessage(const std::shared_ptr<MessageCategorizer>& categorizer, const std::string& id,
@@ -796,7 +741,7 @@ engine::Task<bool> HuntManager::ProcessCollectibleQuantityReward(CollectibleQuan
     if (!entry) {
         co_return false;
     }
-    auto categorizer = Categorizer(MessageCategory::Reward, MessageSubCategory::Collectible,
+    auto categorizer = MessageCategorizer::Of(MessageCategory::Reward, MessageSubCategory::Collectible,
                                    MessageTrigger::ThresholdMet);
     const std::string nameKey = collectible->Collectible ? collectible->Collectible->displayNameKey : std::string();
     categorizer->replacements.push_back(
@@ -853,7 +798,7 @@ engine::Task<bool> HuntManager::CheckCollectibleSetCompletion(std::string setId)
         co_return false;
     }
     // Keyed by the set's own id, as two sets may share a display name; the name comes as a parameter.
-    auto notice = Categorizer(MessageCategory::Reward, MessageSubCategory::CollectibleSet, MessageTrigger::Complete);
+    auto notice = MessageCategorizer::Of(MessageCategory::Reward, MessageSubCategory::CollectibleSet, MessageTrigger::Complete);
     notice->replacements.push_back({"set", localisation::Localization::Global().GetTranslation(set->DisplayNameKey)});
     if (!entries.empty() && !PostRewardMessage(notice, set->KeyId, entries)) {
         co_return false;

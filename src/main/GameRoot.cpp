@@ -53,6 +53,8 @@
 #include "gear/screens/EnchantManagement.h"
 #include "gear/screens/InstancedItemDetailView.h"
 #include "gear/screens/LoadoutScreen.h"
+#include "events/EventManager.h"
+#include "events/EventsInstaller.h"
 #include "hunts/HuntManager.h"
 #include "hunts/HuntsInstaller.h"
 #include "hunts/screens/CollectibleViews.h"
@@ -346,6 +348,8 @@ void GameRoot::Compose() {
     ConnectHunts(hunts, tracker, loot.Rewards, dungeons.Manager);
     TowerInstalled tower = InstallTower(*engine_, binder);
     ConnectTower(tower, tracker, loot.Rewards, hunts);
+    EventManager& events = InstallEvents(*engine_, binder);
+    ConnectEvents(events, tracker, loot.Rewards);
     // The modals a message's link may open, made once while composing so their fields are checked at the start.
     const auto tutorialTrain = MakeFTUETutorialTrainTemplate(engine_->GetScene(), binder);
     engine_->Assets().GetOrCreate<GlobalModalList>("PossibleGlobalModals").Modals = {

@@ -525,19 +525,42 @@ void VaultreachFileManager::LoadInstancedEventCollectibles(
     const Guard guard(_InstancedEventCollectiblesFileLock);
     const Path folder = CharacterFolder() / "evt" / "cols";
     Files::CreateFolders(folder);
-    const std::vector<std::string> names = Files::ListFiles(folder);
-    values.clear();
-    for (const std::string& name : names) {
-        try {
-            if (auto set =
-                    RecordJson::FromJsonShared<InstancedEventCollectibles>(Files::ReadText(folder / name))) {
-                values.push_back(std::move(set));
-            }
-        } catch (const std::exception&) {
-            Report(InvalidJsonFileException(Path(name).stem().string(), userId, std::current_exception()),
-                   userId);
+    // One set per id, whether its file or only its backup is left; damaged
+    // copies set aside and temporary files are not sets.
+    std::vector<std::string> ids;
+    for (const std::string& name : Files::ListFiles(folder)) {
+        std::string id;
+        if (name.size() > 5 && name.ends_with(".json")) {
+            id = name.substr(0, name.size() - 5);
+        } else if (name.size() > 12 && name.ends_with(".json.backup")) {
+            id = name.substr(0, name.size() - 12);
+        }
+        if (IsEventFileId(id) && std::find(ids.begin(), ids.end(), id) == ids.end()) {
+            ids.push_back(id);
         }
     }
+    std::sort(ids.begin(), ids.end());
+    values.clear();
+    for (const std::string& id : ids) {
+        const Path file = folder / (id + ".json");
+        // An empty file holds no finds; it is passed over, not reported.
+        if (Files::FileExists(file) && IsBlank(Files::ReadText(file))) {
+            continue;
+        }
+        if (auto set = ReportedBackedRead<InstancedEventCollectibles>(file, [&](std::exception_ptr e) {
+                Report(InvalidJsonFileException(id, userId, e), userId);
+            })) {
+            values.push_back(std::move(set));
+        }
+    }
+}
+
+bool VaultreachFileManager::IsEventFileId(std::string_view id) {
+    // The backup carries the longest name made from the id.
+    return !id.empty() && engine::SafePath::IsValidComponent(std::string(id) + ".json.backup") &&
+           std::all_of(id.begin(), id.end(), [](unsigned char c) {
+               return std::isalnum(c) != 0 || c == '_' || c == '-';
+           });
 }
 
 namespace {
@@ -666,14 +689,15 @@ void VaultreachFileManager::SaveInstancedEventCollectibles(
     if (!collectibles) {
         return;
     }
-    if (!IsSafeKey(collectibles->SetIdKey)) {
+    if (!IsEventFileId(collectibles->SetIdKey)) {
         Debug::LogErrorFormat("Refused to save event collectibles of the set \"{0}\"",
                               collectibles->SetIdKey);
         return;
     }
+    // Kept with a backup, as the other player files: a damaged file falls back on it.
     Save(_InstancedEventCollectiblesFileLock,
          engine::SafePath::Join(CharacterFolder(), {"evt", "cols", collectibles->SetIdKey + ".json"}),
-         TextOf(collectibles), false, true);
+         TextOf(collectibles), true, true);
 }
 
 void VaultreachFileManager::SavePlayerDailyAchievements(const std::shared_ptr<PlayerDailies>& dailies) {

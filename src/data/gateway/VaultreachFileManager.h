@@ -126,6 +126,8 @@ public:
     void SaveMessageHistory(const std::shared_ptr<MessageHistory>& history);
     void SaveDailyRollRewardHistory(const std::shared_ptr<RewardHistory>& history);
     void SaveCurrentEventDungeon(const std::shared_ptr<InstancedEventDungeon>& dungeon);
+    // Set ids that name event collectible files: letters, digits, '_' and '-'.
+    static bool IsEventFileId(std::string_view id);
     void SaveInstancedEventCollectibles(const std::shared_ptr<InstancedEventCollectibles>& collectibles);
     void SavePlayerDailyAchievements(const std::shared_ptr<PlayerDailies>& dailies);
     void SavePlayerAchievements(const std::shared_ptr<PlayerAchievements>& achievements);

@@ -79,6 +79,16 @@ struct MessageCategorizer {
         v("MessageId", MessageId);
         v("replacements", replacements);
     }
+
+    // A new key of that category, sub-category and trigger, with no parameters.
+    static std::shared_ptr<MessageCategorizer> Of(MessageCategory category, MessageSubCategory sub,
+                                                  MessageTrigger trigger) {
+        auto c = std::make_shared<MessageCategorizer>();
+        c->Category = category;
+        c->SubCategory = sub;
+        c->Trigger = trigger;
+        return c;
+    }
 };
 
 }  // namespace vr

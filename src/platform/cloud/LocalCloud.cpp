@@ -5,6 +5,7 @@
 #include "platform/cloud/local/LocalContext.h"
 #include "platform/cloud/local/LocalCrashReports.h"
 #include "platform/cloud/local/LocalDatabase.h"
+#include "platform/cloud/local/LocalEventJobs.h"
 #include "platform/cloud/local/LocalFunctions.h"
 #include "platform/cloud/local/LocalStorage.h"
 
@@ -18,7 +19,8 @@ LocalCloud::LocalCloud(LocalCloudOptions options)
                                                        options.DatabaseCopyInterval)),
       functions_(std::make_unique<local::LocalFunctions>(*context_)),
       storage_(std::make_unique<local::LocalStorage>(*context_)),
-      analytics_(std::make_unique<local::LocalAnalytics>(*context_)) {}
+      analytics_(std::make_unique<local::LocalAnalytics>(*context_)),
+      eventJobs_(std::make_unique<local::LocalEventJobs>(*context_, *database_)) {}
 
 LocalCloud::~LocalCloud() = default;
 
@@ -49,7 +51,20 @@ CrashReports& LocalCloud::GetCrashReports() {
 
 void LocalCloud::Update() {
     context_->OnFrame();
+    eventJobs_->OnFrame();
     database_->Flush();
+}
+
+void LocalCloud::AdvanceServerClock(std::chrono::milliseconds by) {
+    context_->Faults().serverClockSkewMs += by.count();
+}
+
+void LocalCloud::RunEventRankingsNow() {
+    eventJobs_->RunRankingsNow();
+}
+
+void LocalCloud::FinalizeEventsNow() {
+    eventJobs_->FinalizeNow();
 }
 
 void LocalCloud::Flush() {

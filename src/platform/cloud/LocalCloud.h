@@ -17,6 +17,7 @@ class LocalFunctions;
 class LocalStorage;
 class LocalAnalytics;
 class LocalCrashReports;
+class LocalEventJobs;
 }  // namespace local
 
 struct LocalCloudOptions {
@@ -72,6 +73,12 @@ public:
     void SetDependencyStatus(DependencyStatus status);
     void ForceSignOut(bool forgetUser = false);
 
+    // The event jobs' test hooks: move the server clock on, rank every event
+    // now, finalise every ended event now (without the grace period).
+    void AdvanceServerClock(std::chrono::milliseconds by);
+    void RunEventRankingsNow();
+    void FinalizeEventsNow();
+
 private:
     std::unique_ptr<local::LocalContext> context_;
     std::unique_ptr<local::LocalAuth> auth_;
@@ -80,6 +87,7 @@ private:
     std::unique_ptr<local::LocalFunctions> functions_;
     std::unique_ptr<local::LocalStorage> storage_;
     std::unique_ptr<local::LocalAnalytics> analytics_;
+    std::unique_ptr<local::LocalEventJobs> eventJobs_;
     DependencyStatus dependencyStatus_ = DependencyStatus::Available;
 };
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace vr::testing {
 namespace {
 
@@ -13,7 +15,7 @@ class SeededGatewayTest : public GatewayTest {
 protected:
     void SetUp() override {
         GatewayTest::SetUp();
-        for (const char* file : {"EventData.json", "Events.json"}) {
+        for (const char* file : {"EventData.json", "Events.json", "EventSchedule.json", "CoreData.json"}) {
             WriteText(root_ / "seed" / file,
                       ReadText(std::filesystem::path(VR_ASSETS_DIR) / "cloud-seed" / file));
         }
@@ -28,21 +30,30 @@ protected:
     }
 };
 
-TEST_F(SeededGatewayTest, PackagedSeedHasACurrentAndAPastEventWithLiveBoards) {
+TEST_F(SeededGatewayTest, PackagedSeedPlacesAPastACurrentAndANextEventAroundTheFirstLaunch) {
     Launch& launch = Ready();
     auto task = launch.gateway->GetDungeonEvents();
     ASSERT_TRUE(launch.RunUntil([&] { return task.IsCompleted(); }));
     launch.Run(3);
     auto& schedule = launch.Asset<DungeonEventListVariable>("SO_DungeonEvents");
     ASSERT_TRUE(schedule.CurrentEvent());
-    EXPECT_EQ(schedule.CurrentEvent()->IdKey, "evt_midwinter");
+    EXPECT_EQ(schedule.CurrentEvent()->IdKey, "EV_Harvest");
     EXPECT_EQ(schedule.CurrentEvent()->Dungeons().size(), 2u);
+    EXPECT_GT(schedule.CurrentEventTimeRemaining(), std::chrono::hours(24 * 12));
     ASSERT_TRUE(schedule.PreviousEvent());
-    EXPECT_EQ(schedule.PreviousEvent()->IdKey, "evt_harvest_2025");
-    EXPECT_EQ(launch.Asset<LongVariable>("SO_TotalEventRuns").Value, 1284);
+    EXPECT_EQ(schedule.PreviousEvent()->IdKey, "EV_Midwinter");
+    ASSERT_TRUE(schedule.NextEvent());
+    EXPECT_EQ(schedule.NextEvent()->IdKey, "EV_Spring");
+    // Each event is linked to its collectible set.
+    for (const auto& event : *schedule.Values()) {
+        ASSERT_TRUE(event->CollectibleSet) << event->IdKey;
+        EXPECT_EQ(event->CollectibleSet->IdKey, event->ColSetId);
+        EXPECT_EQ(event->CollectibleSet->values.size(), 3u);
+    }
+    EXPECT_EQ(launch.Asset<LongVariable>("SO_TotalEventRuns").Value, 0);
     auto& status = launch.Asset<PlayerEventStatusVariable>("SO_PlayerEventStatus");
-    ASSERT_TRUE(status.PlayerLeaderboardStatus()->Find("evd_frost_2"));
-    EXPECT_EQ(status.PlayerLeaderboardStatus()->Find("evd_frost_2")->PlayerCount, 97);
+    ASSERT_TRUE(status.PlayerLeaderboardStatus()->Find("EVD_Field2"));
+    EXPECT_EQ(status.PlayerLeaderboardStatus()->Find("EVD_Field2")->PlayerCount, 0);
 }
 
 TEST_F(SeededGatewayTest, UploadMirrorsTheFoldersWithoutTheSignInMarkAndSignalsFinished) {

@@ -51,6 +51,8 @@ protected:
         std::filesystem::remove_all(root_);
         WriteFile(SeedFolder() / "AppVersions.json", R"({"Android": {"MinVersion": "1.0.0.0"}})");
         WriteFile(SeedFolder() / "CoreData" / "v1.json", R"({"DataVersions": {"Races": 3}})");
+        // The back end accepts player records only under an event it defines.
+        WriteFile(SeedFolder() / "EventData.json", R"({"e1": {"StartSec": 0, "EndSec": 1, "dungeons": {"d1": {"SortOrder": 1}}}})");
         engine::MainThread::Get().Drain();
     }
 

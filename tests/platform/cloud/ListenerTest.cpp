@@ -36,7 +36,7 @@ TEST_F(Listeners, ValueListenerFiresAfterAttachThenOnChangesAtOrBelowOnly) {
 
     rec.lines.clear();
     Write(node + "/TotalRolls", 1);                  // same value: nothing changed
-    Write("Events/e1/Players/" + uid + "/Keys", 1);  // elsewhere
+    Write("Events/e1/Players/" + uid + "/LastKeyAwardedTime", 1);  // elsewhere
     EXPECT_TRUE(rec.lines.empty());
 }
 

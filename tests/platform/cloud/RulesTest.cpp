@@ -30,7 +30,7 @@ TEST_P(WriteRules, AllowOnlyTheOwnPlayerNodes) {
 INSTANTIATE_TEST_SUITE_P(Paths, WriteRules,
                          ::testing::Values(RuleCase{"OwnRecord", "Players/{uid}/EventKeyBalance", true},
                                            RuleCase{"OwnNode", "Players/{uid}", true},
-                                           RuleCase{"OwnEventRecord", "Events/e1/Players/{uid}/Pds/d1", true},
+                                           RuleCase{"OwnEventRecord", "Events/e1/Players/{uid}/LastKeyAwardedTime", true},
                                            RuleCase{"OtherPlayer", "Players/someone/EventKeyBalance", false},
                                            RuleCase{"AllPlayers", "Players", false},
                                            RuleCase{"OtherEventPlayer", "Events/e1/Players/someone", false},

@@ -502,6 +502,9 @@ engine::Task<void> LocalDatabase::Write(const DatabaseReference& at, ChangeBuild
             }
             for (const auto& change : changes) {
                 CheckWritable(change.path);
+                if (CheckClientWrite) {
+                    CheckClientWrite(change.path, change.value);
+                }
             }
             for (const auto& change : changes) {
                 if (ConsumeFailingWrite(change.path)) {
@@ -510,6 +513,11 @@ engine::Task<void> LocalDatabase::Write(const DatabaseReference& at, ChangeBuild
                 }
             }
             Apply(changes);
+            if (AfterClientWrite) {
+                for (const auto& change : changes) {
+                    AfterClientWrite(change.path);
+                }
+            }
         } catch (const NodeStoreError& e) {
             engine::Log::Error(std::string("Local cloud: write to \"") + at.Path() +
                                "\" failed: " + e.what());
@@ -526,6 +534,18 @@ engine::Task<void> LocalDatabase::Write(const DatabaseReference& at, ChangeBuild
         });
     });
     return source.GetTask();
+}
+
+json LocalDatabase::ReadAsServer(const NodePath& path) {
+    return store_->Read(path);
+}
+
+void LocalDatabase::WriteAsServer(const std::vector<std::pair<NodePath, json>>& changes) {
+    std::vector<Change> list;
+    for (const auto& [path, value] : changes) {
+        list.push_back({path, value});
+    }
+    Apply(list);
 }
 
 void LocalDatabase::Apply(const std::vector<Change>& changes) {

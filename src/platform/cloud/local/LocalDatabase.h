@@ -60,6 +60,17 @@ public:
     // Starts listeners that were attached while offline.
     void ResumeListeners();
 
+    // The server side's part. The check sees each change of a client's write
+    // after the access rules (it throws a CloudError to refuse the write);
+    // the hook hears the path of each change once the write is applied.
+    using NodePath = std::vector<std::string>;
+    std::function<void(const NodePath&, const nlohmann::json&)> CheckClientWrite;
+    std::function<void(const NodePath&)> AfterClientWrite;
+    // Reads and writes as the server: no access rules, no injected faults;
+    // listeners hear the writes as any other. A null value removes.
+    nlohmann::json ReadAsServer(const NodePath& path);
+    void WriteAsServer(const std::vector<std::pair<NodePath, nlohmann::json>>& changes);
+
 private:
     using Path = std::vector<std::string>;
     struct Change {

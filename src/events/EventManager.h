@@ -1,0 +1,155 @@
+#pragma once
+
+// Runs the timed events for the player: loads the schedule and the player's
+// record in the current or previous event, joins the current event with its
+// free keys, pays the keys earned over time, counts event collectibles with
+// their threshold and set rewards, and pays the end-of-event claim.
+//
+// Guarantees:
+// - one key balance write is in flight at a time, in the order asked, so two
+//   quick changes never overwrite each other in the cloud;
+// - a join while the player already participates, or while a join is in
+//   flight, adds no keys; a free-key interval of 0 or below pays nothing;
+//   two key awards never pay the same interval twice;
+// - a record of another event is dropped when the current event's status is
+//   neither Participating nor Ended; boosts are refused unless participating;
+// - the player's event collectibles are loaded before a find is counted, and
+//   a later reload keeps what memory holds (higher count, union of awards);
+// - the claim pays only after its cloud write succeeded, once, and a second
+//   claim while one is in flight is refused.
+
+#include "data/catalogue/records/GameDataHolders.h"
+#include "events/EventClaim.h"
+#include "events/records/EventCollectibleReward.h"
+#include "events/records/EventHolders.h"
+#include "framework/GameEvent.h"
+#include "framework/GameEventAliases.h"
+#include "framework/ListenerTable.h"
+#include "framework/Variables.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Task.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vr {
+
+class CurrentDataSource;
+class IDataSource;
+struct MessageCategorizer;
+struct RewardHistoryItem;
+
+enum class ClaimResult { Paid, NotOffered, AlreadyCollected, Busy, Failed };
+
+class EventManager : public engine::Component {
+public:
+    std::string TypeName() const override { return "EventManager"; }
+    void Bind(engine::AssetBinder& binder) override;
+
+    vr::CurrentDataSource* CurrentDataSource = nullptr;
+    FirebasePlayerDataVariable* SO_FirebasePlayerData = nullptr;
+    PlayerEventStatusVariable* SO_PlayerEventStatus = nullptr;
+    VersionConfigVariable* SO_VersionConfig = nullptr;
+    CharacterPartyVariable* SO_CharacterParty = nullptr;
+    DungeonEventListVariable* SO_DungeonEvents = nullptr;
+    InstancedEventCollectiblesVariable* SO_InstancedEventCollectibles = nullptr;
+    EventCollectibleSetVariable* SO_EventCollectibleSets = nullptr;
+    GachaChestsVariable* SO_GachaChests = nullptr;
+    GameEvent* SE_DungeonEventsUpdated = nullptr;
+    GameEvent* SE_PlayerEventStatusUpdated = nullptr;
+    GameEventOfMessageCategorizer* SE_AddMessageForNotification = nullptr;
+    GameEventOfMessageCategorizer* SE_RequestRemoveMessageByCategorizer = nullptr;
+    GameEventOfT<std::string>* SE_RequestRemoveEventMessagesNotEqualTo = nullptr;
+    GameEventOfRenownEarningType* SE_EarnRenownRequest = nullptr;
+    GameEventOfMetricCategoryAndInt* SE_RequestIncrementMetricCategory = nullptr;
+    GameEventOfMetricCategoryAndInt* SE_RequestSetHistoryMetric = nullptr;
+    GameEventOfMesageRewardList* SE_RequestAddMessageForRewardList = nullptr;
+    GameEvent* SE_NewEventCollectibleReceived = nullptr;
+    GameEventOfInstancedEventCollectible* SE_InstancedEventCollectibleUpdated = nullptr;
+    GameEvent* SE_RenownUpdated = nullptr;
+    GameEvent* SE_GachaChestsUpdated = nullptr;
+    GameEvent* SE_EventRewardsCollected = nullptr;
+    GameEventOfT<std::string>* SE_DungeonEventDisplayNameResponse = nullptr;
+    // Heard.
+    GameEvent* SE_RequestJoinCurrentEvent = nullptr;
+    GameEvent* SE_RequestRewardEventKeys = nullptr;
+    GameEventOfT<std::string>* SE_RequestDungeonEventDisplayName = nullptr;
+    GameEvent* SE_EventStarted = nullptr;
+    GameEvent* SE_EventEnded = nullptr;
+    GameEvent* SE_ServerTimeOffsetUpdated = nullptr;
+
+    // The schedule, the player's status and the keys earned meanwhile; run
+    // at start-up and again whenever the server time is known anew.
+    engine::Task<void> LoadAll();
+    engine::Task<void> LoadEventData();
+    engine::Task<void> GetPlayerEventStatus();
+    // The keys paid now (0 when none are due).
+    engine::Task<std::int32_t> AwardPendingKeys();
+    // True when the keys were added and the join written.
+    engine::Task<bool> JoinCurrentEvent();
+    // Writes the local key balance (and the award time when asked), one
+    // write at a time.
+    engine::Task<bool> WriteKeyBalance(std::int64_t lastKeyAwardedTime, bool updateLastAwarded);
+    // Raises the record's boosts and stores them; refused (false) unless
+    // the player participates in the current event.
+    bool AddEventBoosts(float keyBoost, float chestBoost);
+    engine::Task<void> OnRequestDungeonEventDisplayName(std::string eventId);
+    engine::Task<void> OnEventStarted();
+    engine::Task<void> OnEventEnded();
+
+    // Event collectibles.
+    engine::Task<void> ProcessCollectibleReward(std::shared_ptr<EventCollectibleReward> reward,
+                                                std::int32_t quantity);
+    engine::Task<bool> ProcessCollectibleQuantityReward(CollectibleQuantityReward item,
+                                                        std::shared_ptr<InstancedEventCollectible> collectible);
+    engine::Task<bool> CheckCollectibleSetCompletion(std::string setId);
+    engine::Task<std::shared_ptr<RewardHistoryItem>> ProcessCollectibleSetCompleteReward(
+        CollectibleSetCompleteReward item);
+    // Loads the set files once; later calls merge the files with memory.
+    void LoadPlayerEventCollectibles();
+    // The id under which a threshold's reward message is posted.
+    static std::string ThresholdMessageId(const InstancedEventCollectible& found,
+                                          const CollectibleQuantityReward& item);
+
+    // The end-of-event claim of the previous event.
+    bool ClaimOffered();
+    ClaimRewards ClaimableRewards();
+    bool ClaimInFlight() const { return claimInFlight_; }
+    engine::Task<ClaimResult> CollectEventRewards();
+
+    std::int64_t NowSeconds() const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    IDataSource* Gateway() const;
+    std::shared_ptr<DungeonEvent> CurrentEvent() const;
+    std::shared_ptr<DungeonEvent> PreviousEvent() const;
+    void PostEventNotice(int trigger) const;
+    void RemoveEventNotice(int trigger) const;
+    void Raise(GameEvent* event) const;
+    engine::Task<std::shared_ptr<RewardHistoryItem>> RewardEntry(int type, std::string idKey,
+                                                                 std::int32_t amount);
+    bool PostRewardMessage(const std::shared_ptr<MessageCategorizer>& categorizer, const std::string& id,
+                           const std::vector<std::shared_ptr<RewardHistoryItem>>& entries) const;
+    void SaveClaimed();
+
+    ListenerTable listeners_;
+    bool joinInFlight_ = false;
+    bool awardInFlight_ = false;
+    bool claimInFlight_ = false;
+    bool collectiblesLoaded_ = false;
+    bool keyWriteInFlight_ = false;
+    bool started_ = false;
+    bool loadInFlight_ = false;
+    bool loadAgain_ = false;
+    std::deque<engine::TaskCompletionSource<void>> keyWriteQueue_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace vr
