@@ -251,18 +251,37 @@ bool Autoplayer::HandleModals(const Screen& screen) {
         }
         return true;
     }
-    // Any other modal: its main action if it has one (collect, level up), else its close button.
+    // Any other modal: its main action if it has one (collect, level up), else its close button. A button
+    // that cannot be pressed is not pressed: a player whose bag has no room for a modal's rewards sells
+    // them from that modal instead.
+    ui::UiDriver& driver = root_->GetPresentation().Driver();
     for (const char* action : {"CollectButton", "LevelUpButton", "ContinueButton", "OkButton", "CloseButton"}) {
         for (const ShownNode& node : screen.FindAll(action)) {
-            if (Contains(node.path, "(Clone)") && !Contains(node.path, "GDPRModal")) {
-                Trace(clock_, "modal " + node.path);
-                if (std::string(action) == "CollectButton") {
-                    ++drops_["collected"];
-                }
-                root_->GetPresentation().Driver().TapAt(Centre(node.rect));
-                Step(3);
-                return true;
+            if (!Contains(node.path, "(Clone)") || Contains(node.path, "GDPRModal")) {
+                continue;
             }
+            const bool collect = std::string(action) == "CollectButton";
+            std::optional<ShownNode> pressed = node;
+            if (!driver.Read(node.path).interactable) {
+                pressed.reset();
+                const std::string modal = node.path.substr(0, node.path.rfind('/'));
+                const auto sell = collect ? screen.Find(modal + "/SellButton") : std::nullopt;
+                if (sell && driver.Read(sell->path).interactable) {
+                    pressed = sell;
+                }
+            }
+            if (!pressed) {
+                continue;
+            }
+            Trace(clock_, "modal " + pressed->path);
+            if (collect && pressed->path == node.path) {
+                ++drops_["collected"];
+            } else if (collect) {
+                ++drops_["sold for room"];
+            }
+            driver.TapAt(Centre(pressed->rect));
+            Step(3);
+            return true;
         }
     }
     return false;
