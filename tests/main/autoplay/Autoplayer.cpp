@@ -51,6 +51,7 @@ bool Autoplayer::Start() {
     options.assetsDir = VR_ASSETS_DIR;
     options.seed = options_.seed + static_cast<std::uint64_t>(restarts_);
     options.dt = options_.dt;
+    options.clockStart = options_.clockStart + static_cast<std::int64_t>(clock_);
     FirebaseAuth::ClearFirebaseDataInitialized();
     root_ = std::make_unique<GameRoot>(options);
     ui::UiDriver& driver = root_->GetPresentation().Driver();
@@ -640,7 +641,7 @@ void Autoplayer::TakeSample() {
     const Screen screen = Look();
     CheckTexts(screen);
     Sample s;
-    s.minute = static_cast<int>(std::lround(clock_ / 60.0));
+    s.minute = static_cast<int>(std::floor(clock_ / 60.0));
     const std::string level = HeaderText("Level");
     s.level = static_cast<int>(LeadingNumber(level.size() > 6 ? level.substr(6) : "").value_or(0));
     const auto [xp, cost] = Fraction(HeaderText("Balances/XPBalanceSlot/XPBalance/Value"));
@@ -747,6 +748,15 @@ std::string Autoplayer::Table() const {
     out << "Hunts: " << (huntOfferedAt_ ? "first offered at minute " + std::to_string(static_cast<int>(*huntOfferedAt_))
                                          : std::string("none offered"))
         << ", " << huntsBegun_ << " begun, " << huntsCollected_ << " collected\n";
+    const auto at = [](const std::optional<double>& minute) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", minute.value_or(-1));
+        return minute ? std::string(text) : std::string("never");
+    };
+    out << "Targets: level 2 at minute " << at(levelTwoAt_) << "; the first key at minute " << at(keyAt_)
+        << (keyLevel_ ? " (level " + std::to_string(*keyLevel_) + ")" : std::string()) << "; the Cellar first won at try "
+        << (firstWinTry_ ? std::to_string(*firstWinTry_) : std::string("none")) << "; longest on one quest "
+        << at(longestQuest_) << " minutes\n";
     return out.str();
 }
 
