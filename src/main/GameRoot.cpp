@@ -120,6 +120,8 @@ void GameRoot::Compose() {
             return clockSeconds_;
         });
         pinnedClock_ = true;
+    } else if (options.clockStart) {
+        engine::Log::Warning("--clock is for headless runs; this run reads the system clock");
     }
     cloud::LocalCloudOptions cloudOptions{app_->PersistentDataFolder(), app_->AssetsFolder() / "cloud-seed"};
     cloudOptions.Seed = options.seed;
