@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/engine/WallClock.h"
+
 #include <chrono>
 #include <cstdint>
 
@@ -18,9 +20,7 @@ struct DateTimeOffset {
     static constexpr DateTimeOffset MinValue() { return {}; }
     static constexpr DateTimeOffset FromUnixTimeMilliseconds(std::int64_t ms) { return {ms, 0}; }
     static DateTimeOffset UtcNow() {
-        const auto now =
-            std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
-        return {now.time_since_epoch().count(), 0};
+        return {engine::WallClock::NowUnixMilliseconds(), 0};
     }
 
     // Whole seconds, rounded toward the past as Unix time is.

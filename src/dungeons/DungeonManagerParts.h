@@ -11,6 +11,7 @@
 #include "common/LocalizedStringExtensions.h"
 #include "loot/LootDrops.h"
 #include "platform/cloud/Analytics.h"
+#include "platform/engine/WallClock.h"
 #include "platform/localisation/Localization.h"
 
 #include <chrono>
@@ -27,7 +28,7 @@ namespace names = cloud::ParameterNames;
 
 // The local clock as ticks of 100 ns since 1 January of the year 1.
 inline std::int64_t LocalTicksNow() {
-    const auto now = std::chrono::system_clock::now();
+    const auto now = engine::WallClock::Now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&seconds, &local);

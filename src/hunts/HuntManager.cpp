@@ -24,6 +24,7 @@
 #include "platform/cloud/Analytics.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/WallClock.h"
 #include "platform/localisation/Localization.h"
 #include "progress/records/MetricCategory.h"
 #include "progress/records/RenownConfig.h"
@@ -113,8 +114,7 @@ std::int64_t HuntManager::NowSeconds() const {
     if (SO_FirebasePlayerData && SO_FirebasePlayerData->ServerTimeOffsetSet) {
         return SO_FirebasePlayerData->RealCurrentTime().ToUnixTimeSeconds();
     }
-    const auto device = std::chrono::system_clock::now().time_since_epoch();
-    return std::chrono::duration_cast<std::chrono::seconds>(device).count();
+    return engine::WallClock::NowUnixSeconds();
 }
 
 std::int32_t HuntManager::MaxHunts() const {

@@ -72,6 +72,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/MainThread.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/WallClock.h"
 #include "platform/localisation/Localization.h"
 #include "platform/services/DeviceServices.h"
 #include "platform/ui/EventSystem.h"
@@ -120,8 +121,21 @@ GameRoot::GameRoot(const Options& options) : options_(options) {
 void GameRoot::Compose() {
     const Options& options = options_;
     engine_ = std::make_unique<engine::Engine>();
-    cloud_ = std::make_unique<cloud::LocalCloud>(
-        cloud::LocalCloudOptions{app_->PersistentDataFolder(), app_->AssetsFolder() / "cloud-seed"});
+    if (options.headless && options.clockStart) {
+        // The last moment seen stays the time while the engine is taken apart.
+        engine::WallClock::Follow(*options.clockStart * 1000, [this] {
+            if (engine_) {
+                clockSeconds_ = engine_->GetTime().unscaledTime();
+            }
+            return clockSeconds_;
+        });
+        pinnedClock_ = true;
+    } else if (options.clockStart) {
+        engine::Log::Warning("--clock is for headless runs; this run reads the system clock");
+    }
+    cloud::LocalCloudOptions cloudOptions{app_->PersistentDataFolder(), app_->AssetsFolder() / "cloud-seed"};
+    cloudOptions.Seed = options.seed;
+    cloud_ = std::make_unique<cloud::LocalCloud>(cloudOptions);
     engine_->AddHook(engine::FramePhase::Platform, [this] {
         cloud_->Update();
         app_->SetInternetReachability(static_cast<engine::NetworkReachability>(cloud_->Reachability()));
@@ -417,6 +431,10 @@ void GameRoot::TearDown() {
     cloud_.reset();
     // Answers still on their way are dropped with whatever awaits them.
     engine::MainThread::Get().Discard();
+    if (pinnedClock_) {
+        engine::WallClock::UseSystem();
+        pinnedClock_ = false;
+    }
 }
 
 ProgressionScreenOptions GameRoot::ProgressionOptions() {

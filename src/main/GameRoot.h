@@ -77,6 +77,9 @@ private:
     std::unique_ptr<Presentation> presentation_;
     std::unique_ptr<DataFolderGuard> folderGuard_;
     AppShell shell_;
+    // The calendar clock follows this run's frames (see Options::clockStart).
+    bool pinnedClock_ = false;
+    double clockSeconds_ = 0;
 };
 
 }  // namespace vr

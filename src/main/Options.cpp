@@ -15,6 +15,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     app.add_option("--data-dir", options.dataDir, "Persistent data folder (player state, local cloud)");
     app.add_option("--assets", options.assetsDir, "Packaged assets folder");
     app.add_option("--seed", options.seed, "Seed of the game's random source");
+    app.add_option("--clock", options.clockStart,
+                   "Headless runs: the calendar clock starts at this Unix time and follows the frames");
     app.add_option("--screenshot", options.screenshot, "Write the last frame to this PNG file");
     app.add_option("--script", options.script, "Drive the UI with this JSON script")
         ->check(CLI::ExistingFile);

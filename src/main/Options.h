@@ -15,6 +15,9 @@ struct Options {
     std::string dataDir;
     std::string assetsDir;
     std::optional<std::uint64_t> seed;
+    // Headless runs only: the calendar clock starts at this Unix time and
+    // then follows the frames, so a seeded run plays the same wherever it runs.
+    std::optional<std::int64_t> clockStart;
     std::string screenshot;
     std::string script;
 };

@@ -12,7 +12,7 @@
 namespace vr::cloud {
 
 LocalCloud::LocalCloud(LocalCloudOptions options)
-    : context_(std::make_unique<local::LocalContext>(options.DataFolder / "cloud")),
+    : context_(std::make_unique<local::LocalContext>(options.DataFolder / "cloud", options.Seed)),
       auth_(std::make_unique<local::LocalAuth>(*context_)),
       crashReports_(std::make_unique<local::LocalCrashReports>(*context_)),
       database_(std::make_unique<local::LocalDatabase>(*context_, options.SeedFolder, *crashReports_,

@@ -3,8 +3,10 @@
 #include "platform/cloud/CloudClient.h"
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace vr::cloud {
@@ -30,6 +32,9 @@ struct LocalCloudOptions {
     // How often at most the database is copied while writes come (besides
     // after the open and on close), so a damaged file can be mended.
     std::chrono::milliseconds DatabaseCopyInterval{std::chrono::seconds(10)};
+    // The back end's own random source (generated ids, codes); seeded runs
+    // give it their seed so they make the same ids.
+    std::optional<std::uint64_t> Seed;
 };
 
 enum class NetworkReachability { NotReachable = 0, ViaCarrierDataNetwork = 1, ViaLocalAreaNetwork = 2 };

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <string>
 #include <vector>
@@ -28,12 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using vr::testing::ReadJson;
 using vr::testing::ReadText;
-
-void WriteJson(const fs::path& path, const json& value) {
-    std::ofstream(path) << value.dump(1);
-}
 
 std::optional<json> TryJson(const fs::path& path) {
     if (!fs::is_regular_file(path)) {
@@ -78,25 +72,10 @@ protected:
 
     void SetUp() override {
         GameRunFolder::SetUp();
-        // The packaged assets, with a one-room Cellar whose boss a new
-        // character beats at once: the completion comes seconds after the start.
-        assets = root / "assets";
-        fs::copy(VR_ASSETS_DIR, assets, fs::copy_options::recursive);
-        const fs::path tables = assets / "v" / "v1" / "NPC" / "bsd" / "1" / "bsd.json";
-        json packaged = ReadJson(tables);
-        for (auto& table : packaged["Items"]) {
-            if (table["IdKey"] == "NPC_DungeonBoss") {
-                table["BaseHitPoints"] = 20;
-                table["BaseDamage"] = 1.0;
-            }
-        }
-        WriteJson(tables, packaged);
-        const fs::path seed = assets / "cloud-seed" / "CoreData.json";
-        json core = ReadJson(seed);
-        core["v1"]["Npc"]["NpcBaseData"]["NPC_DungeonBoss"]["BaseHitPoints"] = 20;
-        core["v1"]["Npc"]["NpcBaseData"]["NPC_DungeonBoss"]["BaseDamage"] = 1.0;
-        core["v1"]["Dungeon"]["Dungeons"]["DG_Cellar"]["RoomCount"] = 1;
-        WriteJson(seed, core);
+        // The packaged data as it ships: the preparation makes the hero what a
+        // player who holds the Cellar's key is (level 7 through the developer
+        // panel), and that hero wins the Cellar's five rooms in seconds.
+        assets = VR_ASSETS_DIR;
     }
 
     // One run on the folder; with a K, killed by the shim at the K-th call.

@@ -1,6 +1,7 @@
 // The seeded autoplayer on the packaged data: a new hero plays as a player
 // would, with restarts on the same data folder, and the first hours meet the
-// game's targets. CI plays a short stretch; VR_AUTOPLAY_MINUTES sets a longer
+// game's targets. CI plays half a game-hour (a whole one takes about nine
+// minutes under the sanitizers); VR_AUTOPLAY_MINUTES sets a longer
 // one (see the README), VR_AUTOPLAY_TABLE a file for its table.
 
 #include "main/autoplay/Autoplayer.h"
@@ -13,14 +14,21 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace vr::test {
 namespace {
 
 double Minutes() {
     const char* given = std::getenv("VR_AUTOPLAY_MINUTES");
-    return given ? std::atof(given) : 8.0;
+    return given ? std::atof(given) : 30.0;
+}
+
+std::string Text(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(AutoplayTest, ANewHeroClimbsThePackagedGameAsAPlayerWould) {
@@ -58,7 +66,9 @@ TEST(AutoplayTest, ANewHeroClimbsThePackagedGameAsAPlayerWould) {
     if (minutes >= 60) {
         EXPECT_TRUE(player.HuntOfferedAt().has_value()) << "no hunt was offered in the first hour";
     }
-    if (minutes >= 60) {
+    // The target is the key within an hour; the packaged data gives it in the first tier, so a stretch of
+    // twenty minutes or more sees it and the Cellar's first tries.
+    if (minutes >= 20) {
         ASSERT_TRUE(player.KeyAt().has_value()) << "the first dungeon's key never arrived";
         EXPECT_LE(*player.KeyAt(), 60.0);
         ASSERT_TRUE(player.FirstWinTry().has_value()) << "the first dungeon was never won in "
@@ -68,6 +78,34 @@ TEST(AutoplayTest, ANewHeroClimbsThePackagedGameAsAPlayerWould) {
     if (!HasFailure()) {
         std::filesystem::remove_all(options.folder);
     }
+}
+
+// Two runs with one seed, each with a restart, play the same: what the hero reads every minute and
+// what the game saved. Anything that follows the time or the speed a run is played at shows here.
+TEST(AutoplayTest, TwoSeededRunsPlayTheSame) {
+    std::vector<std::string> tables;
+    std::vector<std::string> saved;
+    for (int run = 0; run < 2; ++run) {
+        autoplay::AutoplayOptions options;
+        options.folder = vr::testing::TestFolderPath("vr-autoplay-same-" + std::to_string(run));
+        std::filesystem::remove_all(options.folder);
+        options.restartEveryMinutes = 1.5;
+        autoplay::Autoplayer player(options);
+        ASSERT_TRUE(player.Play(3.0));
+        ASSERT_GE(player.Restarts(), 1);
+        std::string rows;
+        for (const autoplay::Sample& s : player.Samples()) {
+            rows += std::to_string(s.minute) + " " + std::to_string(s.level) + " " + std::to_string(s.xp) + " " +
+                    std::to_string(s.gold) + " " + s.tier + " " + s.quest + "\n";
+        }
+        tables.push_back(rows + player.Table());
+        player.Stop();
+        saved.push_back(Text(options.folder / "data" / "Character" / "PlayerCharacter1.json"));
+        std::filesystem::remove_all(options.folder);
+    }
+    EXPECT_EQ(tables[0], tables[1]);
+    EXPECT_FALSE(saved[0].empty());
+    EXPECT_EQ(saved[0], saved[1]) << "the saved hero differs between two runs of one seed";
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ bool Autoplayer::Start() {
     options.assetsDir = VR_ASSETS_DIR;
     options.seed = options_.seed + static_cast<std::uint64_t>(restarts_);
     options.dt = options_.dt;
+    options.clockStart = options_.clockStart + static_cast<std::int64_t>(clock_);
     FirebaseAuth::ClearFirebaseDataInitialized();
     root_ = std::make_unique<GameRoot>(options);
     ui::UiDriver& driver = root_->GetPresentation().Driver();
@@ -251,18 +252,37 @@ bool Autoplayer::HandleModals(const Screen& screen) {
         }
         return true;
     }
-    // Any other modal: its main action if it has one (collect, level up), else its close button.
+    // Any other modal: its main action if it has one (collect, level up), else its close button. A button
+    // that cannot be pressed is not pressed: a player whose bag has no room for a modal's rewards sells
+    // them from that modal instead.
+    ui::UiDriver& driver = root_->GetPresentation().Driver();
     for (const char* action : {"CollectButton", "LevelUpButton", "ContinueButton", "OkButton", "CloseButton"}) {
         for (const ShownNode& node : screen.FindAll(action)) {
-            if (Contains(node.path, "(Clone)") && !Contains(node.path, "GDPRModal")) {
-                Trace(clock_, "modal " + node.path);
-                if (std::string(action) == "CollectButton") {
-                    ++drops_["collected"];
-                }
-                root_->GetPresentation().Driver().TapAt(Centre(node.rect));
-                Step(3);
-                return true;
+            if (!Contains(node.path, "(Clone)") || Contains(node.path, "GDPRModal")) {
+                continue;
             }
+            const bool collect = std::string(action) == "CollectButton";
+            std::optional<ShownNode> pressed = node;
+            if (!driver.Read(node.path).interactable) {
+                pressed.reset();
+                const std::string modal = node.path.substr(0, node.path.rfind('/'));
+                const auto sell = collect ? screen.Find(modal + "/SellButton") : std::nullopt;
+                if (sell && driver.Read(sell->path).interactable) {
+                    pressed = sell;
+                }
+            }
+            if (!pressed) {
+                continue;
+            }
+            Trace(clock_, "modal " + pressed->path);
+            if (collect && pressed->path == node.path) {
+                ++drops_["collected"];
+            } else if (collect) {
+                ++drops_["sold for room"];
+            }
+            driver.TapAt(Centre(pressed->rect));
+            Step(3);
+            return true;
         }
     }
     return false;
@@ -621,7 +641,7 @@ void Autoplayer::TakeSample() {
     const Screen screen = Look();
     CheckTexts(screen);
     Sample s;
-    s.minute = static_cast<int>(std::lround(clock_ / 60.0));
+    s.minute = static_cast<int>(std::floor(clock_ / 60.0));
     const std::string level = HeaderText("Level");
     s.level = static_cast<int>(LeadingNumber(level.size() > 6 ? level.substr(6) : "").value_or(0));
     const auto [xp, cost] = Fraction(HeaderText("Balances/XPBalanceSlot/XPBalance/Value"));
@@ -728,6 +748,15 @@ std::string Autoplayer::Table() const {
     out << "Hunts: " << (huntOfferedAt_ ? "first offered at minute " + std::to_string(static_cast<int>(*huntOfferedAt_))
                                          : std::string("none offered"))
         << ", " << huntsBegun_ << " begun, " << huntsCollected_ << " collected\n";
+    const auto at = [](const std::optional<double>& minute) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", minute.value_or(-1));
+        return minute ? std::string(text) : std::string("never");
+    };
+    out << "Targets: level 2 at minute " << at(levelTwoAt_) << "; the first key at minute " << at(keyAt_)
+        << (keyLevel_ ? " (level " + std::to_string(*keyLevel_) + ")" : std::string()) << "; the Cellar first won at try "
+        << (firstWinTry_ ? std::to_string(*firstWinTry_) : std::string("none")) << "; longest on one quest "
+        << at(longestQuest_) << " minutes\n";
     return out.str();
 }
 

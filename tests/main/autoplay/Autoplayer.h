@@ -23,6 +23,9 @@ struct AutoplayOptions {
     std::uint64_t seed = 11;
     float dt = 0.2f;               // seconds of game time per frame
     double restartEveryMinutes = 15.0;
+    // The calendar time of the first start (Unix seconds); the game's clock then follows the frames
+    // played, across restarts, so the run does not depend on how fast it ran.
+    std::int64_t clockStart = 1'800'000'000;
 };
 
 // What a player reads at one game-minute.
@@ -47,6 +50,9 @@ public:
 
     // Plays until `minutes` of game time have passed; false when the game could not be started.
     bool Play(double minutes);
+
+    // Ends the game as a phone does (to the background, then closed); Play starts it again.
+    void Stop();
 
     const std::vector<Sample>& Samples() const { return samples_; }
     // Faults a player would see: raw keys, unfilled parameters, things lost over a restart.
@@ -75,7 +81,6 @@ public:
 
 private:
     bool Start();
-    void Stop();
     void Tick();
     void Step(int frames);
     Screen Look();

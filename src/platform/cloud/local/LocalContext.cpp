@@ -3,6 +3,7 @@
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/MainThread.h"
+#include "platform/engine/WallClock.h"
 
 #include <chrono>
 #include <fstream>
@@ -10,16 +11,14 @@
 
 namespace vr::cloud::local {
 
-LocalContext::LocalContext(std::filesystem::path folder)
-    : folder_(std::move(folder)), random_(std::random_device()()) {
+LocalContext::LocalContext(std::filesystem::path folder, std::optional<std::uint64_t> seed)
+    : folder_(std::move(folder)), random_(seed ? *seed : std::random_device()()) {
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
 }
 
 std::int64_t LocalContext::ServerNowMs() const {
-    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::system_clock::now().time_since_epoch());
-    return now.count() + faults_.serverClockSkewMs;
+    return engine::WallClock::NowUnixMilliseconds() + faults_.serverClockSkewMs;
 }
 
 std::string LocalContext::RandomText(std::size_t length, std::string_view alphabet) {

@@ -31,7 +31,7 @@ struct LocalFaults {
 // gone.
 class LocalContext {
 public:
-    explicit LocalContext(std::filesystem::path folder);
+    explicit LocalContext(std::filesystem::path folder, std::optional<std::uint64_t> seed = std::nullopt);
     LocalContext(const LocalContext&) = delete;
     LocalContext& operator=(const LocalContext&) = delete;
 
