@@ -52,6 +52,7 @@
 #include "gear/screens/EnchantManagement.h"
 #include "gear/screens/InstancedItemDetailView.h"
 #include "gear/screens/LoadoutScreen.h"
+#include "chests/ChestsInstaller.h"
 #include "hunts/HuntManager.h"
 #include "hunts/HuntsInstaller.h"
 #include "hunts/screens/HuntOverlay.h"
@@ -157,13 +158,15 @@ void GameRoot::Compose() {
     AddRewardScreenAliases(aliases_);
     AddSpecialPowerScreenAliases(aliases_);
     AddSpecialsLoadoutAliases(aliases_);
+    AddChestsAliases(aliases_);
     GatewayRoot::Installed gateway = GatewayRoot::Install(*engine_, *cloud_, aliases_);
     auto catalogue = InstallCatalogue(*engine_, *cloud_, aliases_);
     gateway.Gateway.SetPlayerStateCatalogue(CharacterCatalogueLookups(engine_->Assets()));
 
     const engine::AssetBinder rewardBinder(engine_->Assets(), aliases_);
-    const auto rewardScreens = std::make_shared<RewardScreens>(
-        engine_->GetScene(), rewardBinder, MakeKeyDetailModals(engine_->GetScene(), rewardBinder));
+    RewardDetailModals moreDetails = MakeKeyDetailModals(engine_->GetScene(), rewardBinder);
+    moreDetails.merge(MakeChestDetailModals(engine_->GetScene(), rewardBinder));
+    const auto rewardScreens = std::make_shared<RewardScreens>(engine_->GetScene(), rewardBinder, moreDetails);
     AppShellOptions shell;
     shell.Links = ExternalLinks::Configured(app_->AssetsFolder());
     shell.Links.Opener = [](const std::string& url) { services::DeviceServices::Current().OpenURL(url); };
@@ -221,8 +224,12 @@ void GameRoot::Compose() {
         PotionScreenOptions potionScreen;
         potionScreen.OpenConversion = currencyShort;
         AddPotionScreenMaker(navigation, makers, potionScreen);
+        const ChestListOpeners chestLists =
+            MakeChestListOpeners(engine_->GetScene(), makers, rewardScreens->DetailModals());
         UpgradeScreenOptions upgradeScreens;
         upgradeScreens.OpenConversion = currencyShort;
+        upgradeScreens.OpenCharacterChests = chestLists.Character;
+        upgradeScreens.OpenRoyalChests = chestLists.Royal;
         upgradeScreens.AddEventKeys = [balancesHolder](std::int32_t amount) -> engine::Task<bool> {
             CloudBalanceKeeper* live = balancesHolder->Get();
             if (!live) {
@@ -250,6 +257,15 @@ void GameRoot::Compose() {
         AddSpecialsLoadoutToForgeScreen(navigation, makers, openForgeDetail);
         DungeonScreenOptions dungeonScreen = DungeonsOptions();
         dungeonScreen.DetailModals = rewardScreens->DetailModals();
+        dungeonScreen.AddToFight = [makers, currencyShort](engine::Node& fight) {
+            engine::Node& place = fight.AddChild("AutoChestPlace");
+            auto& rect = place.AddComponent<ui::RectTransform>();
+            rect.SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
+            rect.SetPivot({0.0f, 1.0f});
+            rect.SetSizeDelta({160.0f, 52.0f});
+            rect.SetAnchoredPosition({4.0f, -580.0f});
+            BuildAutoChestPanel(place, makers, currencyShort);
+        };
         AddDungeonScreenMaker(navigation, makers, dungeonScreen);
         AddHuntScreenMaker(navigation, makers);
         BuildMainNavigation(parent, binder, navigation);
@@ -331,6 +347,7 @@ void GameRoot::Compose() {
     MessagesManager& messages = InstallMessages(*engine_, binder, &loot.Milestones);
     HuntManager& hunts = InstallHunts(*engine_, binder, &loot.Milestones);
     ConnectHunts(hunts, tracker, loot.Rewards, dungeons.Manager);
+    InstallChests(*engine_, binder);
     // The modals a message's link may open, made once while composing so their fields are checked at the start.
     const auto tutorialTrain = MakeFTUETutorialTrainTemplate(engine_->GetScene(), binder);
     engine_->Assets().GetOrCreate<GlobalModalList>("PossibleGlobalModals").Modals = {

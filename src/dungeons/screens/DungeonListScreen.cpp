@@ -926,6 +926,9 @@ DungeonListScreen& BuildDungeonListScreen(engine::Node& page, const engine::Asse
     strip.AddComponent<ui::RectTransform>();
     Place(strip, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, -24.0f});
     BuildCurrentDungeonRewards(strip, binder, options.DetailModals, 54.0f);
+    if (options.AddToFight) {
+        options.AddToFight(fight);
+    }
     fight.SetActive(false);
     screen.Fight = options.Fight;
     screen.BuyPotionModal = options.BuyPotionModal;
