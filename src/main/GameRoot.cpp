@@ -51,6 +51,7 @@
 #include "gear/GearManager.h"
 #include "gear/screens/EnchantManagement.h"
 #include "gear/screens/InstancedItemDetailView.h"
+#include "loot/records/TypedRewards.h"
 #include "gear/screens/LoadoutScreen.h"
 #include "chests/ChestsInstaller.h"
 #include "hunts/HuntManager.h"
@@ -166,6 +167,20 @@ void GameRoot::Compose() {
     const engine::AssetBinder rewardBinder(engine_->Assets(), aliases_);
     RewardDetailModals moreDetails = MakeKeyDetailModals(engine_->GetScene(), rewardBinder);
     moreDetails.merge(MakeChestDetailModals(engine_->GetScene(), rewardBinder));
+    // A gear reward's tile shows the item, with Collect while it is pending.
+    moreDetails[RewardType::Gear] =
+        [gearDetail = MakeGearDetailModalTemplate(
+             engine_->GetScene(), rewardBinder,
+             {StatColor::GetStatColor, StatIconFilename::GetStatIconFilename,
+              StatLocalizedString::GetLocalizedValueForStat})](const std::shared_ptr<IReward>& reward) -> IModalView* {
+        const auto gear = std::dynamic_pointer_cast<GearReward>(reward);
+        InstancedItemDetailView* view = gear && gear->Item ? gearDetail.Instantiate() : nullptr;
+        if (view) {
+            view->Item = gear->Item;
+            view->Reward = gear;
+        }
+        return view;
+    };
     const auto rewardScreens = std::make_shared<RewardScreens>(engine_->GetScene(), rewardBinder, moreDetails);
     AppShellOptions shell;
     shell.Links = ExternalLinks::Configured(app_->AssetsFolder());

@@ -1,5 +1,6 @@
 #include "chests/screens/ChestLists.h"
 
+#include "app/PageParts.h"
 #include "app/modals/ModalBuild.h"
 #include "characters/records/PlayerCharacter.h"
 #include "chests/records/GachaChests.h"
@@ -291,10 +292,8 @@ namespace {
 
 ChestRowWidget& BuildChestRow(engine::Node& parent, const engine::AssetBinder& binder, ChestCategory variant,
                               const ModalTemplate<ChestRewardsModal>& rewards, int index) {
-    engine::Node& root = parent.AddChild("ChestRow " + std::to_string(index));
+    engine::Node& root = page_parts::AddColumnRow(parent, "ChestRow " + std::to_string(index), 64.0f);
     root.SetActive(false);
-    auto& rect = root.AddComponent<ui::RectTransform>();
-    rect.SetSizeDelta({0.0f, 64.0f});
     auto& back = root.AddComponent<ui::Image>();
     back.color = kPanelColour;
     back.skin = ui::ImageSkin::Panel;
@@ -362,12 +361,12 @@ ModalTemplate<ChestListModal> MakeChestListModalTemplate(engine::Scene& scene, c
                                                     kDimColour);
                     desc.SetTerm("RoyalChestsDesc");
                     desc.GetNode().GetComponent<ui::Text>()->wrap = true;
-                    Place(desc.GetNode(), {0.0f, 1.0f}, {1.0f, 1.0f}, {20.0f, -160.0f}, {-20.0f, -112.0f});
+                    Place(desc.GetNode(), {0.0f, 1.0f}, {1.0f, 1.0f}, {20.0f, -176.0f}, {-20.0f, -112.0f});
                     modal.DescParams = &desc;
                 }
                 engine::Node& list = container.AddChild("ChestListContainer");
                 list.AddComponent<ui::RectTransform>();
-                Place(list, {0.0f, 0.0f}, {1.0f, 1.0f}, {16.0f, 16.0f}, {-16.0f, -168.0f});
+                Place(list, {0.0f, 0.0f}, {1.0f, 1.0f}, {16.0f, 16.0f}, {-16.0f, -186.0f});
                 modal.ChestListContainer = engine::Handle<engine::Node>(list);
                 engine::Node& rows = list.AddChild("ChestsVert");
                 rows.AddComponent<ui::RectTransform>().Stretch();

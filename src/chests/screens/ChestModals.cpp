@@ -177,9 +177,12 @@ void ChestRewardsModal::UpdateVisual() {
     if (grid && !rewards.empty()) {
         rewardHistoryItemWidgets_ = LayOutRewardGrid(*grid, rewards, rewardHistoryItemWidget,
                                                      rewards.size() > 1 && !CanCollect());
+        std::size_t index = 0;
         for (const auto& tile : rewardHistoryItemWidgets_) {
             if (tile && tile->Item) {
                 tile->DisableInfoModal = !IsDetailType(tile->Item->RewardType);
+                // Named by place, so a script (or a test) can tap the n-th reward.
+                tile->GetNode().SetName("Reward " + std::to_string(index++));
             }
         }
         watchInventory_ = gear;
