@@ -9,6 +9,7 @@
 #include "common/AnalyticsManager.h"
 #include "common/Debug.h"
 #include "data/catalogue/records/VersionConfig.h"
+#include "dungeons/screens/DungeonRewardsModal.h"
 #include "dungeons/screens/DungeonWidgets.h"
 #include "gear/records/InstancedEnchantItem.h"
 #include "gear/records/InstancedItem.h"
@@ -30,8 +31,6 @@ namespace vr {
 using namespace dungeon_widgets;
 
 namespace {
-
-constexpr float kTileSize = 76.0f;
 
 bool IsDetailType(RewardType type) {
     return type == RewardType::Gear || type == RewardType::Enchant || type == RewardType::Collectible ||
@@ -384,48 +383,8 @@ ModalTemplate<ChestRewardsModal> MakeChestRewardsModalTemplate(engine::Scene& sc
                                                                  : "HdrTreasureChests");
                 Place(header.GetNode(), {0.0f, 1.0f}, {1.0f, 1.0f}, {64.0f, -70.0f}, {-64.0f, -10.0f});
 
-                engine::Node& grid = container.AddChild("RewardGrid");
-                grid.AddComponent<ui::RectTransform>();
-                Place(grid, {0.0f, 0.0f}, {1.0f, 1.0f}, {16.0f, 110.0f}, {-16.0f, -86.0f});
-                auto& layout = grid.AddComponent<ui::GridLayoutGroup>();
-                layout.cellSize = {kTileSize, kTileSize};
-                layout.spacing = {4.0f, 8.0f};
-                layout.constraint = ui::GridLayoutGroup::Constraint::FixedColumnCount;
-                layout.constraintCount = 5;
-                layout.childAlignment = ui::TextAlign::MiddleCenter;
-                modal.RewardGrid = &grid;
-                RewardTileOptions tiles;
-                tiles.DetailModals = detailModals;
-                tiles.Size = kTileSize;
-                modal.rewardHistoryItemWidget = RewardTileMakerFor(binder, std::move(tiles));
-
-                engine::Node& banner = container.AddChild("RedeemFailedView");
-                banner.AddComponent<ui::RectTransform>();
-                Place(banner, {0.0f, 0.0f}, {1.0f, 1.0f}, {16.0f, 110.0f}, {-16.0f, -86.0f});
-                modal.RedeemFailedText = &BuildRefusedCollectionBanner(banner, kTextColour);
-                modal.RedeemFailedView = engine::Handle<engine::Node>(banner);
-
+                BuildRewardsModalBodyInto(modal, container, binder, detailModals);
                 const auto handle = engine::Handle<ChestRewardsModal>(modal);
-                ui::Button& collect = AddButton(container, "CollectButton", "DGN/DGN_Collect", {0.53f, 0.0f},
-                                                {0.94f, 0.0f}, {0.0f, 20.0f}, {0.0f, 80.0f});
-                collect.onClick.AddListener([handle] {
-                    if (handle) {
-                        handle->OnCollectButtonSelected();
-                    }
-                });
-                modal.CollectButton = &collect;
-                modal.CollectButtonImage = collect.GetNode().GetComponent<ui::Image>();
-                modal.CollectButtonImage->color = {1.0f, 1.0f, 1.0f, 1.0f};
-                ui::Button& sell = AddButton(container, "SellButton", "DGN/DGN_Sell", {0.06f, 0.0f}, {0.47f, 0.0f},
-                                             {0.0f, 20.0f}, {0.0f, 80.0f});
-                sell.GetNode().GetComponent<ui::Image>()->color = {0.62f, 0.45f, 0.16f, 1.0f};
-                sell.onClick.AddListener([handle] {
-                    if (handle) {
-                        handle->OnSellButtonSelected();
-                    }
-                });
-                modal.SellButton = &sell;
-                sell.GetNode().SetActive(false);
                 AddCornerCloseButton(container, [handle] {
                     if (handle) {
                         handle->OnCloseButtonSelected();
