@@ -107,11 +107,16 @@ void BuildAutoChestPanel(engine::Node& parent, const engine::AssetBinder& binder
     picture.SetSprite("Auto Chest 40x40");
     picture.preserveAspect = true;
     picture.raycastTarget = false;
-    ui::LocalizedText& balance = Label(panel, "Balance", 16.0f, ui::TextAlign::MiddleLeft);
+    ui::LocalizedText& balance = Label(panel, "Balance", 13.0f, ui::TextAlign::MiddleLeft);
     balance.SetTerm("AutoChestBalance");
+    balance.SetParameter("pre", "");
+    balance.SetParameter("amt", "0");
     Place(balance.GetNode(), {0.0f, 0.5f}, {1.0f, 1.0f}, {46.0f, 0.0f}, {-4.0f, 0.0f});
-    ui::LocalizedText& timer = Label(panel, "Timer", 16.0f, ui::TextAlign::MiddleLeft);
+    ui::LocalizedText& timer = Label(panel, "Timer", 13.0f, ui::TextAlign::MiddleLeft);
     timer.SetTerm("AutoChestTimer");
+    for (const char* unit : {"h", "m", "s"}) {
+        timer.SetParameter(unit, "");
+    }
     Place(timer.GetNode(), {0.0f, 0.0f}, {1.0f, 0.5f}, {46.0f, 0.0f}, {-4.0f, 0.0f});
     engine::Node& details = root.AddChild("Details");
     details.AddComponent<ui::RectTransform>();

@@ -277,8 +277,8 @@ void GameRoot::Compose() {
             auto& rect = place.AddComponent<ui::RectTransform>();
             rect.SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
             rect.SetPivot({0.0f, 1.0f});
-            rect.SetSizeDelta({160.0f, 52.0f});
-            rect.SetAnchoredPosition({4.0f, -580.0f});
+            rect.SetSizeDelta({160.0f, 48.0f});
+            rect.SetAnchoredPosition({12.0f, -128.0f});
             BuildAutoChestPanel(place, makers, currencyShort);
         };
         AddDungeonScreenMaker(navigation, makers, dungeonScreen);

@@ -360,6 +360,7 @@ ModalTemplate<ChestListModal> MakeChestListModalTemplate(engine::Scene& scene, c
                     ui::LocalizedText& desc = Label(container, "Description", 18.0f, ui::TextAlign::MiddleCenter,
                                                     kDimColour);
                     desc.SetTerm("RoyalChestsDesc");
+                    desc.SetParameter("x", "0");
                     desc.GetNode().GetComponent<ui::Text>()->wrap = true;
                     Place(desc.GetNode(), {0.0f, 1.0f}, {1.0f, 1.0f}, {20.0f, -176.0f}, {-20.0f, -112.0f});
                     modal.DescParams = &desc;

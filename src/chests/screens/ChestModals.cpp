@@ -523,6 +523,8 @@ ModalTemplate<ChestRewardModal> MakeChestRewardModalTemplate(engine::Scene& scen
                 ui::LocalizedText& details = Label(container, "Details", 20.0f, ui::TextAlign::MiddleCenter);
                 details.GetNode().GetComponent<ui::Text>()->wrap = true;
                 details.SetTerm("ChestRewardDetails");
+                details.SetParameter("x", "0");
+                details.SetParameter("y", "");
                 Place(details.GetNode(), {0.0f, 0.0f}, {1.0f, 1.0f}, {20.0f, 96.0f}, {-20.0f, -168.0f});
                 modal.DetailsParams = &details;
 

@@ -614,7 +614,7 @@ void DungeonListScreen::Update() {
                 ShowInView = BuildView(*area);
                 // The run's loot and settings stay over the view built after them.
                 for (const char* over : {"RunLoot", "SettingsButton", "HealButton", "RageButton",
-                                         "CombatCountdownTimer"}) {
+                                         "CombatCountdownTimer", "AutoChestPlace"}) {
                     for (const auto& child : area->Children()) {
                         if (child->Name() == over) {
                             child->SetAsLastSibling();

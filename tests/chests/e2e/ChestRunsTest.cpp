@@ -116,5 +116,22 @@ TEST_F(ChestRunsTest, ARoyalChestKeepsItsRollOverAKillAndIsThenCollectedAndSold)
     ExpectNoCrashReports();
 }
 
+TEST_F(ChestRunsTest, BoughtAutoOpenChargesAreSavedAndOpenDungeonChestsByThemselves) {
+    const std::string log = Run("chest-auto-open");
+    EXPECT_EQ(log.find("no text for the term"), std::string::npos);
+    const auto party = ReadJson(data / "Character" / "PlayerCharacterParty.json");
+    // Three bought, one spent for ten minutes, which ran down during the run.
+    EXPECT_EQ(party["AutoChestCount"], 2) << party.dump();
+    EXPECT_TRUE(party["HasOwnedAutoChests"].get<bool>());
+    const float left = party["AutoChestSecondsRemaining"].get<float>();
+    EXPECT_GT(left, 0.0f);
+    EXPECT_LT(left, 600.0f);
+    // No chest was tapped: the ones the dungeon board placed opened on their own.
+    const std::string analytics = ReadText(Analytics());
+    EXPECT_NE(analytics.find("\"Location\":\"Vaultreach\""), std::string::npos) << analytics.substr(0, 2000);
+    EXPECT_TRUE(fs::exists(root / "chest-auto-panel.png"));
+    ExpectNoCrashReports();
+}
+
 }  // namespace
 }  // namespace vr::test
