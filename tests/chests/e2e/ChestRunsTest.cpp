@@ -2,7 +2,8 @@
 // chest opened while questing; a royal chest bought with element, found in
 // its list and rolled, the game killed right after the roll and started
 // again on the same folder, where the chest shows the same rewards and is
-// then emptied; auto-open charges bought and spent in a dungeon run.
+// then emptied; a hero chest bought with XP, rolled and collected; auto-open
+// charges bought and spent in a dungeon run.
 
 #include "support/GameRun.h"
 
@@ -113,6 +114,16 @@ TEST_F(ChestRunsTest, ARoyalChestKeepsItsRollOverAKillAndIsThenCollectedAndSold)
     EXPECT_NE(log.find("Chest count updated"), std::string::npos);
     EXPECT_TRUE(RoyalChests().empty()) << RoyalChests().dump();
     EXPECT_TRUE(fs::exists(root / "chest-royal-rewards.png"));
+    ExpectNoCrashReports();
+}
+
+TEST_F(ChestRunsTest, AHeroChestBoughtWithXpIsOpenedFromItsListAndCollected) {
+    const std::string log = Run("chest-hero");
+    EXPECT_EQ(log.find("no text for the term"), std::string::npos);
+    const auto hero = ReadJson(CharacterFile());
+    ASSERT_TRUE(hero.contains("purchasedChests")) << hero.dump().substr(0, 2000);
+    EXPECT_TRUE(hero["purchasedChests"].empty()) << hero["purchasedChests"].dump();
+    EXPECT_TRUE(fs::exists(root / "chest-hero-rewards.png"));
     ExpectNoCrashReports();
 }
 
