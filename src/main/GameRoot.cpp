@@ -52,9 +52,11 @@
 #include "gear/GearManager.h"
 #include "gear/screens/EnchantManagement.h"
 #include "gear/screens/InstancedItemDetailView.h"
+#include "loot/records/TypedRewards.h"
 #include "gear/screens/LoadoutScreen.h"
 #include "events/EventManager.h"
 #include "events/EventsInstaller.h"
+#include "chests/ChestsInstaller.h"
 #include "hunts/HuntManager.h"
 #include "hunts/HuntsInstaller.h"
 #include "hunts/screens/CollectibleViews.h"
@@ -181,15 +183,30 @@ void GameRoot::Compose() {
     AddRewardScreenAliases(aliases_);
     AddSpecialPowerScreenAliases(aliases_);
     AddSpecialsLoadoutAliases(aliases_);
+    AddChestsAliases(aliases_);
     GatewayRoot::Installed gateway = GatewayRoot::Install(*engine_, *cloud_, aliases_);
     auto catalogue = InstallCatalogue(*engine_, *cloud_, aliases_);
     gateway.Gateway.SetPlayerStateCatalogue(CharacterCatalogueLookups(engine_->Assets()));
 
     const engine::AssetBinder rewardBinder(engine_->Assets(), aliases_);
-    RewardDetailModals moreDetailModals = MakeKeyDetailModals(engine_->GetScene(), rewardBinder);
-    moreDetailModals.merge(MakeCollectibleDetailModals(engine_->GetScene(), rewardBinder));
-    const auto rewardScreens =
-        std::make_shared<RewardScreens>(engine_->GetScene(), rewardBinder, moreDetailModals);
+    RewardDetailModals moreDetails = MakeKeyDetailModals(engine_->GetScene(), rewardBinder);
+    moreDetails.merge(MakeCollectibleDetailModals(engine_->GetScene(), rewardBinder));
+    moreDetails.merge(MakeChestDetailModals(engine_->GetScene(), rewardBinder));
+    // A gear reward's tile shows the item, with Collect while it is pending.
+    moreDetails[RewardType::Gear] =
+        [gearDetail = MakeGearDetailModalTemplate(
+             engine_->GetScene(), rewardBinder,
+             {StatColor::GetStatColor, StatIconFilename::GetStatIconFilename,
+              StatLocalizedString::GetLocalizedValueForStat})](const std::shared_ptr<IReward>& reward) -> IModalView* {
+        const auto gear = std::dynamic_pointer_cast<GearReward>(reward);
+        InstancedItemDetailView* view = gear && gear->Item ? gearDetail.Instantiate() : nullptr;
+        if (view) {
+            view->Item = gear->Item;
+            view->Reward = gear;
+        }
+        return view;
+    };
+    const auto rewardScreens = std::make_shared<RewardScreens>(engine_->GetScene(), rewardBinder, moreDetails);
     AppShellOptions shell;
     shell.Links = ExternalLinks::Configured(app_->AssetsFolder());
     shell.Links.Opener = [](const std::string& url) { services::DeviceServices::Current().OpenURL(url); };
@@ -247,8 +264,12 @@ void GameRoot::Compose() {
         PotionScreenOptions potionScreen;
         potionScreen.OpenConversion = currencyShort;
         AddPotionScreenMaker(navigation, makers, potionScreen);
+        const ChestListOpeners chestLists =
+            MakeChestListOpeners(engine_->GetScene(), makers, rewardScreens->DetailModals());
         UpgradeScreenOptions upgradeScreens;
         upgradeScreens.OpenConversion = currencyShort;
+        upgradeScreens.OpenCharacterChests = chestLists.Character;
+        upgradeScreens.OpenRoyalChests = chestLists.Royal;
         upgradeScreens.AddEventKeys = [balancesHolder](std::int32_t amount) -> engine::Task<bool> {
             CloudBalanceKeeper* live = balancesHolder->Get();
             if (!live) {
@@ -276,6 +297,15 @@ void GameRoot::Compose() {
         AddSpecialsLoadoutToForgeScreen(navigation, makers, openForgeDetail);
         DungeonScreenOptions dungeonScreen = DungeonsOptions();
         dungeonScreen.DetailModals = rewardScreens->DetailModals();
+        dungeonScreen.AddToFight = [makers, currencyShort](engine::Node& fight) {
+            engine::Node& place = fight.AddChild("AutoChestPlace");
+            auto& rect = place.AddComponent<ui::RectTransform>();
+            rect.SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
+            rect.SetPivot({0.0f, 1.0f});
+            rect.SetSizeDelta({160.0f, 48.0f});
+            rect.SetAnchoredPosition({12.0f, -128.0f});
+            BuildAutoChestPanel(place, makers, currencyShort);
+        };
         AddDungeonScreenMaker(navigation, makers, dungeonScreen);
         AddHuntScreenMaker(navigation, makers);
         AddTowerScreenMaker(navigation, makers);
@@ -364,6 +394,7 @@ void GameRoot::Compose() {
     ConnectTower(tower, tracker, loot.Rewards, hunts);
     EventManager& events = InstallEvents(*engine_, binder);
     ConnectEvents(events, tracker, loot.Rewards);
+    InstallChests(*engine_, binder);
     // The modals a message's link may open, made once while composing so their fields are checked at the start.
     const auto tutorialTrain = MakeFTUETutorialTrainTemplate(engine_->GetScene(), binder);
     engine_->Assets().GetOrCreate<GlobalModalList>("PossibleGlobalModals").Modals = {

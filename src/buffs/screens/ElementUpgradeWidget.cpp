@@ -6,6 +6,7 @@
 #include "buffs/records/InstancedUpgrade.h"
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
+#include "chests/records/PartyChests.h"
 #include "chests/records/PurchasedChest.h"
 #include "common/AnalyticsManager.h"
 #include "common/EnumNames.h"
@@ -44,6 +45,7 @@ void ElementUpgradeWidget::Bind(engine::AssetBinder& b) {
     b.Field("SE_RequestOpenAutoChestWidget", SE_RequestOpenAutoChestWidget);
     b.Field("SO_CurrentCombatMode", SO_CurrentCombatMode);
     b.Field("SE_PurchasedAutoChestCountUpdated", SE_PurchasedAutoChestCountUpdated);
+    b.Field("SO_PartyChests", SO_PartyChests);
     b.Field("SE_PartyPurchasedChestsUpdated", SE_PartyPurchasedChestsUpdated);
     b.Field("SE_FirebasePlayerDataUpdated", SE_FirebasePlayerDataUpdated);
 }
@@ -76,8 +78,7 @@ BigInteger ElementUpgradeWidget::Balance() const {
 }
 
 std::int32_t ElementUpgradeWidget::RoyalChestCount() const {
-    const auto party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
-    return party ? static_cast<std::int32_t>(party->purchasedChests.size()) : 0;
+    return SO_PartyChests ? static_cast<std::int32_t>(SO_PartyChests->Value()->RoyalChests().size()) : 0;
 }
 
 std::int32_t ElementUpgradeWidget::EventKeyBalance() const {
@@ -151,10 +152,11 @@ engine::Task<void> ElementUpgradeWidget::CompleteAsync(std::shared_ptr<Purchase>
             }
             break;
         case UpgradeTypes::RoyalChestPurchase:
-            if (party) {
+            // Into the royal pool itself: the party's own list only holds chests of older saves.
+            if (SO_PartyChests) {
                 auto chest = std::make_shared<PurchasedChest>();
                 chest->Category = ChestCategory::Party;
-                party->purchasedChests.push_back(chest);
+                SO_PartyChests->Value()->RoyalChests().push_back(chest);
             }
             if (SE_PartyPurchasedChestsUpdated) {
                 SE_PartyPurchasedChestsUpdated->Raise();

@@ -131,6 +131,8 @@ Card& MakeUpgradeCard(engine::Node& container, const engine::AssetBinder& binder
     priceRect.AddComponent<ui::RectTransform>().Stretch({48.0f, 2.0f}, {-8.0f, -28.0f});
     card.PriceParams = pp::AddTermText(priceRect, "Price", "UPG/UPG_Price", 18.0f, ui::TextAlign::MiddleLeft);
     card.PurchaseConversionModalPrefab = options.OpenConversion;
+    card.ChestRedemptionModal =
+        std::is_same_v<Card, ElementUpgradeWidget> ? options.OpenRoyalChests : options.OpenCharacterChests;
     if constexpr (std::is_same_v<Card, ElementUpgradeWidget>) {
         card.AutoOpenChestsButton = engine::Handle<ui::Button>(&chestButton);
         card.AddEventKeys = options.AddEventKeys;

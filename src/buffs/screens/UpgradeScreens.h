@@ -147,6 +147,8 @@ public:
     CombatModeVariable* SO_CurrentCombatMode = nullptr;
     GameEvent* SE_PurchasedAutoChestCountUpdated = nullptr;
     GameEvent* SE_PartyPurchasedChestsUpdated = nullptr;
+    // The royal chest pool the royal chest card fills and counts.
+    PartyChestsVariable* SO_PartyChests = nullptr;
     GameEvent* SE_FirebasePlayerDataUpdated = nullptr;
     engine::Handle<ui::Button> AutoOpenChestsButton;
     // Adds event keys to the cloud record (pending when it cannot be stored).
@@ -260,6 +262,9 @@ private:
 struct UpgradeScreenOptions {
     OpenConversionModal OpenConversion;
     std::function<engine::Task<bool>(std::int32_t amount)> AddEventKeys;
+    // The chest lists the chest cards open: the hero's chests, the party's royal chests.
+    std::function<void()> OpenCharacterChests;
+    std::function<void()> OpenRoyalChests;
 };
 
 UpgradeList& InstallUpgradeScreen(engine::Node& page, const engine::AssetBinder& binder, PurchaseCurrency currency,

@@ -43,6 +43,7 @@ void DungeonGameBoard::Bind(engine::AssetBinder& binder) {
     binder.Field("SE_RequestShowEnemyInfo", SE_RequestShowEnemyInfo);
     binder.Field("SE_DungeonTileAnimationsComplete", SE_DungeonTileAnimationsComplete);
     binder.Field("SO_CurrentEnemy", SO_CurrentEnemy);
+    binder.Field("SO_BoardChestMaker", SO_BoardChestMaker);
     binder.Field("SE_EnemyUpdated", SE_EnemyUpdated);
     binder.Field("SE_SpecialPowerExecuted", SE_SpecialPowerExecuted);
 }
@@ -223,6 +224,16 @@ DungeonGameBoard& BuildDungeonGameBoard(engine::Node& parent, engine::AssetBinde
         BuildSpecialsMapWidget(col, power);
     };
     board.Bind(binder);
+    for (DungeonTileWidget* tile : {board.Tile1.Get(), board.Tile2.Get()}) {
+        tile->ChestWidgetPrefab = [base = std::move(tile->ChestWidgetPrefab), maker = board.SO_BoardChestMaker](
+                                      engine::Node& overlay, const ChestDropTable& chest) -> BoardChest& {
+            BoardChest& placed = base(overlay, chest);
+            if (maker && maker->Value) {
+                maker->Value(placed.GetNode(), chest);
+            }
+            return placed;
+        };
+    }
     root.SetActive(true);
     return board;
 }

@@ -42,6 +42,7 @@ public:
     bool shownEnemyInfo = false;
     GameEvent* SE_DungeonTileAnimationsComplete = nullptr;
     InstancedNPCVariable* SO_CurrentEnemy = nullptr;
+    BoardChestMakerVariable* SO_BoardChestMaker = nullptr;
     GameEvent* SE_EnemyUpdated = nullptr;
     GameEventOfInstancedSpecialPower* SE_SpecialPowerExecuted = nullptr;
     std::function<void(engine::Node& column, const std::shared_ptr<InstancedSpecialPower>& power)>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "combat/records/Tileset.h"
+#include "framework/ValueVariable.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 
@@ -35,6 +36,11 @@ struct ChestDropTable {
     DropTableRef DropTable;
     std::string ChestAnimControllerId;
 };
+
+// What makes a placed chest openable, given by the composition root through
+// the shared "SO_BoardChestMaker"; an unset maker leaves a picture only.
+using BoardChestMaker = std::function<void(engine::Node& chest, const ChestDropTable& table)>;
+using BoardChestMakerVariable = ValueVariable<BoardChestMaker>;
 
 // A chest standing on a board tile. Opening it is the chests' business; the
 // board only places it.

@@ -614,7 +614,7 @@ void DungeonListScreen::Update() {
                 ShowInView = BuildView(*area);
                 // The run's loot and settings stay over the view built after them.
                 for (const char* over : {"RunLoot", "SettingsButton", "HealButton", "RageButton",
-                                         "CombatCountdownTimer"}) {
+                                         "CombatCountdownTimer", "AutoChestPlace"}) {
                     for (const auto& child : area->Children()) {
                         if (child->Name() == over) {
                             child->SetAsLastSibling();
@@ -926,6 +926,9 @@ DungeonListScreen& BuildDungeonListScreen(engine::Node& page, const engine::Asse
     strip.AddComponent<ui::RectTransform>();
     Place(strip, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, -24.0f});
     BuildCurrentDungeonRewards(strip, binder, options.DetailModals, 54.0f);
+    if (options.AddToFight) {
+        options.AddToFight(fight);
+    }
     fight.SetActive(false);
     screen.Fight = options.Fight;
     screen.BuyPotionModal = options.BuyPotionModal;

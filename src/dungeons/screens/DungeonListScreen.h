@@ -73,6 +73,8 @@ struct DungeonScreenOptions {
     std::shared_ptr<const RewardDetailModals> DetailModals;
     // The purchase of a potion, opened by a fight's empty potion button.
     std::function<IModalView*(const std::shared_ptr<InstancedPotion>&)> BuyPotionModal;
+    // Adds other features' parts to the fight's area (placed in its top left column).
+    std::function<void(engine::Node& fight)> AddToFight;
 };
 
 class DungeonListScreen : public engine::Component {

@@ -326,6 +326,48 @@ void DungeonRewardsModal::Close() {
     }
 }
 
+RewardsModalBody BuildRewardsModalBody(engine::Node& container, const engine::AssetBinder& binder,
+                                       std::shared_ptr<const RewardDetailModals> detailModals,
+                                       std::function<void()> onCollect, std::function<void()> onSell) {
+    RewardsModalBody body;
+    // Five cells a row: three rewards read reward, gap, reward, gap, reward on one line.
+    engine::Node& grid = container.AddChild("RewardGrid");
+    grid.AddComponent<ui::RectTransform>();
+    Place(grid, {0.0f, 0.0f}, {1.0f, 1.0f}, {16.0f, 110.0f}, {-16.0f, -86.0f});
+    auto& layout = grid.AddComponent<ui::GridLayoutGroup>();
+    layout.cellSize = {kTileSize, kTileSize};
+    layout.spacing = {4.0f, 8.0f};
+    layout.constraint = ui::GridLayoutGroup::Constraint::FixedColumnCount;
+    layout.constraintCount = 5;
+    layout.childAlignment = ui::TextAlign::MiddleCenter;
+    body.RewardGrid = &grid;
+    RewardTileOptions tiles;
+    tiles.DetailModals = std::move(detailModals);
+    tiles.Size = kTileSize;
+    body.TileMaker = RewardTileMakerFor(binder, std::move(tiles));
+
+    // Covers the grid while a refused collection is explained.
+    engine::Node& banner = container.AddChild("RedeemFailedView");
+    banner.AddComponent<ui::RectTransform>();
+    Place(banner, {0.0f, 0.0f}, {1.0f, 1.0f}, {16.0f, 110.0f}, {-16.0f, -86.0f});
+    body.RedeemFailedText = &BuildRefusedCollectionBanner(banner, kTextColour);
+    body.RedeemFailedView = &banner;
+
+    ui::Button& collect = AddButton(container, "CollectButton", "DGN/DGN_Collect", {0.53f, 0.0f}, {0.94f, 0.0f},
+                                    {0.0f, 20.0f}, {0.0f, 80.0f});
+    collect.onClick.AddListener(std::move(onCollect));
+    body.CollectButton = &collect;
+    body.CollectButtonImage = collect.GetNode().GetComponent<ui::Image>();
+    body.CollectButtonImage->color = {1.0f, 1.0f, 1.0f, 1.0f};
+    ui::Button& sell = AddButton(container, "SellButton", "DGN/DGN_Sell", {0.06f, 0.0f}, {0.47f, 0.0f},
+                                 {0.0f, 20.0f}, {0.0f, 80.0f});
+    sell.GetNode().GetComponent<ui::Image>()->color = {0.62f, 0.45f, 0.16f, 1.0f};
+    sell.onClick.AddListener(std::move(onSell));
+    body.SellButton = &sell;
+    sell.GetNode().SetActive(false);
+    return body;
+}
+
 ModalTemplate<DungeonRewardsModal> MakeDungeonRewardsModalTemplate(
     engine::Scene& scene, const engine::AssetBinder& binder, std::shared_ptr<const RewardDetailModals> detailModals) {
     return {scene, "DungeonRewardsModal", [binder, detailModals](engine::Node& root) -> DungeonRewardsModal& {
@@ -338,50 +380,8 @@ ModalTemplate<DungeonRewardsModal> MakeDungeonRewardsModalTemplate(
                 Place(header.GetNode(), {0.0f, 1.0f}, {1.0f, 1.0f}, {64.0f, -70.0f}, {-64.0f, -10.0f});
                 modal.Header = &header;
 
-                // Five cells a row: three rewards read reward, gap, reward, gap, reward on one line.
-                engine::Node& grid = container.AddChild("RewardGrid");
-                grid.AddComponent<ui::RectTransform>();
-                Place(grid, {0.0f, 0.0f}, {1.0f, 1.0f}, {16.0f, 110.0f}, {-16.0f, -86.0f});
-                auto& layout = grid.AddComponent<ui::GridLayoutGroup>();
-                layout.cellSize = {kTileSize, kTileSize};
-                layout.spacing = {4.0f, 8.0f};
-                layout.constraint = ui::GridLayoutGroup::Constraint::FixedColumnCount;
-                layout.constraintCount = 5;
-                layout.childAlignment = ui::TextAlign::MiddleCenter;
-                modal.RewardGrid = &grid;
-                RewardTileOptions tiles;
-                tiles.DetailModals = detailModals;
-                tiles.Size = kTileSize;
-                modal.rewardHistoryItemWidget = RewardTileMakerFor(binder, std::move(tiles));
-
-                // Covers the grid while a refused collection is explained.
-                engine::Node& banner = container.AddChild("RedeemFailedView");
-                banner.AddComponent<ui::RectTransform>();
-                Place(banner, {0.0f, 0.0f}, {1.0f, 1.0f}, {16.0f, 110.0f}, {-16.0f, -86.0f});
-                modal.RedeemFailedText = &BuildRefusedCollectionBanner(banner, kTextColour);
-                modal.RedeemFailedView = engine::Handle<engine::Node>(banner);
-
+                BuildRewardsModalBodyInto(modal, container, binder, detailModals);
                 const auto handle = engine::Handle<DungeonRewardsModal>(modal);
-                ui::Button& collect = AddButton(container, "CollectButton", "DGN/DGN_Collect", {0.53f, 0.0f},
-                                                {0.94f, 0.0f}, {0.0f, 20.0f}, {0.0f, 80.0f});
-                collect.onClick.AddListener([handle] {
-                    if (handle) {
-                        handle->OnCollectButtonSelected();
-                    }
-                });
-                modal.CollectButton = &collect;
-                modal.CollectButtonImage = collect.GetNode().GetComponent<ui::Image>();
-                modal.CollectButtonImage->color = {1.0f, 1.0f, 1.0f, 1.0f};
-                ui::Button& sell = AddButton(container, "SellButton", "DGN/DGN_Sell", {0.06f, 0.0f}, {0.47f, 0.0f},
-                                             {0.0f, 20.0f}, {0.0f, 80.0f});
-                sell.GetNode().GetComponent<ui::Image>()->color = {0.62f, 0.45f, 0.16f, 1.0f};
-                sell.onClick.AddListener([handle] {
-                    if (handle) {
-                        handle->OnSellButtonSelected();
-                    }
-                });
-                modal.SellButton = &sell;
-                sell.GetNode().SetActive(false);
                 AddCornerCloseButton(container, [handle] {
                     if (handle) {
                         handle->OnXButtonSelected();

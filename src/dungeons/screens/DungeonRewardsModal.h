@@ -24,6 +24,8 @@
 #include "data/catalogue/records/GameDataHolders.h"
 #include "loot/records/RedeemRewardResponse.h"
 #include "loot/screens/RewardTileLayout.h"
+#include "platform/engine/Handle.h"
+#include "platform/engine/Node.h"
 #include "platform/engine/Routine.h"
 
 #include <functional>
@@ -130,6 +132,51 @@ private:
     bool awaitingRedeem_ = false;
     bool awaitingSale_ = false;
 };
+
+// The body every rewards modal with Collect and Sell shares, built under its
+// container: the grid of five cells a row, the refused-collection banner
+// over it, Collect on the right and Sell on the left (hidden until rewards
+// that can be sold are shown).
+struct RewardsModalBody {
+    engine::Node* RewardGrid = nullptr;
+    RewardTileMaker TileMaker;
+    engine::Node* RedeemFailedView = nullptr;
+    ui::LocalizedText* RedeemFailedText = nullptr;
+    ui::Button* CollectButton = nullptr;
+    ui::Image* CollectButtonImage = nullptr;
+    ui::Button* SellButton = nullptr;
+};
+RewardsModalBody BuildRewardsModalBody(engine::Node& container, const engine::AssetBinder& binder,
+                                       std::shared_ptr<const RewardDetailModals> detailModals,
+                                       std::function<void()> onCollect, std::function<void()> onSell);
+
+// The body built into a rewards modal: its buttons call the modal's
+// OnCollectButtonSelected and OnSellButtonSelected, and its parts fill the
+// modal's fields of the same names.
+template <class Modal>
+void BuildRewardsModalBodyInto(Modal& modal, engine::Node& container, const engine::AssetBinder& binder,
+                               std::shared_ptr<const RewardDetailModals> detailModals) {
+    const auto handle = engine::Handle<Modal>(modal);
+    const RewardsModalBody body = BuildRewardsModalBody(
+        container, binder, std::move(detailModals),
+        [handle] {
+            if (handle) {
+                handle->OnCollectButtonSelected();
+            }
+        },
+        [handle] {
+            if (handle) {
+                handle->OnSellButtonSelected();
+            }
+        });
+    modal.RewardGrid = engine::Handle<engine::Node>(*body.RewardGrid);
+    modal.rewardHistoryItemWidget = body.TileMaker;
+    modal.RedeemFailedText = body.RedeemFailedText;
+    modal.RedeemFailedView = engine::Handle<engine::Node>(*body.RedeemFailedView);
+    modal.CollectButton = body.CollectButton;
+    modal.CollectButtonImage = body.CollectButtonImage;
+    modal.SellButton = body.SellButton;
+}
 
 // The modal's template; its tiles open the given detail modals on the
 // Dungeons page's stack.

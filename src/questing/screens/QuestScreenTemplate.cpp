@@ -173,8 +173,10 @@ QuestScreenScript& BuildQuestScreen(engine::Node& page, const engine::AssetBinde
     BindAs(sprite, binder);
     screen.CharacterAnimator = &sprite;
 
-    // A tap anywhere on the board fills the tap gauge.
+    // A tap anywhere on the board fills the tap gauge, but for one on a
+    // board chest, which opens the chest: the target lies under the board.
     engine::Node& tapNode = window.AddChild("EnemyTapTarget");
+    tapNode.SetAsFirstSibling();
     tapNode.AddComponent<ui::RectTransform>().Stretch();
     auto& tapImage = tapNode.AddComponent<ui::Image>();
     tapImage.skin = ui::ImageSkin::Plain;

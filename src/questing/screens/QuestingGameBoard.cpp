@@ -70,6 +70,9 @@ void QuestingTileWidget::UpdateVisual() {
         rect.SetSizeDelta({kChestSize, kChestSize});
         rect.SetAnchoredPosition({place.x * kPixelsPerUnit, place.y * kPixelsPerUnit});
         AddBoardChestPicture(chest, PlacedChests[i].ChestAnimControllerId);
+        if (ChestMaker && ChestMaker->Value) {
+            ChestMaker->Value(chest, ChestDropTable{PlacedChests[i].DropTable, PlacedChests[i].ChestAnimControllerId});
+        }
     }
 }
 
@@ -90,6 +93,7 @@ void QuestingGameBoard::Bind(engine::AssetBinder& b) {
     b.Field("CurrentQuestBranchProgress", CurrentQuestBranchProgress);
     b.Field("SO_QuestBranches", SO_QuestBranches);
     b.Field("SO_CurrentEnemy", SO_CurrentEnemy);
+    b.Field("SO_BoardChestMaker", SO_BoardChestMaker);
     b.Field("SE_EnemyUpdated", SE_EnemyUpdated);
     b.Field("SE_DungeonTileAnimationsComplete", SE_DungeonTileAnimationsComplete);
     b.Field("SE_RequestShowEnemyInfo", SE_RequestShowEnemyInfo);
@@ -157,6 +161,7 @@ void QuestingGameBoard::SetFirstTile() {
         current->Tile = tile;
     }
     current->PlacedChests.clear();
+    current->ChestMaker = SO_BoardChestMaker;
     current->UpdateVisual();
     PlaceEnemy();
 }
@@ -178,6 +183,7 @@ void QuestingGameBoard::SetNextTile(TileQuad direction) {
     if (auto chest = RollChest(r, config.EliteChestChance, config.NormalChestChance, branch.get())) {
         next->PlacedChests.push_back(*chest);
     }
+    next->ChestMaker = SO_BoardChestMaker;
     next->UpdateVisual();
     const auto* rect = current->GetNode().GetComponent<ui::RectTransform>();
     const float w = rect ? rect->width() : 0.0f;

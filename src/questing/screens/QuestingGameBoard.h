@@ -8,6 +8,7 @@
 
 #include "combat/RunBoardRules.h"
 #include "combat/records/Tileset.h"
+#include "combat/screens/DungeonTileWidget.h"
 #include "framework/GameEvent.h"
 #include "framework/GameEventAliases.h"
 #include "framework/ListenerTable.h"
@@ -53,6 +54,8 @@ public:
     // The point the enemy widget stands on while this tile carries it.
     engine::Handle<ui::RectTransform> EnemyLocation;
     std::vector<PlacedChest> PlacedChests;
+    // Makes each placed chest openable; a picture only when unset.
+    BoardChestMakerVariable* ChestMaker = nullptr;
 
     void UpdateVisual();
     std::size_t ChestCount() const;
@@ -71,6 +74,7 @@ public:
     QuestBranchProgressVariable* CurrentQuestBranchProgress = nullptr;
     QuestBranchListVariable* SO_QuestBranches = nullptr;
     InstancedNPCVariable* SO_CurrentEnemy = nullptr;
+    BoardChestMakerVariable* SO_BoardChestMaker = nullptr;
     GameEvent* SE_EnemyUpdated = nullptr;
     GameEvent* SE_DungeonTileAnimationsComplete = nullptr;
     GameEvent* SE_RequestShowEnemyInfo = nullptr;
