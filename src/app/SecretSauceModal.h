@@ -112,6 +112,9 @@ public:
     GameEventOfCharacterBoostAndPC* SE_RequestPurchaseBoost = nullptr;
     // Asks for the sample dungeon fight to be shown over the panel.
     GameEvent* SE_RequestWatchSampleFight = nullptr;
+    // The local back end's clock and roll slots, for trying the daily roll.
+    GameEvent* SE_DebugAdvanceServerClock = nullptr;
+    GameEvent* SE_DebugMakeNextRollUsable = nullptr;
     // The dungeon commands: the first unlocked dungeon is started as the
     // dungeon list starts it; the first dungeon holding rewards collects them.
     PartyDungeonsVariable* SO_PartyDungeons = nullptr;
@@ -150,6 +153,8 @@ public:
     // Asks for the next level as the level-up modal does: paid with XP.
     void OnLevelUpButtonSelected();
     void OnWatchSampleFightSelected();
+    void OnAdvanceServerClockSelected();
+    void OnNextRollUsableSelected();
     void OnRollQuestDropButtonSelected();
     void OnTestExceptionButtonSelected();
     // Raises what the buff screens raise once bought: the first potion of the

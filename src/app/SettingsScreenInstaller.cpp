@@ -330,6 +330,9 @@ ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scen
                 {"SellFirstItemButton", "DEV/DEV_SellFirstItem", Call<M, &M::OnSellFirstItemSelected>(modal)},
                 {"WatchSampleFightButton", "DEV/DEV_WatchSampleFight",
                  Call<M, &M::OnWatchSampleFightSelected>(modal)},
+                {"AdvanceServerClockButton", "DEV/DEV_AdvanceServerClock",
+                 Call<M, &M::OnAdvanceServerClockSelected>(modal)},
+                {"NextRollUsableButton", "DEV/DEV_NextRollUsable", Call<M, &M::OnNextRollUsableSelected>(modal)},
             };
             // The commands start at the top: the lock, drawn over the whole
             // panel, has its entry and button there while it is shown.

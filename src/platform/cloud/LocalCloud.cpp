@@ -6,6 +6,7 @@
 #include "platform/cloud/local/LocalCrashReports.h"
 #include "platform/cloud/local/LocalDatabase.h"
 #include "platform/cloud/local/LocalFunctions.h"
+#include "platform/cloud/local/LocalRollSlots.h"
 #include "platform/cloud/local/LocalStorage.h"
 
 namespace vr::cloud {
@@ -18,7 +19,17 @@ LocalCloud::LocalCloud(LocalCloudOptions options)
                                                        options.DatabaseCopyInterval)),
       functions_(std::make_unique<local::LocalFunctions>(*context_)),
       storage_(std::make_unique<local::LocalStorage>(*context_)),
-      analytics_(std::make_unique<local::LocalAnalytics>(*context_)) {}
+      analytics_(std::make_unique<local::LocalAnalytics>(*context_)),
+      rollSlots_(std::make_unique<local::LocalRollSlots>(*context_, *database_)) {
+    functions_->Register("resetDailyRoll", [this](const CloudValue&) {
+        const std::string uid = context_->SignedInUserId();
+        if (uid.empty()) {
+            throw CloudError(CloudService::Functions, CloudErrorCode::PermissionDenied, "not signed in");
+        }
+        [[maybe_unused]] auto reset = rollSlots_->ResetPlayer(uid);
+        return nlohmann::json::object();
+    });
+}
 
 LocalCloud::~LocalCloud() = default;
 
@@ -45,6 +56,18 @@ Analytics& LocalCloud::GetAnalytics() {
 }
 CrashReports& LocalCloud::GetCrashReports() {
     return *crashReports_;
+}
+
+local::LocalRollSlots& LocalCloud::RollSlots() {
+    return *rollSlots_;
+}
+
+void LocalCloud::AdvanceServerClock(std::chrono::milliseconds by) {
+    rollSlots_->AdvanceServerClock(by.count());
+}
+
+const std::string& LocalCloud::SignedInUserId() const {
+    return context_->SignedInUserId();
 }
 
 void LocalCloud::Update() {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace vr::cloud {
@@ -17,6 +18,7 @@ class LocalFunctions;
 class LocalStorage;
 class LocalAnalytics;
 class LocalCrashReports;
+class LocalRollSlots;
 }  // namespace local
 
 struct LocalCloudOptions {
@@ -72,6 +74,13 @@ public:
     void SetDependencyStatus(DependencyStatus status);
     void ForceSignOut(bool forgetUser = false);
 
+    // The daily roll's server side and its test hooks.
+    local::LocalRollSlots& RollSlots();
+    // Moves the server's clock on (adds to its skew).
+    void AdvanceServerClock(std::chrono::milliseconds by);
+    // The signed-in user's id, empty when nobody is signed in.
+    const std::string& SignedInUserId() const;
+
 private:
     std::unique_ptr<local::LocalContext> context_;
     std::unique_ptr<local::LocalAuth> auth_;
@@ -80,6 +89,7 @@ private:
     std::unique_ptr<local::LocalFunctions> functions_;
     std::unique_ptr<local::LocalStorage> storage_;
     std::unique_ptr<local::LocalAnalytics> analytics_;
+    std::unique_ptr<local::LocalRollSlots> rollSlots_;  // after the database, which it is a trigger of
     DependencyStatus dependencyStatus_ = DependencyStatus::Available;
 };
 
