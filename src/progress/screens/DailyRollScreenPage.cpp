@@ -84,7 +84,9 @@ SubMatrixScreen& BuildRollsPage(engine::Node& page, const engine::AssetBinder& b
 
     engine::Node& dieArea = panelNode.AddChild("DieArea");
     pp::PlaceBand(dieArea, 84.0f, 150.0f);
-    BuildDie(dieArea, 0.0f, 150.0f, nullptr).ShowSide(19);
+    DiceDisplay& die = BuildDie(dieArea, 0.0f, 150.0f, nullptr);
+    die.ShowSide(19);
+    panel.Die = engine::Handle<DiceDisplay>(&die);
 
     engine::Node& totals = panelNode.AddChild("TotalRolls");
     pp::PlaceBand(totals, 244.0f, 30.0f);

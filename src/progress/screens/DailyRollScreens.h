@@ -126,6 +126,8 @@ public:
     engine::Handle<ui::Button> RollButton;
     engine::Handle<ui::LocalizedText> RollButtonTerm;
     engine::Handle<render::AudioSource> RollSound;
+    // Shows the face last thrown.
+    engine::Handle<DiceDisplay> Die;
     std::function<RollRewardModal*()> RewardModalPrefab;
 
     int NumRollsAvailable();

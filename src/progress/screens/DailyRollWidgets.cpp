@@ -346,6 +346,9 @@ void DailyRollWidget::OnRollButtonSelected() {
 }
 
 void DailyRollWidget::OnDailyRollRewardDropped(const std::shared_ptr<InstancedDailyRewardDrop>& drop) {
+    if (Die && drop) {
+        Die->ShowSide(drop->NumberRolled - 1);
+    }
     if (RollRewardModal* modal = RewardModalPrefab ? RewardModalPrefab() : nullptr) {
         modal->RewardDrop = drop;
         modal->UpdateVisual();
