@@ -158,9 +158,9 @@ DailyRollInfo& BuildCounter(engine::Node& node, const engine::AssetBinder& binde
     info.Icon = engine::Handle<ui::Image>(&image);
     info.Jiggles = jiggles;
     engine::Node& badge = node.AddChild("Num");
-    pp::PlaceTopLeft(badge, size * 0.62f, -4.0f, size * 0.46f, size * 0.46f);
+    pp::PlaceTopLeft(badge, size * 0.5f, -6.0f, size * 0.8f, size * 0.55f);
     pp::AddPanel(badge, {0.78f, 0.16f, 0.16f, 1.0f});
-    info.NumText = engine::Handle<ui::Text>(&pp::AddText(badge, "Text", size * 0.28f));
+    info.NumText = engine::Handle<ui::Text>(&pp::AddText(badge, "Text", size * 0.32f));
     pp::BindAs(info, binder);
     return info;
 }
@@ -222,6 +222,7 @@ ModalTemplate<RollRewardModal> MakeRollRewardModalTemplate(engine::Scene& scene,
                                {0.62f, 0.45f, 0.16f, 1.0f});
                 modal.SellParams =
                     engine::Handle<ui::LocalizedText>(sellButton.GetComponentInChildren<ui::LocalizedText>(true));
+                modal.SellParams->SetParameter("gld", "0");
                 modal.SellForGoldContainer = engine::Handle<engine::Node>(&sell);
 
                 engine::Node& collect = panel.AddChild("CollectButton");
@@ -274,8 +275,8 @@ void AddDailyRollScreens(NavigationBuildOptions& navigation, const engine::Asset
         engine::Node& counter = foot->AddChild("DailyRollFooterButton");
         const bool wasActive = counter.activeSelf();
         counter.SetActive(false);
-        pp::PlaceTopLeft(counter, 4.0f, 4.0f, 30.0f, 30.0f);
-        DailyRollInfo& info = BuildCounter(counter, binder, 30.0f, false);
+        pp::PlaceTopLeft(counter, 2.0f, 2.0f, 36.0f, 36.0f);
+        DailyRollInfo& info = BuildCounter(counter, binder, 36.0f, false);
         info.GetNode().GetComponent<ui::Image>()->raycastTarget = false;
         counter.SetActive(wasActive);
     });
