@@ -11,6 +11,7 @@
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "progression/screens/StatWidgets.h"
 #include "progress/screens/DailyRollScreens.h"
 #include "progress/screens/DiceDisplay.h"
 
@@ -128,6 +129,15 @@ SubMatrixScreen& BuildRollsPage(engine::Node& page, const engine::AssetBinder& b
     pp::PlaceTopLeft(renownValue, 300.0f, 0.0f, 180.0f, 40.0f);
     auto& renown = renownNode.AddComponent<RenownInfo>();
     renown.AmountText = engine::Handle<ui::Text>(&pp::AddText(renownValue, "Amount", 22.0f, ui::TextAlign::MiddleRight));
+    renown.ModalView = [stats = std::make_shared<ModalTemplate<StatsDetailModalView>>(
+                            MakeStatsDetailModalTemplate(page.GetScene(), binder))]() -> IModalView* {
+        return stats->Instantiate();
+    };
+    renownNode.AddComponent<ui::Button>().onClick.AddListener([r = engine::Handle<RenownInfo>(&renown)] {
+        if (RenownInfo* live = r.Get()) {
+            live->OnStatsModalButtonSelected();
+        }
+    });
     pp::BindAs(renown, binder);
 
     engine::Node& latest = page.AddChild("LatestPrizes");
@@ -161,6 +171,7 @@ DailyRollInfo& BuildCounter(engine::Node& node, const engine::AssetBinder& binde
     pp::PlaceTopLeft(badge, size * 0.5f, -6.0f, size * 0.8f, size * 0.55f);
     pp::AddPanel(badge, {0.78f, 0.16f, 0.16f, 1.0f});
     info.NumText = engine::Handle<ui::Text>(&pp::AddText(badge, "Text", size * 0.32f));
+    info.Badge = engine::Handle<engine::Node>(&badge);
     pp::BindAs(info, binder);
     return info;
 }

@@ -185,6 +185,8 @@ public:
     GameEvent* SE_ServerTimeOffsetUpdated = nullptr;
 
     engine::Handle<ui::Text> NumText;
+    // Shown with the count.
+    engine::Handle<engine::Node> Badge;
     engine::Handle<ui::Image> Icon;
     std::string InactiveSprite = "D20 Icon";
     std::string ActiveSprite = "Roll Notice Icon Colored 22x22";
@@ -220,8 +222,13 @@ public:
     GameEvent* SE_RenownUpdated = nullptr;
     engine::Handle<ui::Text> AmountText;
     int MaxCharacters = 6;
+    GameEvent* SE_RequestPlayButtonTap = nullptr;
+    GameEventIModalView* AddModalViewGameEvent = nullptr;
+    // Makes the stats explanation.
+    std::function<IModalView*()> ModalView;
 
     void OnRenownUpdated();
+    void OnStatsModalButtonSelected();
 
 protected:
     void OnEnable() override;

@@ -439,6 +439,9 @@ void DailyRollInfo::OnDailyRollTimersUpdated() {
         NumText->SetText(std::to_string(count));
         NumText->GetNode().SetActive(count > 0);
     }
+    if (Badge) {
+        Badge->SetActive(count > 0);
+    }
     if (Icon) {
         Icon->SetSprite(count > 0 ? ActiveSprite : InactiveSprite);
     }
@@ -484,6 +487,18 @@ void DailyRollInfo::Update() {
 void RenownInfo::Bind(engine::AssetBinder& b) {
     b.Field("SO_CharacterParty", SO_CharacterParty);
     b.Field("SE_RenownUpdated", SE_RenownUpdated);
+    b.Field("SE_RequestPlayButtonTap", SE_RequestPlayButtonTap);
+    b.Field("AddModalViewGameEvent", AddModalViewGameEvent);
+}
+
+void RenownInfo::OnStatsModalButtonSelected() {
+    if (SE_RequestPlayButtonTap) {
+        SE_RequestPlayButtonTap->Raise();
+    }
+    IModalView* modal = ModalView ? ModalView() : nullptr;
+    if (modal && AddModalViewGameEvent) {
+        AddModalViewGameEvent->Raise(modal);
+    }
 }
 
 void RenownInfo::OnEnable() {
