@@ -181,6 +181,8 @@ DailyRollInfo& BuildCounter(engine::Node& node, const engine::AssetBinder& binde
 void AddDailyRollAliases(engine::AssetAliases& aliases) {
     aliases.Add("DailyRollWidget.SE_DailyRollRewardDropped", "SE_DailyRewardDropped");
     aliases.Add("LastXDailyRollDropsWidget.SE_DailyRollRewardHistoryUpdated", "SE_DailyRewardHistoryUpdated");
+    // The settings' game reset also resets the daily roll's cloud state.
+    aliases.Add("DailyRollManager.SE_DebugResetGame", "DebugResetGameEvent");
 }
 
 ModalTemplate<RollRewardModal> MakeRollRewardModalTemplate(engine::Scene& scene, const engine::AssetBinder& binder,
