@@ -166,6 +166,9 @@ RECIPES = {
     "notice": lambda: seq(tone(NOTE["E5"], 0.1, 0.3, "sine"), tone(NOTE["A5"], 0.25, 0.3, "sine", release=0.2)),
     "chest_open": lambda: seq(noise(0.15, 0.3, decay=0.05, seed=51, lowpass=0.6),
                               arpeggio([NOTE["C5"], NOTE["G5"], NOTE["C6"]], 0.08, 0.25)),
+    # The die clattering on the table: three knocks, each softer and quicker.
+    "dice": lambda: seq(hit(900, 61, 0.5), silence(0.07), hit(1100, 62, 0.4), silence(0.05), hit(1000, 63, 0.3),
+                        silence(0.04), hit(1200, 64, 0.2)),
     # Music, one loop per activity.
     "QuestingLoop": lambda: loop([("C4", "E4", "G4"), ("A3", "C4", "E4"), ("F3", "A3", "C4"), ("G3", "B3", "D4")],
                                  0.45, lead=[["E5", None, "G5", "E5"], ["C5", None, "E5", None],

@@ -86,6 +86,8 @@ void SecretSauceModal::Bind(engine::AssetBinder& binder) {
     binder.Field("AddModalViewToStackGameEvent", AddModalViewToStackGameEvent);
     binder.Field("SE_RequestWatchSampleFight", SE_RequestWatchSampleFight);
     binder.Field("SE_RequestSkipToNextDailyReset", SE_RequestSkipToNextDailyReset);
+    binder.Field("SE_DebugAdvanceServerClock", SE_DebugAdvanceServerClock);
+    binder.Field("SE_DebugMakeNextRollUsable", SE_DebugMakeNextRollUsable);
     binder.Field("XPBalanceUpdatedEvent", XPBalanceUpdatedEvent);
     binder.Field("SE_ElementBalanceUpdated", SE_ElementBalanceUpdated);
     binder.Field("SE_EveSparksBalanceUpdated", SE_EveSparksBalanceUpdated);
@@ -197,6 +199,18 @@ void SecretSauceModal::SignIn() {
     IModalView* modal = SignInOptionsModal ? SignInOptionsModal() : nullptr;
     if (modal && AddModalViewToStackGameEvent) {
         AddModalViewToStackGameEvent->Raise(modal, true);
+    }
+}
+
+void SecretSauceModal::OnAdvanceServerClockSelected() {
+    if (Granting()) {
+        Raise(SE_DebugAdvanceServerClock);
+    }
+}
+
+void SecretSauceModal::OnNextRollUsableSelected() {
+    if (Granting()) {
+        Raise(SE_DebugMakeNextRollUsable);
     }
 }
 

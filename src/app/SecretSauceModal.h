@@ -113,6 +113,9 @@ public:
     // Asks for the sample dungeon fight to be shown over the panel.
     GameEvent* SE_RequestWatchSampleFight = nullptr;
     GameEvent* SE_RequestSkipToNextDailyReset = nullptr;
+    // The local back end's clock and roll slots, for trying the daily roll.
+    GameEvent* SE_DebugAdvanceServerClock = nullptr;
+    GameEvent* SE_DebugMakeNextRollUsable = nullptr;
     // The dungeon commands: the first unlocked dungeon is started as the
     // dungeon list starts it; the first dungeon holding rewards collects them.
     PartyDungeonsVariable* SO_PartyDungeons = nullptr;
@@ -154,6 +157,8 @@ public:
     void OnLevelUpButtonSelected();
     void OnWatchSampleFightSelected();
     void OnSkipToNextDailyResetSelected();
+    void OnAdvanceServerClockSelected();
+    void OnNextRollUsableSelected();
     void OnRollQuestDropButtonSelected();
     void OnTestExceptionButtonSelected();
     // Raises what the buff screens raise once bought: the first potion of the

@@ -334,6 +334,9 @@ ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scen
                  Call<M, &M::OnWatchSampleFightSelected>(modal)},
                 {"SkipToDailyResetButton", "DEV/DEV_SkipToDailyReset",
                  Call<M, &M::OnSkipToNextDailyResetSelected>(modal)},
+                {"AdvanceServerClockButton", "DEV/DEV_AdvanceServerClock",
+                 Call<M, &M::OnAdvanceServerClockSelected>(modal)},
+                {"NextRollUsableButton", "DEV/DEV_NextRollUsable", Call<M, &M::OnNextRollUsableSelected>(modal)},
             };
             // The commands start at the top: the lock, drawn over the whole
             // panel, has its entry and button there while it is shown.

@@ -89,6 +89,8 @@ struct TrackerNeighbours {
     std::function<void(GameEventFloat*)> LoadHuntInfo;
     std::function<void()> LoadRewardHistory;
     std::function<void()> LoadAdLadder;
+    // Listens to the roll slots, then loads the roll tier and the daily-roll rewards.
+    std::function<engine::Task<void>()> LoadDailyRoll;
     std::function<void()> ProcessPotions;
     // Links every character's boosts to the boost catalogue.
     std::function<void()> LoadPlayerCharacterBoosts;

@@ -128,6 +128,9 @@ engine::Task<void> PlayerCharacterTracker::UpdateGameFromPlayerCharacter() {
         Neighbours.LoadAdLadder();
     }
     AnalyticsLogLoad("LoadAdLadder");
+    if (Neighbours.LoadDailyRoll) {
+        co_await Neighbours.LoadDailyRoll();
+    }
     ApplyPlayerSettings();
     bar(0.1f);
 

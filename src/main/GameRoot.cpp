@@ -61,6 +61,12 @@
 #include "hunts/HuntsInstaller.h"
 #include "hunts/screens/CollectibleViews.h"
 #include "hunts/screens/HuntOverlay.h"
+#include "data/gateway/FirebaseAuth.h"
+#include "main/DebugCloudHooks.h"
+#include "platform/cloud/local/LocalRollSlots.h"
+#include "progress/DailyRollManager.h"
+#include "progress/ProgressInstaller.h"
+#include "progress/screens/DailyRollScreens.h"
 #include "loot/LootInstaller.h"
 #include "loot/RewardMilestoneManager.h"
 #include "loot/RewardsManager.h"
@@ -181,6 +187,7 @@ void GameRoot::Compose() {
     AddDungeonAliases(aliases_);
     AddQuestingAliases(aliases_);
     AddRewardScreenAliases(aliases_);
+    AddDailyRollAliases(aliases_);
     AddSpecialPowerScreenAliases(aliases_);
     AddSpecialsLoadoutAliases(aliases_);
     AddChestsAliases(aliases_);
@@ -211,7 +218,8 @@ void GameRoot::Compose() {
     shell.Links = ExternalLinks::Configured(app_->AssetsFolder());
     shell.Links.Opener = [](const std::string& url) { services::DeviceServices::Current().OpenURL(url); };
     auto balancesHolder = std::make_shared<engine::Handle<CloudBalanceKeeper>>();
-    shell.BuildMainScreen = [this, balancesHolder, rewardScreens](engine::Node& parent,
+    auto rollScreen = std::make_shared<engine::Handle<SubMatrixScreen>>();
+    shell.BuildMainScreen = [this, balancesHolder, rewardScreens, rollScreen](engine::Node& parent,
                                                                  engine::AssetBinder& binder) {
         NavigationBuildOptions navigation;
         const engine::AssetBinder makers(engine_->Assets(), aliases_);
@@ -311,6 +319,15 @@ void GameRoot::Compose() {
         AddTowerScreenMaker(navigation, makers);
         AddAchievementsScreenMaker(navigation, makers);
         AddHistoryScreenMaker(navigation, makers);
+        AddDailyRollScreens(
+            navigation, makers, rewardScreens->DetailModals(),
+            [rollScreen](SubMatrixScreen* screen) { *rollScreen = engine::Handle<SubMatrixScreen>(screen); },
+            [this] {
+                engine::Node* node = engine_->GetScene().FindRoot("DailyRollManager");
+                if (DailyRollManager* manager = node ? node->GetComponent<DailyRollManager>() : nullptr) {
+                    manager->OnDailyRollButtonSelected();
+                }
+            });
         BuildMainNavigation(parent, binder, navigation);
         PlaceInHeaderSlots(parent, makers, progression);
     };
@@ -395,6 +412,28 @@ void GameRoot::Compose() {
     EventManager& events = InstallEvents(*engine_, binder);
     ConnectEvents(events, tracker, loot.Rewards);
     InstallChests(*engine_, binder);
+    ProgressInstalled progress = InstallProgress(*engine_, binder, &loot.Milestones);
+    ConnectProgress(progress, tracker, hunts);
+    progress.DailyRoll.DailyRollScreen = [rollScreen] { return rollScreen->Get(); };
+    {
+        engine::Node& node = engine_->GetScene().CreateRoot("DebugCloudHooks");
+        node.SetActive(false);
+        auto& hooks = node.AddComponent<DebugCloudHooks>();
+        engine::AssetBinder forHooks = binder.ForComponent(hooks.TypeName());
+        hooks.Bind(forHooks);
+        hooks.AdvanceServerClock = [this, signIn = engine::Handle<FirebaseAuth>(&gateway.SignIn)] {
+            cloud_->AdvanceServerClock(std::chrono::hours(1));
+            if (FirebaseAuth* live = signIn.Get()) {
+                [[maybe_unused]] auto fetch = live->OnRequestUpdateServerTime();
+            }
+        };
+        hooks.MakeNextRollUsable = [this] {
+            if (const std::string uid = cloud_->SignedInUserId(); !uid.empty()) {
+                [[maybe_unused]] auto write = cloud_->RollSlots().MakeNextSlotUsableNow(uid);
+            }
+        };
+        node.SetActive(true);
+    }
     // The modals a message's link may open, made once while composing so their fields are checked at the start.
     const auto tutorialTrain = MakeFTUETutorialTrainTemplate(engine_->GetScene(), binder);
     engine_->Assets().GetOrCreate<GlobalModalList>("PossibleGlobalModals").Modals = {

@@ -681,9 +681,14 @@ engine::Task<void> FirebaseAuth::ResetPlayerInfo() {
         ref->RemoveListener(playerInfoListener_);
         playerInfoListener_ = 0;
     }
-    for (const char* key :
-         {"BonusRollBank", "CurrentRollStreak", "LastDateOfDailyRoll", "TotalRolls", "RollTimes"}) {
+    for (const char* key : {"BonusRollBank", "LastDateOfDailyRoll"}) {
         co_await ref->Child(key).RemoveValueAsync();
+    }
+    // The streak, the total and the slots are the server's to reset.
+    try {
+        co_await client_.GetFunctions().CallAsync("resetDailyRoll");
+    } catch (const std::exception& error) {
+        Debug::LogError(std::string("The daily roll could not be reset: ") + error.what());
     }
     co_await ref->Child("FirstLaunch").SetValueAsync(cloud::CloudValue::ServerTimestamp());
     GetPlayerInfo2();

@@ -7,6 +7,7 @@
 #include "platform/cloud/local/LocalDatabase.h"
 #include "platform/cloud/local/LocalEventJobs.h"
 #include "platform/cloud/local/LocalFunctions.h"
+#include "platform/cloud/local/LocalRollSlots.h"
 #include "platform/cloud/local/LocalStorage.h"
 
 namespace vr::cloud {
@@ -20,7 +21,17 @@ LocalCloud::LocalCloud(LocalCloudOptions options)
       functions_(std::make_unique<local::LocalFunctions>(*context_)),
       storage_(std::make_unique<local::LocalStorage>(*context_)),
       analytics_(std::make_unique<local::LocalAnalytics>(*context_)),
-      eventJobs_(std::make_unique<local::LocalEventJobs>(*context_, *database_)) {}
+      eventJobs_(std::make_unique<local::LocalEventJobs>(*context_, *database_)),
+      rollSlots_(std::make_unique<local::LocalRollSlots>(*context_, *database_)) {
+    functions_->Register("resetDailyRoll", [this](const CloudValue&) {
+        const std::string uid = context_->SignedInUserId();
+        if (uid.empty()) {
+            throw CloudError(CloudService::Functions, CloudErrorCode::PermissionDenied, "not signed in");
+        }
+        [[maybe_unused]] auto reset = rollSlots_->ResetPlayer(uid);
+        return nlohmann::json::object();
+    });
+}
 
 LocalCloud::~LocalCloud() = default;
 
@@ -47,6 +58,14 @@ Analytics& LocalCloud::GetAnalytics() {
 }
 CrashReports& LocalCloud::GetCrashReports() {
     return *crashReports_;
+}
+
+local::LocalRollSlots& LocalCloud::RollSlots() {
+    return *rollSlots_;
+}
+
+const std::string& LocalCloud::SignedInUserId() const {
+    return context_->SignedInUserId();
 }
 
 void LocalCloud::Update() {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vr::cloud {
@@ -20,6 +21,7 @@ class LocalStorage;
 class LocalAnalytics;
 class LocalCrashReports;
 class LocalEventJobs;
+class LocalRollSlots;
 }  // namespace local
 
 struct LocalCloudOptions {
@@ -83,6 +85,10 @@ public:
     void AdvanceServerClock(std::chrono::milliseconds by);
     void RunEventRankingsNow();
     void FinalizeEventsNow();
+    // The daily roll's server side.
+    local::LocalRollSlots& RollSlots();
+    // The signed-in user's id, empty when nobody is signed in.
+    const std::string& SignedInUserId() const;
 
 private:
     std::unique_ptr<local::LocalContext> context_;
@@ -93,6 +99,7 @@ private:
     std::unique_ptr<local::LocalStorage> storage_;
     std::unique_ptr<local::LocalAnalytics> analytics_;
     std::unique_ptr<local::LocalEventJobs> eventJobs_;
+    std::unique_ptr<local::LocalRollSlots> rollSlots_;  // after the database, which it is a trigger of
     DependencyStatus dependencyStatus_ = DependencyStatus::Available;
 };
 

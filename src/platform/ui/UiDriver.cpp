@@ -9,6 +9,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+
+#include <regex>
 #include "platform/ui/UiSystem.h"
 
 #include <nlohmann/json.hpp>
@@ -226,6 +228,24 @@ DriveResult UiDriver::RunScript(const std::string& text) {
             }
             if (s.text != arg["text"].get<std::string>()) {
                 return fail("expected text \"" + arg["text"].get<std::string>() + "\" but '" + node +
+                            "' shows \"" + s.text + "\"");
+            }
+        } else if (key == "expectTextMatches" && arg.is_object() && arg.contains("node") &&
+                   arg.contains("pattern") && arg["node"].is_string() && arg["pattern"].is_string()) {
+            // For texts that move with the clock, such as a countdown.
+            const std::string node = arg["node"].get<std::string>();
+            const NodeState s = Read(node);
+            if (!s.found) {
+                return fail("no node '" + node + "'");
+            }
+            std::regex pattern;
+            try {
+                pattern = std::regex(arg["pattern"].get<std::string>(), std::regex::ECMAScript);
+            } catch (const std::regex_error&) {
+                return fail("the pattern \"" + arg["pattern"].get<std::string>() + "\" is not a regular expression");
+            }
+            if (!std::regex_match(s.text, pattern)) {
+                return fail("expected text matching \"" + arg["pattern"].get<std::string>() + "\" but '" + node +
                             "' shows \"" + s.text + "\"");
             }
         } else if (key == "expectActive" && arg.is_object() && arg.contains("node") &&

@@ -140,7 +140,16 @@ TEST_F(CharacterRunsTest, ClearGameDataCacheEmptiesTheCacheAndLoadsThePackagedDa
     fs::create_directories(cached.parent_path());
     std::ofstream(cached) << R"({"Items": []})";
     const std::string log = Run("clear-cache");
-    EXPECT_FALSE(fs::exists(data / "v" / "v1")) << "the cache of the data version is gone";
+    EXPECT_FALSE(fs::exists(cached)) << "the cache of the data version is gone";
+    // What the data version's cache holds again are only the daily roll's sets, which come from the
+    // cloud alone and are cached when the start-up loads the roll tier again.
+    if (fs::exists(data / "v" / "v1")) {
+        for (const auto& entry : fs::recursive_directory_iterator(data / "v" / "v1")) {
+            if (entry.is_regular_file()) {
+                EXPECT_EQ(fs::relative(entry.path(), data / "v" / "v1").begin()->string(), "Daily") << entry.path();
+            }
+        }
+    }
     EXPECT_EQ(Count(log, "FINISHED LOADING CORE DATA"), 2);
     EXPECT_EQ(Count(log, "LaunchFTUE"), 0) << "the player's character stays";
     EXPECT_EQ(Count(log, "Loading step: CharacterStatsComputed"), 2);

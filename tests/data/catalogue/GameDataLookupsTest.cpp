@@ -206,13 +206,15 @@ TEST_F(GameDataLookupsTest, IdsThatAreNoPathComponentAreRefusedWithALogLine) {
 }
 
 TEST_F(GameDataLookupsTest, DailyRollTierAndTableFollowTheSeedLevels) {
-    // Seed: level 0 rows (0: DR_Tier1, 3: DR_Tier2); level 30 rows (0: DR_Tier2, 7: DR_Tier3).
+    // Seed: level 0 rows (0: DR_Tier1, 3: DR_Tier2, 7: DR_Tier3); level 30 rows (0: DR_Tier2, 3: DR_Tier3,
+    // 7: DR_Tier4).
     EXPECT_EQ(Await(gateway->GetDailyRollTierByStreak(3, 0)), 2);
-    EXPECT_EQ(Await(gateway->GetDailyRollTierByStreak(5, 45)), 1);
+    EXPECT_EQ(Await(gateway->GetDailyRollTierByStreak(5, 45)), 2);
+    EXPECT_EQ(Await(gateway->GetDailyRollTierByStreak(1, 29)), 1);
     EXPECT_EQ(Await(gateway->GetDailyRollTierByStreak(0, -1)), 1);
     const auto table = Await(gateway->GetDailyRollTableByStreak(9, 30));
     ASSERT_TRUE(table);
-    EXPECT_EQ(table->IdKey, "DR_Tier3");
+    EXPECT_EQ(table->IdKey, "DR_Tier4");
     EXPECT_FALSE(Await(gateway->GetDailyRollTableByStreak(0, -1)));
 }
 

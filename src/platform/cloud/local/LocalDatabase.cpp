@@ -506,15 +506,21 @@ engine::Task<void> LocalDatabase::Write(const DatabaseReference& at, ChangeBuild
                     CheckClientWrite(change.path, change.value);
                 }
             }
+            const NodeReader read = [this](const Path& path) { return store_->Read(path); };
+            std::vector<Change> all = changes;
+            for (ServerTrigger* trigger : triggers_) {
+                auto more = trigger->OnClientWrite(context_.SignedInUserId(), changes, read, context_.ServerNowMs());
+                all.insert(all.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+            }
             for (const auto& change : changes) {
                 if (ConsumeFailingWrite(change.path)) {
                     throw DatabaseError(CloudErrorCode::OperationFailed,
                                         "injected failure; write to \"" + at.Path() + "\"");
                 }
             }
-            Apply(changes);
+            Apply(all);
             if (AfterClientWrite) {
-                for (const auto& change : changes) {
+                for (const auto& change : all) {
                     AfterClientWrite(change.path);
                 }
             }
@@ -546,6 +552,41 @@ void LocalDatabase::WriteAsServer(const std::vector<std::pair<NodePath, json>>& 
         list.push_back({path, value});
     }
     Apply(list);
+}
+
+void LocalDatabase::AddTrigger(ServerTrigger* trigger) {
+    if (trigger) {
+        triggers_.push_back(trigger);
+    }
+}
+
+void LocalDatabase::RemoveTrigger(ServerTrigger* trigger) {
+    triggers_.erase(std::remove(triggers_.begin(), triggers_.end(), trigger), triggers_.end());
+}
+
+engine::Task<void> LocalDatabase::ServerWrite(
+    std::function<std::vector<NodeChange>(const NodeReader& read, std::int64_t serverMs)> build) {
+    engine::TaskCompletionSource<void> source;
+    context_.Schedule([this, source, build = std::move(build)]() mutable {
+        std::exception_ptr error;
+        try {
+            const NodeReader read = [this](const Path& path) { return store_->Read(path); };
+            Apply(build(read, context_.ServerNowMs()));
+        } catch (const NodeStoreError& e) {
+            engine::Log::Error(std::string("Local cloud: a server write failed: ") + e.what());
+            error = std::make_exception_ptr(DatabaseError(CloudErrorCode::OperationFailed, e.what()));
+        } catch (...) {
+            error = std::current_exception();
+        }
+        Complete([source, error](const std::exception_ptr& failure) mutable {
+            if (error || failure) {
+                source.SetException(error ? error : failure);
+            } else {
+                source.SetResult();
+            }
+        });
+    });
+    return source.GetTask();
 }
 
 void LocalDatabase::Apply(const std::vector<Change>& changes) {

@@ -4,6 +4,7 @@
 #include "platform/cloud/Database.h"
 #include "platform/cloud/local/LocalContext.h"
 #include "platform/cloud/local/NodeStore.h"
+#include "platform/cloud/local/ServerTrigger.h"
 
 #include <nlohmann/json.hpp>
 
@@ -70,13 +71,18 @@ public:
     // listeners hear the writes as any other. A null value removes.
     nlohmann::json ReadAsServer(const NodePath& path);
     void WriteAsServer(const std::vector<std::pair<NodePath, nlohmann::json>>& changes);
+    // Server code run inside every client write (not owned; outlives the
+    // database or is removed with nullptr).
+    void AddTrigger(ServerTrigger* trigger);
+    void RemoveTrigger(ServerTrigger* trigger);
+    // A write of the back end itself: no access rules, no triggers, the same
+    // transaction and completion as a client's write.
+    engine::Task<void> ServerWrite(
+        std::function<std::vector<NodeChange>(const NodeReader& read, std::int64_t serverMs)> build);
 
 private:
     using Path = std::vector<std::string>;
-    struct Change {
-        Path path;
-        nlohmann::json value;  // null removes
-    };
+    using Change = NodeChange;
     // A change as applied: the node's value before and after.
     struct Applied {
         Path path;
@@ -145,6 +151,7 @@ private:
     ListenerId nextListenerId_ = 1;
     std::int64_t lastPushMs_ = -1;
     std::string lastPushTail_;
+    std::vector<ServerTrigger*> triggers_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -23,9 +23,14 @@ std::string IsoUtcText(std::int64_t unixMs) {
     return text;
 }
 
-engine::Task<DataSnapshot> LocalFunctions::CallAsync(std::string name, CloudValue) {
+void LocalFunctions::Register(std::string name, Handler handler) {
+    handlers_[std::move(name)] = std::move(handler);
+}
+
+engine::Task<DataSnapshot> LocalFunctions::CallAsync(std::string name, CloudValue data) {
     engine::TaskCompletionSource<DataSnapshot> source;
-    context_.Schedule([this, source, name = std::move(name)]() mutable {
+    context_.Schedule([this, source, name = std::move(name), data = std::move(data)]() mutable {
+        const auto handler = handlers_.find(name);
         if (context_.Faults().offline) {
             source.SetException(std::make_exception_ptr(CloudError(
                 CloudService::Functions, CloudErrorCode::NetworkError, "offline; call of " + name)));
@@ -33,6 +38,13 @@ engine::Task<DataSnapshot> LocalFunctions::CallAsync(std::string name, CloudValu
             auto data = std::make_shared<const nlohmann::json>(
                 nlohmann::json{{"date", IsoUtcText(context_.ServerNowMs())}});
             source.SetResult(DataSnapshot(DatabaseReference(), std::move(data)));
+        } else if (handler != handlers_.end()) {
+            try {
+                source.SetResult(DataSnapshot(DatabaseReference(),
+                                              std::make_shared<const nlohmann::json>(handler->second(data))));
+            } catch (...) {
+                source.SetException(std::current_exception());
+            }
         } else {
             source.SetException(std::make_exception_ptr(CloudError(
                 CloudService::Functions, CloudErrorCode::NotFound, "no function named \"" + name + "\"")));

@@ -3,6 +3,11 @@
 #include "platform/cloud/Functions.h"
 #include "platform/cloud/local/LocalContext.h"
 
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+
 namespace vr::cloud::local {
 
 // The server functions of the local back end. "getServerTimestamp" answers
@@ -13,8 +18,14 @@ public:
 
     engine::Task<DataSnapshot> CallAsync(std::string name, CloudValue data = {}) override;
 
+    // A further server function: it runs on the main thread when called and
+    // answers its data, or throws a CloudError to fault the call.
+    using Handler = std::function<nlohmann::json(const CloudValue& data)>;
+    void Register(std::string name, Handler handler);
+
 private:
     LocalContext& context_;
+    std::map<std::string, Handler> handlers_;
 };
 
 // Unix milliseconds as ISO-8601 UTC text with milliseconds and "Z".

@@ -1,0 +1,68 @@
+// What the roll screens count and price: usable slots against the server's
+// clock, and the gold the result's enchants and gear sell for.
+
+#include "DailyRollFixture.h"
+
+#include "loot/records/TypedRewards.h"
+#include "platform/engine/Node.h"
+#include "platform/engine/Scene.h"
+#include "progress/screens/DailyRollScreens.h"
+
+namespace vr::test {
+namespace {
+
+class DailyRollScreensTest : public DailyRollFixture {
+protected:
+    DailyRollCountdownItemListVariable& Slots() {
+        return Asset<DailyRollCountdownItemListVariable>("SO_DailyRollCountdownItemList");
+    }
+    void AddSlot(std::int64_t secondsFromNow) {
+        auto slot = Slot("s" + std::to_string(Slots().Value()->size()));
+        slot->AvailableDate = DateTimeOffset::UtcNow().AddSeconds(secondsFromNow);
+        Slots().Value()->push_back(slot);
+    }
+};
+
+TEST_F(DailyRollScreensTest, UsableSlotsAreThoseDueAtTheServersNowAndNoneBeforeItIsKnown) {
+    auto& player = Asset<FirebasePlayerDataVariable>("SO_FirebasePlayerData");
+    AddSlot(-60);
+    AddSlot(-1);
+    AddSlot(3600 + 5 * 60 + 30);
+    EXPECT_EQ(UsableRollSlots(&player, &Slots()), 2);
+    // The server is two hours ahead: the third slot is due too.
+    player.DeviceTimeServerTimeOffset = 2 * 3600;
+    EXPECT_EQ(UsableRollSlots(&player, &Slots()), 3);
+    player.ServerTimeOffsetSet = false;
+    EXPECT_EQ(UsableRollSlots(&player, &Slots()), 0);
+}
+
+TEST_F(DailyRollScreensTest, TheResultSellsItsEnchantsAndGearTogether) {
+    config->SellForGoldConfig.EnchantPriceFactor = 3.0f;
+    auto& modal = engine.GetScene().CreateRoot("Result").AddComponent<RollRewardModal>();
+    modal.SO_VersionConfig = &Asset<VersionConfigVariable>("SO_VersionConfig");
+    auto drop = std::make_shared<InstancedDailyRewardDrop>();
+    auto enchant = std::make_shared<EnchantReward>();
+    enchant->Item = std::make_shared<InstancedEnchantItem>(Stat::Str, 10);
+    auto gear = std::make_shared<GearReward>();
+    gear->Item = std::make_shared<InstancedItem>();
+    gear->Item->Tier = 12;
+    gear->Item->Level = 10;
+    auto xp = std::make_shared<XPReward>();
+    xp->Amount = 5;
+    for (const std::shared_ptr<IReward>& reward : std::vector<std::shared_ptr<IReward>>{enchant, gear, xp}) {
+        auto record = std::make_shared<RewardHistoryItem>();
+        record->RewardType = reward->RewardType();
+        record->SetRewardItem(reward);
+        drop->Rewards.push_back(record);
+    }
+    modal.RewardDrop = drop;
+    EXPECT_TRUE(modal.anyEnchantsOrGear());
+    EXPECT_EQ(modal.enchantsAndGear().size(), 2u);
+    EXPECT_EQ(modal.SellPrice(), 150);
+    drop->Rewards.erase(drop->Rewards.begin(), drop->Rewards.begin() + 2);
+    EXPECT_FALSE(modal.anyEnchantsOrGear());
+    EXPECT_EQ(modal.SellPrice(), 0);
+}
+
+}  // namespace
+}  // namespace vr::test
