@@ -455,14 +455,14 @@ void GameRoot::Compose() {
     };
     tracker.Redemption.Neighbours.AutoEnchantIfPossible = autoEnchant;
     loot.Rewards.Neighbours.AutoEnchantIfPossible = autoEnchant;
-    const AchievementsInstalled progress = InstallAchievements(*engine_, aliases_);
-    tracker.Neighbours.LoadPlayerHistory = [history = engine::Handle<HistoryManager>(&progress.History)] {
+    const AchievementsInstalled goals = InstallAchievements(*engine_, aliases_);
+    tracker.Neighbours.LoadPlayerHistory = [history = engine::Handle<HistoryManager>(&goals.History)] {
         if (HistoryManager* live = history.Get()) {
             live->LoadPlayerHistory();
         }
     };
     tracker.Neighbours.LoadPlayerAchievements =
-        [achievements = engine::Handle<AchievementsManager>(&progress.Achievements)] {
+        [achievements = engine::Handle<AchievementsManager>(&goals.Achievements)] {
             if (AchievementsManager* live = achievements.Get()) {
                 live->LoadPlayerAchievements();
             }
