@@ -254,10 +254,10 @@ ModalTemplate<AudioSettingsModal> MakeAudioSettingsModalTemplate(engine::Scene& 
 
 namespace {
 
-QM_TMP_Dropdown& AddPanelDropdown(engine::Node& panel, const std::string& name, float top,
+QM_TMP_Dropdown& AddPanelDropdown(engine::Node& panel, const std::string& name, float top, float width, float x,
                                   const std::vector<std::string>& terms) {
     engine::Node& node = panel.AddChild(name);
-    PlaceFromTop(node, top, kModalWidth - 20.0f, kRowHeight);
+    PlaceFromTop(node, top, width, kRowHeight, x);
     AddImage(node, kRowColour);
     auto& dropdown = node.AddComponent<QM_TMP_Dropdown>();
     for (const auto& term : terms) {
@@ -345,7 +345,7 @@ ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scen
             constexpr float kColumnWidth = (kPanelWidth - 30.0f) / 2.0f;
             constexpr float kColumnOffset = kColumnWidth / 2.0f + 5.0f;
             const std::size_t leftCount = (commands.size() + 1) / 2;
-            const std::size_t rowCount = leftCount + 2;  // the two dropdowns below
+            const std::size_t rowCount = leftCount + 1;  // the two dropdowns side by side below
             engine::Node& panel = ModalFrame(root, kPanelWidth, RowsHeight(rowCount) + 2 * kTop);
             modal.Container = panel.GetComponent<ui::RectTransform>();
             modal.TermTablesFolder = termTablesFolder;
@@ -396,11 +396,11 @@ ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scen
             // One option per value from TooEasy and from Normal, in value order; each text a term key.
             const float dropdownTop = kTop + RowsHeight(leftCount);
             modal.DifficultyDropdown =
-                AddPanelDropdown(panel, "DifficultyDropdown", dropdownTop,
+                AddPanelDropdown(panel, "DifficultyDropdown", dropdownTop, kColumnWidth, -kColumnOffset,
                                  {"DEV_DifficultyTooEasy", "DEV_DifficultyEasy", "DEV_DifficultyNormal",
                                   "DEV_DifficultyHard", "DEV_DifficultyBrutal"});
             modal.SpeedDropDown =
-                AddPanelDropdown(panel, "SpeedDropDown", dropdownTop + RowsHeight(1),
+                AddPanelDropdown(panel, "SpeedDropDown", dropdownTop, kColumnWidth, kColumnOffset,
                                  {"DEV_SpeedNormal", "DEV_SpeedLight", "DEV_SpeedRidiculous",
                                   "DEV_SpeedLudicrous", "DEV_SpeedSloth"});
             password.SetAsLastSibling();

@@ -97,7 +97,7 @@ TEST_F(ChestRunsTest, ABoardChestOpensOnceWhileQuesting) {
     ExpectNoCrashReports();
 }
 
-TEST_F(ChestRunsTest, ARoyalChestKeepsItsRollOverAKillAndIsThenCollectedAndSold) {
+TEST_F(ChestRunsTest, ARoyalChestKeepsItsRollOverAKillAndIsThenCollected) {
     const bool killed = RunUntilThenKill("chest-royal-roll", [this] {
         const auto chests = RoyalChests();
         return chests.size() == 1 && chests[0].contains("rewards") && !chests[0]["rewards"].empty();

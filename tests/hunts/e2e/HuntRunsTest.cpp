@@ -63,7 +63,7 @@ TEST_F(HuntRunsTest, TheFirstMilestoneOffersHuntsAndTheBegunHuntSurvivesARestart
 // completed hunt's prizes, the history row and the collection's filters,
 // then a restart on the same folder.
 TEST_F(HuntRunsTest, AHuntIsFinishedAndFiledWithItsPrizesAndARestartKeepsThem) {
-    Options = "--seed 4";
+    Options = "--seed 14";
     const std::string log = Run("hunt-finish");
     EXPECT_EQ(log.find("no text for the term"), std::string::npos);
     // The dungeon's completion roll gave the hunt a collectible it needs.

@@ -50,14 +50,14 @@ TEST_F(AchievementRunsTest, KillsReachTheDailyAndTheAchievementWhoseRewardsSurvi
     const auto history = File("HistMet.json");
     const auto kills = Record(history["metrics"], "HM_EnemiesKilled");
     ASSERT_FALSE(kills.is_null()) << history.dump();
-    EXPECT_GE(std::stoll(kills["Quantity"]["ValueString"].get<std::string>()), 10);
+    EXPECT_GE(std::stoll(kills["Quantity"]["ValueString"].get<std::string>()), 40);
     const auto daily = Record(File("DailyAch.json")["dailies"], "DA_Kills");
     ASSERT_FALSE(daily.is_null());
     EXPECT_TRUE(Collected(daily, "DA_Kills_T1")) << daily.dump();
     const auto slayer = Record(File("GlblAch.json")["achieves"], "AC_Slayer");
     ASSERT_FALSE(slayer.is_null());
     EXPECT_TRUE(Collected(slayer, "AC_Slayer_T1")) << slayer.dump();
-    EXPECT_EQ(slayer["LastThresholdRewarded"], 10);
+    EXPECT_EQ(slayer["LastThresholdRewarded"], 40);
     // The first party's 10 element, the daily's 5 and the achievement's 10.
     EXPECT_EQ(File("PlayerCharacterParty.json")["elementEarned"]["ValueString"], "25");
     for (const char* shot : {"history.png", "dailies-reached.png", "achievements-collected.png"}) {

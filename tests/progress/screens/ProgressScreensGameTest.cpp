@@ -42,7 +42,7 @@ TEST_F(ProgressScreensGameTest, ADailyRowTakesACoveredThresholdAndHasTheDailiesW
     auto& daily = Find(Asset<PlayerDailiesVariable>("SO_PlayerDailies").Value()->dailies, "DA_Kills");
     Manager().SaveIfChanged();
     daily->rewards.clear();
-    daily->Quantity = 7;
+    daily->Quantity = 30;
     ASSERT_TRUE(driver->Tap("DailiesFilter"));
     driver->Frames(1);
     const std::string row = "AchievementList/Content/Row DA_Kills";
