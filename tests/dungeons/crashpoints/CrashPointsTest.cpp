@@ -90,7 +90,7 @@ protected:
             env += " VR_CRASH_COUNT='" + folder.string() + ".count'";
         }
         const std::string command = "cd '" + root.string() + "' && " + env + " exec '" + VR_EXECUTABLE +
-                                    "' --headless --seed 5 --assets '" + assets.string() + "' --data-dir '" +
+                                    "' --headless --seed 5 --clock 1800000000 --assets '" + assets.string() + "' --data-dir '" +
                                     folder.string() + "' --script '" + VR_SCRIPTS_DIR + "/" + script +
                                     ".json' >> '" + folder.string() + ".log' 2>&1";
         const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
