@@ -332,7 +332,9 @@ void LocalDatabase::RestoreServerNodes(const json& seed, const ScanLeaves* leave
         pending.push_back({Path{item.key()}, &item.value()});
     }
     while (!pending.empty()) {
-        auto [path, node] = std::move(pending.back());
+        // Named, not a structured binding: the lambda below captures the path.
+        Path path = std::move(pending.back().first);
+        const json* node = pending.back().second;
         pending.pop_back();
         if (IsPlayerNode(path)) {
             continue;
