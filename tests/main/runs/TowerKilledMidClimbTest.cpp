@@ -20,6 +20,9 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 const std::vector<std::string> kFastFrames = {"--dt", "0.05"};
+// The climb's frames are short so that the kill lands before the enemy's
+// answer: a fresh party wins two fights and falls in the third.
+const std::vector<std::string> kShortFrames = {"--dt", "0.005"};
 constexpr int kHpStat = 7;  // Stat::HP in the saved records
 
 std::string Tail(const std::string& output) {
@@ -53,14 +56,15 @@ TEST(TowerKilledMidClimbTest, AKilledClimbResumesAtItsEncounterWithTheEnemysHitP
     party["huntsCompleted"].push_back({{"KeyId", "HT_RatCatcher"}, {"completed", true}});
     std::ofstream(partyFile) << party.dump();
 
-    // The climb starts from the Tower page and is killed between two strikes.
+    // The climb starts from the Tower page and is killed right after the
+    // party's blow at the third enemy, which outlives it.
     const fs::path climb = root / "climb.json";
     WriteScript(climb, {R"({"wait": 3.0})", R"({"tap": "Foot Combat"})", R"({"wait": 0.6})",
                         R"({"tap": "SubMenu Combat/TowerScreen"})", R"({"wait": 1.5})",
                         R"({"tap": "TowerScreen/TowerGraphicRect/TowerButtons/EnterTowerButton"})",
                         R"({"wait": 600.0})"});
-    const GameRun killed = RunGame(data, climb, KillPlan{std::chrono::milliseconds(150), "Tower strike at encounter 1"},
-                                   {}, std::chrono::seconds(300), kFastFrames);
+    const GameRun killed = RunGame(data, climb, KillPlan{std::chrono::milliseconds(0), "Tower strike at encounter 3: party hits"}, {},
+                                   std::chrono::seconds(300), kShortFrames);
     ASSERT_TRUE(killed.killed) << Tail(killed.output);
     const json saved = json::parse(ReadAll(data / "Character" / "TowerCombatStatus.json"), nullptr, false);
     ASSERT_FALSE(saved.is_discarded());
