@@ -1,6 +1,8 @@
 #pragma once
 
+#include "common/DateTimeOffset.h"
 #include "loot/records/RewardHistoryItem.h"
+#include "store/records/AdPermBenefit.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +23,8 @@ struct InstancedAdPermBenefit {
     std::string IdKey;
     AdRewardHistoryItem Reward;
     std::int32_t Threshold = 0;
+    // The catalogue definition, linked by IdKey after loading; never saved.
+    std::shared_ptr<AdPermBenefit> Item;
 
     template <class V>
     void Fields(V& v) {
@@ -37,6 +41,23 @@ struct AdLadderStatus {
     std::vector<std::shared_ptr<InstancedAdPermBenefit>> rewards;
 
     std::vector<std::shared_ptr<InstancedAdPermBenefit>>& Rewards() { return rewards; }
+
+    // The boost's tiers at `realCurrentTime`: more than 0, 2 and 4 hours left.
+    // While the server time is unknown (the minimum time) no tier holds.
+    bool HasBoostOne(const DateTimeOffset& realCurrentTime) const { return SecondsLeft(realCurrentTime) > 0; }
+    bool HasBoostTwo(const DateTimeOffset& realCurrentTime) const {
+        return SecondsLeft(realCurrentTime) > 2 * 3600;
+    }
+    bool HasBoostThree(const DateTimeOffset& realCurrentTime) const {
+        return SecondsLeft(realCurrentTime) > 4 * 3600;
+    }
+    // Whole seconds of boost left (negative once expired); 0 while the server time is unknown.
+    std::int64_t SecondsLeft(const DateTimeOffset& realCurrentTime) const {
+        if (realCurrentTime.IsMinValue()) {
+            return 0;
+        }
+        return BoostExpires - realCurrentTime.ToUnixTimeSeconds();
+    }
 
     template <class V>
     void Fields(V& v) {

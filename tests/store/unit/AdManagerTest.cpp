@@ -1,0 +1,353 @@
+#include "store/AdManager.h"
+
+#include "characters/records/CharacterParty.h"
+#include "chests/records/PartyChests.h"
+#include "data/gateway/FirebasePlayerDataVariable.h"
+#include "dungeons/records/DungeonKey.h"
+#include "framework/BasicGameEvent.h"
+#include "platform/ads/LocalAdNetwork.h"
+#include "platform/engine/Asset.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/WallClock.h"
+#include "store/records/AdWatchReward.h"
+#include "store/records/Products.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vr {
+namespace {
+
+constexpr std::int64_t kNow = 1'800'000'000;  // Unix seconds of the pinned clock
+constexpr std::int64_t kHour = 3600;
+
+std::shared_ptr<AdPermBenefit> Benefit(const std::string& id, int at, RewardType type, float quantity,
+                                       std::string rewardId = "") {
+    auto b = std::make_shared<AdPermBenefit>();
+    b->IdKey = id;
+    b->MinAdWatches = at;
+    b->RewardType = type;
+    b->Quantity = quantity;
+    b->RewardId = std::move(rewardId);
+    b->DisplayNameKey = "ADS/" + id;
+    return b;
+}
+
+class AdManagerTest : public ::testing::Test {
+protected:
+    AdManagerTest() : binder(engine.Assets(), aliases) {
+        engine::WallClock::Follow(kNow * 1000, [] { return 0.0; });
+        engine.LoadScene();
+        auto& time = Asset<FirebasePlayerDataVariable>("SO_FirebasePlayerData");
+        time.Value();
+        time.ServerTimeOffsetSet = true;
+        Asset<CharacterPartyVariable>("SO_CharacterParty").Value = party;
+        ads::AdNetworkSettings settings;
+        settings.appKey = "a1b2c3d4";
+        settings.placements = {{"TemporaryBoosts", "Boost", 1}, {"WYWADoubleEarnings", "Double", 1},
+                               {"CurrencyShortfall", "Gold", 500}};
+        settings.videoSeconds = 0.2;
+        network = std::make_unique<ads::LocalAdNetwork>(settings);
+        engine.AddHook(engine::FramePhase::Platform, [this] { network->Update(0.1); });
+        engine::Node& node = engine.GetScene().CreateRoot("AdManager");
+        node.SetActive(false);
+        manager = &node.AddComponent<AdManager>();
+        manager->appKey = "a1b2c3d4";
+        manager->Network = network.get();
+        manager->Hooks.SaveAdLadderStatus = [this] { ++saves; };
+        manager->Hooks.ShowAdsUnavailableAlert = [this] { ++alerts; };
+        manager->Hooks.PlayRewardAudio = [this] { ++sounds; };
+        manager->Bind(binder);
+        node.SetActive(true);
+        engine.Frame(0.016f);
+    }
+    ~AdManagerTest() override {
+        engine.GetScene().Clear();
+        engine::WallClock::UseSystem();
+    }
+
+    template <class T>
+    T& Asset(const std::string& name) {
+        return engine.Assets().GetOrCreate<T>(name);
+    }
+    AdLadderStatus& Status() { return *Asset<AdLadderStatusVariable>("SO_AdLadderStatus").Value(); }
+    void Catalogue(std::vector<std::shared_ptr<AdPermBenefit>> benefits) {
+        Asset<AdPermBenefitListVariable>("SO_AdPermBenefits")
+            .SetValues(std::make_shared<std::vector<std::shared_ptr<AdPermBenefit>>>(std::move(benefits)));
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            engine.Frame(0.016f);
+        }
+    }
+    std::vector<std::string> Awarded() {
+        std::vector<std::string> ids;
+        for (const auto& r : Status().Rewards()) {
+            ids.push_back(r->IdKey);
+        }
+        return ids;
+    }
+
+    engine::Engine engine;
+    engine::AssetAliases aliases;
+    engine::AssetBinder binder;
+    std::shared_ptr<CharacterParty> party = std::make_shared<CharacterParty>();
+    std::unique_ptr<ads::LocalAdNetwork> network;
+    AdManager* manager = nullptr;
+    int saves = 0;
+    int alerts = 0;
+    int sounds = 0;
+};
+
+struct StepCase {
+    std::int64_t left;
+    std::int64_t newLeft;  // from now; -1: unchanged
+    bool counts;
+};
+
+class LadderStepTest : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(LadderStepTest, RowByHoursLeft) {
+    const auto& c = GetParam();
+    const LadderStep step = LadderStepFor(kNow + c.left, kNow, false);
+    EXPECT_EQ(step.counts, c.counts);
+    EXPECT_EQ(step.newExpires, c.newLeft < 0 ? kNow + c.left : kNow + c.newLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LadderStepTest,
+                         ::testing::Values(StepCase{59 * 60, 2 * kHour, true}, StepCase{90 * 60, 4 * kHour, true},
+                                           StepCase{3 * kHour + 59 * 60, 8 * kHour, true},
+                                           StepCase{-400 * kHour, 2 * kHour, true},
+                                           StepCase{4 * kHour, -1, false}, StepCase{0, 2 * kHour, true}));
+
+TEST(AdLadderTiersTest, StrictTiersAndNoneWithoutServerTime) {
+    AdLadderStatus s;
+    const DateTimeOffset now = DateTimeOffset::FromUnixTimeMilliseconds(kNow * 1000);
+    EXPECT_FALSE(s.HasBoostOne(now));
+    s.BoostExpires = kNow + 2 * kHour + 1;
+    EXPECT_TRUE(s.HasBoostOne(now));
+    EXPECT_TRUE(s.HasBoostTwo(now));
+    EXPECT_FALSE(s.HasBoostThree(now));
+    s.BoostExpires = kNow + 2 * kHour;
+    EXPECT_FALSE(s.HasBoostTwo(now));
+    s.BoostExpires = kNow + 4 * kHour;
+    EXPECT_FALSE(s.HasBoostThree(now));
+    s.BoostExpires = kNow + 4 * kHour + 1;
+    EXPECT_TRUE(s.HasBoostThree(now));
+    EXPECT_FALSE(s.HasBoostOne(DateTimeOffset::MinValue()));
+}
+
+TEST_F(AdManagerTest, LadderAdIsShownAndCountedWhenItsRewardArrives) {
+    Asset<GameEvent>("SE_RequestAdLadderAd").Raise();
+    EXPECT_EQ(Status().TotalAdsWatched, 0);
+    EXPECT_EQ(network->LedgerCount("show TemporaryBoosts"), 1);
+    Frames(10);
+    EXPECT_EQ(Status().TotalAdsWatched, 1);
+    EXPECT_EQ(Status().BoostExpires, kNow + 2 * kHour);
+    EXPECT_GE(saves, 1);
+    EXPECT_EQ(network->LedgerCount("init a1b2c3d4 rewardedVideo"), 1);
+}
+
+TEST_F(AdManagerTest, LadderAdIsRefusedWithMoreThanFourHoursLeftOrWithoutServerTime) {
+    Status().BoostExpires = kNow + 4 * kHour + 60;
+    Asset<GameEvent>("SE_RequestAdLadderAd").Raise();
+    EXPECT_EQ(alerts, 1);
+    Status().BoostExpires = 0;
+    Asset<FirebasePlayerDataVariable>("SO_FirebasePlayerData").ServerTimeOffsetSet = false;
+    Asset<GameEvent>("SE_RequestAdLadderAd").Raise();
+    EXPECT_EQ(alerts, 2);
+    Frames(10);
+    EXPECT_EQ(network->LedgerCount("show TemporaryBoosts"), 0);
+    EXPECT_EQ(Status().TotalAdsWatched, 0);
+}
+
+TEST_F(AdManagerTest, EachBenefitKindIsGrantedOnceAtItsThreshold) {
+    Catalogue({Benefit("E", 1, RewardType::Element, 9.2f), Benefit("V", 1, RewardType::Everlerium, 3.0f),
+               Benefit("P", 1, RewardType::PPBonus, 0.05f), Benefit("R", 1, RewardType::Renown, 4.0f),
+               Benefit("W", 1, RewardType::WYWAExtension, 600.0f), Benefit("S", 1, RewardType::GameSpeed, 0.1f),
+               Benefit("L", 1, RewardType::LoadoutSlot, 1.0f), Benefit("T", 1, RewardType::TreasureChest, 2.2f),
+               Benefit("G", 1, RewardType::Gold, 100.0f), Benefit("Later", 2, RewardType::Element, 1.0f)});
+    Asset<GameEvent>("SE_RequestAdLadderAd").Raise();
+    Frames(10);
+    EXPECT_EQ(Awarded(), (std::vector<std::string>{"E", "V", "P", "R", "W", "S", "L", "T"}));
+    EXPECT_EQ(party->ElementBalance().ToString(), "10");
+    EXPECT_EQ(party->EverleriumBalance(), 3);
+    EXPECT_FLOAT_EQ(party->PPBoostFactor, 0.05f);
+    EXPECT_EQ(party->Renown, 4);
+    EXPECT_EQ(party->WYWABuff, 600);
+    EXPECT_FLOAT_EQ(party->GameSpeedBuff, 0.1f);
+    EXPECT_EQ(party->BonusLoadoutSlots, 1);
+    EXPECT_EQ(Asset<PartyChestsVariable>("SO_PartyChests").Value()->RoyalChests().size(), 3u);
+    EXPECT_EQ(sounds, 1);
+    for (const auto& r : Status().Rewards()) {
+        ASSERT_TRUE(r->Reward.RewardItem());
+        EXPECT_TRUE(r->Reward.RewardItem()->IsRedeemed());
+    }
+    // A second check grants nothing again; the gold benefit stays due and ungranted.
+    manager->CheckForAdLadderRewards();
+    Frames(2);
+    EXPECT_EQ(Awarded().size(), 8u);
+    EXPECT_EQ(party->ElementBalance().ToString(), "10");
+    ASSERT_EQ(manager->DueBenefits().size(), 1u);
+    EXPECT_EQ(manager->DueBenefits()[0]->IdKey, "G");
+}
+
+TEST_F(AdManagerTest, OverlappingChecksGrantAWaitingBenefitOnce) {
+    // The key lookup waits, so a second watch's check starts while the first grants.
+    engine::TaskCompletionSource<std::shared_ptr<DungeonKey>> lookup;
+    int lookups = 0;
+    manager->Hooks.GetDungeonKeyById = [&](std::string) {
+        ++lookups;
+        return lookup.GetTask();
+    };
+    Catalogue({Benefit("K", 1, RewardType::AccessKey, 1.0f, "Key1"), Benefit("E", 1, RewardType::Element, 5.0f)});
+    Status().TotalAdsWatched = 1;
+    manager->CheckForAdLadderRewards();
+    manager->CheckForAdLadderRewards();
+    Frames(2);
+    auto key = std::make_shared<DungeonKey>();
+    key->DungeonId = "DG_Cellar";
+    lookup.SetResult(key);
+    Frames(3);
+    EXPECT_EQ(Awarded(), (std::vector<std::string>{"K", "E"}));
+    EXPECT_EQ(lookups, 1);
+    EXPECT_EQ(party->ElementBalance().ToString(), "5");
+    ASSERT_EQ(party->ownedKeys.size(), 1u);
+}
+
+TEST_F(AdManagerTest, AGrantThatThrowsKeepsEarlierGrantsRecordedAndSaved) {
+    manager->Hooks.AddToRollBank = [](std::int32_t) {};
+    manager->Hooks.UpdateRollBankBonus = []() -> engine::Task<bool> {
+        throw std::runtime_error("offline");
+        co_return false;
+    };
+    Catalogue({Benefit("E", 1, RewardType::Element, 5.0f), Benefit("B", 1, RewardType::BankRoll, 1.0f),
+               Benefit("L", 1, RewardType::LoadoutSlot, 1.0f)});
+    Status().TotalAdsWatched = 1;
+    manager->CheckForAdLadderRewards();
+    Frames(2);
+    EXPECT_EQ(Awarded(), (std::vector<std::string>{"E", "B", "L"}));
+    manager->CheckForAdLadderRewards();
+    Frames(2);
+    EXPECT_EQ(party->ElementBalance().ToString(), "5");
+    EXPECT_EQ(party->BonusLoadoutSlots, 1);
+    EXPECT_GE(saves, 3);
+}
+
+TEST_F(AdManagerTest, MissingKeyLeavesTheBenefitDueAndUnrecorded) {
+    manager->Hooks.GetDungeonKeyById = [](std::string) -> engine::Task<std::shared_ptr<DungeonKey>> {
+        co_return nullptr;
+    };
+    Catalogue({Benefit("K", 1, RewardType::AccessKey, 1.0f, "Nope")});
+    Status().TotalAdsWatched = 1;
+    manager->CheckForAdLadderRewards();
+    Frames(2);
+    EXPECT_TRUE(Awarded().empty());
+    EXPECT_EQ(manager->DueBenefits().size(), 1u);
+}
+
+TEST_F(AdManagerTest, RewardForAdPaysThePurchaseAndCountsTheWatch) {
+    auto purchase = std::make_shared<Purchase>();
+    auto request = std::make_shared<AdWatchReward>();
+    request->Purchase = purchase;
+    request->PlacementId = "CurrencyShortfall";
+    std::vector<bool> answers;
+    ResponseList<std::shared_ptr<Purchase>> responses;
+    responses.AddListener([&](const std::shared_ptr<Purchase>& p) {
+        if (p == purchase) {
+            answers.push_back(p->PurchaseSuccess);
+        }
+    });
+    BasicGameEventListener<std::shared_ptr<Purchase>> listener;
+    auto& result = Asset<GameEventPurchase>("SE_AdWatchPurchaseRequestSuccess");
+    listener.GameEvent = &result;
+    listener.Event = &responses;
+    result.RegisterListener(listener);
+    Asset<GameEventAdWatchReward>("SE_RequestAdWatchForReward").Raise(request);
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(network->LedgerCount("show WYWADoubleEarnings"), 1);
+    Frames(10);
+    EXPECT_EQ(answers, std::vector<bool>{true});
+    EXPECT_EQ(Status().TotalAdsWatched, 1);
+    EXPECT_EQ(Status().BoostExpires, 0);
+    result.UnregisterListener(listener);
+}
+
+TEST_F(AdManagerTest, RequestsThatCannotBeShownAreAnsweredAsFailed) {
+    auto check = [&](auto prepare, int wantAlerts) {
+        auto purchase = std::make_shared<Purchase>();
+        purchase->PurchaseSuccess = true;
+        auto request = std::make_shared<AdWatchReward>();
+        request->Purchase = purchase;
+        int answered = 0;
+        ResponseList<std::shared_ptr<Purchase>> responses;
+        responses.AddListener([&](const std::shared_ptr<Purchase>& p) {
+            answered += (p == purchase && !p->PurchaseSuccess) ? 1 : 0;
+        });
+        BasicGameEventListener<std::shared_ptr<Purchase>> listener;
+        auto& result = Asset<GameEventPurchase>("SE_AdWatchPurchaseRequestSuccess");
+        listener.GameEvent = &result;
+        listener.Event = &responses;
+        result.RegisterListener(listener);
+        prepare();
+        Asset<GameEventAdWatchReward>("SE_RequestAdWatchForReward").Raise(request);
+        Frames(10);
+        result.UnregisterListener(listener);
+        EXPECT_EQ(answered, 1);
+        EXPECT_EQ(alerts, wantAlerts);
+    };
+    check([&] { network->SetAvailable(false); }, 1);
+    network->SetAvailable(true);
+    Frames(2);
+    check([&] { network->SetNextOutcome(ads::AdOutcome::ShowFailed, 42); }, 2);
+    EXPECT_EQ(Status().TotalAdsWatched, 0);
+}
+
+TEST_F(AdManagerTest, DuplicateAndWrongPlacementRewardsPayNothingMore) {
+    network->SetNextOutcome(ads::AdOutcome::DuplicateReward);
+    auto request = std::make_shared<AdWatchReward>();
+    request->Purchase = std::make_shared<Purchase>();
+    Asset<GameEventAdWatchReward>("SE_RequestAdWatchForReward").Raise(request);
+    Frames(12);
+    EXPECT_EQ(Status().TotalAdsWatched, 1);
+    network->SetNextOutcome(ads::AdOutcome::WrongPlacementReward);
+    Asset<GameEvent>("SE_RequestAdLadderAd").Raise();
+    Frames(12);
+    EXPECT_EQ(Status().TotalAdsWatched, 1);
+    EXPECT_EQ(Status().BoostExpires, 0);
+}
+
+TEST_F(AdManagerTest, LoadLinksDefinitionsAndRebuildsALostPrestigeFactor) {
+    Catalogue({Benefit("P", 3, RewardType::PPBonus, 0.05f), Benefit("P2", 9, RewardType::PPBonus, 0.05f)});
+    Status().TotalAdsWatched = 4;
+    auto awarded = std::make_shared<InstancedAdPermBenefit>();
+    awarded->IdKey = "P";
+    Status().Rewards().push_back(awarded);
+    int loaded = 0;
+    ResponseList<> responses;
+    responses.AddListener([&] { ++loaded; });
+    BasicGameEventListener<> listener;
+    listener.GameEvent = &Asset<GameEvent>("SE_AdLadderLoaded");
+    listener.Event = &responses;
+    listener.GameEvent->RegisterListener(listener);
+    manager->LoadAdLadder();
+    listener.GameEvent->UnregisterListener(listener);
+    ASSERT_TRUE(awarded->Item);
+    EXPECT_EQ(awarded->Item->IdKey, "P");
+    EXPECT_FLOAT_EQ(party->PPBoostFactor, 0.05f);
+    EXPECT_EQ(loaded, 1);
+}
+
+TEST_F(AdManagerTest, WatchCountSaturates) {
+    Status().TotalAdsWatched = std::numeric_limits<std::int32_t>::max();
+    Asset<GameEvent>("SE_RequestAdLadderAd").Raise();
+    Frames(10);
+    EXPECT_EQ(Status().TotalAdsWatched, std::numeric_limits<std::int32_t>::max());
+}
+
+}  // namespace
+}  // namespace vr
