@@ -292,9 +292,7 @@ engine::Task<void> AdManager::RunChecks() {
             SO_AdLadderStatus->Value()->Rewards().push_back(record);
             ++granted;
             Save();
-            if (SE_AdPermBenefitGranted && record->Reward.RewardItem()) {
-                SE_AdPermBenefitGranted->Raise(record->Reward.RewardItem());
-            }
+            RaiseIf(SE_AdPermBenefitGranted, record->IdKey);
         }
         Debug::LogFormat("Got rewards {0}", granted);
         if (Hooks.PlayRewardAudio) {

@@ -100,8 +100,8 @@ public:
     GameEvent* SE_RequestUpdateCurrentTimescale = nullptr;
     GameEvent* SE_BonusLoadoutSlotsUpdated = nullptr;
     GameEvent* SE_PartyPurchasedChestsUpdated = nullptr;
-    // One granted benefit's typed reward, for the reward modal.
-    GameEventOfIReward* SE_AdPermBenefitGranted = nullptr;
+    // The id of each benefit granted, once it is recorded (the reward modal shows it).
+    GameEventString* SE_AdPermBenefitGranted = nullptr;
 
     void LoadAdLadder();
     void OnRequestAdLadderAd();

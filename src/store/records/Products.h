@@ -61,10 +61,21 @@ struct AdProduct : IProduct {
     std::string IconName() const override { return iconName; }
     void SetIconName(std::string name) override { iconName = std::move(name); }
     VaultreachProductTypes VaultreachProductType() const override {
-        return VaultreachProductTypes::Commodity;
+        return VaultreachProductTypes::Consumable;
     }
     std::vector<PurchaseCurrency> AvailablePurchaseCurrencies() const override {
         return {PurchaseCurrency::AdWatch};
+    }
+    std::shared_ptr<AdProduct> Duplicate() const { return std::make_shared<AdProduct>(*this); }
+
+    template <class V>
+    void Fields(V& v) {
+        v("PlacementId", PlacementId);
+        v("ItemType", ItemType);
+        v("iconName", iconName);
+        v("assetBundle", assetBundle);
+        v("TitleColor", TitleColor);
+        v("Amount", Amount);
     }
 };
 
