@@ -20,7 +20,6 @@
 #include "buffs/BuffsInstaller.h"
 #include "buffs/CloudBalanceKeeper.h"
 #include "buffs/screens/BoostScreens.h"
-#include "buffs/screens/CurrencyShortModal.h"
 #include "buffs/screens/PotionScreenScript.h"
 #include "buffs/screens/UpgradeScreens.h"
 #include "characters/CharactersInstaller.h"
@@ -94,6 +93,11 @@
 #include "progression/StatTables.h"
 #include "progression/screens/ProgressionScreens.h"
 #include "questing/QuestingInstaller.h"
+#include "questing/screens/WYWAModalView.h"
+#include "store/AdManager.h"
+#include "store/AdsInstaller.h"
+#include "store/screens/AdsScreenPage.h"
+#include "store/screens/PurchaseConversionModalView.h"
 #include "tower/TowerInstaller.h"
 #include "tower/screens/TowerScreen.h"
 
@@ -163,6 +167,8 @@ void GameRoot::Compose() {
     const bool headless = options.headless;
     presentation_ = std::make_unique<Presentation>(*engine_, *app_, headless, options.dt);
     presentation_->Ui().SetTermSource(terms_.get());
+    ads_ = std::make_unique<AdServices>(*engine_, *app_, app_->AssetsFolder(), presentation_->IsWindow());
+    ads_->AddScriptSteps(presentation_->Driver());
     presentation_->Ui().Events().onHandlerError = [this](const std::exception& error) {
         engine::Log::Error(fmt::format("Uncaught exception in an input handler: {}", error.what()));
         cloud_->GetCrashReports().LogException(error);
@@ -191,7 +197,7 @@ void GameRoot::Compose() {
     AddSpecialPowerScreenAliases(aliases_);
     AddSpecialsLoadoutAliases(aliases_);
     AddChestsAliases(aliases_);
-    GatewayRoot::Installed gateway = GatewayRoot::Install(*engine_, *cloud_, aliases_);
+    GatewayRoot::Installed gateway = GatewayRoot::Install(*engine_, *cloud_, aliases_, ads_.get());
     auto catalogue = InstallCatalogue(*engine_, *cloud_, aliases_);
     gateway.Gateway.SetPlayerStateCatalogue(CharacterCatalogueLookups(engine_->Assets()));
 
@@ -267,8 +273,8 @@ void GameRoot::Compose() {
             };
         forgeScreen.OpenItemDetail = openForgeDetail;
         AddForgeScreenMaker(navigation, makers, forgeScreen);
-        // Until currencies can be converted, a short purchase says what it lacks.
-        const auto currencyShort = CurrencyShortOpener(engine_->GetScene(), makers);
+        // A short purchase offers an ad, a conversion or the store.
+        const auto currencyShort = PurchaseConversionOpener(engine_->GetScene(), makers, ads_->ShortfallReward());
         PotionScreenOptions potionScreen;
         potionScreen.OpenConversion = currencyShort;
         AddPotionScreenMaker(navigation, makers, potionScreen);
@@ -287,6 +293,7 @@ void GameRoot::Compose() {
         };
         AddUpgradeScreenMakers(navigation, makers, upgradeScreens);
         AddBoostsScreenMaker(navigation, makers);
+        AddAdsScreenMaker(navigation, makers, {LoadMerchantAdProducts(app_->AssetsFolder())});
         CombatFooterOptions combatFooter;
         combatFooter.DungeonInfoMaker = [makers](engine::Node& footer) -> engine::Node* {
             return &BuildCurrentDungeonInfo(footer, makers);
@@ -359,6 +366,15 @@ void GameRoot::Compose() {
     PlayerCharacterTracker& tracker = InstallCharacterTracker(*engine_, aliases_, std::move(characters));
     InstallWhileYouWereAwayModal(*engine_, binder, tracker, app_->AssetsFolder(),
                                  &engine_->Assets().GetOrCreate<ExternalLinksAsset>("ExternalLinks").Links);
+    // With rewarded ads in the game, the away award's doubling is offered for an ad.
+    tracker.WYWAModalPrefab = [made = tracker.WYWAModalPrefab](std::shared_ptr<WYWAProduct> product,
+                                                              std::int32_t seconds) -> IModalView* {
+        IModalView* modal = made ? made(std::move(product), seconds) : nullptr;
+        if (auto* away = dynamic_cast<WYWAModalView*>(modal)) {
+            away->RewardedAdsOffered = true;
+        }
+        return modal;
+    };
     shell_.Lifecycle->CharacterTracker = engine::Handle<WhileYouWereAwayCalculator>(&tracker);
     InstallReachability(*engine_, binder);
     InstallCommonServices(*engine_, aliases_, app_->AssetsFolder());
@@ -391,6 +407,12 @@ void GameRoot::Compose() {
         }
     };
     LootInstalled loot = InstallLoot(*engine_, binder, tracker.Redemption);
+    tracker.Neighbours.LoadAdLadder = [manager = engine::Handle<AdManager>(
+                                           &InstallAdManager(*engine_, binder, *ads_, tracker.Redemption.Neighbours))] {
+        if (AdManager* live = manager.Get()) {
+            live->LoadAdLadder();
+        }
+    };
     // The pending rewards the refills of gear and enchants take from.
     tracker.Neighbours.LoadRewardHistory = loot.LoadRewardHistory;
     tracker.Neighbours.RewardMilestoneReward =
@@ -495,6 +517,7 @@ void GameRoot::TearDown() {
         engine_->UnloadScene();
     }
     presentation_.reset();
+    ads_.reset();
     terms_.reset();
     AnalyticsManager::Connect(nullptr, nullptr);
     engine_.reset();
@@ -514,6 +537,8 @@ ProgressionScreenOptions GameRoot::ProgressionOptions() {
         return node ? node->GetComponent<PlayerCharacterTracker>() : nullptr;
     };
     ProgressionScreenOptions options;
+    options.InsufficientFunds = PurchaseConversionOpener(
+        engine_->GetScene(), engine::AssetBinder(engine_->Assets(), aliases_), ads_->ShortfallReward());
     options.Prestige.PPDoublerOffered = [tracker] {
         PlayerCharacterTracker* live = tracker();
         return live && live->PPDoublerOffered();
@@ -552,8 +577,9 @@ DungeonScreenOptions GameRoot::DungeonsOptions() {
                                  const std::shared_ptr<InstancedPotion>& potion) -> IModalView* {
         if (!*buy) {
             const engine::AssetBinder binder(engine_->Assets(), aliases_);
-            buy->emplace(MakeBuyPotionModalTemplate(engine_->GetScene(), binder,
-                                                    CurrencyShortOpener(engine_->GetScene(), binder)));
+            buy->emplace(MakeBuyPotionModalTemplate(
+                engine_->GetScene(), binder,
+                PurchaseConversionOpener(engine_->GetScene(), binder, ads_->ShortfallReward())));
         }
         BuyPotionModal* modal = (*buy)->Instantiate();
         if (modal) {

@@ -30,6 +30,7 @@ struct DungeonScreenOptions;
 class DataFolderGuard;
 class LocalisedTerms;
 class Presentation;
+class AdServices;
 
 class GameRoot {
 public:
@@ -75,6 +76,7 @@ private:
     std::unique_ptr<cloud::LocalCloud> cloud_;
     std::unique_ptr<LocalisedTerms> terms_;
     std::unique_ptr<Presentation> presentation_;
+    std::unique_ptr<AdServices> ads_;
     std::unique_ptr<DataFolderGuard> folderGuard_;
     AppShell shell_;
     // The calendar clock follows this run's frames (see Options::clockStart).

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <utility>
 
 namespace vr {
 
@@ -204,6 +205,7 @@ void AdManager::OnRequestAdLadderAd() {
         if (HasNoAds()) {
             ProcessAdLadderAdWatch();
         } else if (Network && Network->IsRewardedVideoAvailable()) {
+            ladderShown_ = true;
             Network->ShowRewardedVideo(AdPlacements::TemporaryBoosts);
         } else {
             ShowAdsUnavailableAlert();
@@ -529,6 +531,11 @@ void AdManager::RewardedVideoAdStartedEvent() {
 void AdManager::RewardedVideoAdRewardedEvent(const std::string& placement) {
     Debug::LogFormat("Ad DONE: {0}", placement);
     if (placement == AdPlacements::TemporaryBoosts) {
+        // One count per video shown: a network that reports a reward twice pays once.
+        if (!std::exchange(ladderShown_, false)) {
+            Debug::Log("Ad ladder: a reward without a ladder video shown; not counted");
+            return;
+        }
         ProcessAdLadderAdWatch();
         AnalyticsManager::LogEvent("AdCompleteWatch");
     } else if (placement == AdPlacements::WYWADoubleEarnings || placement == AdPlacements::CurrencyShortfall) {
@@ -538,6 +545,7 @@ void AdManager::RewardedVideoAdRewardedEvent(const std::string& placement) {
 }
 
 void AdManager::RewardedVideoAdShowFailedEvent(int errorCode) {
+    ladderShown_ = false;
     if (currentAdWatchPurchase) {
         currentAdWatchPurchase->PurchaseSuccess = false;
         RaiseIf(SE_AdWatchPurchaseRequestSuccess, currentAdWatchPurchase);

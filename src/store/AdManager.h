@@ -136,6 +136,7 @@ private:
     ListenerTable listeners_;
     bool subscribed_ = false;
     bool checking_ = false;
+    bool ladderShown_ = false;
     int checksWanted_ = 0;
     std::shared_ptr<Purchase> currentAdWatchPurchase;
 };

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -287,6 +288,12 @@ DriveResult UiDriver::RunScript(const std::string& text) {
         } else if (key == "screenshot" && arg.is_string()) {
             if (!Screenshot(arg.get<std::string>())) {
                 return fail("the screenshot could not be written");
+            }
+        } else if (const auto extra = std::find_if(extraSteps_.begin(), extraSteps_.end(),
+                                                   [&key](const auto& s) { return s.first == key; });
+                   extra != extraSteps_.end()) {
+            if (const std::string error = extra->second(arg.dump()); !error.empty()) {
+                return fail(error);
             }
         } else {
             return fail("unknown step or wrong argument for \"" + key + "\"");

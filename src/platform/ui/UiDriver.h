@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vr::engine {
 class Engine;
@@ -71,12 +73,18 @@ public:
     DriveResult RunScriptFile(const std::string& path);
     void SetOutsideQuitCheck(std::function<bool()> check) { outsideQuit_ = std::move(check); }
 
+    // A step kind of another service ("adOutcome"): it gets the step's
+    // argument as JSON text and answers an empty text, or why it failed.
+    using StepHandler = std::function<std::string(const std::string& argumentJson)>;
+    void AddStep(std::string key, StepHandler handler) { extraSteps_.emplace_back(std::move(key), std::move(handler)); }
+
 private:
     engine::Engine& engine_;
     UiSystem& ui_;
     float frameSeconds_;
     ScreenshotHook screenshot_;
     std::function<bool()> outsideQuit_;
+    std::vector<std::pair<std::string, StepHandler>> extraSteps_;
 };
 
 }  // namespace vr::ui

@@ -82,8 +82,9 @@ void AddMovesScreenMaker(NavigationBuildOptions& navigation, const engine::Asset
             MakeMoveDetailModalTemplate(page.GetScene(), binder));
         engine::Node& rows = Slot(page, "MoveRows", 0.0f, 126.0f, 540.0f, kMoveRows * (kRowHeight + kRowGap));
         for (int i = 0; i < kMoveRows; ++i) {
-            BuildMoveRow(rows, binder, i, static_cast<float>(i) * (kRowHeight + kRowGap), kRowHeight,
-                         [detail] { return detail->Instantiate(); });
+            InstancedMoveRow& row = BuildMoveRow(rows, binder, i, static_cast<float>(i) * (kRowHeight + kRowGap),
+                                                 kRowHeight, [detail] { return detail->Instantiate(); });
+            row.OpenInsufficientFunds = options.InsufficientFunds;
         }
         BuildBalancesRow(Slot(page, "BalancesSlot", 10.0f, 612.0f, 520.0f, 46.0f), binder, options);
         BuildLevelUpButton(Slot(page, "LevelUpSlot", 120.0f, 668.0f, 300.0f, 50.0f), binder, options.Prestige, name);

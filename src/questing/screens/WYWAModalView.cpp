@@ -20,6 +20,7 @@
 #include "progression/records/AbilityMove.h"
 #include "progression/records/InstancedMove.h"
 #include "questing/records/WYWAProduct.h"
+#include "store/records/AdWatchReward.h"
 #include "store/records/Products.h"
 
 #include <algorithm>
@@ -120,6 +121,8 @@ void WYWAModalView::Bind(engine::AssetBinder& b) {
     b.Field("SE_InstancedItemRemoved", SE_InstancedItemRemoved);
     b.Field("SE_InstancedEnchantRemoved", SE_InstancedEnchantRemoved);
     b.Field("SE_RemoveModalView", SE_RemoveModalView);
+    b.Field("SE_RequestAdWatchForReward", SE_RequestAdWatchForReward);
+    b.Field("SE_AdWatchPurchaseRequestSuccess", SE_AdWatchPurchaseRequestSuccess);
 }
 
 void WYWAModalView::Awake() {
@@ -130,6 +133,8 @@ void WYWAModalView::Awake() {
         OnInstancedEnchantRemoved(enchant);
     });
     grantListener_.Add(&SE_AddProductSuccess, [this](bool success) { OnAddProductToCharacter(success); });
+    adListener_.Add(&SE_AdWatchPurchaseRequestSuccess,
+                    [this](const std::shared_ptr<Purchase>& result) { OnAdPurchaseResult(result); });
 }
 
 void WYWAModalView::OnEnable() {
@@ -142,6 +147,10 @@ void WYWAModalView::OnDisable() {
     if (grantListening_) {
         grantListener_.Disable();
         grantListening_ = false;
+    }
+    if (adListening_) {
+        adListener_.Disable();
+        adListening_ = false;
     }
     ModalView::OnDisable();
 }
@@ -201,7 +210,8 @@ void WYWAModalView::UpdateRewards() {
     const std::shared_ptr<IAPProduct> noAds = NoAdsProduct();
     // Without a linked product the offers cannot be made: the rows still
     // show, since the award itself was granted before the modal opened.
-    const bool offers = owned || (noAds && noAds->CueProduct);
+    const bool linked = noAds && noAds->CueProduct;
+    const bool offers = owned || linked || RewardedAdsOffered;
     if (!offers) {
         Debug::Log("NO ADS Product Not set Yet.");
     }
@@ -225,7 +235,7 @@ void WYWAModalView::UpdateRewards() {
             WatchAddButtonText->SetTerm("BtnDoubleIt");
         }
     } else {
-        SetShown(BuyNoAds, offers);
+        SetShown(BuyNoAds, linked);
         SetShown(CloseButton, true);
     }
     SetShown(ChatButton, IsChatAddress(ChatUrl));
@@ -288,11 +298,29 @@ void WYWAModalView::OnSelectWatchAd() {
     purchase->Currency = PurchaseCurrency::AdWatch;
     purchase->AdId = "WYWADoubleEarnings";
     if (!HasNoAds()) {
-        // The rewarded video belongs to the ad manager, not in this build.
-        Debug::Log("ADWATCH WYWA: no rewarded video in this build");
+        if (!adListening_) {
+            adListening_ = true;
+            adListener_.Enable();
+        }
+        auto request = std::make_shared<AdWatchReward>();
+        request->PlacementId = "WYWADoubleEarnings";
+        request->Purchase = purchase;
+        RaiseIf(SE_RequestAdWatchForReward, request);
         return;
     }
     purchase->PurchaseSuccess = true;
+    Debug::Log("ADWATCH WYWA SUCCESS");
+    if (!grantListening_) {
+        grantListening_ = true;
+        grantListener_.Enable();
+    }
+    RaiseIf(SE_AddProductToCharacter, std::static_pointer_cast<IProduct>(Product));
+}
+
+void WYWAModalView::OnAdPurchaseResult(const std::shared_ptr<Purchase>& result) {
+    if (!result || result != purchase || !result->PurchaseSuccess) {
+        return;
+    }
     Debug::Log("ADWATCH WYWA SUCCESS");
     if (!grantListening_) {
         grantListening_ = true;

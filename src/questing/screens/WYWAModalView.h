@@ -103,6 +103,10 @@ public:
     GameEventInstancedItem* SE_InstancedItemRemoved = nullptr;
     GameEventInstancedEnchantItem* SE_InstancedEnchantRemoved = nullptr;
     GameEventIModalView* SE_RemoveModalView = nullptr;
+    // Set where the game shows rewarded ads: the doubling is offered by an ad then.
+    bool RewardedAdsOffered = false;
+    GameEventAdWatchReward* SE_RequestAdWatchForReward = nullptr;
+    GameEventPurchase* SE_AdWatchPurchaseRequestSuccess = nullptr;
 
     void Bind(engine::AssetBinder& binder) override;
     void RenderContents(engine::Node* parent) override;
@@ -135,6 +139,9 @@ private:
 
     ListenerTable listeners_;
     ListenerTable grantListener_;
+    ListenerTable adListener_;
+    bool adListening_ = false;
+    void OnAdPurchaseResult(const std::shared_ptr<Purchase>& result);
     bool grantListening_ = false;
     std::shared_ptr<Purchase> purchase;
     std::vector<std::shared_ptr<RewardHistoryItem>> tiles_;

@@ -314,6 +314,13 @@ TEST_F(AdManagerTest, DuplicateAndWrongPlacementRewardsPayNothingMore) {
     Asset<GameEventAdWatchReward>("SE_RequestAdWatchForReward").Raise(request);
     Frames(12);
     EXPECT_EQ(Status().TotalAdsWatched, 1);
+    network->SetNextOutcome(ads::AdOutcome::DuplicateReward);
+    Asset<GameEvent>("SE_RequestAdLadderAd").Raise();
+    Frames(12);
+    EXPECT_EQ(Status().TotalAdsWatched, 2);
+    EXPECT_EQ(Status().BoostExpires, kNow + 2 * kHour);
+    Status().BoostExpires = 0;
+    Status().TotalAdsWatched = 1;
     network->SetNextOutcome(ads::AdOutcome::WrongPlacementReward);
     Asset<GameEvent>("SE_RequestAdLadderAd").Raise();
     Frames(12);
