@@ -22,7 +22,9 @@ AdServices::AdServices(engine::Engine& engine, engine::App& app, const std::file
     : engine_(engine), settings_(ads::AdNetworkSettings::Load(assetsFolder)) {
     settings_.closeWhenEnded = !windowed;
     network_ = std::make_unique<ads::LocalAdNetwork>(settings_);
-    network_->OnLedger = [](const std::string& line) { Debug::LogFormat("Ad network: {0}", line); };
+    network_->OnLedger = [net = network_.get()](const std::string& line) {
+        Debug::LogFormat("Ad network: {0} (frame {1})", line, static_cast<std::int64_t>(net->Frame()));
+    };
     if (windowed) {
         overlay_ = std::make_unique<ads::AdOverlay>(engine.GetScene(), *network_);
         network_->SetPresenter(overlay_.get());

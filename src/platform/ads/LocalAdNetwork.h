@@ -72,6 +72,7 @@ public:
     void SetCloseWhenEnded(bool on) { settings_.closeWhenEnded = on; }
 
     bool Initialised() const { return initialised_; }
+    std::uint64_t Frame() const { return frame_; }
     bool Showing() const { return showing_.has_value(); }
     bool Consent() const { return consent_; }
     const std::string& MetaData(const std::string& key) const;

@@ -32,6 +32,12 @@ void AdPermBenefitWidget::UpdateVisual() {
         pp::Show(RewardsButton, reward && !reward->IsRedeemed());
         return;
     }
+    if (LockedNameLocalize) {
+        pp::Show(LockedNameLocalize, !ShowInfo && definition);
+        if (definition) {
+            LockedNameLocalize->SetTerm(LocalizedStringExtensions::ToI2LocalizationTerm(definition->DisplayNameKey));
+        }
+    }
     if (ShowInfo && definition) {
         if (RemainingWatchesParams) {
             RemainingWatchesParams->SetParameter("x", std::to_string(definition->MinAdWatches - TotalAdsWatched));

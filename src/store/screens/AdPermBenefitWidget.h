@@ -31,6 +31,8 @@ public:
     engine::Handle<engine::Node> RemainingWatchesButton;
     engine::Handle<ui::LocalizedText> RemainingWatchesParams;
     engine::Handle<engine::Node> RewardsButton;
+    // A later benefit's name beside its lock, dimmed.
+    engine::Handle<ui::LocalizedText> LockedNameLocalize;
 
     std::shared_ptr<AdPermBenefit> item;
     bool ShowInfo = false;

@@ -57,6 +57,11 @@ AdPermBenefitWidget& BuildBenefitRow(engine::Node& vert, const engine::AssetBind
     pp::PlaceTopLeft(lock, 12.0f, 5.0f, 28.0f, 28.0f);
     lock.AddComponent<ui::Image>().SetSprite("Locked Icon");
     widget.LockImage = &lock;
+    engine::Node& lockedName = locked.AddChild("LockedNameRect");
+    pp::PlaceTopLeft(lockedName, 50.0f, 0.0f, 440.0f, 38.0f);
+    auto& dimmed = pp::AddTermText(lockedName, "LockedName", "AP/AP_Unknown", 16.0f, ui::TextAlign::MiddleLeft);
+    dimmed.GetNode().GetComponent<ui::Text>()->color = {0.55f, 0.55f, 0.58f, 1.0f};
+    widget.LockedNameLocalize = dimmed;
     engine::Node& next = locked.AddChild("NextBenefitText");
     pp::PlaceTopLeft(next, 12.0f, 0.0f, 300.0f, 38.0f);
     widget.NextBenefitLocalize = pp::AddTermText(next, "Name", "AP/AP_Unknown", 17.0f, ui::TextAlign::MiddleLeft);
@@ -147,6 +152,13 @@ SubMatrixScreen& InstallAdsScreen(engine::Node& page, const engine::AssetBinder&
     pp::PlaceTopLeft(playIcon, 10.0f, 11.0f, 32.0f, 32.0f);
     playIcon.AddComponent<ui::Image>().SetSprite("Ad Video Icon");
 
+    engine::Node& merchantTitle = pp::AddColumnRow(content, "MerchantTitle", 34.0f);
+    pp::AddTermText(merchantTitle, "Title", "ADS/ADS_MerchantTitle", 20.0f, ui::TextAlign::MiddleLeft);
+    for (std::size_t i = 0; i < options.Products.size(); ++i) {
+        if (options.Products[i]) {
+            BuildMerchantCard(content, binder, options.Products[i], i + 1);
+        }
+    }
     engine::Node& benefitsTitle = pp::AddColumnRow(content, "BenefitsTitle", 30.0f);
     pp::AddTermText(benefitsTitle, "Title", "ADS/ADS_BenefitsTitle", 18.0f, ui::TextAlign::MiddleLeft);
     engine::Node& vert = pp::AddColumnRow(content, "BenefitsVert", 8.0f);
@@ -160,18 +172,13 @@ SubMatrixScreen& InstallAdsScreen(engine::Node& page, const engine::AssetBinder&
         AdWatchRewardModal* modal = rewardModal->Instantiate();
         if (modal && benefit) {
             modal->Show(*benefit);
+            // One per benefit, so stacked ones are told apart.
+            modal->GetNode().SetName("AdWatchRewardModal " + benefit->IdKey);
         }
         return modal;
     };
     pp::BindAs(ladder, binder);
 
-    engine::Node& merchantTitle = pp::AddColumnRow(content, "MerchantTitle", 34.0f);
-    pp::AddTermText(merchantTitle, "Title", "ADS/ADS_MerchantTitle", 20.0f, ui::TextAlign::MiddleLeft);
-    for (std::size_t i = 0; i < options.Products.size(); ++i) {
-        if (options.Products[i]) {
-            BuildMerchantCard(content, binder, options.Products[i], i + 1);
-        }
-    }
     pp::BindAs(screen, binder);
     page.SetActive(wasActive);
     return screen;

@@ -182,11 +182,11 @@ TEST_F(BuffScreensGameTest, ARefusedElementPurchaseLeavesTheBuyButtonPressable) 
     Asset<GameEventPurchase>("SE_PurchaseRequestSuccess").Raise(purchase);
     driver->Frames(1);
     EXPECT_TRUE(driver->Read(card + "/PurchaseButton").interactable);
-    // The refusal is answered, never a silent tap: the short-currency modal.
-    ASSERT_TRUE(driver->Read("CurrencyShortModal (Clone)").active) << driver->DumpTree();
-    ASSERT_TRUE(driver->Tap("CurrencyShortModal (Clone)/Container/CloseButton"));
+    // The refusal is answered, never a silent tap: the insufficient-funds modal.
+    ASSERT_TRUE(driver->Read("PurchaseConversionModalView (Clone)").active) << driver->DumpTree();
+    ASSERT_TRUE(driver->Tap("PurchaseConversionModalView (Clone)/Container/CancelButton"));
     driver->Wait(0.5f);
-    EXPECT_EQ(driver->FindNode("CurrencyShortModal (Clone)"), nullptr);
+    EXPECT_EQ(driver->FindNode("PurchaseConversionModalView (Clone)"), nullptr);
 
     const BigInteger before = party->ElementBalance().Value();
     ASSERT_TRUE(driver->Tap(card + "/PurchaseButton"));
