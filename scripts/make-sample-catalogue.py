@@ -578,7 +578,7 @@ dungeon_sets = [{"idKey": "SET_Relics", "displayNameKey": term("DGN", "DGN_SetRe
 ad_perm_benefits = [
     {"IdKey": idk, "MinAdWatches": watches, "RewardType": kind, "Quantity": qty, "RewardId": rid,
      "DisplayNameKey": term("ADS", idk), "DescKey": term("ADS", f"{idk}Desc")}
-    for idk, watches, kind, qty, rid in [("AP_CellarKey", 2, 4, 1, "DG_Cellar"), ("AP_Everlerium25", 3, 7, 25, ""),
+    for idk, watches, kind, qty, rid in [("AP_Everlerium25", 2, 7, 25, ""), ("AP_CellarKey", 3, 4, 1, "DG_Cellar"),
                                          ("AP_Element10", 5, 5, 10, ""), ("AP_RoyalChest", 10, 16, 2, ""),
                                          ("AP_Renown20", 15, 11, 20, ""), ("AP_PPBonus", 25, 10, 0.05, ""),
                                          ("AP_LoadoutSlot", 35, 15, 1, ""), ("AP_GameSpeed", 50, 14, 0.1, ""),

@@ -94,9 +94,11 @@ void PurchaseConversionModalView::ShowBox(const engine::Handle<engine::Node>& bo
 
 void PurchaseConversionModalView::ChooseOffer() {
     const std::optional<std::int32_t> adReward = ShortfallAdReward ? ShortfallAdReward() : std::nullopt;
-    if (LocParamsManager) {
-        LocParamsManager->SetParameter("amount", AmountNeeded.DisplayString(12, true));
-        LocParamsManager->SetParameter("currency-type", pp::Translate(GetEngine(), CurrencyTerm(CurrencyNeeded)));
+    for (const auto& text : {LocParamsManager, TitleParams}) {
+        if (text) {
+            text->SetParameter("amount", AmountNeeded.DisplayString(12, true));
+            text->SetParameter("currency-type", pp::Translate(GetEngine(), CurrencyTerm(CurrencyNeeded)));
+        }
     }
     const CurrencyConfig config =
         SO_VersionConfig && SO_VersionConfig->Value ? SO_VersionConfig->Value->CurrencyConfig : CurrencyConfig{};
@@ -252,7 +254,7 @@ ModalTemplate<PurchaseConversionModalView> MakePurchaseConversionModalTemplate(e
             const engine::Handle<PurchaseConversionModalView> self(modal);
             engine::Node& title = c.AddChild("TitleRect");
             pp::PlaceBand(title, 14.0f, 40.0f);
-            pp::AddTermText(title, "Title", "IF/IF_Title", 24.0f);
+            modal.TitleParams = pp::AddTermText(title, "Title", "IF/IF_Title", 24.0f);
             engine::Node& desc = c.AddChild("DescriptionRect");
             pp::PlaceBand(desc, 58.0f, 56.0f, 20.0f);
             auto& descText = pp::AddTermText(desc, "Description", "IF/IF_Desc", 18.0f);

@@ -46,6 +46,7 @@ public:
     std::function<std::optional<std::int32_t>()> ShortfallAdReward;
 
     engine::Handle<ui::LocalizedText> LocParamsManager;
+    engine::Handle<ui::LocalizedText> TitleParams;
     engine::Handle<ui::Button> BuyButton;
     engine::Handle<ui::LocalizedText> BuyButtonLocalize;
     std::vector<engine::Handle<engine::Node>> SummaryBoxes;
