@@ -44,7 +44,7 @@ AdServices::~AdServices() {
 
 std::function<std::optional<std::int32_t>()> AdServices::ShortfallReward() {
     return [network = network_.get()]() -> std::optional<std::int32_t> {
-        const auto placement = network->GetPlacementInfo("CurrencyShortfall");
+        const auto placement = network->GetPlacementInfo(AdPlacements::CurrencyShortfall);
         return placement ? std::optional<std::int32_t>(placement->rewardAmount) : std::nullopt;
     };
 }

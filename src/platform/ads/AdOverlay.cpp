@@ -70,6 +70,7 @@ void AdOverlay::ShowAd(const std::string& placement) {
 
 void AdOverlay::UpdateAd(double secondsLeft, bool ended) {
     if (countdown_) {
+        countdown_->SetFontSize(ended ? 36.0f : 72.0f);
         countdown_->SetText(ended ? "Reward earned" : std::to_string(static_cast<int>(std::ceil(secondsLeft))));
     }
     if (closeLabel_) {
