@@ -4,6 +4,7 @@
 #include "app/modals/ModalBuild.h"
 #include "characters/records/CharacterParty.h"
 #include "common/AnalyticsManager.h"
+#include "common/Debug.h"
 #include "data/catalogue/records/VersionConfig.h"
 #include "platform/cloud/Analytics.h"
 #include "platform/ui/Button.h"
@@ -175,6 +176,7 @@ void PurchaseConversionModalView::ChooseOffer() {
 void PurchaseConversionModalView::RenderContents(engine::Node* parent) {
     ChooseOffer();
     ModalView::RenderContents(parent);
+    Debug::LogFormat("Insufficient funds: {0} {1} short", AmountNeeded.ToString(), std::string(CurrencyTerm(CurrencyNeeded)));
     AnalyticsManager::LogEvent("MODAL_InsufficientFunds",
                                std::vector<AnalyticsParameter>{
                                    {std::string(cloud::ParameterNames::ItemName), CurrencyTerm(CurrencyNeeded)},

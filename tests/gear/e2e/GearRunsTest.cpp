@@ -167,7 +167,7 @@ TEST_F(GearRunsTest, TheEnchantPageSellsADroppedEnchantOpensASlotsItemAndLeadsTo
                              "enchant-potion-short.png"}) {
         EXPECT_TRUE(fs::exists(root / shot)) << shot;
     }
-    EXPECT_NE(log.find("currency conversion is not offered yet"), std::string::npos) << log;
+    EXPECT_NE(log.find("Insufficient funds: 180 Gold short"), std::string::npos) << log;
 
     const nlohmann::json pc = Character();
     ASSERT_EQ(pc["enchants"].size(), 2u) << "one of the three enchants was sold: " << pc["enchants"].dump();

@@ -1,0 +1,157 @@
+#include "data/gateway/FirebasePlayerDataVariable.h"
+#include "framework/BasicGameEvent.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/WallClock.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "store/records/AdWatchReward.h"
+#include "store/records/Products.h"
+#include "store/screens/AdLadder.h"
+#include "store/screens/MerchantPurchaseScript.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace vr {
+namespace {
+
+constexpr std::int64_t kNow = 1'800'000'000;
+
+TEST(LadderTimeLeftTest, HoursMinutesSeconds) {
+    EXPECT_EQ(LadderTimeLeft(2 * 3600 + 5 * 60 + 9), "2:05:09");
+    EXPECT_EQ(LadderTimeLeft(0), "0:00:00");
+    EXPECT_EQ(LadderTimeLeft(-40), "0:00:00");
+}
+
+TEST(MerchantTitleTest, ParenthesisedPartsGoAndNothingElse) {
+    EXPECT_EQ(WithoutParenthesised("Gem Pack (Best Value)"), "Gem Pack ");
+    EXPECT_EQ(WithoutParenthesised("A (x) b (Y)"), "A  b ");
+    EXPECT_EQ(WithoutParenthesised("Plain"), "Plain");
+}
+
+class AdScreensTest : public ::testing::Test {
+protected:
+    AdScreensTest() : binder(engine.Assets(), aliases) {
+        engine::WallClock::Follow(kNow * 1000, [] { return 0.0; });
+        engine.LoadScene();
+        auto& time = engine.Assets().GetOrCreate<FirebasePlayerDataVariable>("SO_FirebasePlayerData");
+        time.Value();
+        time.ServerTimeOffsetSet = true;
+    }
+    ~AdScreensTest() override {
+        engine.GetScene().Clear();
+        engine::WallClock::UseSystem();
+    }
+    AdLadder& Panel() {
+        engine::Node& node = engine.GetScene().CreateRoot("AdLadder");
+        node.SetActive(false);
+        node.AddComponent<ui::RectTransform>();
+        auto& ladder = node.AddComponent<AdLadder>();
+        auto text = [&](const char* name) -> ui::Text& {
+            engine::Node& n = node.AddChild(name);
+            n.AddComponent<ui::RectTransform>();
+            return n.AddComponent<ui::Text>();
+        };
+        ladder.TimeLeftText = text("Time");
+        ladder.Benefit1Text = text("One");
+        ladder.Benefit2Text = text("Two");
+        ladder.Benefit3Text = text("Three");
+        engine::Node& b = node.AddChild("Play");
+        b.AddComponent<ui::RectTransform>();
+        ladder.AdPlayButton = b.AddComponent<ui::Button>();
+        ladder.timeInterval = 0.5f;
+        ladder.Bind(binder);
+        node.SetActive(true);
+        return ladder;
+    }
+    AdLadderStatus& Status() { return *engine.Assets().GetOrCreate<AdLadderStatusVariable>("SO_AdLadderStatus").Value(); }
+
+    engine::Engine engine;
+    engine::AssetAliases aliases;
+    engine::AssetBinder binder;
+};
+
+TEST_F(AdScreensTest, ThirdTierSpeedsTheGameUpOnceAndTheCountdownTakesItBack) {
+    Status().BoostExpires = kNow + 5 * 3600;
+    AdLadder& ladder = Panel();
+    engine.Frame(0.016f);
+    const float base = 1.0f;
+    EXPECT_FLOAT_EQ(engine.GetTime().timeScale(), base + 0.1f);
+    EXPECT_FALSE(ladder.AdPlayButton->IsInteractable());
+    ladder.UpdateVisual();
+    EXPECT_FLOAT_EQ(engine.GetTime().timeScale(), base + 0.1f) << "a second redraw adds nothing";
+    Status().BoostExpires = kNow + 3 * 3600;
+    for (int i = 0; i < 40; ++i) {
+        engine.Frame(0.016f);
+    }
+    EXPECT_FLOAT_EQ(engine.GetTime().timeScale(), base);
+    EXPECT_FALSE(ladder.UsingBoost3());
+    ladder.UpdateVisual();
+    EXPECT_TRUE(ladder.AdPlayButton->IsInteractable());
+    EXPECT_EQ(ladder.Benefit3Text->color.r, ladder.Benefit3Text->color.g);
+    EXPECT_LT(ladder.Benefit3Text->color.r, 0.5f);
+    EXPECT_FLOAT_EQ(ladder.Benefit2Text->color.r, 1.0f);
+}
+
+TEST_F(AdScreensTest, WithoutServerTimeNoTierHoldsAndTheTimeScaleStays) {
+    engine.Assets().GetOrCreate<FirebasePlayerDataVariable>("SO_FirebasePlayerData").ServerTimeOffsetSet = false;
+    Status().BoostExpires = kNow + 7 * 3600;
+    AdLadder& ladder = Panel();
+    engine.Frame(0.016f);
+    EXPECT_FLOAT_EQ(engine.GetTime().timeScale(), 1.0f);
+    EXPECT_LT(ladder.Benefit1Text->color.r, 0.5f);
+    EXPECT_EQ(ladder.TimeLeftText->text(), "0:00:00");
+}
+
+TEST_F(AdScreensTest, AdCardAddsItsProductOnlyOnItsOwnSuccessfulPurchase) {
+    engine::Node& node = engine.GetScene().CreateRoot("Card");
+    node.SetActive(false);
+    auto& card = node.AddComponent<MerchantPurchaseScript>();
+    card.Bind(binder);
+    auto product = std::make_shared<AdProduct>();
+    product->ItemType = AdProductItemType::Xp;
+    product->Amount = 500;
+    product->PlacementId = "WYWADoubleEarnings";
+    card.Product = product;
+    node.SetActive(true);
+    card.UpdateVisual();
+    EXPECT_EQ(card.Currency, PurchaseCurrency::AdWatch);
+    std::shared_ptr<AdWatchReward> asked;
+    ResponseList<std::shared_ptr<AdWatchReward>> onAsk;
+    onAsk.AddListener([&](const std::shared_ptr<AdWatchReward>& r) { asked = r; });
+    BasicGameEventListener<std::shared_ptr<AdWatchReward>> askListener;
+    askListener.GameEvent = &engine.Assets().GetOrCreate<GameEventAdWatchReward>("SE_RequestAdWatchForReward");
+    askListener.Event = &onAsk;
+    askListener.GameEvent->RegisterListener(askListener);
+    int added = 0;
+    ResponseList<std::shared_ptr<IProduct>> onAdd;
+    onAdd.AddListener([&](const std::shared_ptr<IProduct>& p) {
+        ++added;
+        EXPECT_NE(p, product) << "a copy of the product is granted";
+    });
+    BasicGameEventListener<std::shared_ptr<IProduct>> addListener;
+    addListener.GameEvent = &engine.Assets().GetOrCreate<GameEventIProduct>("SE_AddProductToCharacter");
+    addListener.Event = &onAdd;
+    addListener.GameEvent->RegisterListener(addListener);
+
+    card.OnPurchaseButtonSelected();
+    ASSERT_TRUE(asked && asked->Purchase);
+    auto& result = engine.Assets().GetOrCreate<GameEventPurchase>("SE_AdWatchPurchaseRequestSuccess");
+    auto other = std::make_shared<Purchase>();
+    other->PurchaseSuccess = true;
+    result.Raise(other);
+    asked->Purchase->PurchaseSuccess = false;
+    result.Raise(asked->Purchase);
+    EXPECT_EQ(added, 0);
+    asked->Purchase->PurchaseSuccess = true;
+    result.Raise(asked->Purchase);
+    EXPECT_EQ(added, 1) << "a later success of the same purchase still adds the product";
+    askListener.GameEvent->UnregisterListener(askListener);
+    addListener.GameEvent->UnregisterListener(addListener);
+}
+
+}  // namespace
+}  // namespace vr
