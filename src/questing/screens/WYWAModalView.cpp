@@ -212,7 +212,7 @@ void WYWAModalView::UpdateRewards() {
     // show, since the award itself was granted before the modal opened.
     const bool linked = noAds && noAds->CueProduct;
     const bool offers = owned || linked || RewardedAdsOffered;
-    if (!offers) {
+    if (!owned && !linked) {
         Debug::Log("NO ADS Product Not set Yet.");
     }
     if (ui::RectTransform* container = Container.Get()) {

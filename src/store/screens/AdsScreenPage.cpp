@@ -173,7 +173,7 @@ SubMatrixScreen& InstallAdsScreen(engine::Node& page, const engine::AssetBinder&
         if (modal && benefit) {
             modal->Show(*benefit);
             // One per benefit, so stacked ones are told apart.
-            modal->GetNode().SetName("AdWatchRewardModal " + benefit->IdKey);
+            modal->GetNode().SetName("AdWatchRewardModal (Clone) " + benefit->IdKey);
         }
         return modal;
     };

@@ -302,7 +302,7 @@ ModalTemplate<PurchaseConversionModalView> MakePurchaseConversionModalTemplate(e
             storeText.AddComponent<ui::RectTransform>().Stretch({12.0f, 8.0f}, {-12.0f, -8.0f});
             pp::AddTermText(storeText, "StoreOffer", "IF/IF_StoreOffer", 18.0f).GetNode().GetComponent<ui::Text>()->wrap =
                 true;
-            engine::Node& cancel = c.AddChild("CancelButton");
+            engine::Node& cancel = c.AddChild("CloseButton");
             pp::PlaceTopLeft(cancel, 20.0f, 260.0f, 180.0f, 54.0f);
             pp::MakeButton(cancel, "Cancel", 18.0f, [self] {
                 if (self)

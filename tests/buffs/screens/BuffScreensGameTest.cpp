@@ -184,7 +184,7 @@ TEST_F(BuffScreensGameTest, ARefusedElementPurchaseLeavesTheBuyButtonPressable) 
     EXPECT_TRUE(driver->Read(card + "/PurchaseButton").interactable);
     // The refusal is answered, never a silent tap: the insufficient-funds modal.
     ASSERT_TRUE(driver->Read("PurchaseConversionModalView (Clone)").active) << driver->DumpTree();
-    ASSERT_TRUE(driver->Tap("PurchaseConversionModalView (Clone)/Container/CancelButton"));
+    ASSERT_TRUE(driver->Tap("PurchaseConversionModalView (Clone)/Container/CloseButton"));
     driver->Wait(0.5f);
     EXPECT_EQ(driver->FindNode("PurchaseConversionModalView (Clone)"), nullptr);
 
