@@ -7,6 +7,7 @@
 #include "platform/cloud/local/LocalDatabase.h"
 #include "platform/cloud/local/LocalEventJobs.h"
 #include "platform/cloud/local/LocalFunctions.h"
+#include "platform/cloud/local/LocalReceiptValidation.h"
 #include "platform/cloud/local/LocalRollSlots.h"
 #include "platform/cloud/local/LocalStorage.h"
 
@@ -22,7 +23,9 @@ LocalCloud::LocalCloud(LocalCloudOptions options)
       storage_(std::make_unique<local::LocalStorage>(*context_)),
       analytics_(std::make_unique<local::LocalAnalytics>(*context_)),
       eventJobs_(std::make_unique<local::LocalEventJobs>(*context_, *database_)),
-      rollSlots_(std::make_unique<local::LocalRollSlots>(*context_, *database_)) {
+      rollSlots_(std::make_unique<local::LocalRollSlots>(*context_, *database_)),
+      receipts_(std::make_unique<local::LocalReceiptValidation>(*context_, *database_, options.ReceiptKey)) {
+    functions_->RegisterAsync("validateReceipt", [this](const CloudValue& data) { return receipts_->Validate(data); });
     functions_->Register("resetDailyRoll", [this](const CloudValue&) {
         const std::string uid = context_->SignedInUserId();
         if (uid.empty()) {

@@ -147,12 +147,7 @@ void WYWAModalView::OnDisable() {
 }
 
 bool WYWAModalView::HasNoAds() const {
-    if (!SO_PlayerIAPData) {
-        return false;
-    }
-    const auto& purchases = SO_PlayerIAPData->Value()->Purchases();
-    return std::any_of(purchases.begin(), purchases.end(),
-                       [](const auto& p) { return p && p->IdKey == kNoAdsId; });
+    return SO_PlayerIAPData && SO_PlayerIAPData->HasNoAds();
 }
 
 std::shared_ptr<IAPProduct> WYWAModalView::NoAdsProduct() const {
