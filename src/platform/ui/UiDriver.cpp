@@ -288,6 +288,11 @@ DriveResult UiDriver::RunScript(const std::string& text) {
             if (!Screenshot(arg.get<std::string>())) {
                 return fail("the screenshot could not be written");
             }
+        } else if (const auto added = steps_.find(key); added != steps_.end()) {
+            const std::string why = added->second(arg);
+            if (!why.empty()) {
+                return fail(why);
+            }
         } else {
             return fail("unknown step or wrong argument for \"" + key + "\"");
         }

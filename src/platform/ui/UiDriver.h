@@ -3,7 +3,10 @@
 #include "platform/ui/DrawList.h"
 #include "platform/ui/Vec2.h"
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -68,6 +71,10 @@ public:
     // A script the game quits in the middle of fails, unless the quit was
     // asked for from outside (a signal), which this check tells.
     DriveResult RunScript(const std::string& json);
+    // A step kind of a service the game was put together with: the handler
+    // gets the step's argument and answers an empty text, or why it failed.
+    using StepHandler = std::function<std::string(const nlohmann::json& arg)>;
+    void AddStep(std::string key, StepHandler handler) { steps_[std::move(key)] = std::move(handler); }
     DriveResult RunScriptFile(const std::string& path);
     void SetOutsideQuitCheck(std::function<bool()> check) { outsideQuit_ = std::move(check); }
 
@@ -77,6 +84,7 @@ private:
     float frameSeconds_;
     ScreenshotHook screenshot_;
     std::function<bool()> outsideQuit_;
+    std::map<std::string, StepHandler> steps_;
 };
 
 }  // namespace vr::ui

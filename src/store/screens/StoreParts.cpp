@@ -1,6 +1,5 @@
 #include "store/screens/StoreParts.h"
 
-#include "common/LocalizedStringExtensions.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
@@ -29,8 +28,8 @@ std::optional<std::string> ChipText(const IAPItem& item, const std::function<std
         case IAPItemType::GameSpeed: return fmt::format("+{}% {}", q, tr("Game Speed"));
         case IAPItemType::AutoEnchant: return tr("Auto Enchant");
         case IAPItemType::Hero:
-            return fmt::format("{} {}", tr(LocalizedStringExtensions::ToI2LocalizationTerm(item.OptionId)),
-                               tr(LocalizedStringExtensions::ToI2LocalizationTerm(item.ItemId)));
+            // The race's and class's own name terms, so the chip is translated.
+            return fmt::format("{} {}", tr("RCE/RCE_" + item.OptionId), tr("CLS/CLS_" + item.ItemId));
         case IAPItemType::DoubleGold:
         case IAPItemType::DoubleXP: return fmt::format("{}x {}", q, tr("xInDrops"));
         case IAPItemType::DamageBoost: return fmt::format("{}x {}", q, tr("Damage"));
