@@ -481,11 +481,18 @@ void VaultreachIAPManager::Announce(const std::shared_ptr<IAPProduct>& product, 
     if (SE_IAPPurchaseSuccess) {
         SE_IAPPurchaseSuccess->Raise(product, true);
     }
-    if (product->IdKey != kNoAdsProductId) {
+    const auto showResults = [&] {
+        if (product->IdKey == kNoAdsProductId) {
+            return;
+        }
         IModalView* modal = MakeResultsModal ? MakeResultsModal(product) : nullptr;
         if (modal && SE_AddModalViewStack) {
             SE_AddModalViewStack->Raise(modal, true);
         }
+    };
+    // A hero's row names the hero just made, so its modal waits for the hero.
+    if (outcome.heroes.empty()) {
+        showResults();
     }
     const auto raise = [](GameEvent* e) {
         if (e) {
@@ -575,6 +582,9 @@ void VaultreachIAPManager::Announce(const std::shared_ptr<IAPProduct>& product, 
                 break;
             default: break;
         }
+    }
+    if (!outcome.heroes.empty()) {
+        showResults();
     }
     if (outcome.potions) {
         raise(SE_InstancedPotionsUpdated);
