@@ -7,7 +7,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <regex>
 
 namespace vr {
 
@@ -179,10 +178,6 @@ void ProcessIAPGates(const std::vector<std::shared_ptr<IAPProduct>>& catalogue,
     }
 }
 
-std::string StripParenthesised(const std::string& title) {
-    static const std::regex pattern(R"(\(([^\)]*)\))", std::regex::icase);
-    return std::regex_replace(title, pattern, "");
-}
 
 
 }  // namespace vr

@@ -46,9 +46,6 @@ bool IsAvailable(const IAPProduct& product, std::optional<std::int64_t> nowSecon
 void ProcessIAPGates(const std::vector<std::shared_ptr<IAPProduct>>& catalogue,
                      std::vector<std::shared_ptr<IAPProduct>>& qualified, const QualificationContext& context);
 
-// The store's title without its parenthesised parts ("Gold (Vaultreach)" -> "Gold ").
-std::string StripParenthesised(const std::string& title);
-
 // The remaining seconds of a timed offer; none when the player's record or
 // its first availability is missing or the server time is unknown.
 std::optional<std::int64_t> RemainingSeconds(const IAPProduct& product, const IAPPurchase* record,

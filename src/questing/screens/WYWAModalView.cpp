@@ -1,5 +1,7 @@
 #include "questing/screens/WYWAModalView.h"
 
+#include "platform/purchasing/PurchasingService.h"
+
 #include "common/AnalyticsManager.h"
 #include "common/Debug.h"
 #include "common/LocalizedStringExtensions.h"
@@ -222,6 +224,11 @@ void WYWAModalView::UpdateRewards() {
     } else {
         SetShown(BuyNoAds, offers);
         SetShown(CloseButton, true);
+    }
+    // The store's own texts of the no-ads product name the button.
+    if (ui::LocalizedText* label = BuyNoAdsParams.Get(); label && noAds && noAds->CueProduct) {
+        label->SetParameter("title", StripParenthesised(noAds->CueProduct->metadata.localizedTitle));
+        label->SetParameter("price", noAds->CueProduct->metadata.localizedPriceString);
     }
     SetShown(ChatButton, IsChatAddress(ChatUrl));
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <regex>
 #include <utility>
 
 namespace vr {
@@ -69,6 +70,11 @@ std::string IAPProduct::StoreIdOf(IAPStoreType store) const {
 bool IAPProduct::HasItemWithOptionId(const std::string& optionId) const {
     return std::any_of(items.begin(), items.end(),
                        [&](const IAPItem& item) { return !item.OptionId.empty() && item.OptionId == optionId; });
+}
+
+std::string StripParenthesised(const std::string& title) {
+    static const std::regex pattern(R"(\(([^\)]*)\))", std::regex::icase);
+    return std::regex_replace(title, pattern, "");
 }
 
 }  // namespace vr

@@ -183,6 +183,9 @@ struct IAPProduct {
     }
 };
 
+// The store's title without its parenthesised parts ("Gold (Vaultreach)" -> "Gold ").
+std::string StripParenthesised(const std::string& title);
+
 // The id of the product that removes the video ads.
 inline constexpr const char* kNoAdsProductId = "NoAds";
 

@@ -75,8 +75,14 @@ void IAPItemMiniQuant::UpdateVisual() {
 }
 
 float IAPItemMiniQuant::GetWidth() const {
-    const std::string& text = ItemText ? ItemText->text() : std::string();
-    return 30.0f + 8.5f * static_cast<float>(text.size());
+    // The picture, the label's margins and its text's own width.
+    constexpr float kAround = 24.0f + 12.0f + 6.0f;
+    float text = 0.0f;
+    if (ItemText && ItemText->PreferredSize(ui::Axis::Horizontal, text)) {
+        return kAround + text;
+    }
+    const std::string& shown = ItemText ? ItemText->text() : std::string();
+    return kAround + 9.0f * static_cast<float>(shown.size());
 }
 
 void BuildChipRows(engine::Node& column, const IAPProduct& product, float width, bool withHeroes) {

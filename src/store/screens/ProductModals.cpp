@@ -331,6 +331,9 @@ ModalTemplate<IAPPurchaseModal> MakeIAPPurchaseModalTemplate(engine::Scene& scen
         engine::Node& duration = c.AddChild("DurationContainer");
         pp::PlaceBand(duration, 214.0f, 28.0f, 16.0f);
         modal.TimeParams = pp::AddTermText(duration, "Time", "STO/STO_EndsIn", 16.0f, ui::TextAlign::MiddleLeft);
+        for (const char* part : {"d", "h", "m", "s"}) {
+            modal.TimeParams->SetParameter(part, "");
+        }
         modal.DurationContainer = engine::Handle<engine::Node>(&duration);
         engine::Node& column = AddColumn(c, 246.0f, 70.0f);
         modal.ItemVert = engine::Handle<engine::Node>(&column);
