@@ -67,6 +67,25 @@ local::LocalRollSlots& LocalCloud::RollSlots() {
     return *rollSlots_;
 }
 
+engine::Task<void> LocalCloud::ServerWriteJson(const std::string& path, const std::string& json) {
+    std::vector<std::string> keys;
+    std::string key;
+    for (const char c : path) {
+        if (c == '/') {
+            keys.push_back(std::move(key));
+            key.clear();
+        } else {
+            key.push_back(c);
+        }
+    }
+    keys.push_back(std::move(key));
+    nlohmann::json value = nlohmann::json::parse(json);
+    return database_->ServerWrite([keys = std::move(keys), value = std::move(value)](const local::NodeReader&,
+                                                                                     std::int64_t) {
+        return std::vector<local::NodeChange>{{keys, value}};
+    });
+}
+
 const std::string& LocalCloud::SignedInUserId() const {
     return context_->SignedInUserId();
 }

@@ -91,6 +91,9 @@ public:
     void FinalizeEventsNow();
     // The daily roll's server side.
     local::LocalRollSlots& RollSlots();
+    // The server's own write of a node (JSON text), past the client rules:
+    // tests put server-kept records such as purchases in place with it.
+    engine::Task<void> ServerWriteJson(const std::string& path, const std::string& json);
     // The signed-in user's id, empty when nobody is signed in.
     const std::string& SignedInUserId() const;
 

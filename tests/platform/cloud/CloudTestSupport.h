@@ -69,7 +69,10 @@ protected:
 
     LocalCloud& Cloud() {
         if (!cloud_) {
-            LocalCloudOptions options{DataFolder(), SeedFolder(), copyInterval_};
+            LocalCloudOptions options;
+            options.DataFolder = DataFolder();
+            options.SeedFolder = SeedFolder();
+            options.DatabaseCopyInterval = copyInterval_;
             options.ReceiptKey = receiptKey_;
             cloud_ = std::make_unique<LocalCloud>(std::move(options));
         }

@@ -94,8 +94,11 @@ TEST_F(StoreRunsTest, ABundleIsBoughtOnceACancelAndABadSignatureGrantNothing) {
 
 TEST_F(StoreRunsTest, APurchaseKilledBeforeTheStoreConfirmedItIsGrantedExactlyOnceAfterARestart) {
     const fs::path ledger = data / "Purchases" / "Granted.json";
+    // Killed once the goods and the ledger are both on the disk (one save group).
+    const fs::path partyFile = data / "Character" / "PlayerCharacterParty.json";
     const bool killed = RunUntilThenKill("store-kill-before-confirm", [&] {
-        return fs::exists(ledger) && ReadText(ledger).find("LT1") != std::string::npos;
+        return fs::exists(ledger) && ReadText(ledger).find("LT1") != std::string::npos &&
+               ReadText(partyFile).find("\"2510\"") != std::string::npos;
     });
     ASSERT_TRUE(killed);
     // Paid and granted, not yet confirmed: the store still holds it.
