@@ -99,6 +99,12 @@
 #include "store/screens/AdsScreenPage.h"
 #include "store/screens/PurchaseConversionModalView.h"
 #include "tower/TowerInstaller.h"
+#include "platform/purchasing/LocalPurchaseDialog.h"
+#include "platform/purchasing/LocalPurchasingService.h"
+#include "platform/purchasing/PurchasingScriptSteps.h"
+#include "store/StoreInstaller.h"
+#include "dungeons/DungeonManager.h"
+#include "tower/TowerManager.h"
 #include "tower/screens/TowerScreen.h"
 
 #include <fmt/format.h>
@@ -109,6 +115,19 @@
 #include <optional>
 
 namespace vr {
+
+namespace {
+
+// The store's listing is keyed by language code.
+std::string LanguageCodeOf(const std::string& language) {
+    if (language == "French") return "fr";
+    if (language == "German") return "de";
+    if (language == "Spanish") return "es";
+    if (language == "Portuguese") return "pt";
+    return "en";
+}
+
+}  // namespace
 
 GameRoot::GameRoot(const Options& options) : options_(options) {
     engine::AppSettings settings;
@@ -147,9 +166,18 @@ void GameRoot::Compose() {
     }
     cloud::LocalCloudOptions cloudOptions{app_->PersistentDataFolder(), app_->AssetsFolder() / "cloud-seed"};
     cloudOptions.Seed = options.seed;
+    // The app store and the server share the store's receipt key.
+    purchasing::LocalPurchasingOptions store =
+        purchasing::LoadLocalPurchasingSettings(app_->AssetsFolder() / "config" / "purchasing.json")
+            .value_or(purchasing::LocalPurchasingOptions{});
+    cloudOptions.ReceiptKey = store.signingKey;
     cloud_ = std::make_unique<cloud::LocalCloud>(cloudOptions);
+    store.stateFile = app_->PersistentDataFolder() / "purchasing" / "store.json";
+    store.language = [] { return LanguageCodeOf(localisation::Localization::Global().CurrentLanguage()); };
+    purchasing_ = std::make_unique<purchasing::LocalPurchasingService>(std::move(store));
     engine_->AddHook(engine::FramePhase::Platform, [this] {
         cloud_->Update();
+        purchasing_->OnFrame();
         app_->SetInternetReachability(static_cast<engine::NetworkReachability>(cloud_->Reachability()));
         if (QuitSignal() != 0 && !engine_->QuitRequested()) {
             engine::Log::Info(fmt::format("Quitting on signal {}", QuitSignal()));
@@ -169,6 +197,10 @@ void GameRoot::Compose() {
     presentation_->Ui().SetTermSource(terms_.get());
     ads_ = std::make_unique<AdServices>(*engine_, *app_, app_->AssetsFolder(), presentation_->IsWindow());
     ads_->AddScriptSteps(presentation_->Driver());
+    purchasing::AddPurchasingSteps(presentation_->Driver(), *purchasing_);
+    if (!headless) {
+        purchasing_->SetAsk(purchasing::MakeWindowDialog(*engine_));
+    }
     presentation_->Ui().Events().onHandlerError = [this](const std::exception& error) {
         engine::Log::Error(fmt::format("Uncaught exception in an input handler: {}", error.what()));
         cloud_->GetCrashReports().LogException(error);
@@ -197,6 +229,7 @@ void GameRoot::Compose() {
     AddSpecialPowerScreenAliases(aliases_);
     AddSpecialsLoadoutAliases(aliases_);
     AddChestsAliases(aliases_);
+    AddStoreAliases(aliases_);
     GatewayRoot::Installed gateway = GatewayRoot::Install(*engine_, *cloud_, aliases_, ads_.get());
     auto catalogue = InstallCatalogue(*engine_, *cloud_, aliases_);
     gateway.Gateway.SetPlayerStateCatalogue(CharacterCatalogueLookups(engine_->Assets()));
@@ -230,6 +263,7 @@ void GameRoot::Compose() {
         NavigationBuildOptions navigation;
         const engine::AssetBinder makers(engine_->Assets(), aliases_);
         AddSettingsScreenMaker(navigation, makers, SettingsOptions());
+        AddStoreScreenMakers(navigation, makers);
         AddCharacterScreenMaker(navigation, makers);
         EnchantScreenOptions enchantScreen;
         enchantScreen.Stats = {StatColor::GetStatColor, StatIconFilename::GetStatIconFilename,
@@ -434,6 +468,31 @@ void GameRoot::Compose() {
     EventManager& events = InstallEvents(*engine_, binder);
     ConnectEvents(events, tracker, loot.Rewards);
     InstallChests(*engine_, binder);
+    {
+        StoreOptions storeOptions;
+        storeOptions.Service = purchasing_.get();
+        storeOptions.Functions = &cloud_->GetFunctions();
+        storeOptions.DataFolder = app_->PersistentDataFolder();
+        storeOptions.LeaveRun = [dungeon = engine::Handle<DungeonManager>(&dungeons.Manager),
+                                 climb = engine::Handle<TowerManager>(&tower.Manager)](CombatMode mode) {
+            if (mode == CombatMode::Vaultreach && dungeon) {
+                dungeon->OnFleeDungeon();
+            } else if (mode == CombatMode::Tower && climb) {
+                climb->OnTowerFled();
+            }
+        };
+        storeOptions.PurchaseAudio = [this] {
+            engine::Scene& scene = engine_->GetScene();
+            engine::Node* node = scene.FindRoot("PurchaseAudio");
+            if (!node) {
+                node = &scene.CreateRoot("PurchaseAudio");
+                node->AddComponent<render::AudioSource>().clip = "Gold";
+            }
+            PlaySoundEffect(node->GetComponent<render::AudioSource>(),
+                            engine_->Assets().Find<PlayerSettingsVariable>("SO_PlayerSettings"));
+        };
+        InstallStore(*engine_, binder, std::move(storeOptions));
+    }
     ProgressInstalled progress = InstallProgress(*engine_, binder, &loot.Milestones);
     ConnectProgress(progress, tracker, hunts);
     progress.DailyRoll.DailyRollScreen = [rollScreen] { return rollScreen->Get(); };
@@ -521,6 +580,7 @@ void GameRoot::TearDown() {
     terms_.reset();
     AnalyticsManager::Connect(nullptr, nullptr);
     engine_.reset();
+    purchasing_.reset();
     cloud_.reset();
     // Answers still on their way are dropped with whatever awaits them.
     engine::MainThread::Get().Discard();

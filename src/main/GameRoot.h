@@ -25,6 +25,10 @@ class LocalCloud;
 
 namespace vr {
 
+namespace purchasing {
+class LocalPurchasingService;
+}
+
 struct SettingsScreenOptions;
 struct DungeonScreenOptions;
 class DataFolderGuard;
@@ -74,6 +78,7 @@ private:
     std::unique_ptr<engine::App> app_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<cloud::LocalCloud> cloud_;
+    std::unique_ptr<purchasing::LocalPurchasingService> purchasing_;
     std::unique_ptr<LocalisedTerms> terms_;
     std::unique_ptr<Presentation> presentation_;
     std::unique_ptr<AdServices> ads_;

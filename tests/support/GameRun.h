@@ -9,11 +9,18 @@
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <thread>
+#include <spawn.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+extern char** environ;
 
 namespace vr::testing {
 
@@ -93,6 +100,42 @@ protected:
         return RunScripted(VR_EXECUTABLE, VR_ASSETS_DIR, root, data,
                            std::filesystem::path(VR_SCRIPTS_DIR) / (script + ".json"),
                            root / (script + "-" + std::to_string(++runs_) + ".log"), exitCode, Options);
+    }
+
+    // Runs `script` and kills the game (SIGKILL) as soon as `done` holds,
+    // or after `limit`; tells whether it was killed that way.
+    bool RunUntilThenKill(const std::string& script, const std::function<bool()>& done,
+                          std::chrono::seconds limit = std::chrono::seconds(400)) {
+        const std::string exe = VR_EXECUTABLE;
+        const std::string scriptPath = (std::filesystem::path(VR_SCRIPTS_DIR) / (script + ".json")).string();
+        const std::string log = (root / (script + "-killed.log")).string();
+        const std::string command = "cd '" + root.string() +
+                                    "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy exec '" + exe +
+                                    "' --headless " + Options + " --assets '" + VR_ASSETS_DIR + "' --data-dir '" +
+                                    data.string() + "' --script '" + scriptPath + "' > '" + log + "' 2>&1";
+        const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+        pid_t pid = 0;
+        if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+            return false;
+        }
+        const auto until = std::chrono::steady_clock::now() + limit;
+        bool hit = false;
+        while (std::chrono::steady_clock::now() < until) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                ADD_FAILURE() << "the game ended before it was killed:\n" << ReadText(log);
+                return false;
+            }
+            if (done()) {
+                hit = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return hit;
     }
 #endif
 

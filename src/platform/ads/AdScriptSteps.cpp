@@ -6,25 +6,15 @@
 
 namespace vr::ads {
 
-namespace {
-
-nlohmann::json Parse(const std::string& text) {
-    return nlohmann::json::parse(text, nullptr, false);
-}
-
-}  // namespace
-
 void AddAdScriptSteps(ui::UiDriver& driver, LocalAdNetwork& network) {
-    driver.AddStep("adsAvailable", [&network](const std::string& text) -> std::string {
-        const auto arg = Parse(text);
+    driver.AddStep("adsAvailable", [&network](const nlohmann::json& arg) -> std::string {
         if (!arg.is_boolean()) {
             return "\"adsAvailable\" takes true or false";
         }
         network.SetAvailable(arg.get<bool>());
         return {};
     });
-    driver.AddStep("adOutcome", [&network](const std::string& text) -> std::string {
-        const auto arg = Parse(text);
+    driver.AddStep("adOutcome", [&network](const nlohmann::json& arg) -> std::string {
         std::string name;
         int code = static_cast<int>(ShowError::Scripted);
         int delayFrames = 30;
@@ -46,15 +36,14 @@ void AddAdScriptSteps(ui::UiDriver& driver, LocalAdNetwork& network) {
         network.SetNextOutcome(*outcome, code, delayFrames);
         return {};
     });
-    driver.AddStep("closeAd", [&network](const std::string&) -> std::string {
+    driver.AddStep("closeAd", [&network](const nlohmann::json&) -> std::string {
         if (!network.Showing()) {
             return "no ad is playing";
         }
         network.Close();
         return {};
     });
-    driver.AddStep("expectAdLedger", [&network](const std::string& text) -> std::string {
-        const auto arg = Parse(text);
+    driver.AddStep("expectAdLedger", [&network](const nlohmann::json& arg) -> std::string {
         if (!arg.is_object() || !arg.contains("entry") || !arg["entry"].is_string()) {
             return "\"expectAdLedger\" takes {\"entry\": text, \"count\": n}";
         }

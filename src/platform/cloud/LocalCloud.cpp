@@ -7,6 +7,7 @@
 #include "platform/cloud/local/LocalDatabase.h"
 #include "platform/cloud/local/LocalEventJobs.h"
 #include "platform/cloud/local/LocalFunctions.h"
+#include "platform/cloud/local/LocalReceiptValidation.h"
 #include "platform/cloud/local/LocalRollSlots.h"
 #include "platform/cloud/local/LocalStorage.h"
 
@@ -22,7 +23,9 @@ LocalCloud::LocalCloud(LocalCloudOptions options)
       storage_(std::make_unique<local::LocalStorage>(*context_)),
       analytics_(std::make_unique<local::LocalAnalytics>(*context_)),
       eventJobs_(std::make_unique<local::LocalEventJobs>(*context_, *database_)),
-      rollSlots_(std::make_unique<local::LocalRollSlots>(*context_, *database_)) {
+      rollSlots_(std::make_unique<local::LocalRollSlots>(*context_, *database_)),
+      receipts_(std::make_unique<local::LocalReceiptValidation>(*context_, *database_, options.ReceiptKey)) {
+    functions_->RegisterAsync("validateReceipt", [this](const CloudValue& data) { return receipts_->Validate(data); });
     functions_->Register("resetDailyRoll", [this](const CloudValue&) {
         const std::string uid = context_->SignedInUserId();
         if (uid.empty()) {
@@ -62,6 +65,25 @@ CrashReports& LocalCloud::GetCrashReports() {
 
 local::LocalRollSlots& LocalCloud::RollSlots() {
     return *rollSlots_;
+}
+
+engine::Task<void> LocalCloud::ServerWriteJson(const std::string& path, const std::string& json) {
+    std::vector<std::string> keys;
+    std::string key;
+    for (const char c : path) {
+        if (c == '/') {
+            keys.push_back(std::move(key));
+            key.clear();
+        } else {
+            key.push_back(c);
+        }
+    }
+    keys.push_back(std::move(key));
+    nlohmann::json value = nlohmann::json::parse(json);
+    return database_->ServerWrite([keys = std::move(keys), value = std::move(value)](const local::NodeReader&,
+                                                                                     std::int64_t) {
+        return std::vector<local::NodeChange>{{keys, value}};
+    });
 }
 
 const std::string& LocalCloud::SignedInUserId() const {

@@ -22,6 +22,7 @@ class LocalAnalytics;
 class LocalCrashReports;
 class LocalEventJobs;
 class LocalRollSlots;
+class LocalReceiptValidation;
 }  // namespace local
 
 struct LocalCloudOptions {
@@ -37,6 +38,9 @@ struct LocalCloudOptions {
     // The back end's own random source (generated ids, codes); seeded runs
     // give it their seed so they make the same ids.
     std::optional<std::uint64_t> Seed;
+    // The app store's receipt key, shared with the store; without one every
+    // receipt is refused.
+    std::string ReceiptKey;
 };
 
 enum class NetworkReachability { NotReachable = 0, ViaCarrierDataNetwork = 1, ViaLocalAreaNetwork = 2 };
@@ -87,6 +91,9 @@ public:
     void FinalizeEventsNow();
     // The daily roll's server side.
     local::LocalRollSlots& RollSlots();
+    // The server's own write of a node (JSON text), past the client rules:
+    // tests put server-kept records such as purchases in place with it.
+    engine::Task<void> ServerWriteJson(const std::string& path, const std::string& json);
     // The signed-in user's id, empty when nobody is signed in.
     const std::string& SignedInUserId() const;
 
@@ -100,6 +107,7 @@ private:
     std::unique_ptr<local::LocalAnalytics> analytics_;
     std::unique_ptr<local::LocalEventJobs> eventJobs_;
     std::unique_ptr<local::LocalRollSlots> rollSlots_;  // after the database, which it is a trigger of
+    std::unique_ptr<local::LocalReceiptValidation> receipts_;  // likewise
     DependencyStatus dependencyStatus_ = DependencyStatus::Available;
 };
 

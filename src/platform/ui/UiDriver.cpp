@@ -289,11 +289,10 @@ DriveResult UiDriver::RunScript(const std::string& text) {
             if (!Screenshot(arg.get<std::string>())) {
                 return fail("the screenshot could not be written");
             }
-        } else if (const auto extra = std::find_if(extraSteps_.begin(), extraSteps_.end(),
-                                                   [&key](const auto& s) { return s.first == key; });
-                   extra != extraSteps_.end()) {
-            if (const std::string error = extra->second(arg.dump()); !error.empty()) {
-                return fail(error);
+        } else if (const auto added = steps_.find(key); added != steps_.end()) {
+            const std::string why = added->second(arg);
+            if (!why.empty()) {
+                return fail(why);
             }
         } else {
             return fail("unknown step or wrong argument for \"" + key + "\"");

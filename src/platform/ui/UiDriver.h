@@ -3,7 +3,10 @@
 #include "platform/ui/DrawList.h"
 #include "platform/ui/Vec2.h"
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -70,13 +73,12 @@ public:
     // A script the game quits in the middle of fails, unless the quit was
     // asked for from outside (a signal), which this check tells.
     DriveResult RunScript(const std::string& json);
+    // A step kind of a service the game was put together with: the handler
+    // gets the step's argument and answers an empty text, or why it failed.
+    using StepHandler = std::function<std::string(const nlohmann::json& arg)>;
+    void AddStep(std::string key, StepHandler handler) { steps_[std::move(key)] = std::move(handler); }
     DriveResult RunScriptFile(const std::string& path);
     void SetOutsideQuitCheck(std::function<bool()> check) { outsideQuit_ = std::move(check); }
-
-    // A step kind of another service ("adOutcome"): it gets the step's
-    // argument as JSON text and answers an empty text, or why it failed.
-    using StepHandler = std::function<std::string(const std::string& argumentJson)>;
-    void AddStep(std::string key, StepHandler handler) { extraSteps_.emplace_back(std::move(key), std::move(handler)); }
 
 private:
     engine::Engine& engine_;
@@ -84,7 +86,7 @@ private:
     float frameSeconds_;
     ScreenshotHook screenshot_;
     std::function<bool()> outsideQuit_;
-    std::vector<std::pair<std::string, StepHandler>> extraSteps_;
+    std::map<std::string, StepHandler> steps_;
 };
 
 }  // namespace vr::ui

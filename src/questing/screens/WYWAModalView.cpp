@@ -1,5 +1,7 @@
 #include "questing/screens/WYWAModalView.h"
 
+#include "platform/purchasing/PurchasingService.h"
+
 #include "common/AnalyticsManager.h"
 #include "common/Debug.h"
 #include "common/LocalizedStringExtensions.h"
@@ -156,12 +158,7 @@ void WYWAModalView::OnDisable() {
 }
 
 bool WYWAModalView::HasNoAds() const {
-    if (!SO_PlayerIAPData) {
-        return false;
-    }
-    const auto& purchases = SO_PlayerIAPData->Value()->Purchases();
-    return std::any_of(purchases.begin(), purchases.end(),
-                       [](const auto& p) { return p && p->IdKey == kNoAdsId; });
+    return SO_PlayerIAPData && SO_PlayerIAPData->HasNoAds();
 }
 
 std::shared_ptr<IAPProduct> WYWAModalView::NoAdsProduct() const {
@@ -237,6 +234,11 @@ void WYWAModalView::UpdateRewards() {
     } else {
         SetShown(BuyNoAds, linked);
         SetShown(CloseButton, true);
+    }
+    // The store's own texts of the no-ads product name the button.
+    if (ui::LocalizedText* label = BuyNoAdsParams.Get(); label && noAds && noAds->CueProduct) {
+        label->SetParameter("title", StripParenthesised(noAds->CueProduct->metadata.localizedTitle));
+        label->SetParameter("price", noAds->CueProduct->metadata.localizedPriceString);
     }
     SetShown(ChatButton, IsChatAddress(ChatUrl));
 

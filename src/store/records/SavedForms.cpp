@@ -3,6 +3,7 @@
 // than that of the first caller that saves it.
 
 #include "store/records/AdLadderStatus.h"
+#include "store/records/IAPProduct.h"
 
 #include "platform/engine/RecordJson.h"
 
@@ -17,4 +18,6 @@ template std::string engine::RecordJson::ToJson(const InstancedAdPermBenefit&, b
 template std::optional<InstancedAdPermBenefit> engine::RecordJson::FromJson(std::string_view);
 template std::string engine::RecordJson::ToJson(const AdRewardHistoryItem&, bool);
 template std::optional<AdRewardHistoryItem> engine::RecordJson::FromJson(std::string_view);
+template std::string engine::RecordJson::ToJson(const IAPProduct&, bool);
+template std::optional<IAPProduct> engine::RecordJson::FromJson(std::string_view);
 }  // namespace vr

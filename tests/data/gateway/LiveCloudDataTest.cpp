@@ -36,6 +36,12 @@ protected:
         EXPECT_TRUE(launch.RunUntil([&] { return task.IsCompleted(); }));
         EXPECT_TRUE(task.IsCompletedSuccessfully());
     }
+    // Purchase records are the server's: put in place as it would write them.
+    void ServerWriteJson(Launch& launch, const std::string& path, const std::string& json) {
+        auto task = launch.cloud->ServerWriteJson(path, json);
+        ASSERT_TRUE(launch.RunUntil([&] { return task.IsCompleted(); }));
+        ASSERT_TRUE(task.IsCompletedSuccessfully());
+    }
     void WriteJson(Launch& launch, const std::string& path, const std::string& json) {
         auto task = launch.cloud->GetDatabase().GetReference(path).SetRawJsonValueAsync(json);
         EXPECT_TRUE(launch.RunUntil([&] { return task.IsCompleted(); }));
@@ -164,7 +170,7 @@ TEST_P(PurchaseMerge, DeliveryReplacesTheDatesAndKeepsAKnownFirstAvailability) {
         held->PurchasedDates().push_back(DateTimeOffset::FromUnixTimeMilliseconds(1));
         purchases.push_back(held);
     }
-    WriteJson(launch, Player(launch) + "/IAPData", c.cloud);
+    ServerWriteJson(launch, Player(launch) + "/IAPData", c.cloud);
     Recorder<> updated(launch.Asset<GameEvent>("SE_FirebaseIAPDataUpdated"));
 
     launch.gateway->GetPlayerIAPInfo();
@@ -226,7 +232,7 @@ class PurchaseReset : public LiveCloudDataTest, public ::testing::WithParamInter
 TEST_P(PurchaseReset, ResetLeavesOnlyTheNoAdsRecordInMemoryAndInTheCloud) {
     const ResetCase c = GetParam();
     Launch& launch = SignedIn();
-    WriteJson(launch, Player(launch) + "/IAPData", c.records);
+    ServerWriteJson(launch, Player(launch) + "/IAPData", c.records);
     Write(launch, Player(launch) + "/BonusRollBank", cloud::CloudValue(std::int64_t{4}));
     Write(launch, Player(launch) + "/TotalRolls", cloud::CloudValue(std::int64_t{9}));
     Recorder<> updated(launch.Asset<GameEvent>("SE_FirebaseIAPDataUpdated"));

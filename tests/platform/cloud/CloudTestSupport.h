@@ -64,11 +64,17 @@ protected:
 
     std::filesystem::path DataFolder() const { return root_ / "data"; }
     std::filesystem::path SeedFolder() const { return root_ / "seed"; }
+    // The store's receipt key the back end checks receipts with.
+    std::string receiptKey_;
 
     LocalCloud& Cloud() {
         if (!cloud_) {
-            cloud_ =
-                std::make_unique<LocalCloud>(LocalCloudOptions{DataFolder(), SeedFolder(), copyInterval_});
+            LocalCloudOptions options;
+            options.DataFolder = DataFolder();
+            options.SeedFolder = SeedFolder();
+            options.DatabaseCopyInterval = copyInterval_;
+            options.ReceiptKey = receiptKey_;
+            cloud_ = std::make_unique<LocalCloud>(std::move(options));
         }
         return *cloud_;
     }

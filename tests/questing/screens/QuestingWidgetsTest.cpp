@@ -230,6 +230,8 @@ TEST_F(WYWAModalTest, SellingTheDropsGearElsewhereRemovesItsTileAndRecordOnly) {
 TEST_F(WYWAModalTest, AnOwnerOfNoAdsDoublesWithOneTapAndSeesTheTotals) {
     auto purchase = std::make_shared<IAPPurchase>();
     purchase->IdKey = "NoAds";
+    // Owned means bought: a record only made available removes no ads.
+    purchase->PurchasedDates().push_back(DateTimeOffset::FromUnixTimeMilliseconds(1'700'000'000'000));
     Asset<PlayerIAPDataVariable>("SO_PlayerIAPData").Value()->Purchases().push_back(purchase);
     std::vector<std::shared_ptr<IProduct>> granted;
     auto& grant = Asset<GameEventIProduct>("SE_AddProductToCharacter");

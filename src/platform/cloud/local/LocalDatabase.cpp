@@ -158,7 +158,14 @@ json ReadSeed(const std::filesystem::path& seedFolder, std::int64_t serverMs) {
             files.push_back(entry.path());
         }
     }
-    std::sort(files.begin(), files.end());
+    // Parents before the files below them, so a file naming a node inside
+    // another file's node adds to it rather than being replaced by it.
+    std::sort(files.begin(), files.end(), [](const std::filesystem::path& a, const std::filesystem::path& b) {
+        const auto depth = [](const std::filesystem::path& p) { return std::distance(p.begin(), p.end()); };
+        const auto da = depth(a);
+        const auto db = depth(b);
+        return da != db ? da < db : a.generic_string() < b.generic_string();
+    });
     for (const auto& file : files) {
         auto relative = std::filesystem::relative(file, seedFolder, error);
         relative.replace_extension();

@@ -27,6 +27,10 @@ void LocalFunctions::Register(std::string name, Handler handler) {
     handlers_[std::move(name)] = std::move(handler);
 }
 
+void LocalFunctions::RegisterAsync(std::string name, AsyncHandler handler) {
+    asyncHandlers_[std::move(name)] = std::move(handler);
+}
+
 engine::Task<DataSnapshot> LocalFunctions::CallAsync(std::string name, CloudValue data) {
     engine::TaskCompletionSource<DataSnapshot> source;
     context_.Schedule([this, source, name = std::move(name), data = std::move(data)]() mutable {
@@ -38,6 +42,19 @@ engine::Task<DataSnapshot> LocalFunctions::CallAsync(std::string name, CloudValu
             auto data = std::make_shared<const nlohmann::json>(
                 nlohmann::json{{"date", IsoUtcText(context_.ServerNowMs())}});
             source.SetResult(DataSnapshot(DatabaseReference(), std::move(data)));
+        } else if (const auto later = asyncHandlers_.find(name); later != asyncHandlers_.end()) {
+            try {
+                later->second(data).ContinueWith([source](const engine::Task<nlohmann::json>& answer) mutable {
+                    if (answer.IsCompletedSuccessfully()) {
+                        source.SetResult(DataSnapshot(DatabaseReference(),
+                                                      std::make_shared<const nlohmann::json>(answer.Result())));
+                    } else {
+                        source.SetException(answer.Exception());
+                    }
+                });
+            } catch (...) {
+                source.SetException(std::current_exception());
+            }
         } else if (handler != handlers_.end()) {
             try {
                 source.SetResult(DataSnapshot(DatabaseReference(),

@@ -22,10 +22,14 @@ public:
     // answers its data, or throws a CloudError to fault the call.
     using Handler = std::function<nlohmann::json(const CloudValue& data)>;
     void Register(std::string name, Handler handler);
+    // One whose answer comes later (after a database write commits, say).
+    using AsyncHandler = std::function<engine::Task<nlohmann::json>(const CloudValue& data)>;
+    void RegisterAsync(std::string name, AsyncHandler handler);
 
 private:
     LocalContext& context_;
     std::map<std::string, Handler> handlers_;
+    std::map<std::string, AsyncHandler> asyncHandlers_;
 };
 
 // Unix milliseconds as ISO-8601 UTC text with milliseconds and "Z".

@@ -1,0 +1,229 @@
+#include "platform/cloud/local/LocalReceiptValidation.h"
+
+#include "platform/cloud/CloudError.h"
+#include "platform/cloud/CloudJson.h"
+#include "platform/cloud/CloudValue.h"
+#include "platform/cloud/local/LocalContext.h"
+#include "platform/cloud/local/LocalDatabase.h"
+#include "platform/engine/Log.h"
+#include "platform/purchasing/ReceiptSignature.h"
+
+#include <memory>
+
+namespace vr::cloud::local {
+
+namespace {
+
+using json = nlohmann::json;
+
+constexpr const char* kTransactions = "IAPTransactions";
+
+json Invalid(const std::string& why) {
+    engine::Log::Warning("Local cloud: a receipt was refused: " + why);
+    return json{{"status", "invalid"}, {"why", why}};
+}
+
+// Keys name database nodes: no separators or other characters a path
+// could be built from.
+bool SafeKey(const std::string& key) {
+    if (key.empty() || key.size() > 128) {
+        return false;
+    }
+    for (const char c : key) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                        c == '-';
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool NamesStoreId(const json& product, const std::string& storeId) {
+    const json ids = product.is_object() ? product.value("storeProductIds", json()) : json();
+    const auto matches = [&](const json& entry) {
+        return entry.is_object() && entry.value("StoreId", json()) == json(storeId);
+    };
+    if (ids.is_array()) {
+        for (const json& entry : ids) {
+            if (matches(entry)) {
+                return true;
+            }
+        }
+    } else if (ids.is_object()) {
+        for (const auto& [k, entry] : ids.items()) {
+            if (matches(entry)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+LocalReceiptValidation::LocalReceiptValidation(LocalContext& context, LocalDatabase& database,
+                                               std::string receiptKey)
+    : context_(context), database_(database), key_(std::move(receiptKey)) {
+    database_.AddTrigger(this);
+}
+
+LocalReceiptValidation::~LocalReceiptValidation() {
+    database_.RemoveTrigger(this);
+}
+
+engine::Task<json> LocalReceiptValidation::Validate(const CloudValue& data) {
+    const std::string uid = context_.SignedInUserId();
+    if (uid.empty()) {
+        throw CloudError(CloudService::Functions, CloudErrorCode::PermissionDenied, "not signed in");
+    }
+    const json request = cloudjson::ToJson(data);
+    const std::string productId =
+        request.is_object() && request.value("productId", json()).is_string() ? request["productId"].get<std::string>()
+                                                                               : "";
+    const std::string receiptText =
+        request.is_object() && request.value("receipt", json()).is_string() ? request["receipt"].get<std::string>() : "";
+    auto answer = std::make_shared<json>();
+    engine::TaskCompletionSource<json> source;
+    const json receipt = json::parse(receiptText, nullptr, false);
+    std::string payloadText;
+    json payload;
+    if (!SafeKey(productId)) {
+        *answer = Invalid("the product id is not a usable key");
+    } else if (key_.empty()) {
+        *answer = Invalid("the server has no receipt key");
+    } else if (!receipt.is_object() || !receipt.value("Payload", json()).is_string() ||
+               !receipt.value("Signature", json()).is_string()) {
+        *answer = Invalid("the receipt is not a signed store receipt");
+    } else {
+        payloadText = receipt["Payload"].get<std::string>();
+        payload = json::parse(payloadText, nullptr, false);
+        if (!purchasing::VerifyReceipt(payloadText, receipt["Signature"].get<std::string>(), key_)) {
+            *answer = Invalid("the receipt's signature does not match");
+        } else if (!payload.is_object() || !payload.value("transactionId", json()).is_string() ||
+                   !payload.value("productId", json()).is_string() ||
+                   !SafeKey(payload["transactionId"].get<std::string>())) {
+            *answer = Invalid("the receipt names no usable transaction");
+        }
+    }
+    if (!answer->is_null()) {
+        source.SetResult(*answer);
+        return source.GetTask();
+    }
+    const std::string transaction = payload["transactionId"].get<std::string>();
+    const std::string storeId = payload["productId"].get<std::string>();
+    database_
+        .ServerWrite([this, uid, productId, transaction, storeId, answer](const NodeReader& read,
+                                                                        std::int64_t serverMs) {
+            std::vector<NodeChange> out;
+            const json version = read({"AppVersions", "Android", "DefaultDataVersion"});
+            const json product =
+                version.is_string()
+                    ? read({"CoreData", version.get<std::string>(), "Monetization", "IAPProductsV2", productId})
+                    : json();
+            if (!product.is_object()) {
+                *answer = Invalid("no product " + productId + " in the catalogue");
+                return out;
+            }
+            if (!NamesStoreId(product, storeId)) {
+                *answer = Invalid("the receipt is for " + storeId + ", not for " + productId);
+                return out;
+            }
+            const json before = read({kTransactions, transaction});
+            if (!before.is_null()) {
+                const bool same = before.is_object() && before.value("uid", json()) == json(uid) &&
+                                  before.value("productId", json()) == json(productId);
+                *answer = same ? json{{"status", "recorded"}} : Invalid("the transaction belongs to another purchase");
+                return out;
+            }
+            out.push_back({{"Players", uid, "IAPData", productId, "Purchases", database_.NewPushKey()}, json(serverMs)});
+            out.push_back({{kTransactions, transaction}, json{{"uid", uid}, {"productId", productId}, {"at", serverMs}}});
+            *answer = json{{"status", "accepted"}};
+            return out;
+        })
+        .ContinueWith([source, answer](const engine::Task<void>& written) mutable {
+            if (written.IsCompletedSuccessfully()) {
+                source.SetResult(*answer);
+            } else {
+                source.SetException(written.Exception());
+            }
+        });
+    return source.GetTask();
+}
+
+std::vector<NodeChange> LocalReceiptValidation::OnClientWrite(const std::string& uid,
+                                                              const std::vector<NodeChange>& changes,
+                                                              const NodeReader& read, std::int64_t) {
+    for (const NodeChange& change : changes) {
+        const auto& path = change.path;
+        if (!path.empty() && path[0] == kTransactions) {
+            throw CloudError(CloudService::Database, CloudErrorCode::PermissionDenied,
+                             "the store's transactions are kept by the server");
+        }
+        if (path.size() < 2 || path[0] != "Players" || path[1] != uid) {
+            continue;
+        }
+        const json stored = read({"Players", uid, "IAPData"});
+        const auto purchasesOf = [](const json& record) {
+            return record.is_object() ? record.value("Purchases", json()) : json();
+        };
+        const auto firstOf = [](const json& record) {
+            return record.is_object() ? record.value("FirstAvailable", json()) : json();
+        };
+        // Whatever the write's depth, the purchases it leaves must be the stored ones.
+        const auto check = [&](const std::string& id, const json& after, bool wholeRecord) {
+            const json now = stored.is_object() ? stored.value(id, json()) : json();
+            if (wholeRecord && purchasesOf(now) != purchasesOf(after)) {
+                throw CloudError(CloudService::Database, CloudErrorCode::PermissionDenied,
+                                 "purchases of " + id + " are recorded by the server");
+            }
+            if (wholeRecord && !firstOf(now).is_null() && firstOf(now) != firstOf(after)) {
+                throw CloudError(CloudService::Database, CloudErrorCode::PermissionDenied,
+                                 "the first availability of " + id + " is written once");
+            }
+        };
+        // A record removed whole (the game's reset) takes its purchases with it.
+        const auto checkAll = [&](const json& afterAll) {
+            const json all = stored.is_object() ? stored : json::object();
+            const json after = afterAll.is_object() ? afterAll : json::object();
+            for (const auto& [id, record] : all.items()) {
+                if (after.contains(id)) {
+                    check(id, after.at(id), true);
+                }
+            }
+            for (const auto& [id, record] : after.items()) {
+                check(id, record, true);
+            }
+        };
+        if (path.size() == 2) {
+            if (change.value.is_object() && change.value.contains("IAPData")) {
+                checkAll(change.value.at("IAPData"));
+            }
+            continue;
+        }
+        if (path[2] != "IAPData") {
+            continue;
+        }
+        if (path.size() == 3) {
+            if (!change.value.is_null()) {
+                checkAll(change.value);
+            }
+        } else if (path.size() == 4) {
+            if (!change.value.is_null()) {
+                check(path[3], change.value, true);
+            }
+        } else if (path[4] == "Purchases") {
+            throw CloudError(CloudService::Database, CloudErrorCode::PermissionDenied,
+                             "purchases of " + path[3] + " are recorded by the server");
+        } else if (path[4] == "FirstAvailable") {
+            const json now = stored.is_object() ? firstOf(stored.value(path[3], json())) : json();
+            if (!now.is_null()) {
+                throw CloudError(CloudService::Database, CloudErrorCode::PermissionDenied,
+                                 "the first availability of " + path[3] + " is written once");
+            }
+        }
+    }
+    return {};
+}
+
+}  // namespace vr::cloud::local

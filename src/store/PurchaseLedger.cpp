@@ -1,0 +1,73 @@
+#include "store/PurchaseLedger.h"
+
+#include "data/gateway/VaultreachFileManager.h"
+#include "platform/engine/Files.h"
+#include "platform/engine/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+namespace vr {
+
+namespace {
+
+using json = nlohmann::json;
+
+std::optional<std::set<std::string>> Parse(const std::optional<std::string>& text) {
+    if (!text) {
+        return std::nullopt;
+    }
+    const json doc = json::parse(*text, nullptr, false);
+    if (!doc.is_object() || !doc.value("Granted", json()).is_array()) {
+        return std::nullopt;
+    }
+    std::set<std::string> out;
+    for (const json& id : doc["Granted"]) {
+        if (id.is_string()) {
+            out.insert(id.get<std::string>());
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+PurchaseLedger::PurchaseLedger(std::filesystem::path dataFolder) : folder_(std::move(dataFolder)) {}
+
+std::filesystem::path PurchaseLedger::File() const {
+    return folder_ / "Purchases" / "Granted.json";
+}
+
+void PurchaseLedger::Load() {
+    granted_.clear();
+    const auto file = File();
+    const auto backup = std::filesystem::path(file.string() + ".backup");
+    const bool exists = engine::Files::FileExists(file);
+    auto read = exists ? Parse(engine::Files::TryReadText(file)) : std::nullopt;
+    if (!read && exists) {
+        engine::Log::Error("Store: the ledger of granted purchases " + file.string() +
+                           " is damaged; kept as .corrupt, its backup is read");
+        std::error_code ignored;
+        std::filesystem::copy_file(file, file.string() + ".corrupt", std::filesystem::copy_options::overwrite_existing,
+                                   ignored);
+    }
+    if (!read && engine::Files::FileExists(backup)) {
+        read = Parse(engine::Files::TryReadText(backup));
+    }
+    if (read) {
+        granted_ = std::move(*read);
+    }
+}
+
+void PurchaseLedger::Add(const std::string& transactionId) {
+    granted_.insert(transactionId);
+    json doc{{"Granted", json::array()}};
+    for (const std::string& id : granted_) {
+        doc["Granted"].push_back(id);
+    }
+    engine::Files::CreateFolders(File().parent_path());
+    VaultreachFileManager::Instance().Write(File(), doc.dump(2), true);
+}
+
+}  // namespace vr

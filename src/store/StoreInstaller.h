@@ -1,0 +1,47 @@
+#pragma once
+
+// Puts the store together: the store manager on the scene root
+// "VaultreachIAPManager" with its purchasing service and receipt check, the
+// product detail, results and error modals, and the bundles and hero pages.
+
+#include "app/navigation/NavigationInstaller.h"
+#include "framework/CombatModeVariable.h"
+#include "platform/engine/Task.h"
+#include "store/VaultreachIAPManager.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vr {
+
+namespace engine {
+class AssetAliases;
+class AssetBinder;
+class Engine;
+}  // namespace engine
+namespace cloud {
+class Functions;
+}
+
+struct StoreOptions {
+    purchasing::IPurchasingService* Service = nullptr;
+    cloud::Functions* Functions = nullptr;
+    std::filesystem::path DataFolder;
+    std::function<void(CombatMode)> LeaveRun;
+    std::function<void()> PurchaseAudio;
+};
+
+void AddStoreAliases(engine::AssetAliases& aliases);
+
+VaultreachIAPManager& InstallStore(engine::Engine& engine, const engine::AssetBinder& binder, StoreOptions options);
+
+// The bundles and hero pages of the store section.
+void AddStoreScreenMakers(NavigationBuildOptions& navigation, const engine::AssetBinder& binder);
+
+// Asks the server's "validateReceipt"; an unreachable server faults the task.
+engine::Task<ReceiptVerdict> ValidateReceiptWith(cloud::Functions& functions, std::string productId,
+                                                 std::string receipt);
+
+}  // namespace vr

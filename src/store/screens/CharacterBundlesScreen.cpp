@@ -1,0 +1,238 @@
+#include "store/screens/CharacterBundlesScreen.h"
+
+#include "app/PageParts.h"
+#include "data/gateway/BuildNumber.h"
+#include "data/gateway/FirebasePlayerDataVariable.h"
+#include "platform/engine/Asset.h"
+#include "platform/engine/Node.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "store/StoreQualification.h"
+#include "store/screens/StoreParts.h"
+
+#include <algorithm>
+
+namespace vr {
+
+namespace pp = page_parts;
+
+namespace {
+
+constexpr const char* kDefaultRace = "Human";
+constexpr const char* kRaces[] = {"Human", "Elf", "Dwarf"};
+
+}  // namespace
+
+void IAPRaceButton::Bind(engine::AssetBinder& b) {
+    b.Field("SE_IAPRaceIdSelected", SE_IAPRaceIdSelected);
+    b.Field("SE_RequestPlayButtonTap", SE_RequestPlayButtonTap);
+    if (listeners_.Empty()) {
+        listeners_.Add(&SE_IAPRaceIdSelected, [this](const std::string& id) { OnIAPRaceIdSelected(id); });
+    }
+}
+
+void IAPRaceButton::OnEnable() {
+    pp::Show(Hightlight, false);
+    listeners_.Enable();
+}
+
+void IAPRaceButton::OnDisable() {
+    listeners_.Disable();
+}
+
+void IAPRaceButton::OnButtonSelected() {
+    if (SE_RequestPlayButtonTap) {
+        SE_RequestPlayButtonTap->Raise();
+    }
+    if (SE_IAPRaceIdSelected) {
+        SE_IAPRaceIdSelected->Raise(RaceId);
+    }
+}
+
+void IAPRaceButton::OnIAPRaceIdSelected(const std::string& raceId) {
+    pp::Show(Hightlight, raceId == RaceId);
+}
+
+void IAPCharacterProductWidget::UpdateVisual() {
+    if (!product || !StoreSells(*product)) {
+        return;
+    }
+    if (const IAPItem* hero = FirstHeroItem(*product)) {
+        ShowCatalogueSprite(Portrait.Get(), HeroPortrait(*hero));
+        ShowCatalogueSprite(Gamepiece.Get(), HeroGamepiece(*hero));
+    }
+    StoreCard::UpdateVisual();
+}
+
+std::vector<std::shared_ptr<IAPProduct>> HeroBundlesFor(const IAPProductListVariable* list, const std::string& raceId,
+                                                        std::optional<std::int64_t> nowSeconds,
+                                                        const std::string& buildVersion) {
+    std::vector<std::shared_ptr<IAPProduct>> out;
+    if (!list) {
+        return out;
+    }
+    for (const auto& product : list->CharacterBundles()) {
+        if (product->HasItemWithOptionId(raceId) && StoreSells(*product) &&
+            IsAvailable(*product, nowSeconds, buildVersion)) {
+            out.push_back(product);
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a->Priority < b->Priority; });
+    return out;
+}
+
+void CharacterBundlesScreen::Bind(engine::AssetBinder& b) {
+    SubMatrixScreen::Bind(b);
+    b.Field("SO_QualifiedIAPs", SO_QualifiedIAPs);
+    b.Field("SO_CurrentBundleRace", SO_CurrentBundleRace);
+    b.Field("SO_FirebasePlayerData", SO_FirebasePlayerData);
+    b.Field("SO_BuildNumber", SO_BuildNumber);
+    b.Field("SE_IAPProductsUpdated", SE_IAPProductsUpdated);
+    b.Field("SE_IAPRaceIdSelected", SE_IAPRaceIdSelected);
+    if (listeners_.Empty()) {
+        listeners_.Add(&SE_IAPProductsUpdated, [this] { OnIAPProductsUpdated(); });
+        listeners_.Add(&SE_IAPRaceIdSelected, [this](const std::string& id) { OnIAPRaceIdSelected(id); });
+    }
+}
+
+void CharacterBundlesScreen::OnEnable() {
+    listeners_.Enable();
+    SubMatrixScreen::OnEnable();
+    OnIAPProductsUpdated();
+}
+
+void CharacterBundlesScreen::OnDisable() {
+    listeners_.Disable();
+    SubMatrixScreen::OnDisable();
+}
+
+void CharacterBundlesScreen::OnIAPProductsUpdated() {
+    if (SO_CurrentBundleRace && SO_CurrentBundleRace->Value.empty()) {
+        SO_CurrentBundleRace->Value = kDefaultRace;
+    }
+    const std::string race = SO_CurrentBundleRace ? SO_CurrentBundleRace->Value : kDefaultRace;
+    if (SE_IAPRaceIdSelected) {
+        SE_IAPRaceIdSelected->Raise(race);
+    } else {
+        FilterIAPProducts(race);
+    }
+}
+
+void CharacterBundlesScreen::FilterIAPProducts(const std::string& raceId) {
+    const DateTimeOffset now = SO_FirebasePlayerData ? SO_FirebasePlayerData->RealCurrentTime()
+                                                     : DateTimeOffset::MinValue();
+    const std::string build =
+        SO_BuildNumber && SO_BuildNumber->Value ? SO_BuildNumber->Value->mobileBuildVersion() : std::string();
+    const auto products = HeroBundlesFor(
+        SO_QualifiedIAPs, raceId,
+        now.IsMinValue() ? std::nullopt : std::optional<std::int64_t>(now.ToUnixTimeSeconds()), build);
+    if (BundlesVert) {
+        for (const auto& child : BundlesVert->Children()) {
+            child->SetActive(false);
+            child->Destroy();
+        }
+        for (const auto& product : products) {
+            if (product->Duration != 0) {
+                if (!product->IAPPurchaseData) {
+                    product->IAPPurchaseData = std::make_shared<IAPPurchase>();
+                }
+                product->IAPPurchaseData->IdKey = product->IdKey;
+            }
+            if (IAPBundlePrefab) {
+                IAPBundlePrefab(*BundlesVert, product).UpdateVisual();
+            }
+        }
+    }
+    if (SO_CurrentBundleRace) {
+        SO_CurrentBundleRace->Value = raceId;
+    }
+}
+
+CharacterBundlesScreen& BuildCharacterBundlesScreen(engine::Node& page, const engine::AssetBinder& binder,
+                                                    OpenProductDetail open) {
+    const bool wasActive = page.activeSelf();
+    page.SetActive(false);
+    auto& screen = page.AddComponent<CharacterBundlesScreen>();
+    engine::Node& races = page.AddChild("RaceButtons");
+    pp::PlaceBand(races, 8.0f, 48.0f, 12.0f);
+    float left = 0.0f;
+    for (const char* race : kRaces) {
+        engine::Node& node = races.AddChild(std::string("Race ") + race);
+        pp::PlaceTopLeft(node, left, 0.0f, 166.0f, 48.0f);
+        left += 172.0f;
+        engine::Node& light = node.AddChild("Hightlight");
+        light.AddComponent<ui::RectTransform>().Stretch({-3.0f, -3.0f}, {3.0f, 3.0f});
+        pp::AddPanel(light, {0.85f, 0.7f, 0.25f, 1.0f});
+        engine::Node& face = node.AddChild("Face");
+        face.AddComponent<ui::RectTransform>().Stretch();
+        auto& button = face.AddComponent<IAPRaceButton>();
+        button.RaceId = race;
+        button.Hightlight = engine::Handle<engine::Node>(&light);
+        pp::BindAs(button, binder);
+        const engine::Handle<IAPRaceButton> self(&button);
+        pp::MakeButton(face, std::string("RCE/RCE_") + race, 18.0f, [self] {
+            if (self) {
+                self->OnButtonSelected();
+            }
+        });
+    }
+    engine::Node& area = page.AddChild("BundlesArea");
+    area.AddComponent<ui::RectTransform>().Stretch({12.0f, 12.0f}, {-12.0f, -66.0f});
+    engine::Node& column = pp::AddScrollColumn(area, 8.0f);
+    column.SetName("BundlesVert");
+    screen.BundlesVert = engine::Handle<engine::Node>(&column);
+    screen.IAPBundlePrefab = [binder, open](engine::Node& list,
+                                            const std::shared_ptr<IAPProduct>& product) -> StoreCard& {
+        engine::Node& node = pp::AddColumnRow(list, "Hero " + product->IdKey, 176.0f);
+        node.SetActive(false);
+        pp::AddPanel(node);
+        auto& card = node.AddComponent<IAPCharacterProductWidget>();
+        card.product = product;
+        card.OpenDetail = open;
+        pp::BindAs(card, binder);
+        engine::Node& portrait = node.AddChild("Portrait");
+        pp::PlaceTopLeft(portrait, 10.0f, 10.0f, 96.0f, 96.0f);
+        card.Portrait = portrait.AddComponent<ui::Image>();
+        engine::Node& piece = node.AddChild("Gamepiece");
+        pp::PlaceTopLeft(piece, 112.0f, 50.0f, 56.0f, 56.0f);
+        card.Gamepiece = piece.AddComponent<ui::Image>();
+        engine::Node& icon = node.AddChild("Icon");
+        pp::PlaceTopLeft(icon, 10.0f, 112.0f, 54.0f, 54.0f);
+        card.Icon = icon.AddComponent<ui::Image>();
+        engine::Node& title = node.AddChild("TitleRect");
+        pp::PlaceTopLeft(title, 176.0f, 8.0f, 320.0f, 32.0f);
+        card.TitleText = pp::AddText(title, "Title", 20.0f, ui::TextAlign::MiddleLeft);
+        engine::Node& items = node.AddChild("ItemsVert");
+        pp::PlaceTopLeft(items, 176.0f, 42.0f, 320.0f, 78.0f);
+        card.ItemsVert = engine::Handle<engine::Node>(&items);
+        card.ItemsWidth = 320.0f;
+        engine::Node& info = node.AddChild("InfoButton");
+        pp::PlaceTopLeft(info, 176.0f, 128.0f, 40.0f, 40.0f);
+        const engine::Handle<StoreCard> self(&card);
+        card.InfoButton = PlainButton(info, [self] {
+            if (self) {
+                self->InfoButtonSelected();
+            }
+        });
+        engine::Node& picture = info.AddChild("InfoImage");
+        pp::PlaceTopLeft(picture, 4.0f, 4.0f, 32.0f, 32.0f);
+        card.InfoImage = picture.AddComponent<ui::Image>();
+        engine::Node& buy = node.AddChild("PurchaseButton");
+        pp::PlaceTopLeft(buy, 326.0f, 128.0f, 170.0f, 40.0f);
+        card.PurchaseButton = PlainButton(buy, [self] {
+            if (self) {
+                self->OnPurchaseButtonSelected();
+            }
+        });
+        card.PriceText = pp::AddText(buy, "Label", 17.0f);
+        node.SetActive(true);
+        return card;
+    };
+    pp::BindAs(screen, binder);
+    page.SetActive(wasActive);
+    return screen;
+}
+
+}  // namespace vr

@@ -1,0 +1,137 @@
+#include "CloudTestSupport.h"
+
+#include "platform/cloud/Functions.h"
+#include "platform/purchasing/ReceiptSignature.h"
+
+#include <nlohmann/json.hpp>
+
+namespace vr::cloud::testing {
+namespace {
+
+constexpr const char* kKey = "0123456789abcdef0123456789abcdef";
+
+std::string Receipt(const std::string& storeId, const std::string& transaction, const std::string& key = kKey,
+                    bool tamper = false) {
+    const std::string payload = nlohmann::json{{"productId", storeId}, {"transactionId", transaction}}.dump();
+    std::string signature = purchasing::SignReceipt(payload, key);
+    if (tamper) {
+        signature[3] = signature[3] == 'a' ? 'b' : 'a';
+    }
+    return nlohmann::json{{"Store", "LocalStore"}, {"Payload", payload}, {"Signature", signature}}.dump();
+}
+
+// A catalogue of two products and a signed-in player.
+class ReceiptValidationTest : public LocalCloudTest {
+protected:
+    void SetUp() override {
+        LocalCloudTest::SetUp();
+        receiptKey_ = kKey;
+        WriteFile(SeedFolder() / "AppVersions.json", R"({"Android": {"DefaultDataVersion": "v1"}})");
+        WriteFile(SeedFolder() / "CoreData" / "v1" / "Monetization" / "IAPProductsV2.json",
+                  R"({"Gold": {"storeProductIds": [{"StoreId": "com.t.gold", "StoreType": 1}]},
+                      "Gems": {"storeProductIds": [{"StoreId": "com.t.gems", "StoreType": 1}]}})");
+        uid_ = SignIn();
+        Write("Players/" + uid_ + "/LastLogin", 1);
+    }
+
+    std::string Validate(const std::string& product, const std::string& receipt) {
+        CloudValue::Map data;
+        data["productId"] = CloudValue(product);
+        data["receipt"] = CloudValue(receipt);
+        const DataSnapshot answer = Await(Cloud().GetFunctions().CallAsync("validateReceipt", CloudValue(data)));
+        return answer.Child("status").AsText();
+    }
+
+    std::size_t Purchases(const std::string& product) {
+        return Read("Players/" + uid_ + "/IAPData/" + product + "/Purchases").ChildrenCount();
+    }
+
+    std::string uid_;
+};
+
+TEST_F(ReceiptValidationTest, AValidReceiptIsRecordedOnceUnderThePlayer) {
+    EXPECT_EQ(Validate("Gold", Receipt("com.t.gold", "T1")), "accepted");
+    EXPECT_EQ(Purchases("Gold"), 1u);
+    EXPECT_EQ(Read("IAPTransactions/T1/productId").AsText(), "Gold");
+    // The same transaction delivered again is known, and not recorded twice.
+    EXPECT_EQ(Validate("Gold", Receipt("com.t.gold", "T1")), "recorded");
+    EXPECT_EQ(Purchases("Gold"), 1u);
+    EXPECT_EQ(Validate("Gold", Receipt("com.t.gold", "T2")), "accepted");
+    EXPECT_EQ(Purchases("Gold"), 2u);
+}
+
+TEST_F(ReceiptValidationTest, AReceiptThatDoesNotHoldUpIsRefusedAndNothingIsWritten) {
+    struct Case {
+        const char* why;
+        std::string product;
+        std::string receipt;
+    };
+    const Case cases[] = {
+        {"tampered signature", "Gold", Receipt("com.t.gold", "T1", kKey, true)},
+        {"another key", "Gold", Receipt("com.t.gold", "T1", "another key of the right length!")},
+        {"another product's receipt", "Gold", Receipt("com.t.gems", "T1")},
+        {"a product the catalogue lacks", "Silver", Receipt("com.t.gold", "T1")},
+        {"a product id that is no key", "Gold/Purchases", Receipt("com.t.gold", "T1")},
+        {"a transaction id that is no key", "Gold", Receipt("com.t.gold", "../T1")},
+        {"no receipt", "Gold", "not a receipt"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Validate(c.product, c.receipt), "invalid") << c.why;
+    }
+    EXPECT_EQ(Purchases("Gold"), 0u);
+    EXPECT_FALSE(Read("IAPTransactions").Exists());
+}
+
+TEST_F(ReceiptValidationTest, ATransactionOfAnotherPurchaseIsRefused) {
+    EXPECT_EQ(Validate("Gold", Receipt("com.t.gold", "T1")), "accepted");
+    // The same transaction id presented for the other product.
+    EXPECT_EQ(Validate("Gems", Receipt("com.t.gems", "T1")), "invalid");
+    EXPECT_EQ(Purchases("Gems"), 0u);
+}
+
+TEST_F(ReceiptValidationTest, WithoutAKeyTheServerRefusesEveryReceipt) {
+    receiptKey_.clear();
+    Restart();
+    uid_ = SignIn();
+    EXPECT_EQ(Validate("Gold", Receipt("com.t.gold", "T1")), "invalid");
+    EXPECT_EQ(Purchases("Gold"), 0u);
+}
+
+TEST_F(ReceiptValidationTest, ClientsCannotWritePurchasesTransactionsOrASecondFirstAvailability) {
+    const std::string record = "Players/" + uid_ + "/IAPData/Gold";
+    const auto refused = [&](const std::string& path, CloudValue value) {
+        auto task = Ref(path).SetValueAsync(std::move(value));
+        PumpFrames(Cloud());
+        return FaultCode(task) == CloudErrorCode::PermissionDenied;
+    };
+    EXPECT_TRUE(refused(record + "/Purchases/k1", CloudValue(std::int64_t{5})));
+    CloudValue::Map whole;
+    CloudValue::Map purchases;
+    purchases["k1"] = CloudValue(std::int64_t{5});
+    whole["Purchases"] = CloudValue(purchases);
+    EXPECT_TRUE(refused(record, CloudValue(whole)));
+    EXPECT_TRUE(refused("IAPTransactions/T9", CloudValue("Gold")));
+    // The first availability is written once.
+    Write(record + "/FirstAvailable", CloudValue::ServerTimestamp());
+    EXPECT_TRUE(refused(record + "/FirstAvailable", CloudValue(std::int64_t{1})));
+    EXPECT_EQ(Purchases("Gold"), 0u);
+    // The game's reset may still take the record away whole.
+    auto removal = Ref(record).RemoveValueAsync();
+    PumpFrames(Cloud());
+    EXPECT_TRUE(removal.IsCompletedSuccessfully()) << ErrorOf(removal);
+}
+
+}  // namespace
+}  // namespace vr::cloud::testing
+
+namespace vr::cloud::testing {
+namespace {
+
+TEST_F(ReceiptValidationTest, ASeedFileBelowAnotherSeedFilesNodeAddsToIt) {
+    // "CoreData/v1.json" and "CoreData/v1/Monetization/IAPProductsV2.json" both land.
+    EXPECT_EQ(Read("CoreData/v1/DataVersions/Races").AsInt64(), 3);
+    EXPECT_TRUE(Read("CoreData/v1/Monetization/IAPProductsV2/Gold").Exists());
+}
+
+}  // namespace
+}  // namespace vr::cloud::testing

@@ -1,0 +1,135 @@
+// Runs of the real executable, headless, on a fresh data folder: the bundles
+// page with its cards and the no-ads panel, a bundle bought (goods in the
+// saved files, the purchase under the player's node, the results modal), a
+// cancelled and a badly signed purchase (nothing granted), the game killed
+// between a granted purchase and the store's confirmation and started again
+// (the goods exactly once), and a hero bought from the hero page.
+
+#include "support/GameRun.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <string>
+
+namespace vr::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+using vr::testing::ReadJson;
+using vr::testing::ReadText;
+
+class StoreRunsTest : public vr::testing::GameRunFolder {
+protected:
+    StoreRunsTest() : GameRunFolder("vr-store-runs") { Options = "--seed 5"; }
+
+    std::string PartyElement() const {
+        return ReadJson(data / "Character" / "PlayerCharacterParty.json")["elementEarned"]["ValueString"];
+    }
+
+    // The paths below the player's purchase records in the local cloud.
+    std::vector<std::string> CloudPaths(const std::string& prefix) const {
+        std::vector<std::string> out;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2((data / "cloud" / "database.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_close(db);
+            return out;
+        }
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "select path from nodes where path like ?1 order by path", -1, &statement, nullptr);
+        const std::string pattern = prefix + "%";
+        sqlite3_bind_text(statement, 1, pattern.c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return out;
+    }
+
+    std::string PlayerNode() const {
+        return "Players/" + ReadJson(data / "cloud" / "auth.json")["userId"].get<std::string>() + "/IAPData/";
+    }
+
+    std::size_t PurchasesOf(const std::string& product) const {
+        return CloudPaths(PlayerNode() + product + "/Purchases/").size();
+    }
+
+    void ExpectNoCrashReports() const {
+        const fs::path reports = data / "cloud" / "crash-reports.jsonl";
+        EXPECT_TRUE(!fs::exists(reports) || ReadText(reports).empty()) << ReadText(reports);
+    }
+};
+
+TEST_F(StoreRunsTest, ABundleIsBoughtOnceACancelAndABadSignatureGrantNothing) {
+    const std::string log = Run("store-buy");
+    EXPECT_EQ(log.find("no text for the term"), std::string::npos);
+    // 10 to start with, 1200 from the starter bundle; the pouch was cancelled, then refused.
+    EXPECT_EQ(PartyElement(), "1210");
+    const auto royal = ReadJson(data / "Character" / "pcs" / "pcs.json")["purchasedChests"];
+    ASSERT_EQ(royal.size(), 2u);
+    EXPECT_EQ(royal[0]["DropTableId"], "RoyalChestPurchaseDrop");
+    EXPECT_EQ(PurchasesOf("StarterBundle"), 1u);
+    EXPECT_EQ(PurchasesOf("ElementPouch"), 0u);
+    EXPECT_EQ(PurchasesOf("NoAds"), 1u);
+    // The store keeps nothing unconfirmed and owns the no-ads product.
+    const auto store = ReadJson(data / "purchasing" / "store.json");
+    EXPECT_TRUE(store["unconfirmed"].empty()) << store.dump();
+    ASSERT_EQ(store["owned"].size(), 1u);
+    EXPECT_EQ(store["owned"][0]["productId"], "NoAds");
+    const auto granted = ReadJson(data / "Purchases" / "Granted.json")["Granted"];
+    EXPECT_EQ(granted.size(), 2u) << granted.dump();
+    EXPECT_NE(log.find("was refused; nothing is granted"), std::string::npos);
+    for (const char* shot : {"store-bundles.png", "store-detail.png", "store-results.png", "store-canceled.png",
+                             "store-bad-signature.png", "store-no-ads-bought.png"}) {
+        EXPECT_TRUE(fs::exists(root / shot)) << shot;
+    }
+    ExpectNoCrashReports();
+}
+
+TEST_F(StoreRunsTest, APurchaseKilledBeforeTheStoreConfirmedItIsGrantedExactlyOnceAfterARestart) {
+    const fs::path ledger = data / "Purchases" / "Granted.json";
+    // Killed once the goods and the ledger are both on the disk (one save group).
+    const fs::path partyFile = data / "Character" / "PlayerCharacterParty.json";
+    const bool killed = RunUntilThenKill("store-kill-before-confirm", [&] {
+        return fs::exists(ledger) && ReadText(ledger).find("LT1") != std::string::npos &&
+               ReadText(partyFile).find("\"2510\"") != std::string::npos;
+    });
+    ASSERT_TRUE(killed);
+    // Paid and granted, not yet confirmed: the store still holds it.
+    const auto held = ReadJson(data / "purchasing" / "store.json");
+    ASSERT_EQ(held["unconfirmed"].size(), 1u) << held.dump();
+    EXPECT_EQ(PartyElement(), "2510");
+
+    const std::string log = Run("store-after-restart");
+    EXPECT_NE(log.find("was granted before"), std::string::npos);
+    EXPECT_EQ(PartyElement(), "2510");
+    EXPECT_EQ(PurchasesOf("ElementChest"), 1u);
+    const auto store = ReadJson(data / "purchasing" / "store.json");
+    EXPECT_TRUE(store["unconfirmed"].empty()) << store.dump();
+    ExpectNoCrashReports();
+}
+
+TEST_F(StoreRunsTest, AHeroBoughtOnTheHeroPageJoinsTheParty) {
+    Run("store-hero");
+    std::size_t heroes = 0;
+    for (const auto& entry : fs::directory_iterator(data / "Character" / "Heroes")) {
+        if (entry.path().extension() == ".json") {
+            const auto hero = ReadJson(entry.path());
+            EXPECT_EQ(hero["CharClassKeyId"], "Paladin");
+            ++heroes;
+        }
+    }
+    EXPECT_EQ(heroes, 1u);
+    EXPECT_EQ(PurchasesOf("HeroElfPaladin"), 1u);
+    EXPECT_TRUE(fs::exists(root / "store-hero-bought.png"));
+    ExpectNoCrashReports();
+}
+
+}  // namespace
+}  // namespace vr::test

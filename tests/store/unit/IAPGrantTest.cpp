@@ -1,0 +1,204 @@
+#include "store/IAPGrant.h"
+
+#include "buffs/records/BoostType.h"
+#include "buffs/records/InstancedPotion.h"
+#include "buffs/records/InventoryPotion.h"
+#include "buffs/records/Potion.h"
+#include "characters/records/CharacterParty.h"
+#include "chests/records/GachaChests.h"
+#include "chests/records/PartyChests.h"
+#include "data/gateway/FirebasePlayerData.h"
+#include "events/records/PlayerEvent.h"
+#include "store/PurchaseLedger.h"
+#include "store/records/StoreHolders.h"
+#include "store/screens/ProductModals.h"
+#include "store/screens/StoreParts.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace vr {
+namespace {
+
+IAPProduct Bundle(std::vector<IAPItem> items) {
+    IAPProduct p;
+    p.IdKey = "B";
+    p.items = std::move(items);
+    return p;
+}
+
+class GrantTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        targets.party = &party;
+        targets.player = &player;
+        targets.royal = &royal;
+        targets.gacha = &gacha;
+        auto potion = std::make_shared<InstancedPotion>();
+        auto item = std::make_shared<Potion>();
+        item->IdKey = "PT_Might";
+        potion->Item = item;
+        potions.push_back(potion);
+        targets.potions = &potions;
+        targets.heroExists = [](const std::string& race, const std::string&) { return race == "Elf"; };
+        auto pc = std::make_shared<PlayerCharacter>();
+        held = std::make_shared<InventoryPotion>();
+        held->PotionIdKey = "PT_Might";
+        held->Stacks = 1;
+        pc->inventoryPotions.push_back(held);
+        party.members.push_back(pc);
+    }
+
+    CharacterParty party;
+    FirebasePlayerData player;
+    PartyChests royal;
+    GachaChests gacha;
+    std::vector<std::shared_ptr<InstancedPotion>> potions;
+    std::shared_ptr<InventoryPotion> held;
+    GrantTargets targets;
+};
+
+TEST_F(GrantTest, BoostsAreSetOrAddedAsTheirTypeSays) {
+    const IAPProduct p = Bundle({{IAPItemType::DamageBoost, "", "", 3}, {IAPItemType::DoubleGold, "", "", 7},
+                                 {IAPItemType::StaminaSpeedMod, "", "", 25}, {IAPItemType::GameSpeed, "", "", 10}});
+    AddIAPProductToAccount(p, targets);
+    AddIAPProductToAccount(p, targets);
+    ASSERT_EQ(party.purchBoosts.size(), 1u);
+    EXPECT_FLOAT_EQ(party.purchBoosts[0].Amount, 3.0f);
+    EXPECT_FLOAT_EQ(party.GoldDropFactor, 2.0f);
+    EXPECT_FLOAT_EQ(party.StaminaSpeedBuff, 0.5f);
+    EXPECT_FLOAT_EQ(party.GameSpeedBuff, 0.2f);
+}
+
+TEST_F(GrantTest, CurrenciesChestsAndRollsReachTheirRecords) {
+    const IAPProduct p = Bundle({{IAPItemType::Element, "", "", 500}, {IAPItemType::Everlerium, "", "", 7},
+                                 {IAPItemType::Chest, "", "", 2}, {IAPItemType::BankRoll, "", "", 3},
+                                 {IAPItemType::AutoChests, "", "", 4}, {IAPItemType::StaminaCap, "", "", 20},
+                                 {IAPItemType::ManaCap, "", "", 5}, {IAPItemType::WYWABuff, "", "", 2}});
+    const GrantOutcome out = AddIAPProductToAccount(p, targets);
+    EXPECT_EQ(party.elementEarned.Value(), BigInteger(500));
+    EXPECT_EQ(party.EverleriumEarned, 7);
+    ASSERT_EQ(royal.RoyalChests().size(), 2u);
+    EXPECT_EQ(royal.RoyalChests()[0]->DropTableId, "RoyalChestPurchaseDrop");
+    EXPECT_EQ(royal.RoyalChests()[0]->Category, ChestCategory::Party);
+    EXPECT_EQ(player.BonusRollBank, 3);
+    EXPECT_TRUE(out.rollBank && out.royalChests);
+    EXPECT_EQ(party.AutoChestCount, 4);
+    EXPECT_TRUE(party.HasOwnedAutoChests);
+    EXPECT_EQ(party.StaminaCapBuff, 20);
+    EXPECT_EQ(party.ManaCapBuff, 5);
+    EXPECT_EQ(party.WYWABuff, 2);
+    EXPECT_EQ(out.granted.size(), 8u);
+}
+
+TEST_F(GrantTest, PotionsGoToTheirHoldersAndUnknownOnesAreSkipped) {
+    const IAPProduct p = Bundle({{IAPItemType::Potion, "PT_Might", "", 3}, {IAPItemType::Potion, "PT_Nothing", "", 3}});
+    const GrantOutcome out = AddIAPProductToAccount(p, targets);
+    EXPECT_EQ(held->Stacks, 4);
+    EXPECT_TRUE(out.potions);
+    EXPECT_EQ(out.granted.size(), 1u);
+}
+
+TEST_F(GrantTest, EventItemsNeedARunningEvent) {
+    const IAPProduct p = Bundle({{IAPItemType::EventChest, "", "", 2}, {IAPItemType::EventKey, "", "", 5},
+                                 {IAPItemType::EventChestBoost, "", "", 1}});
+    GrantOutcome out = AddIAPProductToAccount(p, targets);
+    EXPECT_TRUE(gacha.Chests().empty());
+    EXPECT_EQ(player.EventKeyBalance, 0);
+    EXPECT_TRUE(out.granted.empty());
+    PlayerEvent event;
+    targets.playerEvent = &event;
+    targets.hasCurrentEvent = true;
+    targets.gachaTableId = "EventTable";
+    out = AddIAPProductToAccount(p, targets);
+    ASSERT_EQ(gacha.Chests().size(), 2u);
+    EXPECT_EQ(gacha.Chests()[0]->DropTableId, "EventTable");
+    EXPECT_EQ(player.EventKeyBalance, 5);
+    EXPECT_FLOAT_EQ(event.EventChestBoost, 1.0f);
+    // A chest boost alone is written too, or it would be lost on the next load.
+    EXPECT_TRUE(out.eventBoosts);
+}
+
+TEST_F(GrantTest, HeroesOfUnknownRacesAreSkippedAndAutoEnchantOnlySetsItsFlagWhenActive) {
+    const IAPProduct heroes = Bundle({{IAPItemType::Hero, "Paladin", "Elf", 1}, {IAPItemType::Hero, "Paladin", "Orc", 1}});
+    const GrantOutcome out = AddIAPProductToAccount(heroes, targets);
+    ASSERT_EQ(out.heroes.size(), 1u);
+    EXPECT_EQ(out.heroes[0].first, "Elf");
+    const IAPProduct enchant = Bundle({{IAPItemType::AutoEnchant, "", "", 1}});
+    AddIAPProductToAccount(enchant, targets);
+    EXPECT_TRUE(party.AutoEnchant);
+    EXPECT_TRUE(party.HasAutoEnchant());
+    AddIAPProductToAccount(enchant, targets);
+    EXPECT_EQ(party.activatedUpgrades.size(), 1u);
+}
+
+TEST(StorePartsTest, ChipTextsErrorTitlesAndCountdowns) {
+    const auto tr = [](const std::string& term) {
+        if (term == "abbrseconds") return std::string("{[s]}s");
+        if (term == "abbrminutes") return std::string("{[m]}m");
+        return "<" + term + ">";
+    };
+    EXPECT_EQ(*ChipText({IAPItemType::Element, "", "", 12}, tr), "12");
+    EXPECT_EQ(*ChipText({IAPItemType::StaminaCap, "", "", 5}, tr), "+5<Cap>");
+    EXPECT_EQ(*ChipText({IAPItemType::GameSpeed, "", "", 25}, tr), "+25% <Game Speed>");
+    EXPECT_EQ(*ChipText({IAPItemType::DoubleXP, "", "", 1}, tr), "1x <xInDrops>");
+    EXPECT_EQ(*ChipText({IAPItemType::Hero, "Paladin", "Elf", 1}, tr), "<RCE/RCE_Elf> <CLS/CLS_Paladin>");
+    EXPECT_FALSE(ChipText({IAPItemType::NoAds, "", "", 1}, tr).has_value());
+    EXPECT_EQ(*ErrorTitleTerm(4), "Canceled");
+    EXPECT_EQ(*ErrorTitleTerm(1), "Canceled");
+    EXPECT_EQ(*ErrorTitleTerm(5), "Failed");
+    EXPECT_FALSE(ErrorTitleTerm(8).has_value());
+    EXPECT_FALSE(ErrorTitleTerm(-1).has_value());
+    const RemainingParts parts = RemainingTimeParts(59, tr);
+    EXPECT_EQ(parts.s, "59s");
+    EXPECT_TRUE(parts.d.empty() && parts.h.empty() && parts.m.empty());
+    EXPECT_EQ(RemainingTimeParts(65, tr).m, "01m");
+    // Game data may name only catalogue sprites.
+    EXPECT_FALSE(IsCatalogueSprite("../secret"));
+    EXPECT_FALSE(IsCatalogueSprite("flags/x"));
+    EXPECT_FALSE(IsCatalogueSprite(""));
+}
+
+TEST(StorePartsTest, ShownItemsKeepOnlyTheFirstPotion) {
+    IAPProduct p;
+    p.items = {{IAPItemType::Potion, "a"}, {IAPItemType::Potion, "b"}, {IAPItemType::Hero, "Paladin", "Elf"}};
+    EXPECT_EQ(ShownItems(p).size(), 2u);
+    EXPECT_EQ(ShownItems(p, false).size(), 1u);
+}
+
+TEST(NoAdsTest, OnlyABoughtNoAdsRecordRemovesTheAds) {
+    PlayerIAPDataVariable data;
+    EXPECT_FALSE(data.HasNoAds());
+    auto record = std::make_shared<IAPPurchase>();
+    record->IdKey = "NoAds";
+    data.Value()->Purchases().push_back(record);
+    EXPECT_FALSE(data.HasNoAds());
+    record->PurchasedDates().push_back(DateTimeOffset::FromUnixTimeMilliseconds(1000));
+    EXPECT_TRUE(data.HasNoAds());
+}
+
+TEST(PurchaseLedgerTest, GrantedTransactionsSurviveARestartAndADamagedFile) {
+    const auto folder = std::filesystem::path(VR_BINARY_DIR) / "test-store-ledger";
+    std::filesystem::remove_all(folder);
+    {
+        PurchaseLedger ledger(folder);
+        ledger.Load();
+        ledger.Add("T1");
+        ledger.Add("T2");
+    }
+    PurchaseLedger again(folder);
+    again.Load();
+    EXPECT_TRUE(again.Holds("T1"));
+    EXPECT_TRUE(again.Holds("T2"));
+    std::ofstream(again.File()) << "{ torn";
+    PurchaseLedger damaged(folder);
+    damaged.Load();
+    EXPECT_TRUE(damaged.Holds("T1"));  // from the backup, which holds the first add
+    EXPECT_TRUE(std::filesystem::exists(again.File().string() + ".corrupt"));
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace vr

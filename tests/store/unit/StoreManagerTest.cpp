@@ -1,0 +1,226 @@
+// The store manager between the local purchasing service and a receipt
+// check the test answers: what is granted, shown and told to the store.
+
+#include "app/unit/FakeDataSource.h"
+#include "characters/records/CharacterParty.h"
+#include "data/gateway/CurrentDataSource.h"
+#include "data/gateway/FirebasePlayerDataVariable.h"
+#include "framework/BasicGameEvent.h"
+#include "platform/engine/Asset.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/MainThread.h"
+#include "platform/engine/Node.h"
+#include "platform/engine/Scene.h"
+#include "platform/purchasing/LocalPurchasingService.h"
+#include "store/StoreInstaller.h"
+#include "store/VaultreachIAPManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+namespace vr::test {
+namespace {
+
+using purchasing::PurchaseOutcome;
+
+std::shared_ptr<IAPProduct> Product(const std::string& id, int element) {
+    auto p = std::make_shared<IAPProduct>();
+    p->IdKey = id;
+    p->storeProductIds = {{"com.t." + id, IAPStoreType::GooglePlay}};
+    p->items = {IAPItem{IAPItemType::Element, "", "", element}};
+    return p;
+}
+
+class StoreManagerTest : public ::testing::Test {
+protected:
+    StoreManagerTest() : binder(engine.Assets(), aliases) {
+        AddStoreAliases(aliases);
+        folder = std::filesystem::path(VR_BINARY_DIR) / "test-store-manager" /
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(folder);
+        engine.Assets().GetOrCreate<CurrentDataSource>("CurrentDataSource").DataSource.Result = &gateway;
+        engine.Assets().GetOrCreate<CharacterPartyVariable>("SO_CharacterParty").Value = party;
+        auto& catalogue = *engine.Assets().GetOrCreate<IAPProductListVariable>("SO_IAPProductsList").Values();
+        catalogue = {Product("Gold", 100), Product("Gems", 7)};
+        purchasing::LocalPurchasingOptions options;
+        options.stateFile = folder / "store.json";
+        options.signingKey = "0123456789abcdef0123456789abcdef";
+        options.listing["com.t.Gold"] = {{{"en", "Gold"}}, {}, "$1"};
+        options.listing["com.t.Gems"] = {{{"en", "Gems"}}, {}, "$2"};
+        service = std::make_unique<purchasing::LocalPurchasingService>(std::move(options));
+        engine.LoadScene();
+        engine::Node& node = engine.GetScene().CreateRoot("VaultreachIAPManager");
+        node.SetActive(false);
+        manager = &node.AddComponent<VaultreachIAPManager>();
+        engine::AssetBinder own = binder.ForComponent(manager->TypeName());
+        manager->Bind(own);
+        manager->Service = service.get();
+        manager->Ledger = std::make_unique<PurchaseLedger>(folder);
+        manager->ValidateReceipt = [this](std::string, std::string) {
+            verdicts.emplace_back();
+            return verdicts.back().GetTask();
+        };
+        manager->MakeResultsModal = [this](const std::shared_ptr<IAPProduct>& p) -> IModalView* {
+            results.push_back(p ? p->IdKey : "");
+            return nullptr;
+        };
+        manager->MakeErrorModal = [this](const std::shared_ptr<IAPProduct>& p) -> IModalView* {
+            errors.push_back(p ? p->IdKey + ":" + std::to_string(p->PurchaseFailureReason) : "none");
+            return nullptr;
+        };
+        node.SetActive(true);
+        auto& success = engine.Assets().GetOrCreate<GameEventIAPProduct>("SE_IAPPurchaseSuccess");
+        successListener.GameEvent = &success;
+        successResponses.AddListener([this](const std::shared_ptr<IAPProduct>& p, bool ok) {
+            answers.push_back((p ? p->IdKey : std::string("none")) + (ok ? ":true" : ":false"));
+        });
+        successListener.Event = &successResponses;
+        success.RegisterListener(successListener);
+    }
+    ~StoreManagerTest() override {
+        engine.Assets().GetOrCreate<GameEventIAPProduct>("SE_IAPPurchaseSuccess").UnregisterListener(successListener);
+        engine.GetScene().Clear();
+        std::filesystem::remove_all(folder);
+    }
+
+    void Frame() {
+        service->OnFrame();
+        engine.Frame(1.0f / 60.0f);
+    }
+    void Ready() {
+        engine.Assets().GetOrCreate<GameEvent>("SE_FirebaseIAPDataUpdated").Raise();
+        Frame();
+        ASSERT_TRUE(manager->IsInitialized());
+    }
+    void Buy(const std::string& id) {
+        engine.Assets().GetOrCreate<GameEventString>("SE_RequestIAPPurchase").Raise(id);
+        Frame();
+    }
+    void Answer(ReceiptVerdict verdict) {
+        auto waiting = std::move(verdicts.front());
+        verdicts.erase(verdicts.begin());
+        waiting.SetResult(verdict);
+        Frame();
+        Frame();
+    }
+    std::string Element() { return party->elementEarned.Value().ToString(); }
+
+    engine::Engine engine;
+    engine::AssetAliases aliases;
+    engine::AssetBinder binder;
+    FakeDataSource gateway;
+    std::shared_ptr<CharacterParty> party = std::make_shared<CharacterParty>();
+    std::filesystem::path folder;
+    std::unique_ptr<purchasing::LocalPurchasingService> service;
+    VaultreachIAPManager* manager = nullptr;
+    std::vector<engine::TaskCompletionSource<ReceiptVerdict>> verdicts;
+    std::vector<std::string> results;
+    std::vector<std::string> errors;
+    std::vector<std::string> answers;
+    CueEventOfIAPProduct successResponses;
+    GameEventIAPProductListener successListener;
+};
+
+TEST_F(StoreManagerTest, ARequestBeforeTheStoreIsReadyShowsTheErrorWithoutAProduct) {
+    Buy("Gold");
+    EXPECT_EQ(errors, std::vector<std::string>{"none"});
+    EXPECT_EQ(answers, std::vector<std::string>{"none:false"});
+    EXPECT_TRUE(service->Ledger().size() == 0 || service->Ledger().back().rfind("InitiatePurchase", 0) != 0);
+}
+
+TEST_F(StoreManagerTest, AnAcceptedReceiptGrantsSavesWithTheLedgerAndConfirms) {
+    Ready();
+    Buy("Gold");
+    ASSERT_EQ(verdicts.size(), 1u);
+    EXPECT_EQ(Element(), "0");  // nothing before the server's word
+    Answer(ReceiptVerdict::Accepted);
+    EXPECT_EQ(Element(), "100");
+    EXPECT_EQ(manager->Ledger->Size(), 1u);
+    EXPECT_NE(std::find(gateway.calls.begin(), gateway.calls.end(), "SaveCharacterParty"), gateway.calls.end());
+    EXPECT_EQ(service->UnconfirmedCount(), 0u);
+    EXPECT_EQ(results, std::vector<std::string>{"Gold"});
+    EXPECT_EQ(answers, std::vector<std::string>{"Gold:true"});
+}
+
+TEST_F(StoreManagerTest, ARefusedReceiptGrantsNothingAndShowsTheError) {
+    Ready();
+    Buy("Gold");
+    Answer(ReceiptVerdict::Invalid);
+    EXPECT_EQ(Element(), "0");
+    EXPECT_EQ(manager->Ledger->Size(), 0u);
+    EXPECT_EQ(errors, std::vector<std::string>{"Gold:3"});
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(answers, std::vector<std::string>{"Gold:false"});
+}
+
+TEST_F(StoreManagerTest, AnUnreachableValidatorLeavesThePurchaseWithTheStore) {
+    Ready();
+    Buy("Gold");
+    auto waiting = std::move(verdicts.front());
+    verdicts.clear();
+    waiting.SetException(std::make_exception_ptr(std::runtime_error("offline")));
+    Frame();
+    EXPECT_EQ(Element(), "0");
+    EXPECT_EQ(service->UnconfirmedCount(), 1u);
+    EXPECT_TRUE(errors.empty());
+    // The store delivers it again and the check succeeds then.
+    service->RestoreTransactions();
+    Frame();
+    Answer(ReceiptVerdict::Accepted);
+    EXPECT_EQ(Element(), "100");
+}
+
+TEST_F(StoreManagerTest, ADeliveryAgainNeverGrantsTwice) {
+    Ready();
+    service->HoldConfirmations(true);
+    Buy("Gold");
+    Answer(ReceiptVerdict::Accepted);
+    ASSERT_EQ(service->UnconfirmedCount(), 1u);
+    service->HoldConfirmations(false);
+    service->RestoreTransactions();
+    Frame();
+    EXPECT_TRUE(verdicts.empty());  // the ledger answers it, without the server
+    EXPECT_EQ(Element(), "100");
+    EXPECT_EQ(service->UnconfirmedCount(), 0u);
+}
+
+TEST_F(StoreManagerTest, ATransactionTheServerRecordedButThisDeviceNeverGrantedIsGranted) {
+    Ready();
+    Buy("Gold");
+    Answer(ReceiptVerdict::Recorded);
+    EXPECT_EQ(Element(), "100");
+}
+
+TEST_F(StoreManagerTest, TwoPurchasesCompletingInOneFrameBothShowTheirResults) {
+    Ready();
+    engine.Assets().GetOrCreate<GameEventString>("SE_RequestIAPPurchase").Raise("Gold");
+    engine.Assets().GetOrCreate<GameEventString>("SE_RequestIAPPurchase").Raise("Gems");
+    Frame();
+    ASSERT_EQ(verdicts.size(), 2u);
+    verdicts[0].SetResult(ReceiptVerdict::Accepted);
+    verdicts[1].SetResult(ReceiptVerdict::Accepted);
+    Frame();
+    Frame();
+    EXPECT_EQ(Element(), "107");
+    EXPECT_EQ(results, (std::vector<std::string>{"Gold", "Gems"}));
+    EXPECT_EQ(answers, (std::vector<std::string>{"Gold:true", "Gems:true"}));
+}
+
+TEST_F(StoreManagerTest, FailuresNeverGrantAndADuplicateAsksTheStoreToDeliverAgain) {
+    Ready();
+    service->QueueOutcome(PurchaseOutcome::ExistingPending);
+    Buy("Gold");
+    service->QueueOutcome(PurchaseOutcome::Duplicate);
+    Buy("Gold");
+    EXPECT_EQ(Element(), "0");
+    EXPECT_EQ(errors, (std::vector<std::string>{"Gold:1", "Gold:6"}));
+    const auto& ledger = service->Ledger();
+    EXPECT_EQ(ledger.back(), "RestoreTransactions");
+    EXPECT_TRUE(verdicts.empty());
+}
+
+}  // namespace
+}  // namespace vr::test
