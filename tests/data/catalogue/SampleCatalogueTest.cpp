@@ -428,7 +428,6 @@ constexpr PostedKind kPostedKinds[] = {
     {MessageCategory::Notification, MessageSubCategory::DailyAchievement, MessageTrigger::Complete,
      "a daily goal reached"},
     {MessageCategory::System, MessageSubCategory::DailyRoll, MessageTrigger::Available, "a daily roll ready"},
-    {MessageCategory::Notification, MessageSubCategory::Move, MessageTrigger::Available, "a move to learn"},
     {MessageCategory::Notification, MessageSubCategory::Event, MessageTrigger::EventStarted, "an event started"},
     {MessageCategory::Notification, MessageSubCategory::Event, MessageTrigger::EventEnding, "an event ending"},
     {MessageCategory::Notification, MessageSubCategory::Event, MessageTrigger::EventEnded, "an event ended"},
