@@ -27,9 +27,10 @@ ui::RectF WindowRect(const ui::RectTransform& rt, float height) {
 }
 
 // `clip` is what can be seen of the screen here: inside a scrolled list only its viewport shows, so a row
-// scrolled out of it is neither read nor tapped.
+// scrolled out of it is neither read nor tapped; one half out of it counts when its centre, where a tap
+// lands, is inside (`inList`).
 void Collect(const engine::Node& node, const std::string& parent, float width, float height, ui::RectF clip,
-             std::vector<ShownNode>& out) {
+             bool inList, std::vector<ShownNode>& out) {
     if (!node.activeSelf()) {
         return;
     }
@@ -38,8 +39,14 @@ void Collect(const engine::Node& node, const std::string& parent, float width, f
     bool onScreen = true;
     if (const auto* rt = node.GetComponent<ui::RectTransform>()) {
         shown.rect = WindowRect(*rt, height);
-        onScreen = shown.rect.x + shown.rect.w > clip.x + 0.5f && shown.rect.x < clip.x + clip.w - 0.5f &&
-                   shown.rect.y + shown.rect.h > clip.y + 0.5f && shown.rect.y < clip.y + clip.h - 0.5f;
+        if (inList) {
+            const float cx = shown.rect.x + shown.rect.w / 2.0f;
+            const float cy = shown.rect.y + shown.rect.h / 2.0f;
+            onScreen = cx > clip.x && cx < clip.x + clip.w && cy > clip.y && cy < clip.y + clip.h;
+        } else {
+            onScreen = shown.rect.x + shown.rect.w > clip.x + 0.5f && shown.rect.x < clip.x + clip.w - 0.5f &&
+                       shown.rect.y + shown.rect.h > clip.y + 0.5f && shown.rect.y < clip.y + clip.h - 0.5f;
+        }
     }
     if (const auto* text = node.GetComponent<ui::Text>()) {
         shown.text = text->text();
@@ -56,10 +63,11 @@ void Collect(const engine::Node& node, const std::string& parent, float width, f
             const float right = std::min(clip.x + clip.w, v.x + v.w);
             const float bottom = std::min(clip.y + clip.h, v.y + v.h);
             clip = {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
+            inList = true;
         }
     }
     for (const auto& child : node.Children()) {
-        Collect(*child, path, width, height, clip, out);
+        Collect(*child, path, width, height, clip, inList, out);
     }
 }
 
@@ -68,7 +76,7 @@ void Collect(const engine::Node& node, const std::string& parent, float width, f
 Screen Screen::Read(engine::Engine& engine, float screenWidth, float screenHeight) {
     Screen screen;
     for (const auto& root : engine.GetScene().Roots()) {
-        Collect(*root, "", screenWidth, screenHeight, {0.0f, 0.0f, screenWidth, screenHeight}, screen.nodes_);
+        Collect(*root, "", screenWidth, screenHeight, {0.0f, 0.0f, screenWidth, screenHeight}, false, screen.nodes_);
     }
     return screen;
 }
