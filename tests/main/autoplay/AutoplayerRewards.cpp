@@ -44,6 +44,10 @@ void Autoplayer::TendTower() {
                                   ": the highest tower landing fell from " + std::to_string(towerLanding_) + " to " +
                                   std::to_string(landing));
             }
+            // A climb that reached no new landing is tried again later, as a player who must grow first.
+            if (landing <= towerLanding_) {
+                nextTower_ = clock_ + 600.0;
+            }
             towerLanding_ = std::max(towerLanding_, landing);
         }
         inTower_ = climbing;  // a climb saved before a restart goes on after it
