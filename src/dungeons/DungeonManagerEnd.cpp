@@ -179,6 +179,8 @@ engine::FireAndForget DungeonManager::OnCurrentDungeonCompleted() {
         if (SE_RequestSetHistoryMetric) {
             SE_RequestSetHistoryMetric->Raise(MetricCategory::DungeonsComplete, 0);
             SE_RequestSetHistoryMetric->Raise(MetricCategory::DungeonRuns, 0);
+            SE_RequestSetHistoryMetric->Raise(MetricCategory::DungeonChainsComplete, 0);
+            SE_RequestSetHistoryMetric->Raise(MetricCategory::DungeonSetsComplete, 0);
         }
         if (SE_RequestIncrementDailyWithIdKey) {
             SE_RequestIncrementDailyWithIdKey->Raise(DailyAchCat::DistinctDungeonsRun, 1, record->DungeonIdKey);

@@ -64,6 +64,7 @@ void MessagesManager::Bind(engine::AssetBinder& b) {
     b.Field("SE_RequestAddMesasgeForRewardList", SE_RequestAddMesasgeForRewardList);
     b.Field("SE_RequestAddMessageForHuntCompleted", SE_RequestAddMessageForHuntCompleted);
     b.Field("SE_RequestAddMessageForHuntAvailable", SE_RequestAddMessageForHuntAvailable);
+    b.Field("SE_RequestUpdateRollMessage", SE_RequestUpdateRollMessage);
     b.Field("SE_IAPProductsUpdated", SE_IAPProductsUpdated);
     b.Field("SE_RequestSaveMessages", SE_RequestSaveMessages);
     b.Field("SE_RequestRemoveInstancedMessage", SE_RequestRemoveInstancedMessage);
@@ -101,6 +102,7 @@ void MessagesManager::OnEnable() {
         listeners_.Add(&SE_RequestAddMessageForHuntCompleted,
                        [this](const auto& h) { AddMessageForHuntComplete(h); });
         listeners_.Add(&SE_RequestAddMessageForHuntAvailable, [this] { AddMessageForHuntAvailable(); });
+        listeners_.Add(&SE_RequestUpdateRollMessage, [this](int ready) { AddMessageForRoll(ready); });
         listeners_.Add(&SE_IAPProductsUpdated, [this] { OnIAPProductsUpdated(); });
         listeners_.Add(&SE_RequestSaveMessages, [this] { OnRequestSaveMesages(); });
         listeners_.Add(&SE_RequestRemoveInstancedMessage,
@@ -496,6 +498,14 @@ void MessagesManager::AddMessageForHuntComplete(const std::shared_ptr<InstancedH
     message->IdKey = item->IdKey;
     message->VrcMessageId = item->IdKey;
     Append(message, true);
+}
+
+void MessagesManager::AddMessageForRoll(int ready) {
+    if (ready < 1) {
+        return;
+    }
+    AddMessageForNotification(
+        MessageCategorizer::Of(MessageCategory::System, MessageSubCategory::DailyRoll, MessageTrigger::Available));
 }
 
 void MessagesManager::AddMessageForHuntAvailable() {

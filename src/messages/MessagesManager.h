@@ -69,6 +69,7 @@ public:
     GameEventOfMesageRewardList* SE_RequestAddMesasgeForRewardList = nullptr;
     GameEventOfInstancedHunt* SE_RequestAddMessageForHuntCompleted = nullptr;
     GameEvent* SE_RequestAddMessageForHuntAvailable = nullptr;
+    GameEventInt* SE_RequestUpdateRollMessage = nullptr;
     GameEvent* SE_IAPProductsUpdated = nullptr;
     GameEvent* SE_RequestSaveMessages = nullptr;
     GameEventOfInstancedMessage* SE_RequestRemoveInstancedMessage = nullptr;
@@ -129,6 +130,9 @@ public:
                                              const ListRef<std::shared_ptr<RewardHistoryItem>>& items);
     void AddMessageForHuntComplete(const std::shared_ptr<InstancedHunt>& hunt);
     void AddMessageForHuntAvailable();
+    // Rolls ready on the die: one "roll ready" notice while there is at least one (its screen removes it
+    // when none is left).
+    void AddMessageForRoll(int ready);
     bool ProcessPendingMessages();
     void OnIAPProductsUpdated();
     void OnRequestSaveMesages();

@@ -124,6 +124,8 @@ void AchievementsManager::Bind(engine::AssetBinder& b) {
     b.Field("SO_PlayerHistory", SO_PlayerHistory);
     b.Field("SO_CharacterParty", SO_CharacterParty);
     b.Field("SO_PartyDungeons", SO_PartyDungeons);
+    b.Field("SO_DungeonChains", SO_DungeonChains);
+    b.Field("SO_DungeonSets", SO_DungeonSets);
     b.Field("SO_FirebasePlayerData", SO_FirebasePlayerData);
     b.Field("SE_RequestIncrementAchievement", SE_RequestIncrementAchievement);
     b.Field("SE_RequestIncrementDaily", SE_RequestIncrementDaily);
@@ -249,7 +251,9 @@ void AchievementsManager::ProcessDerivedMetric(PlayerAchievement& record) const 
     }
     const DerivedCounts counts{SO_CharacterParty ? SO_CharacterParty->Value.get() : nullptr,
                                SO_PartyDungeons ? SO_PartyDungeons->Value().get() : nullptr,
-                               SO_FirebasePlayerData};
+                               SO_FirebasePlayerData,
+                               SO_DungeonChains ? SO_DungeonChains->Values().get() : nullptr,
+                               SO_DungeonSets ? SO_DungeonSets->Values().get() : nullptr};
     switch (definition->Category) {
         case MetricCategory::QuestTier: {
             if (!SO_PlayerHistory) {
@@ -276,6 +280,12 @@ void AchievementsManager::ProcessDerivedMetric(PlayerAchievement& record) const 
             return;
         case MetricCategory::DungeonsComplete:
             record.Quantity = counts.DungeonsComplete();
+            return;
+        case MetricCategory::DungeonChainsComplete:
+            record.Quantity = counts.DungeonChainsComplete();
+            return;
+        case MetricCategory::DungeonSetsComplete:
+            record.Quantity = counts.DungeonSetsComplete();
             return;
         case MetricCategory::RenownReward:
             record.Quantity = counts.Renown();

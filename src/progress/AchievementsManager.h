@@ -60,6 +60,8 @@ public:
     PlayerHistoryVariable* SO_PlayerHistory = nullptr;
     CharacterPartyVariable* SO_CharacterParty = nullptr;
     PartyDungeonsVariable* SO_PartyDungeons = nullptr;
+    DungeonChainListVariable* SO_DungeonChains = nullptr;
+    DungeonSetListVariable* SO_DungeonSets = nullptr;
     FirebasePlayerDataVariable* SO_FirebasePlayerData = nullptr;
 
     GameEventOfMetricCategoryAndLong* SE_RequestIncrementAchievement = nullptr;

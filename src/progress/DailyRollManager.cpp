@@ -22,6 +22,7 @@
 #include "platform/cloud/Analytics.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/WallClock.h"
 #include "progress/records/DailyRollConfig.h"
 #include "progress/records/DailyRollCountdownItem.h"
 #include "progress/records/DailyRollDropTable.h"
@@ -306,9 +307,7 @@ engine::Task<std::shared_ptr<InstancedDailyRewardDrop>> DailyRollManager::Perfor
         SO_CurrentDailyRollTable->Value = table;
     }
     const int index = Draws().Range(0, table->TotalWeight());
-    drop->AwardedTime = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
+    drop->AwardedTime = engine::WallClock::NowUnixMilliseconds();
     drop->NumberRolled = index + 1;
     std::vector<std::shared_ptr<RewardHistoryItem>> prizes = BuildPrizes(*table, RewardAtIndex(*table, index));
     AnalyticsManager::LogEvent("DailyRoll", cloud::ParameterNames::Score, static_cast<std::int32_t>(drop->NumberRolled));

@@ -5,6 +5,7 @@
 #include "common/CheckedMath.h"
 #include "data/gateway/FirebasePlayerData.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
+#include "dungeons/records/Dungeon.h"
 #include "dungeons/records/PartyDungeons.h"
 #include "hunts/records/InstancedCollectible.h"
 #include "questing/records/QuestBranchProgress.h"
@@ -74,6 +75,31 @@ std::int64_t DerivedCounts::DungeonsUnlocked() const {
     const auto& records = Dungeons->DungeonInfo();
     return std::count_if(records.begin(), records.end(), [](const auto& r) { return r != nullptr; });
 }
+
+namespace {
+
+// A group counts once all of its dungeons are won; an empty group or one naming nothing counts never.
+template <class Group>
+std::int64_t GroupsComplete(const std::vector<std::shared_ptr<Group>>* groups, const PartyDungeons* dungeons) {
+    if (!groups || !dungeons) {
+        return 0;
+    }
+    const auto won = [dungeons](const std::string& id) {
+        const auto& records = dungeons->DungeonInfo();
+        return std::any_of(records.begin(), records.end(),
+                           [&id](const auto& r) { return r && r->DungeonIdKey == id && r->TimesCompleted > 0; });
+    };
+    return std::count_if(groups->begin(), groups->end(), [&won](const auto& group) {
+        return group && !group->dungeonIds.empty() &&
+               std::all_of(group->dungeonIds.begin(), group->dungeonIds.end(), won);
+    });
+}
+
+}  // namespace
+
+std::int64_t DerivedCounts::DungeonChainsComplete() const { return GroupsComplete(Chains, Dungeons); }
+
+std::int64_t DerivedCounts::DungeonSetsComplete() const { return GroupsComplete(Sets, Dungeons); }
 
 std::int64_t DerivedCounts::HighestLanding() const {
     return Party ? Party->towerStats.HighestLandingAchieved : 0;

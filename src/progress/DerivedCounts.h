@@ -4,17 +4,23 @@
 // the party's state; one rule for both. Missing records count 0.
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace vr {
 
 class FirebasePlayerDataVariable;
 struct CharacterParty;
 struct PartyDungeons;
+struct DungeonChain;
+struct DungeonSet;
 
 struct DerivedCounts {
     const CharacterParty* Party = nullptr;
     const PartyDungeons* Dungeons = nullptr;
     FirebasePlayerDataVariable* PlayerData = nullptr;
+    const std::vector<std::shared_ptr<DungeonChain>>* Chains = nullptr;
+    const std::vector<std::shared_ptr<DungeonSet>>* Sets = nullptr;
 
     // The highest completed quest-line tier over every character's branches.
     std::int64_t HighestQuestTier() const;
@@ -27,6 +33,9 @@ struct DerivedCounts {
     // Dungeon records completed at least once.
     std::int64_t DungeonsComplete() const;
     std::int64_t DungeonsUnlocked() const;
+    // The catalogue's chains and sets whose every dungeon the party has completed at least once.
+    std::int64_t DungeonChainsComplete() const;
+    std::int64_t DungeonSetsComplete() const;
     std::int64_t HighestLanding() const;
     std::int64_t Renown() const;
     std::int64_t TotalRolls() const;

@@ -38,6 +38,8 @@ void HistoryManager::Bind(engine::AssetBinder& b) {
     b.Field("SO_HistoryMetrics", SO_HistoryMetrics);
     b.Field("SO_CharacterParty", SO_CharacterParty);
     b.Field("SO_PartyDungeons", SO_PartyDungeons);
+    b.Field("SO_DungeonChains", SO_DungeonChains);
+    b.Field("SO_DungeonSets", SO_DungeonSets);
     b.Field("SO_FirebasePlayerData", SO_FirebasePlayerData);
     b.Field("SO_VersionConfig", SO_VersionConfig);
     b.Field("SO_AvailableCollectibles", SO_AvailableCollectibles);
@@ -240,7 +242,9 @@ void HistoryManager::SetHistoryMetric(MetricCategory category, int value) {
 bool HistoryManager::ProcessDerivedMetric(PlayerHistoryMetric& record) const {
     const DerivedCounts counts{SO_CharacterParty ? SO_CharacterParty->Value.get() : nullptr,
                                SO_PartyDungeons ? SO_PartyDungeons->Value().get() : nullptr,
-                               SO_FirebasePlayerData};
+                               SO_FirebasePlayerData,
+                               SO_DungeonChains ? SO_DungeonChains->Values().get() : nullptr,
+                               SO_DungeonSets ? SO_DungeonSets->Values().get() : nullptr};
     const auto set = [&record](std::int64_t quantity) { record.Quantity = QMBigInteger(quantity); };
     const auto total = [&record](std::size_t max) { record.MaxQuantity = QMBigInteger(static_cast<std::int64_t>(max)); };
     switch (record.Category) {
@@ -278,6 +282,18 @@ bool HistoryManager::ProcessDerivedMetric(PlayerHistoryMetric& record) const {
             set(counts.DungeonsUnlocked());
             if (SO_DungeonSimpleInfo) {
                 total(SO_DungeonSimpleInfo->Values()->size());
+            }
+            return true;
+        case MetricCategory::DungeonChainsComplete:
+            set(counts.DungeonChainsComplete());
+            if (SO_DungeonChains) {
+                total(SO_DungeonChains->Values()->size());
+            }
+            return true;
+        case MetricCategory::DungeonSetsComplete:
+            set(counts.DungeonSetsComplete());
+            if (SO_DungeonSets) {
+                total(SO_DungeonSets->Values()->size());
             }
             return true;
         case MetricCategory::HighestLanding:

@@ -49,6 +49,8 @@ public:
     HistoryMetricListVariable* SO_HistoryMetrics = nullptr;
     CharacterPartyVariable* SO_CharacterParty = nullptr;
     PartyDungeonsVariable* SO_PartyDungeons = nullptr;
+    DungeonChainListVariable* SO_DungeonChains = nullptr;
+    DungeonSetListVariable* SO_DungeonSets = nullptr;
     FirebasePlayerDataVariable* SO_FirebasePlayerData = nullptr;
     VersionConfigVariable* SO_VersionConfig = nullptr;
     CollectiblesListVariable* SO_AvailableCollectibles = nullptr;

@@ -1,5 +1,7 @@
 #include "buffs/screens/UpgradeScreens.h"
 
+#include "buffs/screens/RoyalChestInfo.h"
+
 #include "app/PageParts.h"
 #include "app/navigation/NavigationInstaller.h"
 #include "buffs/records/BuffProducts.h"
@@ -47,6 +49,7 @@ void ElementUpgradeWidget::Bind(engine::AssetBinder& b) {
     b.Field("SE_PurchasedAutoChestCountUpdated", SE_PurchasedAutoChestCountUpdated);
     b.Field("SO_PartyChests", SO_PartyChests);
     b.Field("SE_PartyPurchasedChestsUpdated", SE_PartyPurchasedChestsUpdated);
+    b.Field("SE_PartyAndCharacterLoaded", SE_PartyAndCharacterLoaded);
     b.Field("SE_FirebasePlayerDataUpdated", SE_FirebasePlayerDataUpdated);
 }
 
@@ -66,10 +69,6 @@ void ElementUpgradeWidget::Awake() {
             self->AutoOpenChestsButton->SetInteractable(count > 0);
         self->CountOwnedTo(count);
     });
-    listeners_.Add(&SE_PartyPurchasedChestsUpdated, [self] {
-        if (self && self->Type() == UpgradeTypes::RoyalChestPurchase)
-            self->SetOwned(std::to_string(self->RoyalChestCount()));
-    });
 }
 
 BigInteger ElementUpgradeWidget::Balance() const {
@@ -77,8 +76,22 @@ BigInteger ElementUpgradeWidget::Balance() const {
     return party ? party->ElementBalance().Value() : BigInteger(0);
 }
 
-std::int32_t ElementUpgradeWidget::RoyalChestCount() const {
-    return SO_PartyChests ? static_cast<std::int32_t>(SO_PartyChests->Value()->RoyalChests().size()) : 0;
+// The count belongs to the card's royal chest counter, which follows the pool from then on.
+void ElementUpgradeWidget::ShowRoyalChestCounter() {
+    if (!QuantityContainerImage || !PurchasedText) {
+        return;
+    }
+    engine::Node& holder = QuantityContainerImage->GetNode();
+    RoyalChestInfo* info = holder.GetComponent<RoyalChestInfo>();
+    if (!info) {
+        info = &holder.AddComponent<RoyalChestInfo>();
+        info->SetEnabled(false);
+        info->AmountText = PurchasedText;
+        info->SO_PartyChests = SO_PartyChests;
+        info->SE_PartyPurchasedChestsUpdated = SE_PartyPurchasedChestsUpdated;
+        info->SE_PartyAndCharacterLoaded = SE_PartyAndCharacterLoaded;
+    }
+    info->SetEnabled(true);
 }
 
 std::int32_t ElementUpgradeWidget::EventKeyBalance() const {
@@ -87,6 +100,12 @@ std::int32_t ElementUpgradeWidget::EventKeyBalance() const {
 
 void ElementUpgradeWidget::ShowType() {
     const auto party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
+    // A card shown again for another upgrade leaves its count to that upgrade.
+    if (RoyalChestInfo* info = QuantityContainerImage ? QuantityContainerImage->GetNode().GetComponent<RoyalChestInfo>()
+                                                      : nullptr;
+        info && Type() != UpgradeTypes::RoyalChestPurchase) {
+        info->SetEnabled(false);
+    }
     const std::int32_t count = Stacks() * CeilQuantity(Item->Activated ? Item->Activated->Quantity : 0.0f);
     switch (Type()) {
         case UpgradeTypes::EventKeyPurchase:
@@ -94,7 +113,7 @@ void ElementUpgradeWidget::ShowType() {
             break;
         case UpgradeTypes::RoyalChestPurchase:
             SetCountImage(kChestSprite);
-            SetOwned(std::to_string(RoyalChestCount()));
+            ShowRoyalChestCounter();
             break;
         case UpgradeTypes::CurrencyPurchase:
             SetCountImage("", false);

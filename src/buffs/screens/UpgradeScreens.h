@@ -147,6 +147,7 @@ public:
     CombatModeVariable* SO_CurrentCombatMode = nullptr;
     GameEvent* SE_PurchasedAutoChestCountUpdated = nullptr;
     GameEvent* SE_PartyPurchasedChestsUpdated = nullptr;
+    GameEvent* SE_PartyAndCharacterLoaded = nullptr;
     // The royal chest pool the royal chest card fills and counts.
     PartyChestsVariable* SO_PartyChests = nullptr;
     GameEvent* SE_FirebasePlayerDataUpdated = nullptr;
@@ -170,7 +171,7 @@ protected:
 
 private:
     engine::Task<void> CompleteAsync(std::shared_ptr<Purchase> purchase);
-    std::int32_t RoyalChestCount() const;
+    void ShowRoyalChestCounter();
     std::int32_t EventKeyBalance() const;
 };
 

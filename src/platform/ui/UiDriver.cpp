@@ -53,6 +53,49 @@ engine::Node* UiDriver::FindNode(const std::string& pathOrName) const {
     return nullptr;
 }
 
+namespace {
+
+bool EndsWithPath(const std::string& path, const std::string& suffix) {
+    if (suffix.size() > path.size() || path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        return false;
+    }
+    return path.size() == suffix.size() || path[path.size() - suffix.size() - 1] == '/';
+}
+
+std::string ShownText(const engine::Node& node) {
+    const Text* text = node.GetComponent<Text>();
+    if (!text) {
+        text = node.GetComponentInChildren<Text>();
+    }
+    return text ? text->text() : std::string();
+}
+
+engine::Node* FirstShown(engine::Node& node, const std::string& path, const std::optional<std::string>& text) {
+    if (!node.activeSelf()) {
+        return nullptr;
+    }
+    if (EndsWithPath(node.Path(), path) && (!text || ShownText(node) == *text)) {
+        return &node;
+    }
+    for (const auto& child : node.Children()) {
+        if (engine::Node* found = FirstShown(*child, path, text)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+engine::Node* UiDriver::FindShown(const std::string& path, const std::optional<std::string>& text) const {
+    for (const auto& root : engine_.GetScene().Roots()) {
+        if (engine::Node* found = FirstShown(*root, path, text)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 void UiDriver::TapAt(Vec2 p) {
     ui_.QueuePointer({PointerEvent::Type::Down, 0, p.x, p.y});
     Frames(1);
@@ -211,6 +254,40 @@ DriveResult UiDriver::RunScript(const std::string& text) {
             std::string error;
             if (!Tap(arg.get<std::string>(), &error)) {
                 return fail(error);
+            }
+        } else if (key == "tap" && arg.is_object() && arg.contains("node") && arg["node"].is_string()) {
+            const std::string node = arg["node"].get<std::string>();
+            const auto text = arg.contains("text") && arg["text"].is_string()
+                                  ? std::optional<std::string>(arg["text"].get<std::string>())
+                                  : std::nullopt;
+            const engine::Node* found = FindShown(node, text);
+            if (!found) {
+                return fail("no shown node '" + node + "'" + (text ? " showing \"" + *text + "\"" : std::string()));
+            }
+            std::string error;
+            if (!Tap(found->Path(), &error)) {
+                return fail(error);
+            }
+        } else if (key == "waitFor" && arg.is_object() && arg.contains("node") && arg["node"].is_string()) {
+            // For what arrives after a draw or a load whose time is not fixed: waits for it, not for a time.
+            const std::string node = arg["node"].get<std::string>();
+            const double seconds = arg.value("seconds", 30.0);
+            const auto met = [&] {
+                const NodeState st = Read(node);
+                return st.found &&
+                       (!arg.contains("text") || (arg["text"].is_string() && st.text == arg["text"].get<std::string>())) &&
+                       st.active == arg.value("active", true) &&
+                       (!arg.contains("interactable") ||
+                        (arg["interactable"].is_boolean() && st.interactable == arg["interactable"].get<bool>()));
+            };
+            const int limit = static_cast<int>(std::ceil(seconds / static_cast<double>(frameSeconds_)));
+            int waited = 0;
+            while (!met() && waited < limit && !engine_.QuitRequested()) {
+                Frames(1);
+                ++waited;
+            }
+            if (!met()) {
+                return fail("'" + node + "' was not as asked within " + std::to_string(seconds) + " s");
             }
         } else if (key == "drag" && arg.is_object()) {
             const auto from = Point(arg.value("from", nlohmann::json()));

@@ -53,6 +53,9 @@ public:
     // Finds by path from a root ("Canvas/Panel/Ok"), else by name anywhere,
     // else by a path that starts at a node named anywhere ("Panel/Ok").
     engine::Node* FindNode(const std::string& pathOrName) const;
+    // The first node shown (active with its ancestors) whose path ends with `path` and, when `text` is
+    // given, whose text (its own or its first child's) is exactly that: one among same-named siblings.
+    engine::Node* FindShown(const std::string& path, const std::optional<std::string>& text = std::nullopt) const;
     // Presses and releases at the centre of the node; false (with a
     // reason) when it is missing or inactive.
     bool Tap(const std::string& pathOrName, std::string* error = nullptr);
@@ -69,7 +72,10 @@ public:
     // Steps: {"wait": s}, {"frames": n}, {"tap": "node"},
     // {"drag": {"from": [x, y], "to": [x, y], "frames": n}},
     // {"expectText": {"node": "...", "text": "..."}},
-    // {"expectActive": {"node": "...", "active": true}}, {"screenshot": "f.png"}.
+    // {"expectActive": {"node": "...", "active": true}}, {"screenshot": "f.png"},
+    // {"tap": {"node": "...", "text": "..."}} (the first shown match, see FindShown),
+    // {"waitFor": {"node": "...", "text": "...", "active": true, "interactable": true, "seconds": 30}}
+    // (frames until the node is so; each condition optional; fails after the seconds).
     // A script the game quits in the middle of fails, unless the quit was
     // asked for from outside (a signal), which this check tells.
     DriveResult RunScript(const std::string& json);

@@ -420,6 +420,17 @@ constexpr PostedKind kPostedKinds[] = {
     {MessageCategory::Reward, MessageSubCategory::DungeonKey, MessageTrigger::Reward, "a reward milestone"},
     {MessageCategory::Notification, MessageSubCategory::Hunt, MessageTrigger::Available, "a hunt offered"},
     {MessageCategory::Notification, MessageSubCategory::Hunt, MessageTrigger::Complete, "a hunt finished"},
+    {MessageCategory::Reward, MessageSubCategory::Collectible, MessageTrigger::ThresholdMet,
+     "a collectible's threshold (hunts and events)"},
+    {MessageCategory::Reward, MessageSubCategory::CollectibleSet, MessageTrigger::Complete,
+     "a collectible set completed (hunts and events)"},
+    {MessageCategory::Notification, MessageSubCategory::Achivement, MessageTrigger::Complete, "an achievement reached"},
+    {MessageCategory::Notification, MessageSubCategory::DailyAchievement, MessageTrigger::Complete,
+     "a daily goal reached"},
+    {MessageCategory::System, MessageSubCategory::DailyRoll, MessageTrigger::Available, "a daily roll ready"},
+    {MessageCategory::Notification, MessageSubCategory::Event, MessageTrigger::EventStarted, "an event started"},
+    {MessageCategory::Notification, MessageSubCategory::Event, MessageTrigger::EventEnding, "an event ending"},
+    {MessageCategory::Notification, MessageSubCategory::Event, MessageTrigger::EventEnded, "an event ended"},
 };
 
 TEST_F(SampleCatalogueTest, EveryMessageTheGamePostsHasATemplateWithItsTerms) {

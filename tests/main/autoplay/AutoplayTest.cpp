@@ -63,8 +63,23 @@ TEST(AutoplayTest, ANewHeroClimbsThePackagedGameAsAPlayerWould) {
             EXPECT_GE(player.HuntsBegun(), 1) << "hunts were offered but none could be begun";
         }
     }
+    if (minutes >= 5) {
+        // Chests stand on the board from the first fights; the first roll is ready on the first day.
+        EXPECT_GE(player.BoardChestsOpened(), 1) << "no board chest was opened";
+        EXPECT_GE(player.RollsThrown(), 1) << "the daily roll was never thrown";
+        EXPECT_GE(player.DailiesCollected(), 1) << "no daily goal was collected";
+        EXPECT_GE(player.AchievementsCollected(), 1) << "no achievement was collected";
+    }
+    // The tower opens with the first finished hunt; once open, the hero climbs and comes down again.
+    if (player.TowerOpenAt() && *player.TowerOpenAt() < minutes - 3) {
+        EXPECT_GE(player.TowerClimbs(), 1) << "the tower was open but never climbed";
+    }
+    // Element from goals buys royal chests and auto-open charges, which are opened and spent.
+    EXPECT_GE(player.RoyalChestsOpened(), player.RoyalChestsBought()) << "a bought royal chest was not opened";
     if (minutes >= 60) {
         EXPECT_TRUE(player.HuntOfferedAt().has_value()) << "no hunt was offered in the first hour";
+        EXPECT_TRUE(player.TowerOpenAt().has_value()) << "the tower did not open in the first hour";
+        EXPECT_GE(player.RoyalChestsOpened(), 1) << "no royal chest was opened in the first hour";
     }
     // The target is the key within an hour; the packaged data gives it in the first tier, so a stretch of
     // twenty minutes or more sees it and the Cellar's first tries.

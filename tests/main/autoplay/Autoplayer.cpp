@@ -18,18 +18,6 @@ namespace {
 
 constexpr const char* kHeader = "Header Character/CharacterHeader/";
 
-// VR_AUTOPLAY_TRACE=1 logs each thing the player does, for a run that misses a target.
-void Trace(double clock, const std::string& what) {
-    static const bool on = std::getenv("VR_AUTOPLAY_TRACE") != nullptr;
-    if (on) {
-        std::fprintf(stderr, "[autoplay %7.1f s] %s\n", clock, what.c_str());
-    }
-}
-
-ui::Vec2 Centre(const ui::RectF& r) { return {r.x + r.w / 2.0f, r.y + r.h / 2.0f}; }
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 // "16/1,600": the two numbers of a balance and its cap.
 std::pair<double, double> Fraction(const std::string& text) {
     const auto slash = text.find('/');
@@ -158,6 +146,7 @@ void Autoplayer::Tick() {
     }
     bannerShown_ = defeat;
     if (inDungeon_) {
+        OpenBoardChests(screen);
         if (!screen.Find("FightArea") && clock_ > nextDungeon_) {
             inDungeon_ = false;
             BackToQuests();
@@ -168,6 +157,7 @@ void Autoplayer::Tick() {
     if (std::fmod(clock_, 20.0) < 12.0) {
         TapShown(screen, "EnemyTapTarget");
     }
+    OpenBoardChests(screen);
     if (clock_ >= nextLevelCheck_) {
         nextLevelCheck_ = clock_ + 15.0;
         LevelUpWhenAble();
@@ -189,9 +179,28 @@ void Autoplayer::Tick() {
         nextHunt_ = clock_ + 60.0;
         TendHunts();
     }
-    if (clock_ >= nextDungeon_) {
+    if (clock_ >= nextDungeon_ && !inTower_) {
         nextDungeon_ = clock_ + 60.0;
         TryDungeon();
+        if (inDungeon_) {
+            return;
+        }
+    }
+    if (clock_ >= nextTower_) {
+        nextTower_ = clock_ + 120.0;
+        TendTower();
+    }
+    if (clock_ >= nextRoll_) {
+        nextRoll_ = clock_ + 300.0;
+        TendRoll();
+    }
+    if (clock_ >= nextGoals_) {
+        nextGoals_ = clock_ + 180.0;
+        TendGoals();
+    }
+    if (clock_ >= nextRoyal_) {
+        nextRoyal_ = clock_ + 240.0;
+        TendRoyalChests();
     }
 }
 
@@ -252,11 +261,11 @@ bool Autoplayer::HandleModals(const Screen& screen) {
         }
         return true;
     }
-    // Any other modal: its main action if it has one (collect, level up), else its close button. A button
+    // Any other modal: its main action if it has one (collect, level up), else its close button or corner X. A button
     // that cannot be pressed is not pressed: a player whose bag has no room for a modal's rewards sells
     // them from that modal instead.
     ui::UiDriver& driver = root_->GetPresentation().Driver();
-    for (const char* action : {"CollectButton", "LevelUpButton", "ContinueButton", "OkButton", "CloseButton"}) {
+    for (const char* action : {"CollectButton", "LevelUpButton", "ContinueButton", "OkButton", "CloseButton", "XButton"}) {
         for (const ShownNode& node : screen.FindAll(action)) {
             if (!Contains(node.path, "(Clone)") || Contains(node.path, "GDPRModal")) {
                 continue;
@@ -587,22 +596,33 @@ void Autoplayer::TryDungeon() {
         BackToQuests();
         return;
     }
-    const auto row = screen.Find("Row DG_Cellar");
-    if (!row) {
+    // Once the Cellar is won, every dungeon whose key is held is tried in turn (chains and sets ask for all).
+    std::vector<std::string> rows;
+    for (const ShownNode& node : screen.Nodes()) {
+        if (node.name.rfind("Row DG_", 0) == 0 && node.name != "Row DG_Cellar" && firstWinTry_) {
+            rows.push_back(node.name);
+        }
+    }
+    const std::string pick = rows.empty() || (dungeonsWon_ + dungeonsLost_) % (rows.size() + 1) == 0
+                                 ? std::string("Row DG_Cellar")
+                                 : rows[(dungeonsWon_ + dungeonsLost_) % (rows.size() + 1) - 1];
+    const auto startable = [this](const std::string& name) {
+        const auto row = Look().Find(name);
+        if (!row) {
+            return false;
+        }
+        root_->GetPresentation().Driver().TapAt(Centre(row->rect));
+        Step(3);
+        // The key is held when the picked row's Start button can be pressed, not merely when its row shows.
+        const auto start = Look().Find("Dungeons/List/StartDungeonButton");
+        return start && root_->GetPresentation().Driver().Read(start->path).interactable;
+    };
+    if (!startable(pick) && (pick == "Row DG_Cellar" || !startable("Row DG_Cellar"))) {
+        Trace(clock_, "the dungeon shows but cannot be started");
         BackToQuests();
         return;
     }
-    root_->GetPresentation().Driver().TapAt(Centre(row->rect));
-    Step(3);
     screen = Look();
-    // The key is held when the picked Cellar's Start button can be pressed, not merely when its row shows.
-    const auto start = screen.Find("Dungeons/List/StartDungeonButton");
-    const bool keyHeld = start && root_->GetPresentation().Driver().Read(start->path).interactable;
-    if (!keyHeld) {
-        Trace(clock_, "the Cellar shows but cannot be started");
-        BackToQuests();
-        return;
-    }
     if (!keyAt_) {
         keyAt_ = clock_ / 60.0;
         keyLevel_ = static_cast<int>(LeadingNumber(HeaderText("Level").substr(6)).value_or(0));
@@ -616,6 +636,7 @@ void Autoplayer::TryDungeon() {
         if (Look().Find("FightArea")) {
             ++dungeonTries_;
             Trace(clock_, "dungeon started");
+            SpendAutoOpenCharge();
             inDungeon_ = true;
             nextDungeon_ = clock_ + 10.0;
             return;
@@ -668,7 +689,7 @@ void Autoplayer::TakeSample() {
         faults_.push_back("minute " + std::to_string(s.minute) + " shows no quest on the quest screen");
     }
     const std::string key = s.tier + " " + s.quest;
-    if (key != questKey_ || inDungeon_) {
+    if (key != questKey_ || inDungeon_ || inTower_) {
         questKey_ = key;
         questSince_ = clock_;
     }
@@ -710,7 +731,13 @@ void Autoplayer::Restart() {
     if (after.xp + 1 < before.xp * 0.999) {
         faults_.push_back(at + ": XP " + std::to_string(before.xp) + " became " + std::to_string(after.xp));
     }
-    if (before.tier != after.tier && after.tier < before.tier) {
+    // "Tier 2: Goblin Camp": the tier may only fall within one line; a line finished in the moments after the
+    // restart moves on to the next line's first tier.
+    const auto tierOf = [](const std::string& tier) {
+        return LeadingNumber(tier.size() > 5 ? tier.substr(5) : "").value_or(0);
+    };
+    const auto lineOf = [](const std::string& tier) { return tier.substr(std::min(tier.find(':'), tier.size())); };
+    if (lineOf(before.tier) == lineOf(after.tier) && tierOf(after.tier) < tierOf(before.tier)) {
         faults_.push_back(at + ": \"" + before.tier + "\" became \"" + after.tier + "\"");
     }
 }
@@ -753,6 +780,13 @@ std::string Autoplayer::Table() const {
         std::snprintf(text, sizeof text, "%.1f", minute.value_or(-1));
         return minute ? std::string(text) : std::string("never");
     };
+    out << "Tower: " << (towerOpenAt_ ? "open at minute " + std::to_string(static_cast<int>(*towerOpenAt_))
+                                       : std::string("never open"))
+        << ", " << towerClimbs_ << " climbs, highest landing " << towerLanding_ << "\n";
+    out << "Chests: " << boardChests_ << " board chests opened, " << royalBought_ << " royal chests bought, "
+        << royalChests_ << " opened, " << autoChargesBought_ << " auto-open buys, " << autoChargesSpent_
+        << " charges spent in dungeons; daily rolls " << rollsThrown_ << "; goals collected: " << dailiesCollected_
+        << " dailies, " << achievementsCollected_ << " achievements\n";
     out << "Targets: level 2 at minute " << at(levelTwoAt_) << "; the first key at minute " << at(keyAt_)
         << (keyLevel_ ? " (level " + std::to_string(*keyLevel_) + ")" : std::string()) << "; the Cellar first won at try "
         << (firstWinTry_ ? std::to_string(*firstWinTry_) : std::string("none")) << "; longest on one quest "

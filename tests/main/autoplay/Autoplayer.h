@@ -75,6 +75,21 @@ public:
     // The game-minute at which the hunt page first offered hunts, if it did.
     std::optional<double> HuntOfferedAt() const { return huntOfferedAt_; }
     int MovesLearned() const { return movesLearned_; }
+    // Tower climbs begun from its page, and the highest landing the History page reads at the end.
+    int TowerClimbs() const { return towerClimbs_; }
+    int TowerLanding() const { return towerLanding_; }
+    std::optional<double> TowerOpenAt() const { return towerOpenAt_; }
+    // Board chests tapped open (questing and dungeon boards) and royal chests opened from their list.
+    int BoardChestsOpened() const { return boardChests_; }
+    int RoyalChestsOpened() const { return royalChests_; }
+    int RoyalChestsBought() const { return royalBought_; }
+    // Auto-open charges bought on Element Upgrades and spent in dungeon fights.
+    int AutoOpenChargesBought() const { return autoChargesBought_; }
+    int AutoOpenChargesSpent() const { return autoChargesSpent_; }
+    // Daily rolls thrown, and goals (achievements and dailies) whose rewards were collected.
+    int RollsThrown() const { return rollsThrown_; }
+    int AchievementsCollected() const { return achievementsCollected_; }
+    int DailiesCollected() const { return dailiesCollected_; }
 
     // The table of the samples, one row per 10 game-minutes (and the last).
     std::string Table() const;
@@ -94,6 +109,16 @@ private:
     void TendGear();
     void TendEnchants();
     void TendHunts();
+    void TendTower();
+    void OpenBoardChests(const Screen& screen);
+    void TendRoyalChests();
+    void BuyAutoOpenCharges();
+    void SpendAutoOpenCharge();
+    void TendRoll();
+    void TendGoals();
+    int CollectGoals(const std::string& filter);
+    double ReadHistory(const std::string& metric);
+    void PushListUp(const ShownNode& list);
     void Drag(const ui::RectF& from, const ui::RectF& to);
     int ItemPower(const std::string& tileOrSlot);
     void TryDungeon();
@@ -111,6 +136,11 @@ private:
     double nextLevelCheck_ = 5;
     double nextGear_ = 40;
     double nextHunt_ = 90;
+    double nextTower_ = 150;
+    double nextRoll_ = 45;
+    double nextGoals_ = 100;
+    double nextRoyal_ = 200;
+    bool inTower_ = false;
     double nextRestart_ = 0;
     bool inDungeon_ = false;
     bool bannerShown_ = false;
@@ -143,6 +173,17 @@ private:
     int huntsBegun_ = 0;
     int huntsCollected_ = 0;
     std::optional<double> huntOfferedAt_;
+    int towerClimbs_ = 0;
+    int towerLanding_ = 0;
+    std::optional<double> towerOpenAt_;
+    int boardChests_ = 0;
+    int royalChests_ = 0;
+    int royalBought_ = 0;
+    int autoChargesBought_ = 0;
+    int autoChargesSpent_ = 0;
+    int rollsThrown_ = 0;
+    int achievementsCollected_ = 0;
+    int dailiesCollected_ = 0;
 };
 
 }  // namespace vr::autoplay

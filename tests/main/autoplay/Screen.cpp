@@ -3,8 +3,12 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <regex>
 
 namespace vr::autoplay {
@@ -17,8 +21,16 @@ bool Ends(const std::string& path, const std::string& suffix) {
     return path.size() == suffix.size() || path[path.size() - suffix.size() - 1] == '/';
 }
 
-void Collect(const engine::Node& node, const std::string& parent, float width, float height,
-             std::vector<ShownNode>& out) {
+ui::RectF WindowRect(const ui::RectTransform& rt, float height) {
+    const ui::RectF w = rt.WorldRect();
+    return {w.x, height - (w.y + w.h), w.w, w.h};
+}
+
+// `clip` is what can be seen of the screen here: inside a scrolled list only its viewport shows, so a row
+// scrolled out of it is neither read nor tapped; one half out of it counts when its centre, where a tap
+// lands, is inside (`inList`).
+void Collect(const engine::Node& node, const std::string& parent, float width, float height, ui::RectF clip,
+             bool inList, std::vector<ShownNode>& out) {
     if (!node.activeSelf()) {
         return;
     }
@@ -26,10 +38,15 @@ void Collect(const engine::Node& node, const std::string& parent, float width, f
     ShownNode shown{path, node.Name(), "", {}};
     bool onScreen = true;
     if (const auto* rt = node.GetComponent<ui::RectTransform>()) {
-        const ui::RectF w = rt->WorldRect();
-        shown.rect = {w.x, height - (w.y + w.h), w.w, w.h};
-        onScreen = shown.rect.x + shown.rect.w > 0.5f && shown.rect.x < width - 0.5f &&
-                   shown.rect.y + shown.rect.h > 0.5f && shown.rect.y < height - 0.5f;
+        shown.rect = WindowRect(*rt, height);
+        if (inList) {
+            const float cx = shown.rect.x + shown.rect.w / 2.0f;
+            const float cy = shown.rect.y + shown.rect.h / 2.0f;
+            onScreen = cx > clip.x && cx < clip.x + clip.w && cy > clip.y && cy < clip.y + clip.h;
+        } else {
+            onScreen = shown.rect.x + shown.rect.w > clip.x + 0.5f && shown.rect.x < clip.x + clip.w - 0.5f &&
+                       shown.rect.y + shown.rect.h > clip.y + 0.5f && shown.rect.y < clip.y + clip.h - 0.5f;
+        }
     }
     if (const auto* text = node.GetComponent<ui::Text>()) {
         shown.text = text->text();
@@ -37,8 +54,20 @@ void Collect(const engine::Node& node, const std::string& parent, float width, f
     if (onScreen) {
         out.push_back(shown);
     }
+    if (const auto* scroll = node.GetComponent<ui::ScrollRect>()) {
+        const ui::RectTransform* view = scroll->viewport ? scroll->viewport.Get() : node.GetComponent<ui::RectTransform>();
+        if (view) {
+            const ui::RectF v = WindowRect(*view, height);
+            const float left = std::max(clip.x, v.x);
+            const float top = std::max(clip.y, v.y);
+            const float right = std::min(clip.x + clip.w, v.x + v.w);
+            const float bottom = std::min(clip.y + clip.h, v.y + v.h);
+            clip = {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
+            inList = true;
+        }
+    }
     for (const auto& child : node.Children()) {
-        Collect(*child, path, width, height, out);
+        Collect(*child, path, width, height, clip, inList, out);
     }
 }
 
@@ -47,7 +76,7 @@ void Collect(const engine::Node& node, const std::string& parent, float width, f
 Screen Screen::Read(engine::Engine& engine, float screenWidth, float screenHeight) {
     Screen screen;
     for (const auto& root : engine.GetScene().Roots()) {
-        Collect(*root, "", screenWidth, screenHeight, screen.nodes_);
+        Collect(*root, "", screenWidth, screenHeight, {0.0f, 0.0f, screenWidth, screenHeight}, false, screen.nodes_);
     }
     return screen;
 }
@@ -85,6 +114,17 @@ std::vector<std::string> Screen::RawTexts() const {
         }
     }
     return raw;
+}
+
+ui::Vec2 Centre(const ui::RectF& r) { return {r.x + r.w / 2.0f, r.y + r.h / 2.0f}; }
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+void Trace(double clock, const std::string& what) {
+    static const bool on = std::getenv("VR_AUTOPLAY_TRACE") != nullptr;
+    if (on) {
+        std::fprintf(stderr, "[autoplay %7.1f s] %s\n", clock, what.c_str());
+    }
 }
 
 std::optional<double> LeadingNumber(const std::string& text) {

@@ -1,10 +1,12 @@
 #pragma once
 
 // What a player sees on one frame: the nodes of the UI tree that are shown
-// (active with every ancestor, inside the screen) with their names, texts and
+// (active with every ancestor, inside the screen and inside the viewport of
+// any scrolled list they are in) with their names, texts and
 // rectangles in window pixels, as the UI driver reads them.
 
 #include "platform/ui/DrawList.h"
+#include "platform/ui/Vec2.h"
 
 #include <optional>
 #include <string>
@@ -39,6 +41,11 @@ public:
 private:
     std::vector<ShownNode> nodes_;
 };
+
+ui::Vec2 Centre(const ui::RectF& r);
+bool Contains(const std::string& text, const std::string& part);
+// VR_AUTOPLAY_TRACE=1 logs each thing the player does (at `clock` game seconds), for a run that misses a target.
+void Trace(double clock, const std::string& what);
 
 // The whole number a shown text starts with ("16/1,600" gives 16, "1.2K" gives 1200), if any.
 std::optional<double> LeadingNumber(const std::string& text);

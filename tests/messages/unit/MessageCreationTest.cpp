@@ -50,6 +50,19 @@ TEST_F(MessageCreationTest, ARewardTemplateIsNeverReplacedAndItsRePostKeepsNoRew
         << "the key's display name as a term";
 }
 
+// The roll screen announces the rolls ready: one notice while any is ready, none posted for zero.
+TEST_F(MessageCreationTest, RollsReadyPostOneRollNotice) {
+    Template("DailyRollReady", MessageCategory::System, MessageSubCategory::DailyRoll, MessageTrigger::Available);
+    Load();
+    auto& announce = Asset<GameEventInt>("SE_RequestUpdateRollMessage");
+    announce.Raise(0);
+    EXPECT_TRUE(Messages().empty());
+    announce.Raise(1);
+    announce.Raise(2);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0]->IdKey, "DailyRollReady");
+}
+
 TEST_F(MessageCreationTest, ExclusionsRefuseAPostInListOrder) {
     auto item = Notice("MSG_Story");
     item->triggerExclusions = {{TriggerExclusionType::MinSecsSinceFirstLaunch, "3600"},

@@ -111,6 +111,24 @@ TEST_F(DemoScreenTest, ScriptTapsThroughTheScreen) {
     EXPECT_TRUE(r.ok) << r.message;
 }
 
+// Same-named rows told apart by what they show; a wait for a node ends when it is so, or fails in time.
+TEST_F(DemoScreenTest, ScriptTapsTheRowShowingATextAndWaitsForANode) {
+    const DriveResult r = driver.RunScript(R"([
+        {"tap": {"node": "Content/Row 3/Button", "text": "Row 3"}},
+        {"expectText": {"node": "Canvas/Status", "text": "Tapped row 3"}},
+        {"tap": {"node": "Button", "text": "Row 1"}},
+        {"waitFor": {"node": "Canvas/Status", "text": "Tapped row 1", "seconds": 1}}
+    ])");
+    EXPECT_TRUE(r.ok) << r.message;
+    driver.FindNode("Canvas/Scroll/Content/Row 2")->SetActive(false);
+    const DriveResult hidden = driver.RunScript(R"([{"tap": {"node": "Button", "text": "Row 2"}}])");
+    EXPECT_FALSE(hidden.ok) << "a row that is not shown is not tapped";
+    const DriveResult late = driver.RunScript(
+        R"([{"waitFor": {"node": "Canvas/Status", "text": "Never", "seconds": 0.5}}])");
+    EXPECT_FALSE(late.ok);
+    EXPECT_NE(late.message.find("within"), std::string::npos) << late.message;
+}
+
 TEST_F(DemoScreenTest, ScriptChecksWhetherAControlCanBePressed) {
     driver.FindNode("Canvas/Scroll/Content/Row 2/Button")->GetComponent<Button>()->SetInteractable(false);
     const DriveResult r = driver.RunScript(R"([

@@ -1,5 +1,6 @@
 #include "ProgressFixture.h"
 
+#include "dungeons/records/Dungeon.h"
 #include "messages/records/MessageCategorizer.h"
 
 namespace vr::test {
@@ -244,6 +245,28 @@ TEST_F(AchievementsManagerTest, ADerivedAchievementIgnoresTheAmount) {
     Asset<GameEventOfMetricCategoryAndLong>("SE_RequestIncrementAchievement").Raise(MetricCategory::DungeonRuns, 0);
     EXPECT_EQ(AchievementRecord("AC_Delver")->Quantity, 7);
     EXPECT_EQ(AchievementRecord("AC_Delver")->rewards.size(), 1u);
+}
+
+// The chain goal is reached by winning every dungeon of a packaged chain, the last win announcing it.
+TEST_F(AchievementsManagerTest, TheChainGoalIsReachedWhenTheChainsLastDungeonIsWon) {
+    AddAchievement("AC_Pathfinder", MetricCategory::DungeonChainsComplete, {1}, true);
+    auto chain = std::make_shared<DungeonChain>();
+    chain->dungeonIds = {"DG_A", "DG_B"};
+    Asset<DungeonChainListVariable>("SO_DungeonChains").Values()->push_back(chain);
+    auto& dungeons = Asset<PartyDungeonsVariable>("SO_PartyDungeons").Value()->dungeonInfo;
+    for (const char* id : {"DG_A", "DG_B"}) {
+        dungeons.push_back(std::make_shared<PartyDungeonInfo>());
+        dungeons.back()->DungeonIdKey = id;
+        dungeons.back()->TimesCompleted = 1;
+    }
+    dungeons.back()->TimesCompleted = 0;
+    Load();
+    EXPECT_EQ(AchievementRecord("AC_Pathfinder")->Quantity, 0);
+    dungeons.back()->TimesCompleted = 1;
+    Asset<GameEventOfMetricCategoryAndLong>("SE_RequestIncrementAchievement")
+        .Raise(MetricCategory::DungeonChainsComplete, 0);
+    EXPECT_EQ(AchievementRecord("AC_Pathfinder")->Quantity, 1);
+    EXPECT_EQ(AchievementRecord("AC_Pathfinder")->rewards.size(), 1u);
 }
 
 }  // namespace

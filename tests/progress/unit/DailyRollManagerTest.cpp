@@ -6,6 +6,7 @@
 #include "gear/records/InstancedEnchantItem.h"
 #include "hunts/records/CollectibleReward.h"
 #include "loot/records/TypedRewards.h"
+#include "platform/engine/WallClock.h"
 
 #include <limits>
 
@@ -45,6 +46,17 @@ TEST_F(DailyRollManagerTest, ARollSpendsTheSlotGivesThePrizeAndKeepsItFirstInThe
     ASSERT_EQ(History().size(), 1u);
     EXPECT_EQ(History()[0], drop->Rewards[0]);
     EXPECT_EQ(gateway.historySaves, 1);
+}
+
+// A pinned game clock (a seeded `--clock` run) stamps the prize with its time, not the machine's.
+TEST_F(DailyRollManagerTest, ThePrizeIsStampedWithTheGamesClock) {
+    constexpr std::int64_t start = 1'800'000'000'000;
+    double elapsed = 12.5;
+    engine::WallClock::Follow(start, [&elapsed] { return elapsed; });
+    const auto drop = Roll(Only(&DailyRollDropTable::DropWeightElement));
+    engine::WallClock::UseSystem();
+    ASSERT_TRUE(drop);
+    EXPECT_EQ(drop->AwardedTime, start + 12'500);
 }
 
 TEST_F(DailyRollManagerTest, TheRollUsesTheTableFoundBeforeTheSlotWasSpent) {

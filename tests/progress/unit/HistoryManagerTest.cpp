@@ -1,5 +1,7 @@
 #include "ProgressFixture.h"
 
+#include "dungeons/records/Dungeon.h"
+
 namespace vr::test {
 namespace {
 
@@ -97,7 +99,7 @@ TEST_F(HistoryManagerTest, ASetRequestOnlyRaisesACountedCounterButAlwaysForwards
 TEST_F(HistoryManagerTest, DerivedCountersFollowThePartyWithTheirTotals) {
     AddMetric("HM_Runs", MetricCategory::DungeonRuns, true);
     AddMetric("HM_Done", MetricCategory::DungeonsComplete, true);
-    AddMetric("HM_Chains", MetricCategory::DungeonChainsComplete, true);
+    AddMetric("HM_Potions", MetricCategory::PotionUsed, true);
     for (const char* id : {"DG_A", "DG_B", "DG_C"}) {
         auto info = std::make_shared<DungeonSimpleInfo>();
         info->DungeonIdKey = id;
@@ -120,10 +122,43 @@ TEST_F(HistoryManagerTest, DerivedCountersFollowThePartyWithTheirTotals) {
     Asset<GameEventOfMetricCategoryAndInt>("SE_RequestSetHistoryMetric").Raise(MetricCategory::DungeonRuns, 0);
     EXPECT_EQ(Counted("HM_Runs"), "3");
     // A derived category without a rule stays 0 and announces nothing.
-    Asset<GameEventOfMetricCategoryAndInt>("SE_RequestSetHistoryMetric").Raise(MetricCategory::DungeonChainsComplete, 0);
-    EXPECT_EQ(Counted("HM_Chains"), "0");
+    Asset<GameEventOfMetricCategoryAndInt>("SE_RequestSetHistoryMetric").Raise(MetricCategory::PotionUsed, 0);
+    EXPECT_EQ(Counted("HM_Potions"), "0");
     EXPECT_EQ(updated.count, 1);
     EXPECT_TRUE(History().metrics.empty());
+}
+
+// A chain or set is complete once every one of its dungeons is won; a run's end recomputes both.
+TEST_F(HistoryManagerTest, ChainsAndSetsCountOnceEveryDungeonInThemIsWon) {
+    AddMetric("HM_Chains", MetricCategory::DungeonChainsComplete, true);
+    AddMetric("HM_Sets", MetricCategory::DungeonSetsComplete, true);
+    const auto group = [](auto made, std::vector<std::string> ids) {
+        made->idKey = "G";
+        made->dungeonIds = std::move(ids);
+        return made;
+    };
+    auto& chains = *Asset<DungeonChainListVariable>("SO_DungeonChains").Values();
+    chains.push_back(group(std::make_shared<DungeonChain>(), {"DG_A", "DG_B"}));
+    chains.push_back(group(std::make_shared<DungeonChain>(), {}));  // names nothing: never complete
+    auto& sets = *Asset<DungeonSetListVariable>("SO_DungeonSets").Values();
+    sets.push_back(group(std::make_shared<DungeonSet>(), {"DG_B"}));
+    auto& dungeons = *Asset<PartyDungeonsVariable>("SO_PartyDungeons").Value();
+    for (const char* id : {"DG_A", "DG_B"}) {
+        auto record = std::make_shared<PartyDungeonInfo>();
+        record->DungeonIdKey = id;
+        dungeons.dungeonInfo.push_back(record);
+    }
+    dungeons.dungeonInfo[0]->TimesCompleted = 3;
+    Load();
+    EXPECT_EQ(Counted("HM_Chains"), "0") << "DG_B is unlocked but not won";
+    EXPECT_EQ(Counted("HM_Sets"), "0");
+    EXPECT_EQ(History().derivedMetrics[0]->MaxQuantity.Value(), BigInteger(2));
+    dungeons.dungeonInfo[1]->TimesCompleted = 1;
+    auto& set = Asset<GameEventOfMetricCategoryAndInt>("SE_RequestSetHistoryMetric");
+    set.Raise(MetricCategory::DungeonChainsComplete, 0);
+    set.Raise(MetricCategory::DungeonSetsComplete, 0);
+    EXPECT_EQ(Counted("HM_Chains"), "1");
+    EXPECT_EQ(Counted("HM_Sets"), "1");
 }
 
 TEST_F(HistoryManagerTest, ASavedRecordOfANowDerivedMetricIsDroppedAndTheFileRewrittenAtOnce) {
