@@ -778,7 +778,7 @@ engine::Task<void> TowerManager::PayTreasureThresholds(std::shared_ptr<Instanced
     const auto due = DueTreasureThresholds(*treasure, *owned);
     // Recorded before the waits, so a second find meanwhile does not pay the same threshold again.
     for (const auto& threshold : due) {
-        owned->awardsAchieved.push_back(threshold.IdKey);
+        owned->awardsAchieved.push_back(ThresholdRecordKey(threshold));
     }
     bool changed = false;
     for (const auto& threshold : due) {
@@ -793,7 +793,7 @@ engine::Task<void> TowerManager::PayTreasureThresholds(std::shared_ptr<Instanced
         }
         if (!entry || !SE_RequestAddMessageForRewardList) {
             owned->awardsAchieved.erase(
-                std::remove(owned->awardsAchieved.begin(), owned->awardsAchieved.end(), threshold.IdKey),
+                std::remove(owned->awardsAchieved.begin(), owned->awardsAchieved.end(), ThresholdRecordKey(threshold)),
                 owned->awardsAchieved.end());
             continue;
         }

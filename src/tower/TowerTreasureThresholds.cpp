@@ -8,13 +8,18 @@ std::vector<TowerTreasureQuantityReward> DueTreasureThresholds(const TowerTreasu
                                                                const InstancedTowerTreasure& owned) {
     std::vector<TowerTreasureQuantityReward> due;
     for (const auto& threshold : treasure.rewards) {
-        const bool paid = std::find(owned.awardsAchieved.begin(), owned.awardsAchieved.end(), threshold.IdKey) !=
+        const bool paid = std::find(owned.awardsAchieved.begin(), owned.awardsAchieved.end(),
+                                    ThresholdRecordKey(threshold)) !=
                           owned.awardsAchieved.end();
         if (!paid && threshold.Threshold <= owned.QuantityFound) {
             due.push_back(threshold);
         }
     }
     return due;
+}
+
+std::string ThresholdRecordKey(const TowerTreasureQuantityReward& reward) {
+    return std::to_string(reward.Threshold) + ":" + reward.IdKey;
 }
 
 std::optional<CollectibleRewardType> ThresholdRewardKind(TowerTreasureRewardType type) {
@@ -34,7 +39,7 @@ std::optional<CollectibleRewardType> ThresholdRewardKind(TowerTreasureRewardType
 }
 
 std::string TreasureThresholdMessageId(const InstancedTowerTreasure& owned, const TowerTreasureQuantityReward& reward) {
-    return "TWR_" + owned.KeyId + "_" + reward.IdKey;
+    return "TWR_" + owned.KeyId + "_" + ThresholdRecordKey(reward);
 }
 
 }  // namespace vr
