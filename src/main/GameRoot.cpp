@@ -96,6 +96,8 @@
 #include "questing/QuestingInstaller.h"
 #include "tower/TowerInstaller.h"
 #include "tower/screens/TowerScreen.h"
+#include "tower/screens/TowerModals.h"
+#include "tower/screens/CurrentTowerInfo.h"
 
 #include <fmt/format.h>
 
@@ -191,6 +193,7 @@ void GameRoot::Compose() {
     AddSpecialPowerScreenAliases(aliases_);
     AddSpecialsLoadoutAliases(aliases_);
     AddChestsAliases(aliases_);
+    AddTowerScreenAliases(aliases_);
     GatewayRoot::Installed gateway = GatewayRoot::Install(*engine_, *cloud_, aliases_);
     auto catalogue = InstallCatalogue(*engine_, *cloud_, aliases_);
     gateway.Gateway.SetPlayerStateCatalogue(CharacterCatalogueLookups(engine_->Assets()));
@@ -290,6 +293,9 @@ void GameRoot::Compose() {
         CombatFooterOptions combatFooter;
         combatFooter.DungeonInfoMaker = [makers](engine::Node& footer) -> engine::Node* {
             return &BuildCurrentDungeonInfo(footer, makers);
+        };
+        combatFooter.TowerInfoMaker = [makers](engine::Node& footer) -> engine::Node* {
+            return &BuildCurrentTowerInfo(footer, makers);
         };
         AddQuestScreenMaker(navigation, makers, std::move(combatFooter));
         AddLatestDropsToHomeScreen(navigation, makers, rewardScreens);

@@ -19,6 +19,7 @@
 #include "tower/records/TowerCombatStatus.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vr {
 
@@ -67,6 +68,7 @@ void TowerRunDriver::Awake() {
                    });
     listeners_.Add(&SE_TowerRewardsCollected, [this] {
         if (awaitingRewards_) {
+            Collect(std::exchange(shownRewards_, {}));
             ContinueAfterLanding();
         }
     });
@@ -174,18 +176,22 @@ void TowerRunDriver::OnLandingRewards(const std::vector<std::shared_ptr<TowerDro
         return;
     }
     Debug::LogFormat("Tower landing rewards: {0}", rewards.size());
-    if (ShowLandingRewards) {
-        ShowLandingRewards(rewards);
+    if (ShowLandingRewards && ShowLandingRewards(rewards)) {
+        shownRewards_ = rewards;
         return;
     }
-    if (CollectRewards) {
+    Collect(rewards);
+    // The fight goes on from the next step, outside the win that announced the landing.
+    continuePending_ = true;
+}
+
+void TowerRunDriver::Collect(std::vector<std::shared_ptr<TowerDropReward>> rewards) {
+    if (CollectRewards && !rewards.empty()) {
         [](std::function<engine::Task<int>(std::vector<std::shared_ptr<TowerDropReward>>)> collect,
            std::vector<std::shared_ptr<TowerDropReward>> list) -> engine::FireAndForget {
             co_await collect(std::move(list));
-        }(CollectRewards, rewards);
+        }(CollectRewards, std::move(rewards));
     }
-    // The fight goes on from the next step, outside the win that announced the landing.
-    continuePending_ = true;
 }
 
 void TowerRunDriver::ContinueAfterLanding() {
@@ -219,6 +225,7 @@ void TowerRunDriver::Stop() {
     savedEncounter_.reset();
     awaitingRewards_ = false;
     continuePending_ = false;
+    shownRewards_.clear();
 }
 
 void TowerRunDriver::Step(float scaledSeconds, float realSeconds) {
