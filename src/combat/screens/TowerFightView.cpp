@@ -11,6 +11,7 @@
 #include "combat/screens/EnemyWidget.h"
 #include "combat/screens/PartyMemberHPGauge.h"
 #include "common/AnalyticsManager.h"
+#include "common/Debug.h"
 #include "data/catalogue/records/VersionConfig.h"
 #include "dungeons/records/DungeonPartyMember.h"
 #include "platform/engine/Asset.h"
@@ -86,6 +87,7 @@ void TowerTransition::Show(int floor, float seconds) {
         }
     }
     pp::Show(ContainerRect, true);
+    Debug::LogFormat("The tower's floor column shows floor {0}", floor);
 }
 
 void TowerTransition::Hide() {
@@ -348,19 +350,26 @@ TowerFightView& BuildTowerFightView(engine::Node& parent, engine::AssetBinder& g
     const engine::Handle<TowerFightView> self(&view);
 
     engine::Node& line = root.AddChild("LandingLine");
-    pp::PlaceTopLeft(line, 12.0f, 4.0f, 390.0f, 40.0f);
-    view.TowerLandingParams = &pp::AddTermText(line, "TowerLandingText", "TWR/TWR_LandingFloor", 20.0f,
+    pp::PlaceTopLeft(line, 12.0f, 4.0f, 246.0f, 40.0f);
+    view.TowerLandingParams = &pp::AddTermText(line, "TowerLandingText", "TWR/TWR_LandingFloor", 18.0f,
                                                ui::TextAlign::MiddleLeft);
+    view.TowerLandingParams->GetNode().GetComponent<ui::Text>()->minFontSize = 12.0f;
     for (const char* p : {"Landing", "FloorNum", "FloorsPerLanding"}) {
         view.TowerLandingParams->SetParameter(p, "1");
     }
-    engine::Node& settings = root.AddChild("SettingsButton");
-    pp::PlaceTopLeft(settings, 408.0f, 4.0f, 120.0f, 40.0f);
-    pp::MakeButton(settings, "TWR/TWR_Settings", 16.0f, [self] {
-        if (self && self->OnSettingsButtonSelected) {
-            self->OnSettingsButtonSelected();
-        }
-    });
+    using Hook = std::function<void()> TowerFightView::*;
+    const auto topButton = [&root, self](const char* name, const char* term, float left, Hook hook) {
+        engine::Node& node = root.AddChild(name);
+        pp::PlaceTopLeft(node, left, 4.0f, 88.0f, 40.0f);
+        pp::MakeButton(node, term, 14.0f, [self, hook] {
+            if (self && (*self.Get()).*hook) {
+                ((*self.Get()).*hook)();
+            }
+        });
+    };
+    topButton("TributeButton", "TWR/TWR_TributeButton", 262.0f, &TowerFightView::OnTributeButtonSelected);
+    topButton("StatsButton", "TWR/TWR_StatsButton", 354.0f, &TowerFightView::OnStatsButtonSelected);
+    topButton("SettingsButton", "TWR/TWR_Settings", 446.0f, &TowerFightView::OnSettingsButtonSelected);
 
     engine::Node& barPlace = root.AddChild("EnemyBarPlace");
     pp::PlaceFromTop(barPlace, 48.0f, 520.0f, 112.0f);

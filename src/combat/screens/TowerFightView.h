@@ -94,8 +94,10 @@ public:
     std::function<TowerCombatPolicy*()> Policy;
     // Opens the chest of the tile the party stands on.
     std::function<void()> OpenChest;
-    // The settings button: opens the climb's settings.
+    // The settings button: opens the climb's settings; the tribute and statistics buttons the page's modals.
     std::function<void()> OnSettingsButtonSelected;
+    std::function<void()> OnTributeButtonSelected;
+    std::function<void()> OnStatsButtonSelected;
     // Makes the enemy's picture on its place.
     std::function<EnemyWidget&(engine::Node& location, std::shared_ptr<InstancedNpcCharacter> enemy)>
         EnemyWidgetPrefab;

@@ -57,9 +57,34 @@ void TowerScreenScript::OnEnable() {
         listeners_.Add(&SE_RequestStartTowerLanding, [this](int landing) { OnStartLandingRequested(landing); });
     }
     listeners_.Enable();
+    ConnectRun();
     SubMatrixScreen::OnEnable();
     OnUpdateTowerUnlock();
     OnCombatModeUpdated();
+}
+
+void TowerScreenScript::ConnectRun() {
+    // The climb's fight is the tower's run driver's; the page shows it and its landing rewards.
+    engine::Node* node = GetNode().GetScene().FindRoot("TowerRunDriver");
+    TowerRunDriver* driver = node ? node->GetComponent<TowerRunDriver>() : nullptr;
+    if (!driver || connected_.Get() == driver) {
+        return;
+    }
+    connected_ = engine::Handle<TowerRunDriver>(driver);
+    const engine::Handle<TowerRunDriver> run(driver);
+    if (TowerFightView* fight = TowerCombat.Get()) {
+        fight->Policy = [run]() -> TowerCombatPolicy* { return run ? run->Policy() : nullptr; };
+        fight->OpenChest = [run] {
+            if (run) {
+                run->OpenTileChest();
+            }
+        };
+    }
+    driver->ShowLandingRewards = [self = engine::Handle<TowerScreenScript>(this)](
+                                     const std::vector<std::shared_ptr<TowerDropReward>>& rewards) {
+        TowerScreenScript* live = self.Get();
+        return live && live->ShowLandingRewards(rewards);
+    };
 }
 
 void TowerScreenScript::OnDisable() {
@@ -265,31 +290,21 @@ TowerScreenScript& InstallTowerScreen(engine::Node& page, const engine::AssetBin
     combat.AddComponent<ui::RectTransform>().Stretch();
     engine::AssetBinder fightBinder = binder;
     TowerFightView& fight = BuildTowerFightView(combat, fightBinder);
-    fight.OnSettingsButtonSelected = [self] {
-        if (TowerScreenScript* live = self.Get()) {
-            live->OnSettingsButtonSelected();
-        }
+    const auto call = [self](void (TowerScreenScript::*handler)()) {
+        return [self, handler] {
+            if (TowerScreenScript* live = self.Get()) {
+                (live->*handler)();
+            }
+        };
     };
+    fight.OnSettingsButtonSelected = call(&TowerScreenScript::OnSettingsButtonSelected);
+    fight.OnTributeButtonSelected = call(&TowerScreenScript::PayTributeButtonSelected);
+    fight.OnStatsButtonSelected = call(&TowerScreenScript::OnTowerStatsButtonSelected);
     screen.TowerCombat = engine::Handle<TowerFightView>(&fight);
     screen.TowerCombatRect = engine::Handle<engine::Node>(&combat);
     combat.SetActive(false);
     screen.Modals = MakeTowerModalTemplates(page.GetScene(), binder);
 
-    // The climb's fight is the tower's run driver's; the page shows it and its landing rewards.
-    engine::Node* driverNode = page.GetScene().FindRoot("TowerRunDriver");
-    if (TowerRunDriver* driver = driverNode ? driverNode->GetComponent<TowerRunDriver>() : nullptr) {
-        const engine::Handle<TowerRunDriver> run(driver);
-        fight.Policy = [run]() -> TowerCombatPolicy* { return run ? run->Policy() : nullptr; };
-        fight.OpenChest = [run] {
-            if (run) {
-                run->OpenTileChest();
-            }
-        };
-        driver->ShowLandingRewards = [self](const std::vector<std::shared_ptr<TowerDropReward>>& rewards) {
-            TowerScreenScript* live = self.Get();
-            return live && live->ShowLandingRewards(rewards);
-        };
-    }
 
     pp::BindAs(screen, binder);
     page.SetActive(wasActive);

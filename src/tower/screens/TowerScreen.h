@@ -30,6 +30,7 @@ namespace vr {
 struct NavigationBuildOptions;
 
 class TowerFightView;
+class TowerRunDriver;
 
 class TowerScreenScript : public SubMatrixScreen {
 public:
@@ -85,9 +86,11 @@ protected:
 
 private:
     bool Refused() const;
+    void ConnectRun();
     void AddModal(IModalView* modal, bool stack);
 
     ListenerTable listeners_;
+    engine::Handle<TowerRunDriver> connected_;
 };
 
 // The Tower page of the navigation.
