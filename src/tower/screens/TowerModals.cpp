@@ -8,6 +8,10 @@
 #include "common/BigInteger.h"
 #include "hunts/screens/CollectibleViews.h"
 #include "loot/DropRestrictionHelpers.h"
+#include "data/gateway/CurrentDataSource.h"
+#include "data/gateway/IDataSource.h"
+#include "dungeons/records/Dungeon.h"
+#include "platform/engine/Task.h"
 #include "loot/records/RewardHistoryItem.h"
 #include "platform/cloud/Analytics.h"
 #include "platform/engine/Asset.h"
@@ -381,6 +385,19 @@ void TowerLandingRewardsModal::Close() {
 void TowerTreasurePopupScript::Bind(engine::AssetBinder& b) {
     ModalView::Bind(b);
     b.Field("SE_RemoveModalView", SE_RemoveModalView);
+    b.Field("CurrentDataSource", CurrentDataSource);
+}
+
+void TowerTreasurePopupScript::OnTreasureRestrictionNameLoaded(const std::shared_ptr<TowerTreasure>& treasure,
+                                                               const std::string& key) {
+    if (!treasure) {
+        return;
+    }
+    treasure->RestrictionDisplayNameKey = key;
+    // Only the record that asked takes the answer; a popup that moved on keeps its own.
+    if (Item == treasure && FoundInParams) {
+        FoundInParams->SetParameter("Loc", DungeonDropPlace(treasure->Restriction, pp::Translate(GetEngine(), key)));
+    }
 }
 
 void TowerTreasurePopupScript::UpdateVisual() {
@@ -399,14 +416,24 @@ void TowerTreasurePopupScript::UpdateVisual() {
         return;
     }
     if (FoundInParams) {
-        // The catalogue's dungeon name key, when the treasure names one, follows its restriction's name.
-        std::string where = DropRestrictionHelpers::LocalizedString(Item->Restriction);
-        if (Item->Restriction == DropRestriction::SpecificDungeon && !Item->RestrictionIdKey.empty()) {
-            const std::string key =
-                Item->RestrictionDisplayNameKey.empty() ? Item->RestrictionIdKey : Item->RestrictionDisplayNameKey;
-            where += " " + pp::Translate(GetEngine(), key);
+        FoundInParams->SetParameter("Loc", DropRestrictionHelpers::LocalizedString(Item->Restriction));
+    }
+    if (Item->Restriction == DropRestriction::SpecificDungeon) {
+        if (!Item->RestrictionDisplayNameKey.empty()) {
+            OnTreasureRestrictionNameLoaded(Item, Item->RestrictionDisplayNameKey);
+        } else if (IDataSource* gateway = CurrentDataSource ? CurrentDataSource->GameDataGateway() : nullptr;
+                   gateway && !Item->RestrictionIdKey.empty()) {
+            [](engine::Handle<TowerTreasurePopupScript> self, IDataSource* source,
+               std::shared_ptr<TowerTreasure> asked) -> engine::FireAndForget {
+                const std::shared_ptr<Dungeon> dungeon = co_await source->GetDungeonById(asked->RestrictionIdKey);
+                const std::string key = dungeon ? dungeon->DisplayNameKey : std::string();
+                if (TowerTreasurePopupScript* live = self.Get()) {
+                    live->OnTreasureRestrictionNameLoaded(asked, key);
+                } else {
+                    asked->RestrictionDisplayNameKey = key;
+                }
+            }(engine::Handle<TowerTreasurePopupScript>(this), gateway, Item);
         }
-        FoundInParams->SetParameter("Loc", where);
     }
     if (Icon) {
         Icon->SetSprite(Item->IconName);
@@ -627,7 +654,7 @@ TowerModalTemplates MakeTowerModalTemplates(engine::Scene& scene, const engine::
     const ModalTemplate<TowerRewardsModal> rewards(
         scene, "TowerRewardsModal", [binder, tile](engine::Node& root) -> TowerRewardsModal& {
             auto& modal = BuildModalFrame<TowerRewardsModal>(root, binder);
-            modal.Container->SetAnchors({0.08f, 0.34f}, {0.92f, 0.66f});
+            modal.Container->SetAnchors({0.08f, 0.3f}, {0.92f, 0.7f});
             engine::Node& box = modal.Container->GetNode();
             engine::Node& header = box.AddChild("Title");
             pp::PlaceTopLeft(header, 16.0f, 12.0f, 420.0f, 44.0f);
@@ -636,7 +663,7 @@ TowerModalTemplates MakeTowerModalTemplates(engine::Scene& scene, const engine::
             pp::PlaceTopLeft(horz, 176.0f, 70.0f, 110.0f, 110.0f);
             modal.RewardHorz = &horz;
             modal.RewardTilePrefab = tile;
-            Button(box, modal, "CollectButton", "TWR/TWR_Collect", 126.0f, 232.0f, 200.0f,
+            Button(box, modal, "CollectButton", "TWR/TWR_Collect", 126.0f, 200.0f, 200.0f,
                    [](TowerRewardsModal& m) { m.OnCollectButtonSelected(); });
             return modal;
         });

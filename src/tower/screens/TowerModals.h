@@ -35,6 +35,7 @@ class RectTransform;
 class Text;
 }  // namespace ui
 
+class CurrentDataSource;
 struct InstancedTowerTreasure;
 struct PlayerCharacter;
 struct TowerDropReward;
@@ -200,9 +201,12 @@ public:
     engine::Handle<engine::Node> FoundNumRect;
     engine::Handle<ui::Image> Icon;
     GameEventIModalView* SE_RemoveModalView = nullptr;
+    vr::CurrentDataSource* CurrentDataSource = nullptr;
 
     void UpdateVisual();
     void XButtonSelected();
+    // The dungeon's name key of a treasure that drops in one dungeon, kept on the catalogue record.
+    void OnTreasureRestrictionNameLoaded(const std::shared_ptr<TowerTreasure>& treasure, const std::string& key);
 };
 
 class TreasureWidgetScript : public engine::Component {

@@ -13,6 +13,9 @@
 #include "tower/records/TowerCatalogue.h"
 #include "tower/records/TowerCombatStatus.h"
 #include "tower/screens/TowerScreen.h"
+#include "combat/screens/TowerFightView.h"
+
+#include <algorithm>
 
 namespace vr::testing {
 namespace {
@@ -161,6 +164,48 @@ TEST_F(TowerScreensTest, TheStatsShowTheRecordAndGreyTheTreasuresNotFound) {
     driver->Frames(3);
     EXPECT_EQ(Text("TowerTreasurePopupScript (Clone)/Container/Title/Label"), "Unknown Treasure");
     EXPECT_FALSE(Shown("TowerTreasurePopupScript (Clone)/Container/FoundNum"));
+}
+
+TEST_F(TowerScreensTest, ATreasureOfOneDungeonNamesThatDungeonWithTheAnswerToItsOwnLookup) {
+    Qualify();
+    OpenTower();
+    ASSERT_TRUE(driver->Tap(Button("StatsButton")));
+    driver->Frames(3);
+    const auto& treasures = *Asset<TowerTreasureListVariable>("SO_TowerTreasures").Values();
+    const auto crown = std::find_if(treasures.begin(), treasures.end(),
+                                    [](const auto& t) { return t && t->KeyId == "TRS_CrownOfAsh"; });
+    ASSERT_NE(crown, treasures.end());
+    (*crown)->RestrictionDisplayNameKey.clear();
+    // Another treasure's popup opened and closed first does not take the crown's answer.
+    ASSERT_TRUE(driver->Tap("TowerStatsModal (Clone)/Container/TreasureGrid/Treasure TRS_GildedChalice"));
+    ASSERT_TRUE(driver->Tap("TowerTreasurePopupScript (Clone)/Container/XButton"));
+    driver->Frames(3);
+    ASSERT_TRUE(driver->Tap("TowerStatsModal (Clone)/Container/TreasureGrid/Treasure TRS_CrownOfAsh"));
+    driver->Frames(10);
+    const std::string where = Text("TowerTreasurePopupScript (Clone)/Container/FoundIn/Text");
+    EXPECT_NE(where.find("The Spire"), std::string::npos) << where;
+    EXPECT_EQ(where.find("DG_Spire"), std::string::npos) << "no raw key";
+    EXPECT_EQ((*crown)->RestrictionDisplayNameKey, "DGN/DGN_Spire");
+}
+
+TEST_F(TowerScreensTest, ATileChestOpensOncePerTile) {
+    Qualify();
+    OpenTower();
+    ASSERT_TRUE(driver->Tap(Button("EnterTowerButton")));
+    driver->Frames(3);
+    engine::Node* node = driver->FindNode("TowerFightView");
+    TowerFightView* view = node ? node->GetComponent<TowerFightView>() : nullptr;
+    ASSERT_NE(view, nullptr);
+    int opened = 0;
+    view->OpenChest = [&opened] { ++opened; };
+    view->OnChestButtonSelected();
+    view->OnChestButtonSelected();
+    EXPECT_EQ(opened, 1);
+    const int encounter = Climb().Value()->currentEncounter->EncounterNumber;
+    ASSERT_TRUE(WaitFor([&] { return Climb().Value()->currentEncounter->EncounterNumber != encounter; }));
+    driver->Frames(2);
+    view->OnChestButtonSelected();
+    EXPECT_EQ(opened, 2) << "the next tile's chest is a chest of its own";
 }
 
 TEST_F(TowerScreensTest, SettingsPauseTheClimbAndAFlightEndsItBackToQuesting) {
