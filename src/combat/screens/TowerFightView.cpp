@@ -305,6 +305,19 @@ void TowerFightView::ShowTileContents() {
     pp::Show(FountainButton, tile && tile->healingFountain && !fountainSpent_);
 }
 
+bool TowerFightView::PartyFallen() const {
+    bool any = false;
+    for (const auto& card : cards_) {
+        if (card) {
+            any = true;
+            if (HpAboveZero(card->stats)) {
+                return false;
+            }
+        }
+    }
+    return any;
+}
+
 void TowerFightView::OnChestButtonSelected() {
     // One chest per tile: it opens once and pays once.
     if (chestSpent_) {

@@ -125,6 +125,8 @@ public:
     static std::string TileAddress(const TowerEncounter& encounter, const TowerLandingListVariable* landings,
                                    int encountersPerFloor, engine::Random& random);
 
+    // Whether every climber shown has fallen.
+    bool PartyFallen() const;
     void OnChestButtonSelected();
     void OnFountainButtonSelected();
     // Draws the climb as it stands now; the frame's work.

@@ -288,6 +288,20 @@ void TributeModal::XButtonSelected() {
     }
 }
 
+// ---- a lost climb ----
+
+void TowerFailedModal::Bind(engine::AssetBinder& b) {
+    ModalView::Bind(b);
+    b.Field("SE_RemoveModalView", SE_RemoveModalView);
+}
+
+void TowerFailedModal::XButtonSelected() {
+    PlayTap();
+    if (SE_RemoveModalView) {
+        SE_RemoveModalView->Raise(this);
+    }
+}
+
 // ---- landing rewards ----
 
 void TowerLandingRewardsModal::Bind(engine::AssetBinder& b) {
@@ -784,6 +798,19 @@ TowerModalTemplates MakeTowerModalTemplates(engine::Scene& scene, const engine::
                       };
                       return modal;
                   }};
+
+    made.Failed = {scene, "TowerFailedModal", [binder](engine::Node& root) -> TowerFailedModal& {
+                       auto& modal = Frame<TowerFailedModal>(root, binder, {0.08f, 0.34f}, {0.92f, 0.66f},
+                                                             "TWR/TWR_FailedTitle");
+                       engine::Node& box = modal.Container->GetNode();
+                       Line(box, "FailedDesc", "TWR/TWR_FailedDesc", 70.0f, 18.0f)
+                           .GetNode()
+                           .GetComponent<ui::Text>()
+                           ->wrap = true;
+                       Button(box, modal, "OkButton", "Ok", 126.0f, 170.0f, 200.0f,
+                              [](TowerFailedModal& m) { m.XButtonSelected(); });
+                       return modal;
+                   }};
 
     RunSettingsKind settings;
     settings.SettingsType = "TowerSettingsModal";

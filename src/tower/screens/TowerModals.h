@@ -146,6 +146,19 @@ private:
     ListenerTable listeners_;
 };
 
+// ---- a lost climb ----
+
+class TowerFailedModal : public ModalView {
+public:
+    TowerFailedModal() : ModalView({.close = CloseVariant::DestroyInactive}) {}
+    std::string TypeName() const override { return "TowerFailedModal"; }
+    void Bind(engine::AssetBinder& binder) override;
+
+    GameEventIModalView* SE_RemoveModalView = nullptr;
+
+    void XButtonSelected();
+};
+
 // ---- landing rewards ----
 
 class TowerLandingRewardsModal : public ModalView {
@@ -265,6 +278,7 @@ struct TowerModalTemplates {
     ModalTemplate<TowerLandingRewardsModal> LandingRewards;
     ModalTemplate<TowerStatsModal> Stats;
     ModalTemplate<DungeonSettingsModal> Settings;
+    ModalTemplate<TowerFailedModal> Failed;
 };
 
 TowerModalTemplates MakeTowerModalTemplates(engine::Scene& scene, const engine::AssetBinder& binder);

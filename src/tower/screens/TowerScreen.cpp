@@ -44,6 +44,7 @@ void TowerScreenScript::Bind(engine::AssetBinder& b) {
     b.Field("SE_BeginTowerCombat", SE_BeginTowerCombat);
     b.Field("SE_RequestIncrementMetricCategory", SE_RequestIncrementMetricCategory);
     b.Field("SE_RequestStartTowerLanding", SE_RequestStartTowerLanding);
+    b.Field("SE_TowerFailed", SE_TowerFailed);
     b.Field("SE_AddModalViewSubScreen", SE_AddModalViewSubScreen);
     b.Field("SE_AddModalViewStack", SE_AddModalViewStack);
 }
@@ -55,6 +56,7 @@ void TowerScreenScript::OnEnable() {
         listeners_.Add(&SE_CurrentHuntUpdated, [this] { OnUpdateTowerUnlock(); });
         listeners_.Add(&SE_CombatModeUpdated, [this] { OnCombatModeUpdated(); });
         listeners_.Add(&SE_RequestStartTowerLanding, [this](int landing) { OnStartLandingRequested(landing); });
+        listeners_.Add(&SE_TowerFailed, [this] { OnTowerFailed(); });
     }
     listeners_.Enable();
     ConnectRun();
@@ -172,6 +174,16 @@ void TowerScreenScript::OnSettingsButtonSelected() {
     DungeonSettingsModal* settings = Modals.Settings.Instantiate();
     if (settings && SE_AddModalViewStack) {
         SE_AddModalViewStack->Raise(settings, true);
+    }
+}
+
+void TowerScreenScript::OnTowerFailed() {
+    TowerFightView* fight = TowerCombat.Get();
+    if (!fight || !fight->PartyFallen()) {
+        return;
+    }
+    if (TowerFailedModal* failed = Modals.Failed.Instantiate()) {
+        AddModal(failed, false);
     }
 }
 

@@ -49,6 +49,7 @@ public:
     GameEventInt* SE_BeginTowerCombat = nullptr;
     GameEventOfMetricCategoryAndInt* SE_RequestIncrementMetricCategory = nullptr;
     GameEventInt* SE_RequestStartTowerLanding = nullptr;
+    GameEvent* SE_TowerFailed = nullptr;
     GameEventOfIModalViewSubscreenNameBool* SE_AddModalViewSubScreen = nullptr;
     GameEventOfIModalViewBool* SE_AddModalViewStack = nullptr;
     TowerModalTemplates Modals;
@@ -76,6 +77,8 @@ public:
     void PayTributeButtonSelected();
     void OnTowerStatsButtonSelected();
     void OnSettingsButtonSelected();
+    // The end of a climb: after a defeat, the notice of the lost climb.
+    void OnTowerFailed();
     // Shows a reached landing's rewards on the page's stack; false while the page is not on screen.
     bool ShowLandingRewards(const std::vector<std::shared_ptr<TowerDropReward>>& rewards);
     void StartTower(int landing);

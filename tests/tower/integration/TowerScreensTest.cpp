@@ -256,3 +256,26 @@ TEST_F(TowerScreensTest, TheFooterCardShowsTheClimbOnAnotherPage) {
 
 }  // namespace
 }  // namespace vr::testing
+
+namespace vr::testing {
+namespace {
+
+TEST_F(TowerScreensTest, ALostClimbLeavesItsNoticeOnTheTowerPage) {
+    Qualify();
+    OpenTower();
+    ASSERT_TRUE(driver->Tap(Button("EnterTowerButton")));
+    driver->Frames(3);
+    ASSERT_EQ(Mode(), CombatMode::Tower);
+    // The new party cannot last long against the tower.
+    ASSERT_TRUE(WaitFor([&] { return Mode() != CombatMode::Tower; }));
+    driver->Frames(3);
+    ASSERT_TRUE(driver->FindNode("TowerFailedModal (Clone)")) << "the notice waits on the Tower page";
+    OpenTower();
+    EXPECT_TRUE(Shown("TowerFailedModal (Clone)/Container/OkButton"));
+    ASSERT_TRUE(driver->Tap("TowerFailedModal (Clone)/Container/OkButton"));
+    driver->Frames(3);
+    EXPECT_FALSE(Shown("TowerFailedModal (Clone)"));
+}
+
+}  // namespace
+}  // namespace vr::testing
