@@ -322,7 +322,7 @@ void GameRoot::Compose() {
         };
         AddDungeonScreenMaker(navigation, makers, dungeonScreen);
         AddHuntScreenMaker(navigation, makers);
-        AddTowerScreenMaker(navigation, makers);
+        AddTowerScreenMaker(navigation, makers, dungeonScreen.BuyPotionModal);
         AddAchievementsScreenMaker(navigation, makers);
         AddHistoryScreenMaker(navigation, makers);
         AddDailyRollScreens(

@@ -6,6 +6,7 @@
 #include "combat/records/InstancedNpcCharacter.h"
 #include "combat/records/NpcCategory.h"
 #include "common/Debug.h"
+#include "buffs/records/InstancedPotion.h"
 #include "data/catalogue/records/VersionConfig.h"
 #include "data/gateway/CurrentDataSource.h"
 #include "data/gateway/IDataSource.h"
@@ -53,6 +54,9 @@ void TowerRunDriver::Bind(engine::AssetBinder& b) {
     b.Field("SE_RequestIncrementMetricCategory", SE_RequestIncrementMetricCategory);
     b.Field("SE_RequestUpdateCurrentTimescale", SE_RequestUpdateCurrentTimescale);
     b.Field("SE_TimerFinished", SE_TimerFinished);
+    b.Field("SO_Potions", SO_Potions);
+    b.Field("SE_UseConsumablePotion", SE_UseConsumablePotion);
+    b.Field("SE_ConsumablePotionUsed", SE_ConsumablePotionUsed);
     specials_.Calculator = SO_SpecialsCalculator;
 }
 
@@ -70,6 +74,12 @@ void TowerRunDriver::Awake() {
         if (awaitingRewards_) {
             Collect(std::exchange(shownRewards_, {}));
             ContinueAfterLanding();
+        }
+    });
+    listeners_.Add(&SE_ConsumablePotionUsed, [this](const std::shared_ptr<InstancedPotion>& potion) {
+        if (engine_ && potion) {
+            engine_->OnConsumablePotionUsed(*potion);
+            SaveRun();
         }
     });
     listeners_.Add(&SE_RequestTowerHealParty, [this] {
@@ -143,6 +153,20 @@ void TowerRunDriver::Begin() {
         ended_ = true;
         RaiseIf(SE_TowerFailed);
     };
+    h.useConsumablePotion = [this](const InstancedPotion& used) {
+        for (PotionTypes kind : {PotionTypes::CombatHeal, PotionTypes::CombatDAM}) {
+            if (std::shared_ptr<InstancedPotion> potion = CombatPotion(kind); potion.get() == &used) {
+                RaiseIf(SE_UseConsumablePotion, potion);
+            }
+        }
+    };
+    h.buyPotion = [this](const InstancedPotion& wanted) {
+        for (PotionTypes kind : {PotionTypes::CombatHeal, PotionTypes::CombatDAM}) {
+            if (std::shared_ptr<InstancedPotion> potion = CombatPotion(kind); potion.get() == &wanted && BuyPotion) {
+                BuyPotion(potion);
+            }
+        }
+    };
     h.enemyKilled = [this] { RaiseIf(SE_RequestIncrementMetricCategory, MetricCategory::EnemiesKilled, 1); };
     policy_ = std::make_unique<TowerCombatPolicy>(std::move(ctx));
     specials_.Calculator = SO_SpecialsCalculator;
@@ -213,6 +237,16 @@ void TowerRunDriver::OpenTileChest() {
     const auto& enemy = fighting_->currentEncounter->CurrentOpponent;
     request->Tier = enemy ? enemy->TierNumber : 1;
     RaiseIf(SE_RequestTowerDrop, request);
+}
+
+std::shared_ptr<InstancedPotion> TowerRunDriver::CombatPotion(PotionTypes kind) const {
+    return SO_Potions ? FirstCombatPotion(*SO_Potions->Values(), kind) : nullptr;
+}
+
+void TowerRunDriver::OnPotionButtonSelected(PotionTypes kind) {
+    if (engine_) {
+        engine_->OnPotionButtonSelected(CombatPotion(kind).get());
+    }
 }
 
 void TowerRunDriver::Stop() {

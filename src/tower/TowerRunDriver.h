@@ -15,6 +15,7 @@
 
 #include "combat/CombatSpecialsAdapter.h"
 #include "combat/TowerCombatPolicy.h"
+#include "buffs/records/Potion.h"
 #include "data/catalogue/records/CatalogueHolders.h"
 #include "data/catalogue/records/GameDataHolders.h"
 #include "data/gateway/VaultreachFileManager.h"
@@ -43,6 +44,7 @@ class CurrentDataSource;
 struct PlayerCharacter;
 struct TowerCombatStatus;
 struct TowerDropReward;
+struct InstancedPotion;
 
 class TowerRunDriver : public engine::Component {
 public:
@@ -77,6 +79,11 @@ public:
     GameEventOfMetricCategoryAndInt* SE_RequestIncrementMetricCategory = nullptr;
     GameEvent* SE_RequestUpdateCurrentTimescale = nullptr;
     GameEventString* SE_TimerFinished = nullptr;
+    InstancedPotionListVariable* SO_Potions = nullptr;
+    GameEventInstancedPotion* SE_UseConsumablePotion = nullptr;
+    GameEventInstancedPotion* SE_ConsumablePotionUsed = nullptr;
+    // Opens the purchase of a combat potion none of which is left.
+    std::function<void(const std::shared_ptr<InstancedPotion>&)> BuyPotion;
 
     // Collects a landing's rewards (the manager's collect); set by the root.
     std::function<engine::Task<int>(std::vector<std::shared_ptr<TowerDropReward>>)> CollectRewards;
@@ -91,6 +98,9 @@ public:
     void Step(float scaledSeconds, float realSeconds);
     // The chest on the current tile is opened through the tower drop request.
     void OpenTileChest();
+    // The heal or rage potion of the climb (dungeon-exclusive), none when the character has none.
+    std::shared_ptr<InstancedPotion> CombatPotion(PotionTypes kind) const;
+    void OnPotionButtonSelected(PotionTypes kind);
 
 protected:
     void Awake() override;

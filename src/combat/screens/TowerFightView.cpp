@@ -193,6 +193,18 @@ void TowerFightView::Refresh() {
     }
     SyncParty(status->partyMembers);
     ShowTileContents();
+    const std::pair<PotionTypes, ui::Text*> stocks[] = {{PotionTypes::CombatHeal, HealQuantityText.Get()},
+                                                        {PotionTypes::CombatDAM, RageQuantityText.Get()}};
+    for (const auto& [kind, text] : stocks) {
+        const std::string shown = StockText(PotionStacks ? PotionStacks(kind) : 0);
+        if (text && text->text() != shown) {
+            text->SetText(shown);
+        }
+    }
+}
+
+std::string TowerFightView::StockText(std::int64_t stacks) {
+    return stacks >= 1 ? std::to_string(stacks) : std::string();
 }
 
 void TowerFightView::ShowEncounter(const TowerCombatStatus& status, const TowerEncounter& encounter, bool newClimb) {
@@ -447,6 +459,22 @@ TowerFightView& BuildTowerFightView(engine::Node& parent, engine::AssetBinder& g
     transition.TowerStackVert = &column;
     container.SetActive(false);
     view.Transition = &transition;
+
+    const auto potionButton = [&root, self](const char* name, const char* term, float x, PotionTypes kind) {
+        engine::Node& node = root.AddChild(name);
+        pp::PlaceFromTop(node, 624.0f, 170.0f, 52.0f, x);
+        pp::MakeButton(node, term, 16.0f, [self, kind] {
+            if (self && self->OnPotionButtonSelected) {
+                RaiseIf(self->SE_RequestPlayButtonTap);
+                self->OnPotionButtonSelected(kind);
+            }
+        });
+        engine::Node& count = node.AddChild("Quantity");
+        pp::PlaceTopLeft(count, 128.0f, 6.0f, 38.0f, 40.0f);
+        return &pp::AddText(count, "Text", 18.0f, ui::TextAlign::MiddleRight);
+    };
+    view.HealQuantityText = potionButton("HealButton", "DGN/DGN_HealPotion", -170.0f, PotionTypes::CombatHeal);
+    view.RageQuantityText = potionButton("RageButton", "DGN/DGN_RagePotion", 170.0f, PotionTypes::CombatDAM);
 
     engine::Node& cards = root.AddChild("PartyGauges");
     pp::PlaceFromTop(cards, 436.0f, 540.0f, 176.0f);

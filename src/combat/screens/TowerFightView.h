@@ -22,6 +22,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Random.h"
+#include "buffs/records/Potion.h"
 
 #include <cstdint>
 #include <functional>
@@ -98,6 +99,9 @@ public:
     std::function<void()> OnSettingsButtonSelected;
     std::function<void()> OnTributeButtonSelected;
     std::function<void()> OnStatsButtonSelected;
+    // The heal and rage potion buttons, and the stock each shows.
+    std::function<void(PotionTypes)> OnPotionButtonSelected;
+    std::function<std::int64_t(PotionTypes)> PotionStacks;
     // Makes the enemy's picture on its place.
     std::function<EnemyWidget&(engine::Node& location, std::shared_ptr<InstancedNpcCharacter> enemy)>
         EnemyWidgetPrefab;
@@ -117,6 +121,8 @@ public:
     engine::Handle<engine::Node> ChestButton;
     engine::Handle<engine::Node> FountainButton;
     engine::Handle<TowerTransition> Transition;
+    engine::Handle<ui::Text> HealQuantityText;
+    engine::Handle<ui::Text> RageQuantityText;
     std::vector<engine::Handle<PartyMemberHPGauge>> PartyMemberGauges;
 
     // The floor within its landing, 1 to floorsPerLanding.
@@ -125,6 +131,8 @@ public:
     static std::string TileAddress(const TowerEncounter& encounter, const TowerLandingListVariable* landings,
                                    int encountersPerFloor, engine::Random& random);
 
+    // A potion's stock on its button: empty below one.
+    static std::string StockText(std::int64_t stacks);
     // Whether every climber shown has fallen.
     bool PartyFallen() const;
     void OnChestButtonSelected();

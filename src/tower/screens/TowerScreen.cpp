@@ -17,6 +17,7 @@
 #include "progress/records/MetricCategory.h"
 #include "tower/TowerManager.h"
 #include "tower/TowerRunDriver.h"
+#include "buffs/records/InstancedPotion.h"
 #include "combat/screens/TowerFightView.h"
 #include "platform/engine/Scene.h"
 #include "tower/records/TowerCombatStatus.h"
@@ -81,7 +82,23 @@ void TowerScreenScript::ConnectRun() {
                 run->OpenTileChest();
             }
         };
+        fight->OnPotionButtonSelected = [run](PotionTypes kind) {
+            if (run) {
+                run->OnPotionButtonSelected(kind);
+            }
+        };
+        fight->PotionStacks = [run](PotionTypes kind) -> std::int64_t {
+            const auto potion = run ? run->CombatPotion(kind) : nullptr;
+            return potion && potion->Inventory ? potion->Inventory->Stacks : 0;
+        };
     }
+    driver->BuyPotion = [self = engine::Handle<TowerScreenScript>(this)](const std::shared_ptr<InstancedPotion>& potion) {
+        TowerScreenScript* live = self.Get();
+        IModalView* modal = live && live->BuyPotionModal ? live->BuyPotionModal(potion) : nullptr;
+        if (modal && live->SE_AddModalViewStack) {
+            live->SE_AddModalViewStack->Raise(modal, true);
+        }
+    };
     driver->ShowLandingRewards = [self = engine::Handle<TowerScreenScript>(this)](
                                      const std::vector<std::shared_ptr<TowerDropReward>>& rewards) {
         TowerScreenScript* live = self.Get();
@@ -325,9 +342,12 @@ TowerScreenScript& InstallTowerScreen(engine::Node& page, const engine::AssetBin
 
 }  // namespace
 
-void AddTowerScreenMaker(NavigationBuildOptions& navigation, const engine::AssetBinder& binder) {
-    navigation.Makers[SubscreenName::TowerScreen] = [binder](engine::Node& page) -> SubMatrixScreen& {
-        return InstallTowerScreen(page, binder);
+void AddTowerScreenMaker(NavigationBuildOptions& navigation, const engine::AssetBinder& binder,
+                         std::function<IModalView*(const std::shared_ptr<InstancedPotion>&)> buyPotion) {
+    navigation.Makers[SubscreenName::TowerScreen] = [binder, buyPotion](engine::Node& page) -> SubMatrixScreen& {
+        TowerScreenScript& screen = InstallTowerScreen(page, binder);
+        screen.BuyPotionModal = buyPotion;
+        return screen;
     };
 }
 

@@ -18,6 +18,9 @@
 #include "framework/TypedEvents.h"
 #include "framework/Variables.h"
 #include "platform/engine/Handle.h"
+
+#include <functional>
+#include <memory>
 #include "tower/screens/TowerModals.h"
 
 namespace vr::ui {
@@ -31,6 +34,7 @@ struct NavigationBuildOptions;
 
 class TowerFightView;
 class TowerRunDriver;
+struct InstancedPotion;
 
 class TowerScreenScript : public SubMatrixScreen {
 public:
@@ -53,6 +57,8 @@ public:
     GameEventOfIModalViewSubscreenNameBool* SE_AddModalViewSubScreen = nullptr;
     GameEventOfIModalViewBool* SE_AddModalViewStack = nullptr;
     TowerModalTemplates Modals;
+    // The purchase of a combat potion none of which is left.
+    std::function<IModalView*(const std::shared_ptr<InstancedPotion>&)> BuyPotionModal;
     engine::Handle<TowerFightView> TowerCombat;
 
     engine::Handle<engine::Node> GaugeBackground;
@@ -97,6 +103,7 @@ private:
 };
 
 // The Tower page of the navigation.
-void AddTowerScreenMaker(NavigationBuildOptions& navigation, const engine::AssetBinder& binder);
+void AddTowerScreenMaker(NavigationBuildOptions& navigation, const engine::AssetBinder& binder,
+                         std::function<IModalView*(const std::shared_ptr<InstancedPotion>&)> buyPotion = {});
 
 }  // namespace vr

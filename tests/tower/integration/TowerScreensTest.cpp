@@ -13,6 +13,7 @@
 #include "tower/records/TowerCatalogue.h"
 #include "tower/records/TowerCombatStatus.h"
 #include "tower/screens/TowerScreen.h"
+#include "tower/TowerRunDriver.h"
 #include "combat/screens/TowerFightView.h"
 
 #include <algorithm>
@@ -275,6 +276,36 @@ TEST_F(TowerScreensTest, ALostClimbLeavesItsNoticeOnTheTowerPage) {
     ASSERT_TRUE(driver->Tap("TowerFailedModal (Clone)/Container/OkButton"));
     driver->Frames(3);
     EXPECT_FALSE(Shown("TowerFailedModal (Clone)"));
+}
+
+}  // namespace
+}  // namespace vr::testing
+
+namespace vr::testing {
+namespace {
+
+TEST_F(TowerScreensTest, AnEmptyHealPotionButtonOffersThePurchaseAndUsesNothing) {
+    Qualify();
+    OpenTower();
+    ASSERT_TRUE(driver->Tap(Button("EnterTowerButton")));
+    driver->Wait(0.5);
+    const std::string heal = "TowerScreen/TowerCombatRect/TowerFightView/HealButton";
+    ASSERT_TRUE(Shown(heal)) << driver->DumpTree();
+    EXPECT_EQ(Text(heal + "/Quantity/Text"), "") << "no stock shows no number";
+    engine::Node* runNode = root->GetEngine().GetScene().FindRoot("TowerRunDriver");
+    TowerRunDriver* run = runNode ? runNode->GetComponent<TowerRunDriver>() : nullptr;
+    ASSERT_NE(run, nullptr);
+    ASSERT_NE(run->CombatPotion(PotionTypes::CombatHeal), nullptr) << "the climb's heal potion";
+    int bought = 0;
+    const auto open = run->BuyPotion;
+    run->BuyPotion = [&bought, open](const std::shared_ptr<InstancedPotion>& p) {
+        ++bought;
+        open(p);
+    };
+    ASSERT_TRUE(driver->Tap(heal));
+    driver->Frames(5);
+    EXPECT_EQ(bought, 1);
+    EXPECT_TRUE(driver->FindNode("BuyPotionModal (Clone)"));
 }
 
 }  // namespace
