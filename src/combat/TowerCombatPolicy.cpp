@@ -257,6 +257,18 @@ void TowerCombatPolicy::OnTowerTransitionComplete(CombatEngine& engine) {
     engine.OnTileAnimComplete();
 }
 
+void TowerCombatPolicy::OnUseConsumablePotion(const InstancedPotion& potion) {
+    if (ctx_.hooks.useConsumablePotion) {
+        ctx_.hooks.useConsumablePotion(potion);
+    }
+}
+
+void TowerCombatPolicy::OnBuyPotion(const InstancedPotion& potion) {
+    if (ctx_.hooks.buyPotion) {
+        ctx_.hooks.buyPotion(potion);
+    }
+}
+
 void TowerCombatPolicy::OnFailedModal(CombatEngine&) {
     if (ctx_.hooks.failedModal) {
         ctx_.hooks.failedModal();

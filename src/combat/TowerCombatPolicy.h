@@ -10,6 +10,7 @@
 namespace vr {
 
 struct DropTable;
+struct InstancedPotion;
 struct NpcCategory;
 struct TowerCombatStatus;
 struct TowerConfig;
@@ -38,6 +39,9 @@ struct TowerCombatHooks {
     // The next tile was rolled.
     std::function<void(const TowerTile&)> nextTile;
     std::function<void()> enemyKilled;
+    // A combat potion button: the potion is used, or, with none in stock, bought.
+    std::function<void(const InstancedPotion&)> useConsumablePotion;
+    std::function<void(const InstancedPotion&)> buyPotion;
 };
 
 struct TowerCombatContext : PartyRunSettings {
@@ -81,6 +85,8 @@ public:
     bool LogsOwnEnemyDefeated() override { return true; }
     void OnEnemyDefeated() override;
     void OnEnemyKilled(CombatEngine&) override;
+    void OnUseConsumablePotion(const InstancedPotion& potion) override;
+    void OnBuyPotion(const InstancedPotion& potion) override;
 
     // The roll of the next tile: the fountain draw, then the chest draw.
     TowerTile RollNextTile(CombatEngine& engine);

@@ -82,15 +82,7 @@ void DungeonRunDriver::OnEnable() {
 }
 
 std::shared_ptr<InstancedPotion> DungeonRunDriver::CombatPotion(PotionTypes kind) const {
-    if (!SO_Potions) {
-        return nullptr;
-    }
-    for (const auto& potion : *SO_Potions->Values()) {
-        if (potion && potion->Item && potion->Item->DungeonExclusive && potion->Item->PotionType == kind) {
-            return potion;
-        }
-    }
-    return nullptr;
+    return SO_Potions ? FirstCombatPotion(*SO_Potions->Values(), kind) : nullptr;
 }
 
 void DungeonRunDriver::OnPotionButtonSelected(PotionTypes kind) {

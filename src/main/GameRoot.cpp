@@ -106,6 +106,8 @@
 #include "dungeons/DungeonManager.h"
 #include "tower/TowerManager.h"
 #include "tower/screens/TowerScreen.h"
+#include "tower/screens/TowerModals.h"
+#include "tower/screens/CurrentTowerInfo.h"
 
 #include <fmt/format.h>
 
@@ -230,6 +232,7 @@ void GameRoot::Compose() {
     AddSpecialsLoadoutAliases(aliases_);
     AddChestsAliases(aliases_);
     AddStoreAliases(aliases_);
+    AddTowerScreenAliases(aliases_);
     GatewayRoot::Installed gateway = GatewayRoot::Install(*engine_, *cloud_, aliases_, ads_.get());
     auto catalogue = InstallCatalogue(*engine_, *cloud_, aliases_);
     gateway.Gateway.SetPlayerStateCatalogue(CharacterCatalogueLookups(engine_->Assets()));
@@ -332,6 +335,9 @@ void GameRoot::Compose() {
         combatFooter.DungeonInfoMaker = [makers](engine::Node& footer) -> engine::Node* {
             return &BuildCurrentDungeonInfo(footer, makers);
         };
+        combatFooter.TowerInfoMaker = [makers](engine::Node& footer) -> engine::Node* {
+            return &BuildCurrentTowerInfo(footer, makers);
+        };
         AddQuestScreenMaker(navigation, makers, std::move(combatFooter));
         AddLatestDropsToHomeScreen(navigation, makers, rewardScreens);
         // The powers the special-powers part last built for the active character.
@@ -357,7 +363,7 @@ void GameRoot::Compose() {
         };
         AddDungeonScreenMaker(navigation, makers, dungeonScreen);
         AddHuntScreenMaker(navigation, makers);
-        AddTowerScreenMaker(navigation, makers);
+        AddTowerScreenMaker(navigation, makers, dungeonScreen.BuyPotionModal);
         AddAchievementsScreenMaker(navigation, makers);
         AddHistoryScreenMaker(navigation, makers);
         AddDailyRollScreens(

@@ -22,6 +22,9 @@
 #include "platform/engine/Random.h"
 #include "progress/records/MetricCategory.h"
 #include "tower/TowerRunRules.h"
+#include "tower/TowerTreasureThresholds.h"
+#include "hunts/CollectibleRewardEntry.h"
+#include "platform/localisation/Localization.h"
 #include "tower/records/TowerCombatStatus.h"
 
 #include <algorithm>
@@ -744,6 +747,7 @@ void TowerManager::ProcessTowerTreasureReward(const std::shared_ptr<TowerTreasur
         (*found)->QuantityFound += quantity;
         (*found)->Item = reward->Item;
         RaiseIf(SE_InstancedTowerTreasureUpdated, *found);
+        StartThresholds(*found);
         return;
     }
     auto fresh = std::make_shared<InstancedTowerTreasure>();
@@ -752,6 +756,62 @@ void TowerManager::ProcessTowerTreasureReward(const std::shared_ptr<TowerTreasur
     fresh->QuantityFound = quantity;
     owned.push_back(fresh);
     RaiseIf(SE_NewTowerTreasureFound);
+    StartThresholds(fresh);
+}
+
+void TowerManager::StartThresholds(const std::shared_ptr<InstancedTowerTreasure>& owned) {
+    if (!owned->Item || owned->Item->rewards.empty()) {
+        return;
+    }
+    [](engine::Handle<TowerManager> self, std::shared_ptr<InstancedTowerTreasure> t) -> engine::FireAndForget {
+        if (TowerManager* live = self.Get()) {
+            co_await live->PayTreasureThresholds(std::move(t));
+        }
+    }(engine::Handle<TowerManager>(this), owned);
+}
+
+engine::Task<void> TowerManager::PayTreasureThresholds(std::shared_ptr<InstancedTowerTreasure> owned) {
+    if (!owned || !owned->Item) {
+        co_return;
+    }
+    const std::shared_ptr<TowerTreasure> treasure = owned->Item;
+    const auto due = DueTreasureThresholds(*treasure, *owned);
+    // Recorded before the waits, so a second find meanwhile does not pay the same threshold again.
+    for (const auto& threshold : due) {
+        owned->awardsAchieved.push_back(ThresholdRecordKey(threshold));
+    }
+    bool changed = false;
+    for (const auto& threshold : due) {
+        std::shared_ptr<RewardHistoryItem> entry;
+        const auto kind = ThresholdRewardKind(threshold.RewardType);
+        if (kind) {
+            IDataSource* gateway = CurrentDataSource ? CurrentDataSource->GameDataGateway() : nullptr;
+            entry = co_await CollectibleRewardEntry(gateway, *kind, threshold.IdKey, threshold.Quantity);
+        } else {
+            Debug::LogWarningFormat("Tower treasure {0}: threshold {1} pays a kind the game has no reward of",
+                                    owned->KeyId, threshold.IdKey);
+        }
+        if (!entry || !SE_RequestAddMessageForRewardList) {
+            owned->awardsAchieved.erase(
+                std::remove(owned->awardsAchieved.begin(), owned->awardsAchieved.end(), ThresholdRecordKey(threshold)),
+                owned->awardsAchieved.end());
+            continue;
+        }
+        auto categorizer = MessageCategorizer::Of(MessageCategory::Reward, MessageSubCategory::Collectible,
+                                                  MessageTrigger::ThresholdMet);
+        categorizer->replacements.push_back(
+            {"item", treasure->DisplayNameKey.empty()
+                         ? owned->KeyId
+                         : localisation::Localization::Global().GetTranslation(treasure->DisplayNameKey)});
+        categorizer->replacements.push_back({"x", std::to_string(threshold.Threshold)});
+        SE_RequestAddMessageForRewardList->Raise(
+            categorizer, TreasureThresholdMessageId(*owned, threshold),
+            std::make_shared<std::vector<std::shared_ptr<RewardHistoryItem>>>(1, entry));
+        changed = true;
+    }
+    if (changed) {
+        SavePartyRecord();
+    }
 }
 
 engine::Task<int> TowerManager::CollectRewards(std::vector<std::shared_ptr<TowerDropReward>> rewards) {

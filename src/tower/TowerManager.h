@@ -127,6 +127,10 @@ public:
     engine::Task<std::shared_ptr<TowerDropReward>> PerformTowerDrop(std::shared_ptr<TowerDropTable> table,
                                                                     DropSource source, int depth = 0);
     void ProcessTowerTreasureReward(const std::shared_ptr<TowerTreasureReward>& reward, std::int32_t quantity);
+    // Posts a reward message for each threshold the find count reached that
+    // is not paid yet; one that cannot be made (a dungeon key the catalogue
+    // lacks, a kind without a reward) stays due for a later find.
+    engine::Task<void> PayTreasureThresholds(std::shared_ptr<InstancedTowerTreasure> owned);
 
     // The collect of a rewards list: only the rewards not yet redeemed go to
     // the redemption road; the number sent.
@@ -134,6 +138,7 @@ public:
 
 protected:
     void Awake() override;
+    void StartThresholds(const std::shared_ptr<InstancedTowerTreasure>& owned);
     void OnEnable() override;
     void OnDisable() override;
 

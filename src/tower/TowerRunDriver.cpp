@@ -6,6 +6,7 @@
 #include "combat/records/InstancedNpcCharacter.h"
 #include "combat/records/NpcCategory.h"
 #include "common/Debug.h"
+#include "buffs/records/InstancedPotion.h"
 #include "data/catalogue/records/VersionConfig.h"
 #include "data/gateway/CurrentDataSource.h"
 #include "data/gateway/IDataSource.h"
@@ -19,6 +20,7 @@
 #include "tower/records/TowerCombatStatus.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vr {
 
@@ -52,6 +54,9 @@ void TowerRunDriver::Bind(engine::AssetBinder& b) {
     b.Field("SE_RequestIncrementMetricCategory", SE_RequestIncrementMetricCategory);
     b.Field("SE_RequestUpdateCurrentTimescale", SE_RequestUpdateCurrentTimescale);
     b.Field("SE_TimerFinished", SE_TimerFinished);
+    b.Field("SO_Potions", SO_Potions);
+    b.Field("SE_UseConsumablePotion", SE_UseConsumablePotion);
+    b.Field("SE_ConsumablePotionUsed", SE_ConsumablePotionUsed);
     specials_.Calculator = SO_SpecialsCalculator;
 }
 
@@ -67,7 +72,14 @@ void TowerRunDriver::Awake() {
                    });
     listeners_.Add(&SE_TowerRewardsCollected, [this] {
         if (awaitingRewards_) {
+            Collect(std::exchange(shownRewards_, {}));
             ContinueAfterLanding();
+        }
+    });
+    listeners_.Add(&SE_ConsumablePotionUsed, [this](const std::shared_ptr<InstancedPotion>& potion) {
+        if (engine_ && potion) {
+            engine_->OnConsumablePotionUsed(*potion);
+            SaveRun();
         }
     });
     listeners_.Add(&SE_RequestTowerHealParty, [this] {
@@ -141,6 +153,20 @@ void TowerRunDriver::Begin() {
         ended_ = true;
         RaiseIf(SE_TowerFailed);
     };
+    h.useConsumablePotion = [this](const InstancedPotion& used) {
+        for (PotionTypes kind : {PotionTypes::CombatHeal, PotionTypes::CombatDAM}) {
+            if (std::shared_ptr<InstancedPotion> potion = CombatPotion(kind); potion.get() == &used) {
+                RaiseIf(SE_UseConsumablePotion, potion);
+            }
+        }
+    };
+    h.buyPotion = [this](const InstancedPotion& wanted) {
+        for (PotionTypes kind : {PotionTypes::CombatHeal, PotionTypes::CombatDAM}) {
+            if (std::shared_ptr<InstancedPotion> potion = CombatPotion(kind); potion.get() == &wanted && BuyPotion) {
+                BuyPotion(potion);
+            }
+        }
+    };
     h.enemyKilled = [this] { RaiseIf(SE_RequestIncrementMetricCategory, MetricCategory::EnemiesKilled, 1); };
     policy_ = std::make_unique<TowerCombatPolicy>(std::move(ctx));
     specials_.Calculator = SO_SpecialsCalculator;
@@ -174,18 +200,22 @@ void TowerRunDriver::OnLandingRewards(const std::vector<std::shared_ptr<TowerDro
         return;
     }
     Debug::LogFormat("Tower landing rewards: {0}", rewards.size());
-    if (ShowLandingRewards) {
-        ShowLandingRewards(rewards);
+    if (ShowLandingRewards && ShowLandingRewards(rewards)) {
+        shownRewards_ = rewards;
         return;
     }
-    if (CollectRewards) {
+    Collect(rewards);
+    // The fight goes on from the next step, outside the win that announced the landing.
+    continuePending_ = true;
+}
+
+void TowerRunDriver::Collect(std::vector<std::shared_ptr<TowerDropReward>> rewards) {
+    if (CollectRewards && !rewards.empty()) {
         [](std::function<engine::Task<int>(std::vector<std::shared_ptr<TowerDropReward>>)> collect,
            std::vector<std::shared_ptr<TowerDropReward>> list) -> engine::FireAndForget {
             co_await collect(std::move(list));
-        }(CollectRewards, rewards);
+        }(CollectRewards, std::move(rewards));
     }
-    // The fight goes on from the next step, outside the win that announced the landing.
-    continuePending_ = true;
 }
 
 void TowerRunDriver::ContinueAfterLanding() {
@@ -209,6 +239,16 @@ void TowerRunDriver::OpenTileChest() {
     RaiseIf(SE_RequestTowerDrop, request);
 }
 
+std::shared_ptr<InstancedPotion> TowerRunDriver::CombatPotion(PotionTypes kind) const {
+    return SO_Potions ? FirstCombatPotion(*SO_Potions->Values(), kind) : nullptr;
+}
+
+void TowerRunDriver::OnPotionButtonSelected(PotionTypes kind) {
+    if (engine_) {
+        engine_->OnPotionButtonSelected(CombatPotion(kind).get());
+    }
+}
+
 void TowerRunDriver::Stop() {
     if (engine_) {
         engine_->Halt();
@@ -219,6 +259,7 @@ void TowerRunDriver::Stop() {
     savedEncounter_.reset();
     awaitingRewards_ = false;
     continuePending_ = false;
+    shownRewards_.clear();
 }
 
 void TowerRunDriver::Step(float scaledSeconds, float realSeconds) {

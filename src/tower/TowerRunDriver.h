@@ -7,13 +7,15 @@
 // resumes at the same encounter with the same hit points.
 //
 // A reached landing is announced on SE_TowerLandingReached; the manager's
-// rewards come back on SE_TowerLandingReachedRewards. With a rewards view
-// attached (ShowLandingRewards) the climb goes on at SE_TowerRewardsCollected;
-// without one the rewards are collected at once and the climb goes on.
+// rewards come back on SE_TowerLandingReachedRewards. When the rewards view
+// (ShowLandingRewards) shows them, the climb waits for SE_TowerRewardsCollected,
+// then collects them and goes on; when it does not (no view, or the Tower page
+// is not on screen) they are collected at once and the climb goes on.
 // The end of a climb (defeat, the top) is reported on SE_TowerFailed.
 
 #include "combat/CombatSpecialsAdapter.h"
 #include "combat/TowerCombatPolicy.h"
+#include "buffs/records/Potion.h"
 #include "data/catalogue/records/CatalogueHolders.h"
 #include "data/catalogue/records/GameDataHolders.h"
 #include "data/gateway/VaultreachFileManager.h"
@@ -42,6 +44,7 @@ class CurrentDataSource;
 struct PlayerCharacter;
 struct TowerCombatStatus;
 struct TowerDropReward;
+struct InstancedPotion;
 
 class TowerRunDriver : public engine::Component {
 public:
@@ -76,11 +79,16 @@ public:
     GameEventOfMetricCategoryAndInt* SE_RequestIncrementMetricCategory = nullptr;
     GameEvent* SE_RequestUpdateCurrentTimescale = nullptr;
     GameEventString* SE_TimerFinished = nullptr;
+    InstancedPotionListVariable* SO_Potions = nullptr;
+    GameEventInstancedPotion* SE_UseConsumablePotion = nullptr;
+    GameEventInstancedPotion* SE_ConsumablePotionUsed = nullptr;
+    // Opens the purchase of a combat potion none of which is left.
+    std::function<void(const std::shared_ptr<InstancedPotion>&)> BuyPotion;
 
     // Collects a landing's rewards (the manager's collect); set by the root.
     std::function<engine::Task<int>(std::vector<std::shared_ptr<TowerDropReward>>)> CollectRewards;
-    // Shows a landing's rewards; the climb then waits for SE_TowerRewardsCollected.
-    std::function<void(const std::vector<std::shared_ptr<TowerDropReward>>&)> ShowLandingRewards;
+    // Shows a landing's rewards, true when shown; the climb then waits for SE_TowerRewardsCollected.
+    std::function<bool(const std::vector<std::shared_ptr<TowerDropReward>>&)> ShowLandingRewards;
     // The fight's random source; the game's when unset.
     engine::Random* RandomSource = nullptr;
 
@@ -90,6 +98,9 @@ public:
     void Step(float scaledSeconds, float realSeconds);
     // The chest on the current tile is opened through the tower drop request.
     void OpenTileChest();
+    // The heal or rage potion of the climb (dungeon-exclusive), none when the character has none.
+    std::shared_ptr<InstancedPotion> CombatPotion(PotionTypes kind) const;
+    void OnPotionButtonSelected(PotionTypes kind);
 
 protected:
     void Awake() override;
@@ -104,11 +115,13 @@ private:
     void SaveRun();
     void OnLandingRewards(const std::vector<std::shared_ptr<TowerDropReward>>& rewards);
     void ContinueAfterLanding();
+    void Collect(std::vector<std::shared_ptr<TowerDropReward>> rewards);
 
     std::unique_ptr<TowerCombatPolicy> policy_;
     std::unique_ptr<CombatEngine> engine_;
     std::shared_ptr<TowerCombatStatus> fighting_;
     std::weak_ptr<const void> savedEncounter_;
+    std::vector<std::shared_ptr<TowerDropReward>> shownRewards_;
     bool awaitingRewards_ = false;
     bool continuePending_ = false;
     bool ended_ = false;

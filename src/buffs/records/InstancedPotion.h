@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 #include <string>
 
 namespace vr {
@@ -23,5 +24,16 @@ struct InstancedPotion {
     std::int32_t lastPriceLevel = -1;
     std::shared_ptr<QMBigInteger> currentPrice;
 };
+
+// The first dungeon-exclusive potion of a kind: a party run's heal or rage potion.
+inline std::shared_ptr<InstancedPotion> FirstCombatPotion(const std::vector<std::shared_ptr<InstancedPotion>>& potions,
+                                                          PotionTypes kind) {
+    for (const auto& potion : potions) {
+        if (potion && potion->Item && potion->Item->DungeonExclusive && potion->Item->PotionType == kind) {
+            return potion;
+        }
+    }
+    return nullptr;
+}
 
 }  // namespace vr

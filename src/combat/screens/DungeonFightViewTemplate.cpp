@@ -156,7 +156,7 @@ DungeonFightView& BuildDungeonFightView(engine::Node& parent, engine::AssetBinde
 
 void AddDungeonFightAliases(engine::AssetAliases& aliases) {
     // field → the asset the game's fight meets through; the sample's fight
-    // has each of them under "SampleFight/".
+    // and the tower's have each of them under "SampleFight/" and "TowerFight/".
     static const std::pair<const char*, const char*> kFightAssets[] = {
         {"SO_CurrentEnemy", "SO_CurrentEnemy"},
         {"SE_EnemyUpdated", "SE_EnemyUpdated"},
@@ -189,6 +189,7 @@ void AddDungeonFightAliases(engine::AssetAliases& aliases) {
     for (const auto& [field, asset] : kFightAssets) {
         aliases.Add(std::string("DungeonFight.") + field, asset);
         aliases.Add(std::string("SampleFight.") + field, std::string("SampleFight/") + asset);
+        aliases.Add(std::string("TowerFight.") + field, std::string("TowerFight/") + asset);
     }
 }
 

@@ -60,6 +60,7 @@ void DungeonSettingsModal::Bind(engine::AssetBinder& b) {
     b.Field("SE_RequestUpdateCurrentTimescale", SE_RequestUpdateCurrentTimescale);
     b.Field("SE_RemoveModalView", SE_RemoveModalView);
     b.Field("SE_AddModalViewBool", SE_AddModalViewBool);
+    b.Field("SO_GamePaused", SO_GamePaused);
 }
 
 void DungeonSettingsModal::RenderContents(engine::Node* parent) {
@@ -70,6 +71,9 @@ void DungeonSettingsModal::RenderContents(engine::Node* parent) {
 
 void DungeonSettingsModal::Resume() {
     pausedByThis_ = false;
+    if (SO_GamePaused) {
+        SO_GamePaused->Value = false;
+    }
     if (SE_RequestUpdateCurrentTimescale) {
         SE_RequestUpdateCurrentTimescale->Raise();
     }
@@ -86,6 +90,9 @@ void DungeonSettingsModal::TogglePause() {
     }
     time.setTimeScale(0.0f);
     pausedByThis_ = true;
+    if (SO_GamePaused) {
+        SO_GamePaused->Value = true;
+    }
     if (SO_ActivelyInCombat) {
         SO_ActivelyInCombat->Value = false;
     }
@@ -134,10 +141,11 @@ engine::Node& Frame(engine::Node& container, const std::string& title, const std
 }  // namespace
 
 ModalTemplate<DungeonSettingsModal> MakeDungeonSettingsModalTemplate(engine::Scene& scene,
-                                                                     const engine::AssetBinder& binder) {
-    ModalTemplate<FleeDungeonModal> flee(scene, "FleeDungeonModal", [binder](engine::Node& root) -> FleeDungeonModal& {
-        auto& modal = BuildModalFrame<FleeDungeonModal>(root, binder);
-        engine::Node& container = Frame(modal.Container->GetNode(), "DGN/DGN_FleeTitle", "DGN/DGN_FleeInfo");
+                                                                     const engine::AssetBinder& binder,
+                                                                     const RunSettingsKind& kind) {
+    ModalTemplate<FleeDungeonModal> flee(scene, kind.FleeType, [binder, kind](engine::Node& root) -> FleeDungeonModal& {
+        auto& modal = BuildModalFrame<FleeDungeonModal>(root, binder, kind.FleeType);
+        engine::Node& container = Frame(modal.Container->GetNode(), kind.FleeTitle, kind.FleeInfo);
         modal.Container->SetAnchors({0.08f, 0.36f}, {0.92f, 0.64f});
         const auto handle = engine::Handle<FleeDungeonModal>(modal);
         AddButton(container, "FleeButton", "DGN/DGN_Flee", {0.06f, 0.0f}, {0.47f, 0.0f}, {0.0f, 20.0f}, {0.0f, 80.0f})
@@ -154,11 +162,10 @@ ModalTemplate<DungeonSettingsModal> MakeDungeonSettingsModalTemplate(engine::Sce
             });
         return modal;
     });
-    return {scene, "DungeonSettingsModal", [binder, flee](engine::Node& root) -> DungeonSettingsModal& {
-                auto& modal = BuildModalFrame<DungeonSettingsModal>(root, binder);
+    return {scene, kind.SettingsType, [binder, flee, kind](engine::Node& root) -> DungeonSettingsModal& {
+                auto& modal = BuildModalFrame<DungeonSettingsModal>(root, binder, kind.SettingsType);
                 modal.FleeDungeonModalPrefab = flee;
-                engine::Node& container =
-                    Frame(modal.Container->GetNode(), "DGN/DGN_SettingsTitle", "DGN/DGN_SettingsInfo");
+                engine::Node& container = Frame(modal.Container->GetNode(), kind.SettingsTitle, kind.SettingsInfo);
                 modal.Container->SetAnchors({0.08f, 0.34f}, {0.92f, 0.66f});
                 const auto handle = engine::Handle<DungeonSettingsModal>(modal);
                 AddButton(container, "FleeButton", "DGN/DGN_Flee", {0.06f, 0.0f}, {0.47f, 0.0f}, {0.0f, 20.0f},

@@ -19,8 +19,9 @@ namespace vr {
 
 class FleeDungeonModal : public ModalView {
 public:
-    FleeDungeonModal() : ModalView({.allowFullScreenDismiss = true}) {}
-    std::string TypeName() const override { return "FleeDungeonModal"; }
+    explicit FleeDungeonModal(std::string typeName = "FleeDungeonModal")
+        : ModalView({.allowFullScreenDismiss = true}), typeName_(std::move(typeName)) {}
+    std::string TypeName() const override { return typeName_; }
     void Bind(engine::AssetBinder& binder) override;
 
     GameEvent* SE_RemoveModalStack = nullptr;
@@ -29,15 +30,21 @@ public:
 
     void OnXButtonSelected();
     void OnFleeDungeonSelected();
+
+private:
+    std::string typeName_;
 };
 
 class DungeonSettingsModal : public ModalView {
 public:
-    DungeonSettingsModal() : ModalView({.allowFullScreenDismiss = true}) {}
-    std::string TypeName() const override { return "DungeonSettingsModal"; }
+    explicit DungeonSettingsModal(std::string typeName = "DungeonSettingsModal")
+        : ModalView({.allowFullScreenDismiss = true}), typeName_(std::move(typeName)) {}
+    std::string TypeName() const override { return typeName_; }
     void Bind(engine::AssetBinder& binder) override;
 
     BoolVariable* SO_ActivelyInCombat = nullptr;
+    // Held while the modal pauses, so a speed update meanwhile keeps the game paused.
+    BoolVariable* SO_GamePaused = nullptr;
     GameEvent* SE_RequestUpdateCurrentTimescale = nullptr;
     GameEventIModalView* SE_RemoveModalView = nullptr;
     GameEventOfIModalViewBool* SE_AddModalViewBool = nullptr;
@@ -52,10 +59,23 @@ public:
 private:
     void Resume();
 
+    std::string typeName_;
     bool pausedByThis_ = false;
 };
 
+// The names and terms of one kind of run's settings: the dungeon's by
+// default; the tower's climb binds its own flight through its type names.
+struct RunSettingsKind {
+    std::string SettingsType = "DungeonSettingsModal";
+    std::string FleeType = "FleeDungeonModal";
+    std::string SettingsTitle = "DGN/DGN_SettingsTitle";
+    std::string SettingsInfo = "DGN/DGN_SettingsInfo";
+    std::string FleeTitle = "DGN/DGN_FleeTitle";
+    std::string FleeInfo = "DGN/DGN_FleeInfo";
+};
+
 ModalTemplate<DungeonSettingsModal> MakeDungeonSettingsModalTemplate(engine::Scene& scene,
-                                                                     const engine::AssetBinder& binder);
+                                                                     const engine::AssetBinder& binder,
+                                                                     const RunSettingsKind& kind = {});
 
 }  // namespace vr

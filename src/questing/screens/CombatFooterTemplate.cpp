@@ -218,6 +218,12 @@ CurrentCombatInfo& BuildCombatFooter(engine::Node& footer, const engine::AssetBi
             info.CurrentDungeonInfoPrefab = dungeon;
         }
     }
+    if (options.TowerInfoMaker) {
+        if (engine::Node* tower = options.TowerInfoMaker(bar)) {
+            tower->SetActive(false);
+            info.CurrentTowerInfoPrefab = tower;
+        }
+    }
 
     info.FirstTimeStartedPrefab = &BuildStepsPanel(footer, "FirstTimeStartedInfo", "TUT/TUT_FirstStepsTitle", kBarInset,
                                                    &kFirstTimeColour, binder);

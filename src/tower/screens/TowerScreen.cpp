@@ -16,6 +16,10 @@
 #include "platform/ui/Text.h"
 #include "progress/records/MetricCategory.h"
 #include "tower/TowerManager.h"
+#include "tower/TowerRunDriver.h"
+#include "buffs/records/InstancedPotion.h"
+#include "combat/screens/TowerFightView.h"
+#include "platform/engine/Scene.h"
 #include "tower/records/TowerCombatStatus.h"
 
 #include <algorithm>
@@ -40,6 +44,10 @@ void TowerScreenScript::Bind(engine::AssetBinder& b) {
     b.Field("SE_RequestPlayButtonTap", SE_RequestPlayButtonTap);
     b.Field("SE_BeginTowerCombat", SE_BeginTowerCombat);
     b.Field("SE_RequestIncrementMetricCategory", SE_RequestIncrementMetricCategory);
+    b.Field("SE_RequestStartTowerLanding", SE_RequestStartTowerLanding);
+    b.Field("SE_TowerFailed", SE_TowerFailed);
+    b.Field("SE_AddModalViewSubScreen", SE_AddModalViewSubScreen);
+    b.Field("SE_AddModalViewStack", SE_AddModalViewStack);
 }
 
 void TowerScreenScript::OnEnable() {
@@ -48,11 +56,54 @@ void TowerScreenScript::OnEnable() {
         listeners_.Add(&SE_RenownUpdated, [this] { OnUpdateTowerUnlock(); });
         listeners_.Add(&SE_CurrentHuntUpdated, [this] { OnUpdateTowerUnlock(); });
         listeners_.Add(&SE_CombatModeUpdated, [this] { OnCombatModeUpdated(); });
+        listeners_.Add(&SE_RequestStartTowerLanding, [this](int landing) { OnStartLandingRequested(landing); });
+        listeners_.Add(&SE_TowerFailed, [this] { OnTowerFailed(); });
     }
     listeners_.Enable();
+    ConnectRun();
     SubMatrixScreen::OnEnable();
     OnUpdateTowerUnlock();
     OnCombatModeUpdated();
+}
+
+void TowerScreenScript::ConnectRun() {
+    // The climb's fight is the tower's run driver's; the page shows it and its landing rewards.
+    engine::Node* node = GetNode().GetScene().FindRoot("TowerRunDriver");
+    TowerRunDriver* driver = node ? node->GetComponent<TowerRunDriver>() : nullptr;
+    if (!driver || connected_.Get() == driver) {
+        return;
+    }
+    connected_ = engine::Handle<TowerRunDriver>(driver);
+    const engine::Handle<TowerRunDriver> run(driver);
+    if (TowerFightView* fight = TowerCombat.Get()) {
+        fight->Policy = [run]() -> TowerCombatPolicy* { return run ? run->Policy() : nullptr; };
+        fight->OpenChest = [run] {
+            if (run) {
+                run->OpenTileChest();
+            }
+        };
+        fight->OnPotionButtonSelected = [run](PotionTypes kind) {
+            if (run) {
+                run->OnPotionButtonSelected(kind);
+            }
+        };
+        fight->PotionStacks = [run](PotionTypes kind) -> std::int64_t {
+            const auto potion = run ? run->CombatPotion(kind) : nullptr;
+            return potion && potion->Inventory ? potion->Inventory->Stacks : 0;
+        };
+    }
+    driver->BuyPotion = [self = engine::Handle<TowerScreenScript>(this)](const std::shared_ptr<InstancedPotion>& potion) {
+        TowerScreenScript* live = self.Get();
+        IModalView* modal = live && live->BuyPotionModal ? live->BuyPotionModal(potion) : nullptr;
+        if (modal && live->SE_AddModalViewStack) {
+            live->SE_AddModalViewStack->Raise(modal, true);
+        }
+    };
+    driver->ShowLandingRewards = [self = engine::Handle<TowerScreenScript>(this)](
+                                     const std::vector<std::shared_ptr<TowerDropReward>>& rewards) {
+        TowerScreenScript* live = self.Get();
+        return live && live->ShowLandingRewards(rewards);
+    };
 }
 
 void TowerScreenScript::OnDisable() {
@@ -104,14 +155,87 @@ void TowerScreenScript::OnRestartButtonSelected() {
 
 void TowerScreenScript::OnStartHighestLandingButtonSelected() {
     RaiseIf(SE_RequestPlayButtonTap);
-    const auto party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
-    StartTower(party ? std::max(party->towerStats.HighestLandingAchieved - 1, 0) : 0);
+    if (Refused()) {
+        return;
+    }
+    if (TowerLandingChooserModal* chooser = Modals.Chooser.Instantiate()) {
+        chooser->UpdateVisual();
+        AddModal(chooser, true);
+    }
 }
 
-void TowerScreenScript::StartTower(int landing) {
+void TowerScreenScript::OnStartLandingRequested(int landing) {
+    const auto party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
+    const int highest = party ? party->towerStats.HighestLandingAchieved : 0;
+    StartTower(std::max(0, std::min(landing, highest - 1)));
+}
+
+void TowerScreenScript::PayTributeButtonSelected() {
+    RaiseIf(SE_RequestPlayButtonTap);
+    if (TributeModal* tribute = Modals.Tribute.Instantiate()) {
+        tribute->UpdateVisual();
+        AddModal(tribute, true);
+    }
+}
+
+void TowerScreenScript::OnTowerStatsButtonSelected() {
+    RaiseIf(SE_RequestPlayButtonTap);
+    if (TowerStatsModal* stats = Modals.Stats.Instantiate()) {
+        stats->UpdateVisual();
+        AddModal(stats, true);
+    }
+}
+
+void TowerScreenScript::OnSettingsButtonSelected() {
+    RaiseIf(SE_RequestPlayButtonTap);
+    DungeonSettingsModal* settings = Modals.Settings.Instantiate();
+    if (settings && SE_AddModalViewStack) {
+        SE_AddModalViewStack->Raise(settings, true);
+    }
+}
+
+void TowerScreenScript::OnTowerFailed() {
+    TowerFightView* fight = TowerCombat.Get();
+    if (!fight || !fight->PartyFallen()) {
+        return;
+    }
+    if (TowerFailedModal* failed = Modals.Failed.Instantiate()) {
+        AddModal(failed, false);
+    }
+}
+
+bool TowerScreenScript::ShowLandingRewards(const std::vector<std::shared_ptr<TowerDropReward>>& rewards) {
+    // Off screen, nothing would count the modal down: the climb collects at once.
+    if (!GetNode().activeInHierarchy()) {
+        return false;
+    }
+    TowerLandingRewardsModal* modal = Modals.LandingRewards.Instantiate();
+    if (!modal) {
+        return false;
+    }
+    modal->LandingRewards = rewards;
+    modal->UpdateVisual();
+    AddModal(modal, false);
+    return true;
+}
+
+void TowerScreenScript::AddModal(IModalView* modal, bool stack) {
+    if (SE_AddModalViewSubScreen) {
+        SE_AddModalViewSubScreen->Raise(modal, SubscreenName::TowerScreen, stack);
+    }
+}
+
+bool TowerScreenScript::Refused() const {
     const CombatMode mode = SO_CurrentCombatMode ? SO_CurrentCombatMode->Value() : CombatMode::NonCombat;
     if (mode == CombatMode::Vaultreach || mode == CombatMode::EventVaultreach) {
         Debug::LogFormat("A tower climb is refused during a dungeon run");
+        return true;
+    }
+    return false;
+}
+
+void TowerScreenScript::StartTower(int landing) {
+    if (Refused()) {
         return;
     }
     const auto party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
@@ -177,18 +301,39 @@ TowerScreenScript& InstallTowerScreen(engine::Node& page, const engine::AssetBin
         };
         screen.EnterTowerButton = button("EnterTowerButton", "TWR/TWR_EnterTower", 0.0f, false);
         screen.EnterLanding1Button = button("EnterLanding1Button", "TWR/TWR_EnterLanding1", 0.0f, false);
-        screen.EnterLatestButton = button("EnterLatestButton", "TWR/TWR_EnterLatest", 64.0f, true);
+        screen.EnterLatestButton = button("EnterLatestButton", "TWR/TWR_ChooseLanding", 64.0f, true);
+        const auto side = [&buttons, self](const char* name, const char* term, float x, bool tribute) {
+            engine::Node& node = buttons.AddChild(name);
+            pp::PlaceFromTop(node, 128.0f, 146.0f, 52.0f, x);
+            return &pp::MakeButton(node, term, 18.0f, [self, tribute] {
+                if (TowerScreenScript* live = self.Get()) {
+                    tribute ? live->PayTributeButtonSelected() : live->OnTowerStatsButtonSelected();
+                }
+            });
+        };
+        side("TributeButton", "TWR/TWR_TributeButton", -77.0f, true);
+        side("StatsButton", "TWR/TWR_StatsButton", 77.0f, false);
     }
 
     engine::Node& combat = page.AddChild("TowerCombatRect");
-    pp::PlaceBand(combat, 12.0f, 120.0f);
-    pp::AddPanel(combat);
-    {
-        auto& term = pp::AddTermText(combat, "InProgressText", "TWR/TWR_TowerInProgressDesc", 18.0f);
-        term.GetNode().GetComponent<ui::Text>()->wrap = true;
-    }
+    combat.AddComponent<ui::RectTransform>().Stretch();
+    engine::AssetBinder fightBinder = binder;
+    TowerFightView& fight = BuildTowerFightView(combat, fightBinder);
+    const auto call = [self](void (TowerScreenScript::*handler)()) {
+        return [self, handler] {
+            if (TowerScreenScript* live = self.Get()) {
+                (live->*handler)();
+            }
+        };
+    };
+    fight.OnSettingsButtonSelected = call(&TowerScreenScript::OnSettingsButtonSelected);
+    fight.OnTributeButtonSelected = call(&TowerScreenScript::PayTributeButtonSelected);
+    fight.OnStatsButtonSelected = call(&TowerScreenScript::OnTowerStatsButtonSelected);
+    screen.TowerCombat = engine::Handle<TowerFightView>(&fight);
     screen.TowerCombatRect = engine::Handle<engine::Node>(&combat);
     combat.SetActive(false);
+    screen.Modals = MakeTowerModalTemplates(page.GetScene(), binder);
+
 
     pp::BindAs(screen, binder);
     page.SetActive(wasActive);
@@ -197,9 +342,12 @@ TowerScreenScript& InstallTowerScreen(engine::Node& page, const engine::AssetBin
 
 }  // namespace
 
-void AddTowerScreenMaker(NavigationBuildOptions& navigation, const engine::AssetBinder& binder) {
-    navigation.Makers[SubscreenName::TowerScreen] = [binder](engine::Node& page) -> SubMatrixScreen& {
-        return InstallTowerScreen(page, binder);
+void AddTowerScreenMaker(NavigationBuildOptions& navigation, const engine::AssetBinder& binder,
+                         std::function<IModalView*(const std::shared_ptr<InstancedPotion>&)> buyPotion) {
+    navigation.Makers[SubscreenName::TowerScreen] = [binder, buyPotion](engine::Node& page) -> SubMatrixScreen& {
+        TowerScreenScript& screen = InstallTowerScreen(page, binder);
+        screen.BuyPotionModal = buyPotion;
+        return screen;
     };
 }
 

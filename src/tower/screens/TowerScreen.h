@@ -2,10 +2,11 @@
 
 // The Tower page: before the tower opens, a gauge of renown and finished
 // hunts against the tower's requirements with its counter; once open, the
-// buttons that start a climb from the bottom, at landing 1 or at the latest
-// landing reached; during a climb, the climbing notice in place of the
-// tower picture. The page only raises SE_BeginTowerCombat; the manager
-// decides. Refreshed by the renown, hunt, landing and combat-mode events.
+// buttons that start a climb from the bottom or at a landing chosen in the
+// landing chooser, pay tribute and show the tower's statistics; during a
+// climb, the climb's fight view in place of the tower picture. The page only
+// raises SE_BeginTowerCombat; the manager decides. Refreshed by the renown,
+// hunt, landing and combat-mode events. Its modals go on its own stack.
 
 #include "app/navigation/SubMatrixScreen.h"
 #include "data/catalogue/records/GameDataHolders.h"
@@ -18,6 +19,10 @@
 #include "framework/Variables.h"
 #include "platform/engine/Handle.h"
 
+#include <functional>
+#include <memory>
+#include "tower/screens/TowerModals.h"
+
 namespace vr::ui {
 class RectTransform;
 class Text;
@@ -26,6 +31,10 @@ class Text;
 namespace vr {
 
 struct NavigationBuildOptions;
+
+class TowerFightView;
+class TowerRunDriver;
+struct InstancedPotion;
 
 class TowerScreenScript : public SubMatrixScreen {
 public:
@@ -43,6 +52,14 @@ public:
     GameEvent* SE_RequestPlayButtonTap = nullptr;
     GameEventInt* SE_BeginTowerCombat = nullptr;
     GameEventOfMetricCategoryAndInt* SE_RequestIncrementMetricCategory = nullptr;
+    GameEventInt* SE_RequestStartTowerLanding = nullptr;
+    GameEvent* SE_TowerFailed = nullptr;
+    GameEventOfIModalViewSubscreenNameBool* SE_AddModalViewSubScreen = nullptr;
+    GameEventOfIModalViewBool* SE_AddModalViewStack = nullptr;
+    TowerModalTemplates Modals;
+    // The purchase of a combat potion none of which is left.
+    std::function<IModalView*(const std::shared_ptr<InstancedPotion>&)> BuyPotionModal;
+    engine::Handle<TowerFightView> TowerCombat;
 
     engine::Handle<engine::Node> GaugeBackground;
     engine::Handle<ui::RectTransform> Gauge;
@@ -59,8 +76,17 @@ public:
     void OnCombatModeUpdated();
     // From the bottom (and landing 1: the climb that begins below it).
     void OnRestartButtonSelected();
-    // At the latest landing the party may start from.
+    // Opens the landing chooser.
     void OnStartHighestLandingButtonSelected();
+    // A row of the chooser: at most the latest landing reached.
+    void OnStartLandingRequested(int landing);
+    void PayTributeButtonSelected();
+    void OnTowerStatsButtonSelected();
+    void OnSettingsButtonSelected();
+    // The end of a climb: after a defeat, the notice of the lost climb.
+    void OnTowerFailed();
+    // Shows a reached landing's rewards on the page's stack; false while the page is not on screen.
+    bool ShowLandingRewards(const std::vector<std::shared_ptr<TowerDropReward>>& rewards);
     void StartTower(int landing);
 
 protected:
@@ -68,10 +94,16 @@ protected:
     void OnDisable() override;
 
 private:
+    bool Refused() const;
+    void ConnectRun();
+    void AddModal(IModalView* modal, bool stack);
+
     ListenerTable listeners_;
+    engine::Handle<TowerRunDriver> connected_;
 };
 
 // The Tower page of the navigation.
-void AddTowerScreenMaker(NavigationBuildOptions& navigation, const engine::AssetBinder& binder);
+void AddTowerScreenMaker(NavigationBuildOptions& navigation, const engine::AssetBinder& binder,
+                         std::function<IModalView*(const std::shared_ptr<InstancedPotion>&)> buyPotion = {});
 
 }  // namespace vr

@@ -1,5 +1,8 @@
 #include "TowerFixture.h"
 
+#include "loot/unit/LootFixture.h"
+#include "messages/records/MessageCategorizer.h"
+
 #include "dungeons/records/KeyReward.h"
 #include "loot/RewardHoldings.h"
 #include "loot/records/TypedRewards.h"
@@ -351,4 +354,55 @@ TEST_F(TributeTest, CrossingSeveralLevelsPaysTheHighestOnce) {
 }
 
 }  // namespace
+}  // namespace vr::test
+
+namespace vr::test {
+
+// A treasure's thresholds pay once each as reward messages when the finds
+// reach them; a kind the game has no reward of stays due.
+TEST_F(TowerFixture, TreasureThresholdsPayOnceEachWhenTheFindsReachThem) {
+    using Posted =
+        Heard<std::shared_ptr<MessageCategorizer>, std::string, ListRef<std::shared_ptr<RewardHistoryItem>>>;
+    Posted posted(&Asset<GameEventOfMesageRewardList>("SE_RequestAddMessageForRewardList"));
+    auto treasure = AddTreasure("TR_Cup", 1);
+    const auto threshold = [](TowerTreasureRewardType type, int at, const char* id, int quantity) {
+        TowerTreasureQuantityReward r;
+        r.RewardType = type;
+        r.Threshold = at;
+        r.IdKey = id;
+        r.Quantity = quantity;
+        return r;
+    };
+    treasure->rewards = {threshold(TowerTreasureRewardType::Everlerium, 2, "T2", 5),
+                         threshold(TowerTreasureRewardType::Element, 4, "T4", 3),
+                         threshold(TowerTreasureRewardType::Element, 9, "", 1),
+                         threshold(TowerTreasureRewardType::EveBolt, 10, "", 1),
+                         threshold(TowerTreasureRewardType::Dungeonality, 1, "TD", 1)};
+    const auto find = [&](int quantity) {
+        auto reward = std::make_shared<TowerTreasureReward>();
+        reward->Item = treasure;
+        manager->ProcessTowerTreasureReward(reward, quantity);
+        engine.Frame(0.0f);
+    };
+    find(1);
+    EXPECT_EQ(posted.count(), 0u);
+    find(2);  // 3 finds: the first threshold
+    ASSERT_EQ(posted.count(), 1u);
+    EXPECT_EQ(std::get<1>(posted.raises[0]), "TWR_TR_Cup_2:T2");
+    const auto& first = std::get<2>(posted.raises[0]);
+    ASSERT_EQ(first->size(), 1u);
+    EXPECT_EQ(first->front()->RewardType, RewardType::Everlerium);
+    find(1);  // 4 finds: the second, and the first is not paid again
+    ASSERT_EQ(posted.count(), 2u);
+    EXPECT_EQ(std::get<1>(posted.raises[1]), "TWR_TR_Cup_4:T4");
+    find(4);
+    EXPECT_EQ(posted.count(), 2u);
+    // Two thresholds without an id each pay at their own count.
+    find(1);
+    find(1);
+    EXPECT_EQ(posted.count(), 4u);
+    const auto& owned = party->towerStats.acquiredTreasures.front();
+    EXPECT_EQ(owned->awardsAchieved, (std::vector<std::string>{"2:T2", "4:T4", "9:", "10:"}));
+}
+
 }  // namespace vr::test

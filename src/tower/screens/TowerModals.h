@@ -1,0 +1,289 @@
+#pragma once
+
+// The modals of the Tower page, all on the page's own modal stack: the
+// landing chooser, tribute with the reward it pays, the landing rewards that
+// close themselves after five seconds of game time, the tower's statistics
+// with its treasures, and the climb's settings (pause, flight), which are the
+// dungeon run's settings modals bound to the tower's flight.
+
+#include "app/modals/ModalTemplate.h"
+#include "app/modals/ModalView.h"
+#include "data/catalogue/records/CatalogueHolders.h"
+#include "data/catalogue/records/GameDataHolders.h"
+#include "data/gateway/VaultreachFileManager.h"
+#include "dungeons/screens/DungeonSettingsModal.h"
+#include "framework/CombatModeVariable.h"
+#include "framework/GameEvent.h"
+#include "framework/GameEventAliases.h"
+#include "framework/ListenerTable.h"
+#include "framework/TypedEvents.h"
+#include "framework/Variables.h"
+#include "loot/screens/RewardTileLayout.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vr {
+
+namespace ui {
+class Button;
+class Image;
+class LocalizedText;
+class RectTransform;
+class Text;
+}  // namespace ui
+
+class CurrentDataSource;
+struct InstancedTowerTreasure;
+struct PlayerCharacter;
+struct TowerDropReward;
+struct TowerTreasure;
+
+// ---- the landing chooser ----
+
+enum class TowerStackLevel : int { Blue = 0, Green = 1, Purple = 2, Red = 3 };
+
+class LandingSelect : public engine::Component {
+public:
+    std::string TypeName() const override { return "LandingSelect"; }
+    void Bind(engine::AssetBinder& binder) override;
+
+    int LandingNumber = 1;
+    CharacterPartyVariable* SO_CharacterParty = nullptr;
+    TowerLandingListVariable* SO_TowerLandings = nullptr;
+    GameEventInt* SE_RequestStartTowerLanding = nullptr;
+    engine::Handle<ui::LocalizedText> LandingText;
+    engine::Handle<engine::Node> LockImage;
+    engine::Handle<ui::Button> EnterTowerButton;
+    engine::Handle<ui::Image> RoomImage;
+
+    // The colour band of landing n of `landings`.
+    static TowerStackLevel Level(int landingNumber, int landings);
+    void UpdateVisual();
+    void OnButtonSelected();
+};
+
+class TowerLandingChooserModal : public ModalView {
+public:
+    TowerLandingChooserModal() : ModalView({.allowFullScreenDismiss = true, .close = CloseVariant::DestroyInactive}) {}
+    std::string TypeName() const override { return "TowerLandingChooserModal"; }
+    void Bind(engine::AssetBinder& binder) override;
+
+    CharacterPartyVariable* SO_CharacterParty = nullptr;
+    TowerLandingListVariable* SO_TowerLandings = nullptr;
+    GameEventInt* SE_RequestStartTowerLanding = nullptr;
+    GameEventIModalView* SE_RemoveModalView = nullptr;
+    engine::Handle<engine::Node> LandingsVert;
+    std::function<LandingSelect&(engine::Node& vert)> LandingSelectButton;
+
+    void UpdateVisual();
+    void XButtonSelected();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    ListenerTable listeners_;
+};
+
+// ---- tribute ----
+
+class TowerRewardsModal : public ModalView {
+public:
+    TowerRewardsModal() : ModalView({.close = CloseVariant::DestroyInactive}) {}
+    std::string TypeName() const override { return "TowerRewardsModal"; }
+    void Bind(engine::AssetBinder& binder) override;
+
+    GameEvent* SE_RemoveTopModalInStack = nullptr;
+    std::vector<std::shared_ptr<RewardHistoryItem>> RewardHistoryItems;
+    engine::Handle<engine::Node> RewardHorz;
+    RewardTileMaker RewardTilePrefab;
+
+    void UpdateVisual();
+    void OnCollectButtonSelected();
+};
+
+class TributeModal : public ModalView {
+public:
+    TributeModal() : ModalView({.allowFullScreenDismiss = true, .close = CloseVariant::DestroyInactive}) {}
+    std::string TypeName() const override { return "TributeModal"; }
+    void Bind(engine::AssetBinder& binder) override;
+
+    CharacterPartyVariable* SO_CharacterParty = nullptr;
+    ValueVariable<std::shared_ptr<PlayerCharacter>>* SO_ActivePlayerCharacter = nullptr;
+    TributeTableListVariable* SO_TributeTables = nullptr;
+    CombatModeVariable* SO_CurrentCombatMode = nullptr;
+    GameEvent* SE_RequestTribute = nullptr;
+    GameEvent* SE_GoldBalanceUpdated = nullptr;
+    GameEvent* SE_CurrentCombatModeUpdated = nullptr;
+    GameEventOfRewardHistoryItem* SE_TributeReward = nullptr;
+    GameEventOfIModalViewSubscreenNameBool* SE_AddModalViewSwipeScreen = nullptr;
+    GameEventIModalView* SE_RemoveModalView = nullptr;
+    engine::Handle<ui::LocalizedText> GoldParams;
+    engine::Handle<ui::Text> TributeGoldText;
+    engine::Handle<ui::Button> TributeButton;
+    engine::Handle<ui::RectTransform> Guage;
+    float GuageWidth = 0.0f;
+    ModalTemplate<TowerRewardsModal> TowerRewardsModalPrefab;
+
+    // The gauge's share of the step from the last reached threshold to the next.
+    static float GaugeFraction(std::int64_t tributeGold, const std::vector<std::int64_t>& thresholds);
+    void UpdateVisual();
+    void OnGoldBalanceUpdated();
+    void OnUpdateTributeGold();
+    void OnTributeButtonSelected();
+    void OnTributeCompleted(const std::shared_ptr<RewardHistoryItem>& reward);
+    void XButtonSelected();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    ListenerTable listeners_;
+};
+
+// ---- a lost climb ----
+
+class TowerFailedModal : public ModalView {
+public:
+    TowerFailedModal() : ModalView({.close = CloseVariant::DestroyInactive}) {}
+    std::string TypeName() const override { return "TowerFailedModal"; }
+    void Bind(engine::AssetBinder& binder) override;
+
+    GameEventIModalView* SE_RemoveModalView = nullptr;
+
+    void XButtonSelected();
+};
+
+// ---- landing rewards ----
+
+class TowerLandingRewardsModal : public ModalView {
+public:
+    static constexpr int kClosingSeconds = 5;
+
+    TowerLandingRewardsModal() : ModalView({.allowFullScreenDismiss = true, .close = CloseVariant::DestroyInactive}) {}
+    std::string TypeName() const override { return "TowerLandingRewardsModal"; }
+    void Bind(engine::AssetBinder& binder) override;
+
+    TowerCombatStatusVariable* SO_TowerCombatStatus = nullptr;
+    GameEvent* SE_TowerLandingRewardsCollected = nullptr;
+    GameEventIModalView* SE_RemoveModalView = nullptr;
+    std::vector<std::shared_ptr<TowerDropReward>> LandingRewards;
+    engine::Handle<ui::LocalizedText> TitleParams;
+    engine::Handle<ui::LocalizedText> ClosingTimerParams;
+    engine::Handle<engine::Node> RewardHorz;
+    engine::Handle<engine::Node> CollectButton;
+    RewardTileMaker RewardTilePrefab;
+
+    void UpdateVisual();
+    void OnCollectButtonSelected();
+    void Close() override;
+    // Whole seconds of game time left before the modal closes itself.
+    int SecondsLeft() const { return shown_; }
+
+protected:
+    void Update() override;
+
+private:
+    void AskRemoval();
+
+    float elapsed_ = 0.0f;
+    int shown_ = kClosingSeconds;
+    bool counting_ = false;
+    bool removalAsked_ = false;
+    bool collected_ = false;
+};
+
+// ---- statistics and treasures ----
+
+class TowerTreasurePopupScript : public ModalView {
+public:
+    TowerTreasurePopupScript() : ModalView({.allowFullScreenDismiss = true, .close = CloseVariant::DestroyInactive}) {}
+    std::string TypeName() const override { return "TowerTreasurePopupScript"; }
+    void Bind(engine::AssetBinder& binder) override;
+
+    std::shared_ptr<InstancedTowerTreasure> Treasure;
+    std::shared_ptr<TowerTreasure> Item;
+    engine::Handle<ui::LocalizedText> TitleLocalize;
+    engine::Handle<ui::LocalizedText> FoundInParams;
+    engine::Handle<ui::LocalizedText> FoundNumParams;
+    engine::Handle<engine::Node> FoundNumRect;
+    engine::Handle<ui::Image> Icon;
+    GameEventIModalView* SE_RemoveModalView = nullptr;
+    vr::CurrentDataSource* CurrentDataSource = nullptr;
+
+    void UpdateVisual();
+    void XButtonSelected();
+    // The dungeon's name key of a treasure that drops in one dungeon, kept on the catalogue record.
+    void OnTreasureRestrictionNameLoaded(const std::shared_ptr<TowerTreasure>& treasure, const std::string& key);
+};
+
+class TreasureWidgetScript : public engine::Component {
+public:
+    std::string TypeName() const override { return "TreasureWidgetScript"; }
+    void Bind(engine::AssetBinder& binder) override;
+
+    std::shared_ptr<InstancedTowerTreasure> OwnedTreasure;
+    std::shared_ptr<TowerTreasure> Item;
+    engine::Handle<ui::Image> Icon;
+    GameEvent* SE_RequestPlayButtonTap = nullptr;
+    GameEventOfIModalViewSubscreenNameBool* AddModalViewToStack = nullptr;
+    ModalTemplate<TowerTreasurePopupScript> TowerPopupModal;
+
+    bool Found() const;
+    void UpdateVisual();
+    void TreasureDetailsButtonSelected();
+};
+
+class TowerStatsModal : public ModalView {
+public:
+    TowerStatsModal() : ModalView({.allowFullScreenDismiss = true, .close = CloseVariant::DestroyInactive}) {}
+    std::string TypeName() const override { return "TowerStatsModal"; }
+    void Bind(engine::AssetBinder& binder) override;
+
+    CharacterPartyVariable* SO_CharacterParty = nullptr;
+    TowerTreasureListVariable* SO_TowerTreasure = nullptr;
+    GameEvent* SE_NewTowerTreasureFound = nullptr;
+    GameEventOfInstancedTowerTreasure* SE_InstanceTowerTreasureUpdated = nullptr;
+    GameEventIModalView* SE_RemoveModalView = nullptr;
+    engine::Handle<ui::LocalizedText> AttemptsParams;
+    engine::Handle<ui::LocalizedText> KillsParams;
+    engine::Handle<ui::LocalizedText> LandingParams;
+    engine::Handle<ui::LocalizedText> TreasuresParams;
+    engine::Handle<ui::LocalizedText> SacrificesParams;
+    engine::Handle<engine::Node> TreasureGrid;
+    std::function<TreasureWidgetScript&(engine::Node& grid)> TreasureWidgetPrefab;
+
+    void RenderContents(engine::Node* parent) override;
+    void UpdateVisual();
+    void XButtonSelected();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    ListenerTable listeners_;
+};
+
+// ---- the templates ----
+
+struct TowerModalTemplates {
+    ModalTemplate<TowerLandingChooserModal> Chooser;
+    ModalTemplate<TributeModal> Tribute;
+    ModalTemplate<TowerLandingRewardsModal> LandingRewards;
+    ModalTemplate<TowerStatsModal> Stats;
+    ModalTemplate<DungeonSettingsModal> Settings;
+    ModalTemplate<TowerFailedModal> Failed;
+};
+
+TowerModalTemplates MakeTowerModalTemplates(engine::Scene& scene, const engine::AssetBinder& binder);
+
+// The component-qualified names the tower's modals meet their assets through.
+void AddTowerScreenAliases(engine::AssetAliases& aliases);
+
+}  // namespace vr

@@ -1,0 +1,73 @@
+// The tower in the real executable, as a player meets it: the page locked,
+// then open once a hunt is done (granted in the party file), a climb entered
+// and stopped, then resumed by a stronger party (a developer's grant in the
+// climb's file) through a floor to the first landing, whose rewards close
+// themselves; tribute, the statistics and a treasure's details, the pause and
+// the flight, and a new climb from the landing chooser; the footer's card
+// shows the climb on another page.
+
+#include "support/GameRun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace vr::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class TowerRunsTest : public vr::testing::GameRunFolder {
+protected:
+    TowerRunsTest() : GameRunFolder("vr-tower-runs") { Options = "--seed 5 --dt 0.05"; }
+
+    void Edit(const fs::path& file, const std::function<void(json&)>& change) {
+        json record = vr::testing::ReadJson(file);
+        change(record);
+        std::ofstream(file) << record.dump();
+    }
+};
+
+constexpr int kHpStat = 7;  // the HP stat in the saved records
+
+TEST_F(TowerRunsTest, ALockedTowerOpensClimbsToALandingPaysTributeAndIsFledAndClimbedAgain) {
+    Run("tower-locked");
+    Edit(CharacterFile("PlayerCharacterParty.json"), [](json& party) {
+        party["huntsCompleted"].push_back({{"KeyId", "HT_RatCatcher"}, {"completed", true}});
+    });
+    Edit(CharacterFile(), [](json& pc) { pc["goldEarned"]["ValueString"] = "20000"; });
+
+    Run("tower-enter");
+    const fs::path climbFile = data / "Character" / "TowerCombatStatus.json";
+    ASSERT_TRUE(fs::exists(climbFile));
+    Edit(climbFile, [](json& climb) {
+        for (json& member : climb["partyMembers"]) {
+            for (json& stat : member["stats"]) {
+                if (stat.value("Stat", 0) == kHpStat) {
+                    stat["current"] = stat["max"] = stat["combatValue"] = 1000000000;
+                }
+            }
+            member["partyAFBuff"]["ValueString"] = "1000000";
+        }
+    });
+
+    const std::string log = Run("tower-climb");
+    EXPECT_NE(log.find("Tower landing 1 reached"), std::string::npos);
+    const json party = vr::testing::ReadJson(CharacterFile("PlayerCharacterParty.json"));
+    EXPECT_EQ(party["towerStats"]["HighestLandingAchieved"], 1);
+    EXPECT_EQ(party["towerStats"]["Attempts"], 2);
+    EXPECT_EQ(party["tributeGold"]["ValueString"], "20000");
+    EXPECT_EQ(log.find("showing a placeholder"), std::string::npos);
+    for (const char* shot : {"tower-locked.png", "tower-open.png", "tower-floor-column.png", "tower-next-floor.png",
+                             "tower-landing-rewards.png", "tower-tribute.png", "tower-tribute-reward.png",
+                             "tower-stats.png", "tower-treasure.png", "tower-paused.png", "tower-flee.png",
+                             "tower-fled.png", "tower-chooser.png", "tower-again.png", "tower-footer-card.png"}) {
+        EXPECT_TRUE(fs::exists(root / shot)) << shot;
+    }
+}
+
+}  // namespace
+}  // namespace vr::test

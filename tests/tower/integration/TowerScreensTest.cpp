@@ -1,0 +1,312 @@
+#include "support/GameScreens.h"
+
+#include "characters/records/CharacterParty.h"
+#include "framework/CombatModeVariable.h"
+#include "framework/TypedEvents.h"
+#include "hunts/records/InstancedHunt.h"
+#include "data/gateway/VaultreachFileManager.h"
+#include "loot/records/RewardHistoryItem.h"
+#include "loot/records/TypedRewards.h"
+#include "loot/unit/LootFixture.h"
+#include "platform/engine/Scene.h"
+#include "tower/records/PartyTowerStats.h"
+#include "tower/records/TowerCatalogue.h"
+#include "tower/records/TowerCombatStatus.h"
+#include "tower/screens/TowerScreen.h"
+#include "tower/TowerRunDriver.h"
+#include "combat/screens/TowerFightView.h"
+
+#include <algorithm>
+
+namespace vr::testing {
+namespace {
+
+// The Tower page's views in the game as the executable composes it, driven
+// through the screen as a player taps it.
+class TowerScreensTest : public GameScreenTest {
+protected:
+    TowerScreensTest() : GameScreenTest("vr-tower-screens") {}
+
+    TowerCombatStatusVariable& Climb() { return Asset<TowerCombatStatusVariable>("SO_TowerCombatStatus"); }
+    CombatMode Mode() { return Asset<CombatModeVariable>("SO_CurrentCombatMode").Value(); }
+    float TimeScale() { return root->GetEngine().GetTime().timeScale(); }
+
+    void Qualify() {
+        auto hunt = std::make_shared<InstancedHunt>();
+        hunt->KeyId = "HT_RatCatcher";
+        hunt->completed = true;
+        party->huntsCompleted.push_back(hunt);
+        Asset<GameEvent>("SE_CurrentHuntUpdated").Raise();
+        driver->Frames(2);
+    }
+    void OpenTower() {
+        OpenPage("Combat", "TowerScreen");
+        FoldSubMenu("Combat");
+    }
+    TowerScreenScript* Screen() {
+        engine::Node* page = driver->FindNode("TowerScreen");
+        return page ? page->GetComponent<TowerScreenScript>() : nullptr;
+    }
+    bool Shown(const std::string& node) { return driver->FindNode(node) && driver->Read(node).active; }
+    std::string Button(const std::string& name) { return "TowerScreen/TowerGraphicRect/TowerButtons/" + name; }
+};
+
+TEST_F(TowerScreensTest, TheLandingChooserOpensTheReachedLandingsAndStartsAtTheChosenOne) {
+    Qualify();
+    party->towerStats.HighestLandingAchieved = 2;
+    OpenTower();
+    Asset<GameEvent>("SE_HighestLandingUpdated").Raise();
+    driver->Frames(2);
+    EXPECT_FALSE(driver->Read(Button("EnterTowerButton")).active);
+    ASSERT_TRUE(driver->Tap(Button("EnterLatestButton"))) << driver->DumpTree();
+    driver->Frames(3);
+    const std::string chooser = "TowerLandingChooserModal (Clone)/Container/LandingsVert/";
+    ASSERT_TRUE(Shown(chooser + "LandingSelect 3")) << driver->DumpTree();
+    // The highest landing first; only the reached ones open.
+    EXPECT_LT(driver->Read(chooser + "LandingSelect 3").rect.y, driver->Read(chooser + "LandingSelect 1").rect.y);
+    EXPECT_FALSE(driver->Read(chooser + "LandingSelect 3/EnterTowerButton").interactable);
+    EXPECT_TRUE(Shown(chooser + "LandingSelect 3/LockImage"));
+    EXPECT_TRUE(driver->Read(chooser + "LandingSelect 2/EnterTowerButton").interactable);
+    EXPECT_EQ(driver->Read(chooser + "LandingSelect 2/LandingText/Text").text, "Landing 2");
+    ASSERT_TRUE(driver->Tap(chooser + "LandingSelect 2/EnterTowerButton"));
+    driver->Frames(3);
+    EXPECT_FALSE(Shown("TowerLandingChooserModal (Clone)"));
+    ASSERT_EQ(Mode(), CombatMode::Tower);
+    EXPECT_EQ(Climb().Value()->currentEncounter->Landing, 1) << "row 2 starts above landing 1";
+    EXPECT_TRUE(Shown("TowerScreen/TowerCombatRect/TowerFightView"));
+}
+
+TEST_F(TowerScreensTest, TheLandingRewardsCountDownInGameTimeAndCloseThemselvesOnce) {
+    Qualify();
+    OpenTower();
+    // During a climb, as the climb shows them; questing, stopped, does not touch the game's speed.
+    ASSERT_TRUE(driver->Tap(Button("EnterTowerButton")));
+    driver->Frames(3);
+    vr::test::Heard<> collected(&Asset<GameEvent>("SE_TowerRewardsCollected"));
+    auto gold = std::make_shared<GoldReward>();
+    gold->Amount = 800;
+    auto record = std::make_shared<RewardHistoryItem>();
+    record->RewardType = gold->RewardType();
+    record->SetRewardItem(gold);
+    auto drop = std::make_shared<TowerDropReward>();
+    drop->Reward = record;
+    ASSERT_NE(Screen(), nullptr);
+    ASSERT_TRUE(Screen()->ShowLandingRewards({drop}));
+    driver->Frames(2);
+    const std::string timer = "TowerLandingRewardsModal (Clone)/Container/ClosingTimer/Text";
+    ASSERT_TRUE(Shown(timer)) << driver->DumpTree();
+    EXPECT_EQ(Text(timer), "The climb goes on in 5");
+    EXPECT_TRUE(Shown("TowerLandingRewardsModal (Clone)/Container/RewardHorz/RewardTile"));
+    driver->Wait(1.2);
+    EXPECT_EQ(Text(timer), "The climb goes on in 4");
+    // A paused game holds the countdown.
+    Asset<BoolVariable>("SO_GamePaused").Value = true;
+    Asset<GameEvent>("SE_RequestUpdateCurrentTimescale").Raise();
+    ASSERT_EQ(TimeScale(), 0.0f);
+    driver->Wait(6.0);
+    EXPECT_TRUE(Shown(timer));
+    EXPECT_EQ(collected.count(), 0u);
+    Asset<BoolVariable>("SO_GamePaused").Value = false;
+    Asset<GameEvent>("SE_RequestUpdateCurrentTimescale").Raise();
+    driver->Wait(4.5);
+    EXPECT_FALSE(Shown("TowerLandingRewardsModal (Clone)"));
+    EXPECT_EQ(collected.count(), 1u);
+    driver->Wait(1.0);
+    EXPECT_EQ(collected.count(), 1u);
+}
+
+TEST_F(TowerScreensTest, TributePaysTheWholeBalanceOnceAndWaitsForMoreGold) {
+    Qualify();
+    pc->goldEarned.SetValue(pc->goldEarned.Value() + BigInteger(3000));
+    const BigInteger balance = pc->GoldBalance();
+    ASSERT_GT(balance.Sign(), 0);
+    const BigInteger before = party->tributeGold.Value();
+    OpenTower();
+    ASSERT_TRUE(driver->Tap(Button("TributeButton")));
+    driver->Frames(3);
+    const std::string modal = "TributeModal (Clone)/Container/";
+    ASSERT_TRUE(Shown(modal + "TributeButton")) << driver->DumpTree();
+    EXPECT_TRUE(driver->Read(modal + "TributeButton").interactable);
+    ASSERT_TRUE(driver->Tap(modal + "TributeButton"));
+    driver->Frames(5);
+    EXPECT_EQ(party->tributeGold.Value(), before + balance);
+    EXPECT_EQ(pc->GoldBalance().Sign(), 0);
+    EXPECT_FALSE(driver->Read(modal + "TributeButton").interactable);
+    driver->Tap(modal + "TributeButton");
+    driver->Frames(5);
+    EXPECT_EQ(party->tributeGold.Value(), before + balance) << "a second tap pays nothing";
+    EXPECT_EQ(Text(modal + "GoldText/Text"), "Your gold: 0");
+}
+
+TEST_F(TowerScreensTest, TheStatsShowTheRecordAndGreyTheTreasuresNotFound) {
+    Qualify();
+    const auto& treasures = *Asset<TowerTreasureListVariable>("SO_TowerTreasures").Values();
+    ASSERT_GE(treasures.size(), 2u);
+    auto owned = std::make_shared<InstancedTowerTreasure>();
+    owned->KeyId = treasures[0]->KeyId;
+    owned->QuantityFound = 2;
+    party->towerStats.acquiredTreasures.push_back(owned);
+    party->towerStats.Attempts = 4;
+    party->towerStats.HighestLandingAchieved = 1;
+    OpenTower();
+    ASSERT_TRUE(driver->Tap(Button("StatsButton")));
+    driver->Frames(3);
+    const std::string modal = "TowerStatsModal (Clone)/Container/";
+    ASSERT_TRUE(Shown(modal + "TreasureGrid")) << driver->DumpTree();
+    EXPECT_EQ(Text(modal + "Treasures/Text"), "Treasures found: 1/" + std::to_string(treasures.size()));
+    EXPECT_EQ(Text(modal + "Attempts/Text"), "Climbs: 4");
+    EXPECT_EQ(Text(modal + "Landing/Text"), "Highest landing: 1");
+    const ui::Color found = driver->Read(modal + "TreasureGrid/Treasure " + treasures[0]->KeyId + "/Icon").color;
+    const ui::Color missing = driver->Read(modal + "TreasureGrid/Treasure " + treasures[1]->KeyId + "/Icon").color;
+    EXPECT_FLOAT_EQ(found.r, 1.0f);
+    EXPECT_LT(missing.r, 1.0f) << "a treasure not found is greyed";
+    // Its details: the name of a found one, the unknown title of one not found.
+    ASSERT_TRUE(driver->Tap(modal + "TreasureGrid/Treasure " + treasures[1]->KeyId));
+    driver->Frames(3);
+    EXPECT_EQ(Text("TowerTreasurePopupScript (Clone)/Container/Title/Label"), "Unknown Treasure");
+    EXPECT_FALSE(Shown("TowerTreasurePopupScript (Clone)/Container/FoundNum"));
+}
+
+TEST_F(TowerScreensTest, ATreasureOfOneDungeonNamesThatDungeonWithTheAnswerToItsOwnLookup) {
+    Qualify();
+    OpenTower();
+    ASSERT_TRUE(driver->Tap(Button("StatsButton")));
+    driver->Frames(3);
+    const auto& treasures = *Asset<TowerTreasureListVariable>("SO_TowerTreasures").Values();
+    const auto crown = std::find_if(treasures.begin(), treasures.end(),
+                                    [](const auto& t) { return t && t->KeyId == "TRS_CrownOfAsh"; });
+    ASSERT_NE(crown, treasures.end());
+    (*crown)->RestrictionDisplayNameKey.clear();
+    // Another treasure's popup opened and closed first does not take the crown's answer.
+    ASSERT_TRUE(driver->Tap("TowerStatsModal (Clone)/Container/TreasureGrid/Treasure TRS_GildedChalice"));
+    ASSERT_TRUE(driver->Tap("TowerTreasurePopupScript (Clone)/Container/XButton"));
+    driver->Frames(3);
+    ASSERT_TRUE(driver->Tap("TowerStatsModal (Clone)/Container/TreasureGrid/Treasure TRS_CrownOfAsh"));
+    driver->Frames(10);
+    const std::string where = Text("TowerTreasurePopupScript (Clone)/Container/FoundIn/Text");
+    EXPECT_NE(where.find("The Spire"), std::string::npos) << where;
+    EXPECT_EQ(where.find("DG_Spire"), std::string::npos) << "no raw key";
+    EXPECT_EQ((*crown)->RestrictionDisplayNameKey, "DGN/DGN_Spire");
+}
+
+TEST_F(TowerScreensTest, ATileChestOpensOncePerTile) {
+    Qualify();
+    OpenTower();
+    ASSERT_TRUE(driver->Tap(Button("EnterTowerButton")));
+    driver->Frames(3);
+    engine::Node* node = driver->FindNode("TowerFightView");
+    TowerFightView* view = node ? node->GetComponent<TowerFightView>() : nullptr;
+    ASSERT_NE(view, nullptr);
+    int opened = 0;
+    view->OpenChest = [&opened] { ++opened; };
+    view->OnChestButtonSelected();
+    view->OnChestButtonSelected();
+    EXPECT_EQ(opened, 1);
+    const int encounter = Climb().Value()->currentEncounter->EncounterNumber;
+    ASSERT_TRUE(WaitFor([&] { return Climb().Value()->currentEncounter->EncounterNumber != encounter; }));
+    driver->Frames(2);
+    view->OnChestButtonSelected();
+    EXPECT_EQ(opened, 2) << "the next tile's chest is a chest of its own";
+}
+
+TEST_F(TowerScreensTest, SettingsPauseTheClimbAndAFlightEndsItBackToQuesting) {
+    Qualify();
+    OpenTower();
+    ASSERT_TRUE(driver->Tap(Button("EnterTowerButton")));
+    driver->Wait(1.0);
+    ASSERT_EQ(Mode(), CombatMode::Tower);
+    const float speed = TimeScale();
+    ASSERT_GT(speed, 0.0f);
+    ASSERT_TRUE(driver->Tap("TowerScreen/TowerCombatRect/TowerFightView/SettingsButton"));
+    driver->Frames(3);
+    EXPECT_EQ(TimeScale(), 0.0f);
+    // The pause holds while the game's speed is looked at again meanwhile.
+    const int encounter = Climb().Value()->currentEncounter->EncounterNumber;
+    driver->Wait(4.0);
+    EXPECT_EQ(TimeScale(), 0.0f);
+    EXPECT_EQ(Climb().Value()->currentEncounter->EncounterNumber, encounter);
+    ASSERT_TRUE(driver->Tap("TowerSettingsModal (Clone)/Container/FleeButton")) << driver->DumpTree();
+    driver->Frames(3);
+    ASSERT_TRUE(driver->Tap("FleeTowerModal (Clone)/Container/FleeButton")) << driver->DumpTree();
+    driver->Frames(5);
+    EXPECT_EQ(Mode(), CombatMode::Questing);
+    EXPECT_TRUE(!Climb().HasValue() || Climb().Value()->partyMembers.empty()) << "nothing of the climb is held";
+    EXPECT_EQ(TimeScale(), speed);
+    EXPECT_FALSE(Shown("TowerSettingsModal (Clone)"));
+    EXPECT_FALSE(Shown("FleeTowerModal (Clone)"));
+    EXPECT_TRUE(Shown("TowerScreen/TowerGraphicRect"));
+}
+
+TEST_F(TowerScreensTest, TheFooterCardShowsTheClimbOnAnotherPage) {
+    Qualify();
+    OpenTower();
+    ASSERT_TRUE(driver->Tap(Button("EnterTowerButton")));
+    driver->Wait(1.0);
+    ASSERT_EQ(Mode(), CombatMode::Tower);
+    OpenPage("Combat", "QuestsScreen");
+    FoldSubMenu("Combat");
+    driver->Wait(0.5);
+    ASSERT_TRUE(driver->FindNode("CurrentTowerInfo")) << driver->DumpTree();
+    EXPECT_TRUE(driver->Read("CurrentTowerInfo").active);
+    EXPECT_EQ(Text("CurrentTowerInfo/LandingTitle/Text"), "Landing 1");
+    EXPECT_EQ(Text("CurrentTowerInfo/FloorText/Text"), "Floor 1");
+    ASSERT_TRUE(driver->Tap("CurrentTowerInfo"));
+    driver->Wait(1.0);
+    EXPECT_TRUE(Shown("TowerScreen/TowerCombatRect/TowerFightView"));
+}
+
+}  // namespace
+}  // namespace vr::testing
+
+namespace vr::testing {
+namespace {
+
+TEST_F(TowerScreensTest, ALostClimbLeavesItsNoticeOnTheTowerPage) {
+    Qualify();
+    OpenTower();
+    ASSERT_TRUE(driver->Tap(Button("EnterTowerButton")));
+    driver->Frames(3);
+    ASSERT_EQ(Mode(), CombatMode::Tower);
+    // The new party cannot last long against the tower.
+    ASSERT_TRUE(WaitFor([&] { return Mode() != CombatMode::Tower; }));
+    driver->Frames(3);
+    ASSERT_TRUE(driver->FindNode("TowerFailedModal (Clone)")) << "the notice waits on the Tower page";
+    OpenTower();
+    EXPECT_TRUE(Shown("TowerFailedModal (Clone)/Container/OkButton"));
+    ASSERT_TRUE(driver->Tap("TowerFailedModal (Clone)/Container/OkButton"));
+    driver->Frames(3);
+    EXPECT_FALSE(Shown("TowerFailedModal (Clone)"));
+}
+
+}  // namespace
+}  // namespace vr::testing
+
+namespace vr::testing {
+namespace {
+
+TEST_F(TowerScreensTest, AnEmptyHealPotionButtonOffersThePurchaseAndUsesNothing) {
+    Qualify();
+    OpenTower();
+    ASSERT_TRUE(driver->Tap(Button("EnterTowerButton")));
+    driver->Wait(0.5);
+    const std::string heal = "TowerScreen/TowerCombatRect/TowerFightView/HealButton";
+    ASSERT_TRUE(Shown(heal)) << driver->DumpTree();
+    EXPECT_EQ(Text(heal + "/Quantity/Text"), "") << "no stock shows no number";
+    engine::Node* runNode = root->GetEngine().GetScene().FindRoot("TowerRunDriver");
+    TowerRunDriver* run = runNode ? runNode->GetComponent<TowerRunDriver>() : nullptr;
+    ASSERT_NE(run, nullptr);
+    ASSERT_NE(run->CombatPotion(PotionTypes::CombatHeal), nullptr) << "the climb's heal potion";
+    int bought = 0;
+    const auto open = run->BuyPotion;
+    run->BuyPotion = [&bought, open](const std::shared_ptr<InstancedPotion>& p) {
+        ++bought;
+        open(p);
+    };
+    ASSERT_TRUE(driver->Tap(heal));
+    driver->Frames(5);
+    EXPECT_EQ(bought, 1);
+    EXPECT_TRUE(driver->FindNode("BuyPotionModal (Clone)"));
+}
+
+}  // namespace
+}  // namespace vr::testing
