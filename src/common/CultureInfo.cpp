@@ -71,7 +71,13 @@ const CultureInfo& CultureInfo::Invariant() {
 CultureInfo CultureInfo::FromEnglishName(std::string_view englishName) {
     int32_t count = 0;
     const icu::Locale* locales = icu::Locale::getAvailableLocales(count);
+    // A locale with a country, script or variant is named "Language (…)", so a
+    // plain name can only be a bare language's: the rest need not be named.
+    const bool plain = englishName.find('(') == std::string_view::npos;
     for (int32_t i = 0; i < count; ++i) {
+        if (plain && (locales[i].getCountry()[0] != '\0' || locales[i].getScript()[0] != '\0' ||
+                      locales[i].getVariant()[0] != '\0'))
+            continue;
         icu::UnicodeString display;
         locales[i].getDisplayName(icu::Locale::getEnglish(), display);
         if (Utf8(display) != englishName)
