@@ -9,7 +9,6 @@
 #include <cmath>
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 #include <utility>
 
 namespace vr::cloud::local {
@@ -537,10 +536,12 @@ std::string NodeStore::Check() {
 
 ScanResult NodeStore::Scan(const std::vector<std::string>& resumeAt, bool keepRows) {
     ScanResult result;
-    // Leaves read so far, to find a value with rows below it: ancestors sort
-    // before their descendants, so the value has always been read first.
+    // Leaves that rows still to come may lie below, to find a value with rows
+    // below it: keys come in order, so a leaf's descendants follow it, and
+    // once a key passes them all it can have no more. Each leaf on the stack
+    // lies below or before the range of the one under it.
     std::vector<std::size_t> damaged;  // into result.rows
-    std::unordered_map<std::string, std::size_t> leafRow;
+    std::vector<std::size_t> openLeaves;  // into result.rows
     std::vector<json::value_t> types;  // by row; discarded when it does not decode
     std::optional<std::string> last;
     std::optional<std::string> from;  // where to go on; none: from the first key
@@ -569,16 +570,27 @@ ScanResult NodeStore::Scan(const std::vector<std::string>& resumeAt, bool keepRo
                 const std::optional<json> decoded = DecodeRow(row, why);
                 const bool decodes = decoded.has_value();
                 types.push_back(decodes ? decoded->type() : json::value_t::discarded);
-                for (std::size_t slash = row.path.find('/'); decodes && slash != std::string::npos;
-                     slash = row.path.find('/', slash + 1)) {
-                    const auto above = leafRow.find(row.path.substr(0, slash));
-                    if (above != leafRow.end()) {
-                        damaged.push_back(above->second);
-                        leafRow.erase(above);
-                    }
-                }
                 if (decodes) {
-                    leafRow.emplace(row.path, result.rows.size());
+                    const std::string_view path = row.path;
+                    // What follows a leaf's key: '/' below it, a smaller byte before its range, else past it.
+                    const auto next = [&](std::size_t leaf) -> int {
+                        const std::string& key = result.rows[leaf].path;
+                        if (path.size() <= key.size() || path.compare(0, key.size(), key) != 0) {
+                            return 1;
+                        }
+                        return path[key.size()] == '/' ? 0 : (path[key.size()] < '/' ? -1 : 1);
+                    };
+                    while (!openLeaves.empty() && next(openLeaves.back()) > 0) {
+                        openLeaves.pop_back();
+                    }
+                    std::erase_if(openLeaves, [&](std::size_t leaf) {
+                        if (next(leaf) != 0) {
+                            return false;
+                        }
+                        damaged.push_back(leaf);
+                        return true;
+                    });
+                    openLeaves.push_back(result.rows.size());
                 } else {
                     damaged.push_back(result.rows.size());
                 }
@@ -633,7 +645,8 @@ ScanResult NodeStore::Scan(const std::vector<std::string>& resumeAt, bool keepRo
             ++next;
             continue;
         }
-        result.leaves.emplace_back(result.rows[i].path, types[i]);
+        // Rows not kept give up their paths.
+        result.leaves.emplace_back(keepRows ? result.rows[i].path : std::move(result.rows[i].path), types[i]);
     }
     if (!keepRows) {
         std::vector<StoredRow> kept;
