@@ -76,7 +76,24 @@ std::string PastSubtree(std::string_view prefix) {
 
 }  // namespace
 
-std::optional<json> DecodeRow(const StoredRow& row, std::string& why) {
+namespace {
+
+// The value itself, or only its JSON type where that is all a caller reads
+// (the open's scan of every row), with the same checks.
+template <bool kValue>
+using Decoded = std::optional<std::conditional_t<kValue, json, json::value_t>>;
+
+template <bool kValue, class Make>
+Decoded<kValue> Made(json::value_t type, Make make) {
+    if constexpr (kValue) {
+        return make();
+    } else {
+        return type;
+    }
+}
+
+template <bool kValue>
+Decoded<kValue> Decode(const StoredRow& row, std::string& why) {
     using Type = StoredCell::Type;
     if (!IsUtf8(row.path)) {
         why = "the path is not UTF-8 text";
@@ -109,13 +126,13 @@ std::optional<json> DecodeRow(const StoredRow& row, std::string& why) {
     switch (row.kind.integer) {
         case kBool:
             if (value.type == Type::Integer && (value.integer == 0 || value.integer == 1)) {
-                return value.integer == 1;
+                return Made<kValue>(json::value_t::boolean, [&] { return json(value.integer == 1); });
             }
             why = "a bool that is neither 0 nor 1";
             return std::nullopt;
         case kInteger:
             if (value.type == Type::Integer) {
-                return value.integer;
+                return Made<kValue>(json::value_t::number_integer, [&] { return json(value.integer); });
             }
             why = "an integer that is not one";
             return std::nullopt;
@@ -126,23 +143,24 @@ std::optional<json> DecodeRow(const StoredRow& row, std::string& why) {
             const auto [at, error] = std::from_chars(begin, end, parsed);
             if (value.type == Type::Text && error == std::errc() && at == end && !value.bytes.empty() &&
                 value.bytes.front() != '0' && parsed > static_cast<std::uint64_t>(INT64_MAX)) {
-                return parsed;
+                return Made<kValue>(json::value_t::number_unsigned, [&] { return json(parsed); });
             }
             why = "a large integer that does not parse";
             return std::nullopt;
         }
         case kDouble:
             if (value.type == Type::Real && std::isfinite(value.real)) {
-                return value.real;
+                return Made<kValue>(json::value_t::number_float, [&] { return json(value.real); });
             }
             if (value.type == Type::Integer) {
-                return static_cast<double>(value.integer);
+                return Made<kValue>(json::value_t::number_float,
+                                    [&] { return json(static_cast<double>(value.integer)); });
             }
             why = "a number that is not a finite one";
             return std::nullopt;
         case kText:
             if (value.type == Type::Text && IsUtf8(value.bytes)) {
-                return value.bytes;
+                return Made<kValue>(json::value_t::string, [&] { return json(value.bytes); });
             }
             why = "a text that is not UTF-8 text";
             return std::nullopt;
@@ -150,6 +168,16 @@ std::optional<json> DecodeRow(const StoredRow& row, std::string& why) {
             why = "an unknown kind " + std::to_string(row.kind.integer);
             return std::nullopt;
     }
+}
+
+}  // namespace
+
+std::optional<json> DecodeRow(const StoredRow& row, std::string& why) {
+    return Decode<true>(row, why);
+}
+
+std::optional<json::value_t> DecodedType(const StoredRow& row, std::string& why) {
+    return Decode<false>(row, why);
 }
 
 class NodeStore::Statement {
@@ -567,9 +595,9 @@ ScanResult NodeStore::Scan(const std::vector<std::string>& resumeAt, bool keepRo
                 last = row.path;
                 ++result.count;
                 std::string why;
-                const std::optional<json> decoded = DecodeRow(row, why);
+                const std::optional<json::value_t> decoded = DecodedType(row, why);
                 const bool decodes = decoded.has_value();
-                types.push_back(decodes ? decoded->type() : json::value_t::discarded);
+                types.push_back(decodes ? *decoded : json::value_t::discarded);
                 if (decodes) {
                     const std::string_view path = row.path;
                     // What follows a leaf's key: '/' below it, a smaller byte before its range, else past it.
