@@ -143,11 +143,11 @@ namespace {
 
 // The seed folder's files as one tree: each file is the node named by its
 // path below the folder ("CoreData/v1.json" is node "CoreData/v1").
-std::vector<std::filesystem::path> SeedFiles(const std::filesystem::path& seedFolder) {
+std::vector<std::filesystem::path> SeedFiles(const std::filesystem::path& seedFolder, bool quiet = false) {
     std::vector<std::filesystem::path> files;
     std::error_code error;
     if (seedFolder.empty() || !std::filesystem::is_directory(seedFolder, error)) {
-        if (!seedFolder.empty()) {
+        if (!seedFolder.empty() && !quiet) {
             engine::Log::Warning("Local cloud: no seed folder at " + seedFolder.string());
         }
         return files;
@@ -206,7 +206,7 @@ std::string_view PlayersNodeOf(std::string_view key) {
 // would find what it found last time.
 std::string ServerNodesDigest(const std::filesystem::path& seedFolder, const ScanLeaves& leaves) {
     std::string read;
-    for (const auto& file : SeedFiles(seedFolder)) {
+    for (const auto& file : SeedFiles(seedFolder, true)) {
         read += file.generic_string();
         read += '\0';
         try {

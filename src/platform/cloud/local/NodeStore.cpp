@@ -81,10 +81,10 @@ namespace {
 // The value itself, or only its JSON type where that is all a caller reads
 // (the open's scan of every row), with the same checks.
 template <bool kValue>
-using Decoded = std::optional<std::conditional_t<kValue, json, json::value_t>>;
+using DecodeResult = std::optional<std::conditional_t<kValue, json, json::value_t>>;
 
 template <bool kValue, class Make>
-Decoded<kValue> Made(json::value_t type, Make make) {
+DecodeResult<kValue> Made(json::value_t type, Make make) {
     if constexpr (kValue) {
         return make();
     } else {
@@ -93,7 +93,7 @@ Decoded<kValue> Made(json::value_t type, Make make) {
 }
 
 template <bool kValue>
-Decoded<kValue> Decode(const StoredRow& row, std::string& why) {
+DecodeResult<kValue> Decode(const StoredRow& row, std::string& why) {
     using Type = StoredCell::Type;
     if (!IsUtf8(row.path)) {
         why = "the path is not UTF-8 text";
