@@ -6,7 +6,9 @@
 #include <unicode/numfmt.h>
 #include <unicode/unistr.h>
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace vr {
@@ -69,9 +71,27 @@ const CultureInfo& CultureInfo::Invariant() {
 }
 
 CultureInfo CultureInfo::FromEnglishName(std::string_view englishName) {
+    // Every number formatter asks once for the device's language: the walk of
+    // the locales is made once per name.
+    static std::mutex guard;
+    static std::map<std::string, CultureInfo, std::less<>> found;
+    const std::lock_guard lock(guard);
+    const auto known = found.find(englishName);
+    if (known != found.end())
+        return known->second;
+    return found.emplace(std::string(englishName), FindByEnglishName(englishName)).first->second;
+}
+
+CultureInfo CultureInfo::FindByEnglishName(std::string_view englishName) {
     int32_t count = 0;
     const icu::Locale* locales = icu::Locale::getAvailableLocales(count);
+    // A locale with a country, script or variant is named "Language (…)", so a
+    // plain name can only be a bare language's: the rest need not be named.
+    const bool plain = englishName.find('(') == std::string_view::npos;
     for (int32_t i = 0; i < count; ++i) {
+        if (plain && (locales[i].getCountry()[0] != '\0' || locales[i].getScript()[0] != '\0' ||
+                      locales[i].getVariant()[0] != '\0'))
+            continue;
         icu::UnicodeString display;
         locales[i].getDisplayName(icu::Locale::getEnglish(), display);
         if (Utf8(display) != englishName)

@@ -55,6 +55,7 @@ public:
 private:
     CultureInfo() = default;
     static CultureInfo FromIcuLocale(const char* localeId, std::string name);
+    static CultureInfo FindByEnglishName(std::string_view englishName);
 
     std::string name_;
     std::string groupSeparator_ = ",";

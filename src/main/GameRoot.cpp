@@ -190,7 +190,8 @@ void GameRoot::Compose() {
     AnalyticsManager::Connect(&cloud_->GetAnalytics(), &app_->Analytics());
 
     auto& localization = localisation::Localization::Global();
-    localization.LoadFolder(app_->AssetsFolder() / "i18n");
+    // The language in use is read when the settings name it; the rest when first shown.
+    localization.UseFolder(app_->AssetsFolder() / "i18n");
     terms_ = std::make_unique<LocalisedTerms>(localization);
 
     // A script drives a window too when one is asked for, so the windowed path can be tested.

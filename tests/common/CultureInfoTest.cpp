@@ -36,6 +36,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CultureFromLanguageTest,
                          ::testing::Values(LanguageCase{"English", "en-US", ",", "."},
                                            LanguageCase{"German", "de-DE", ".", ","},
                                            LanguageCase{"French", "fr-FR", "\u202f", ","},
+                                           LanguageCase{"German (Switzerland)", "de-DE", ".", ","},
+                                           LanguageCase{"Portuguese", "pt-BR", ".", ","},
                                            LanguageCase{"Klingonish", "", ",", "."},
                                            LanguageCase{"Unknown", "", ",", "."}));
 

@@ -24,25 +24,64 @@ Localization& Localization::Global() {
 std::size_t Localization::LoadFolder(const std::filesystem::path& folder) {
     std::size_t loaded = 0;
     for (const std::string& language : SupportedLanguages()) {
-        const auto path = folder / (language + ".json");
-        try {
-            const auto text = engine::Files::TryReadText(path);
-            if (!text) {
-                Log::Warning("Localisation: no term table for " + language + " at " + path.string());
-                continue;
-            }
-            if (LoadTable(language, *text, path.string())) {
-                ++loaded;
-            }
-        } catch (const engine::FileError& e) {
-            Log::Error("Localisation: cannot read the term table " + path.string() + ": " + e.what());
+        if (ReadTableFile(language, folder / (language + ".json"))) {
+            ++loaded;
         }
     }
     return loaded;
 }
 
+std::size_t Localization::UseFolder(const std::filesystem::path& folder) {
+    std::size_t found = 0;
+    for (const std::string& language : SupportedLanguages()) {
+        const auto path = folder / (language + ".json");
+        if (language == kFallbackLanguage) {
+            found += ReadTableFile(language, path) ? 1 : 0;
+            continue;
+        }
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path, error)) {
+            Log::Warning("Localisation: no term table for " + language + " at " + path.string());
+            continue;
+        }
+        pending_[language] = path;
+        ++found;
+    }
+    return found;
+}
+
+void Localization::LoadPending(std::string_view language) const {
+    const auto pending = pending_.find(language);
+    if (pending == pending_.end()) {
+        return;
+    }
+    const std::string name = pending->first;
+    const std::filesystem::path path = pending->second;
+    pending_.erase(pending);
+    ReadTableFile(name, path);
+}
+
+bool Localization::ReadTableFile(const std::string& language, const std::filesystem::path& path) const {
+    try {
+        const auto text = engine::Files::TryReadText(path);
+        if (!text) {
+            Log::Warning("Localisation: no term table for " + language + " at " + path.string());
+            return false;
+        }
+        return ParseTable(language, *text, path.string());
+    } catch (const engine::FileError& e) {
+        Log::Error("Localisation: cannot read the term table " + path.string() + ": " + e.what());
+        return false;
+    }
+}
+
 bool Localization::LoadTable(const std::string& language, std::string_view jsonText,
                              std::string_view origin) {
+    return ParseTable(language, jsonText, origin);
+}
+
+bool Localization::ParseTable(const std::string& language, std::string_view jsonText,
+                              std::string_view origin) const {
     const auto json = nlohmann::json::parse(jsonText.begin(), jsonText.end(), nullptr, false);
     if (json.is_discarded() || !json.is_object()) {
         Log::Error("Localisation: the term table " + std::string(origin) +
@@ -63,17 +102,20 @@ bool Localization::LoadTable(const std::string& language, std::string_view jsonT
                      " are not texts and were left out");
     }
     tables_[language] = std::move(table);
+    pending_.erase(language);
     return true;
 }
 
 void Localization::Reset() {
     tables_.clear();
+    pending_.clear();
     currentLanguage_ = std::string(kFallbackLanguage);
     lastLocalizedLanguage_.clear();
     reportedMissing_.clear();
 }
 
 bool Localization::HasLanguage(std::string_view language) const {
+    LoadPending(language);
     return tables_.find(language) != tables_.end();
 }
 
@@ -104,6 +146,7 @@ bool Localization::SetCurrentLanguage(std::string_view language) {
 }
 
 const std::string* Localization::Find(std::string_view language, std::string_view term) const {
+    LoadPending(language);
     const auto table = tables_.find(language);
     if (table == tables_.end()) {
         return nullptr;

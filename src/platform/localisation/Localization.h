@@ -13,6 +13,9 @@
 //   they were added; a name nobody fills stays as written. Values are
 //   inserted once and never searched for further parameters.
 // - Damaged or unreadable tables are logged and left out; nothing throws.
+// - A folder may be used instead of loaded: English is read at once and
+//   every other table the first time anything asks for its language, so a
+//   start reads only the languages it shows.
 // - None of the shipped languages is written right to left, so the
 //   right-to-left correction leaves texts as they are.
 // Main thread only.
@@ -51,6 +54,10 @@ public:
     // Reads "<Language>.json" of every supported language from the folder;
     // returns how many tables were loaded.
     std::size_t LoadFolder(const std::filesystem::path& folder);
+    // Reads English from the folder now and each other supported language's
+    // table when that language is first asked for (HasLanguage, Languages,
+    // SetCurrentLanguage, a lookup); returns how many tables the folder has.
+    std::size_t UseFolder(const std::filesystem::path& folder);
     // One table from JSON text; `origin` names it in log lines. A damaged
     // table is logged and leaves that language as it was.
     bool LoadTable(const std::string& language, std::string_view jsonText, std::string_view origin);
@@ -93,8 +100,14 @@ private:
     using Table = std::map<std::string, std::string, std::less<>>;
 
     const std::string* Find(std::string_view language, std::string_view term) const;
+    // Reads the table of `language` if the used folder holds one not read yet.
+    void LoadPending(std::string_view language) const;
+    bool ReadTableFile(const std::string& language, const std::filesystem::path& path) const;
+    bool ParseTable(const std::string& language, std::string_view jsonText, std::string_view origin) const;
 
-    std::map<std::string, Table, std::less<>> tables_;
+    // Filled on first use of a language by the folder given to UseFolder.
+    mutable std::map<std::string, Table, std::less<>> tables_;
+    mutable std::map<std::string, std::filesystem::path, std::less<>> pending_;
     std::string currentLanguage_{kFallbackLanguage};
     std::string lastLocalizedLanguage_;
     std::vector<IParameterProvider*> providers_;

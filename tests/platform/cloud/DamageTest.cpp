@@ -227,6 +227,58 @@ INSTANTIATE_TEST_SUITE_P(
                           "INSERT INTO nodes (path, kind, value) VALUES ('CoreData/v1/DataVersions', 5, 'oops')"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(DamageTest, ValueWithRowsBelowItIsFoundPastKeysThatSortBetweenThem) {
+    const auto uid = SignIn();
+    Write("Players/" + uid + "/Slot/a", 2);
+    Write("Players/" + uid + "/Slot-a", 3);
+    Write("Players/" + uid + "/Slot-a-b", 4);
+    Close();
+    // "Slot-a" sorts between "Slot" and "Slot/a": the value at "Slot" still has rows below it.
+    Sql(File(), "INSERT INTO nodes (path, kind, value) VALUES ('Players/" + uid + "/Slot', 2, 1)");
+    engine::Log::Capture capture;
+    EXPECT_EQ(Read("Players/" + uid).RawJson(), R"({"Slot":{"a":2},"Slot-a":3,"Slot-a-b":4})");
+    EXPECT_EQ(FilesStartingWith(CloudFolder(DataFolder()), "database.sqlite.damaged-rows-").size(), 1u);
+}
+
+TEST_F(DamageTest, ASeedChangedBetweenStartsIsCheckedAgain) {
+    EXPECT_EQ(Read("AppVersions/Android/MinVersion").AsText(), "1.0.0.0");
+    Close();
+    WriteFile(SeedFolder() / "AppVersions.json", R"({"Android": {"MinVersion": "1.0.0.0", "RecoVersion": "2.0"}})");
+    engine::Log::Capture capture;
+    EXPECT_EQ(Read("AppVersions/Android/RecoVersion").AsText(), "2.0");
+    EXPECT_TRUE(capture.Contains("restored from the seed"));
+}
+
+// The seed is read again only when it or a server node changed: a start after
+// play that wrote only the players' records parses no seed file.
+TEST_F(DamageTest, AStartAfterOnlyThePlayersChangedReadsNoSeed) {
+    WriteFile(SeedFolder() / "Broken.json", "{ not json");
+    {
+        engine::Log::Capture capture;
+        const auto uid = SignIn();
+        Write("Players/" + uid + "/Version", "Mine");
+        Write("Events/e1/Players/" + uid + "/TotalChestsEarned", 5);
+        EXPECT_TRUE(capture.Contains("Broken.json skipped"));
+    }
+    // The event's node is there now, through its players: checked once more.
+    Close();
+    const auto uid = SignIn();
+    Write("Players/" + uid + "/Version", "Mine again");
+    Write("Events/e1/Players/" + uid + "/TotalChestsEarned", 6);
+    Close();
+    {
+        engine::Log::Capture capture;
+        EXPECT_EQ(Read("Players/" + uid + "/Version").AsText(), "Mine again");
+        EXPECT_EQ(Read("AppVersions/Android/MinVersion").AsText(), "1.0.0.0");
+        EXPECT_FALSE(capture.Contains("Broken.json skipped"));
+    }
+    Close();
+    Sql(File(), "UPDATE nodes SET kind = 2, value = 7 WHERE path = 'AppVersions/Android/MinVersion'");
+    engine::Log::Capture capture;
+    EXPECT_EQ(Read("AppVersions/Android/MinVersion").AsText(), "1.0.0.0");
+    EXPECT_TRUE(capture.Contains("Broken.json skipped")) << "a changed server leaf is checked again";
+}
+
 // A player with a record of many rows, so that the file has many pages.
 class DamagedPages : public DamageTest {
 protected:

@@ -178,6 +178,44 @@ TEST(LocalizationTables, FolderLoadsEachSupportedLanguageFile) {
     EXPECT_EQ(loc.Languages(), (std::vector<std::string>{"English", "Portuguese"}));
 }
 
+TEST(LocalizationTables, AUsedFolderReadsEachOtherLanguageWhenItIsFirstAskedFor) {
+    engine::testing::TempFolder folder;
+    engine::Files::WriteText(folder / "English.json", R"({"A/A_x":"x","A/A_y":"y"})");
+    engine::Files::WriteText(folder / "German.json", R"({"A/A_x":"eins"})");
+    engine::Files::WriteText(folder / "French.json", "damaged");
+    Localization loc;
+    engine::Log::Capture capture;
+    EXPECT_EQ(loc.UseFolder(folder.Path()), 3u);
+    EXPECT_EQ(loc.GetTranslation("A/A_x"), "x");
+    EXPECT_THAT(capture.Text(), ::testing::Not(HasSubstr("French.json")));
+    // Read when asked for, not when the folder was named.
+    engine::Files::WriteText(folder / "German.json", R"({"A/A_x":"zwei"})");
+    ASSERT_TRUE(loc.SetCurrentLanguage("German"));
+    EXPECT_EQ(loc.GetTranslation("A/A_x"), "zwei");
+    EXPECT_EQ(loc.GetTranslation("A/A_y"), "y");
+    EXPECT_FALSE(loc.HasLanguage("French"));
+    EXPECT_THAT(capture.Text(), HasSubstr("French.json"));
+    EXPECT_FALSE(loc.SetCurrentLanguage("French"));
+    EXPECT_EQ(loc.CurrentLanguage(), "German");
+    EXPECT_EQ(loc.Languages(), (std::vector<std::string>{"English", "German"}));
+}
+
+TEST(LocalizationTables, AUsedFolderAnswersAsALoadedOne) {
+    const std::filesystem::path folder = std::filesystem::path(VR_ASSETS_DIR) / "i18n";
+    Localization loaded;
+    Localization used;
+    ASSERT_EQ(loaded.LoadFolder(folder), Localization::SupportedLanguages().size());
+    ASSERT_EQ(used.UseFolder(folder), Localization::SupportedLanguages().size());
+    for (const std::string& language : Localization::SupportedLanguages()) {
+        ASSERT_TRUE(used.SetCurrentLanguage(language));
+        ASSERT_TRUE(loaded.SetCurrentLanguage(language));
+        for (const std::string& term : TermsOf(engine::Files::ReadText(folder / "English.json"))) {
+            EXPECT_EQ(used.TryGetTranslation(term), loaded.TryGetTranslation(term)) << language << ": " << term;
+        }
+    }
+    EXPECT_EQ(used.Languages(), loaded.Languages());
+}
+
 TEST(LocalizationTables, PackagedTablesAreValidAndEnglishHasEveryTermOfTheOthers) {
     Localization loc;
     const std::filesystem::path folder = std::filesystem::path(VR_ASSETS_DIR) / "i18n";

@@ -143,16 +143,15 @@ namespace {
 
 // The seed folder's files as one tree: each file is the node named by its
 // path below the folder ("CoreData/v1.json" is node "CoreData/v1").
-json ReadSeed(const std::filesystem::path& seedFolder, std::int64_t serverMs) {
-    json tree;
+std::vector<std::filesystem::path> SeedFiles(const std::filesystem::path& seedFolder, bool quiet = false) {
+    std::vector<std::filesystem::path> files;
     std::error_code error;
     if (seedFolder.empty() || !std::filesystem::is_directory(seedFolder, error)) {
-        if (!seedFolder.empty()) {
+        if (!seedFolder.empty() && !quiet) {
             engine::Log::Warning("Local cloud: no seed folder at " + seedFolder.string());
         }
-        return tree;
+        return files;
     }
-    std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(seedFolder, error)) {
         if (entry.is_regular_file() && entry.path().extension() == ".json") {
             files.push_back(entry.path());
@@ -166,7 +165,13 @@ json ReadSeed(const std::filesystem::path& seedFolder, std::int64_t serverMs) {
         const auto db = depth(b);
         return da != db ? da < db : a.generic_string() < b.generic_string();
     });
-    for (const auto& file : files) {
+    return files;
+}
+
+json ReadSeed(const std::filesystem::path& seedFolder, std::int64_t serverMs) {
+    json tree;
+    std::error_code error;
+    for (const auto& file : SeedFiles(seedFolder)) {
         auto relative = std::filesystem::relative(file, seedFolder, error);
         relative.replace_extension();
         try {
@@ -180,6 +185,59 @@ json ReadSeed(const std::filesystem::path& seedFolder, std::int64_t serverMs) {
     }
     return tree;
 }
+
+// Of a leaf's key, the players' node it lies in ("Players", "Events/<id>/Players"), or none.
+std::string_view PlayersNodeOf(std::string_view key) {
+    const auto first = key.find('/');
+    const std::string_view top = key.substr(0, first);
+    if (top == "Players") {
+        return top;
+    }
+    if (top != "Events" || first == std::string_view::npos) {
+        return {};
+    }
+    const auto second = key.find('/', first + 1);
+    if (second == std::string_view::npos) {
+        return {};
+    }
+    const auto third = key.find('/', second + 1);
+    return key.substr(second + 1, third == std::string_view::npos ? third : third - second - 1) == "Players"
+               ? key.substr(0, third)
+               : std::string_view();
+}
+
+// All that the check of the seed's server nodes reads: the seed files' bytes
+// and the key and kind of every leaf it may look at. The players' records
+// count only by being there (an event's players make its node present);
+// below "Players" nothing is looked at. The same digest means the check
+// would find what it found last time.
+std::string ServerNodesDigest(const std::filesystem::path& seedFolder, const ScanLeaves& leaves) {
+    std::string read;
+    for (const auto& file : SeedFiles(seedFolder, true)) {
+        read += file.generic_string();
+        read += '\0';
+        try {
+            read += engine::Files::ReadText(file);
+        } catch (const std::exception&) {
+            read += "(unreadable)";
+        }
+        read += '\0';
+    }
+    std::string_view lastPlayers;
+    for (const auto& [key, type] : leaves) {
+        const std::string_view players = PlayersNodeOf(key);
+        if (players == "Players" || (!players.empty() && players == lastPlayers)) {
+            continue;
+        }
+        lastPlayers = players;
+        read += players.empty() ? std::string_view(key) : players;
+        read += '\0';
+        read += static_cast<char>(players.empty() ? KindOf(type) + 'a' : '-');
+    }
+    return std::to_string(read.size()) + "-" + std::to_string(std::hash<std::string>{}(read));
+}
+
+constexpr std::string_view kServerNodesChecked = "serverNodesCheckedFor";
 
 void MoveAside(const std::filesystem::path& file, const std::filesystem::path& aside) {
     engine::Files::Move(file, aside);
@@ -220,9 +278,17 @@ void LocalDatabase::Open(const std::filesystem::path& seedFolder) {
                     KeepAside(old, "");
                 }
                 SetAsideRows(scan.rows);
-                // The scan has just read every row: the check of the seed's nodes needs no query.
-                RestoreServerNodes(ReadSeed(seedFolder, context_.ServerNowMs()), &scan.leaves);
-                KeepCopy();
+                bool wrote = !scan.rows.empty();
+                // The seed's server nodes are checked again only when the seed or a server
+                // leaf changed since they were last found whole.
+                if (store_->Meta(kServerNodesChecked) != ServerNodesDigest(seedFolder, scan.leaves)) {
+                    // The scan has just read every row: the check of the seed's nodes needs no query.
+                    if (RestoreServerNodes(ReadSeed(seedFolder, context_.ServerNowMs()), &scan.leaves) == 0) {
+                        NoteServerNodesChecked(seedFolder, scan.leaves);
+                    }
+                    wrote = true;
+                }
+                KeepCopy(!wrote);
                 return;
             }
         } else if (existed) {
@@ -268,6 +334,11 @@ void LocalDatabase::Create(const std::filesystem::path& seedFolder, bool onDisk)
         Seed(seed);
     }
     store_->Commit();
+    // So that the next start need not read the seed again.
+    const ScanResult scan = store_->Scan({}, false);
+    if (scan.rows.empty() && scan.unreadable.empty() && RestoreServerNodes(seed, &scan.leaves) == 0) {
+        NoteServerNodesChecked(seedFolder, scan.leaves);
+    }
     // Kept in place while the data lives in memory only, so the next run imports it again.
     if (imported && onDisk) {
         KeepAside(context_.Folder() / "database.json", "");
@@ -319,9 +390,13 @@ void LocalDatabase::Seed(const json& seed) {
     store_->Replace({}, seed);
 }
 
-void LocalDatabase::RestoreServerNodes(const json& seed, const ScanLeaves* leaves) {
+void LocalDatabase::NoteServerNodesChecked(const std::filesystem::path& seedFolder, const ScanLeaves& leaves) {
+    store_->SetMeta(kServerNodesChecked, ServerNodesDigest(seedFolder, leaves));
+}
+
+std::size_t LocalDatabase::RestoreServerNodes(const json& seed, const ScanLeaves* leaves) {
     if (!seed.is_object()) {
-        return;
+        return 0;
     }
     struct Restore {
         Path path;
@@ -382,6 +457,7 @@ void LocalDatabase::RestoreServerNodes(const json& seed, const ScanLeaves* leave
     if (own) {
         store_->Commit();
     }
+    return restores.size();
 }
 
 void LocalDatabase::Flush() {

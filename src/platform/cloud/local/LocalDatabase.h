@@ -114,7 +114,8 @@ private:
     std::optional<ScanResult> ReadCopy();
     // Moves rows that do not decode to a file beside the database.
     void SetAsideRows(const std::vector<StoredRow>& rows);
-    void KeepCopy();
+    // `checked`: the file passed its check and nothing was written since.
+    void KeepCopy(bool checked = false);
     void RemoveCopyLeftovers();
     void Report(const std::string& message);
     void Create(const std::filesystem::path& seedFolder, bool onDisk);
@@ -123,7 +124,11 @@ private:
     void Seed(const nlohmann::json& seed);
     // Looks the tree up in leaves (a scan's, taken since the last write) when
     // given, else in the file.
-    void RestoreServerNodes(const nlohmann::json& seed, const ScanLeaves* leaves = nullptr);
+    // Returns how many nodes it put back.
+    std::size_t RestoreServerNodes(const nlohmann::json& seed, const ScanLeaves* leaves = nullptr);
+    // Notes that the seed's server nodes are all there as the seed has them,
+    // for the seed files and server leaves of `leaves`.
+    void NoteServerNodesChecked(const std::filesystem::path& seedFolder, const ScanLeaves& leaves);
     engine::Task<void> Write(const DatabaseReference& at, ChangeBuilder build);
     void CheckWritable(const Path& path) const;
     bool ConsumeFailingWrite(const Path& path);

@@ -262,13 +262,13 @@ void LocalDatabase::SetAsideRows(const std::vector<StoredRow>& rows) {
            "; the rest of the database loads.");
 }
 
-void LocalDatabase::KeepCopy() {
+void LocalDatabase::KeepCopy(bool checked) {
     // A run in memory only must not replace the copy of the file it could not use.
     if (!store_ || inMemory_ || store_->InTransaction()) {
         return;
     }
     try {
-        const std::string problems = store_->Check();
+        const std::string problems = checked ? std::string() : store_->Check();
         if (!problems.empty()) {
             engine::Log::Error("Local cloud: the database fails its check (" + problems +
                                "); the last copy is kept.");

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 #include <utility>
 
 namespace vr::cloud::local {
@@ -77,7 +76,24 @@ std::string PastSubtree(std::string_view prefix) {
 
 }  // namespace
 
-std::optional<json> DecodeRow(const StoredRow& row, std::string& why) {
+namespace {
+
+// The value itself, or only its JSON type where that is all a caller reads
+// (the open's scan of every row), with the same checks.
+template <bool kValue>
+using DecodeResult = std::optional<std::conditional_t<kValue, json, json::value_t>>;
+
+template <bool kValue, class Make>
+DecodeResult<kValue> Made(json::value_t type, Make make) {
+    if constexpr (kValue) {
+        return make();
+    } else {
+        return type;
+    }
+}
+
+template <bool kValue>
+DecodeResult<kValue> Decode(const StoredRow& row, std::string& why) {
     using Type = StoredCell::Type;
     if (!IsUtf8(row.path)) {
         why = "the path is not UTF-8 text";
@@ -110,13 +126,13 @@ std::optional<json> DecodeRow(const StoredRow& row, std::string& why) {
     switch (row.kind.integer) {
         case kBool:
             if (value.type == Type::Integer && (value.integer == 0 || value.integer == 1)) {
-                return value.integer == 1;
+                return Made<kValue>(json::value_t::boolean, [&] { return json(value.integer == 1); });
             }
             why = "a bool that is neither 0 nor 1";
             return std::nullopt;
         case kInteger:
             if (value.type == Type::Integer) {
-                return value.integer;
+                return Made<kValue>(json::value_t::number_integer, [&] { return json(value.integer); });
             }
             why = "an integer that is not one";
             return std::nullopt;
@@ -127,23 +143,24 @@ std::optional<json> DecodeRow(const StoredRow& row, std::string& why) {
             const auto [at, error] = std::from_chars(begin, end, parsed);
             if (value.type == Type::Text && error == std::errc() && at == end && !value.bytes.empty() &&
                 value.bytes.front() != '0' && parsed > static_cast<std::uint64_t>(INT64_MAX)) {
-                return parsed;
+                return Made<kValue>(json::value_t::number_unsigned, [&] { return json(parsed); });
             }
             why = "a large integer that does not parse";
             return std::nullopt;
         }
         case kDouble:
             if (value.type == Type::Real && std::isfinite(value.real)) {
-                return value.real;
+                return Made<kValue>(json::value_t::number_float, [&] { return json(value.real); });
             }
             if (value.type == Type::Integer) {
-                return static_cast<double>(value.integer);
+                return Made<kValue>(json::value_t::number_float,
+                                    [&] { return json(static_cast<double>(value.integer)); });
             }
             why = "a number that is not a finite one";
             return std::nullopt;
         case kText:
             if (value.type == Type::Text && IsUtf8(value.bytes)) {
-                return value.bytes;
+                return Made<kValue>(json::value_t::string, [&] { return json(value.bytes); });
             }
             why = "a text that is not UTF-8 text";
             return std::nullopt;
@@ -151,6 +168,16 @@ std::optional<json> DecodeRow(const StoredRow& row, std::string& why) {
             why = "an unknown kind " + std::to_string(row.kind.integer);
             return std::nullopt;
     }
+}
+
+}  // namespace
+
+std::optional<json> DecodeRow(const StoredRow& row, std::string& why) {
+    return Decode<true>(row, why);
+}
+
+std::optional<json::value_t> DecodedType(const StoredRow& row, std::string& why) {
+    return Decode<false>(row, why);
 }
 
 class NodeStore::Statement {
@@ -537,10 +564,12 @@ std::string NodeStore::Check() {
 
 ScanResult NodeStore::Scan(const std::vector<std::string>& resumeAt, bool keepRows) {
     ScanResult result;
-    // Leaves read so far, to find a value with rows below it: ancestors sort
-    // before their descendants, so the value has always been read first.
+    // Leaves that rows still to come may lie below, to find a value with rows
+    // below it: keys come in order, so a leaf's descendants follow it, and
+    // once a key passes them all it can have no more. Each leaf on the stack
+    // lies below or before the range of the one under it.
     std::vector<std::size_t> damaged;  // into result.rows
-    std::unordered_map<std::string, std::size_t> leafRow;
+    std::vector<std::size_t> openLeaves;  // into result.rows
     std::vector<json::value_t> types;  // by row; discarded when it does not decode
     std::optional<std::string> last;
     std::optional<std::string> from;  // where to go on; none: from the first key
@@ -566,19 +595,30 @@ ScanResult NodeStore::Scan(const std::vector<std::string>& resumeAt, bool keepRo
                 last = row.path;
                 ++result.count;
                 std::string why;
-                const std::optional<json> decoded = DecodeRow(row, why);
+                const std::optional<json::value_t> decoded = DecodedType(row, why);
                 const bool decodes = decoded.has_value();
-                types.push_back(decodes ? decoded->type() : json::value_t::discarded);
-                for (std::size_t slash = row.path.find('/'); decodes && slash != std::string::npos;
-                     slash = row.path.find('/', slash + 1)) {
-                    const auto above = leafRow.find(row.path.substr(0, slash));
-                    if (above != leafRow.end()) {
-                        damaged.push_back(above->second);
-                        leafRow.erase(above);
-                    }
-                }
+                types.push_back(decodes ? *decoded : json::value_t::discarded);
                 if (decodes) {
-                    leafRow.emplace(row.path, result.rows.size());
+                    const std::string_view path = row.path;
+                    // What follows a leaf's key: '/' below it, a smaller byte before its range, else past it.
+                    const auto next = [&](std::size_t leaf) -> int {
+                        const std::string& key = result.rows[leaf].path;
+                        if (path.size() <= key.size() || path.compare(0, key.size(), key) != 0) {
+                            return 1;
+                        }
+                        return path[key.size()] == '/' ? 0 : (path[key.size()] < '/' ? -1 : 1);
+                    };
+                    while (!openLeaves.empty() && next(openLeaves.back()) > 0) {
+                        openLeaves.pop_back();
+                    }
+                    std::erase_if(openLeaves, [&](std::size_t leaf) {
+                        if (next(leaf) != 0) {
+                            return false;
+                        }
+                        damaged.push_back(leaf);
+                        return true;
+                    });
+                    openLeaves.push_back(result.rows.size());
                 } else {
                     damaged.push_back(result.rows.size());
                 }
@@ -633,7 +673,8 @@ ScanResult NodeStore::Scan(const std::vector<std::string>& resumeAt, bool keepRo
             ++next;
             continue;
         }
-        result.leaves.emplace_back(result.rows[i].path, types[i]);
+        // Rows not kept give up their paths.
+        result.leaves.emplace_back(keepRows ? result.rows[i].path : std::move(result.rows[i].path), types[i]);
     }
     if (!keepRows) {
         std::vector<StoredRow> kept;

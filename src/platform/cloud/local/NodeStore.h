@@ -50,6 +50,8 @@ struct StoredRow {
 // must be valid keys, at most cloudjson::kMaxDepth of them, and the value
 // must be of the kind the row names.
 std::optional<nlohmann::json> DecodeRow(const StoredRow& row, std::string& why);
+// The JSON type DecodeRow would give, without making the value.
+std::optional<nlohmann::json::value_t> DecodedType(const StoredRow& row, std::string& why);
 
 // Keys that could not be read: those after `after` (none: from the first)
 // and before `before` (none: to the last).

@@ -1,0 +1,31 @@
+#!/bin/bash
+# Times returning launches of the real executable: a first launch accepts the
+# terms and plays ten game-seconds on a fresh data folder, then each run starts
+# on that folder and stops after 48 frames (the first questing frame).
+# Prints, per run, the time from the shell's clock before the start to the
+# log's stamps of the launch's resume (the game put together) and of the pause
+# that ends the run (questing shown).
+# Usage: bench/returning_launch.sh [build/release/src/main/vaultreach] [runs]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+game=${1:-$root/build/release/src/main/vaultreach}
+runs=${2:-10}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+python3 - "$root/tests/e2e/first-launch.json" "$work/first.json" <<'PY'
+import json, sys
+steps = [s for s in json.load(open(sys.argv[1])) if "screenshot" not in s]
+for s in steps:
+    if "wait" in s:
+        s["wait"] = 10.0
+json.dump(steps, open(sys.argv[2], "w"))
+PY
+"$game" --headless --script "$work/first.json" --data-dir "$work/data" --assets "$root/assets" > "$work/first.log" 2>&1
+stamp() { date -d "$(date +%F) $1" +%s%3N; }
+for _ in $(seq "$runs"); do
+    start=$(date +%s%3N)
+    "$game" --headless --data-dir "$work/data" --assets "$root/assets" --frames 48 > "$work/run.log" 2>&1
+    resumed=$(grep -m1 "OnApplicationPause: False" "$work/run.log" | awk '{print $2}' | sed 's/:$//')
+    paused=$(grep -m1 "OnApplicationPause: True" "$work/run.log" | awk '{print $2}' | sed 's/:$//')
+    echo "put together $(( $(stamp "$resumed") - start )) ms, questing $(( $(stamp "$paused") - start )) ms"
+done
