@@ -137,6 +137,35 @@ void EventManager::RelinkHeldRun() {
 
 // ---- Start --------------------------------------------------------------
 
+std::shared_ptr<EventDungeon> EventManager::FirstOpenDungeon() const {
+    const std::shared_ptr<DungeonEvent> current = CurrentEvent();
+    if (!current) {
+        return nullptr;
+    }
+    std::vector<std::shared_ptr<EventDungeon>> dungeons;
+    for (const auto& dungeon : current->Dungeons()) {
+        if (dungeon) {
+            dungeons.push_back(dungeon);
+        }
+    }
+    std::stable_sort(dungeons.begin(), dungeons.end(),
+                     [](const auto& a, const auto& b) { return a->SortOrder < b->SortOrder; });
+    for (const auto& dungeon : dungeons) {
+        const auto record = DungeonRecord(dungeon->IdKey);
+        if (record && !record->PendingRewards.empty()) {
+            continue;
+        }
+        if (!IsBlankId(dungeon->PrereqId)) {
+            const auto prereq = DungeonRecord(dungeon->PrereqId);
+            if (!prereq || prereq->Runs <= 0) {
+                continue;
+            }
+        }
+        return dungeon;
+    }
+    return nullptr;
+}
+
 engine::Task<bool> EventManager::LinkRunParts(std::shared_ptr<InstancedEventDungeon> run) {
     IDataSource* gateway = Gateway();
     std::weak_ptr<bool> alive = alive_;
@@ -382,7 +411,8 @@ void EventManager::OnFleeEventDungeon() {
     const std::string id = run->EventDungeonIdKey;
     const std::string name =
         run->Item->DisplayNameKey.empty() ? std::string("UnknownDungeon") : EnglishName(run->Item->DisplayNameKey);
-    if (const std::shared_ptr<PlayerEventDungeon> record = DungeonRecord(id)) {
+    const std::shared_ptr<PlayerEventDungeon> record = DungeonRecord(id);
+    if (record) {
         record->Fled = CountUp(record->Fled);
         record->Dirty = true;
     }
@@ -390,6 +420,12 @@ void EventManager::OnFleeEventDungeon() {
     ClearHeldRun();
     TransitionBackToQuesting(1.0f);
     RemoveRunFile();
+    // Written now, so a stop before the next reload loses no count.
+    if (record) {
+        [](EventManager* self, std::shared_ptr<PlayerEventDungeon> r) -> engine::FireAndForget {
+            co_await self->WriteDungeonRecord(std::move(r));
+        }(this, record);
+    }
     try {
         LogRunEvent("EventDungeonFlee", id, name, &room);
     } catch (const std::exception&) {

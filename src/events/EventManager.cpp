@@ -121,6 +121,7 @@ void EventManager::Bind(engine::AssetBinder& b) {
     b.Field("SE_IRewardCollected", SE_IRewardCollected);
     b.Field("SE_InstancedEnchantRemoved", SE_InstancedEnchantRemoved);
     b.Field("SE_InstancedItemRemoved", SE_InstancedItemRemoved);
+    b.Field("SE_DebugStartEventDungeon", SE_DebugStartEventDungeon);
 }
 
 void EventManager::OnEnable() {
@@ -152,6 +153,15 @@ void EventManager::OnEnable() {
             [](EventManager* self, std::shared_ptr<EventDungeon> d) -> engine::FireAndForget {
                 co_await self->StartDungeon(std::move(d));
             }(this, dungeon);
+        });
+        listeners_.Add(&SE_DebugStartEventDungeon, [this] {
+            if (std::shared_ptr<EventDungeon> dungeon = FirstOpenDungeon()) {
+                [](EventManager* self, std::shared_ptr<EventDungeon> d) -> engine::FireAndForget {
+                    co_await self->StartDungeon(std::move(d));
+                }(this, std::move(dungeon));
+            } else {
+                Debug::LogWarning("No event dungeon can start now");
+            }
         });
         listeners_.Add(&SE_EventDungeonFailed, [this] { OnDungeonFailed(); });
         listeners_.Add(&SE_FleeEventDungeon, [this] { OnFleeEventDungeon(); });

@@ -115,6 +115,8 @@ public:
     GameEventOfIReward* SE_IRewardCollected = nullptr;
     GameEventInstancedEnchantItem* SE_InstancedEnchantRemoved = nullptr;
     GameEventInstancedItem* SE_InstancedItemRemoved = nullptr;
+    // The developer panel's start of the first event dungeon that can start.
+    GameEvent* SE_DebugStartEventDungeon = nullptr;
 
     // Rolls one completion slot by the dungeon road's rules; none rolls nothing.
     std::function<engine::Task<std::shared_ptr<RewardHistoryItem>>(DungeonReward, EventRewardRoll)> RollDungeonReward;
@@ -173,6 +175,9 @@ public:
     engine::Task<void> OnCurrentDungeonCompleted();
     void TransitionBackToQuesting(float delay);
     bool StartInFlight() const { return startInFlight_; }
+    // The first dungeon of the current event, by its sort order, whose
+    // prerequisite is run and which holds no rewards; none when none is.
+    std::shared_ptr<EventDungeon> FirstOpenDungeon() const;
     // The record of that dungeon in the player's event record, or none.
     std::shared_ptr<PlayerEventDungeon> DungeonRecord(const std::string& dungeonId) const;
 

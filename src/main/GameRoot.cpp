@@ -185,6 +185,7 @@ void GameRoot::Compose() {
     AddMessagesAliases(aliases_);
     AddDungeonFightAliases(aliases_);
     AddDungeonAliases(aliases_);
+    AddEventRunAliases(aliases_);
     AddQuestingAliases(aliases_);
     AddRewardScreenAliases(aliases_);
     AddDailyRollAliases(aliases_);
@@ -315,6 +316,7 @@ void GameRoot::Compose() {
             BuildAutoChestPanel(place, makers, currencyShort);
         };
         AddDungeonScreenMaker(navigation, makers, dungeonScreen);
+        AddEventDungeonCombat(navigation, makers, rewardScreens->DetailModals(), dungeonScreen.BuyPotionModal);
         AddHuntScreenMaker(navigation, makers);
         AddTowerScreenMaker(navigation, makers);
         AddAchievementsScreenMaker(navigation, makers);
@@ -411,6 +413,7 @@ void GameRoot::Compose() {
     ConnectTower(tower, tracker, loot.Rewards, hunts);
     EventManager& events = InstallEvents(*engine_, binder);
     ConnectEvents(events, tracker, loot.Rewards);
+    ConnectEventDungeonRuns(events, dungeons.Manager);
     InstallChests(*engine_, binder);
     ProgressInstalled progress = InstallProgress(*engine_, binder, &loot.Milestones);
     ConnectProgress(progress, tracker, hunts);
