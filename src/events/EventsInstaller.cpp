@@ -158,9 +158,11 @@ void AddEventDungeonCombat(NavigationBuildOptions& navigation, const engine::Ass
             }
             return modal;
         };
-        options.RewardsModal = [rewards](const std::shared_ptr<PlayerEventDungeon>& record) -> IModalView* {
+        options.RewardsModal = [rewards](const std::shared_ptr<PlayerEventDungeon>& record,
+                                         std::function<void()> closed) -> IModalView* {
             EventDungeonRewardsModal* modal = rewards->Instantiate();
             if (modal) {
+                modal->Closed = std::move(closed);
                 modal->Dungeon = record;
                 modal->UpdateVisual();
                 modal->SetHeaderText("DGN/DGN_Complete");

@@ -89,11 +89,18 @@ void DungeonEventCombatScript::OnCurrentDungeonUpdated() {
             return;
         }
         shownFor_ = record;
-        if (IModalView* modal = Options.RewardsModal ? Options.RewardsModal(record) : nullptr) {
+        const auto afterRewards = [self = engine::Handle<DungeonEventCombatScript>(this)] {
+            if (DungeonEventCombatScript* live = self.Get()) {
+                live->StopRoutine(live->backToQuesting_);
+                live->backToQuesting_ = live->StartRoutine(live->BackToQuesting(1.0f));
+            }
+        };
+        IModalView* modal = Options.RewardsModal ? Options.RewardsModal(record, afterRewards) : nullptr;
+        if (modal) {
             RaiseIf(SE_AddModalViewScreenToStack, modal, SubscreenName::EventsScreen, true);
+        } else {
+            afterRewards();
         }
-        StopRoutine(backToQuesting_);
-        backToQuesting_ = StartRoutine(BackToQuesting(1.0f));
         return;
     }
     if (!run->AnyMembersAlive() && run->Item && run->PartyInfo) {
@@ -169,8 +176,12 @@ void DungeonEventCombatScript::Update() {
                                             : std::pair<DungeonCombatPolicy*, CombatEngine*>{nullptr, nullptr};
     if (fight.first && !showInView_ && BuildView && FightArea) {
         showInView_ = BuildView(*FightArea);
+        // The view shows the dungeon's name itself.
+        if (engine::Node* name = FightArea->Find("Name")) {
+            name->SetActive(false);
+        }
         // The buttons stay over the view built after them.
-        for (const char* over : {"Name", "SettingsButton", "HealButton", "RageButton", "EndingTime"}) {
+        for (const char* over : {"SettingsButton", "HealButton", "RageButton", "EndingTime"}) {
             if (engine::Node* part = FightArea->Find(over)) {
                 part->SetAsLastSibling();
             }

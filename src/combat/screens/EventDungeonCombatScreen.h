@@ -3,8 +3,9 @@
 // The combat area of the events page while an event dungeon run is held in
 // the event-dungeon mode: the fight view over the run's fight, the dungeon's
 // name, the settings button and the heal and rage potions with their
-// stocks. When the run changes it shows the run's pending rewards (and the
-// game goes back to questing a second later), the failed notice of a party
+// stocks. When the run changes it shows the run's pending rewards (the game
+// goes back to questing a second after the modal closes, so the player sees
+// it on this page), the failed notice of a party
 // that is down, or the fight. It looks at the event's remaining time every
 // 30 seconds while more than two hours remain and every second after; from
 // 20 seconds it shows the last seconds, and at the end it raises the end of
@@ -54,7 +55,9 @@ struct EventDungeonCombatOptions {
     std::function<void(PotionTypes)> UsePotion;
     std::function<std::int64_t(PotionTypes)> PotionStock;
     std::function<IModalView*()> SettingsModal;
-    std::function<IModalView*(const std::shared_ptr<PlayerEventDungeon>&)> RewardsModal;
+    // The rewards modal of the record; it calls the given function once it has closed.
+    std::function<IModalView*(const std::shared_ptr<PlayerEventDungeon>&, std::function<void()> closed)>
+        RewardsModal;
     std::function<IModalView*(const std::shared_ptr<PlayerEventDungeon>&)> FailedModal;
 };
 

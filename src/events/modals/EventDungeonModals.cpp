@@ -142,6 +142,11 @@ void EventDungeonRewardsModal::Close() {
     Debug::Log("UPDATING DUNGEON LIST");
     RaiseIf(SE_RequestReloadCurrentFilter);
     ModalView::Close();
+    if (Closed) {
+        auto closed = std::move(Closed);
+        Closed = nullptr;
+        closed();
+    }
 }
 
 // ---- Templates ----------------------------------------------------------------

@@ -67,6 +67,8 @@ public:
 
     std::shared_ptr<PlayerEventDungeon> Dungeon;
     engine::Handle<ui::LocalizedText> HeaderText;
+    // Called once the modal has left its stack.
+    std::function<void()> Closed;
 
     GameEventOfPlayerEventDungeon* SE_RedeemEventDungeonRewards = nullptr;
     GameEventOfPlayerEventDungeon* SE_SellRewardsForGold = nullptr;

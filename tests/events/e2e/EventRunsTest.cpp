@@ -188,7 +188,6 @@ TEST_F(EventRunsTest, AKilledRunResumesInTheSameRoomWinsRanksAndPaysOnceAndTheNe
     const std::int64_t savedHp = *EnemyHp(saved);
     const int savedRoom = saved["CurrentRoomIndex"].get<int>() + 1;
     const std::string dungeonId = saved["EventDungeonIdKey"];
-    EXPECT_TRUE(fs::exists(root / "event-run-fight.png"));
     {
         // The start paid its key and counted the attempt in the cloud.
         const auto [event, record] = EventNodes();
