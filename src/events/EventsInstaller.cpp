@@ -70,6 +70,9 @@ void AddEventRunAliases(engine::AssetAliases& aliases) {
     AddEventDungeonModalAliases(aliases);
     // An elite's drop goes to the tracker's generic drop request, as the dungeon run's does.
     aliases.Add("EventDungeonRunDriver.SE_DropRequestGameEvent", "SO_DropRequestGameEvent");
+    // The footer panel counts the potions as the dungeon's panel does.
+    aliases.Add("CurrentEventDungeonInfo.SO_ActivePotions", "SO_Potions");
+    aliases.Add("CurrentEventDungeonInfo.SE_InstancedPotionListUpdated", "SE_InstancedPotionsUpdated");
 }
 
 namespace {

@@ -55,6 +55,7 @@
 #include "loot/records/TypedRewards.h"
 #include "gear/screens/LoadoutScreen.h"
 #include "events/EventManager.h"
+#include "events/CurrentEventDungeonInfo.h"
 #include "events/EventsInstaller.h"
 #include "chests/ChestsInstaller.h"
 #include "hunts/HuntManager.h"
@@ -291,6 +292,9 @@ void GameRoot::Compose() {
         CombatFooterOptions combatFooter;
         combatFooter.DungeonInfoMaker = [makers](engine::Node& footer) -> engine::Node* {
             return &BuildCurrentDungeonInfo(footer, makers);
+        };
+        combatFooter.EventDungeonInfoMaker = [makers](engine::Node& footer) -> engine::Node* {
+            return &BuildCurrentEventDungeonInfo(footer, makers);
         };
         AddQuestScreenMaker(navigation, makers, std::move(combatFooter));
         AddLatestDropsToHomeScreen(navigation, makers, rewardScreens);

@@ -218,6 +218,12 @@ CurrentCombatInfo& BuildCombatFooter(engine::Node& footer, const engine::AssetBi
             info.CurrentDungeonInfoPrefab = dungeon;
         }
     }
+    if (options.EventDungeonInfoMaker) {
+        if (engine::Node* eventDungeon = options.EventDungeonInfoMaker(bar)) {
+            eventDungeon->SetActive(false);
+            info.CurrentEventDungeonInfoPrefab = eventDungeon;
+        }
+    }
 
     info.FirstTimeStartedPrefab = &BuildStepsPanel(footer, "FirstTimeStartedInfo", "TUT/TUT_FirstStepsTitle", kBarInset,
                                                    &kFirstTimeColour, binder);

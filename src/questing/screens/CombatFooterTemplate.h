@@ -22,6 +22,8 @@ struct CombatFooterOptions {
     // Builds the running-dungeon panel inside the footer bar and returns its
     // node; unset, or returning none, leaves the slot empty.
     std::function<engine::Node*(engine::Node& footer)> DungeonInfoMaker;
+    // The same for the running event dungeon's panel.
+    std::function<engine::Node*(engine::Node& footer)> EventDungeonInfoMaker;
 };
 
 CurrentCombatInfo& BuildCombatFooter(engine::Node& footer, const engine::AssetBinder& binder,
