@@ -67,7 +67,6 @@ std::u16string ToLower(std::u16string text) {
 void SecretSauceModal::Bind(engine::AssetBinder& binder) {
     binder.Field("SO_PartyDungeons", SO_PartyDungeons);
     binder.Field("SE_RequestStartDungeon", SE_RequestStartDungeon);
-    binder.Field("SE_RequestJoinCurrentEvent", SE_RequestJoinCurrentEvent);
     binder.Field("SE_DebugStartEventDungeon", SE_DebugStartEventDungeon);
     binder.Field("SE_RedeemDungeonRewards", SE_RedeemDungeonRewards);
     binder.Field("SE_FleeDungeon", SE_FleeDungeon);
@@ -489,12 +488,6 @@ void SecretSauceModal::OnCollectDungeonRewardsSelected() {
 void SecretSauceModal::OnFleeDungeonSelected() {
     if (Granting() && SE_FleeDungeon) {
         SE_FleeDungeon->Raise();
-    }
-}
-
-void SecretSauceModal::OnJoinEventSelected() {
-    if (Granting() && SE_RequestJoinCurrentEvent) {
-        SE_RequestJoinCurrentEvent->Raise();
     }
 }
 

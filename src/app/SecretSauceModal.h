@@ -120,7 +120,6 @@ public:
     // dungeon list starts it; the first dungeon holding rewards collects them.
     PartyDungeonsVariable* SO_PartyDungeons = nullptr;
     GameEventOfPartyDungeonInfo* SE_RequestStartDungeon = nullptr;
-    GameEvent* SE_RequestJoinCurrentEvent = nullptr;
     GameEvent* SE_DebugStartEventDungeon = nullptr;
     GameEventOfPartyDungeonInfo* SE_RedeemDungeonRewards = nullptr;
     GameEvent* SE_FleeDungeon = nullptr;
@@ -170,8 +169,8 @@ public:
     void OnStartDungeonSelected();
     void OnCollectDungeonRewardsSelected();
     void OnFleeDungeonSelected();
-    // Joins the current event, and starts the first event dungeon it offers.
-    void OnJoinEventSelected();
+    // Joins the current event when the player has not, then starts the
+    // first event dungeon it offers.
     void OnStartEventDungeonSelected();
     void OnReloadLocalizedStrings();
     // The gear requests as the inventory raises them: the first inventory

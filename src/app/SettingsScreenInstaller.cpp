@@ -325,7 +325,6 @@ ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scen
                 {"CollectDungeonRewardsButton", "DEV/DEV_CollectDungeonRewards",
                  Call<M, &M::OnCollectDungeonRewardsSelected>(modal)},
                 {"FleeDungeonButton", "DEV/DEV_FleeDungeon", Call<M, &M::OnFleeDungeonSelected>(modal)},
-                {"JoinEventButton", "DEV/DEV_JoinEvent", Call<M, &M::OnJoinEventSelected>(modal)},
                 {"StartEventDungeonButton", "DEV/DEV_StartEventDungeon",
                  Call<M, &M::OnStartEventDungeonSelected>(modal)},
                 {"ReloadLocStringsButton", "DEV/DEV_ReloadTexts",

@@ -155,13 +155,20 @@ void EventManager::OnEnable() {
             }(this, dungeon);
         });
         listeners_.Add(&SE_DebugStartEventDungeon, [this] {
-            if (std::shared_ptr<EventDungeon> dungeon = FirstOpenDungeon()) {
-                [](EventManager* self, std::shared_ptr<EventDungeon> d) -> engine::FireAndForget {
-                    co_await self->StartDungeon(std::move(d));
-                }(this, std::move(dungeon));
-            } else {
-                Debug::LogWarning("No event dungeon can start now");
-            }
+            [](EventManager* self) -> engine::FireAndForget {
+                std::weak_ptr<bool> alive = self->alive_;
+                if (self->SO_PlayerEventStatus && self->SO_PlayerEventStatus->Status != EventStatus::Participating) {
+                    co_await self->JoinCurrentEvent();
+                    if (!IsAlive(alive)) {
+                        co_return;
+                    }
+                }
+                if (std::shared_ptr<EventDungeon> dungeon = self->FirstOpenDungeon()) {
+                    co_await self->StartDungeon(std::move(dungeon));
+                } else {
+                    Debug::LogWarning("No event dungeon can start now");
+                }
+            }(this);
         });
         listeners_.Add(&SE_EventDungeonFailed, [this] { OnDungeonFailed(); });
         listeners_.Add(&SE_FleeEventDungeon, [this] { OnFleeEventDungeon(); });
