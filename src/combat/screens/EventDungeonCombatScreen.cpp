@@ -162,14 +162,16 @@ void DungeonEventCombatScript::Update() {
     if (eventEnded_) {
         return;
     }
-    WatchEventEnd(GetEngine().GetTime().unscaledDeltaTime());
-    if (eventEnded_) {
-        return;
-    }
     if (FightArea && FightArea->activeSelf() != RunShown()) {
         OnCombatModeUpdated();
     }
+    // The event's end is watched while a run is shown: only then is the
+    // schedule known to hold the run's event.
     if (!RunShown()) {
+        return;
+    }
+    WatchEventEnd(GetEngine().GetTime().unscaledDeltaTime());
+    if (eventEnded_) {
         return;
     }
     const auto fight = Options.CurrentFight ? Options.CurrentFight()

@@ -6,8 +6,9 @@
 // stocks. When the run changes it shows the run's pending rewards (the game
 // goes back to questing a second after the modal closes, so the player sees
 // it on this page), the failed notice of a party
-// that is down, or the fight. It looks at the event's remaining time every
-// 30 seconds while more than two hours remain and every second after; from
+// that is down, or the fight. While a run is shown it looks at the event's
+// remaining time every 30 seconds while more than two hours remain and every
+// second after (a run not shown never ends the event); from
 // 20 seconds it shows the last seconds, and at the end it raises the end of
 // the event once and does nothing more. The area shows the state it finds
 // whenever it is enabled, so a restored run is shown after a restart.

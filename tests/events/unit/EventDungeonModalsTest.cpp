@@ -129,3 +129,38 @@ TEST_F(EventModalsTest, TheFailedNoticeNamesTheRoomReachedAndHidesItWithoutAReco
 
 }  // namespace
 }  // namespace vr::test
+
+#include "combat/screens/EventDungeonCombatScreen.h"
+#include "events/records/InstancedEventDungeon.h"
+#include "framework/CombatModeVariable.h"
+
+namespace vr::test {
+namespace {
+
+// The combat area ends the event only for a run it shows, once.
+TEST_F(EventModalsTest, TheCombatAreaEndsTheEventOnceAndOnlyWhileARunIsShown) {
+    EventRecorder<> ended(Asset<GameEvent>("SE_EventEnded"));
+    engine::Node& page = engine.GetScene().CreateRoot("EventsPage");
+    engine::AssetBinder scoped = binder;
+    DungeonEventCombatScript& screen = BuildEventDungeonCombatScreen(page, scoped, {});
+    auto& mode = Asset<CombatModeVariable>("SO_CurrentCombatMode");
+    mode.SetValue(CombatMode::Questing);
+    // No event runs and no run is shown: the start-up's empty schedule ends nothing.
+    for (int i = 0; i < 10; ++i) {
+        engine.Frame(0.5f);
+    }
+    EXPECT_TRUE(ended.raises.empty());
+    EXPECT_FALSE(screen.EventEnded());
+    auto run = std::make_shared<InstancedEventDungeon>();
+    run->EventDungeonIdKey = "EVD_A";
+    Asset<ValueVariable<std::shared_ptr<InstancedEventDungeon>>>("SO_CurrentEventDungeon").Value = run;
+    mode.SetValue(CombatMode::EventVaultreach);
+    for (int i = 0; i < 10; ++i) {
+        engine.Frame(0.5f);
+    }
+    EXPECT_EQ(ended.raises.size(), 1u);
+    EXPECT_TRUE(screen.EventEnded());
+}
+
+}  // namespace
+}  // namespace vr::test
