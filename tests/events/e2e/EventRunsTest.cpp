@@ -48,34 +48,38 @@ protected:
         fs::copy(VR_ASSETS_DIR, assets, fs::copy_options::recursive);
     }
 
-    // The events' first dungeons of the copied assets have ten rooms, so a
-    // run lasts long enough to be killed in its middle.
+    // The events' first dungeons of the copied assets have six rooms, so a
+    // run lasts long enough to be killed in its middle, and a boss that falls
+    // to one blow, so a new party always wins wherever the kill left it.
     void LongFirstDungeons() {
         const fs::path seed = assets / "cloud-seed" / "EventData.json";
         nlohmann::json events = ReadJson(seed);
         for (auto& [id, event] : events.items()) {
             for (auto& [dungeonId, dungeon] : event["dungeons"].items()) {
                 if (dungeon["PrereqId"] == "") {
-                    dungeon["RoomCount"] = 10;
+                    dungeon["RoomCount"] = 6;
                 }
             }
         }
         WriteJson(seed, events);
+        SetBossHitPoints(1);
     }
 
     // The dungeon bosses of the copied assets outlast any new party.
-    void BossesOutlastTheParty() {
+    void BossesOutlastTheParty() { SetBossHitPoints(100000); }
+
+    void SetBossHitPoints(int hitPoints) {
         const fs::path tables = assets / "v" / "v1" / "NPC" / "bsd" / "1" / "bsd.json";
         nlohmann::json packaged = ReadJson(tables);
         for (auto& table : packaged["Items"]) {
             if (table["IdKey"] == "NPC_DungeonBoss") {
-                table["BaseHitPoints"] = 100000;
+                table["BaseHitPoints"] = hitPoints;
             }
         }
         WriteJson(tables, packaged);
         const fs::path seed = assets / "cloud-seed" / "CoreData.json";
         nlohmann::json core = ReadJson(seed);
-        core["v1"]["Npc"]["NpcBaseData"]["NPC_DungeonBoss"]["BaseHitPoints"] = 100000;
+        core["v1"]["Npc"]["NpcBaseData"]["NPC_DungeonBoss"]["BaseHitPoints"] = hitPoints;
         WriteJson(seed, core);
     }
 
