@@ -67,6 +67,7 @@ std::u16string ToLower(std::u16string text) {
 void SecretSauceModal::Bind(engine::AssetBinder& binder) {
     binder.Field("SO_PartyDungeons", SO_PartyDungeons);
     binder.Field("SE_RequestStartDungeon", SE_RequestStartDungeon);
+    binder.Field("SE_DebugStartEventDungeon", SE_DebugStartEventDungeon);
     binder.Field("SE_RedeemDungeonRewards", SE_RedeemDungeonRewards);
     binder.Field("SE_FleeDungeon", SE_FleeDungeon);
     ModalView::Bind(binder);
@@ -487,6 +488,12 @@ void SecretSauceModal::OnCollectDungeonRewardsSelected() {
 void SecretSauceModal::OnFleeDungeonSelected() {
     if (Granting() && SE_FleeDungeon) {
         SE_FleeDungeon->Raise();
+    }
+}
+
+void SecretSauceModal::OnStartEventDungeonSelected() {
+    if (Granting() && SE_DebugStartEventDungeon) {
+        SE_DebugStartEventDungeon->Raise();
     }
 }
 

@@ -120,6 +120,7 @@ public:
     // dungeon list starts it; the first dungeon holding rewards collects them.
     PartyDungeonsVariable* SO_PartyDungeons = nullptr;
     GameEventOfPartyDungeonInfo* SE_RequestStartDungeon = nullptr;
+    GameEvent* SE_DebugStartEventDungeon = nullptr;
     GameEventOfPartyDungeonInfo* SE_RedeemDungeonRewards = nullptr;
     GameEvent* SE_FleeDungeon = nullptr;
     // Where the term tables are read from again; the package's own folder.
@@ -168,6 +169,9 @@ public:
     void OnStartDungeonSelected();
     void OnCollectDungeonRewardsSelected();
     void OnFleeDungeonSelected();
+    // Joins the current event when the player has not, then starts the
+    // first event dungeon it offers.
+    void OnStartEventDungeonSelected();
     void OnReloadLocalizedStrings();
     // The gear requests as the inventory raises them: the first inventory
     // item equipped into its own slot; the first inventory item sold, else

@@ -325,6 +325,8 @@ ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scen
                 {"CollectDungeonRewardsButton", "DEV/DEV_CollectDungeonRewards",
                  Call<M, &M::OnCollectDungeonRewardsSelected>(modal)},
                 {"FleeDungeonButton", "DEV/DEV_FleeDungeon", Call<M, &M::OnFleeDungeonSelected>(modal)},
+                {"StartEventDungeonButton", "DEV/DEV_StartEventDungeon",
+                 Call<M, &M::OnStartEventDungeonSelected>(modal)},
                 {"ReloadLocStringsButton", "DEV/DEV_ReloadTexts",
                  Call<M, &M::OnReloadLocalizedStrings>(modal)},
                 {"EquipFirstItemButton", "DEV/DEV_EquipFirstItem",

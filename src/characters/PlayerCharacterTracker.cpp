@@ -137,6 +137,8 @@ struct PlayerCharacterTracker::Rows {
             [&t](const auto& dungeon) { t.Redemption.OnSellDungeonRewards(dungeon); });
         add(&t.SE_RedeemEventDungeonRewards,
             [&t](const auto& dungeon) { t.Redemption.OnRedeemEventDungeonRewards(dungeon); });
+        add(&t.SE_SellEventDungeonRewards,
+            [&t](const auto& dungeon) { t.Redemption.OnSellEventDungeonRewards(dungeon); });
         add(&t.SE_ActivatePlayerCharacter,
             [&t](const std::shared_ptr<PlayerCharacter>& pc) { t.OnActivatePlayerCharacter(pc); });
         add(&t.SE_CollectRewardHistoryItems,
@@ -364,6 +366,7 @@ void PlayerCharacterTracker::Bind(engine::AssetBinder& b) {
     b.Field("SE_RequestReloadAccount", SE_RequestReloadAccount);
     b.Field("SE_SellDungeonRewards", SE_SellDungeonRewards);
     b.Field("SE_RedeemEventDungeonRewards", SE_RedeemEventDungeonRewards);
+    b.Field("SE_SellEventDungeonRewards", SE_SellEventDungeonRewards);
     b.Field("SE_ActivatePlayerCharacter", SE_ActivatePlayerCharacter);
     b.Field("SE_CollectRewardHistoryItems", SE_CollectRewardHistoryItems);
     b.Field("SE_RedeemPurchasedChestRewards", SE_RedeemPurchasedChestRewards);

@@ -344,6 +344,7 @@ public:
     GameEvent* SE_RequestReloadAccount = nullptr;                                              // 47
     GameEventOfPartyDungeonInfo* SE_SellDungeonRewards = nullptr;                              // 48
     GameEventOfPlayerEventDungeon* SE_RedeemEventDungeonRewards = nullptr;                     // 49
+    GameEventOfPlayerEventDungeon* SE_SellEventDungeonRewards = nullptr;
     GameEventPlayerCharacter* SE_ActivatePlayerCharacter = nullptr;                            // 50
     GameEventOfRewardHistoryItemList* SE_CollectRewardHistoryItems = nullptr;                  // 51
     GameEventOfPurchasedChest* SE_RedeemPurchasedChestRewards = nullptr;                       // 52

@@ -13,6 +13,7 @@
 #include "common/BlankText.h"
 #include "common/Debug.h"
 #include "data/gateway/IDataSource.h"
+#include "events/records/InstancedEventDungeon.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
 #include "platform/services/DeviceServices.h"
@@ -328,6 +329,12 @@ engine::Task<void> PlayerCharacterTracker::UpdateGameFromPlayerCharacter() {
         co_await Neighbours.LoadCurrentDungeon();
     }
     Debug::Log("CurrentDungeonLoaded");
+    // An event dungeon run restored with the event status earlier in the
+    // start-up goes on in its own mode.
+    if (SO_CurrentEventDungeon && SO_CurrentEventDungeon->Value && SO_CurrentEventDungeon->Value->Item &&
+        SO_CurrentEventDungeon->Value->AnyMembersAlive()) {
+        SetCombatMode(CombatMode::EventVaultreach, false);
+    }
     bar(0.05f);
     raise(SE_CharacterAvatarUpdated);
     activePlayerInitialized = true;

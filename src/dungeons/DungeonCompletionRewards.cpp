@@ -86,16 +86,41 @@ engine::Task<std::shared_ptr<RewardHistoryItem>> DungeonManager::ProcessDungeonR
     co_return result;
 }
 
-std::shared_ptr<RewardHistoryItem> DungeonManager::Record(std::shared_ptr<IReward> reward,
-                                                          vr::RewardType type) const {
+engine::Task<std::shared_ptr<RewardHistoryItem>> DungeonManager::ProcessEventDungeonReward(DungeonReward slot,
+                                                                                           EventRewardRoll roll) {
+    if (!rollingFor_.empty()) {
+        Debug::LogWarning("An event dungeon's reward waits for no other completion; none is rolled now.");
+        co_return nullptr;
+    }
+    rollingFor_ = roll.runId;
+    eventRoll_ = std::make_shared<EventRewardRoll>(std::move(roll));
+    std::shared_ptr<RewardHistoryItem> result;
+    try {
+        result = co_await ProcessDungeonReward(slot);
+    } catch (...) {
+        rollingFor_.clear();
+        eventRoll_.reset();
+        throw;
+    }
+    rollingFor_.clear();
+    eventRoll_.reset();
+    co_return result;
+}
+
+DropSource DungeonManager::EventKindSource() const {
+    return eventRoll_ ? DropSource::EventDungeon : DropSource::Dungeon;
+}
+
+std::shared_ptr<RewardHistoryItem> DungeonManager::Record(std::shared_ptr<IReward> reward, vr::RewardType type,
+                                                          DropSource source) const {
     if (!reward) {
         return nullptr;
     }
     auto record = std::make_shared<RewardHistoryItem>();
     record->RewardType = type;
-    record->Source = DropSource::Dungeon;
+    record->Source = source;
     record->SourceId = rollingFor_.empty() ? RunId() : rollingFor_;
-    reward->SetSource(RewardSource(DropSource::Dungeon, record->SourceId));
+    reward->SetSource(RewardSource(source, record->SourceId));
     record->SetRewardItem(std::move(reward));
     return record;
 }
@@ -146,7 +171,7 @@ std::shared_ptr<RewardHistoryItem> DungeonManager::ImmediateReward(
     const BaseStat* lck = pc ? LuckStatOf(*pc) : nullptr;
     const std::int32_t level = pc ? pc->CurrentLevel : 1;
     const std::shared_ptr<InstancedDungeon> run = SO_CurrentDungeon ? SO_CurrentDungeon->Value : nullptr;
-    const float tier = static_cast<float>(run && run->Item ? run->Item->TierNumber : 1);
+    const float tier = static_cast<float>(eventRoll_ ? eventRoll_->tier : run && run->Item ? run->Item->TierNumber : 1);
     const DropConfig* config = SO_DropConfig && SO_DropConfig->Value ? SO_DropConfig->Value.get() : nullptr;
     const std::int32_t quantity = row->Quantity();
     switch (row->RewardItemType()) {
@@ -313,15 +338,46 @@ std::shared_ptr<RewardHistoryItem> DungeonManager::ImmediateReward(
             }
             auto reward = std::make_shared<EventCollectibleReward>();
             reward->Item = chosen;
-            return Record(reward, RewardType::EventCollectible);
+            return Record(reward, RewardType::EventCollectible, EventKindSource());
         }
         case DungeonRewardItemType::Renown: {
             auto reward = std::make_shared<RenownReward>();
             reward->Amount = quantity;
-            return Record(reward, RewardType::Renown);
+            return Record(reward, RewardType::Renown, EventKindSource());
+        }
+        case DungeonRewardItemType::GachaChest: {
+            if (!eventRoll_) {
+                return nullptr;
+            }
+            auto reward = std::make_shared<TreasureChestReward>();
+            reward->Quantity = std::max(quantity, 1);
+            if (eventRoll_->chestBoost > 1.0f && std::isfinite(eventRoll_->chestBoost)) {
+                reward->Quantity = ClampToInt32(static_cast<double>(reward->Quantity) *
+                                                static_cast<double>(static_cast<std::int64_t>(eventRoll_->chestBoost)));
+            }
+            reward->DropTableId = eventRoll_->gachaTableId;
+            reward->Category = ChestCategory::Gacha;
+            return Record(reward, RewardType::TreasureChest, DropSource::EventDungeon);
+        }
+        case DungeonRewardItemType::EventGear: {
+            if (!eventRoll_ || !SO_SlottedGear) {
+                return nullptr;
+            }
+            const RecordList<GearLootTableItem> set = SO_SlottedGear->GetGearBySetId(eventRoll_->gearSetId);
+            if (set.empty()) {
+                return nullptr;
+            }
+            const auto base = set[static_cast<std::size_t>(Draws().Range(0, static_cast<int>(set.size())))];
+            Rarity rarity = Rarity::Common;
+            if (config) {
+                rarity = config->DropRarity.RollRarityByTier(Draws(), level, config->BaseLuckFactor,
+                                                             LuckFactorUtilities::RarityLuckFactor(lck));
+            }
+            return MakeGearReward(base, rarity, DropSource::EventDungeon);
         }
         default:
-            // Table rows, gacha chests and event gear have no completion rule.
+            // Table rows have no completion rule; gacha chests and event gear
+            // have one on the event road only.
             return nullptr;
     }
 }
@@ -371,13 +427,19 @@ std::shared_ptr<RewardHistoryItem> DungeonManager::SelectGearItem(LootSlot slot,
             base = candidates[static_cast<std::size_t>(Draws().Range(0, static_cast<int>(candidates.size())))];
         }
     }
+    return MakeGearReward(std::move(base), rarity, DropSource::Dungeon);
+}
+
+std::shared_ptr<RewardHistoryItem> DungeonManager::MakeGearReward(std::shared_ptr<const GearLootTableItem> base,
+                                                              Rarity rarity, DropSource source) const {
     if (!base || !SO_VersionConfig || !SO_VersionConfig->Value) {
         return nullptr;
     }
-    auto reward = std::make_shared<GearReward>();
+    const std::shared_ptr<PlayerCharacter> pc = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value : nullptr;
+    auto reward = std::make_shared<vr::GearReward>();
     reward->Item = GearLootTableItem::CopyToNewInstancedItem(base, SO_VersionConfig->Value->GearLevelingConfig,
                                                              base->Slot, pc ? pc->CurrentLevel : 1, rarity, 1);
-    return Record(reward, RewardType::Gear);
+    return Record(reward, RewardType::Gear, source);
 }
 
 }  // namespace vr

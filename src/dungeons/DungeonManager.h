@@ -62,6 +62,17 @@ struct RewardHistoryItem;
 
 enum class DungeonStartResult : int { Success = 0, PendingReward = 1, NotAvailable = 2, MustFleeCurrent = 3 };
 
+// A completion slot rolled for an event dungeon's run: its id and tier, and
+// what the event-only kinds read (the gacha table, the chest boost, the
+// event's gear set). Those kinds are recorded with the event-dungeon source.
+struct EventRewardRoll {
+    std::string runId;
+    std::int32_t tier = 1;
+    std::string gachaTableId;
+    float chestBoost = 0.0f;
+    std::string gearSetId;
+};
+
 class DungeonManager : public engine::Component {
 public:
     std::string TypeName() const override { return "DungeonManager"; }
@@ -139,6 +150,9 @@ public:
     engine::Task<std::shared_ptr<RewardHistoryItem>> ProcessDungeonRewardItem(
         std::shared_ptr<IDungeonRewardTableItem> row);
     std::shared_ptr<RewardHistoryItem> SelectGearItem(LootSlot slot, const std::string& idKey, bool equipped);
+    // One slot of an event dungeon's completion, by the same rules.
+    engine::Task<std::shared_ptr<RewardHistoryItem>> ProcessEventDungeonReward(DungeonReward slot,
+                                                                               EventRewardRoll roll);
     std::shared_ptr<RewardHistoryItem> SelectGearItem(LootSlot slot, const std::string& idKey, bool equipped,
                                                       Rarity rarity);
 
@@ -169,9 +183,13 @@ private:
     void ClearRun();
     void CountFailure(InstancedDungeon& run);
     void PostNotice(MessageTrigger trigger, const std::string& dungeonNameKey);
-    void EnsureLeader(InstancedDungeon& run);
     void RemovePendingMatching(const std::function<bool(const RewardHistoryItem&)>& matches);
-    std::shared_ptr<RewardHistoryItem> Record(std::shared_ptr<IReward> reward, vr::RewardType type) const;
+    std::shared_ptr<RewardHistoryItem> Record(std::shared_ptr<IReward> reward, vr::RewardType type,
+                                              DropSource source = DropSource::Dungeon) const;
+    // The source of an event-only kind: the event dungeon's on its road.
+    DropSource EventKindSource() const;
+    std::shared_ptr<RewardHistoryItem> MakeGearReward(std::shared_ptr<const GearLootTableItem> base, Rarity rarity,
+                                                      DropSource source) const;
     // The kinds made without waiting; none for the kinds without a rule.
     std::shared_ptr<RewardHistoryItem> ImmediateReward(const std::shared_ptr<IDungeonRewardTableItem>& row);
     engine::Routine BackToQuesting(float delay);
@@ -181,6 +199,8 @@ private:
     bool startInProgress_ = false;
     // The dungeon id of the run whose completion is being rolled.
     std::string rollingFor_;
+    // Set while an event dungeon's slot is rolled.
+    std::shared_ptr<EventRewardRoll> eventRoll_;
 };
 
 }  // namespace vr

@@ -13,6 +13,7 @@
 #include "data/gateway/FirebasePlayerDataVariable.h"
 #include "data/gateway/IDataSource.h"
 #include "dungeons/DungeonManagerParts.h"
+#include "dungeons/RunParty.h"
 #include "dungeons/records/Dungeon.h"
 #include "dungeons/records/DungeonBoss.h"
 #include "dungeons/records/InstancedDungeon.h"
@@ -144,21 +145,6 @@ void DungeonManager::CountFailure(InstancedDungeon& run) {
     }
 }
 
-void DungeonManager::EnsureLeader(InstancedDungeon& run) {
-    auto& members = run.dungeonPartyMembers;
-    if (members.empty() ||
-        std::any_of(members.begin(), members.end(), [](const auto& m) { return m && m->isLeader; })) {
-        return;
-    }
-    const auto alive = std::find_if(members.begin(), members.end(), [](const auto& m) {
-        return m && HpAboveZero(m->stats);
-    });
-    const auto& leader = alive != members.end() ? *alive : members.front();
-    if (leader) {
-        leader->isLeader = true;
-    }
-}
-
 engine::Task<void> DungeonManager::LoadCurrentDungeon() {
     IDataSource* gateway = Gateway();
     if (!gateway || !SO_CurrentDungeon) {
@@ -217,36 +203,7 @@ engine::Task<void> DungeonManager::LoadCurrentDungeon() {
         SO_CurrentDungeon->Value = nullptr;
         co_return;
     }
-    if (run->currentEncounter && run->currentEncounter->ChosenEnemy) {
-        InstancedNpcCharacter& enemy = *run->currentEncounter->ChosenEnemy;
-        if (enemy.Quality == EnemyQuality::Boss) {
-            std::shared_ptr<DungeonBoss> boss;
-            if (!IsBlankId(enemy.ChosenNpcId)) {
-                boss = co_await gateway->GetDungeonBossByIdKey(enemy.ChosenNpcId);
-            }
-            if (!boss) {
-                boss = dungeon->Boss;
-            }
-            if (!boss) {
-                boss = co_await gateway->GetDungeonBossByIdKey(dungeon->BossIdKey);
-            }
-            enemy.ChosenNpc = boss;
-        } else if (!IsBlankId(enemy.ChosenNpcId) && !IsBlankId(enemy.NpcCategoryId) && SO_NpcCategories) {
-            enemy.ChosenNpc = nullptr;
-            for (const auto& category : *SO_NpcCategories->Values()) {
-                if (!category || category->IdKey != enemy.NpcCategoryId) {
-                    continue;
-                }
-                for (const auto& npc : category->Npcs) {
-                    if (npc && npc->IdKey == enemy.ChosenNpcId) {
-                        enemy.ChosenNpc = npc;
-                        break;
-                    }
-                }
-                break;
-            }
-        }
-    }
+    co_await RestoreEncounterEnemy(run, dungeon, *gateway, SO_NpcCategories);
     run->PartyInfo = RecordOf(run->DungeonIdKey, true);
     if (!run->PartyInfo) {
         Debug::LogWarningFormat("The saved run's dungeon {0} has no record; the run is dropped", run->DungeonIdKey);
@@ -263,36 +220,16 @@ engine::Task<void> DungeonManager::LoadCurrentDungeon() {
         SO_CurrentCombatMode->SetValue(CombatMode::Vaultreach);
     }
     UpdateDungeonParty();
-    EnsureLeader(*run);
+    EnsureRunLeader(*run);
     if (SE_RequestUpdateCurrentTimescale) {
         SE_RequestUpdateCurrentTimescale->Raise();
     }
 }
 
 void DungeonManager::UpdateDungeonParty() {
-    const std::shared_ptr<InstancedDungeon> run = SO_CurrentDungeon ? SO_CurrentDungeon->Value : nullptr;
-    if (!run) {
-        return;
+    if (const std::shared_ptr<InstancedDungeon> run = SO_CurrentDungeon ? SO_CurrentDungeon->Value : nullptr) {
+        RefreshRunParty(*run, SO_CharacterParty ? SO_CharacterParty->Value.get() : nullptr);
     }
-    const std::shared_ptr<CharacterParty> party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
-    const auto all = party ? party->AllCharacters() : std::vector<std::shared_ptr<PlayerCharacter>>{};
-    std::vector<std::shared_ptr<DungeonPartyMember>> kept;
-    for (const auto& member : run->dungeonPartyMembers) {
-        if (!member) {
-            continue;
-        }
-        const auto found =
-            std::find_if(all.begin(), all.end(), [&](const auto& pc) { return pc && pc->KeyId == member->IdKey; });
-        if (found == all.end()) {
-            Debug::LogWarningFormat("Run member {0} has no character any more; it leaves the run", member->IdKey);
-            continue;
-        }
-        member->Character = *found;
-        member->AvatarFilename = (*found)->AvatarFilename();
-        member->DisplayName = (*found)->DisplayName;
-        kept.push_back(member);
-    }
-    run->dungeonPartyMembers = std::move(kept);
 }
 
 }  // namespace vr

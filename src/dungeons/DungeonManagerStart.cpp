@@ -13,6 +13,7 @@
 #include "data/gateway/FirebasePlayerDataVariable.h"
 #include "data/gateway/IDataSource.h"
 #include "dungeons/DungeonManagerParts.h"
+#include "dungeons/RunParty.h"
 #include "dungeons/records/Dungeon.h"
 #include "dungeons/records/DungeonBoss.h"
 #include "dungeons/records/InstancedDungeon.h"
@@ -102,56 +103,7 @@ engine::FireAndForget DungeonManager::StartDungeon(std::shared_ptr<PartyDungeonI
     run->Reset(Draws());
     SO_CurrentDungeon->Value = run;
 
-    float bonus = 0.0f;
-    const std::array<const Dungeonality*, 2> traits{item->Dungeonality1.get(), item->Dungeonality2.get()};
-    for (const Dungeonality* d : traits) {
-        if (!d || !d->CollectibleBonus) {
-            continue;
-        }
-        const DungeonCollectibleBonus& b = *d->CollectibleBonus;
-        const bool held = std::any_of(party->acquiredCollectibles.begin(), party->acquiredCollectibles.end(),
-                                      [&](const auto& c) {
-                                          return c && c->KeyId == b.CollectibleId && c->QuantityFound >= b.MinQuantity;
-                                      });
-        if (held) {
-            bonus += b.FlatBonusAmount;
-        }
-    }
-    const BigDecimal bonusFactor(static_cast<double>(bonus));
-    run->dungeonPartyMembers.clear();
-    auto leader = std::make_shared<DungeonPartyMember>();
-    leader->isActive = true;
-    leader->isLeader = true;
-    leader->IdKey = active->KeyId;
-    leader->CurrentLevel = active->CurrentLevel;
-    leader->AvatarFilename = active->AvatarFilename();
-    leader->GenderFemale = active->GenderFemale;
-    leader->DisplayName = active->DisplayName;
-    leader->CharacterClassId = active->CharClassKeyId;
-    leader->RaceId = active->CharRaceKeyid;
-    leader->partyAFBuff.SetValue(active->Attack.Value() * bonusFactor);
-    leader->stats = RunStats(*active);
-    leader->Character = active;
-    run->dungeonPartyMembers.push_back(leader);
-    for (const auto& pc : party->CurrentParty()) {
-        if (!pc || pc->KeyId == active->KeyId) {
-            continue;
-        }
-        auto member = std::make_shared<DungeonPartyMember>();
-        member->Character = pc;
-        member->IdKey = pc->KeyId;
-        member->CharacterClassId = pc->CharClassKeyId;
-        member->RaceId = pc->CharRaceKeyid;
-        member->stats = RunStats(*pc);
-        member->CurrentAF.SetValue(pc->Attack.Value());
-        member->CurrentDF.SetValue(pc->Defense.Value());
-        member->CurrentLevel = pc->CurrentLevel;
-        member->AvatarFilename = pc->AvatarFilename();
-        member->GenderFemale = pc->GenderFemale;
-        member->DisplayName = pc->DisplayName;
-        member->partyAFBuff.SetValue(pc->Attack.Value() * bonusFactor);
-        run->dungeonPartyMembers.push_back(member);
-    }
+    run->dungeonPartyMembers = BuildRunParty(active, *party, CollectibleBonus(*item, *party));
     RaiseResult(DungeonStartResult::Success);
     SaveCurrentDungeon();
     if (SO_CurrentCombatMode) {

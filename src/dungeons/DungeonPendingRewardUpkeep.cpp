@@ -13,6 +13,7 @@
 #include "data/gateway/FirebasePlayerDataVariable.h"
 #include "data/gateway/IDataSource.h"
 #include "dungeons/DungeonManagerParts.h"
+#include "dungeons/PendingRewardMatchers.h"
 #include "dungeons/records/Dungeon.h"
 #include "dungeons/records/DungeonBoss.h"
 #include "dungeons/records/InstancedDungeon.h"
@@ -76,38 +77,21 @@ void DungeonManager::RemovePendingMatching(const std::function<bool(const Reward
 }
 
 void DungeonManager::OnIRewardCollected(const std::shared_ptr<IReward>& reward) {
-    if (!reward) {
-        return;
+    if (reward) {
+        RemovePendingMatching(MatchesCollected(reward));
     }
-    RemovePendingMatching([&reward](const RewardHistoryItem& pending) { return pending.RewardItem() == reward; });
 }
 
 void DungeonManager::OnInstancedItemRemoved(const std::shared_ptr<InstancedItem>& item) {
-    if (!item) {
-        return;
+    if (item) {
+        RemovePendingMatching(MatchesGear(item));
     }
-    RemovePendingMatching([&item](const RewardHistoryItem& pending) {
-        if (pending.RewardType != RewardType::Gear) {
-            return false;
-        }
-        const auto gear = std::dynamic_pointer_cast<GearReward>(pending.RewardItem());
-        return gear && gear->Item && *gear->Item == *item;
-    });
 }
 
 void DungeonManager::OnInstancedEnchantRemoved(const std::shared_ptr<InstancedEnchantItem>& enchant) {
-    if (!enchant) {
-        return;
+    if (enchant) {
+        RemovePendingMatching(MatchesEnchant(enchant));
     }
-    RemovePendingMatching([&enchant](const RewardHistoryItem& pending) {
-        if (pending.RewardType != RewardType::Enchant) {
-            return false;
-        }
-        const auto held = std::dynamic_pointer_cast<EnchantReward>(pending.RewardItem());
-        return held && held->Item &&
-               (held->Item == enchant || (!IsBlankId(held->Item->UniqueId) && !IsBlankId(enchant->UniqueId) &&
-                                          held->Item->UniqueId == enchant->UniqueId));
-    });
 }
 
 }  // namespace vr

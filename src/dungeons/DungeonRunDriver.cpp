@@ -31,15 +31,19 @@ DungeonRunDriver::DungeonRunDriver() = default;
 DungeonRunDriver::~DungeonRunDriver() = default;
 
 void DungeonRunDriver::Bind(engine::AssetBinder& b) {
-    b.Field("CurrentDataSource", CurrentDataSource);
     b.Field("SO_CurrentDungeon", SO_CurrentDungeon);
+    b.Field("SE_CurrentDungeonCompleted", SE_CurrentDungeonCompleted);
+    b.Field("SE_DungeonFailed", SE_DungeonFailed);
+    BindShared(b);
+}
+
+void DungeonRunDriver::BindShared(engine::AssetBinder& b) {
+    b.Field("CurrentDataSource", CurrentDataSource);
     b.Field("SO_CurrentCombatMode", SO_CurrentCombatMode);
     b.Field("SO_CharacterParty", SO_CharacterParty);
     b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
     b.Field("SO_CombatConfig", SO_CombatConfig);
     b.Field("SO_ActiveCharacterRegenFactor", SO_ActiveCharacterRegenFactor);
-    b.Field("SE_CurrentDungeonCompleted", SE_CurrentDungeonCompleted);
-    b.Field("SE_DungeonFailed", SE_DungeonFailed);
     b.Field("SE_DungeonEncounterComplete", SE_DungeonEncounterComplete);
     b.Field("SO_SpecialsCalculator", SO_SpecialsCalculator);
     b.Field("SO_CurrentPartyLeader", SO_CurrentPartyLeader);
@@ -93,30 +97,59 @@ void DungeonRunDriver::OnPotionButtonSelected(PotionTypes kind) {
     engine_->OnPotionButtonSelected(potion.get());
 }
 
+std::shared_ptr<DungeonRunState> DungeonRunDriver::HeldRun() const {
+    return SO_CurrentDungeon ? SO_CurrentDungeon->Value : nullptr;
+}
+
+CombatMode DungeonRunDriver::RunMode() const {
+    return CombatMode::Vaultreach;
+}
+
+bool DungeonRunDriver::RunLinked(const DungeonRunState& run) const {
+    const auto& dungeonRun = static_cast<const InstancedDungeon&>(run);
+    return dungeonRun.Item && dungeonRun.PartyInfo;
+}
+
+std::string DungeonRunDriver::RunId(const DungeonRunState& run) const {
+    return static_cast<const InstancedDungeon&>(run).DungeonIdKey;
+}
+
+void DungeonRunDriver::FillContext(DungeonCombatContext& ctx) const {
+    const auto& run = static_cast<const InstancedDungeon&>(*ctx.run);
+    ctx.dungeon = run.Item;
+    ctx.partyInfo = run.PartyInfo;
+}
+
+std::unique_ptr<DungeonCombatPolicy> DungeonRunDriver::MakePolicy(DungeonCombatContext ctx) const {
+    return std::make_unique<DungeonCombatPolicy>(std::move(ctx));
+}
+
+void DungeonRunDriver::WriteRun(IDataSource& gateway) const {
+    gateway.SaveCurrentDungeon(std::static_pointer_cast<InstancedDungeon>(fighting_));
+}
+
 bool DungeonRunDriver::Wanted() const {
-    if (!SO_CurrentCombatMode || SO_CurrentCombatMode->Value() != CombatMode::Vaultreach || !SO_CurrentDungeon) {
+    if (!SO_CurrentCombatMode || SO_CurrentCombatMode->Value() != RunMode()) {
         return false;
     }
-    const std::shared_ptr<InstancedDungeon>& run = SO_CurrentDungeon->Value;
-    return run && run->Item && run->PartyInfo && run->AnyMembersAlive() && ended_.lock() != run;
+    const std::shared_ptr<DungeonRunState> run = HeldRun();
+    return run && RunLinked(*run) && run->AnyMembersAlive() && ended_.lock() != run;
 }
 
 void DungeonRunDriver::SaveRun() {
     IDataSource* gateway = CurrentDataSource ? CurrentDataSource->GameDataGateway() : nullptr;
-    // An ended run is the dungeon manager's to save or remove.
-    if (gateway && fighting_ && SO_CurrentDungeon && SO_CurrentDungeon->Value == fighting_ &&
-        ended_.lock() != fighting_) {
-        gateway->SaveCurrentDungeon(fighting_);
+    // An ended run is the run manager's to save or remove.
+    if (gateway && fighting_ && HeldRun() == fighting_ && ended_.lock() != fighting_) {
+        WriteRun(*gateway);
     }
 }
 
 void DungeonRunDriver::Begin() {
-    fighting_ = SO_CurrentDungeon->Value;
+    fighting_ = HeldRun();
     DungeonCombatContext ctx;
     ctx.run = fighting_;
-    ctx.runId = fighting_->DungeonIdKey;
-    ctx.dungeon = fighting_->Item;
-    ctx.partyInfo = fighting_->PartyInfo;
+    ctx.runId = RunId(*fighting_);
+    FillContext(ctx);
     ctx.party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
     ctx.activeCharacter = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value : nullptr;
     if (SO_CombatConfig && SO_CombatConfig->Value) {
@@ -126,10 +159,10 @@ void DungeonRunDriver::Begin() {
     if (SO_CurrentDifficulty && SO_CurrentDifficulty->Value) {
         ctx.difficultyModifier = SO_CurrentDifficulty->Value->DifficultyModifier;
     }
-    ctx.modeIsCurrent = [mode = SO_CurrentCombatMode] {
-        return mode && mode->Value() == CombatMode::Vaultreach;
+    ctx.modeIsCurrent = [mode = SO_CurrentCombatMode, wanted = RunMode()] {
+        return mode && mode->Value() == wanted;
     };
-    const std::weak_ptr<InstancedDungeon> run = fighting_;
+    const std::weak_ptr<DungeonRunState> run = fighting_;
     ctx.hooks.currentDungeonCompleted = [this, run] {
         ended_ = run;
         if (SE_CurrentDungeonCompleted) {
@@ -152,7 +185,7 @@ void DungeonRunDriver::Begin() {
         }
     };
     WireHooks(ctx.hooks);
-    policy_ = std::make_unique<DungeonCombatPolicy>(std::move(ctx));
+    policy_ = MakePolicy(std::move(ctx));
     specials_.Calculator = SO_SpecialsCalculator;
     engine_ = std::make_unique<CombatEngine>(*policy_, RandomSource ? *RandomSource : engine::Random::Game(),
                                              specials_);
@@ -166,7 +199,7 @@ void DungeonRunDriver::Begin() {
     if (const InstancedNpcCharacter* enemy = policy_->Enemy()) {
         const auto hp = std::find_if(enemy->baseStats.begin(), enemy->baseStats.end(),
                                      [](const BaseStat& s) { return s.Stat == Stat::HP; });
-        Debug::LogFormat("Dungeon {0} fights in room {1}: enemy HP {2}", fighting_->DungeonIdKey,
+        Debug::LogFormat("Dungeon {0} fights in room {1}: enemy HP {2}", RunId(*fighting_),
                          fighting_->CurrentRoomIndex + 1, hp != enemy->baseStats.end() ? hp->current : 0);
     }
     SaveRun();
@@ -237,8 +270,7 @@ void DungeonRunDriver::Stop() {
 
 void DungeonRunDriver::Step(float scaledSeconds, float realSeconds) {
     const bool wanted = Wanted();
-    if (engine_ && (!SO_CurrentDungeon || SO_CurrentDungeon->Value != fighting_ ||
-                    !SO_CurrentCombatMode || SO_CurrentCombatMode->Value() != CombatMode::Vaultreach)) {
+    if (engine_ && (HeldRun() != fighting_ || !SO_CurrentCombatMode || SO_CurrentCombatMode->Value() != RunMode())) {
         Stop();
     }
     if (!engine_ && wanted) {

@@ -16,6 +16,9 @@
 // raises for others: the countdown before the fight, the combat status, the
 // elite drop request, the enemies-killed metric, the class attack and death
 // sounds, the game-speed recompute on a death and the potion requests.
+//
+// The event-dungeon run is fought by the same driver: a derived driver names
+// its own run holder, mode, policy and end events.
 
 #include "combat/CombatSpecialsAdapter.h"
 #include "data/catalogue/records/GameDataHolders.h"
@@ -42,11 +45,15 @@ class CombatModeVariable;
 class CountdownTimer;
 class CurrentDataSource;
 class DungeonCombatPolicy;
+class IDataSource;
+struct DungeonCombatContext;
 struct DungeonCombatHooks;
+struct DungeonRunState;
 struct InstancedDungeon;
 struct InstancedPotion;
 struct PlayerCharacter;
 enum class PotionTypes : int;
+enum class CombatMode : int;
 
 class DungeonRunDriver : public engine::Component {
 public:
@@ -112,6 +119,21 @@ protected:
     void Update() override;
     void OnDisable() override;
 
+    // The fields both drivers bind under the same names.
+    void BindShared(engine::AssetBinder& binder);
+    // The run this driver fights, the mode it is fought in, whether its
+    // definition and record are linked, its id and the rest of the context,
+    // its policy and how its file is written.
+    virtual std::shared_ptr<DungeonRunState> HeldRun() const;
+    virtual CombatMode RunMode() const;
+    virtual bool RunLinked(const DungeonRunState& run) const;
+    virtual std::string RunId(const DungeonRunState& run) const;
+    virtual void FillContext(DungeonCombatContext& context) const;
+    virtual std::unique_ptr<DungeonCombatPolicy> MakePolicy(DungeonCombatContext context) const;
+    virtual void WriteRun(IDataSource& gateway) const;
+
+    std::shared_ptr<DungeonRunState> fighting_;
+
 private:
     bool Wanted() const;
     void Begin();
@@ -121,9 +143,8 @@ private:
 
     std::unique_ptr<DungeonCombatPolicy> policy_;
     std::unique_ptr<CombatEngine> engine_;
-    std::shared_ptr<InstancedDungeon> fighting_;
     // A run whose end was reported; it is not fought again.
-    std::weak_ptr<InstancedDungeon> ended_;
+    std::weak_ptr<DungeonRunState> ended_;
     // The encounter the run file was last written with; weak, so a new
     // encounter made where a freed one lived is still seen as new.
     std::weak_ptr<const void> savedEncounter_;

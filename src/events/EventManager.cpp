@@ -10,6 +10,8 @@
 #include "data/gateway/FirebasePlayerDataVariable.h"
 #include "data/gateway/IDataSource.h"
 #include "data/gateway/VaultreachFileManager.h"
+#include "events/records/InstancedEventDungeon.h"
+#include "framework/CombatModeVariable.h"
 #include "hunts/CollectibleRewardEntry.h"
 #include "loot/RewardHoldings.h"
 #include "loot/records/RewardHistoryItem.h"
@@ -100,6 +102,26 @@ void EventManager::Bind(engine::AssetBinder& b) {
     b.Field("SE_EventStarted", SE_EventStarted);
     b.Field("SE_EventEnded", SE_EventEnded);
     b.Field("SE_ServerTimeOffsetUpdated", SE_ServerTimeOffsetUpdated);
+    b.Field("SO_CurrentEventDungeon", SO_CurrentEventDungeon);
+    b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
+    b.Field("SO_CurrentCombatMode", SO_CurrentCombatMode);
+    b.Field("SO_NpcCategories", SO_NpcCategories);
+    b.Field("SE_CurrentCombatModeUpdated", SE_CurrentCombatModeUpdated);
+    b.Field("SE_RequestUpdateCurrentTimescale", SE_RequestUpdateCurrentTimescale);
+    b.Field("SE_RequestRemoveMusicOverride", SE_RequestRemoveMusicOverride);
+    b.Field("SE_RequestReloadCurrentFilter", SE_RequestReloadCurrentFilter);
+    b.Field("SE_CurrentEventDungeonUpdated", SE_CurrentEventDungeonUpdated);
+    b.Field("SE_RequestSetSubscreenByName", SE_RequestSetSubscreenByName);
+    b.Field("SE_DungeonStartResult", SE_DungeonStartResult);
+    b.Field("SE_PlayerEventDungeonUpdated", SE_PlayerEventDungeonUpdated);
+    b.Field("SE_RequestStartEventDungeon", SE_RequestStartEventDungeon);
+    b.Field("SE_EventDungeonFailed", SE_EventDungeonFailed);
+    b.Field("SE_FleeEventDungeon", SE_FleeEventDungeon);
+    b.Field("SE_EventDungeonCompleted", SE_EventDungeonCompleted);
+    b.Field("SE_IRewardCollected", SE_IRewardCollected);
+    b.Field("SE_InstancedEnchantRemoved", SE_InstancedEnchantRemoved);
+    b.Field("SE_InstancedItemRemoved", SE_InstancedItemRemoved);
+    b.Field("SE_DebugStartEventDungeon", SE_DebugStartEventDungeon);
 }
 
 void EventManager::OnEnable() {
@@ -127,6 +149,37 @@ void EventManager::OnEnable() {
         listeners_.Add(&SE_EventStarted, [this] {
             [](EventManager* self) -> engine::FireAndForget { co_await self->OnEventStarted(); }(this);
         });
+        listeners_.Add(&SE_RequestStartEventDungeon, [this](const std::shared_ptr<EventDungeon>& dungeon) {
+            [](EventManager* self, std::shared_ptr<EventDungeon> d) -> engine::FireAndForget {
+                co_await self->StartDungeon(std::move(d));
+            }(this, dungeon);
+        });
+        listeners_.Add(&SE_DebugStartEventDungeon, [this] {
+            [](EventManager* self) -> engine::FireAndForget {
+                std::weak_ptr<bool> alive = self->alive_;
+                if (self->SO_PlayerEventStatus && self->SO_PlayerEventStatus->Status != EventStatus::Participating) {
+                    co_await self->JoinCurrentEvent();
+                    if (!IsAlive(alive)) {
+                        co_return;
+                    }
+                }
+                if (std::shared_ptr<EventDungeon> dungeon = self->FirstOpenDungeon()) {
+                    co_await self->StartDungeon(std::move(dungeon));
+                } else {
+                    Debug::LogWarning("No event dungeon can start now");
+                }
+            }(this);
+        });
+        listeners_.Add(&SE_EventDungeonFailed, [this] { OnDungeonFailed(); });
+        listeners_.Add(&SE_FleeEventDungeon, [this] { OnFleeEventDungeon(); });
+        listeners_.Add(&SE_EventDungeonCompleted, [this] {
+            [](EventManager* self) -> engine::FireAndForget { co_await self->OnCurrentDungeonCompleted(); }(this);
+        });
+        listeners_.Add(&SE_IRewardCollected, [this](const std::shared_ptr<IReward>& r) { OnIRewardCollected(r); });
+        listeners_.Add(&SE_InstancedEnchantRemoved,
+                       [this](const std::shared_ptr<InstancedEnchantItem>& e) { OnInstancedEnchantRemoved(e); });
+        listeners_.Add(&SE_InstancedItemRemoved,
+                       [this](const std::shared_ptr<InstancedItem>& i) { OnInstancedItemRemoved(i); });
     }
     listeners_.Enable();
 }
@@ -222,6 +275,12 @@ engine::Task<void> EventManager::GetPlayerEventStatus() {
         co_return;
     }
     std::weak_ptr<bool> alive = alive_;
+    // What memory changed since its last write goes out before the read
+    // replaces the records.
+    co_await WriteDirtyRecords();
+    if (!IsAlive(alive)) {
+        co_return;
+    }
     co_await gateway->GetPlayerEventStatus();
     if (!IsAlive(alive)) {
         co_return;
@@ -257,6 +316,14 @@ engine::Task<void> EventManager::GetPlayerEventStatus() {
         RemoveEventNotice(static_cast<int>(MessageTrigger::EventEnding));
     }
     LoadPlayerEventCollectibles();
+    if (SO_CurrentEventDungeon && SO_CurrentEventDungeon->Value) {
+        RelinkHeldRun();
+    } else if (status == EventStatus::Participating) {
+        co_await LoadCurrentDungeon();
+        if (!IsAlive(alive)) {
+            co_return;
+        }
+    }
     Raise(SE_PlayerEventStatusUpdated);
 }
 
@@ -427,6 +494,9 @@ engine::Task<void> EventManager::OnEventStarted() {
 }
 
 engine::Task<void> EventManager::OnEventEnded() {
+    if (SO_CurrentEventDungeon && SO_CurrentEventDungeon->Value) {
+        OnFleeEventDungeon();
+    }
     if (SO_PlayerEventStatus && SO_PlayerEventStatus->Status == EventStatus::Participating) {
         SO_PlayerEventStatus->Status = EventStatus::Ended;
     }

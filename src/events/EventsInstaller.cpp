@@ -1,7 +1,18 @@
 #include "events/EventsInstaller.h"
 
+#include "app/navigation/NavigationInstaller.h"
+#include "app/navigation/SubMatrixScreen.h"
+#include "buffs/records/InstancedPotion.h"
 #include "characters/PlayerCharacterTracker.h"
+#include "combat/CombatEngine.h"
+#include "combat/DungeonCombatPolicy.h"
+#include "combat/screens/DungeonFightView.h"
+#include "combat/screens/EventDungeonCombatScreen.h"
+#include "dungeons/DungeonManager.h"
+#include "events/EventDungeonRunDriver.h"
 #include "events/EventManager.h"
+#include "events/modals/EventDungeonModals.h"
+#include "events/records/PlayerEvent.h"
 #include "loot/RewardsManager.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Engine.h"
@@ -17,6 +28,12 @@ EventManager& InstallEvents(engine::Engine& engine, const engine::AssetBinder& b
     engine::AssetBinder own = binder.ForComponent(events.TypeName());
     events.Bind(own);
     node.SetActive(true);
+    engine::Node& driverNode = engine.GetScene().CreateRoot("EventDungeonRunDriver");
+    driverNode.SetActive(false);
+    auto& driver = driverNode.AddComponent<EventDungeonRunDriver>();
+    engine::AssetBinder forDriver = binder.ForComponent(driver.TypeName());
+    driver.Bind(forDriver);
+    driverNode.SetActive(true);
     return events;
 }
 
@@ -35,6 +52,130 @@ void ConnectEvents(EventManager& events, PlayerCharacterTracker& tracker, Reward
     };
     rewards.Neighbours.ProcessEventCollectibleReward = collect;
     tracker.Redemption.Neighbours.ProcessEventCollectibleReward = collect;
+}
+
+void ConnectEventDungeonRuns(EventManager& events, DungeonManager& dungeons) {
+    events.RollDungeonReward = [manager = engine::Handle<DungeonManager>(&dungeons)](
+                                   DungeonReward slot, EventRewardRoll roll)
+        -> engine::Task<std::shared_ptr<RewardHistoryItem>> {
+        DungeonManager* live = manager.Get();
+        if (!live) {
+            co_return nullptr;
+        }
+        co_return co_await live->ProcessEventDungeonReward(std::move(slot), std::move(roll));
+    };
+}
+
+void AddEventRunAliases(engine::AssetAliases& aliases) {
+    AddEventDungeonModalAliases(aliases);
+    // An elite's drop goes to the tracker's generic drop request, as the dungeon run's does.
+    aliases.Add("EventDungeonRunDriver.SE_DropRequestGameEvent", "SO_DropRequestGameEvent");
+    // The footer panel counts the potions as the dungeon's panel does.
+    aliases.Add("CurrentEventDungeonInfo.SO_ActivePotions", "SO_Potions");
+    aliases.Add("CurrentEventDungeonInfo.SE_InstancedPotionListUpdated", "SE_InstancedPotionsUpdated");
+}
+
+namespace {
+
+EventDungeonRunDriver* FindDriver(engine::Engine& engine) {
+    engine::Node* root = engine.GetScene().FindRoot("EventDungeonRunDriver");
+    return root ? root->GetComponent<EventDungeonRunDriver>() : nullptr;
+}
+
+}  // namespace
+
+void AddEventDungeonCombat(NavigationBuildOptions& navigation, const engine::AssetBinder& binder,
+                           std::shared_ptr<const RewardDetailModals> detailModals,
+                           std::function<IModalView*(const std::shared_ptr<InstancedPotion>&)> buyPotionModal) {
+    navigation.AfterBuild.push_back([binder, detailModals, buyPotionModal](MainNavigation& built) {
+        const auto at = built.Screens.find(SubscreenName::EventsScreen);
+        if (at == built.Screens.end() || !at->second) {
+            return;
+        }
+        engine::Node& page = at->second->GetNode();
+        engine::Engine& engine = page.GetScene().GetEngine();
+        engine::Scene& scene = page.GetScene();
+        auto settings = std::make_shared<ModalTemplate<EventDungeonSettingsModal>>(
+            MakeEventDungeonSettingsModalTemplate(scene, binder));
+        auto failed = std::make_shared<ModalTemplate<EventDungeonFailedModal>>(
+            MakeEventDungeonFailedModalTemplate(scene, binder));
+        auto rewards = std::make_shared<ModalTemplate<EventDungeonRewardsModal>>(
+            MakeEventDungeonRewardsModalTemplate(scene, binder, detailModals));
+        auto screenHandle = std::make_shared<engine::Handle<DungeonEventCombatScript>>();
+        // The driver is put in after the pages; it is wired when first found.
+        const auto driver = [&engine, screenHandle, buyPotionModal]() -> EventDungeonRunDriver* {
+            EventDungeonRunDriver* live = FindDriver(engine);
+            if (live && !live->ShowFailedModal) {
+                live->ShowFailedModal = [screenHandle] {
+                    if (DungeonEventCombatScript* screen = screenHandle->Get()) {
+                        screen->ShowFailed();
+                    }
+                };
+                live->BuyPotion = [screenHandle, buyPotionModal](const std::shared_ptr<InstancedPotion>& potion) {
+                    DungeonEventCombatScript* screen = screenHandle->Get();
+                    IModalView* modal = screen && buyPotionModal ? buyPotionModal(potion) : nullptr;
+                    if (modal && screen->SE_AddModalViewStack) {
+                        screen->SE_AddModalViewStack->Raise(modal, true);
+                    }
+                };
+            }
+            return live;
+        };
+        EventDungeonCombatOptions options;
+        options.BuildFightView = [](engine::Node& area, const engine::AssetBinder& viewBinder) {
+            engine::AssetBinder scoped = viewBinder;
+            DungeonFightView& view = BuildDungeonFightView(area, scoped);
+            view.GetNode().SetName("EventRunFightView");
+            return std::function<void(DungeonCombatPolicy*, CombatEngine*)>(
+                [shown = engine::Handle<DungeonFightView>(&view)](DungeonCombatPolicy* policy, CombatEngine* fight) {
+                    if (DungeonFightView* live = shown.Get()) {
+                        if (policy && fight) {
+                            live->Show(*policy, *fight);
+                        } else {
+                            live->Stop();
+                        }
+                    }
+                });
+        };
+        options.CurrentFight = [driver]() -> std::pair<DungeonCombatPolicy*, CombatEngine*> {
+            EventDungeonRunDriver* live = driver();
+            return live ? std::pair{live->Policy(), live->Engine()}
+                        : std::pair<DungeonCombatPolicy*, CombatEngine*>{nullptr, nullptr};
+        };
+        options.UsePotion = [driver](PotionTypes kind) {
+            if (EventDungeonRunDriver* live = driver()) {
+                live->OnPotionButtonSelected(kind);
+            }
+        };
+        options.PotionStock = [driver](PotionTypes kind) -> std::int64_t {
+            EventDungeonRunDriver* live = driver();
+            const std::shared_ptr<InstancedPotion> potion = live ? live->CombatPotion(kind) : nullptr;
+            return potion && potion->Inventory ? potion->Inventory->Stacks : 0;
+        };
+        options.SettingsModal = [settings]() -> IModalView* { return settings->Instantiate(); };
+        options.FailedModal = [failed](const std::shared_ptr<PlayerEventDungeon>& record) -> IModalView* {
+            EventDungeonFailedModal* modal = failed->Instantiate();
+            if (modal) {
+                modal->DungeonInfo = record;
+                modal->UpdateVisual();
+            }
+            return modal;
+        };
+        options.RewardsModal = [rewards](const std::shared_ptr<PlayerEventDungeon>& record,
+                                         std::function<void()> closed) -> IModalView* {
+            EventDungeonRewardsModal* modal = rewards->Instantiate();
+            if (modal) {
+                modal->Closed = std::move(closed);
+                modal->Dungeon = record;
+                modal->UpdateVisual();
+                modal->SetHeaderText("DGN/DGN_Complete");
+            }
+            return modal;
+        };
+        engine::AssetBinder scoped = binder;
+        DungeonEventCombatScript& screen = BuildEventDungeonCombatScreen(page, scoped, std::move(options));
+        *screenHandle = engine::Handle<DungeonEventCombatScript>(&screen);
+    });
 }
 
 }  // namespace vr

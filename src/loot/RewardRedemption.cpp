@@ -741,4 +741,31 @@ engine::FireAndForget RewardRedemption::OnSellDungeonRewards(std::shared_ptr<Par
     co_await PayInOneGroup(std::move(pay), std::move(settle));
 }
 
+engine::FireAndForget RewardRedemption::OnSellEventDungeonRewards(std::shared_ptr<PlayerEventDungeon> dungeon) {
+    if (!dungeon) {
+        RaiseWith(SE_SellDungeonRewardsSuccess, true);
+        co_return;
+    }
+    const RewardRecords list = dungeon->PendingRewards;
+    std::function<engine::Task<void>()> pay = [this, list] { return SellDungeonList(list); };
+    std::function<void()> settle = [this, dungeon] {
+        dungeon->PendingRewards.clear();
+        SaveHoldings();
+    };
+    co_await PayInOneGroup(std::move(pay), std::move(settle));
+    if (IDataSource* gateway = Gateway()) {
+        bool written = false;
+        try {
+            written = co_await gateway->UpdateEventDungeon(dungeon);
+        } catch (const std::exception& error) {
+            Debug::LogErrorFormat("The event dungeon record was not written: {0}", error.what());
+        }
+        if (!written) {
+            Debug::LogError("The sold event dungeon rewards are not saved in the cloud yet");
+            dungeon->Dirty = true;
+        }
+    }
+    RaiseWith(SE_SellDungeonRewardsSuccess, true);
+}
+
 }  // namespace vr

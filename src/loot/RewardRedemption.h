@@ -98,6 +98,9 @@ public:
     engine::FireAndForget OnSellRewardsForGold(ListRef<std::shared_ptr<RewardHistoryItem>> rewards);
     void OnSellPurchasedChestRewards(const std::shared_ptr<PurchasedChest>& chest);
     engine::FireAndForget OnSellDungeonRewards(std::shared_ptr<PartyDungeonInfo> dungeon);
+    // An event dungeon's pending rewards are sold as a dungeon's are; the
+    // emptied record is then written to the cloud.
+    engine::FireAndForget OnSellEventDungeonRewards(std::shared_ptr<PlayerEventDungeon> dungeon);
 
     // The price of one gear item for the active character.
     std::int64_t getGoldPriceForGear(const InstancedItem& item) const;

@@ -54,6 +54,7 @@
 #include "loot/records/TypedRewards.h"
 #include "gear/screens/LoadoutScreen.h"
 #include "events/EventManager.h"
+#include "events/CurrentEventDungeonInfo.h"
 #include "events/EventsInstaller.h"
 #include "chests/ChestsInstaller.h"
 #include "hunts/HuntManager.h"
@@ -226,6 +227,7 @@ void GameRoot::Compose() {
     AddMessagesAliases(aliases_);
     AddDungeonFightAliases(aliases_);
     AddDungeonAliases(aliases_);
+    AddEventRunAliases(aliases_);
     AddQuestingAliases(aliases_);
     AddRewardScreenAliases(aliases_);
     AddDailyRollAliases(aliases_);
@@ -339,6 +341,9 @@ void GameRoot::Compose() {
         combatFooter.TowerInfoMaker = [makers](engine::Node& footer) -> engine::Node* {
             return &BuildCurrentTowerInfo(footer, makers);
         };
+        combatFooter.EventDungeonInfoMaker = [makers](engine::Node& footer) -> engine::Node* {
+            return &BuildCurrentEventDungeonInfo(footer, makers);
+        };
         AddQuestScreenMaker(navigation, makers, std::move(combatFooter));
         AddLatestDropsToHomeScreen(navigation, makers, rewardScreens);
         // The powers the special-powers part last built for the active character.
@@ -363,6 +368,7 @@ void GameRoot::Compose() {
             BuildAutoChestPanel(place, makers, currencyShort);
         };
         AddDungeonScreenMaker(navigation, makers, dungeonScreen);
+        AddEventDungeonCombat(navigation, makers, rewardScreens->DetailModals(), dungeonScreen.BuyPotionModal);
         AddHuntScreenMaker(navigation, makers);
         AddTowerScreenMaker(navigation, makers, dungeonScreen.BuyPotionModal);
         AddAchievementsScreenMaker(navigation, makers);
@@ -474,6 +480,7 @@ void GameRoot::Compose() {
     ConnectTower(tower, tracker, loot.Rewards, hunts);
     EventManager& events = InstallEvents(*engine_, binder);
     ConnectEvents(events, tracker, loot.Rewards);
+    ConnectEventDungeonRuns(events, dungeons.Manager);
     InstallChests(*engine_, binder);
     {
         StoreOptions storeOptions;

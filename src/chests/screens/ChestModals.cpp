@@ -56,21 +56,16 @@ std::size_t RemoveTiles(RewardTiles& tiles, F&& matches) {
 }  // namespace
 
 void ChestRewardsModal::Bind(engine::AssetBinder& b) {
-    ModalView::Bind(b);
-    b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
-    b.Field("SO_VersionConfig", SO_VersionConfig);
+    BindBase(b);
     b.Field("SO_PartyChests", SO_PartyChests);
     b.Field("SO_GachaChests", SO_GachaChests);
     b.Field("SE_SellPurchasedChestRewards", SE_SellPurchasedChestRewards);
     b.Field("SE_RedeemPurchasedChestRewards", SE_RedeemPurchasedChestRewards);
-    b.Field("SE_ChestRewardResponse", SE_ChestRewardResponse);
-    b.Field("SE_SellRewardsSuccess", SE_SellRewardsSuccess);
-    b.Field("SE_InventoryUpdatedGameEvent", SE_InventoryUpdatedGameEvent);
-    b.Field("SE_EnchantsUpdatedGameEvent", SE_EnchantsUpdatedGameEvent);
+    b.Field("SE_ChestRewardResponse", RedeemAnswer);
+    b.Field("SE_SellRewardsSuccess", SaleAnswer);
     b.Field("SE_IRewardCollected", SE_IRewardCollected);
     b.Field("SE_InstancedItemRemoved", SE_InstancedItemRemoved);
     b.Field("SE_InstancedEnchantRemoved", SE_InstancedEnchantRemoved);
-    b.Field("SE_RemoveTopModalInStack", SE_RemoveTopModalInStack);
     b.Field("SE_PurchasedChestCountUpdated", SE_PurchasedChestCountUpdated);
     b.Field("SE_PartyPurchasedChestsUpdated", SE_PartyPurchasedChestsUpdated);
     b.Field("SE_GachaChestsUpdated", SE_GachaChestsUpdated);
@@ -80,41 +75,17 @@ void ChestRewardsModal::Bind(engine::AssetBinder& b) {
         listeners_.Add(&SE_IRewardCollected, [this](const std::shared_ptr<IReward>& r) { OnIRewardCollected(r); });
         listeners_.Add(&SE_InstancedEnchantRemoved,
                        [this](const std::shared_ptr<InstancedEnchantItem>& e) { OnInstancedEnchantRemoved(e); });
-        redeemAnswer_.Add(&SE_ChestRewardResponse,
-                          [this](RedeemRewardResponse response) { OnRedeemChestRewardResponse(response); });
-        saleAnswer_.Add(&SE_SellRewardsSuccess, [this](bool sold) { OnSellRewardsSuccess(sold); });
-        inventoryListener_.Add(&SE_InventoryUpdatedGameEvent, [this](const auto&) { OnInventoryUpdated(); });
-        enchantsListener_.Add(&SE_EnchantsUpdatedGameEvent, [this](const auto&) { OnEnchantsUpdated(); });
     }
 }
 
 void ChestRewardsModal::OnEnable() {
-    ModalView::OnEnable();
+    RewardsModalBase::OnEnable();
     listeners_.Enable();
-    redeemAnswer_.Enable();
-    saleAnswer_.Enable();
-    if (watchInventory_) {
-        inventoryListener_.Enable();
-    }
-    if (watchEnchants_) {
-        enchantsListener_.Enable();
-    }
 }
 
 void ChestRewardsModal::OnDisable() {
     listeners_.Disable();
-    redeemAnswer_.Disable();
-    saleAnswer_.Disable();
-    inventoryListener_.Disable();
-    enchantsListener_.Disable();
-    if (redeemFailedRoutine_.IsRunning()) {
-        redeemFailedRoutine_ = {};
-        if (engine::Node* banner = RedeemFailedView.Get()) {
-            banner->SetActive(false);
-        }
-        Unlock();
-    }
-    ModalView::OnDisable();
+    RewardsModalBase::OnDisable();
 }
 
 std::vector<std::shared_ptr<PurchasedChest>>* ChestRewardsModal::Pool() const {
@@ -151,176 +122,34 @@ void ChestRewardsModal::RemoveChestFromPool() {
     RaisePoolEvent();
 }
 
-bool ChestRewardsModal::CanCollect() const {
-    static const std::vector<std::shared_ptr<RewardHistoryItem>> kNone;
-    const auto& rewards = Item ? Item->Rewards() : kNone;
-    const PlayerCharacter* pc = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value.get() : nullptr;
-    const VersionConfig* config = SO_VersionConfig ? SO_VersionConfig->Value.get() : nullptr;
-    const RewardRoom room = RewardRoom::Of(pc, config);
-    return room.FreeInventory >= CountOfType(rewards, RewardType::Gear) &&
-           room.FreeEnchants >= CountOfType(rewards, RewardType::Enchant);
+const std::vector<std::shared_ptr<RewardHistoryItem>>* ChestRewardsModal::Rewards() const {
+    return Item ? &Item->Rewards() : nullptr;
 }
 
-void ChestRewardsModal::UpdateVisual() {
-    engine::Node* grid = RewardGrid.Get();
-    if (grid) {
-        for (const auto& child : grid->Children()) {
-            child->Destroy();
-        }
-    }
-    rewardHistoryItemWidgets_.clear();
-    static const std::vector<std::shared_ptr<RewardHistoryItem>> kNone;
-    const auto& rewards = Item ? Item->Rewards() : kNone;
-    const bool gear = CountOfType(rewards, RewardType::Gear) > 0;
-    const bool enchants = CountOfType(rewards, RewardType::Enchant) > 0;
-    if (grid && !rewards.empty()) {
-        rewardHistoryItemWidgets_ = LayOutRewardGrid(*grid, rewards, rewardHistoryItemWidget,
-                                                     rewards.size() > 1 && !CanCollect());
-        std::size_t index = 0;
-        for (const auto& tile : rewardHistoryItemWidgets_) {
-            if (tile && tile->Item) {
-                tile->DisableInfoModal = !IsDetailType(tile->Item->RewardType);
-                // Named by place, so a script (or a test) can tap the n-th reward.
-                tile->GetNode().SetName("Reward " + std::to_string(index++));
-            }
-        }
-        watchInventory_ = gear;
-        watchEnchants_ = enchants;
-        if (isActiveAndEnabled()) {
-            if (gear) {
-                inventoryListener_.Enable();
-            }
-            if (enchants) {
-                enchantsListener_.Enable();
-            }
-        }
-    }
-    if (ui::Button* sell = SellButton.Get()) {
-        sell->GetNode().SetActive(gear || enchants);
-        sell->SetInteractable(!locked_);
-    }
-    UpdateCollectButton();
+void ChestRewardsModal::DressTile(RewardHistoryItemWidget& tile, std::size_t index) {
+    tile.DisableInfoModal = !IsDetailType(tile.Item->RewardType);
+    // Named by place, so a script (or a test) can tap the n-th reward.
+    tile.GetNode().SetName("Reward " + std::to_string(index));
 }
 
-void ChestRewardsModal::UpdateCollectButton() {
-    const bool fits = CanCollect();
-    if (ui::Button* collect = CollectButton.Get()) {
-        collect->SetInteractable(!locked_ && fits);
-    }
-    if (ui::Image* face = CollectButtonImage.Get()) {
-        face->SetSprite(fits ? CollectButtonBlue : CollectButtonDisabled);
-    }
-}
-
-void ChestRewardsModal::RoomChanged(RewardType type) {
-    const PlayerCharacter* pc = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value.get() : nullptr;
-    if (!pc) {
-        return;
-    }
-    const RewardRoom room = RewardRoom::Of(pc, SO_VersionConfig ? SO_VersionConfig->Value.get() : nullptr);
-    const std::int64_t free = type == RewardType::Gear ? room.FreeInventory : room.FreeEnchants;
-    if (Item && free >= CountOfType(Item->Rewards(), type)) {
-        ClearUnavailableOverrides(rewardHistoryItemWidgets_, type);
-    }
-    UpdateCollectButton();
-}
-
-void ChestRewardsModal::OnInventoryUpdated() {
-    RoomChanged(RewardType::Gear);
-}
-
-void ChestRewardsModal::OnEnchantsUpdated() {
-    RoomChanged(RewardType::Enchant);
-}
-
-void ChestRewardsModal::Lock() {
-    locked_ = true;
-    if (ui::Button* sell = SellButton.Get()) {
-        sell->SetInteractable(false);
-    }
-    if (ui::Button* collect = CollectButton.Get()) {
-        collect->SetInteractable(false);
-    }
-}
-
-void ChestRewardsModal::Unlock() {
-    locked_ = false;
-    if (ui::Button* sell = SellButton.Get()) {
-        sell->SetInteractable(true);
-    }
-    UpdateCollectButton();
-}
-
-void ChestRewardsModal::OnCollectButtonSelected() {
-    if (locked_) {
-        return;
-    }
-    PlayTap();
-    Lock();
-    if (!Item) {
-        RaiseIf(SE_RemoveTopModalInStack);
-        return;
-    }
-    awaitingRedeem_ = true;
+void ChestRewardsModal::RequestCollect() {
     RaiseIf(SE_RedeemPurchasedChestRewards, Item);
 }
 
-void ChestRewardsModal::OnRedeemChestRewardResponse(RedeemRewardResponse response) {
-    if (!awaitingRedeem_) {
-        return;
-    }
-    awaitingRedeem_ = false;
-    if (response == RedeemRewardResponse::Success) {
-        RaiseIf(SE_RemoveTopModalInStack);
-        return;
-    }
-    if (ui::LocalizedText* text = RedeemFailedText.Get()) {
-        text->SetTerm(RefusedCollectionTerm(response));
-    }
-    StopRoutine(redeemFailedRoutine_);
-    if (!isActiveAndEnabled()) {
-        Unlock();
-        return;
-    }
-    redeemFailedRoutine_ = StartRoutine(AnimateRedeemFailedView(kRedeemFailedSeconds));
-}
-
-engine::Routine ChestRewardsModal::AnimateRedeemFailedView(double seconds) {
-    if (engine::Node* banner = RedeemFailedView.Get()) {
-        banner->SetActive(true);
-    }
-    co_await engine::WaitForSeconds{seconds};
-    if (engine::Node* banner = RedeemFailedView.Get()) {
-        banner->SetActive(false);
-    }
-    Unlock();
-}
-
-void ChestRewardsModal::OnSellButtonSelected() {
-    if (locked_) {
-        return;
-    }
-    PlayTap();
-    Lock();
-    awaitingSale_ = true;
+void ChestRewardsModal::RequestSell() {
     RaiseIf(SE_SellPurchasedChestRewards, Item);
 }
 
-void ChestRewardsModal::OnSellRewardsSuccess(bool success) {
-    if (!awaitingSale_) {
-        return;
-    }
-    awaitingSale_ = false;
-    if (success) {
+void ChestRewardsModal::AfterSold(bool sold) {
+    if (sold) {
         RemoveChestFromPool();
     }
-    RaiseIf(SE_RemoveTopModalInStack);
 }
 
 void ChestRewardsModal::OnCloseButtonSelected() {
     PlayTap();
     RaisePoolEvent();
-    RaiseIf(SE_RemoveTopModalInStack);
+    RemoveSelf();
 }
 
 void ChestRewardsModal::AfterTilesRemoved(std::size_t removed) {
@@ -329,7 +158,7 @@ void ChestRewardsModal::AfterTilesRemoved(std::size_t removed) {
     }
     if (Item->Rewards().empty()) {
         RemoveChestFromPool();
-        RaiseIf(SE_RemoveTopModalInStack);
+        RemoveSelf();
         return;
     }
     if (removed > 0) {
@@ -339,12 +168,12 @@ void ChestRewardsModal::AfterTilesRemoved(std::size_t removed) {
 
 void ChestRewardsModal::OnIRewardCollected(const std::shared_ptr<IReward>& reward) {
     const std::size_t removed = RemoveTiles(
-        rewardHistoryItemWidgets_, [&](RewardHistoryItem& record) { return reward && record.RewardItem() == reward; });
+        Tiles(), [&](RewardHistoryItem& record) { return reward && record.RewardItem() == reward; });
     AfterTilesRemoved(removed);
 }
 
 void ChestRewardsModal::OnInstancedItemRemoved(const std::shared_ptr<InstancedItem>& item) {
-    const std::size_t removed = RemoveTiles(rewardHistoryItemWidgets_, [&](RewardHistoryItem& record) {
+    const std::size_t removed = RemoveTiles(Tiles(), [&](RewardHistoryItem& record) {
         if (!item || record.RewardType != RewardType::Gear) {
             return false;
         }
@@ -355,7 +184,7 @@ void ChestRewardsModal::OnInstancedItemRemoved(const std::shared_ptr<InstancedIt
 }
 
 void ChestRewardsModal::OnInstancedEnchantRemoved(const std::shared_ptr<InstancedEnchantItem>& enchant) {
-    const std::size_t removed = RemoveTiles(rewardHistoryItemWidgets_, [&](RewardHistoryItem& record) {
+    const std::size_t removed = RemoveTiles(Tiles(), [&](RewardHistoryItem& record) {
         if (!enchant || record.RewardType != RewardType::Enchant) {
             return false;
         }

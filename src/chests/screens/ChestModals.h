@@ -27,6 +27,7 @@
 #include "loot/records/RedeemRewardResponse.h"
 #include "loot/records/RewardHistoryItem.h"
 #include "loot/screens/RewardTileLayout.h"
+#include "loot/screens/RewardsModalBase.h"
 #include "platform/engine/Routine.h"
 
 #include <memory>
@@ -49,13 +50,9 @@ struct PlayerCharacter;
 struct PurchasedChest;
 struct TreasureChestReward;
 
-class ChestRewardsModal : public ModalView {
+class ChestRewardsModal : public RewardsModalBase {
 public:
-    inline static const std::string CollectButtonBlue = "Blue Button 9 Patch 17x17";
-    inline static const std::string CollectButtonDisabled = "UI/Button Disabled";
-    static constexpr double kRedeemFailedSeconds = 3.0;
-
-    ChestRewardsModal() : ModalView({false, true, CloseVariant::ActiveOnly}) {}
+    ChestRewardsModal() : RewardsModalBase({false, true, CloseVariant::ActiveOnly}) {}
     std::string TypeName() const override { return "ChestRewardsModal"; }
     void Bind(engine::AssetBinder& binder) override;
     // Only the character's chest modal leaves on a background tap.
@@ -63,45 +60,20 @@ public:
 
     ChestCategory Variant = ChestCategory::Character;
     std::shared_ptr<PurchasedChest> Item;
-    engine::Handle<engine::Node> RewardGrid;
-    engine::Handle<ui::Button> CollectButton;
-    engine::Handle<ui::Image> CollectButtonImage;
-    engine::Handle<ui::Button> SellButton;
-    engine::Handle<engine::Node> RedeemFailedView;
-    engine::Handle<ui::LocalizedText> RedeemFailedText;
-    RewardTileMaker rewardHistoryItemWidget;
 
-    ValueVariable<std::shared_ptr<PlayerCharacter>>* SO_ActivePlayerCharacter = nullptr;
-    VersionConfigVariable* SO_VersionConfig = nullptr;
     PartyChestsVariable* SO_PartyChests = nullptr;
     GachaChestsVariable* SO_GachaChests = nullptr;
     GameEventOfPurchasedChest* SE_SellPurchasedChestRewards = nullptr;
     GameEventOfPurchasedChest* SE_RedeemPurchasedChestRewards = nullptr;
-    GameEventRedeemRewardResponse* SE_ChestRewardResponse = nullptr;
-    GameEventBool* SE_SellRewardsSuccess = nullptr;
-    GameEventListInstancedItem* SE_InventoryUpdatedGameEvent = nullptr;
-    GameEventListInstancedEnchantItem* SE_EnchantsUpdatedGameEvent = nullptr;
     GameEventOfIReward* SE_IRewardCollected = nullptr;
     GameEventInstancedItem* SE_InstancedItemRemoved = nullptr;
     GameEventInstancedEnchantItem* SE_InstancedEnchantRemoved = nullptr;
-    GameEvent* SE_RemoveTopModalInStack = nullptr;
     GameEvent* SE_PurchasedChestCountUpdated = nullptr;
     GameEvent* SE_PartyPurchasedChestsUpdated = nullptr;
     GameEvent* SE_GachaChestsUpdated = nullptr;
 
-    // The tiles that carry a reward, in the chest's order.
-    const RewardTiles& RewardHistoryItemWidgets() const { return rewardHistoryItemWidgets_; }
-
-    void UpdateVisual();
-    void UpdateCollectButton();
-    bool CanCollect() const;
-    void OnCollectButtonSelected();
-    void OnSellButtonSelected();
     void OnCloseButtonSelected();
-    void OnRedeemChestRewardResponse(RedeemRewardResponse response);
-    void OnSellRewardsSuccess(bool success);
-    void OnInventoryUpdated();
-    void OnEnchantsUpdated();
+    void OnRedeemChestRewardResponse(RedeemRewardResponse response) { OnRedeemPendingRewardResponse(response); }
     void OnIRewardCollected(const std::shared_ptr<IReward>& reward);
     void OnInstancedItemRemoved(const std::shared_ptr<InstancedItem>& item);
     void OnInstancedEnchantRemoved(const std::shared_ptr<InstancedEnchantItem>& enchant);
@@ -109,6 +81,12 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    const std::vector<std::shared_ptr<RewardHistoryItem>>* Rewards() const override;
+    void DressTile(RewardHistoryItemWidget& tile, std::size_t index) override;
+    void RequestCollect() override;
+    void RequestSell() override;
+    void AfterSold(bool sold) override;
+    bool TapsOnCollectRefresh() const override { return false; }
 
 private:
     std::vector<std::shared_ptr<PurchasedChest>>* Pool() const;
@@ -116,24 +94,8 @@ private:
     void RaisePoolEvent() const;
     void RemoveChestFromPool();
     void AfterTilesRemoved(std::size_t removed);
-    void RoomChanged(RewardType type);
-    void Lock();
-    void Unlock();
-    engine::Routine AnimateRedeemFailedView(double seconds);
 
     ListenerTable listeners_;
-    ListenerTable inventoryListener_;
-    ListenerTable enchantsListener_;
-    ListenerTable redeemAnswer_;
-    ListenerTable saleAnswer_;
-    RewardTiles rewardHistoryItemWidgets_;
-    engine::RoutineHandle redeemFailedRoutine_;
-    bool watchInventory_ = false;
-    bool watchEnchants_ = false;
-    bool locked_ = false;
-    // The answer events are shared: only the answer to this modal's request counts.
-    bool awaitingRedeem_ = false;
-    bool awaitingSale_ = false;
 };
 
 // The detail of a chest reward: its chests' picture by category, and Collect

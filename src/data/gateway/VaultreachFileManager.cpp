@@ -477,9 +477,9 @@ void VaultreachFileManager::LoadDailyRewardHistory(RewardHistoryVariable& holder
 
 void VaultreachFileManager::LoadCurrentEventDungeon(InstancedEventDungeonVariable& holder,
                                                     const std::string& userId) {
-    PlainLoad<InstancedEventDungeon>(_CurrentEventDungeonFileLock,
-                                     CharacterFolder() / "CurrentEventDungeon.json", holder,
-                                     VR_JSON_REPORT("CurrentEventDungeon.json"));
+    // A torn run file is read from its backup, as the dungeon run's is.
+    BackedLoad<InstancedEventDungeon>(_CurrentEventDungeonFileLock, CharacterFolder() / "CurrentEventDungeon.json",
+                                      holder, VR_JSON_REPORT("CurrentEventDungeon.json"));
 }
 
 void VaultreachFileManager::LoadPlayerDailyAchievements(PlayerDailiesVariable& holder,
@@ -679,7 +679,7 @@ void VaultreachFileManager::SaveDailyRollRewardHistory(const std::shared_ptr<Rew
 
 void VaultreachFileManager::SaveCurrentEventDungeon(const std::shared_ptr<InstancedEventDungeon>& dungeon) {
     if (dungeon) {
-        Save(_CurrentEventDungeonFileLock, CharacterFolder() / "CurrentEventDungeon.json", TextOf(dungeon), false,
+        Save(_CurrentEventDungeonFileLock, CharacterFolder() / "CurrentEventDungeon.json", TextOf(dungeon), true,
              true);
     }
 }

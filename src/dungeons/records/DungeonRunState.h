@@ -11,6 +11,12 @@
 
 namespace vr {
 
+struct Dungeon;
+
+namespace engine {
+class Random;
+}
+
 // What a dungeon run and an event-dungeon run both save after their dungeon
 // id, in this order. Each run lists its id first, then these fields.
 struct DungeonRunState {
@@ -24,7 +30,15 @@ struct DungeonRunState {
     bool opponentTurn = false;
     float CurrentRoomNumberMod = 1.0f;
 
+    // False for an empty party; else whether any member has HP left.
+    bool AnyMembersAlive() const;
+
 protected:
+    // The run's room count for its dungeon (0 without one) and its return to
+    // before the first room; each run type passes the dungeon it links.
+    std::int32_t RoomCountFor(const Dungeon* dungeon) const;
+    void ResetFor(const Dungeon* dungeon, engine::Random& random);
+
     template <class V>
     void RunFields(V& v) {
         v("Boss", Boss);

@@ -22,8 +22,6 @@ struct InstancedDungeon : DungeonRunState {
     std::shared_ptr<const Dungeon> Item;
     std::shared_ptr<PartyDungeonInfo> PartyInfo;
 
-    // False for an empty party; else whether any member has HP left.
-    bool AnyMembersAlive() const;
     // The room count with the run's factor, rounded up; 0 without a dungeon.
     std::int32_t CalculatedRoomCount() const;
     // Back to before the first room: a fresh elite timing drawn from the

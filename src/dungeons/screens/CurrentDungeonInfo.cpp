@@ -26,12 +26,32 @@ using namespace dungeon_widgets;
 
 void CurrentDungeonInfo::Bind(engine::AssetBinder& b) {
     b.Field("SO_CurrentDungeon", SO_CurrentDungeon);
+    b.Field("SE_CurrentDungeonUpdated", SE_CurrentDungeonUpdated);
+    BindShared(b);
+}
+
+std::shared_ptr<const DungeonRunState> CurrentDungeonInfo::HeldRun() const {
+    return SO_CurrentDungeon ? SO_CurrentDungeon->Value : nullptr;
+}
+
+const Dungeon* CurrentDungeonInfo::DungeonOf(const DungeonRunState& run) const {
+    return static_cast<const InstancedDungeon&>(run).Item.get();
+}
+
+std::int32_t CurrentDungeonInfo::RoomCountOf(const DungeonRunState& run) const {
+    return static_cast<const InstancedDungeon&>(run).CalculatedRoomCount();
+}
+
+SubscreenName CurrentDungeonInfo::RunScreen() const {
+    return SubscreenName::DungeonsScreen;
+}
+
+void CurrentDungeonInfo::BindShared(engine::AssetBinder& b) {
     b.Field("SO_ActivePotions", SO_ActivePotions);
     b.Field("SO_CurrentCombatMode", SO_CurrentCombatMode);
     b.Field("SE_InstancedPotionListUpdated", SE_InstancedPotionListUpdated);
     b.Field("SE_InstancedPotionUpdated", SE_InstancedPotionUpdated);
     b.Field("SE_DungeonEncounterComplete", SE_DungeonEncounterComplete);
-    b.Field("SE_CurrentDungeonUpdated", SE_CurrentDungeonUpdated);
     b.Field("SE_RequestPlayButtonTap", SE_RequestPlayButtonTap);
     b.Field("SE_RequestPlayPageSwipe", SE_RequestPlayPageSwipe);
     b.Field("SE_RequestSetSubscreenByName", SE_RequestSetSubscreenByName);
@@ -67,19 +87,19 @@ std::int64_t CurrentDungeonInfo::Stacks() const {
     return stacks;
 }
 
-void CurrentDungeonInfo::SetRoomNumbers(const InstancedDungeon& run) {
+void CurrentDungeonInfo::SetRoomNumbers(const DungeonRunState& run) {
     if (ui::LocalizedText* params = RoomNumParams.Get()) {
         params->SetParameter("RoomNum", std::to_string(run.CurrentRoomIndex + 1));
-        params->SetParameter("TotalRooms", std::to_string(run.CalculatedRoomCount()));
+        params->SetParameter("TotalRooms", std::to_string(RoomCountOf(run)));
     }
 }
 
 void CurrentDungeonInfo::OnCombatModeUpdated() {
-    const std::shared_ptr<InstancedDungeon> run = SO_CurrentDungeon ? SO_CurrentDungeon->Value : nullptr;
-    if (!run || !SO_CurrentCombatMode || SO_CurrentCombatMode->Value() != CombatMode::Vaultreach || !run->Item) {
+    const std::shared_ptr<const DungeonRunState> run = HeldRun();
+    if (!run || !SO_CurrentCombatMode || SO_CurrentCombatMode->Value() != RunMode() || !DungeonOf(*run)) {
         return;
     }
-    const Dungeon& dungeon = *run->Item;
+    const Dungeon& dungeon = *DungeonOf(*run);
     if (dungeon.Tileset) {
         if (ui::Image* thumbnail = Thumbnail.Get()) {
             thumbnail->LoadSprite(dungeon.Tileset->IconName);
@@ -114,7 +134,7 @@ void CurrentDungeonInfo::OnCombatModeUpdated() {
 }
 
 void CurrentDungeonInfo::OnDungeonEncounterComplete() {
-    const std::shared_ptr<InstancedDungeon> run = SO_CurrentDungeon ? SO_CurrentDungeon->Value : nullptr;
+    const std::shared_ptr<const DungeonRunState> run = HeldRun();
     // The room count needs a run; an event without one has nothing to show.
     if (run) {
         SetRoomNumbers(*run);
@@ -130,16 +150,22 @@ void CurrentDungeonInfo::OnInstancedPotionsUpdated() {
 void CurrentDungeonInfo::OnDungeonButtonSelected() {
     RaiseIf(SE_RequestPlayButtonTap);
     RaiseIf(SE_RequestPlayPageSwipe);
-    RaiseIf(SE_RequestSetSubscreenByName, SubscreenName::DungeonsScreen);
+    RaiseIf(SE_RequestSetSubscreenByName, RunScreen());
 }
 
 engine::Node& BuildCurrentDungeonInfo(engine::Node& parent, const engine::AssetBinder& binder) {
-    engine::Node& root = parent.AddChild("CurrentDungeonInfo");
+    return BuildRunInfoPanel(parent, binder, "CurrentDungeonInfo",
+                             [](engine::Node& root) -> CurrentDungeonInfo& { return root.AddComponent<CurrentDungeonInfo>(); });
+}
+
+engine::Node& BuildRunInfoPanel(engine::Node& parent, const engine::AssetBinder& binder, const std::string& name,
+                                const std::function<CurrentDungeonInfo&(engine::Node&)>& addInfo) {
+    engine::Node& root = parent.AddChild(name);
     const bool wasActive = root.activeSelf();
     root.SetActive(false);
     root.AddComponent<ui::RectTransform>().Stretch();
     root.AddComponent<ui::Image>().color = kPanelColour;
-    auto& info = root.AddComponent<CurrentDungeonInfo>();
+    CurrentDungeonInfo& info = addInfo(root);
     root.AddComponent<ui::Button>().onClick.AddListener([self = engine::Handle<CurrentDungeonInfo>(info)] {
         if (self) {
             self->OnDungeonButtonSelected();

@@ -4,7 +4,9 @@
 // room the party stands in out of the run's rooms, the number of active
 // potion stacks, and a tap that goes to the Dungeons page. It shows the run
 // only in the dungeon combat mode; outside it, or without a run, it keeps
-// what it showed. It reads the run and never changes it.
+// what it showed. It reads the run and never changes it. The event dungeon's
+// panel is the same panel over the held event run, in its own mode, leading
+// to the events page (CurrentEventDungeonInfo).
 
 #include "framework/CombatModeVariable.h"
 #include "framework/GameEvent.h"
@@ -17,6 +19,7 @@
 #include "platform/engine/Handle.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,7 +33,10 @@ class RectTransform;
 class Text;
 }  // namespace ui
 
+struct Dungeon;
+struct DungeonRunState;
 struct InstancedDungeon;
+enum class SubscreenName : int;
 
 class CurrentDungeonInfo : public engine::Component {
 public:
@@ -76,8 +82,18 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
 
+    // The fields both panels bind under the same names.
+    void BindShared(engine::AssetBinder& binder);
+    // The run shown, its dungeon and room count, the mode it is shown in and
+    // the page a tap leads to.
+    virtual std::shared_ptr<const DungeonRunState> HeldRun() const;
+    virtual const Dungeon* DungeonOf(const DungeonRunState& run) const;
+    virtual std::int32_t RoomCountOf(const DungeonRunState& run) const;
+    virtual CombatMode RunMode() const { return CombatMode::Vaultreach; }
+    virtual SubscreenName RunScreen() const;
+
 private:
-    void SetRoomNumbers(const InstancedDungeon& run);
+    void SetRoomNumbers(const DungeonRunState& run);
 
     ListenerTable listeners_;
 };
@@ -87,5 +103,9 @@ private:
 // tapping anywhere goes to the Dungeons page. The returned node carries the
 // CurrentDungeonInfo component.
 engine::Node& BuildCurrentDungeonInfo(engine::Node& parent, const engine::AssetBinder& binder);
+
+// The same panel with the component `addInfo` adds (a derived panel), named `name`.
+engine::Node& BuildRunInfoPanel(engine::Node& parent, const engine::AssetBinder& binder, const std::string& name,
+                                const std::function<CurrentDungeonInfo&(engine::Node&)>& addInfo);
 
 }  // namespace vr

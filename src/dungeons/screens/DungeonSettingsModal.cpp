@@ -140,48 +140,92 @@ engine::Node& Frame(engine::Node& container, const std::string& title, const std
 
 }  // namespace
 
+void BuildFleeModalBody(FleeDungeonModal& modal) {
+    engine::Node& container = Frame(modal.Container->GetNode(), "DGN/DGN_FleeTitle", "DGN/DGN_FleeInfo");
+    modal.Container->SetAnchors({0.08f, 0.36f}, {0.92f, 0.64f});
+    const auto handle = engine::Handle<FleeDungeonModal>(modal);
+    AddButton(container, "FleeButton", "DGN/DGN_Flee", {0.06f, 0.0f}, {0.47f, 0.0f}, {0.0f, 20.0f}, {0.0f, 80.0f})
+        .onClick.AddListener([handle] {
+            if (handle) {
+                handle->OnFleeDungeonSelected();
+            }
+        });
+    AddButton(container, "CloseButton", "DGN/DGN_Stay", {0.53f, 0.0f}, {0.94f, 0.0f}, {0.0f, 20.0f}, {0.0f, 80.0f})
+        .onClick.AddListener([handle] {
+            if (handle) {
+                handle->OnXButtonSelected();
+            }
+        });
+}
+
+void BuildSettingsModalBody(DungeonSettingsModal& modal) {
+    engine::Node& container = Frame(modal.Container->GetNode(), "DGN/DGN_SettingsTitle", "DGN/DGN_SettingsInfo");
+    modal.Container->SetAnchors({0.08f, 0.34f}, {0.92f, 0.66f});
+    const auto handle = engine::Handle<DungeonSettingsModal>(modal);
+    AddButton(container, "FleeButton", "DGN/DGN_Flee", {0.06f, 0.0f}, {0.47f, 0.0f}, {0.0f, 20.0f}, {0.0f, 80.0f})
+        .onClick.AddListener([handle] {
+            if (handle) {
+                handle->OnFleeButtonSelected();
+            }
+        });
+    AddButton(container, "CloseButton", "DGN/DGN_Resume", {0.53f, 0.0f}, {0.94f, 0.0f}, {0.0f, 20.0f},
+              {0.0f, 80.0f})
+        .onClick.AddListener([handle] {
+            if (handle) {
+                handle->XButtonSelected();
+            }
+        });
+}
+
+void BuildFleeModalBody(FleeDungeonModal& modal, const RunSettingsKind& kind) {
+    engine::Node& container = Frame(modal.Container->GetNode(), kind.FleeTitle, kind.FleeInfo);
+    modal.Container->SetAnchors({0.08f, 0.36f}, {0.92f, 0.64f});
+    const auto handle = engine::Handle<FleeDungeonModal>(modal);
+    AddButton(container, "FleeButton", "DGN/DGN_Flee", {0.06f, 0.0f}, {0.47f, 0.0f}, {0.0f, 20.0f}, {0.0f, 80.0f})
+        .onClick.AddListener([handle] {
+            if (handle) {
+                handle->OnFleeDungeonSelected();
+            }
+        });
+    AddButton(container, "CloseButton", "DGN/DGN_Stay", {0.53f, 0.0f}, {0.94f, 0.0f}, {0.0f, 20.0f}, {0.0f, 80.0f})
+        .onClick.AddListener([handle] {
+            if (handle) {
+                handle->OnXButtonSelected();
+            }
+        });
+}
+
+void BuildSettingsModalBody(DungeonSettingsModal& modal, const RunSettingsKind& kind) {
+    engine::Node& container = Frame(modal.Container->GetNode(), kind.SettingsTitle, kind.SettingsInfo);
+    modal.Container->SetAnchors({0.08f, 0.34f}, {0.92f, 0.66f});
+    const auto handle = engine::Handle<DungeonSettingsModal>(modal);
+    AddButton(container, "FleeButton", "DGN/DGN_Flee", {0.06f, 0.0f}, {0.47f, 0.0f}, {0.0f, 20.0f}, {0.0f, 80.0f})
+        .onClick.AddListener([handle] {
+            if (handle) {
+                handle->OnFleeButtonSelected();
+            }
+        });
+    AddButton(container, "CloseButton", "DGN/DGN_Resume", {0.53f, 0.0f}, {0.94f, 0.0f}, {0.0f, 20.0f},
+              {0.0f, 80.0f})
+        .onClick.AddListener([handle] {
+            if (handle) {
+                handle->XButtonSelected();
+            }
+        });
+}
+
 ModalTemplate<DungeonSettingsModal> MakeDungeonSettingsModalTemplate(engine::Scene& scene,
                                                                      const engine::AssetBinder& binder,
                                                                      const RunSettingsKind& kind) {
     ModalTemplate<FleeDungeonModal> flee(scene, kind.FleeType, [binder, kind](engine::Node& root) -> FleeDungeonModal& {
         auto& modal = BuildModalFrame<FleeDungeonModal>(root, binder, kind.FleeType);
-        engine::Node& container = Frame(modal.Container->GetNode(), kind.FleeTitle, kind.FleeInfo);
-        modal.Container->SetAnchors({0.08f, 0.36f}, {0.92f, 0.64f});
-        const auto handle = engine::Handle<FleeDungeonModal>(modal);
-        AddButton(container, "FleeButton", "DGN/DGN_Flee", {0.06f, 0.0f}, {0.47f, 0.0f}, {0.0f, 20.0f}, {0.0f, 80.0f})
-            .onClick.AddListener([handle] {
-                if (handle) {
-                    handle->OnFleeDungeonSelected();
-                }
-            });
-        AddButton(container, "CloseButton", "DGN/DGN_Stay", {0.53f, 0.0f}, {0.94f, 0.0f}, {0.0f, 20.0f}, {0.0f, 80.0f})
-            .onClick.AddListener([handle] {
-                if (handle) {
-                    handle->OnXButtonSelected();
-                }
-            });
+        BuildFleeModalBody(modal, kind);
         return modal;
     });
     return {scene, kind.SettingsType, [binder, flee, kind](engine::Node& root) -> DungeonSettingsModal& {
                 auto& modal = BuildModalFrame<DungeonSettingsModal>(root, binder, kind.SettingsType);
                 modal.FleeDungeonModalPrefab = flee;
-                engine::Node& container = Frame(modal.Container->GetNode(), kind.SettingsTitle, kind.SettingsInfo);
-                modal.Container->SetAnchors({0.08f, 0.34f}, {0.92f, 0.66f});
-                const auto handle = engine::Handle<DungeonSettingsModal>(modal);
-                AddButton(container, "FleeButton", "DGN/DGN_Flee", {0.06f, 0.0f}, {0.47f, 0.0f}, {0.0f, 20.0f},
-                          {0.0f, 80.0f})
-                    .onClick.AddListener([handle] {
-                        if (handle) {
-                            handle->OnFleeButtonSelected();
-                        }
-                    });
-                AddButton(container, "CloseButton", "DGN/DGN_Resume", {0.53f, 0.0f}, {0.94f, 0.0f}, {0.0f, 20.0f},
-                          {0.0f, 80.0f})
-                    .onClick.AddListener([handle] {
-                        if (handle) {
-                            handle->XButtonSelected();
-                        }
-                    });
+                BuildSettingsModalBody(modal, kind);
                 return modal;
             }};
 }

@@ -6,6 +6,7 @@
 // closes the whole stack. However the settings modal is dismissed, a run it
 // paused goes on again.
 
+#include "app/modals/ModalBuild.h"
 #include "app/modals/ModalTemplate.h"
 #include "app/modals/ModalView.h"
 #include "framework/GameEvent.h"
@@ -77,5 +78,27 @@ struct RunSettingsKind {
 ModalTemplate<DungeonSettingsModal> MakeDungeonSettingsModalTemplate(engine::Scene& scene,
                                                                      const engine::AssetBinder& binder,
                                                                      const RunSettingsKind& kind = {});
+
+// The bodies of the two modals (texts and buttons), built into their frames.
+void BuildFleeModalBody(FleeDungeonModal& modal, const RunSettingsKind& kind = {});
+void BuildSettingsModalBody(DungeonSettingsModal& modal, const RunSettingsKind& kind = {});
+
+// The settings and flee modals of another kind of run, made from classes
+// derived from these two under their own names.
+template <class Settings, class Flee>
+ModalTemplate<Settings> MakeRunSettingsModalTemplate(engine::Scene& scene, const engine::AssetBinder& binder,
+                                                     const std::string& settingsName, const std::string& fleeName) {
+    ModalTemplate<FleeDungeonModal> flee(scene, fleeName, [binder](engine::Node& root) -> FleeDungeonModal& {
+        auto& modal = BuildModalFrame<Flee>(root, binder);
+        BuildFleeModalBody(modal);
+        return modal;
+    });
+    return {scene, settingsName, [binder, flee](engine::Node& root) -> Settings& {
+                auto& modal = BuildModalFrame<Settings>(root, binder);
+                modal.FleeDungeonModalPrefab = flee;
+                BuildSettingsModalBody(modal);
+                return modal;
+            }};
+}
 
 }  // namespace vr

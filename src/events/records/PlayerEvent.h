@@ -25,6 +25,8 @@ struct PlayerEventDungeon {
     std::int32_t LastRoomFailedIn = 0;
     std::int32_t HighestRoomReached = 0;
     std::vector<std::shared_ptr<RewardHistoryItem>> PendingRewards;
+    // Changed in memory since its last successful cloud write; run time only.
+    bool Dirty = false;
 
     template <class V>
     void Fields(V& v) {

@@ -224,6 +224,12 @@ CurrentCombatInfo& BuildCombatFooter(engine::Node& footer, const engine::AssetBi
             info.CurrentTowerInfoPrefab = tower;
         }
     }
+    if (options.EventDungeonInfoMaker) {
+        if (engine::Node* eventDungeon = options.EventDungeonInfoMaker(bar)) {
+            eventDungeon->SetActive(false);
+            info.CurrentEventDungeonInfoPrefab = eventDungeon;
+        }
+    }
 
     info.FirstTimeStartedPrefab = &BuildStepsPanel(footer, "FirstTimeStartedInfo", "TUT/TUT_FirstStepsTitle", kBarInset,
                                                    &kFirstTimeColour, binder);

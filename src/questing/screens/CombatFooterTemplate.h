@@ -24,6 +24,8 @@ struct CombatFooterOptions {
     std::function<engine::Node*(engine::Node& footer)> DungeonInfoMaker;
     // The same for the tower climb's panel.
     std::function<engine::Node*(engine::Node& footer)> TowerInfoMaker;
+    // The same for the running event dungeon's panel.
+    std::function<engine::Node*(engine::Node& footer)> EventDungeonInfoMaker;
 };
 
 CurrentCombatInfo& BuildCombatFooter(engine::Node& footer, const engine::AssetBinder& binder,

@@ -243,7 +243,8 @@ protected:
 // The kinds that keep their previous save as a backup.
 bool KeepsBackup(const Kind& kind) {
     for (const char* name :
-         {"PartyDungeons", "DungeonRun", "TowerRun", "RewardHistory", "DailyRollRewards", "Messages"}) {
+         {"PartyDungeons", "DungeonRun", "TowerRun", "EventDungeonRun", "RewardHistory", "DailyRollRewards",
+          "Messages"}) {
         if (std::string(kind.name) == name) {
             return true;
         }
@@ -508,7 +509,7 @@ protected:
 };
 
 TEST_P(DungeonFileBackupTest, ADamagedDungeonFileIsReadFromTheBackup) {
-    for (const char* name : {"PartyDungeons", "DungeonRun", "TowerRun"}) {
+    for (const char* name : {"PartyDungeons", "DungeonRun", "TowerRun", "EventDungeonRun"}) {
         const Kind& kind = KindNamed(name);
         kind.save(files, "previous");
         kind.save(files, "good");
@@ -517,7 +518,7 @@ TEST_P(DungeonFileBackupTest, ADamagedDungeonFileIsReadFromTheBackup) {
         Damage(kind.path(files), GetParam());
         EXPECT_EQ(kind.load(files, user), "previous") << name;
     }
-    EXPECT_EQ(reports.messages.size(), 3u);
+    EXPECT_EQ(reports.messages.size(), 4u);
 }
 
 TEST_P(DungeonFileBackupTest, AReadBackupIsNotOverwrittenByTheDamageOnTheNextSave) {

@@ -326,3 +326,58 @@ TEST_F(DungeonEndTest, ARemovedGearItemLeavesOnlyTheRecordThatHeldIt) {
 
 }  // namespace
 }  // namespace vr::test
+
+namespace vr::test {
+namespace {
+
+// An event dungeon's slot, rolled by the same rules with the event's values.
+class EventSlotTest : public DungeonEndTest {
+protected:
+    std::shared_ptr<RewardHistoryItem> Roll(DungeonRewardItemType kind, int quantity, EventRewardRoll roll) {
+        DungeonReward slot;
+        slot.RewardType = DungeonRewardType::Item;
+        slot.Item.Row = Row(kind, quantity);
+        auto task = manager->ProcessEventDungeonReward(slot, std::move(roll));
+        Frames(1);
+        EXPECT_TRUE(task.IsCompleted());
+        return task.IsCompleted() ? task.Result() : nullptr;
+    }
+};
+
+TEST_F(EventSlotTest, AGachaChestSlotIsAtLeastOneTimesTheWholeChestBoostFromTheEventsTable) {
+    EventRewardRoll roll;
+    roll.runId = "EVD_A";
+    roll.chestBoost = 2.5f;
+    roll.gachaTableId = "EventGacha";
+    for (const auto& [quantity, expected] : std::vector<std::pair<int, int>>{{1, 2}, {2, 4}, {0, 2}}) {
+        const auto record = Roll(DungeonRewardItemType::GachaChest, quantity, roll);
+        ASSERT_NE(record, nullptr) << quantity;
+        EXPECT_EQ(record->Source, DropSource::EventDungeon);
+        EXPECT_EQ(record->SourceId, "EVD_A");
+        const auto chest = std::dynamic_pointer_cast<TreasureChestReward>(record->RewardItem());
+        ASSERT_NE(chest, nullptr);
+        EXPECT_EQ(chest->Quantity, expected) << quantity;
+        EXPECT_EQ(chest->Category, ChestCategory::Gacha);
+        EXPECT_EQ(chest->DropTableId, "EventGacha");
+    }
+    // Off the event road a gacha slot has no rule.
+    RunOn();
+    auto plain = manager->ProcessDungeonRewardItem(Row(DungeonRewardItemType::GachaChest, 1));
+    Frames(1);
+    EXPECT_EQ(plain.Result(), nullptr);
+}
+
+TEST_F(EventSlotTest, GoldTakesTheEventDungeonsTierAndKeepsTheDungeonSource) {
+    EventRewardRoll roll;
+    roll.runId = "EVD_A";
+    roll.tier = 3;
+    const auto record = Roll(DungeonRewardItemType::Gold, 40, roll);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->Source, DropSource::Dungeon);
+    EXPECT_EQ(record->SourceId, "EVD_A");
+    // The roll is over: a dungeon's own completion can roll again.
+    EXPECT_TRUE(manager->ProcessEventDungeonReward({}, roll).IsCompleted());
+}
+
+}  // namespace
+}  // namespace vr::test

@@ -11,6 +11,7 @@
 #include "events/EventManager.h"
 #include "events/EventsInstaller.h"
 #include "events/records/EventHolders.h"
+#include "events/records/InstancedEventDungeon.h"
 #include "messages/records/MessageCategorizer.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Engine.h"
@@ -65,23 +66,6 @@ public:
 
     engine::Task<void> GetDungeonEvents() override {
         *schedule->Values() = events;
-        return engine::CompletedTask();
-    }
-    engine::Task<void> GetPlayerEventStatus() override {
-        status->Status = EventStatus::NotSet;
-        const auto current = schedule->CurrentEvent();
-        const auto previous = current ? nullptr : schedule->PreviousEvent();
-        if (!current && !previous) {
-            return engine::CompletedTask();
-        }
-        if (!cloudRecord) {
-            if (current) {
-                status->Status = EventStatus::Avaialable;
-            }
-            return engine::CompletedTask();
-        }
-        status->PlayerEvent = cloudRecord;
-        status->Status = current ? EventStatus::Participating : EventStatus::Ended;
         return engine::CompletedTask();
     }
     engine::Task<bool> UpdateEventKeyBalance(std::int64_t awardTime, bool updateTime) override {
@@ -162,6 +146,79 @@ public:
     void SavePlayerEventCollectibles(const std::shared_ptr<InstancedEventCollectibles>& set) override {
         savedSets.push_back(set->SetIdKey);
     }
+
+    // Event dungeon runs: the run file, the paid start and the record writes.
+    ValueVariable<std::shared_ptr<InstancedEventDungeon>>* run = nullptr;
+    std::shared_ptr<InstancedEventDungeon> runFile;
+    int runLoads = 0;
+    int runSaves = 0;
+    int runRemovals = 0;
+    // The start's one change of keys and record fails as a whole.
+    bool failStart = false;
+    bool failRecordWrites = false;
+    std::vector<PlayerEventDungeon> recordWrites;
+    std::vector<std::string> calls;
+
+    std::shared_ptr<InstancedEventDungeon> LoadCurrentEventDungeon(bool) override {
+        ++runLoads;
+        if (runFile) {
+            run->Value = std::make_shared<InstancedEventDungeon>(*runFile);
+        }
+        return runFile ? run->Value : nullptr;
+    }
+    void SaveCurrentEventDungeon(const std::shared_ptr<InstancedEventDungeon>&) override {
+        if (run->Value) {
+            ++runSaves;
+            runFile = std::make_shared<InstancedEventDungeon>(*run->Value);
+        }
+    }
+    void RemoveCurrentEventDungeon() override {
+        ++runRemovals;
+        runFile = nullptr;
+    }
+    engine::Task<bool> StartEventDungeon(std::shared_ptr<PlayerEventDungeon> dungeon) override {
+        calls.push_back("StartEventDungeon");
+        const auto current = schedule->CurrentEvent();
+        const int cost = std::max(current ? current->RunCost : 1, 1);
+        auto& balance = player->Value()->EventKeyBalance;
+        if (!dungeon || failStart || balance < cost) {
+            return engine::Task<bool>::FromResult(false);
+        }
+        balance -= cost;
+        recordWrites.push_back(*dungeon);
+        return engine::Task<bool>::FromResult(true);
+    }
+    engine::Task<bool> UpdateEventDungeon(std::shared_ptr<PlayerEventDungeon> dungeon) override {
+        calls.push_back("UpdateEventDungeon");
+        if (failRecordWrites || !dungeon) {
+            return engine::Task<bool>::FromResult(false);
+        }
+        recordWrites.push_back(*dungeon);
+        return engine::Task<bool>::FromResult(true);
+    }
+    engine::Task<void> GetPlayerEventStatus() override {
+        calls.push_back("GetPlayerEventStatus");
+        return ReadStatus();
+    }
+
+private:
+    engine::Task<void> ReadStatus() {
+        status->Status = EventStatus::NotSet;
+        const auto current = schedule->CurrentEvent();
+        const auto previous = current ? nullptr : schedule->PreviousEvent();
+        if (!current && !previous) {
+            return engine::CompletedTask();
+        }
+        if (!cloudRecord) {
+            if (current) {
+                status->Status = EventStatus::Avaialable;
+            }
+            return engine::CompletedTask();
+        }
+        status->PlayerEvent = cloudRecord;
+        status->Status = current ? EventStatus::Participating : EventStatus::Ended;
+        return engine::CompletedTask();
+    }
 };
 
 // The event manager in a scene over records each test sets up, with a
@@ -181,6 +238,7 @@ protected:
         gateway.status = status;
         gateway.player = &player;
         gateway.owned = &Asset<InstancedEventCollectiblesVariable>("SO_InstancedEventCollectibles");
+        gateway.run = &Asset<ValueVariable<std::shared_ptr<InstancedEventDungeon>>>("SO_CurrentEventDungeon");
         config = std::make_shared<VersionConfig>();
         config->EventConfig.FreeKeysPerEvent = 3;
         config->EventConfig.FreeKeyInterval = 3600;

@@ -1,0 +1,36 @@
+#pragma once
+
+// Fights the held event dungeon run while the game is in the event-dungeon
+// mode: the dungeon run driver over SO_CurrentEventDungeon with the
+// event-dungeon policy. Its file is written as the dungeon run's is (at each
+// new room and after every strike), so a stopped app resumes with the same
+// room, enemy and hit points; the end of the run goes to the event manager
+// (SE_EventDungeonCompleted, SE_EventDungeonFailed).
+
+#include "dungeons/DungeonRunDriver.h"
+
+#include <memory>
+#include <string>
+
+namespace vr {
+
+struct InstancedEventDungeon;
+
+class EventDungeonRunDriver : public DungeonRunDriver {
+public:
+    std::string TypeName() const override { return "EventDungeonRunDriver"; }
+    void Bind(engine::AssetBinder& binder) override;
+
+    ValueVariable<std::shared_ptr<InstancedEventDungeon>>* SO_CurrentEventDungeon = nullptr;
+
+protected:
+    std::shared_ptr<DungeonRunState> HeldRun() const override;
+    CombatMode RunMode() const override;
+    bool RunLinked(const DungeonRunState& run) const override;
+    std::string RunId(const DungeonRunState& run) const override;
+    void FillContext(DungeonCombatContext& context) const override;
+    std::unique_ptr<DungeonCombatPolicy> MakePolicy(DungeonCombatContext context) const override;
+    void WriteRun(IDataSource& gateway) const override;
+};
+
+}  // namespace vr

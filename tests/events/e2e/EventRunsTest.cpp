@@ -1,0 +1,255 @@
+// Runs of the real executable, headless, on a fresh data folder and a copy of
+// the packaged assets: the player joins the running event and starts its
+// first dungeon, which costs a key; the game is killed in the middle of the
+// run, and the next start goes on in the same room with the same enemy hit
+// points, wins, ranks the player and shows "Dungeon Complete!" whose Collect
+// pays once; a second run is fled from its settings. A party that falls is
+// told so, and the run counts one failure.
+
+#include "support/CloudDatabaseFile.h"
+#include "support/GameRun.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+
+extern char** environ;
+
+namespace vr::test {
+namespace {
+
+namespace fs = std::filesystem;
+using vr::testing::ReadJson;
+using vr::testing::ReadText;
+
+void WriteJson(const fs::path& path, const nlohmann::json& json) {
+    std::ofstream(path) << json.dump(1);
+}
+
+class EventRunsTest : public vr::testing::GameRunFolder {
+protected:
+    EventRunsTest() : GameRunFolder("vr-event-runs") {}
+
+    void SetUp() override {
+        GameRunFolder::SetUp();
+        assets = root / "assets";
+        fs::copy(VR_ASSETS_DIR, assets, fs::copy_options::recursive);
+    }
+
+    // The events' first dungeons of the copied assets have six rooms, so a
+    // run lasts long enough to be killed in its middle, and a boss that falls
+    // to one blow, so a new party always wins wherever the kill left it.
+    void LongFirstDungeons() {
+        const fs::path seed = assets / "cloud-seed" / "EventData.json";
+        nlohmann::json events = ReadJson(seed);
+        for (auto& [id, event] : events.items()) {
+            for (auto& [dungeonId, dungeon] : event["dungeons"].items()) {
+                if (dungeon["PrereqId"] == "") {
+                    dungeon["RoomCount"] = 6;
+                }
+            }
+        }
+        WriteJson(seed, events);
+        SetBossHitPoints(1);
+    }
+
+    // The dungeon bosses of the copied assets outlast any new party.
+    void BossesOutlastTheParty() { SetBossHitPoints(100000); }
+
+    void SetBossHitPoints(int hitPoints) {
+        const fs::path tables = assets / "v" / "v1" / "NPC" / "bsd" / "1" / "bsd.json";
+        nlohmann::json packaged = ReadJson(tables);
+        for (auto& table : packaged["Items"]) {
+            if (table["IdKey"] == "NPC_DungeonBoss") {
+                table["BaseHitPoints"] = hitPoints;
+            }
+        }
+        WriteJson(tables, packaged);
+        const fs::path seed = assets / "cloud-seed" / "CoreData.json";
+        nlohmann::json core = ReadJson(seed);
+        core["v1"]["Npc"]["NpcBaseData"]["NPC_DungeonBoss"]["BaseHitPoints"] = hitPoints;
+        WriteJson(seed, core);
+    }
+
+    std::string Play(const std::string& script) {
+        return vr::testing::RunScripted(VR_EXECUTABLE, assets, root, data,
+                                        fs::path(VR_SCRIPTS_DIR) / (script + ".json"), root / (script + ".log"),
+                                        nullptr, "--seed 5");
+    }
+
+    pid_t Launch(const std::string& script) {
+        const std::string command = "cd '" + root.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy exec '" +
+                                    std::string(VR_EXECUTABLE) + "' --headless --seed 5 --assets '" + assets.string() +
+                                    "' --data-dir '" + data.string() + "' --script '" + std::string(VR_SCRIPTS_DIR) +
+                                    "/" + script + ".json' > '" + (root / (script + ".log")).string() + "' 2>&1";
+        const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+        pid_t pid = -1;
+        EXPECT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+        return pid;
+    }
+
+    fs::path RunFile() const { return data / "Character" / "CurrentEventDungeon.json"; }
+
+    static std::optional<std::int64_t> EnemyHp(const nlohmann::json& run) {
+        if (run["currentEncounter"].is_null()) {
+            return std::nullopt;
+        }
+        for (const auto& stat : run["currentEncounter"]["ChosenEnemy"]["baseStats"]) {
+            if (stat["Stat"] == 7) {
+                return stat["current"].get<std::int64_t>();
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The enemy's hit points of a saved run in its second room or later whose
+    // enemy is alive; none otherwise.
+    std::optional<std::int64_t> LiveEnemyMidRun() const {
+        try {
+            const nlohmann::json run = ReadJson(RunFile());
+            if (run["CurrentRoomIndex"].get<int>() < 1) {
+                return std::nullopt;
+            }
+            const auto hp = EnemyHp(run);
+            return hp && *hp > 0 ? hp : std::nullopt;
+        } catch (const std::exception&) {
+        }
+        return std::nullopt;
+    }
+
+    std::string UserId() const {
+        const nlohmann::json database = vr::testing::ReadCloudDatabase(data / "cloud");
+        const nlohmann::json auth = ReadJson(data / "cloud" / "auth.json");
+        for (const auto& [key, value] : auth.items()) {
+            if (value.is_string() && database["Players"].contains(value.get<std::string>())) {
+                return value.get<std::string>();
+            }
+        }
+        return database["Players"].empty() ? std::string() : database["Players"].begin().key();
+    }
+
+    // The running event's node and the player's record in it.
+    std::pair<nlohmann::json, nlohmann::json> EventNodes() const {
+        const nlohmann::json database = vr::testing::ReadCloudDatabase(data / "cloud");
+        for (const auto& [id, event] : database["Events"].items()) {
+            if (event.contains("Players") && !event["Players"].empty()) {
+                return {event, event["Players"].begin().value()};
+            }
+        }
+        return {nullptr, nullptr};
+    }
+
+    void ExpectNoCrashReports() const {
+        const fs::path reports = data / "cloud" / "crash-reports.jsonl";
+        EXPECT_TRUE(!fs::exists(reports) || ReadText(reports).empty()) << ReadText(reports);
+    }
+
+    fs::path assets;
+};
+
+TEST_F(EventRunsTest, AKilledRunResumesInTheSameRoomWinsRanksAndPaysOnceAndTheNextIsFled) {
+    LongFirstDungeons();
+    const pid_t game = Launch("event-run-kill");
+    ASSERT_GT(game, 0);
+    std::optional<std::int64_t> live;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(600);
+    int status = 0;
+    bool exited = false;
+    while (std::chrono::steady_clock::now() < deadline && !(exited = waitpid(game, &status, WNOHANG) == game)) {
+        if (LiveEnemyMidRun()) {
+            // Stopped before the file is read again, so nothing writes it meanwhile.
+            kill(game, SIGSTOP);
+            waitpid(game, &status, WUNTRACED);
+            if (!WIFSTOPPED(status)) {
+                exited = true;
+                break;
+            }
+            if ((live = LiveEnemyMidRun())) {
+                break;
+            }
+            kill(game, SIGCONT);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!exited) {
+        kill(game, SIGKILL);
+        waitpid(game, &status, 0);
+    }
+    ASSERT_TRUE(live.has_value()) << ReadText(root / "event-run-kill.log");
+    const nlohmann::json saved = ReadJson(RunFile());
+    const std::int64_t savedHp = *EnemyHp(saved);
+    const int savedRoom = saved["CurrentRoomIndex"].get<int>() + 1;
+    const std::string dungeonId = saved["EventDungeonIdKey"];
+    {
+        // The start paid its key and counted the attempt in the cloud.
+        const auto [event, record] = EventNodes();
+        ASSERT_TRUE(record.is_object()) << event.dump();
+        EXPECT_EQ(record["Pds"][dungeonId]["Attempts"], 1);
+        EXPECT_EQ(record["Pds"][dungeonId]["Runs"], 0);
+    }
+    const nlohmann::json database = vr::testing::ReadCloudDatabase(data / "cloud");
+    const std::int64_t keysAfterStart = database["Players"][UserId()]["EventKeyBalance"];
+
+    const std::string log = Play("event-run-resume");
+    const std::regex resumed("Dungeon " + dungeonId + R"( fights in room ([0-9]+): enemy HP (-?[0-9]+))");
+    std::smatch first;
+    ASSERT_TRUE(std::regex_search(log, first, resumed)) << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
+    EXPECT_EQ(std::stoi(first[1].str()), savedRoom);
+    EXPECT_EQ(std::stoll(first[2].str()), savedHp);
+
+    const auto [event, record] = EventNodes();
+    ASSERT_TRUE(record.is_object());
+    const nlohmann::json& won = record["Pds"][dungeonId];
+    EXPECT_EQ(won["Runs"], 1);
+    EXPECT_EQ(won["Attempts"], 2) << "the fled run is the second attempt";
+    EXPECT_EQ(won["Fled"], 1);
+    EXPECT_TRUE(!won.contains("PendingRewards") || won["PendingRewards"].empty()) << "collected once, never back";
+    // The win moved the rankings; the fled run did not count.
+    const std::string uid = UserId();
+    EXPECT_EQ(event["totalruns"], 1);
+    EXPECT_EQ(event["Rankings"][dungeonId]["RankList"][uid], 1);
+    EXPECT_EQ(event["Rankings"]["overall"]["PlayerCount"], 1);
+    // The second run paid its own key.
+    const nlohmann::json after = vr::testing::ReadCloudDatabase(data / "cloud");
+    EXPECT_EQ(after["Players"][uid]["EventKeyBalance"].get<std::int64_t>(), keysAfterStart - 1);
+    // The completion's gold of the packaged rewards reached the character.
+    const std::string gold = ReadJson(CharacterFile())["goldEarned"]["ValueString"];
+    EXPECT_GE(std::stoll(gold), 250) << gold;
+    EXPECT_FALSE(fs::exists(RunFile()));
+    EXPECT_EQ(log.find("no text for the term"), std::string::npos);
+    for (const char* shot : {"event-run-resumed.png", "event-run-footer.png", "event-run-rewards.png", "event-run-collected.png",
+                             "event-run-settings.png", "event-run-flee.png", "event-run-fled.png"}) {
+        EXPECT_TRUE(fs::exists(root / shot)) << shot;
+    }
+    ExpectNoCrashReports();
+}
+
+TEST_F(EventRunsTest, APartyThatFallsIsToldSoAndTheRunCountsOneFailure) {
+    BossesOutlastTheParty();
+    const std::string log = Play("event-run-lose");
+    const auto [event, record] = EventNodes();
+    ASSERT_TRUE(record.is_object()) << event.dump();
+    ASSERT_FALSE(record["Pds"].empty());
+    const nlohmann::json& lost = record["Pds"].begin().value();
+    EXPECT_EQ(lost["Fails"], 1);
+    EXPECT_EQ(lost["Runs"], 0);
+    EXPECT_GE(lost["LastRoomFailedIn"].get<int>(), 1);
+    EXPECT_FALSE(fs::exists(RunFile()));
+    EXPECT_TRUE(fs::exists(root / "event-run-failed.png"));
+    ExpectNoCrashReports();
+}
+
+}  // namespace
+}  // namespace vr::test

@@ -1,0 +1,166 @@
+// The event dungeon's rewards modal on the shared rewards-modal base: its
+// Sell is the tracker's sale of the event record, its record's updates
+// redraw or close it, and its close asks the event tab to reload; the
+// failed notice names the room reached.
+
+#include "EventFixture.h"
+
+#include "characters/records/PlayerCharacter.h"
+#include "events/modals/EventDungeonModals.h"
+#include "events/records/DungeonEvent.h"
+#include "gear/records/InstancedItem.h"
+#include "loot/records/TypedRewards.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/LocalizedText.h"
+
+namespace vr::test {
+namespace {
+
+using vr::testing::EventRecorder;
+
+class EventModalsTest : public EventFixture {
+protected:
+    EventModalsTest() {
+        AddEventRunAliases(aliases);
+        Asset<ValueVariable<std::shared_ptr<PlayerCharacter>>>("SO_ActivePlayerCharacter").Value =
+            std::make_shared<PlayerCharacter>();
+        config->InventoryConfig.BaseInventoryMax = 10;
+        config->InventoryConfig.BaseEnchantsMax = 10;
+        record->DungeonId = "EVD_A";
+        auto gear = std::make_shared<GearReward>();
+        gear->Item = std::make_shared<InstancedItem>();
+        gear->Item->UniqueId = "G1";
+        record->PendingRewards = {Item(gear, RewardType::Gear), Item(Gold(), RewardType::Gold)};
+    }
+    static std::shared_ptr<RewardHistoryItem> Item(std::shared_ptr<IReward> reward, RewardType type) {
+        auto item = std::make_shared<RewardHistoryItem>();
+        item->RewardType = type;
+        item->SetRewardItem(std::move(reward));
+        return item;
+    }
+    static std::shared_ptr<GoldReward> Gold() {
+        auto gold = std::make_shared<GoldReward>();
+        gold->Amount = 10;
+        return gold;
+    }
+    EventDungeonRewardsModal& Open() {
+        rewards = MakeEventDungeonRewardsModalTemplate(engine.GetScene(), binder);
+        EventDungeonRewardsModal* modal = rewards.Instantiate();
+        modal->Dungeon = record;
+        modal->UpdateVisual();
+        return *modal;
+    }
+
+    std::shared_ptr<PlayerEventDungeon> record = std::make_shared<PlayerEventDungeon>();
+    ModalTemplate<EventDungeonRewardsModal> rewards;
+    EventRecorder<> closes{Asset<GameEvent>("SE_RemoveTopModalInStack")};
+};
+
+TEST_F(EventModalsTest, SellIsTheTrackersSaleOfTheEventRecordAndItsAnswerClosesTheModal) {
+    EventRecorder<std::shared_ptr<PlayerEventDungeon>> sales(
+        Asset<GameEventOfPlayerEventDungeon>("SE_SellEventDungeonRewards"));
+    EventDungeonRewardsModal& modal = Open();
+    ASSERT_TRUE(modal.SellButton);
+    EXPECT_TRUE(modal.SellButton->GetNode().activeSelf()) << "gear can be sold";
+    EXPECT_TRUE(modal.CollectButton->interactable());
+    EXPECT_EQ(modal.RewardHistoryItemWidgets().size(), 2u);
+    modal.OnSellButtonSelected();
+    ASSERT_EQ(sales.raises.size(), 1u);
+    EXPECT_EQ(std::get<0>(sales.raises[0]), record);
+    EXPECT_FALSE(modal.SellButton->interactable());
+    EXPECT_FALSE(modal.CollectButton->interactable());
+    EXPECT_TRUE(closes.raises.empty());
+    Asset<GameEventBool>("SE_SellDungeonRewardsSuccess").Raise(true);
+    EXPECT_EQ(closes.raises.size(), 1u);
+}
+
+TEST_F(EventModalsTest, OnlyGoldAndXpHideSellAndTheRecordsUpdatesRedrawOrCloseIt) {
+    record->PendingRewards.erase(record->PendingRewards.begin());
+    EventDungeonRewardsModal& modal = Open();
+    EXPECT_FALSE(modal.SellButton->GetNode().activeSelf());
+    auto& updated = Asset<GameEventOfPlayerEventDungeon>("SE_PlayerEventDungeonUpdated");
+    // Another record's update changes nothing.
+    updated.Raise(std::make_shared<PlayerEventDungeon>());
+    record->PendingRewards.push_back(Item(Gold(), RewardType::Gold));
+    updated.Raise(record);
+    EXPECT_EQ(modal.RewardHistoryItemWidgets().size(), 2u);
+    EXPECT_TRUE(closes.raises.empty());
+    record->PendingRewards.clear();
+    updated.Raise(record);
+    EXPECT_EQ(closes.raises.size(), 1u);
+}
+
+TEST_F(EventModalsTest, ClosingAsksTheEventTabToReloadAndCallsBackOnce) {
+    EventRecorder<> reloads(Asset<GameEvent>("SE_RequestReloadCurrentFilter"));
+    EventDungeonRewardsModal& modal = Open();
+    int closed = 0;
+    modal.Closed = [&closed] { ++closed; };
+    modal.Close();
+    modal.Close();
+    EXPECT_EQ(reloads.raises.size(), 1u);
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(EventModalsTest, TheFailedNoticeNamesTheRoomReachedAndHidesItWithoutARecord) {
+    auto failedTemplate = MakeEventDungeonFailedModalTemplate(engine.GetScene(), binder);
+    EventDungeonFailedModal* modal = failedTemplate.Instantiate();
+    ASSERT_NE(modal, nullptr);
+    modal->UpdateVisual();
+    EXPECT_FALSE(modal->Desc->GetNode().activeSelf());
+    auto dungeon = std::make_shared<EventDungeon>();
+    dungeon->RoomCount = 10;
+    record->Dungeon = dungeon;
+    record->LastRoomFailedIn = 4;
+    modal->DungeonInfo = record;
+    modal->UpdateVisual();
+    EXPECT_TRUE(modal->Desc->GetNode().activeSelf());
+    const auto& shown = modal->Desc->Parameters();
+    const auto value = [&shown](const std::string& name) {
+        for (const auto& [key, text] : shown) {
+            if (key == name) {
+                return text;
+            }
+        }
+        return std::string("(none)");
+    };
+    EXPECT_EQ(value("room"), "4");
+    EXPECT_EQ(value("rooms"), "10");
+}
+
+}  // namespace
+}  // namespace vr::test
+
+#include "combat/screens/EventDungeonCombatScreen.h"
+#include "events/records/InstancedEventDungeon.h"
+#include "framework/CombatModeVariable.h"
+
+namespace vr::test {
+namespace {
+
+// The combat area ends the event only for a run it shows, once.
+TEST_F(EventModalsTest, TheCombatAreaEndsTheEventOnceAndOnlyWhileARunIsShown) {
+    EventRecorder<> ended(Asset<GameEvent>("SE_EventEnded"));
+    engine::Node& page = engine.GetScene().CreateRoot("EventsPage");
+    engine::AssetBinder scoped = binder;
+    DungeonEventCombatScript& screen = BuildEventDungeonCombatScreen(page, scoped, {});
+    auto& mode = Asset<CombatModeVariable>("SO_CurrentCombatMode");
+    mode.SetValue(CombatMode::Questing);
+    // No event runs and no run is shown: the start-up's empty schedule ends nothing.
+    for (int i = 0; i < 10; ++i) {
+        engine.Frame(0.5f);
+    }
+    EXPECT_TRUE(ended.raises.empty());
+    EXPECT_FALSE(screen.EventEnded());
+    auto run = std::make_shared<InstancedEventDungeon>();
+    run->EventDungeonIdKey = "EVD_A";
+    Asset<ValueVariable<std::shared_ptr<InstancedEventDungeon>>>("SO_CurrentEventDungeon").Value = run;
+    mode.SetValue(CombatMode::EventVaultreach);
+    for (int i = 0; i < 10; ++i) {
+        engine.Frame(0.5f);
+    }
+    EXPECT_EQ(ended.raises.size(), 1u);
+    EXPECT_TRUE(screen.EventEnded());
+}
+
+}  // namespace
+}  // namespace vr::test
