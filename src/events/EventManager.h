@@ -73,6 +73,10 @@ public:
     GameEvent* SE_GachaChestsUpdated = nullptr;
     GameEvent* SE_EventRewardsCollected = nullptr;
     GameEventOfT<std::string>* SE_DungeonEventDisplayNameResponse = nullptr;
+    // After every key balance write, so the balance shown follows it.
+    GameEvent* SE_FirebasePlayerDataUpdated = nullptr;
+    // When a free-key request has ended, whether it paid or not.
+    GameEvent* SE_EventKeyRequestEnded = nullptr;
     // Heard.
     GameEvent* SE_RequestJoinCurrentEvent = nullptr;
     GameEvent* SE_RequestRewardEventKeys = nullptr;

@@ -245,9 +245,13 @@ void CollectiblePopupScript::ShowThresholds(const Collectible& definition) {
     if (!any || !vert) {
         return;
     }
+    AddThresholdLines(*vert, definition.rewards);
+}
+
+void AddThresholdLines(engine::Node& vert, const std::vector<CollectibleQuantityReward>& rewards) {
     int index = 0;
-    for (const CollectibleQuantityReward& reward : definition.rewards) {
-        engine::Node& row = pp::AddColumnRow(*vert, fmt::format("Threshold{0}", index++), 28.0f);
+    for (const CollectibleQuantityReward& reward : rewards) {
+        engine::Node& row = pp::AddColumnRow(vert, fmt::format("Threshold{0}", index++), 28.0f);
         auto& line = row.AddComponent<ThresholdRewardInfo>();
         line.RewardParams = &pp::AddTermText(row, "Line", "HNT/HNT_ThresholdLine", 17.0f);
         line.SetReward(std::make_shared<CollectibleQuantityReward>(reward));

@@ -26,6 +26,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vr::ui {
 class Button;
@@ -61,6 +62,9 @@ public:
 private:
     std::shared_ptr<CollectibleQuantityReward> reward_;
 };
+
+// One line per threshold reward under vert, in order.
+void AddThresholdLines(engine::Node& vert, const std::vector<CollectibleQuantityReward>& rewards);
 
 class CollectiblePopupScript : public RewardCollectModal {
 public:

@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <regex>
 
 namespace vr {
 
@@ -168,8 +167,7 @@ std::shared_ptr<IAPProduct> WYWAModalView::NoAdsProduct() const {
 }
 
 bool WYWAModalView::IsChatAddress(const std::string& url) {
-    static const std::regex https(R"(^https://[A-Za-z0-9.-]+(:[0-9]+)?(/[^\s]*)?$)");
-    return std::regex_match(url, https);
+    return ExternalLinks::IsHttpsAddress(url);
 }
 
 void WYWAModalView::ClearChildren(ui::RectTransform* holder) {
