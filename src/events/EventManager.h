@@ -90,6 +90,8 @@ public:
     engine::Task<void> LoadAll();
     engine::Task<void> LoadEventData();
     engine::Task<void> GetPlayerEventStatus();
+    // True while LoadAll runs (it reads the status itself, then pays the keys due).
+    bool LoadInFlight() const { return loadInFlight_; }
     // The keys paid now (0 when none are due).
     engine::Task<std::int32_t> AwardPendingKeys();
     // True when the keys were added and the join written.

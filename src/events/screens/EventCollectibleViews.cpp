@@ -175,11 +175,13 @@ ModalTemplate<EventCollectiblePopupScript> MakeEventCollectiblePopupTemplate(eng
                 engine::Node& found = panel.AddChild("FoundNumRect");
                 pp::PlaceBand(found, 176.0f, 30.0f, 24.0f);
                 modal.FoundNumParams = &pp::AddTermText(found, "FoundNum", "HNT/HNT_FoundNum", 19.0f);
+                modal.FoundNumParams->SetParameter("Num", "0");
                 modal.FoundNumRect = engine::Handle<engine::Node>(found);
                 engine::Node& where = panel.AddChild("FoundInRect");
                 pp::PlaceBand(where, 208.0f, 52.0f, 24.0f);
                 auto& whereText = pp::AddTermText(where, "FoundIn", "HNT/HNT_FoundIn", 17.0f);
                 whereText.GetNode().GetComponent<ui::Text>()->wrap = true;
+                whereText.SetParameter("Loc", "");
                 modal.FoundInParams = &whereText;
                 engine::Node& caption = panel.AddChild("RewardInfoRect");
                 pp::PlaceBand(caption, 266.0f, 28.0f, 24.0f);

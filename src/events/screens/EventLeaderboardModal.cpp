@@ -295,6 +295,7 @@ ModalTemplate<EventLeaderboardModal> MakeEventLeaderboardModalTemplate(engine::S
                 pp::PlaceTopLeft(chests, 0.0f, 32.0f, 460.0f, 30.0f);
                 modal.TotalChestsEarnedParams = engine::Handle<ui::LocalizedText>(
                     &pp::AddTermText(chests, "Text", "EVT/EVT_ChestsEarned", 16.0f, ui::TextAlign::MiddleLeft));
+                modal.TotalChestsEarnedParams->SetParameter("x", "0");
 
                 engine::Node& tiers = panel.AddChild("RewardsRect");
                 pp::PlaceBand(tiers, 184.0f, 360.0f, 16.0f);

@@ -72,6 +72,12 @@ ui::LocalizedText& TermLine(engine::Node& parent, const std::string& name, const
     return text;
 }
 
+ui::LocalizedText& TitleLine(engine::Node& panel, float top, float size) {
+    auto& title = TermLine(panel, "Title", "EVT/EVT_EventTitle", top, 40.0f, size);
+    title.SetParameter("name", "");
+    return title;
+}
+
 ui::Image& AddPicture(engine::Node& parent, const std::string& name, float top, float size) {
     engine::Node& node = parent.AddChild(name);
     pp::PlaceFromTop(node, top, size, size);
@@ -219,6 +225,10 @@ EventsHeaderScript& BuildHeader(engine::Node& page, const engine::AssetBinder& b
     header.HeaderLocalize = HandleOf(title);
     auto& sub = TermLine(node, "SubHeaderText", "", 36.0f, 42.0f, 15.0f, 12.0f);
     header.SubHeaderLocalize = HandleOf(sub);
+    for (const char* name : {"x", "y", "name"}) {
+        sub.SetParameter(name, name[0] == 'n' ? "" : "0");
+    }
+    title.SetParameter("name", "");
     engine::Node& infoButton = node.AddChild("InfoButton");
     pp::PlaceTopLeft(infoButton, 470.0f, 4.0f, 40.0f, 32.0f);
     pp::MakeButton(infoButton, "EVT/EVT_InfoButton", 18.0f,
@@ -228,9 +238,12 @@ EventsHeaderScript& BuildHeader(engine::Node& page, const engine::AssetBinder& b
     pp::PlaceTopLeft(keys, 8.0f, 84.0f, 130.0f, 34.0f);
     auto& helper = node.AddComponent<EventKeyHelperScript>();
     helper.EventKeyParams = HandleOf(pp::AddTermText(keys, "Text", "EVT/EVT_KeysBalance", 17.0f));
+    helper.EventKeyParams->SetParameter("x", "0");
     engine::Node& countdown = node.AddChild("KeyCountdown");
     pp::PlaceTopLeft(countdown, 140.0f, 84.0f, 190.0f, 34.0f);
     helper.TimeLeftParams = HandleOf(pp::AddTermText(countdown, "Text", "EVT/EVT_NextKeyIn", 15.0f));
+    helper.TimeLeftParams->SetParameter("x", "…");
+    helper.TimeLeftParams->SetParameter("y", "1");
     helper.TimeLeftParams->GetNode().SetActive(false);
 
     engine::Node& chests = node.AddChild("ChestsButton");
@@ -300,6 +313,7 @@ ActiveEventScript& BuildActivePanel(engine::Node& parent, EventsHeaderScript& he
     AddTimeLine(rect, "TimeLeft", "EVT/EVT_EndsIn", 0.0f, timeLeft.TimeLeftAmount);
     BuildTabs(panel, rect, 30.0f, 380.0f, options, binder, templates.Popup);
     auto& runs = TermLine(rect, "TotalRuns", "EVT/EVT_TotalRuns", 468.0f, 26.0f, 16.0f);
+    runs.SetParameter("x", "0");
     panel.TotalRunsParams = HandleOf(runs);
     engine::Node& start = rect.AddChild("StartDungeonButton");
     pp::PlaceFromTop(start, 500.0f, 240.0f, 52.0f, -126.0f);
@@ -333,6 +347,7 @@ UpcomingEventScript& BuildUpcomingPanel(engine::Node& parent, EventsHeaderScript
     AddTimeLine(rect, "NextEvent", "EVT/EVT_NextEventIn", 48.0f, next.TimeLeftAmount);
     BuildTabs(panel, rect, 78.0f, 332.0f, options, binder, templates.Popup);
     auto& runs = TermLine(rect, "TotalRuns", "EVT/EVT_TotalRuns", 468.0f, 26.0f, 16.0f);
+    runs.SetParameter("x", "0");
     panel.TotalRunsParams = HandleOf(runs);
     engine::Node& boards = rect.AddChild("LeaderboardButton");
     pp::PlaceFromTop(boards, 500.0f, 300.0f, 52.0f);
@@ -380,7 +395,7 @@ EventsScreenScript& InstallEventsScreen(engine::Node& page, const engine::AssetB
     auto& comingSoon = soon.AddComponent<EventComingSoonScript>();
     comingSoon.Header = HandleOf(header);
     comingSoon.Thumbnail = HandleOf(AddPicture(soon, "Thumbnail", 16.0f, 140.0f));
-    comingSoon.TitleParams = HandleOf(TermLine(soon, "Title", "EVT/EVT_EventTitle", 164.0f, 40.0f, 22.0f));
+    comingSoon.TitleParams = HandleOf(TitleLine(soon, 164.0f, 22.0f));
     auto& nextTimer = soon.AddComponent<NextEventTimer>();
     AddTimeLine(soon, "NextEvent", "EVT/EVT_NextEventIn", 210.0f, nextTimer.TimeLeftAmount);
     pp::BindAs(comingSoon, binder);
@@ -392,7 +407,7 @@ EventsScreenScript& InstallEventsScreen(engine::Node& page, const engine::AssetB
     auto& join = available.AddComponent<AvailableEventScript>();
     join.Header = HandleOf(header);
     join.Thumbnail = HandleOf(AddPicture(available, "Thumbnail", 20.0f, 160.0f));
-    join.TitleParams = HandleOf(TermLine(available, "Title", "EVT/EVT_EventTitle", 190.0f, 40.0f, 24.0f));
+    join.TitleParams = HandleOf(TitleLine(available, 190.0f, 24.0f));
     auto& availableTime = available.AddComponent<TimeLeftHelperScript>();
     AddTimeLine(available, "TimeLeft", "EVT/EVT_EndsIn", 236.0f, availableTime.TimeLeftAmount);
     TermLine(available, "JoinText", "EVT/EVT_JoinDesc", 270.0f, 60.0f, 16.0f, 16.0f);
@@ -418,7 +433,10 @@ EventsScreenScript& InstallEventsScreen(engine::Node& page, const engine::AssetB
     screen.CurrentCombatRect = HandleOf(fight);
     screen.OnCombatShown = options->OnCombatShown;
     screen.GetPlayerEventStatus = [manager = options->Manager]() -> engine::Task<void> {
-        if (EventManager* live = manager ? manager() : nullptr) {
+        // The manager's own load reads the status next and then pays the keys
+        // due; a second read in between would hide the status from that payment.
+        EventManager* live = manager ? manager() : nullptr;
+        if (live && !live->LoadInFlight()) {
             co_await live->GetPlayerEventStatus();
         }
     };
