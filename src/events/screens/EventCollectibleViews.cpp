@@ -156,55 +156,10 @@ ModalTemplate<EventCollectiblePopupScript> MakeEventCollectiblePopupTemplate(eng
     return {scene, "EventCollectiblePopup", [binder](engine::Node& root) -> EventCollectiblePopupScript& {
                 auto& modal = BuildModalFrame<EventCollectiblePopupScript>(root, binder);
                 modal.Container->SetAnchors({0.08f, 0.2f}, {0.92f, 0.8f});
-                engine::Node& panel = modal.Container->GetNode();
-                const engine::Handle<EventCollectiblePopupScript> self(modal);
-                AddCornerCloseButton(panel, [self] {
-                    if (self) {
-                        self->CloseButtonSelected();
-                    }
-                });
-                engine::Node& title = panel.AddChild("TitleRect");
-                pp::PlaceBand(title, 16.0f, 40.0f, 60.0f);
-                modal.TitleLocalize = &pp::AddTermText(title, "Title", "", 26.0f);
-                engine::Node& icon = panel.AddChild("Icon");
-                pp::PlaceFromTop(icon, 64.0f, 104.0f, 104.0f);
-                auto& image = icon.AddComponent<ui::Image>();
-                image.preserveAspect = true;
-                image.raycastTarget = false;
-                modal.Icon = &image;
-                engine::Node& found = panel.AddChild("FoundNumRect");
-                pp::PlaceBand(found, 176.0f, 30.0f, 24.0f);
-                modal.FoundNumParams = &pp::AddTermText(found, "FoundNum", "HNT/HNT_FoundNum", 19.0f);
-                modal.FoundNumParams->SetParameter("Num", "0");
-                modal.FoundNumRect = engine::Handle<engine::Node>(found);
-                engine::Node& where = panel.AddChild("FoundInRect");
-                pp::PlaceBand(where, 208.0f, 52.0f, 24.0f);
-                auto& whereText = pp::AddTermText(where, "FoundIn", "HNT/HNT_FoundIn", 17.0f);
-                whereText.GetNode().GetComponent<ui::Text>()->wrap = true;
-                whereText.SetParameter("Loc", "");
-                modal.FoundInParams = &whereText;
-                engine::Node& caption = panel.AddChild("RewardInfoRect");
-                pp::PlaceBand(caption, 266.0f, 28.0f, 24.0f);
-                pp::AddTermText(caption, "Caption", "HNT/HNT_ThresholdCaption", 17.0f);
-                modal.RewardInfoRect = engine::Handle<engine::Node>(caption);
-                engine::Node& rewards = panel.AddChild("RewardsRect");
-                pp::PlaceBand(rewards, 296.0f, 110.0f, 24.0f);
-                pp::AddPanel(rewards);
-                modal.RewardsRect = engine::Handle<engine::Node>(rewards);
-                modal.RewardsVert = engine::Handle<engine::Node>(pp::AddScrollColumn(rewards, 2.0f));
-                engine::Node& collect = panel.AddChild("CollectRect");
-                auto& rect = collect.AddComponent<ui::RectTransform>();
-                rect.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
-                rect.SetPivot({0.5f, 0.0f});
-                rect.SetSizeDelta({-96.0f, 56.0f});
-                rect.SetAnchoredPosition({0.0f, 18.0f});
-                modal.CollectButton = &pp::MakeButton(collect, "REW/REW_Collect", 20.0f, [self] {
-                    if (self) {
-                        self->OnCollectButtonSelected();
-                    }
-                });
-                modal.CollectRect = engine::Handle<engine::Node>(collect);
-                collect.SetActive(false);
+                // Two lines where it is found: the kind of place and the event's name.
+                const CollectiblePopupLayout parts = BuildCollectiblePopupFor(modal, 48.0f);
+                parts.FoundNum->SetParameter("Num", "0");
+                parts.FoundIn->SetParameter("Loc", "");
                 return modal;
             }};
 }

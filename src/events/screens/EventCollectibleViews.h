@@ -47,6 +47,7 @@ public:
     engine::Handle<ui::LocalizedText> FoundInParams;
     engine::Handle<ui::LocalizedText> FoundNumParams;
     engine::Handle<engine::Node> FoundNumRect;
+    engine::Handle<engine::Node> FoundInLine;
     engine::Handle<ui::Image> Icon;
     engine::Handle<engine::Node> RewardsRect;
     engine::Handle<engine::Node> RewardInfoRect;
