@@ -130,7 +130,7 @@ T& AddCell(engine::Node& grid, const std::string& name) {
 void BuildTabs(EventTabsPanel& panel, engine::Node& parent, float top, float pageHeight,
                const std::shared_ptr<EventsScreenOptions>& options, const engine::AssetBinder& binder,
                const std::shared_ptr<ModalTemplate<EventCollectiblePopupScript>>& popup) {
-    engine::Node& row = Area(parent, "Tabs", top, 44.0f, 8.0f);
+    engine::Node& row = Area(parent, "EventTabs", top, 44.0f, 8.0f);
     struct Tab {
         const char* name;
         const char* term;

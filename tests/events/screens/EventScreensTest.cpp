@@ -153,12 +153,12 @@ TEST_F(EventScreensTest, SwitchingTabsClearsTheSelection) {
     auto* panel = driver.FindNode("ParticipatingEventRect")->GetComponent<ActiveEventScript>();
     driver.Tap("DungeonRow EVD_Field1");
     ASSERT_TRUE(panel->SelectedDungeon());
-    driver.Tap("ParticipatingEventRect/Tabs/FilterButtonGear");
+    driver.Tap("ParticipatingEventRect/EventTabs/FilterButtonGear");
     EXPECT_FALSE(panel->SelectedDungeon());
     EXPECT_TRUE(Shown("ParticipatingEventRect/GearListRect"));
     EXPECT_FALSE(Shown("ParticipatingEventRect/DungeonsListRect"));
     EXPECT_TRUE(driver.Read("ParticipatingEventRect/StartDungeonButton").interactable);
-    driver.Tap("ParticipatingEventRect/Tabs/FilterButtonDungeons");
+    driver.Tap("ParticipatingEventRect/EventTabs/FilterButtonDungeons");
     EXPECT_FALSE(driver.Read("ParticipatingEventRect/StartDungeonButton").interactable);
 }
 
