@@ -4,7 +4,14 @@
 #include "common/Debug.h"
 #include "platform/services/LinkSettings.h"
 
+#include <regex>
+
 namespace vr {
+
+bool ExternalLinks::IsHttpsAddress(const std::string& url) {
+    static const std::regex https(R"(^https://[A-Za-z0-9.-]+(:[0-9]+)?(/[^\s]*)?$)");
+    return std::regex_match(url, https);
+}
 
 ExternalLinks ExternalLinks::Configured(const std::filesystem::path& assetsFolder) {
     const services::LinkSettings settings = services::LinkSettings::Load(assetsFolder);

@@ -26,6 +26,8 @@ struct ExternalLinks {
     // same ones the settings screens open; no opener.
     static ExternalLinks Configured(const std::filesystem::path& assetsFolder);
 
+    // A plain https address: the only kind the chat links open.
+    static bool IsHttpsAddress(const std::string& url);
     // An empty address is logged and not opened.
     void Open(const std::string& url) const;
     // Logs "ExternalLink" with the item name, then opens the page.

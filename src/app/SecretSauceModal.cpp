@@ -87,6 +87,7 @@ void SecretSauceModal::Bind(engine::AssetBinder& binder) {
     binder.Field("AddModalViewToStackGameEvent", AddModalViewToStackGameEvent);
     binder.Field("SE_RequestWatchSampleFight", SE_RequestWatchSampleFight);
     binder.Field("SE_RequestSkipToNextDailyReset", SE_RequestSkipToNextDailyReset);
+    binder.Field("SE_RequestSkipPastEventEnd", SE_RequestSkipPastEventEnd);
     binder.Field("SE_DebugAdvanceServerClock", SE_DebugAdvanceServerClock);
     binder.Field("SE_DebugMakeNextRollUsable", SE_DebugMakeNextRollUsable);
     binder.Field("XPBalanceUpdatedEvent", XPBalanceUpdatedEvent);
@@ -221,6 +222,10 @@ void SecretSauceModal::OnWatchSampleFightSelected() {
 
 void SecretSauceModal::OnSkipToNextDailyResetSelected() {
     Raise(SE_RequestSkipToNextDailyReset);
+}
+
+void SecretSauceModal::OnSkipPastEventEndSelected() {
+    Raise(SE_RequestSkipPastEventEnd);
 }
 
 void SecretSauceModal::DebugAdWatchAnytime() {

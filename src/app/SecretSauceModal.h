@@ -113,6 +113,7 @@ public:
     // Asks for the sample dungeon fight to be shown over the panel.
     GameEvent* SE_RequestWatchSampleFight = nullptr;
     GameEvent* SE_RequestSkipToNextDailyReset = nullptr;
+    GameEvent* SE_RequestSkipPastEventEnd = nullptr;
     // The local back end's clock and roll slots, for trying the daily roll.
     GameEvent* SE_DebugAdvanceServerClock = nullptr;
     GameEvent* SE_DebugMakeNextRollUsable = nullptr;
@@ -158,6 +159,7 @@ public:
     void OnLevelUpButtonSelected();
     void OnWatchSampleFightSelected();
     void OnSkipToNextDailyResetSelected();
+    void OnSkipPastEventEndSelected();
     void OnAdvanceServerClockSelected();
     void OnNextRollUsableSelected();
     void OnRollQuestDropButtonSelected();

@@ -336,6 +336,7 @@ ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scen
                  Call<M, &M::OnWatchSampleFightSelected>(modal)},
                 {"SkipToDailyResetButton", "DEV/DEV_SkipToDailyReset",
                  Call<M, &M::OnSkipToNextDailyResetSelected>(modal)},
+                {"SkipPastEventEndButton", "DEV/DEV_SkipPastEventEnd", Call<M, &M::OnSkipPastEventEndSelected>(modal)},
                 {"AdvanceServerClockButton", "DEV/DEV_AdvanceServerClock",
                  Call<M, &M::OnAdvanceServerClockSelected>(modal)},
                 {"NextRollUsableButton", "DEV/DEV_NextRollUsable", Call<M, &M::OnNextRollUsableSelected>(modal)},

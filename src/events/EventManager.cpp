@@ -98,6 +98,8 @@ void EventManager::Bind(engine::AssetBinder& b) {
     b.Field("SE_DungeonEventDisplayNameResponse", SE_DungeonEventDisplayNameResponse);
     b.Field("SE_RequestJoinCurrentEvent", SE_RequestJoinCurrentEvent);
     b.Field("SE_RequestRewardEventKeys", SE_RequestRewardEventKeys);
+    b.Field("SE_FirebasePlayerDataUpdated", SE_FirebasePlayerDataUpdated);
+    b.Field("SE_EventKeyRequestEnded", SE_EventKeyRequestEnded);
     b.Field("SE_RequestDungeonEventDisplayName", SE_RequestDungeonEventDisplayName);
     b.Field("SE_EventStarted", SE_EventStarted);
     b.Field("SE_EventEnded", SE_EventEnded);
@@ -130,7 +132,13 @@ void EventManager::OnEnable() {
             [](EventManager* self) -> engine::FireAndForget { co_await self->JoinCurrentEvent(); }(this);
         });
         listeners_.Add(&SE_RequestRewardEventKeys, [this] {
-            [](EventManager* self) -> engine::FireAndForget { co_await self->AwardPendingKeys(); }(this);
+            [](EventManager* self) -> engine::FireAndForget {
+                std::weak_ptr<bool> alive = self->alive_;
+                co_await self->AwardPendingKeys();
+                if (IsAlive(alive)) {
+                    self->Raise(self->SE_EventKeyRequestEnded);
+                }
+            }(this);
         });
         listeners_.Add(&SE_RequestDungeonEventDisplayName, [this](const std::string& id) {
             [](EventManager* self, std::string eventId) -> engine::FireAndForget {
@@ -349,6 +357,7 @@ engine::Task<bool> EventManager::WriteKeyBalance(std::int64_t lastKeyAwardedTime
     if (!IsAlive(alive)) {
         co_return ok;
     }
+    Raise(SE_FirebasePlayerDataUpdated);
     // The turn passes on directly, so no later caller slips in between.
     if (keyWriteQueue_.empty()) {
         keyWriteInFlight_ = false;

@@ -86,6 +86,10 @@ public:
     GameEvent* SE_GachaChestsUpdated = nullptr;
     GameEvent* SE_EventRewardsCollected = nullptr;
     GameEventOfT<std::string>* SE_DungeonEventDisplayNameResponse = nullptr;
+    // After every key balance write, so the balance shown follows it.
+    GameEvent* SE_FirebasePlayerDataUpdated = nullptr;
+    // When a free-key request has ended, whether it paid or not.
+    GameEvent* SE_EventKeyRequestEnded = nullptr;
     // Heard.
     GameEvent* SE_RequestJoinCurrentEvent = nullptr;
     GameEvent* SE_RequestRewardEventKeys = nullptr;
@@ -128,6 +132,8 @@ public:
     engine::Task<void> LoadAll();
     engine::Task<void> LoadEventData();
     engine::Task<void> GetPlayerEventStatus();
+    // True while LoadAll runs (it reads the status itself, then pays the keys due).
+    bool LoadInFlight() const { return loadInFlight_; }
     // The keys paid now (0 when none are due).
     engine::Task<std::int32_t> AwardPendingKeys();
     // True when the keys were added and the join written.

@@ -1,8 +1,10 @@
 #pragma once
 
-// The developer panel's "past the daily reset": moves the local back end's
-// server clock to just after the next 02:00 UTC and asks the game for the
-// server time again, as a day passing would.
+// The developer panel's "past the daily reset" and "past the event's end":
+// moves the local back end's server clock to just after the next 02:00 UTC,
+// or past the current event's end and its hour of grace (when its results
+// are final), and asks the game for the server time again, as time passing
+// would.
 
 #include "framework/GameEvent.h"
 #include "framework/ListenerTable.h"
@@ -13,6 +15,7 @@
 
 namespace vr {
 
+class DungeonEventListVariable;
 class FirebasePlayerDataVariable;
 
 class DeveloperClock : public engine::Component {
@@ -23,17 +26,22 @@ public:
 
     FirebasePlayerDataVariable* SO_FirebasePlayerData = nullptr;
     GameEvent* SE_RequestSkipToNextDailyReset = nullptr;
+    DungeonEventListVariable* SO_DungeonEvents = nullptr;
+    GameEvent* SE_RequestSkipPastEventEnd = nullptr;
     // Sets the back end's skew; asks for the server time again.
     std::function<void(std::chrono::milliseconds)> SetServerClockSkew;
     std::function<void()> RequestServerTime;
 
     void SkipToNextDailyReset();
+    void SkipPastEventEnd();
 
 protected:
     void OnEnable() override { listeners_.Enable(); }
     void OnDisable() override { listeners_.Disable(); }
 
 private:
+    void MoveOn(std::int64_t seconds);
+
     ListenerTable listeners_;
     std::chrono::milliseconds skew_{0};
 };

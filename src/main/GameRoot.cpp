@@ -56,6 +56,9 @@
 #include "events/EventManager.h"
 #include "events/CurrentEventDungeonInfo.h"
 #include "events/EventsInstaller.h"
+#include "events/screens/EventCollectibleViews.h"
+#include "events/screens/EventScreens.h"
+#include "gear/screens/BaseItemDetailsModal.h"
 #include "chests/ChestsInstaller.h"
 #include "hunts/HuntManager.h"
 #include "hunts/HuntsInstaller.h"
@@ -244,6 +247,7 @@ void GameRoot::Compose() {
     RewardDetailModals moreDetails = MakeKeyDetailModals(engine_->GetScene(), rewardBinder);
     moreDetails.merge(MakeCollectibleDetailModals(engine_->GetScene(), rewardBinder));
     moreDetails.merge(MakeChestDetailModals(engine_->GetScene(), rewardBinder));
+    moreDetails.merge(MakeEventCollectibleDetailModals(engine_->GetScene(), rewardBinder));
     // A gear reward's tile shows the item, with Collect while it is pending.
     moreDetails[RewardType::Gear] =
         [gearDetail = MakeGearDetailModalTemplate(
@@ -371,6 +375,26 @@ void GameRoot::Compose() {
         AddEventDungeonCombat(navigation, makers, rewardScreens->DetailModals(), dungeonScreen.BuyPotionModal);
         AddHuntScreenMaker(navigation, makers);
         AddTowerScreenMaker(navigation, makers, dungeonScreen.BuyPotionModal);
+        EventsScreenOptions eventsScreen;
+        eventsScreen.Manager = [this]() -> EventManager* {
+            engine::Node* node = engine_->GetScene().FindRoot("EventManager");
+            return node ? node->GetComponent<EventManager>() : nullptr;
+        };
+        eventsScreen.Alert = [alert = std::make_shared<ModalTemplate<AlertModalView>>(
+                                  MakeAlertModalTemplate(engine_->GetScene(), makers))] { return alert->Instantiate(); };
+        eventsScreen.OpenEventChests = chestLists.Gacha;
+        eventsScreen.OpenGearDetails =
+            [detail = std::make_shared<ModalTemplate<BaseItemDetailsModal>>(
+                 MakeBaseItemDetailsModalTemplate(engine_->GetScene(), makers, enchantScreen.Stats)),
+             open = openDetail](const std::shared_ptr<GearLootTableItem>& item) {
+                BaseItemDetailsModal* view = item ? detail->Instantiate() : nullptr;
+                if (view && open) {
+                    view->item = item;
+                    view->UpdateVisual();
+                    open->Raise(view, true);
+                }
+            };
+        AddEventsScreenMakers(navigation, makers, std::move(eventsScreen));
         AddAchievementsScreenMaker(navigation, makers);
         AddHistoryScreenMaker(navigation, makers);
         AddDailyRollScreens(

@@ -245,9 +245,13 @@ void CollectiblePopupScript::ShowThresholds(const Collectible& definition) {
     if (!any || !vert) {
         return;
     }
+    AddThresholdLines(*vert, definition.rewards);
+}
+
+void AddThresholdLines(engine::Node& vert, const std::vector<CollectibleQuantityReward>& rewards) {
     int index = 0;
-    for (const CollectibleQuantityReward& reward : definition.rewards) {
-        engine::Node& row = pp::AddColumnRow(*vert, fmt::format("Threshold{0}", index++), 28.0f);
+    for (const CollectibleQuantityReward& reward : rewards) {
+        engine::Node& row = pp::AddColumnRow(vert, fmt::format("Threshold{0}", index++), 28.0f);
         auto& line = row.AddComponent<ThresholdRewardInfo>();
         line.RewardParams = &pp::AddTermText(row, "Line", "HNT/HNT_ThresholdLine", 17.0f);
         line.SetReward(std::make_shared<CollectibleQuantityReward>(reward));
@@ -282,64 +286,62 @@ bool CollectiblePopupScript::IsOwnReward(const std::shared_ptr<IReward>& reward)
     return !IsBlankText(id) && id == reward_->UniqueId();
 }
 
+CollectiblePopupLayout BuildCollectiblePopupLayout(engine::Node& panel, float foundInHeight,
+                                                   std::function<void()> onClose, std::function<void()> onCollect) {
+    CollectiblePopupLayout parts;
+    AddCornerCloseButton(panel, std::move(onClose));
+    engine::Node& title = panel.AddChild("TitleRect");
+    pp::PlaceBand(title, 14.0f, 40.0f, 60.0f);
+    parts.Title = &pp::AddTermText(title, "Title", "", 26.0f);
+
+    engine::Node& icon = panel.AddChild("Icon");
+    pp::PlaceFromTop(icon, 62.0f, 96.0f, 96.0f);
+    auto& image = icon.AddComponent<ui::Image>();
+    image.preserveAspect = true;
+    image.raycastTarget = false;
+    parts.Icon = &image;
+
+    engine::Node& found = panel.AddChild("FoundNumRect");
+    pp::PlaceBand(found, 166.0f, 30.0f, 24.0f);
+    parts.FoundNum = &pp::AddTermText(found, "FoundNum", "HNT/HNT_FoundNum", 19.0f);
+    parts.FoundNumRect = &found;
+
+    engine::Node& where = panel.AddChild("FoundInRect");
+    pp::PlaceBand(where, 198.0f, foundInHeight, 24.0f);
+    parts.FoundIn = &pp::AddTermText(where, "FoundIn", "HNT/HNT_FoundIn", 17.0f);
+    parts.FoundIn->GetNode().GetComponent<ui::Text>()->wrap = true;
+    parts.FoundInLine = &where;
+
+    const float below = 198.0f + foundInHeight + 10.0f;
+    engine::Node& caption = panel.AddChild("RewardInfoRect");
+    pp::PlaceBand(caption, below, 28.0f, 24.0f);
+    pp::AddTermText(caption, "Caption", "HNT/HNT_ThresholdCaption", 17.0f);
+    parts.RewardInfoRect = &caption;
+
+    engine::Node& rewards = panel.AddChild("RewardsRect");
+    pp::PlaceBand(rewards, below + 30.0f, 120.0f, 24.0f);
+    pp::AddPanel(rewards);
+    parts.RewardsRect = &rewards;
+    parts.RewardsVert = &pp::AddScrollColumn(rewards, 2.0f);
+
+    engine::Node& collect = panel.AddChild("CollectRect");
+    auto& rt = collect.AddComponent<ui::RectTransform>();
+    rt.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
+    rt.SetPivot({0.5f, 0.0f});
+    rt.SetSizeDelta({-96.0f, 56.0f});
+    rt.SetAnchoredPosition({0.0f, 20.0f});
+    parts.CollectButton = &pp::MakeButton(collect, "REW/REW_Collect", 20.0f, std::move(onCollect));
+    parts.CollectRect = &collect;
+    collect.SetActive(false);
+    return parts;
+}
+
 ModalTemplate<CollectiblePopupScript> MakeCollectiblePopupTemplate(engine::Scene& scene,
                                                                    const engine::AssetBinder& binder) {
     return {scene, "CollectiblePopup", [binder](engine::Node& root) -> CollectiblePopupScript& {
                 auto& modal = BuildModalFrame<CollectiblePopupScript>(root, binder);
                 modal.Container->SetAnchors({0.08f, 0.22f}, {0.92f, 0.78f});
-                engine::Node& panel = modal.Container->GetNode();
-                const engine::Handle<CollectiblePopupScript> self(modal);
-                AddCornerCloseButton(panel, [self] {
-                    if (self) {
-                        self->CloseButtonSelected();
-                    }
-                });
-
-                engine::Node& title = panel.AddChild("TitleRect");
-                pp::PlaceBand(title, 14.0f, 40.0f, 60.0f);
-                modal.TitleLocalize = &pp::AddTermText(title, "Title", "", 26.0f);
-
-                engine::Node& icon = panel.AddChild("Icon");
-                pp::PlaceFromTop(icon, 62.0f, 96.0f, 96.0f);
-                auto& image = icon.AddComponent<ui::Image>();
-                image.preserveAspect = true;
-                image.raycastTarget = false;
-                modal.Icon = &image;
-
-                engine::Node& found = panel.AddChild("FoundNumRect");
-                pp::PlaceBand(found, 166.0f, 30.0f, 24.0f);
-                modal.FoundNumParams = &pp::AddTermText(found, "FoundNum", "HNT/HNT_FoundNum", 19.0f);
-                modal.FoundNumRect = engine::Handle<engine::Node>(found);
-
-                engine::Node& where = panel.AddChild("FoundInRect");
-                pp::PlaceBand(where, 198.0f, 30.0f, 24.0f);
-                modal.FoundInParams = &pp::AddTermText(where, "FoundIn", "HNT/HNT_FoundIn", 17.0f);
-                modal.FoundInLine = engine::Handle<engine::Node>(where);
-
-                engine::Node& caption = panel.AddChild("RewardInfoRect");
-                pp::PlaceBand(caption, 238.0f, 28.0f, 24.0f);
-                pp::AddTermText(caption, "Caption", "HNT/HNT_ThresholdCaption", 17.0f);
-                modal.RewardInfoRect = engine::Handle<engine::Node>(caption);
-
-                engine::Node& rewards = panel.AddChild("RewardsRect");
-                pp::PlaceBand(rewards, 268.0f, 120.0f, 24.0f);
-                pp::AddPanel(rewards);
-                modal.RewardsRect = engine::Handle<engine::Node>(rewards);
-                modal.RewardsVert = engine::Handle<engine::Node>(pp::AddScrollColumn(rewards, 2.0f));
-
-                engine::Node& collect = panel.AddChild("CollectRect");
-                auto& rt = collect.AddComponent<ui::RectTransform>();
-                rt.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
-                rt.SetPivot({0.5f, 0.0f});
-                rt.SetSizeDelta({-96.0f, 56.0f});
-                rt.SetAnchoredPosition({0.0f, 20.0f});
-                modal.CollectButton = &pp::MakeButton(collect, "REW/REW_Collect", 20.0f, [self] {
-                    if (self) {
-                        self->OnCollectButtonSelected();
-                    }
-                });
-                modal.CollectRect = engine::Handle<engine::Node>(collect);
-                collect.SetActive(false);
+                BuildCollectiblePopupFor(modal, 30.0f);
                 return modal;
             }};
 }

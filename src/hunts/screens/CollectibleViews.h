@@ -22,10 +22,14 @@
 #include "loot/screens/RewardHistoryItemWidget.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
+#include "platform/engine/Node.h"
 #include "platform/ui/DrawList.h"
+#include "platform/ui/RectTransform.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vr::ui {
 class Button;
@@ -61,6 +65,59 @@ public:
 private:
     std::shared_ptr<CollectibleQuantityReward> reward_;
 };
+
+// The parts of a collectible's detail panel, in the order they stand from the
+// top: title, icon, found count, found-in line (`foundInHeight` tall, wrapped),
+// the threshold caption and list, and the Collect area at the foot (hidden).
+struct CollectiblePopupLayout {
+    ui::LocalizedText* Title = nullptr;
+    ui::Image* Icon = nullptr;
+    ui::LocalizedText* FoundNum = nullptr;
+    engine::Node* FoundNumRect = nullptr;
+    ui::LocalizedText* FoundIn = nullptr;
+    engine::Node* FoundInLine = nullptr;
+    engine::Node* RewardInfoRect = nullptr;
+    engine::Node* RewardsRect = nullptr;
+    engine::Node* RewardsVert = nullptr;
+    engine::Node* CollectRect = nullptr;
+    ui::Button* CollectButton = nullptr;
+};
+CollectiblePopupLayout BuildCollectiblePopupLayout(engine::Node& panel, float foundInHeight,
+                                                   std::function<void()> onClose, std::function<void()> onCollect);
+
+// The layout above on a popup's container, its parts bound to the popup's
+// fields of the same names and its buttons to its close and collect handlers.
+template <class M>
+CollectiblePopupLayout BuildCollectiblePopupFor(M& modal, float foundInHeight) {
+    const engine::Handle<M> self(modal);
+    const CollectiblePopupLayout parts = BuildCollectiblePopupLayout(
+        modal.Container->GetNode(), foundInHeight,
+        [self] {
+            if (self) {
+                self->CloseButtonSelected();
+            }
+        },
+        [self] {
+            if (self) {
+                self->OnCollectButtonSelected();
+            }
+        });
+    modal.TitleLocalize = parts.Title;
+    modal.Icon = parts.Icon;
+    modal.FoundNumParams = parts.FoundNum;
+    modal.FoundNumRect = engine::Handle<engine::Node>(parts.FoundNumRect);
+    modal.FoundInParams = parts.FoundIn;
+    modal.FoundInLine = engine::Handle<engine::Node>(parts.FoundInLine);
+    modal.RewardInfoRect = engine::Handle<engine::Node>(parts.RewardInfoRect);
+    modal.RewardsRect = engine::Handle<engine::Node>(parts.RewardsRect);
+    modal.RewardsVert = engine::Handle<engine::Node>(parts.RewardsVert);
+    modal.CollectButton = parts.CollectButton;
+    modal.CollectRect = engine::Handle<engine::Node>(parts.CollectRect);
+    return parts;
+}
+
+// One line per threshold reward under vert, in order.
+void AddThresholdLines(engine::Node& vert, const std::vector<CollectibleQuantityReward>& rewards);
 
 class CollectiblePopupScript : public RewardCollectModal {
 public:

@@ -27,7 +27,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <regex>
 
 namespace vr {
 
@@ -174,8 +173,7 @@ std::shared_ptr<IAPProduct> WYWAModalView::NoAdsProduct() const {
 }
 
 bool WYWAModalView::IsChatAddress(const std::string& url) {
-    static const std::regex https(R"(^https://[A-Za-z0-9.-]+(:[0-9]+)?(/[^\s]*)?$)");
-    return std::regex_match(url, https);
+    return ExternalLinks::IsHttpsAddress(url);
 }
 
 void WYWAModalView::ClearChildren(ui::RectTransform* holder) {
