@@ -254,10 +254,14 @@ ModalTemplate<AudioSettingsModal> MakeAudioSettingsModalTemplate(engine::Scene& 
 
 namespace {
 
+// The developer panel's rows are a little lower than the settings' own, so
+// the panel stays clear of the footer and the top strip that close it.
+constexpr float kPanelRowHeight = 34.0f;
+
 QM_TMP_Dropdown& AddPanelDropdown(engine::Node& panel, const std::string& name, float top, float width, float x,
                                   const std::vector<std::string>& terms) {
     engine::Node& node = panel.AddChild(name);
-    PlaceFromTop(node, top, width, kRowHeight, x);
+    PlaceFromTop(node, top, width, kPanelRowHeight, x);
     AddImage(node, kRowColour);
     auto& dropdown = node.AddComponent<QM_TMP_Dropdown>();
     for (const auto& term : terms) {
@@ -349,14 +353,15 @@ ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scen
             constexpr float kColumnOffset = kColumnWidth / 2.0f + 5.0f;
             const std::size_t leftCount = (commands.size() + 1) / 2;
             const std::size_t rowCount = leftCount + 1;  // the two dropdowns side by side below
-            engine::Node& panel = ModalFrame(root, kPanelWidth, RowsHeight(rowCount) + 2 * kTop);
+            engine::Node& panel = ModalFrame(root, kPanelWidth, RowsHeight(rowCount, kPanelRowHeight) + 2 * kTop);
             modal.Container = panel.GetComponent<ui::RectTransform>();
             modal.TermTablesFolder = termTablesFolder;
 
             // The lock covers every command until the password is accepted:
             // drawn over them, and taking their taps.
             engine::Node& password = panel.AddChild("Password");
-            auto& passwordRect = PlaceFromTop(password, kTop, kPanelWidth - 20.0f, RowsHeight(rowCount));
+            auto& passwordRect =
+                PlaceFromTop(password, kTop, kPanelWidth - 20.0f, RowsHeight(rowCount, kPanelRowHeight));
             AddImage(password, {0.1f, 0.11f, 0.15f, 1.0f});
             modal.PasswordRect = passwordRect;
             engine::Node& entry = password.AddChild("PasswordEntry");
@@ -377,8 +382,9 @@ ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scen
 
             const std::vector<SettingsRow> left(commands.begin(), commands.begin() + leftCount);
             const std::vector<SettingsRow> right(commands.begin() + leftCount, commands.end());
-            std::vector<engine::Node*> nodes = AddRows(panel, left, kTop, kColumnWidth, -kColumnOffset);
-            for (engine::Node* node : AddRows(panel, right, kTop, kColumnWidth, kColumnOffset)) {
+            std::vector<engine::Node*> nodes =
+                AddRows(panel, left, kTop, kColumnWidth, -kColumnOffset, kPanelRowHeight);
+            for (engine::Node* node : AddRows(panel, right, kTop, kColumnWidth, kColumnOffset, kPanelRowHeight)) {
                 nodes.push_back(node);
             }
             auto button = [&nodes, &commands](const std::string& name) -> ui::Button* {
@@ -397,7 +403,7 @@ ModalTemplate<SecretSauceModal> MakeSecretSauceModalTemplate(engine::Scene& scen
             modal.SignInButton = button("SignInButton");
 
             // One option per value from TooEasy and from Normal, in value order; each text a term key.
-            const float dropdownTop = kTop + RowsHeight(leftCount);
+            const float dropdownTop = kTop + RowsHeight(leftCount, kPanelRowHeight);
             modal.DifficultyDropdown =
                 AddPanelDropdown(panel, "DifficultyDropdown", dropdownTop, kColumnWidth, -kColumnOffset,
                                  {"DEV_DifficultyTooEasy", "DEV_DifficultyEasy", "DEV_DifficultyNormal",

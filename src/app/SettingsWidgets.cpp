@@ -30,18 +30,18 @@ ui::LocalizedText& AddLabel(engine::Node& parent, const std::string& name, const
     return label;
 }
 
-float RowsHeight(std::size_t count) {
-    return static_cast<float>(count) * (kRowHeight + kRowGap);
+float RowsHeight(std::size_t count, float rowHeight) {
+    return static_cast<float>(count) * (rowHeight + kRowGap);
 }
 
 std::vector<engine::Node*> AddRows(engine::Node& parent, const std::vector<SettingsRow>& rows, float top,
-                                   float width, float x) {
+                                   float width, float x, float rowHeight) {
     std::vector<engine::Node*> made;
     made.reserve(rows.size());
     float y = top;
     for (const SettingsRow& row : rows) {
         engine::Node& node = parent.AddChild(row.Name);
-        PlaceFromTop(node, y, width, kRowHeight, x);
+        PlaceFromTop(node, y, width, rowHeight, x);
         AddImage(node, kRowColour);
         auto& button = node.AddComponent<ui::Button>();
         if (row.OnTap) {
@@ -61,7 +61,7 @@ std::vector<engine::Node*> AddRows(engine::Node& parent, const std::vector<Setti
             *row.Label = label;
         }
         made.push_back(&node);
-        y += kRowHeight + kRowGap;
+        y += rowHeight + kRowGap;
     }
     return made;
 }

@@ -52,10 +52,10 @@ ui::LocalizedText& AddLabel(engine::Node& parent, const std::string& name, const
 // One row per entry, from `top` down, `width` wide, centred `x` right of the
 // parent's centre; returns the row nodes.
 std::vector<engine::Node*> AddRows(engine::Node& parent, const std::vector<SettingsRow>& rows, float top,
-                                   float width, float x = 0.0f);
+                                   float width, float x = 0.0f, float rowHeight = kRowHeight);
 
 // The height the rows take.
-float RowsHeight(std::size_t count);
+float RowsHeight(std::size_t count, float rowHeight = kRowHeight);
 
 template <class T>
 void BindAs(T& component, const engine::AssetBinder& binder) {

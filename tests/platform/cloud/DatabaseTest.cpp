@@ -159,7 +159,8 @@ TEST_F(Database, ServerTimestampPlaceholderBecomesServerMilliseconds) {
 
 TEST_F(Database, PushKeysAreTwentyCharactersInCreationOrder) {
     auto uid = SignIn();
-    auto purchases = Ref("Players/" + uid + "/IAPData/NoAds/Purchases");
+    // A list under the player's own node (purchase lists are the server's to write).
+    auto purchases = Ref("Players/" + uid + "/MessageHistory/Read");
     std::vector<std::string> made;
     for (int i = 0; i < 300; ++i) {
         auto child = purchases.Push();
