@@ -86,8 +86,10 @@ EventDungeonRunDriver* FindDriver(engine::Engine& engine) {
 
 void AddEventDungeonCombat(NavigationBuildOptions& navigation, const engine::AssetBinder& binder,
                            std::shared_ptr<const RewardDetailModals> detailModals,
-                           std::function<IModalView*(const std::shared_ptr<InstancedPotion>&)> buyPotionModal) {
-    navigation.AfterBuild.push_back([binder, detailModals, buyPotionModal](MainNavigation& built) {
+                           std::function<IModalView*(const std::shared_ptr<InstancedPotion>&)> buyPotionModal,
+                           std::shared_ptr<std::function<void(const std::shared_ptr<PlayerEventDungeon>&)>>
+                               openPendingRewards) {
+    navigation.AfterBuild.push_back([binder, detailModals, buyPotionModal, openPendingRewards](MainNavigation& built) {
         const auto at = built.Screens.find(SubscreenName::EventsScreen);
         if (at == built.Screens.end() || !at->second) {
             return;
@@ -175,6 +177,13 @@ void AddEventDungeonCombat(NavigationBuildOptions& navigation, const engine::Ass
         engine::AssetBinder scoped = binder;
         DungeonEventCombatScript& screen = BuildEventDungeonCombatScreen(page, scoped, std::move(options));
         *screenHandle = engine::Handle<DungeonEventCombatScript>(&screen);
+        if (openPendingRewards) {
+            *openPendingRewards = [screenHandle](const std::shared_ptr<PlayerEventDungeon>& record) {
+                if (DungeonEventCombatScript* live = screenHandle->Get()) {
+                    live->ShowPendingRewards(record);
+                }
+            };
+        }
     });
 }
 

@@ -24,6 +24,7 @@ class IModalView;
 class PlayerCharacterTracker;
 class RewardsManager;
 struct InstancedPotion;
+struct PlayerEventDungeon;
 struct NavigationBuildOptions;
 
 EventManager& InstallEvents(engine::Engine& engine, const engine::AssetBinder& binder);
@@ -42,6 +43,8 @@ void AddEventRunAliases(engine::AssetAliases& aliases);
 // navigation is: the fight view, the run's modals, its potions.
 void AddEventDungeonCombat(NavigationBuildOptions& navigation, const engine::AssetBinder& binder,
                            std::shared_ptr<const RewardDetailModals> detailModals,
-                           std::function<IModalView*(const std::shared_ptr<InstancedPotion>&)> buyPotionModal);
+                           std::function<IModalView*(const std::shared_ptr<InstancedPotion>&)> buyPotionModal,
+                           std::shared_ptr<std::function<void(const std::shared_ptr<PlayerEventDungeon>&)>>
+                               openPendingRewards = nullptr);
 
 }  // namespace vr

@@ -372,7 +372,12 @@ void GameRoot::Compose() {
             BuildAutoChestPanel(place, makers, currencyShort);
         };
         AddDungeonScreenMaker(navigation, makers, dungeonScreen);
-        AddEventDungeonCombat(navigation, makers, rewardScreens->DetailModals(), dungeonScreen.BuyPotionModal);
+        // The events page's dungeon rows open the rewards a won run left waiting
+        // through the run's combat area, which is put on the page after it is built.
+        const auto openPendingEventRewards =
+            std::make_shared<std::function<void(const std::shared_ptr<PlayerEventDungeon>&)>>();
+        AddEventDungeonCombat(navigation, makers, rewardScreens->DetailModals(), dungeonScreen.BuyPotionModal,
+                              openPendingEventRewards);
         AddHuntScreenMaker(navigation, makers);
         AddTowerScreenMaker(navigation, makers, dungeonScreen.BuyPotionModal);
         EventsScreenOptions eventsScreen;
@@ -383,6 +388,11 @@ void GameRoot::Compose() {
         eventsScreen.Alert = [alert = std::make_shared<ModalTemplate<AlertModalView>>(
                                   MakeAlertModalTemplate(engine_->GetScene(), makers))] { return alert->Instantiate(); };
         eventsScreen.OpenEventChests = chestLists.Gacha;
+        eventsScreen.OpenPendingRewards = [openPendingEventRewards](const std::shared_ptr<PlayerEventDungeon>& record) {
+            if (*openPendingEventRewards) {
+                (*openPendingEventRewards)(record);
+            }
+        };
         eventsScreen.OpenGearDetails =
             [detail = std::make_shared<ModalTemplate<BaseItemDetailsModal>>(
                  MakeBaseItemDetailsModalTemplate(engine_->GetScene(), makers, enchantScreen.Stats)),

@@ -11,10 +11,10 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 #include <spawn.h>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -87,8 +87,9 @@ protected:
         std::filesystem::create_directories(root);
         data = root / "data";
     }
+    // VR_KEEP_TEST_RUNS keeps a passing run's folder, to look at its screenshots.
     void TearDown() override {
-        if (!HasFailure()) {
+        if (!HasFailure() && std::getenv("VR_KEEP_TEST_RUNS") == nullptr) {
             std::filesystem::remove_all(root);
         }
     }

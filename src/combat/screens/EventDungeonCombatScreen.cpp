@@ -74,6 +74,15 @@ void DungeonEventCombatScript::OnCombatModeUpdated() {
     }
 }
 
+void DungeonEventCombatScript::ShowPendingRewards(const std::shared_ptr<PlayerEventDungeon>& record) {
+    if (!record || record->PendingRewards.empty() || !Options.RewardsModal) {
+        return;
+    }
+    if (IModalView* modal = Options.RewardsModal(record, nullptr)) {
+        RaiseIf(SE_AddModalViewScreenToStack, modal, SubscreenName::EventsScreen, true);
+    }
+}
+
 void DungeonEventCombatScript::OnCurrentDungeonUpdated() {
     ApplyVisibility();
     const std::shared_ptr<InstancedEventDungeon> run = SO_CurrentEventDungeon ? SO_CurrentEventDungeon->Value : nullptr;

@@ -95,6 +95,8 @@ public:
     void OnCurrentDungeonUpdated();
     // The party fell: the notice of the room reached.
     void ShowFailed();
+    // The rewards a won run left waiting, asked for from the page's dungeon row.
+    void ShowPendingRewards(const std::shared_ptr<PlayerEventDungeon>& record);
     void OnSettingsButtonSelected();
     void OnHealButtonSelected();
     void OnRageButtonSelected();

@@ -229,7 +229,8 @@ TEST_F(EventRunsTest, AKilledRunResumesInTheSameRoomWinsRanksAndPaysOnceAndTheNe
     EXPECT_GE(std::stoll(gold), 250) << gold;
     EXPECT_FALSE(fs::exists(RunFile()));
     EXPECT_EQ(log.find("no text for the term"), std::string::npos);
-    for (const char* shot : {"event-run-resumed.png", "event-run-footer.png", "event-run-rewards.png", "event-run-collected.png",
+    for (const char* shot : {"event-run-resumed.png", "event-run-footer.png", "event-run-rewards.png",
+                             "event-run-pending.png", "event-run-collected.png",
                              "event-run-settings.png", "event-run-flee.png", "event-run-fled.png"}) {
         EXPECT_TRUE(fs::exists(root / shot)) << shot;
     }

@@ -126,7 +126,6 @@ TEST_F(EventModalsTest, TheFailedNoticeNamesTheRoomReachedAndHidesItWithoutAReco
     EXPECT_EQ(value("room"), "4");
     EXPECT_EQ(value("rooms"), "10");
 }
-
 }  // namespace
 }  // namespace vr::test
 
@@ -160,6 +159,38 @@ TEST_F(EventModalsTest, TheCombatAreaEndsTheEventOnceAndOnlyWhileARunIsShown) {
     }
     EXPECT_EQ(ended.raises.size(), 1u);
     EXPECT_TRUE(screen.EventEnded());
+}
+
+TEST_F(EventModalsTest, ADungeonRowsWaitingRewardsOpenOnThePagesStackAndNothingOpensWithoutThem) {
+    vr::testing::EventRecorder<IModalView*, SubscreenName, bool> shown(
+        Asset<GameEventOfIModalViewSubscreenNameBool>("SE_AddModalViewScreenToStack"));
+    rewards = MakeEventDungeonRewardsModalTemplate(engine.GetScene(), binder);
+    EventDungeonCombatOptions options;
+    options.RewardsModal = [this](const std::shared_ptr<PlayerEventDungeon>& waiting,
+                                  std::function<void()> closed) -> IModalView* {
+        EventDungeonRewardsModal* modal = rewards.Instantiate();
+        modal->Closed = std::move(closed);
+        modal->Dungeon = waiting;
+        modal->UpdateVisual();
+        return modal;
+    };
+    engine::Node& page = engine.GetScene().CreateRoot("EventsPage");
+    engine::AssetBinder scoped = binder;
+    DungeonEventCombatScript& screen = BuildEventDungeonCombatScreen(page, scoped, std::move(options));
+    engine.Frame(0.1f);
+
+    screen.ShowPendingRewards(record);
+    ASSERT_EQ(shown.raises.size(), 1u);
+    const auto& [modal, subscreen, stacked] = shown.raises[0];
+    auto* opened = dynamic_cast<EventDungeonRewardsModal*>(modal);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->Dungeon, record);
+    EXPECT_EQ(subscreen, SubscreenName::EventsScreen);
+
+    auto collected = std::make_shared<PlayerEventDungeon>();
+    screen.ShowPendingRewards(collected);
+    screen.ShowPendingRewards(nullptr);
+    EXPECT_EQ(shown.raises.size(), 1u);
 }
 
 }  // namespace
