@@ -140,78 +140,42 @@ engine::Node& Frame(engine::Node& container, const std::string& title, const std
 
 }  // namespace
 
-void BuildFleeModalBody(FleeDungeonModal& modal) {
-    engine::Node& container = Frame(modal.Container->GetNode(), "DGN/DGN_FleeTitle", "DGN/DGN_FleeInfo");
-    modal.Container->SetAnchors({0.08f, 0.36f}, {0.92f, 0.64f});
-    const auto handle = engine::Handle<FleeDungeonModal>(modal);
-    AddButton(container, "FleeButton", "DGN/DGN_Flee", {0.06f, 0.0f}, {0.47f, 0.0f}, {0.0f, 20.0f}, {0.0f, 80.0f})
-        .onClick.AddListener([handle] {
+namespace {
+
+// A run modal's body: its texts and two buttons side by side, each calling
+// the modal while it lives.
+template <class M>
+void BuildTwoButtonBody(M& modal, const std::string& title, const std::string& info, float bottom, float top,
+                        const std::string& leftTerm, void (M::*left)(), const std::string& rightTerm,
+                        void (M::*right)()) {
+    engine::Node& container = Frame(modal.Container->GetNode(), title, info);
+    modal.Container->SetAnchors({0.08f, bottom}, {0.92f, top});
+    const auto handle = engine::Handle<M>(modal);
+    AddButton(container, "FleeButton", leftTerm, {0.06f, 0.0f}, {0.47f, 0.0f}, {0.0f, 20.0f}, {0.0f, 80.0f})
+        .onClick.AddListener([handle, left] {
             if (handle) {
-                handle->OnFleeDungeonSelected();
+                (handle.Get()->*left)();
             }
         });
-    AddButton(container, "CloseButton", "DGN/DGN_Stay", {0.53f, 0.0f}, {0.94f, 0.0f}, {0.0f, 20.0f}, {0.0f, 80.0f})
-        .onClick.AddListener([handle] {
+    AddButton(container, "CloseButton", rightTerm, {0.53f, 0.0f}, {0.94f, 0.0f}, {0.0f, 20.0f}, {0.0f, 80.0f})
+        .onClick.AddListener([handle, right] {
             if (handle) {
-                handle->OnXButtonSelected();
+                (handle.Get()->*right)();
             }
         });
 }
 
-void BuildSettingsModalBody(DungeonSettingsModal& modal) {
-    engine::Node& container = Frame(modal.Container->GetNode(), "DGN/DGN_SettingsTitle", "DGN/DGN_SettingsInfo");
-    modal.Container->SetAnchors({0.08f, 0.34f}, {0.92f, 0.66f});
-    const auto handle = engine::Handle<DungeonSettingsModal>(modal);
-    AddButton(container, "FleeButton", "DGN/DGN_Flee", {0.06f, 0.0f}, {0.47f, 0.0f}, {0.0f, 20.0f}, {0.0f, 80.0f})
-        .onClick.AddListener([handle] {
-            if (handle) {
-                handle->OnFleeButtonSelected();
-            }
-        });
-    AddButton(container, "CloseButton", "DGN/DGN_Resume", {0.53f, 0.0f}, {0.94f, 0.0f}, {0.0f, 20.0f},
-              {0.0f, 80.0f})
-        .onClick.AddListener([handle] {
-            if (handle) {
-                handle->XButtonSelected();
-            }
-        });
-}
+}  // namespace
 
 void BuildFleeModalBody(FleeDungeonModal& modal, const RunSettingsKind& kind) {
-    engine::Node& container = Frame(modal.Container->GetNode(), kind.FleeTitle, kind.FleeInfo);
-    modal.Container->SetAnchors({0.08f, 0.36f}, {0.92f, 0.64f});
-    const auto handle = engine::Handle<FleeDungeonModal>(modal);
-    AddButton(container, "FleeButton", "DGN/DGN_Flee", {0.06f, 0.0f}, {0.47f, 0.0f}, {0.0f, 20.0f}, {0.0f, 80.0f})
-        .onClick.AddListener([handle] {
-            if (handle) {
-                handle->OnFleeDungeonSelected();
-            }
-        });
-    AddButton(container, "CloseButton", "DGN/DGN_Stay", {0.53f, 0.0f}, {0.94f, 0.0f}, {0.0f, 20.0f}, {0.0f, 80.0f})
-        .onClick.AddListener([handle] {
-            if (handle) {
-                handle->OnXButtonSelected();
-            }
-        });
+    BuildTwoButtonBody(modal, kind.FleeTitle, kind.FleeInfo, 0.36f, 0.64f, "DGN/DGN_Flee",
+                       &FleeDungeonModal::OnFleeDungeonSelected, "DGN/DGN_Stay", &FleeDungeonModal::OnXButtonSelected);
 }
 
 void BuildSettingsModalBody(DungeonSettingsModal& modal, const RunSettingsKind& kind) {
-    engine::Node& container = Frame(modal.Container->GetNode(), kind.SettingsTitle, kind.SettingsInfo);
-    modal.Container->SetAnchors({0.08f, 0.34f}, {0.92f, 0.66f});
-    const auto handle = engine::Handle<DungeonSettingsModal>(modal);
-    AddButton(container, "FleeButton", "DGN/DGN_Flee", {0.06f, 0.0f}, {0.47f, 0.0f}, {0.0f, 20.0f}, {0.0f, 80.0f})
-        .onClick.AddListener([handle] {
-            if (handle) {
-                handle->OnFleeButtonSelected();
-            }
-        });
-    AddButton(container, "CloseButton", "DGN/DGN_Resume", {0.53f, 0.0f}, {0.94f, 0.0f}, {0.0f, 20.0f},
-              {0.0f, 80.0f})
-        .onClick.AddListener([handle] {
-            if (handle) {
-                handle->XButtonSelected();
-            }
-        });
+    BuildTwoButtonBody(modal, kind.SettingsTitle, kind.SettingsInfo, 0.34f, 0.66f, "DGN/DGN_Flee",
+                       &DungeonSettingsModal::OnFleeButtonSelected, "DGN/DGN_Resume",
+                       &DungeonSettingsModal::XButtonSelected);
 }
 
 ModalTemplate<DungeonSettingsModal> MakeDungeonSettingsModalTemplate(engine::Scene& scene,
