@@ -31,11 +31,6 @@ void AddEventDungeonModalAliases(engine::AssetAliases& aliases) {
 
 // ---- Failed ---------------------------------------------------------------
 
-void EventDungeonFailedModal::Bind(engine::AssetBinder& b) {
-    ModalView::Bind(b);
-    b.Field("SE_RemoveCurrentScreenModal", RemoveCurrentModalGameEvent);
-}
-
 void EventDungeonFailedModal::UpdateVisual() {
     ui::LocalizedText* desc = Desc.Get();
     if (!desc) {
@@ -45,18 +40,8 @@ void EventDungeonFailedModal::UpdateVisual() {
     if (!DungeonInfo) {
         return;
     }
-    const std::int32_t room = std::max(1, DungeonInfo->LastRoomFailedIn);
-    const std::int32_t rooms = DungeonInfo->Dungeon ? DungeonInfo->Dungeon->RoomCount : 0;
-    desc->SetParameter("room", std::to_string(room));
-    desc->SetParameter("rooms", std::to_string(std::max(rooms, room)));
-    desc->SetParameter("dungeon", DungeonInfo->Dungeon ? Translated(DungeonInfo->Dungeon->DisplayNameKey) : "");
-}
-
-void EventDungeonFailedModal::Close() {
-    if (!IsClosing() && RemoveCurrentModalGameEvent) {
-        RemoveCurrentModalGameEvent->Raise(this);
-    }
-    ModalView::Close();
+    ShowRoom(DungeonInfo->LastRoomFailedIn, DungeonInfo->Dungeon ? DungeonInfo->Dungeon->RoomCount : 0,
+             DungeonInfo->Dungeon ? Translated(DungeonInfo->Dungeon->DisplayNameKey) : std::string());
 }
 
 // ---- Rewards ----------------------------------------------------------------
@@ -161,25 +146,7 @@ ModalTemplate<EventDungeonFailedModal> MakeEventDungeonFailedModalTemplate(engin
                                                                            const engine::AssetBinder& binder) {
     return {scene, "EventDungeonFailedModal", [binder](engine::Node& root) -> EventDungeonFailedModal& {
                 auto& modal = BuildModalFrame<EventDungeonFailedModal>(root, binder);
-                engine::Node& container = modal.Container->GetNode();
-                modal.Container->SetAnchors({0.08f, 0.34f}, {0.92f, 0.66f});
-                ui::LocalizedText& header = Label(container, "Header", 28.0f, ui::TextAlign::MiddleCenter);
-                header.SetTerm("DGN/DGN_Failed");
-                Place(header.GetNode(), {0.0f, 1.0f}, {1.0f, 1.0f}, {10.0f, -70.0f}, {-10.0f, -10.0f});
-                ui::LocalizedText& desc = Label(container, "Desc", 20.0f, ui::TextAlign::MiddleCenter);
-                desc.SetTerm("DGN/DGN_FailedDesc");
-                desc.SetParameter("room", "1");
-                desc.SetParameter("rooms", "1");
-                desc.SetParameter("dungeon", "");
-                Place(desc.GetNode(), {0.0f, 0.35f}, {1.0f, 0.75f}, {20.0f, 0.0f}, {-20.0f, 0.0f});
-                modal.Desc = &desc;
-                ui::Button& close = AddButton(container, "CloseButton", "DGN/DGN_Close", {0.3f, 0.0f}, {0.7f, 0.0f},
-                                              {0.0f, 20.0f}, {0.0f, 80.0f});
-                close.onClick.AddListener([handle = engine::Handle<EventDungeonFailedModal>(modal)] {
-                    if (handle) {
-                        handle->Close();
-                    }
-                });
+                BuildRunFailedModalBody(modal);
                 return modal;
             }};
 }

@@ -12,6 +12,7 @@
 
 #include "app/modals/ModalTemplate.h"
 #include "app/modals/ModalView.h"
+#include "dungeons/screens/DungeonFailedModal.h"
 #include "dungeons/screens/DungeonSettingsModal.h"
 #include "framework/GameEventAliases.h"
 #include "framework/ListenerTable.h"
@@ -41,19 +42,14 @@ public:
     std::string TypeName() const override { return "EventDungeonSettingsModal"; }
 };
 
-class EventDungeonFailedModal : public ModalView {
+class EventDungeonFailedModal : public RunFailedModal {
 public:
-    EventDungeonFailedModal() : ModalView({}) {}
     std::string TypeName() const override { return "EventDungeonFailedModal"; }
-    void Bind(engine::AssetBinder& binder) override;
 
     std::shared_ptr<PlayerEventDungeon> DungeonInfo;
-    engine::Handle<ui::LocalizedText> Desc;
-    GameEventIModalView* RemoveCurrentModalGameEvent = nullptr;
 
     // The room the party fell in, of how many, hidden without a record.
     void UpdateVisual();
-    void Close() override;
 };
 
 class EventDungeonRewardsModal : public RewardsModalBase {

@@ -300,61 +300,94 @@ std::function<IModalView*()> LeaderboardOpener(const EventModalTemplates& templa
     };
 }
 
+// The two panels with the tabs (taking part; coming or ended) share one shape: a band hidden while it is
+// built, holding the panel's script, an optional title, its timer's line, the tabs, the runs line and the
+// leaderboard button.
+struct TabbedPanelShape {
+    const char* name;
+    const char* titleTerm;  // nullptr: no title
+    const char* timeName;
+    const char* timeTerm;
+    float tabsTop;
+    float pageHeight;
+    float boardsWidth;
+    float boardsX;
+    ui::Color boardsColour;
+};
+
+template <class Panel, class Timer>
+struct TabbedPanel {
+    Panel& panel;
+    Timer& timer;
+    engine::Node& rect;
+    engine::Node& boards;
+    ui::LocalizedText* title;
+
+    // Binds the scripts once the caller has added its own parts, and shows the band again.
+    Panel& Finish(const engine::AssetBinder& binder) {
+        pp::BindAs(panel, binder);
+        pp::BindAs(timer, binder);
+        rect.SetActive(true);
+        return panel;
+    }
+};
+
+template <class Panel, class Timer>
+TabbedPanel<Panel, Timer> BuildTabbedPanel(engine::Node& parent, const TabbedPanelShape& shape,
+                                           EventsHeaderScript& header, const engine::AssetBinder& binder,
+                                           const std::shared_ptr<EventsScreenOptions>& options,
+                                           const EventModalTemplates& templates) {
+    engine::Node& rect = Area(parent, shape.name, 0.0f, 560.0f);
+    rect.SetActive(false);
+    auto& panel = rect.AddComponent<Panel>();
+    panel.HeaderPrefab = HandleOf(header);
+    ui::LocalizedText* title = nullptr;
+    if (shape.titleTerm) {
+        title = &TermLine(rect, "Title", shape.titleTerm, 0.0f, 48.0f, 19.0f);
+    }
+    auto& timer = rect.AddComponent<Timer>();
+    AddTimeLine(rect, shape.timeName, shape.timeTerm, title ? 48.0f : 0.0f, timer.TimeLeftAmount);
+    BuildTabs(panel, rect, shape.tabsTop, shape.pageHeight, options, binder, templates.Popup);
+    auto& runs = TermLine(rect, "TotalRuns", "EVT/EVT_TotalRuns", 468.0f, 26.0f, 16.0f);
+    runs.SetParameter("x", "0");
+    panel.TotalRunsParams = HandleOf(runs);
+    engine::Node& boards = rect.AddChild("LeaderboardButton");
+    pp::PlaceFromTop(boards, 500.0f, shape.boardsWidth, 52.0f, shape.boardsX);
+    pp::MakeButton(boards, "EVT/EVT_Leaderboards", 18.0f, Call<Panel, &Panel::OnLeaderboardButtonSelected>(panel),
+                   shape.boardsColour);
+    panel.EventLeaderboardPrefab = LeaderboardOpener(templates);
+    return {panel, timer, rect, boards, title};
+}
+
 ActiveEventScript& BuildActivePanel(engine::Node& parent, EventsHeaderScript& header,
                                     const engine::AssetBinder& binder,
                                     const std::shared_ptr<EventsScreenOptions>& options,
                                     const EventModalTemplates& templates) {
-    engine::Node& rect = Area(parent, "ParticipatingEventRect", 0.0f, 560.0f);
-    const bool was = rect.activeSelf();
-    rect.SetActive(false);
-    auto& panel = rect.AddComponent<ActiveEventScript>();
-    panel.HeaderPrefab = HandleOf(header);
-    auto& timeLeft = rect.AddComponent<TimeLeftHelperScript>();
-    AddTimeLine(rect, "TimeLeft", "EVT/EVT_EndsIn", 0.0f, timeLeft.TimeLeftAmount);
-    BuildTabs(panel, rect, 30.0f, 380.0f, options, binder, templates.Popup);
-    auto& runs = TermLine(rect, "TotalRuns", "EVT/EVT_TotalRuns", 468.0f, 26.0f, 16.0f);
-    runs.SetParameter("x", "0");
-    panel.TotalRunsParams = HandleOf(runs);
-    engine::Node& start = rect.AddChild("StartDungeonButton");
+    auto built = BuildTabbedPanel<ActiveEventScript, TimeLeftHelperScript>(
+        parent, {"ParticipatingEventRect", nullptr, "TimeLeft", "EVT/EVT_EndsIn", 30.0f, 380.0f, 240.0f, 126.0f, kRowColour},
+        header, binder, options, templates);
+    ActiveEventScript& panel = built.panel;
+    engine::Node& start = built.rect.AddChild("StartDungeonButton");
     pp::PlaceFromTop(start, 500.0f, 240.0f, 52.0f, -126.0f);
     panel.StartDungeonButton = HandleOf(pp::MakeButton(
         start, "EVT/EVT_StartRun", 18.0f, Call<ActiveEventScript, &ActiveEventScript::StartDungeonButtonSelected>(panel)));
-    engine::Node& boards = rect.AddChild("LeaderboardButton");
-    pp::PlaceFromTop(boards, 500.0f, 240.0f, 52.0f, 126.0f);
-    pp::MakeButton(boards, "EVT/EVT_Leaderboards", 18.0f,
-                   Call<ActiveEventScript, &ActiveEventScript::OnLeaderboardButtonSelected>(panel), kRowColour);
     panel.AlertModalViewPrefab = options->Alert;
-    panel.EventLeaderboardPrefab = LeaderboardOpener(templates);
     panel.BeginCombat = options->BeginCombat;
-    pp::BindAs(panel, binder);
-    pp::BindAs(timeLeft, binder);
-    rect.SetActive(was);
-    return panel;
+    return built.Finish(binder);
 }
 
 UpcomingEventScript& BuildUpcomingPanel(engine::Node& parent, EventsHeaderScript& header,
                                         const engine::AssetBinder& binder,
                                         const std::shared_ptr<EventsScreenOptions>& options,
                                         const EventModalTemplates& templates) {
-    engine::Node& rect = Area(parent, "UpcomingEndedRect", 0.0f, 560.0f);
-    const bool was = rect.activeSelf();
-    rect.SetActive(false);
-    auto& panel = rect.AddComponent<UpcomingEventScript>();
-    panel.HeaderPrefab = HandleOf(header);
-    auto& title = TermLine(rect, "Title", "EVT/EVT_NewUpcomingEvent", 0.0f, 48.0f, 19.0f);
-    panel.TitleLocalize = HandleOf(title);
-    auto& next = rect.AddComponent<NextEventTimer>();
-    AddTimeLine(rect, "NextEvent", "EVT/EVT_NextEventIn", 48.0f, next.TimeLeftAmount);
-    BuildTabs(panel, rect, 78.0f, 332.0f, options, binder, templates.Popup);
-    auto& runs = TermLine(rect, "TotalRuns", "EVT/EVT_TotalRuns", 468.0f, 26.0f, 16.0f);
-    runs.SetParameter("x", "0");
-    panel.TotalRunsParams = HandleOf(runs);
-    engine::Node& boards = rect.AddChild("LeaderboardButton");
-    pp::PlaceFromTop(boards, 500.0f, 300.0f, 52.0f);
-    pp::MakeButton(boards, "EVT/EVT_Leaderboards", 18.0f,
-                   Call<UpcomingEventScript, &UpcomingEventScript::OnLeaderboardButtonSelected>(panel));
-    panel.LeaderboardButtonText = HandleOf(*boards.Find("Label")->GetComponent<ui::LocalizedText>());
-    panel.EventLeaderboardPrefab = LeaderboardOpener(templates);
+    auto built = BuildTabbedPanel<UpcomingEventScript, NextEventTimer>(
+        parent,
+        {"UpcomingEndedRect", "EVT/EVT_NewUpcomingEvent", "NextEvent", "EVT/EVT_NextEventIn", 78.0f, 332.0f, 300.0f,
+         0.0f, pp::kButtonColour},
+        header, binder, options, templates);
+    UpcomingEventScript& panel = built.panel;
+    panel.TitleLocalize = HandleOf(*built.title);
+    panel.LeaderboardButtonText = HandleOf(*built.boards.Find("Label")->GetComponent<ui::LocalizedText>());
     panel.EventClaimRewardsPrefab = [made = templates.Claim]() -> IModalView* {
         EventClaimRewardsModal* modal = made->Instantiate();
         if (modal) {
@@ -362,10 +395,7 @@ UpcomingEventScript& BuildUpcomingPanel(engine::Node& parent, EventsHeaderScript
         }
         return modal;
     };
-    pp::BindAs(panel, binder);
-    pp::BindAs(next, binder);
-    rect.SetActive(was);
-    return panel;
+    return built.Finish(binder);
 }
 
 EventsScreenScript& InstallEventsScreen(engine::Node& page, const engine::AssetBinder& binder,

@@ -8,26 +8,16 @@
 // on with the same run and the same enemy hit points, without the first visit's
 // explanation again.
 
-#include "support/GameRun.h"
+#include "support/DungeonRunFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <regex>
 #include <string>
-#include <thread>
-
-extern char** environ;
 
 namespace vr::test {
 namespace {
@@ -35,38 +25,16 @@ namespace {
 namespace fs = std::filesystem;
 using vr::testing::ReadJson;
 using vr::testing::ReadText;
+using vr::testing::WriteJson;
 
-void WriteJson(const fs::path& path, const nlohmann::json& json) {
-    std::ofstream(path) << json.dump(1);
-}
-
-class DungeonRunsTest : public vr::testing::GameRunFolder {
+// The packaged assets as they ship; the scripts raise the hero's level through the
+// developer panel, as the fights of a few hours of questing would.
+class DungeonRunsTest : public vr::testing::DungeonRunFolder {
 protected:
-    DungeonRunsTest() : GameRunFolder("vr-dungeon-runs") {}
-
-    void SetUp() override {
-        GameRunFolder::SetUp();
-        // The packaged assets as they ship; the scripts raise the hero's level through the
-        // developer panel, as the fights of a few hours of questing would.
-        assets = root / "assets";
-        fs::copy(VR_ASSETS_DIR, assets, fs::copy_options::recursive);
-    }
+    DungeonRunsTest() : DungeonRunFolder("vr-dungeon-runs", "CurrentDungeon.json") {}
 
     // The Cellar's boss of the copied assets outlasts any party the scripts bring, so its room is lost.
-    void CellarBossOutlastsTheParty() {
-        const fs::path tables = assets / "v" / "v1" / "NPC" / "bsd" / "1" / "bsd.json";
-        nlohmann::json packaged = ReadJson(tables);
-        for (auto& table : packaged["Items"]) {
-            if (table["IdKey"] == "NPC_DungeonBoss") {
-                table["BaseHitPoints"] = 100000;
-            }
-        }
-        WriteJson(tables, packaged);
-        const fs::path seed = assets / "cloud-seed" / "CoreData.json";
-        nlohmann::json core = ReadJson(seed);
-        core["v1"]["Npc"]["NpcBaseData"]["NPC_DungeonBoss"]["BaseHitPoints"] = 100000;
-        WriteJson(seed, core);
-    }
+    void CellarBossOutlastsTheParty() { SetBossHitPoints(100000); }
 
     // The Cellar's completion of the copied assets rolls XP from its reward
     // table, so the run's rewards hold nothing to sell whatever the fight
@@ -85,49 +53,6 @@ protected:
         kinds = xp;
         WriteJson(seed, core);
     }
-
-    std::string Play(const std::string& script, bool packaged = false, const std::string& more = "") {
-        return vr::testing::RunScripted(VR_EXECUTABLE, packaged ? fs::path(VR_ASSETS_DIR) : assets, root, data,
-                                        fs::path(VR_SCRIPTS_DIR) / (script + ".json"), root / (script + ".log"),
-                                        nullptr, "--seed 5" + more);
-    }
-
-    // Starts the game with the script in the background; its process id.
-    pid_t Launch(const std::string& script) {
-        const std::string command = "cd '" + root.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy exec '" +
-                                    std::string(VR_EXECUTABLE) + "' --headless --seed 5 --assets '" + assets.string() +
-                                    "' --data-dir '" + data.string() + "' --script '" + std::string(VR_SCRIPTS_DIR) +
-                                    "/" + script + ".json' > '" + (root / (script + ".log")).string() + "' 2>&1";
-        const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
-        pid_t pid = -1;
-        EXPECT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
-        return pid;
-    }
-
-    fs::path RunFile() const { return data / "Character" / "CurrentDungeon.json"; }
-
-    // The enemy's hit points of a saved run in its second room or later whose
-    // enemy is alive; none otherwise.
-    std::optional<std::int64_t> LiveEnemyMidRun() const {
-        try {
-            const nlohmann::json run = ReadJson(RunFile());
-            if (run["CurrentRoomIndex"].get<int>() < 1 || run["currentEncounter"].is_null()) {
-                return std::nullopt;
-            }
-            for (const auto& stat : run["currentEncounter"]["ChosenEnemy"]["baseStats"]) {
-                if (stat["Stat"] == 7) {
-                    const std::int64_t current = stat["current"];
-                    if (current > 0) {
-                        return current;
-                    }
-                }
-            }
-        } catch (const std::exception&) {
-        }
-        return std::nullopt;
-    }
-
-    fs::path assets;
 };
 
 TEST_F(DungeonRunsTest, AKeyFromAMessageUnlocksTheCellarWhoseRunEndsInCollectedGold) {
@@ -179,42 +104,13 @@ TEST_F(DungeonRunsTest, AKilledRunGoesOnAfterARestartWithTheSameEnemyHitPoints) 
     ASSERT_NO_FATAL_FAILURE(CellarCompletionRollsXp());
     const pid_t game = Launch("dungeon-kill");
     ASSERT_GT(game, 0);
-    std::optional<std::int64_t> live;
     // Under the sanitizers on a busy machine the way to the second room takes
     // minutes; the script itself ends the game well before the test's limit.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(600);
-    int status = 0;
-    bool exited = false;
-    while (std::chrono::steady_clock::now() < deadline && !(exited = waitpid(game, &status, WNOHANG) == game)) {
-        if (LiveEnemyMidRun()) {
-            // The game may strike again between the look and the kill, so it is
-            // stopped first and the file looked at once more while nothing writes it.
-            kill(game, SIGSTOP);
-            waitpid(game, &status, WUNTRACED);
-            if (!WIFSTOPPED(status)) {
-                exited = true;  // it ended on its own before the stop
-                break;
-            }
-            if ((live = LiveEnemyMidRun())) {
-                break;
-            }
-            kill(game, SIGCONT);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (!exited) {
-        kill(game, SIGKILL);
-        waitpid(game, &status, 0);
-    }
+    const std::optional<std::int64_t> live = KillMidRun(game);
     ASSERT_TRUE(live.has_value()) << ReadText(root / "dungeon-kill.log");
     // The file as the kill left it: the last strike written.
     const nlohmann::json saved = ReadJson(RunFile());
-    std::int64_t savedHp = 0;
-    for (const auto& stat : saved["currentEncounter"]["ChosenEnemy"]["baseStats"]) {
-        if (stat["Stat"] == 7) {
-            savedHp = stat["current"];
-        }
-    }
+    const std::int64_t savedHp = EnemyHp(saved).value_or(0);
     const int savedRoom = saved["CurrentRoomIndex"].get<int>() + 1;
     // The first visit's explanation was saved on the pause before the run, so
     // the next start does not show it again.

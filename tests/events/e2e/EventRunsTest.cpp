@@ -7,25 +7,15 @@
 // told so, and the run counts one failure.
 
 #include "support/CloudDatabaseFile.h"
-#include "support/GameRun.h"
+#include "support/DungeonRunFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <regex>
 #include <string>
-#include <thread>
-
-extern char** environ;
 
 namespace vr::test {
 namespace {
@@ -33,20 +23,11 @@ namespace {
 namespace fs = std::filesystem;
 using vr::testing::ReadJson;
 using vr::testing::ReadText;
+using vr::testing::WriteJson;
 
-void WriteJson(const fs::path& path, const nlohmann::json& json) {
-    std::ofstream(path) << json.dump(1);
-}
-
-class EventRunsTest : public vr::testing::GameRunFolder {
+class EventRunsTest : public vr::testing::DungeonRunFolder {
 protected:
-    EventRunsTest() : GameRunFolder("vr-event-runs") {}
-
-    void SetUp() override {
-        GameRunFolder::SetUp();
-        assets = root / "assets";
-        fs::copy(VR_ASSETS_DIR, assets, fs::copy_options::recursive);
-    }
+    EventRunsTest() : DungeonRunFolder("vr-event-runs", "CurrentEventDungeon.json") {}
 
     // The events' first dungeons of the copied assets have six rooms, so a
     // run lasts long enough to be killed in its middle, and a boss that falls
@@ -67,67 +48,6 @@ protected:
 
     // The dungeon bosses of the copied assets outlast any new party.
     void BossesOutlastTheParty() { SetBossHitPoints(100000); }
-
-    void SetBossHitPoints(int hitPoints) {
-        const fs::path tables = assets / "v" / "v1" / "NPC" / "bsd" / "1" / "bsd.json";
-        nlohmann::json packaged = ReadJson(tables);
-        for (auto& table : packaged["Items"]) {
-            if (table["IdKey"] == "NPC_DungeonBoss") {
-                table["BaseHitPoints"] = hitPoints;
-            }
-        }
-        WriteJson(tables, packaged);
-        const fs::path seed = assets / "cloud-seed" / "CoreData.json";
-        nlohmann::json core = ReadJson(seed);
-        core["v1"]["Npc"]["NpcBaseData"]["NPC_DungeonBoss"]["BaseHitPoints"] = hitPoints;
-        WriteJson(seed, core);
-    }
-
-    std::string Play(const std::string& script) {
-        return vr::testing::RunScripted(VR_EXECUTABLE, assets, root, data,
-                                        fs::path(VR_SCRIPTS_DIR) / (script + ".json"), root / (script + ".log"),
-                                        nullptr, "--seed 5");
-    }
-
-    pid_t Launch(const std::string& script) {
-        const std::string command = "cd '" + root.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy exec '" +
-                                    std::string(VR_EXECUTABLE) + "' --headless --seed 5 --assets '" + assets.string() +
-                                    "' --data-dir '" + data.string() + "' --script '" + std::string(VR_SCRIPTS_DIR) +
-                                    "/" + script + ".json' > '" + (root / (script + ".log")).string() + "' 2>&1";
-        const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
-        pid_t pid = -1;
-        EXPECT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
-        return pid;
-    }
-
-    fs::path RunFile() const { return data / "Character" / "CurrentEventDungeon.json"; }
-
-    static std::optional<std::int64_t> EnemyHp(const nlohmann::json& run) {
-        if (run["currentEncounter"].is_null()) {
-            return std::nullopt;
-        }
-        for (const auto& stat : run["currentEncounter"]["ChosenEnemy"]["baseStats"]) {
-            if (stat["Stat"] == 7) {
-                return stat["current"].get<std::int64_t>();
-            }
-        }
-        return std::nullopt;
-    }
-
-    // The enemy's hit points of a saved run in its second room or later whose
-    // enemy is alive; none otherwise.
-    std::optional<std::int64_t> LiveEnemyMidRun() const {
-        try {
-            const nlohmann::json run = ReadJson(RunFile());
-            if (run["CurrentRoomIndex"].get<int>() < 1) {
-                return std::nullopt;
-            }
-            const auto hp = EnemyHp(run);
-            return hp && *hp > 0 ? hp : std::nullopt;
-        } catch (const std::exception&) {
-        }
-        return std::nullopt;
-    }
 
     std::string UserId() const {
         const nlohmann::json database = vr::testing::ReadCloudDatabase(data / "cloud");
@@ -156,37 +76,13 @@ protected:
         EXPECT_TRUE(!fs::exists(reports) || ReadText(reports).empty()) << ReadText(reports);
     }
 
-    fs::path assets;
 };
 
 TEST_F(EventRunsTest, AKilledRunResumesInTheSameRoomWinsRanksAndPaysOnceAndTheNextIsFled) {
     LongFirstDungeons();
     const pid_t game = Launch("event-run-kill");
     ASSERT_GT(game, 0);
-    std::optional<std::int64_t> live;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(600);
-    int status = 0;
-    bool exited = false;
-    while (std::chrono::steady_clock::now() < deadline && !(exited = waitpid(game, &status, WNOHANG) == game)) {
-        if (LiveEnemyMidRun()) {
-            // Stopped before the file is read again, so nothing writes it meanwhile.
-            kill(game, SIGSTOP);
-            waitpid(game, &status, WUNTRACED);
-            if (!WIFSTOPPED(status)) {
-                exited = true;
-                break;
-            }
-            if ((live = LiveEnemyMidRun())) {
-                break;
-            }
-            kill(game, SIGCONT);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (!exited) {
-        kill(game, SIGKILL);
-        waitpid(game, &status, 0);
-    }
+    const std::optional<std::int64_t> live = KillMidRun(game);
     ASSERT_TRUE(live.has_value()) << ReadText(root / "event-run-kill.log");
     const nlohmann::json saved = ReadJson(RunFile());
     const std::int64_t savedHp = *EnemyHp(saved);
