@@ -94,10 +94,10 @@ void DungeonEventCombatScript::OnCurrentDungeonUpdated() {
     }
     const std::shared_ptr<PlayerEventDungeon> record = run->PartyInfo;
     if (record && !record->PendingRewards.empty()) {
-        if (shownFor_.lock() == record) {
+        if (shownFor_.lock() == run) {
             return;
         }
-        shownFor_ = record;
+        shownFor_ = run;
         const auto afterRewards = [self = engine::Handle<DungeonEventCombatScript>(this)] {
             if (DungeonEventCombatScript* live = self.Get()) {
                 live->StopRoutine(live->backToQuesting_);

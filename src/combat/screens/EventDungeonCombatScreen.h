@@ -116,8 +116,9 @@ private:
     std::function<void(DungeonCombatPolicy*, CombatEngine*)> showInView_;
     DungeonCombatPolicy* shownPolicy_ = nullptr;
     engine::RoutineHandle backToQuesting_;
-    // The record whose rewards or failure was shown last, so each is shown once.
-    std::weak_ptr<PlayerEventDungeon> shownFor_;
+    // The runs whose rewards and failure were shown last, so each is shown once (one dungeon's record
+    // serves each of its runs).
+    std::weak_ptr<InstancedEventDungeon> shownFor_;
     std::weak_ptr<InstancedEventDungeon> failedFor_;
     float t_ = 0.0f;
     float updateInterval_ = 0.0f;

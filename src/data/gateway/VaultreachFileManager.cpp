@@ -764,8 +764,11 @@ void VaultreachFileManager::RemoveDailyRollRewardHistory() {
 }
 
 void VaultreachFileManager::RemoveCurrentEventDungeon() {
+    // As for a dungeon run: the backup first, so an ended run is never read back from it.
     const Guard guard(_CurrentEventDungeonFileLock);
-    Remove(CharacterFolder() / "CurrentEventDungeon.json");
+    const Path path = CharacterFolder() / "CurrentEventDungeon.json";
+    Remove(Files::BackupPathOf(path));
+    Remove(path);
 }
 
 // ---- Writes, groups of writes and the recovery at start --------------------

@@ -604,6 +604,22 @@ TEST_F(DamageFixture, AnEndedRunLeavesNeitherFileNorBackup) {
     EXPECT_FALSE(Files::FileExists(Files::BackupPathOf(path)));
 }
 
+// An ended event run is gone with its backup too, so the next start restores no run from the backup.
+TEST_F(DamageFixture, AnEndedEventRunLeavesNeitherFileNorBackup) {
+    auto run = std::make_shared<InstancedEventDungeon>();
+    run->EventDungeonIdKey = "EVD_Field1";
+    files.SaveCurrentEventDungeon(run);
+    files.SaveCurrentEventDungeon(run);
+    const Path path = CharacterFolder() / "CurrentEventDungeon.json";
+    ASSERT_TRUE(Files::FileExists(Files::BackupPathOf(path)));
+    files.RemoveCurrentEventDungeon();
+    EXPECT_FALSE(Files::FileExists(path));
+    EXPECT_FALSE(Files::FileExists(Files::BackupPathOf(path)));
+    InstancedEventDungeonVariable holder;
+    files.LoadCurrentEventDungeon(holder, user);
+    EXPECT_EQ(holder.Value, nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, DungeonFileBackupTest,
                          ::testing::Values(Damage::Truncated, Damage::ZeroFilled, Damage::BitFlipped,
                                            Damage::Empty),

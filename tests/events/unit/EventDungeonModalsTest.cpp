@@ -51,6 +51,18 @@ protected:
         return *modal;
     }
 
+    // The combat area's opener of the rewards modal, as the game's is.
+    std::function<IModalView*(const std::shared_ptr<PlayerEventDungeon>&, std::function<void()>)> RewardsOpener() {
+        rewards = MakeEventDungeonRewardsModalTemplate(engine.GetScene(), binder);
+        return [this](const std::shared_ptr<PlayerEventDungeon>& waiting, std::function<void()> closed) -> IModalView* {
+            EventDungeonRewardsModal* modal = rewards.Instantiate();
+            modal->Closed = std::move(closed);
+            modal->Dungeon = waiting;
+            modal->UpdateVisual();
+            return modal;
+        };
+    }
+
     std::shared_ptr<PlayerEventDungeon> record = std::make_shared<PlayerEventDungeon>();
     ModalTemplate<EventDungeonRewardsModal> rewards;
     EventRecorder<> closes{Asset<GameEvent>("SE_RemoveTopModalInStack")};
@@ -164,16 +176,8 @@ TEST_F(EventModalsTest, TheCombatAreaEndsTheEventOnceAndOnlyWhileARunIsShown) {
 TEST_F(EventModalsTest, ADungeonRowsWaitingRewardsOpenOnThePagesStackAndNothingOpensWithoutThem) {
     vr::testing::EventRecorder<IModalView*, SubscreenName, bool> shown(
         Asset<GameEventOfIModalViewSubscreenNameBool>("SE_AddModalViewScreenToStack"));
-    rewards = MakeEventDungeonRewardsModalTemplate(engine.GetScene(), binder);
     EventDungeonCombatOptions options;
-    options.RewardsModal = [this](const std::shared_ptr<PlayerEventDungeon>& waiting,
-                                  std::function<void()> closed) -> IModalView* {
-        EventDungeonRewardsModal* modal = rewards.Instantiate();
-        modal->Closed = std::move(closed);
-        modal->Dungeon = waiting;
-        modal->UpdateVisual();
-        return modal;
-    };
+    options.RewardsModal = RewardsOpener();
     engine::Node& page = engine.GetScene().CreateRoot("EventsPage");
     engine::AssetBinder scoped = binder;
     DungeonEventCombatScript& screen = BuildEventDungeonCombatScreen(page, scoped, std::move(options));
@@ -191,6 +195,41 @@ TEST_F(EventModalsTest, ADungeonRowsWaitingRewardsOpenOnThePagesStackAndNothingO
     screen.ShowPendingRewards(collected);
     screen.ShowPendingRewards(nullptr);
     EXPECT_EQ(shown.raises.size(), 1u);
+}
+
+// Each won run shows its own rewards, also the second win of the same dungeon in one session: its record is
+// the same object as the first win's.
+TEST_F(EventModalsTest, EveryWonRunOfOneDungeonShowsItsRewardsOnce) {
+    vr::testing::EventRecorder<IModalView*, SubscreenName, bool> shown(
+        Asset<GameEventOfIModalViewSubscreenNameBool>("SE_AddModalViewScreenToStack"));
+    EventDungeonCombatOptions options;
+    options.RewardsModal = RewardsOpener();
+    engine::Node& page = engine.GetScene().CreateRoot("EventsPage");
+    engine::AssetBinder scoped = binder;
+    BuildEventDungeonCombatScreen(page, scoped, std::move(options));
+    auto& mode = Asset<CombatModeVariable>("SO_CurrentCombatMode");
+    auto& held = Asset<ValueVariable<std::shared_ptr<InstancedEventDungeon>>>("SO_CurrentEventDungeon");
+    auto& updated = Asset<GameEvent>("SE_CurrentEventDungeonUpdated");
+    const auto win = [&] {
+        auto run = std::make_shared<InstancedEventDungeon>();
+        run->EventDungeonIdKey = "EVD_A";
+        run->PartyInfo = record;
+        held.Value = run;
+        mode.SetValue(CombatMode::EventVaultreach);
+        engine.Frame(0.1f);
+        updated.Raise();
+        updated.Raise();  // a later update of the same run shows nothing more
+        return run;
+    };
+    win();
+    ASSERT_EQ(shown.raises.size(), 1u);
+    record->PendingRewards.clear();  // collected; the game goes back to questing
+    held.Value = nullptr;
+    mode.SetValue(CombatMode::Questing);
+    engine.Frame(0.1f);
+    record->PendingRewards = {Item(Gold(), RewardType::Gold)};
+    win();
+    EXPECT_EQ(shown.raises.size(), 2u) << "the second win of the dungeon showed no rewards";
 }
 
 }  // namespace
