@@ -90,6 +90,13 @@ TEST(AutoplayTest, ANewHeroClimbsThePackagedGameAsAPlayerWould) {
                                                       << player.DungeonTries() << " tries";
         EXPECT_LE(*player.FirstWinTry(), 3);
     }
+    // A new hero finds an event running: it joins, wins a run of its first dungeon and collects what it paid.
+    if (minutes >= 20) {
+        EXPECT_GE(player.EventsJoined(), 1) << "the running event was never joined";
+        EXPECT_GE(player.EventRunsWon(), 1) << "no event dungeon was won in " << player.EventRunsStarted() << " runs";
+        EXPECT_GE(player.EventRewardsCollected() + player.EventRewardsSold(), 1)
+            << "no won event run's rewards were collected";
+    }
     if (!HasFailure()) {
         std::filesystem::remove_all(options.folder);
     }

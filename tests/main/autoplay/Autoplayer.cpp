@@ -135,6 +135,9 @@ bool Autoplayer::Play(double minutes) {
 void Autoplayer::Tick() {
     Step(2);
     const Screen screen = Look();
+    if (inEvent_ && TendEventRun(screen)) {
+        return;
+    }
     if (HandleModals(screen)) {
         return;
     }
@@ -201,6 +204,10 @@ void Autoplayer::Tick() {
     if (clock_ >= nextRoyal_) {
         nextRoyal_ = clock_ + 240.0;
         TendRoyalChests();
+    }
+    if (clock_ >= nextEvents_ && !inTower_) {
+        nextEvents_ = clock_ + 120.0;
+        TendEvents();
     }
 }
 
@@ -787,6 +794,9 @@ std::string Autoplayer::Table() const {
         << royalChests_ << " opened, " << autoChargesBought_ << " auto-open buys, " << autoChargesSpent_
         << " charges spent in dungeons; daily rolls " << rollsThrown_ << "; goals collected: " << dailiesCollected_
         << " dailies, " << achievementsCollected_ << " achievements\n";
+    out << "Events: " << eventsJoined_ << " joined, " << eventRunsStarted_ << " runs begun, " << eventRunsWon_
+        << " won, " << eventRunsLost_ << " lost; rewards " << eventRewardsCollected_ << " collected, "
+        << eventRewardsSold_ << " sold; " << eventClaims_ << " ended events claimed\n";
     out << "Targets: level 2 at minute " << at(levelTwoAt_) << "; the first key at minute " << at(keyAt_)
         << (keyLevel_ ? " (level " + std::to_string(*keyLevel_) + ")" : std::string()) << "; the Cellar first won at try "
         << (firstWinTry_ ? std::to_string(*firstWinTry_) : std::string("none")) << "; longest on one quest "

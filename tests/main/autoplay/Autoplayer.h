@@ -90,6 +90,15 @@ public:
     int RollsThrown() const { return rollsThrown_; }
     int AchievementsCollected() const { return achievementsCollected_; }
     int DailiesCollected() const { return dailiesCollected_; }
+    // Timed events: joined from the Events page, runs of their dungeons begun, won and lost, won runs'
+    // rewards collected or sold from the event rewards modal, and ended events' rewards claimed.
+    int EventsJoined() const { return eventsJoined_; }
+    int EventRunsStarted() const { return eventRunsStarted_; }
+    int EventRunsWon() const { return eventRunsWon_; }
+    int EventRunsLost() const { return eventRunsLost_; }
+    int EventRewardsCollected() const { return eventRewardsCollected_; }
+    int EventRewardsSold() const { return eventRewardsSold_; }
+    int EventClaims() const { return eventClaims_; }
 
     // The table of the samples, one row per 10 game-minutes (and the last).
     std::string Table() const;
@@ -116,6 +125,9 @@ private:
     void SpendAutoOpenCharge();
     void TendRoll();
     void TendGoals();
+    void TendEvents();
+    bool TendEventRun(const Screen& screen);
+    bool SettleEventRewards(const Screen& screen);
     int CollectGoals(const std::string& filter);
     double ReadHistory(const std::string& metric);
     void PushListUp(const ShownNode& list);
@@ -140,6 +152,11 @@ private:
     double nextRoll_ = 45;
     double nextGoals_ = 100;
     double nextRoyal_ = 200;
+    double nextEvents_ = 120;
+    bool inEvent_ = false;          // an event run is held
+    bool eventRunStarted_ = false;  // ...and was started by this player (not only found on the page)
+    std::string eventRow_;          // the row of the run held
+    std::string lastEventLoss_;     // the row of the last run lost, if the next run is still to choose
     bool inTower_ = false;
     double nextRestart_ = 0;
     bool inDungeon_ = false;
@@ -184,6 +201,14 @@ private:
     int rollsThrown_ = 0;
     int achievementsCollected_ = 0;
     int dailiesCollected_ = 0;
+    int eventsJoined_ = 0;
+    int eventKeys_ = 0;
+    int eventRunsStarted_ = 0;
+    int eventRunsWon_ = 0;
+    int eventRunsLost_ = 0;
+    int eventRewardsCollected_ = 0;
+    int eventRewardsSold_ = 0;
+    int eventClaims_ = 0;
 };
 
 }  // namespace vr::autoplay
