@@ -64,17 +64,22 @@ RewardDetailModals MakeChestDetailModals(engine::Scene& scene, const engine::Ass
 }
 
 ChestListOpeners MakeChestListOpeners(engine::Scene& scene, const engine::AssetBinder& binder,
-                                      std::shared_ptr<const RewardDetailModals> detailModals) {
+                                      std::shared_ptr<const RewardDetailModals> detailModals,
+                                      std::function<IModalView*()> gachaInfo) {
     GameEventIModalView* add = nullptr;
     GameEventOfIModalViewBool* stack = nullptr;
     engine::AssetBinder forOpeners = binder.ForComponent("ChestListOpener");
     forOpeners.Field("AddModalViewGameEvent", add);
     forOpeners.Field("SE_AddModalViewStack", stack);
     const auto opener = [&](ChestCategory variant) {
-        return [list = MakeChestListModalTemplate(scene, binder, variant, detailModals), add, stack, variant] {
+        return [list = MakeChestListModalTemplate(scene, binder, variant, detailModals), add, stack, variant,
+                gachaInfo] {
             ChestListModal* modal = list.Instantiate();
             if (!modal) {
                 return;
+            }
+            if (variant == ChestCategory::Gacha) {
+                modal->InfoModalPrefab = gachaInfo;
             }
             modal->UpdateVisual();
             if (variant == ChestCategory::Gacha) {

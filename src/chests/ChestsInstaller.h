@@ -36,14 +36,16 @@ ChestsInstalled InstallChests(engine::Engine& engine, const engine::AssetBinder&
 // The detail modal of a chest reward, by reward type, for the reward tiles.
 RewardDetailModals MakeChestDetailModals(engine::Scene& scene, const engine::AssetBinder& binder);
 
-// Openers of the three chest lists, their templates made once here.
+// Openers of the three chest lists, their templates made once here; the event chest list's info button
+// opens what `gachaInfo` makes (hidden without it).
 struct ChestListOpeners {
     std::function<void()> Character;
     std::function<void()> Royal;
     std::function<void()> Gacha;
 };
 ChestListOpeners MakeChestListOpeners(engine::Scene& scene, const engine::AssetBinder& binder,
-                                      std::shared_ptr<const RewardDetailModals> detailModals);
+                                      std::shared_ptr<const RewardDetailModals> detailModals,
+                                      std::function<IModalView*()> gachaInfo = nullptr);
 
 // The auto-open chest panel under `parent` (placed by the caller).
 void BuildAutoChestPanel(engine::Node& parent, const engine::AssetBinder& binder,

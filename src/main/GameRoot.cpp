@@ -57,6 +57,7 @@
 #include "events/CurrentEventDungeonInfo.h"
 #include "events/EventsInstaller.h"
 #include "events/screens/EventCollectibleViews.h"
+#include "events/screens/EventModals.h"
 #include "events/screens/EventScreens.h"
 #include "gear/screens/BaseItemDetailsModal.h"
 #include "chests/ChestsInstaller.h"
@@ -322,8 +323,12 @@ void GameRoot::Compose() {
         PotionScreenOptions potionScreen;
         potionScreen.OpenConversion = currencyShort;
         AddPotionScreenMaker(navigation, makers, potionScreen);
-        const ChestListOpeners chestLists =
-            MakeChestListOpeners(engine_->GetScene(), makers, rewardScreens->DetailModals());
+        const ChestListOpeners chestLists = MakeChestListOpeners(
+            engine_->GetScene(), makers, rewardScreens->DetailModals(),
+            [info = std::make_shared<ModalTemplate<EventChestInfoModal>>(
+                 MakeEventChestInfoModalTemplate(engine_->GetScene(), makers))]() -> IModalView* {
+                return info->Instantiate();
+            });
         UpgradeScreenOptions upgradeScreens;
         upgradeScreens.OpenConversion = currencyShort;
         upgradeScreens.OpenCharacterChests = chestLists.Character;

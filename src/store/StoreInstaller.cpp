@@ -47,6 +47,8 @@ GameEventOfIModalViewBool* ModalOpener(const engine::AssetBinder& binder) {
     return open;
 }
 
+}  // namespace
+
 OpenProductDetail DetailOpener(engine::Scene& scene, const engine::AssetBinder& binder) {
     auto made = std::make_shared<std::optional<ModalTemplate<IAPPurchaseModal>>>();
     GameEventOfIModalViewBool* open = ModalOpener(binder);
@@ -65,8 +67,6 @@ OpenProductDetail DetailOpener(engine::Scene& scene, const engine::AssetBinder& 
         }
     };
 }
-
-}  // namespace
 
 VaultreachIAPManager& InstallStore(engine::Engine& engine, const engine::AssetBinder& binder, StoreOptions options) {
     engine::Scene& scene = engine.GetScene();

@@ -8,6 +8,7 @@
 #include "framework/CombatModeVariable.h"
 #include "platform/engine/Task.h"
 #include "store/VaultreachIAPManager.h"
+#include "store/screens/BundlesScreen.h"
 
 #include <filesystem>
 #include <functional>
@@ -39,6 +40,10 @@ VaultreachIAPManager& InstallStore(engine::Engine& engine, const engine::AssetBi
 
 // The bundles and hero pages of the store section.
 void AddStoreScreenMakers(NavigationBuildOptions& navigation, const engine::AssetBinder& binder);
+
+// Opens a product's detail modal, whose Buy starts the store's purchase (for pages outside the store that
+// show its cards).
+OpenProductDetail DetailOpener(engine::Scene& scene, const engine::AssetBinder& binder);
 
 // Asks the server's "validateReceipt"; an unreachable server faults the task.
 engine::Task<ReceiptVerdict> ValidateReceiptWith(cloud::Functions& functions, std::string productId,

@@ -184,6 +184,7 @@ void ChestListModal::Bind(engine::AssetBinder& b) {
     b.Field("SE_GachaChestsUpdated", SE_GachaChestsUpdated);
     b.Field("SE_RemoveTopModalInStack", SE_RemoveTopModalInStack);
     b.Field("SE_RequestSetSubscreenByName", SE_RequestSetSubscreenByName);
+    b.Field("SE_AddModalViewStack", SE_AddModalViewStack);
     if (listeners_.Empty()) {
         // Only the list's own pool redraws it.
         listeners_.Add(&SE_PurchasedChestCountUpdated, [this] {
@@ -251,6 +252,9 @@ void ChestListModal::UpdateVisual() {
             child->Destroy();
         }
     }
+    if (engine::Node* info = InfoButton.Get()) {
+        info->SetActive(static_cast<bool>(InfoModalPrefab));
+    }
     if (Variant == ChestCategory::Party) {
         if (ui::LocalizedText* desc = DescParams.Get()) {
             const auto* config = SO_DropConfig ? SO_DropConfig->Value.get() : nullptr;
@@ -280,6 +284,14 @@ void ChestListModal::UpdateVisual() {
 void ChestListModal::OnCloseButtonSelected() {
     PlayTap();
     RaiseIf(SE_RemoveTopModalInStack);
+}
+
+void ChestListModal::OnInfoButtonSelected() {
+    PlayTap();
+    IModalView* info = InfoModalPrefab ? InfoModalPrefab() : nullptr;
+    if (info && SE_AddModalViewStack) {
+        SE_AddModalViewStack->Raise(info, true);
+    }
 }
 
 void ChestListModal::OnNoChestsButtonSelected() {
@@ -398,6 +410,17 @@ ModalTemplate<ChestListModal> MakeChestListModalTemplate(engine::Scene& scene, c
                     return BuildChestRow(parent, binder, variant, rewards, static_cast<int>(index));
                 };
                 const auto handle = engine::Handle<ChestListModal>(modal);
+                if (variant == ChestCategory::Gacha) {
+                    ui::Button& info = AddButton(container, "InfoButton", "EVT/EVT_InfoButton", {0.0f, 1.0f},
+                                                 {0.0f, 1.0f}, {12.0f, -58.0f}, {60.0f, -10.0f});
+                    info.onClick.AddListener([handle] {
+                        if (handle) {
+                            handle->OnInfoButtonSelected();
+                        }
+                    });
+                    modal.InfoButton = engine::Handle<engine::Node>(info.GetNode());
+                    info.GetNode().SetActive(false);
+                }
                 AddCornerCloseButton(container, [handle] {
                     if (handle) {
                         handle->OnCloseButtonSelected();

@@ -97,6 +97,9 @@ public:
     engine::Handle<engine::Node> NoChestsContainer;
     engine::Handle<ui::LocalizedText> DescParams;
     std::function<ChestRowWidget&(engine::Node& parent, std::size_t index)> RowPrefab;
+    // The event chest list's information modal; its button shows only when it is set.
+    std::function<IModalView*()> InfoModalPrefab;
+    engine::Handle<engine::Node> InfoButton;
 
     ValueVariable<std::shared_ptr<PlayerCharacter>>* SO_ActivePlayerCharacter = nullptr;
     PartyChestsVariable* SO_PartyChests = nullptr;
@@ -107,12 +110,14 @@ public:
     GameEvent* SE_GachaChestsUpdated = nullptr;
     GameEvent* SE_RemoveTopModalInStack = nullptr;
     GameEventOfSubscreenName* SE_RequestSetSubscreenByName = nullptr;
+    GameEventOfIModalViewBool* SE_AddModalViewStack = nullptr;
 
     const std::vector<std::shared_ptr<PurchasedChest>>* Pool() const;
     void UpdateVisual();
     void OnPoolUpdated();
     void OnCloseButtonSelected();
     void OnNoChestsButtonSelected();
+    void OnInfoButtonSelected();
 
 protected:
     void OnEnable() override;

@@ -18,10 +18,19 @@ namespace vr {
 namespace es = event_screens;
 namespace pp = page_parts;
 
-void EventInfoModal::Bind(engine::AssetBinder& b) {
+void EventNoteModal::Bind(engine::AssetBinder& b) {
     ModalView::Bind(b);
-    b.Field("SO_DungeonEvents", SO_DungeonEvents);
     b.Field("SE_RemoveTopModalInStack", SE_RemoveTopModalInStack);
+}
+
+void EventNoteModal::OnCloseButtonSelected() {
+    PlayTap();
+    RaiseIf(SE_RemoveTopModalInStack);
+}
+
+void EventInfoModal::Bind(engine::AssetBinder& b) {
+    EventNoteModal::Bind(b);
+    b.Field("SO_DungeonEvents", SO_DungeonEvents);
 }
 
 void EventInfoModal::UpdateVisual() {
@@ -44,11 +53,6 @@ void EventInfoModal::UpdateVisual() {
     if (ui::LocalizedText* desc = EventDescLocalize.Get()) {
         desc->SetTerm(es::Term(shown->InfoKey));
     }
-}
-
-void EventInfoModal::OnCloseButtonSelected() {
-    PlayTap();
-    RaiseIf(SE_RemoveTopModalInStack);
 }
 
 void EventClaimRewardsModal::Bind(engine::AssetBinder& b) {
@@ -102,28 +106,46 @@ engine::Node& AddModalTitle(engine::Node& panel, ui::LocalizedText*& text, const
     return title;
 }
 
+// A note modal's frame: its corner close, title and text.
+template <class Modal>
+Modal& BuildNoteModal(engine::Node& root, const engine::AssetBinder& binder, const std::string& title,
+                      const std::string& text, ui::LocalizedText*& desc) {
+    auto& modal = BuildModalFrame<Modal>(root, binder);
+    modal.Container->SetAnchors({0.08f, 0.3f}, {0.92f, 0.7f});
+    engine::Node& panel = modal.Container->GetNode();
+    const engine::Handle<Modal> self(modal);
+    AddCornerCloseButton(panel, [self] {
+        if (self) {
+            self->OnCloseButtonSelected();
+        }
+    });
+    ui::LocalizedText* header = nullptr;
+    AddModalTitle(panel, header, title);
+    modal.HeaderText = header;
+    engine::Node& descRect = panel.AddChild("DescRect");
+    pp::PlaceBand(descRect, 72.0f, 230.0f, 24.0f);
+    desc = &pp::AddTermText(descRect, "Desc", text, 19.0f, ui::TextAlign::UpperLeft);
+    desc->GetNode().GetComponent<ui::Text>()->wrap = true;
+    return modal;
+}
+
 }  // namespace
 
 ModalTemplate<EventInfoModal> MakeEventInfoModalTemplate(engine::Scene& scene, const engine::AssetBinder& binder) {
     return {scene, "EventInfoModal", [binder](engine::Node& root) -> EventInfoModal& {
-                auto& modal = BuildModalFrame<EventInfoModal>(root, binder);
-                modal.Container->SetAnchors({0.08f, 0.3f}, {0.92f, 0.7f});
-                engine::Node& panel = modal.Container->GetNode();
-                const engine::Handle<EventInfoModal> self(modal);
-                AddCornerCloseButton(panel, [self] {
-                    if (self) {
-                        self->OnCloseButtonSelected();
-                    }
-                });
-                ui::LocalizedText* header = nullptr;
-                AddModalTitle(panel, header, "EVT/EVT_HdrEvents");
-                modal.HeaderText = header;
-                engine::Node& desc = panel.AddChild("DescRect");
-                pp::PlaceBand(desc, 72.0f, 230.0f, 24.0f);
-                auto& text = pp::AddTermText(desc, "Desc", "", 19.0f, ui::TextAlign::UpperLeft);
-                text.GetNode().GetComponent<ui::Text>()->wrap = true;
-                modal.EventDescLocalize = &text;
+                ui::LocalizedText* desc = nullptr;
+                auto& modal = BuildNoteModal<EventInfoModal>(root, binder, "EVT/EVT_HdrEvents", "", desc);
+                modal.EventDescLocalize = desc;
                 return modal;
+            }};
+}
+
+ModalTemplate<EventChestInfoModal> MakeEventChestInfoModalTemplate(engine::Scene& scene,
+                                                                   const engine::AssetBinder& binder) {
+    return {scene, "EventChestInfoModal", [binder](engine::Node& root) -> EventChestInfoModal& {
+                ui::LocalizedText* desc = nullptr;
+                return BuildNoteModal<EventChestInfoModal>(root, binder, "EVT/EVT_ChestInfoTitle",
+                                                           "EVT/EVT_ChestInfoDesc", desc);
             }};
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// The events screen's two small modals. EventInfoModal shows the event's
+// The events screen's small modals. EventInfoModal shows the event's
 // name and description (the current event, else the next, else the last
-// one). EventClaimRewardsModal shows what the final standing of the last
+// one); EventChestInfoModal, opened from the event chest list, tells what
+// event chests are, in fixed text. EventClaimRewardsModal shows what the final standing of the last
 // event pays (renown and gacha chests, summed over its leaderboards) and
 // claims it once on Collect; it closes when the claim is over and stays
 // open, Collect usable again, when the claim failed.
@@ -26,19 +27,32 @@ class LocalizedText;
 class Text;
 }  // namespace ui
 
-class EventInfoModal : public ModalView {
+// The information modals: a title, a text and a corner close.
+class EventNoteModal : public ModalView {
 public:
-    EventInfoModal() : ModalView({.useBrickBG = false, .allowFullScreenDismiss = false}) {}
-    std::string TypeName() const override { return "EventInfoModal"; }
+    EventNoteModal() : ModalView({.useBrickBG = false, .allowFullScreenDismiss = false}) {}
     void Bind(engine::AssetBinder& binder) override;
 
     engine::Handle<ui::LocalizedText> HeaderText;
-    engine::Handle<ui::LocalizedText> EventDescLocalize;
-    DungeonEventListVariable* SO_DungeonEvents = nullptr;
     GameEvent* SE_RemoveTopModalInStack = nullptr;
 
-    void UpdateVisual();
     void OnCloseButtonSelected();
+};
+
+class EventInfoModal : public EventNoteModal {
+public:
+    std::string TypeName() const override { return "EventInfoModal"; }
+    void Bind(engine::AssetBinder& binder) override;
+
+    engine::Handle<ui::LocalizedText> EventDescLocalize;
+    DungeonEventListVariable* SO_DungeonEvents = nullptr;
+
+    void UpdateVisual();
+};
+
+class EventChestInfoModal : public EventNoteModal {
+public:
+    std::string TypeName() const override { return "EventChestInfoModal"; }
 };
 
 class EventClaimRewardsModal : public ModalView {
@@ -63,6 +77,8 @@ private:
 };
 
 ModalTemplate<EventInfoModal> MakeEventInfoModalTemplate(engine::Scene& scene, const engine::AssetBinder& binder);
+ModalTemplate<EventChestInfoModal> MakeEventChestInfoModalTemplate(engine::Scene& scene,
+                                                                   const engine::AssetBinder& binder);
 ModalTemplate<EventClaimRewardsModal> MakeEventClaimRewardsModalTemplate(engine::Scene& scene,
                                                                          const engine::AssetBinder& binder,
                                                                          std::function<EventManager*()> manager);

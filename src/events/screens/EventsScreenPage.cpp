@@ -17,6 +17,7 @@
 #include "events/screens/EventsScreenScript.h"
 #include "events/screens/UpcomingEventScript.h"
 #include "framework/SubscreenName.h"
+#include "store/StoreInstaller.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
@@ -495,7 +496,7 @@ void AddEventsScreenMakers(NavigationBuildOptions& navigation, const engine::Ass
         return InstallEventsScreen(page, binder, shared);
     };
     navigation.Makers[SubscreenName::EventBundlesScreen] = [binder](engine::Node& page) -> SubMatrixScreen& {
-        return InstallEventBundlesScreen(page, binder);
+        return InstallEventBundlesScreen(page, binder, DetailOpener(page.GetScene(), binder));
     };
 }
 

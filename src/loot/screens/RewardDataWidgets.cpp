@@ -1,6 +1,7 @@
 #include "loot/screens/RewardDataWidgets.h"
 
 #include "common/VaultreachNumberFormatter.h"
+#include "events/records/EventCollectibleReward.h"
 #include "events/records/EventHolders.h"
 #include "events/records/PlayerEvent.h"
 #include "platform/engine/Asset.h"
@@ -62,6 +63,12 @@ void ChestRewardData::UpdateVisual() {
     }
     if (QuantityText) {
         QuantityText->SetText(std::to_string(reward->Quantity));
+    }
+}
+
+void EventCollectibleItemData::UpdateVisual() {
+    if (item && item->Item && !item->Item->iconName.empty() && Icon) {
+        Icon->LoadSprite(item->Item->iconName);
     }
 }
 

@@ -16,6 +16,7 @@
 namespace vr {
 
 class PlayerEventStatusVariable;
+struct EventCollectibleReward;
 struct KeyReward;
 
 namespace ui {
@@ -90,6 +91,17 @@ public:
     const std::shared_ptr<KeyReward>& Reward() const { return reward; }
     void SetReward(std::shared_ptr<KeyReward> value) { reward = std::move(value); }
     void UpdateVisual() {}
+};
+
+// An event collectible reward: the collectible's own picture.
+class EventCollectibleItemData : public engine::Component {
+public:
+    std::string TypeName() const override { return "EventCollectibleItemData"; }
+
+    engine::Handle<ui::Image> Icon;
+    std::shared_ptr<EventCollectibleReward> item;
+
+    void UpdateVisual();
 };
 
 }  // namespace vr

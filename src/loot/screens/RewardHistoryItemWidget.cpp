@@ -5,6 +5,7 @@
 #include "common/Debug.h"
 #include "data/catalogue/records/VersionConfig.h"
 #include "dungeons/records/KeyReward.h"
+#include "events/records/EventCollectibleReward.h"
 #include "hunts/records/CollectibleReward.h"
 #include "loot/RewardRoom.h"
 #include "loot/records/TypedRewards.h"
@@ -171,6 +172,16 @@ engine::Node& MakeRewardSubTile(engine::Node& container, RewardType type, const 
             }
             if (collectible && collectible->quantity > 1) {
                 tile.amount->SetText(std::to_string(collectible->quantity));
+            }
+            break;
+        }
+        case RewardType::EventCollectible: {
+            auto& data = tile.node->AddComponent<EventCollectibleItemData>();
+            data.Icon = tile.icon;
+            data.item = std::dynamic_pointer_cast<EventCollectibleReward>(reward);
+            data.UpdateVisual();
+            if (data.item && data.item->quantity > 1) {
+                tile.amount->SetText(std::to_string(data.item->quantity));
             }
             break;
         }

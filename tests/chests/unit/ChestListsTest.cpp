@@ -63,6 +63,32 @@ TEST_F(ChestListsTest, AnEmptyRoyalPoolShowsTheWayToTheStore) {
     EXPECT_TRUE(list.NoChestsContainer->activeSelf());
 }
 
+// The event chest list's info button opens the modal it was given, stacked on the list; a list given none
+// shows no button that would do nothing, nor does any other list.
+TEST_F(ChestListsTest, TheEventChestListsInfoButtonOpensItsModalAndShowsOnlyWhenThereIsOne) {
+    ChestListModal& bare = Open(ChestCategory::Gacha);
+    ASSERT_TRUE(bare.InfoButton);
+    EXPECT_FALSE(bare.InfoButton->activeSelf());
+    EXPECT_FALSE(Open(ChestCategory::Party).InfoButton);
+
+    lists.push_back(MakeChestListModalTemplate(engine.GetScene(), binder, ChestCategory::Gacha, nullptr));
+    ChestListModal& list = *lists.back().Instantiate();
+    ChestListModal* made = nullptr;
+    list.InfoModalPrefab = [&]() -> IModalView* {
+        made = lists.front().Instantiate();
+        return made;
+    };
+    list.UpdateVisual();
+    ASSERT_TRUE(list.InfoButton->activeSelf());
+    std::vector<std::pair<IModalView*, bool>> shown;
+    Heard<IModalView*, bool> stack(&Asset<GameEventOfIModalViewBool>("SE_AddModalViewStack"));
+    stack.onRaise = [&](IModalView* modal, bool now) { shown.emplace_back(modal, now); };
+    list.InfoButton->GetComponent<ui::Button>()->onClick.Invoke();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, made);
+    EXPECT_TRUE(shown[0].second);
+}
+
 TEST_F(ChestListsTest, ARolledRoyalChestOpensAtOnceWithoutARollOrACount) {
     Royal().push_back(Chest(ChestCategory::Party, {}, {Record<GoldReward>(5)}));
     ChestListModal& list = Open(ChestCategory::Party);

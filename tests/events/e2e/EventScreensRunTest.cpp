@@ -2,7 +2,10 @@
 // page before and after joining, a dungeon chosen and its run asked for, the
 // leaderboards, a collectible's view and the event's information; then, on
 // the same folder with two runs on the player's record, the developer
-// panel's clock past the event's end, the final result and the claim.
+// panel's clock past the event's end, the final result and the claim. And the
+// event chest list with its information, and the event's key bundle bought
+// once from the event bundles page through the store, its goods kept over a
+// restart.
 
 #include "platform/cloud/local/NodeStore.h"
 #include "support/CloudDatabaseFile.h"
@@ -69,6 +72,33 @@ TEST_F(EventScreensRunTest, AJoinedEventIsRunRankedEndedAndClaimedOnce) {
                              "events-claim.png", "events-claimed.png", "events-final-leaderboards.png"}) {
         EXPECT_TRUE(fs::exists(root / shot)) << shot;
     }
+    ExpectNoCrashReports();
+}
+
+// The event bundles page sells through the store: the event's key bundle, one per event, is bought once;
+// the event chest list's information opens from the list.
+TEST_F(EventScreensRunTest, TheEventKeyBundleIsBoughtOnceThroughTheStoreAndItsGoodsOutlastARestart) {
+    const std::string log = Run("events-bundles");
+    EXPECT_EQ(log.find("no text for the term"), std::string::npos);
+    for (const char* shot : {"events-chest-list.png", "events-chest-info.png", "events-bundles.png",
+                             "events-bundle-bought.png", "events-bundles-after.png"}) {
+        EXPECT_TRUE(fs::exists(root / shot)) << shot;
+    }
+    const std::string uid = UserId();
+    const nlohmann::json cloud = ReadCloudDatabase(data / "cloud");
+    EXPECT_EQ(cloud["Players"][uid]["EventKeyBalance"], 8) << cloud["Players"][uid].dump();
+    const nlohmann::json& record = cloud["Events"]["EV_Harvest"]["Players"][uid];
+    EXPECT_EQ(record["EventKeyBoost"], 1) << record.dump();
+    EXPECT_EQ(record["EventChestBoost"], 1) << record.dump();
+    EXPECT_EQ(ReadJson(data / "Character" / "evt" / "gcs.json")["gachaChests"].size(), 2u);
+    EXPECT_EQ(ReadJson(data / "Purchases" / "Granted.json")["Granted"].size(), 1u);
+
+    const std::string again = Run("events-bundles-restart");
+    EXPECT_EQ(again.find("no text for the term"), std::string::npos);
+    for (const char* shot : {"events-after-restart.png", "events-bundles-restart.png"}) {
+        EXPECT_TRUE(fs::exists(root / shot)) << shot;
+    }
+    EXPECT_EQ(ReadJson(data / "Purchases" / "Granted.json")["Granted"].size(), 1u) << "nothing was granted again";
     ExpectNoCrashReports();
 }
 

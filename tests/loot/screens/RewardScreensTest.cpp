@@ -4,9 +4,11 @@
 
 #include "../unit/LootFixture.h"
 #include "app/AppAssetAliases.h"
+#include "events/records/EventCollectibleReward.h"
 #include "hunts/records/CollectibleReward.h"
 #include "loot/screens/CurrencyRewardDetailsModal.h"
 #include "loot/screens/LastXDropsWidget.h"
+#include "loot/screens/RewardDataWidgets.h"
 #include "loot/screens/RewardScreens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -26,6 +28,17 @@ using Records = std::vector<std::shared_ptr<RewardHistoryItem>>;
 
 class RewardScreensTest : public LootFixture {
 protected:
+    // The reward part of the last tile that shows a reward.
+    const engine::Node* ShownRewardData() {
+        const engine::Node* shown = nullptr;
+        for (const auto& tile : driver.FindNode("RewardGrid")->Children()) {
+            const auto* widget = tile->GetComponent<RewardHistoryItemWidget>();
+            if (widget && widget->Item && widget->Item->RewardItem()) {
+                shown = tile->FindDeep("RewardData");
+            }
+        }
+        return shown;
+    }
     RewardScreensTest() : ui(engine), driver(engine, ui) {
         AddAppAssetAliases(aliases);
         AddRewardScreenAliases(aliases);
@@ -135,16 +148,28 @@ TEST_F(RewardScreensTest, ACollectibleTileShowsTheCollectiblesOwnPictureAndHowMa
     item->RewardJson = reward->ToJson();
     Open({item});
 
-    const engine::Node* shown = nullptr;
-    for (const auto& tile : driver.FindNode("RewardGrid")->Children()) {
-        const auto* widget = tile->GetComponent<RewardHistoryItemWidget>();
-        if (widget && widget->Item && widget->Item->RewardItem()) {
-            shown = tile->FindDeep("RewardData");
-        }
-    }
+    const engine::Node* shown = ShownRewardData();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->Find("Icon")->GetComponent<ui::Image>()->sprite().address, "Collectible Feather");
     EXPECT_EQ(shown->Find("Amount")->GetComponent<ui::Text>()->text(), "3");
+}
+
+TEST_F(RewardScreensTest, AnEventCollectibleTileShowsTheCollectiblesOwnPictureNotTheTypesIcon) {
+    auto reward = std::make_shared<EventCollectibleReward>();
+    reward->Item->keyId = "EVC_Pumpkin";
+    reward->Item->iconName = "Event Pumpkin";
+    reward->quantity = 2;
+    auto item = std::make_shared<RewardHistoryItem>();
+    item->RewardType = RewardType::EventCollectible;
+    item->rewardItem = reward;
+    item->RewardJson = reward->ToJson();
+    Open({item});
+
+    const engine::Node* shown = ShownRewardData();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->GetComponent<EventCollectibleItemData>(), nullptr);
+    EXPECT_EQ(shown->Find("Icon")->GetComponent<ui::Image>()->sprite().address, "Event Pumpkin");
+    EXPECT_EQ(shown->Find("Amount")->GetComponent<ui::Text>()->text(), "2");
 }
 
 TEST_F(RewardScreensTest, OneKeyRewardShowsAGapThenTheKeyWithTheKeysName) {
