@@ -4,7 +4,8 @@
 // run, and the next start goes on in the same room with the same enemy hit
 // points, wins, ranks the player and shows "Dungeon Complete!" whose Collect
 // pays once; a second run is fled from its settings. A party that falls is
-// told so, and the run counts one failure.
+// told so, and the run counts one failure. Two wins of one dungeon each show
+// their rewards, and leave no run file behind for the next start.
 
 #include "support/CloudDatabaseFile.h"
 #include "support/DungeonRunFolder.h"
@@ -145,6 +146,30 @@ TEST_F(EventRunsTest, APartyThatFallsIsToldSoAndTheRunCountsOneFailure) {
     EXPECT_GE(lost["LastRoomFailedIn"].get<int>(), 1);
     EXPECT_FALSE(fs::exists(RunFile()));
     EXPECT_TRUE(fs::exists(root / "event-run-failed.png"));
+    ExpectNoCrashReports();
+}
+
+// Two wins of the same dungeon in one session each show their rewards, collected once each; the next start
+// restores no ended run.
+TEST_F(EventRunsTest, TwoWinsOfOneDungeonEachShowTheirRewardsAndLeaveNoRunBehind) {
+    SetBossHitPoints(1);
+    Play("event-run-twice");
+    EXPECT_FALSE(fs::exists(RunFile()));
+    EXPECT_FALSE(fs::exists(RunFile().string() + ".backup")) << "an ended run's backup was left";
+    {
+        const auto [event, record] = EventNodes();
+        ASSERT_TRUE(record.is_object()) << event.dump();
+        const nlohmann::json& won = record["Pds"]["EVD_Field1"];
+        EXPECT_EQ(won["Runs"], 2);
+        EXPECT_EQ(won["Attempts"], 2);
+        EXPECT_TRUE(!won.contains("PendingRewards") || won["PendingRewards"].empty());
+    }
+    const std::string log = Play("event-run-twice-restart");
+    EXPECT_EQ(log.find("is missing but its backup is there"), std::string::npos);
+    for (const char* shot : {"event-run-won-1.png", "event-run-won-2.png", "event-run-twice.png",
+                             "event-run-twice-restart.png"}) {
+        EXPECT_TRUE(fs::exists(root / shot)) << shot;
+    }
     ExpectNoCrashReports();
 }
 
