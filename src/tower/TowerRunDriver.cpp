@@ -2,6 +2,7 @@
 
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
+#include "combat/CombatPotionHooks.h"
 #include "combat/CombatEngine.h"
 #include "combat/records/InstancedNpcCharacter.h"
 #include "combat/records/NpcCategory.h"
@@ -153,20 +154,7 @@ void TowerRunDriver::Begin() {
         ended_ = true;
         RaiseIf(SE_TowerFailed);
     };
-    h.useConsumablePotion = [this](const InstancedPotion& used) {
-        for (PotionTypes kind : {PotionTypes::CombatHeal, PotionTypes::CombatDAM}) {
-            if (std::shared_ptr<InstancedPotion> potion = CombatPotion(kind); potion.get() == &used) {
-                RaiseIf(SE_UseConsumablePotion, potion);
-            }
-        }
-    };
-    h.buyPotion = [this](const InstancedPotion& wanted) {
-        for (PotionTypes kind : {PotionTypes::CombatHeal, PotionTypes::CombatDAM}) {
-            if (std::shared_ptr<InstancedPotion> potion = CombatPotion(kind); potion.get() == &wanted && BuyPotion) {
-                BuyPotion(potion);
-            }
-        }
-    };
+    SetCombatPotionHooks(h, *this);
     h.enemyKilled = [this] { RaiseIf(SE_RequestIncrementMetricCategory, MetricCategory::EnemiesKilled, 1); };
     policy_ = std::make_unique<TowerCombatPolicy>(std::move(ctx));
     specials_.Calculator = SO_SpecialsCalculator;
