@@ -146,9 +146,12 @@ void TowerRunDriver::Begin() {
         RaiseIf(SE_TowerLandingReached, landings[static_cast<std::size_t>(landing - 1)]);
     };
     h.highestLandingUpdated = [this] { RaiseIf(SE_HighestLandingUpdated); };
-    h.topReached = [](bool enterChamber) {
+    h.topReached = [this](bool enterChamber) {
         Debug::LogFormat("The top of the tower is reached; the chamber {0}",
                          enterChamber ? "opens" : "stays shut");
+        if (TopReached) {
+            TopReached(enterChamber);
+        }
     };
     h.towerFailed = [this] {
         ended_ = true;
