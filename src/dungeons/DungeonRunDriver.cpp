@@ -4,6 +4,7 @@
 #include "buffs/records/InstancedPotion.h"
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
+#include "combat/CombatPotionHooks.h"
 #include "combat/CombatEngine.h"
 #include "combat/DungeonCombatPolicy.h"
 #include "combat/records/InstancedNpcCharacter.h"
@@ -242,20 +243,7 @@ void DungeonRunDriver::WireHooks(DungeonCombatHooks& h) {
         // Fewer members fight: the game speed is worked out again.
         RaiseIf(SE_RequestUpdateCurrentTimescale);
     };
-    h.useConsumablePotion = [this](const InstancedPotion& used) {
-        for (PotionTypes kind : {PotionTypes::CombatHeal, PotionTypes::CombatDAM}) {
-            if (std::shared_ptr<InstancedPotion> potion = CombatPotion(kind); potion.get() == &used) {
-                RaiseIf(SE_UseConsumablePotion, potion);
-            }
-        }
-    };
-    h.buyPotion = [this](const InstancedPotion& wanted) {
-        for (PotionTypes kind : {PotionTypes::CombatHeal, PotionTypes::CombatDAM}) {
-            if (std::shared_ptr<InstancedPotion> potion = CombatPotion(kind); potion.get() == &wanted && BuyPotion) {
-                BuyPotion(potion);
-            }
-        }
-    };
+    SetCombatPotionHooks(h, *this);
 }
 
 void DungeonRunDriver::Stop() {

@@ -384,7 +384,9 @@ void GameRoot::Compose() {
         AddEventDungeonCombat(navigation, makers, rewardScreens->DetailModals(), dungeonScreen.BuyPotionModal,
                               openPendingEventRewards);
         AddHuntScreenMaker(navigation, makers);
-        AddTowerScreenMaker(navigation, makers, dungeonScreen.BuyPotionModal);
+        AddTowerScreenMaker(navigation, makers, dungeonScreen.BuyPotionModal,
+                            [alert = std::make_shared<ModalTemplate<AlertModalView>>(
+                                 MakeAlertModalTemplate(engine_->GetScene(), makers))] { return alert->Instantiate(); });
         EventsScreenOptions eventsScreen;
         eventsScreen.Manager = [this]() -> EventManager* {
             engine::Node* node = engine_->GetScene().FindRoot("EventManager");

@@ -2,6 +2,7 @@
 
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
+#include "combat/CombatPotionHooks.h"
 #include "combat/CombatEngine.h"
 #include "combat/records/InstancedNpcCharacter.h"
 #include "combat/records/NpcCategory.h"
@@ -145,28 +146,18 @@ void TowerRunDriver::Begin() {
         RaiseIf(SE_TowerLandingReached, landings[static_cast<std::size_t>(landing - 1)]);
     };
     h.highestLandingUpdated = [this] { RaiseIf(SE_HighestLandingUpdated); };
-    h.topReached = [](bool enterChamber) {
+    h.topReached = [this](bool enterChamber) {
         Debug::LogFormat("The top of the tower is reached; the chamber {0}",
                          enterChamber ? "opens" : "stays shut");
+        if (TopReached) {
+            TopReached(enterChamber);
+        }
     };
     h.towerFailed = [this] {
         ended_ = true;
         RaiseIf(SE_TowerFailed);
     };
-    h.useConsumablePotion = [this](const InstancedPotion& used) {
-        for (PotionTypes kind : {PotionTypes::CombatHeal, PotionTypes::CombatDAM}) {
-            if (std::shared_ptr<InstancedPotion> potion = CombatPotion(kind); potion.get() == &used) {
-                RaiseIf(SE_UseConsumablePotion, potion);
-            }
-        }
-    };
-    h.buyPotion = [this](const InstancedPotion& wanted) {
-        for (PotionTypes kind : {PotionTypes::CombatHeal, PotionTypes::CombatDAM}) {
-            if (std::shared_ptr<InstancedPotion> potion = CombatPotion(kind); potion.get() == &wanted && BuyPotion) {
-                BuyPotion(potion);
-            }
-        }
-    };
+    SetCombatPotionHooks(h, *this);
     h.enemyKilled = [this] { RaiseIf(SE_RequestIncrementMetricCategory, MetricCategory::EnemiesKilled, 1); };
     policy_ = std::make_unique<TowerCombatPolicy>(std::move(ctx));
     specials_.Calculator = SO_SpecialsCalculator;

@@ -89,6 +89,8 @@ public:
     std::function<engine::Task<int>(std::vector<std::shared_ptr<TowerDropReward>>)> CollectRewards;
     // Shows a landing's rewards, true when shown; the climb then waits for SE_TowerRewardsCollected.
     std::function<bool(const std::vector<std::shared_ptr<TowerDropReward>>&)> ShowLandingRewards;
+    // Told at the top of the tower whether the party holds every treasure (the chamber opens).
+    std::function<void(bool enterChamber)> TopReached;
     // The fight's random source; the game's when unset.
     engine::Random* RandomSource = nullptr;
 

@@ -60,6 +60,39 @@ std::vector<std::int64_t> Thresholds(const TributeTableListVariable* tables) {
 
 }  // namespace
 
+// ---- the tower's modals ----
+
+void TowerModal::Bind(engine::AssetBinder& b) {
+    ModalView::Bind(b);
+    b.Field("SE_RemoveModalView", SE_RemoveModalView);
+}
+
+void TowerModal::OnEnable() {
+    ModalView::OnEnable();
+    if (listeners_.Empty()) {
+        Listen(listeners_);
+    }
+    listeners_.Enable();
+}
+
+void TowerModal::OnDisable() {
+    listeners_.Disable();
+    ModalView::OnDisable();
+}
+
+bool TowerModal::AskStackRemoval() {
+    if (!SE_RemoveModalView) {
+        return false;
+    }
+    SE_RemoveModalView->Raise(this);
+    return true;
+}
+
+void TowerModal::XButtonSelected() {
+    PlayTap();
+    AskStackRemoval();
+}
+
 // ---- landing rows ----
 
 void LandingSelect::Bind(engine::AssetBinder& b) {
@@ -99,28 +132,14 @@ void LandingSelect::OnButtonSelected() {
 }
 
 void TowerLandingChooserModal::Bind(engine::AssetBinder& b) {
-    ModalView::Bind(b);
+    TowerModal::Bind(b);
     b.Field("SO_CharacterParty", SO_CharacterParty);
     b.Field("SO_TowerLandings", SO_TowerLandings);
     b.Field("SE_RequestStartTowerLanding", SE_RequestStartTowerLanding);
-    b.Field("SE_RemoveModalView", SE_RemoveModalView);
 }
 
-void TowerLandingChooserModal::OnEnable() {
-    ModalView::OnEnable();
-    if (listeners_.Empty()) {
-        listeners_.Add(&SE_RequestStartTowerLanding, [this](int) {
-            if (SE_RemoveModalView) {
-                SE_RemoveModalView->Raise(this);
-            }
-        });
-    }
-    listeners_.Enable();
-}
-
-void TowerLandingChooserModal::OnDisable() {
-    listeners_.Disable();
-    ModalView::OnDisable();
+void TowerLandingChooserModal::Listen(ListenerTable& listeners) {
+    listeners.Add(&SE_RequestStartTowerLanding, [this](int) { AskStackRemoval(); });
 }
 
 void TowerLandingChooserModal::UpdateVisual() {
@@ -134,12 +153,6 @@ void TowerLandingChooserModal::UpdateVisual() {
         row.LandingNumber = n;
         row.GetNode().SetName("LandingSelect " + std::to_string(n));
         row.UpdateVisual();
-    }
-}
-
-void TowerLandingChooserModal::XButtonSelected() {
-    if (SE_RemoveModalView) {
-        SE_RemoveModalView->Raise(this);
     }
 }
 
@@ -177,7 +190,7 @@ void TowerRewardsModal::OnCollectButtonSelected() {
 }
 
 void TributeModal::Bind(engine::AssetBinder& b) {
-    ModalView::Bind(b);
+    TowerModal::Bind(b);
     b.Field("SO_CharacterParty", SO_CharacterParty);
     b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
     b.Field("SO_TributeTables", SO_TributeTables);
@@ -187,23 +200,13 @@ void TributeModal::Bind(engine::AssetBinder& b) {
     b.Field("SE_CurrentCombatModeUpdated", SE_CurrentCombatModeUpdated);
     b.Field("SE_TributeReward", SE_TributeReward);
     b.Field("SE_AddModalViewSwipeScreen", SE_AddModalViewSwipeScreen);
-    b.Field("SE_RemoveModalView", SE_RemoveModalView);
 }
 
-void TributeModal::OnEnable() {
-    ModalView::OnEnable();
-    if (listeners_.Empty()) {
-        listeners_.Add(&SE_GoldBalanceUpdated, [this] { OnGoldBalanceUpdated(); });
-        listeners_.Add(&SE_CurrentCombatModeUpdated, [this] { OnGoldBalanceUpdated(); });
-        listeners_.Add(&SE_TributeReward,
-                       [this](const std::shared_ptr<RewardHistoryItem>& reward) { OnTributeCompleted(reward); });
-    }
-    listeners_.Enable();
-}
-
-void TributeModal::OnDisable() {
-    listeners_.Disable();
-    ModalView::OnDisable();
+void TributeModal::Listen(ListenerTable& listeners) {
+    listeners.Add(&SE_GoldBalanceUpdated, [this] { OnGoldBalanceUpdated(); });
+    listeners.Add(&SE_CurrentCombatModeUpdated, [this] { OnGoldBalanceUpdated(); });
+    listeners.Add(&SE_TributeReward,
+                  [this](const std::shared_ptr<RewardHistoryItem>& reward) { OnTributeCompleted(reward); });
 }
 
 float TributeModal::GaugeFraction(std::int64_t tributeGold, const std::vector<std::int64_t>& thresholds) {
@@ -281,34 +284,14 @@ void TributeModal::OnTributeCompleted(const std::shared_ptr<RewardHistoryItem>& 
     }
 }
 
-void TributeModal::XButtonSelected() {
-    PlayTap();
-    if (SE_RemoveModalView) {
-        SE_RemoveModalView->Raise(this);
-    }
-}
-
 // ---- a lost climb ----
-
-void TowerFailedModal::Bind(engine::AssetBinder& b) {
-    ModalView::Bind(b);
-    b.Field("SE_RemoveModalView", SE_RemoveModalView);
-}
-
-void TowerFailedModal::XButtonSelected() {
-    PlayTap();
-    if (SE_RemoveModalView) {
-        SE_RemoveModalView->Raise(this);
-    }
-}
 
 // ---- landing rewards ----
 
 void TowerLandingRewardsModal::Bind(engine::AssetBinder& b) {
-    ModalView::Bind(b);
+    TowerModal::Bind(b);
     b.Field("SO_TowerCombatStatus", SO_TowerCombatStatus);
     b.Field("SE_TowerLandingRewardsCollected", SE_TowerLandingRewardsCollected);
-    b.Field("SE_RemoveModalView", SE_RemoveModalView);
 }
 
 void TowerLandingRewardsModal::UpdateVisual() {
@@ -370,9 +353,7 @@ void TowerLandingRewardsModal::AskRemoval() {
         return;
     }
     removalAsked_ = true;
-    if (SE_RemoveModalView) {
-        SE_RemoveModalView->Raise(this);
-    } else {
+    if (!AskStackRemoval()) {
         Close();
     }
 }
@@ -397,8 +378,7 @@ void TowerLandingRewardsModal::Close() {
 // ---- treasures and statistics ----
 
 void TowerTreasurePopupScript::Bind(engine::AssetBinder& b) {
-    ModalView::Bind(b);
-    b.Field("SE_RemoveModalView", SE_RemoveModalView);
+    TowerModal::Bind(b);
     b.Field("CurrentDataSource", CurrentDataSource);
 }
 
@@ -458,13 +438,6 @@ void TowerTreasurePopupScript::UpdateVisual() {
                                                 {std::string(cloud::ParameterNames::ItemId), Item->KeyId}});
 }
 
-void TowerTreasurePopupScript::XButtonSelected() {
-    PlayTap();
-    if (SE_RemoveModalView) {
-        SE_RemoveModalView->Raise(this);
-    }
-}
-
 void TreasureWidgetScript::Bind(engine::AssetBinder& b) {
     b.Field("SE_RequestPlayButtonTap", SE_RequestPlayButtonTap);
     b.Field("AddModalViewToStack", AddModalViewToStack);
@@ -499,27 +472,17 @@ void TreasureWidgetScript::TreasureDetailsButtonSelected() {
 }
 
 void TowerStatsModal::Bind(engine::AssetBinder& b) {
-    ModalView::Bind(b);
+    TowerModal::Bind(b);
     b.Field("SO_CharacterParty", SO_CharacterParty);
     b.Field("SO_TowerTreasure", SO_TowerTreasure);
     b.Field("SE_NewTowerTreasureFound", SE_NewTowerTreasureFound);
     b.Field("SE_InstanceTowerTreasureUpdated", SE_InstanceTowerTreasureUpdated);
-    b.Field("SE_RemoveModalView", SE_RemoveModalView);
 }
 
-void TowerStatsModal::OnEnable() {
-    ModalView::OnEnable();
-    if (listeners_.Empty()) {
-        listeners_.Add(&SE_NewTowerTreasureFound, [this] { UpdateVisual(); });
-        listeners_.Add(&SE_InstanceTowerTreasureUpdated,
-                       [this](const std::shared_ptr<InstancedTowerTreasure>&) { UpdateVisual(); });
-    }
-    listeners_.Enable();
-}
-
-void TowerStatsModal::OnDisable() {
-    listeners_.Disable();
-    ModalView::OnDisable();
+void TowerStatsModal::Listen(ListenerTable& listeners) {
+    listeners.Add(&SE_NewTowerTreasureFound, [this] { UpdateVisual(); });
+    listeners.Add(&SE_InstanceTowerTreasureUpdated,
+                  [this](const std::shared_ptr<InstancedTowerTreasure>&) { UpdateVisual(); });
 }
 
 void TowerStatsModal::RenderContents(engine::Node* parent) {
@@ -568,13 +531,6 @@ void TowerStatsModal::UpdateVisual() {
         }
         tile.Item = treasure;
         tile.UpdateVisual();
-    }
-}
-
-void TowerStatsModal::XButtonSelected() {
-    PlayTap();
-    if (SE_RemoveModalView) {
-        SE_RemoveModalView->Raise(this);
     }
 }
 

@@ -41,6 +41,29 @@ struct PlayerCharacter;
 struct TowerDropReward;
 struct TowerTreasure;
 
+// A tower modal that asks its stack to remove it (its corner X), and holds the
+// listeners its Listen adds enabled only while it is.
+class TowerModal : public ModalView {
+public:
+    using ModalView::ModalView;
+    void Bind(engine::AssetBinder& binder) override;
+
+    GameEventIModalView* SE_RemoveModalView = nullptr;
+
+    void XButtonSelected();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    // Adds the modal's listeners; called once, on the first enabling.
+    virtual void Listen(ListenerTable&) {}
+    // Raises the removal of this modal; false without a stack to ask.
+    bool AskStackRemoval();
+
+private:
+    ListenerTable listeners_;
+};
+
 // ---- the landing chooser ----
 
 enum class TowerStackLevel : int { Blue = 0, Green = 1, Purple = 2, Red = 3 };
@@ -65,28 +88,22 @@ public:
     void OnButtonSelected();
 };
 
-class TowerLandingChooserModal : public ModalView {
+class TowerLandingChooserModal : public TowerModal {
 public:
-    TowerLandingChooserModal() : ModalView({.allowFullScreenDismiss = true, .close = CloseVariant::DestroyInactive}) {}
+    TowerLandingChooserModal() : TowerModal({.allowFullScreenDismiss = true, .close = CloseVariant::DestroyInactive}) {}
     std::string TypeName() const override { return "TowerLandingChooserModal"; }
     void Bind(engine::AssetBinder& binder) override;
 
     CharacterPartyVariable* SO_CharacterParty = nullptr;
     TowerLandingListVariable* SO_TowerLandings = nullptr;
     GameEventInt* SE_RequestStartTowerLanding = nullptr;
-    GameEventIModalView* SE_RemoveModalView = nullptr;
     engine::Handle<engine::Node> LandingsVert;
     std::function<LandingSelect&(engine::Node& vert)> LandingSelectButton;
 
     void UpdateVisual();
-    void XButtonSelected();
 
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
-
-private:
-    ListenerTable listeners_;
+    void Listen(ListenerTable& listeners) override;
 };
 
 // ---- tribute ----
@@ -106,9 +123,9 @@ public:
     void OnCollectButtonSelected();
 };
 
-class TributeModal : public ModalView {
+class TributeModal : public TowerModal {
 public:
-    TributeModal() : ModalView({.allowFullScreenDismiss = true, .close = CloseVariant::DestroyInactive}) {}
+    TributeModal() : TowerModal({.allowFullScreenDismiss = true, .close = CloseVariant::DestroyInactive}) {}
     std::string TypeName() const override { return "TributeModal"; }
     void Bind(engine::AssetBinder& binder) override;
 
@@ -121,7 +138,6 @@ public:
     GameEvent* SE_CurrentCombatModeUpdated = nullptr;
     GameEventOfRewardHistoryItem* SE_TributeReward = nullptr;
     GameEventOfIModalViewSubscreenNameBool* SE_AddModalViewSwipeScreen = nullptr;
-    GameEventIModalView* SE_RemoveModalView = nullptr;
     engine::Handle<ui::LocalizedText> GoldParams;
     engine::Handle<ui::Text> TributeGoldText;
     engine::Handle<ui::Button> TributeButton;
@@ -136,42 +152,31 @@ public:
     void OnUpdateTributeGold();
     void OnTributeButtonSelected();
     void OnTributeCompleted(const std::shared_ptr<RewardHistoryItem>& reward);
-    void XButtonSelected();
 
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
-
-private:
-    ListenerTable listeners_;
+    void Listen(ListenerTable& listeners) override;
 };
 
 // ---- a lost climb ----
 
-class TowerFailedModal : public ModalView {
+class TowerFailedModal : public TowerModal {
 public:
-    TowerFailedModal() : ModalView({.close = CloseVariant::DestroyInactive}) {}
+    TowerFailedModal() : TowerModal({.close = CloseVariant::DestroyInactive}) {}
     std::string TypeName() const override { return "TowerFailedModal"; }
-    void Bind(engine::AssetBinder& binder) override;
-
-    GameEventIModalView* SE_RemoveModalView = nullptr;
-
-    void XButtonSelected();
 };
 
 // ---- landing rewards ----
 
-class TowerLandingRewardsModal : public ModalView {
+class TowerLandingRewardsModal : public TowerModal {
 public:
     static constexpr int kClosingSeconds = 5;
 
-    TowerLandingRewardsModal() : ModalView({.allowFullScreenDismiss = true, .close = CloseVariant::DestroyInactive}) {}
+    TowerLandingRewardsModal() : TowerModal({.allowFullScreenDismiss = true, .close = CloseVariant::DestroyInactive}) {}
     std::string TypeName() const override { return "TowerLandingRewardsModal"; }
     void Bind(engine::AssetBinder& binder) override;
 
     TowerCombatStatusVariable* SO_TowerCombatStatus = nullptr;
     GameEvent* SE_TowerLandingRewardsCollected = nullptr;
-    GameEventIModalView* SE_RemoveModalView = nullptr;
     std::vector<std::shared_ptr<TowerDropReward>> LandingRewards;
     engine::Handle<ui::LocalizedText> TitleParams;
     engine::Handle<ui::LocalizedText> ClosingTimerParams;
@@ -200,9 +205,9 @@ private:
 
 // ---- statistics and treasures ----
 
-class TowerTreasurePopupScript : public ModalView {
+class TowerTreasurePopupScript : public TowerModal {
 public:
-    TowerTreasurePopupScript() : ModalView({.allowFullScreenDismiss = true, .close = CloseVariant::DestroyInactive}) {}
+    TowerTreasurePopupScript() : TowerModal({.allowFullScreenDismiss = true, .close = CloseVariant::DestroyInactive}) {}
     std::string TypeName() const override { return "TowerTreasurePopupScript"; }
     void Bind(engine::AssetBinder& binder) override;
 
@@ -213,11 +218,9 @@ public:
     engine::Handle<ui::LocalizedText> FoundNumParams;
     engine::Handle<engine::Node> FoundNumRect;
     engine::Handle<ui::Image> Icon;
-    GameEventIModalView* SE_RemoveModalView = nullptr;
     vr::CurrentDataSource* CurrentDataSource = nullptr;
 
     void UpdateVisual();
-    void XButtonSelected();
     // The dungeon's name key of a treasure that drops in one dungeon, kept on the catalogue record.
     void OnTreasureRestrictionNameLoaded(const std::shared_ptr<TowerTreasure>& treasure, const std::string& key);
 };
@@ -239,9 +242,9 @@ public:
     void TreasureDetailsButtonSelected();
 };
 
-class TowerStatsModal : public ModalView {
+class TowerStatsModal : public TowerModal {
 public:
-    TowerStatsModal() : ModalView({.allowFullScreenDismiss = true, .close = CloseVariant::DestroyInactive}) {}
+    TowerStatsModal() : TowerModal({.allowFullScreenDismiss = true, .close = CloseVariant::DestroyInactive}) {}
     std::string TypeName() const override { return "TowerStatsModal"; }
     void Bind(engine::AssetBinder& binder) override;
 
@@ -249,7 +252,6 @@ public:
     TowerTreasureListVariable* SO_TowerTreasure = nullptr;
     GameEvent* SE_NewTowerTreasureFound = nullptr;
     GameEventOfInstancedTowerTreasure* SE_InstanceTowerTreasureUpdated = nullptr;
-    GameEventIModalView* SE_RemoveModalView = nullptr;
     engine::Handle<ui::LocalizedText> AttemptsParams;
     engine::Handle<ui::LocalizedText> KillsParams;
     engine::Handle<ui::LocalizedText> LandingParams;
@@ -260,14 +262,9 @@ public:
 
     void RenderContents(engine::Node* parent) override;
     void UpdateVisual();
-    void XButtonSelected();
 
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
-
-private:
-    ListenerTable listeners_;
+    void Listen(ListenerTable& listeners) override;
 };
 
 // ---- the templates ----

@@ -1,6 +1,7 @@
 #include "tower/screens/TowerScreen.h"
 
 #include "app/PageParts.h"
+#include "app/modals/AlertModalView.h"
 #include "app/navigation/NavigationInstaller.h"
 #include "characters/records/CharacterParty.h"
 #include "common/AnalyticsManager.h"
@@ -97,6 +98,11 @@ void TowerScreenScript::ConnectRun() {
         IModalView* modal = live && live->BuyPotionModal ? live->BuyPotionModal(potion) : nullptr;
         if (modal && live->SE_AddModalViewStack) {
             live->SE_AddModalViewStack->Raise(modal, true);
+        }
+    };
+    driver->TopReached = [self = engine::Handle<TowerScreenScript>(this)](bool enterChamber) {
+        if (TowerScreenScript* live = self.Get()) {
+            live->ShowChamberAlert(enterChamber);
         }
     };
     driver->ShowLandingRewards = [self = engine::Handle<TowerScreenScript>(this)](
@@ -217,6 +223,19 @@ bool TowerScreenScript::ShowLandingRewards(const std::vector<std::shared_ptr<Tow
     modal->UpdateVisual();
     AddModal(modal, false);
     return true;
+}
+
+void TowerScreenScript::ShowChamberAlert(bool enterChamber) {
+    AlertModalView* alert = AlertModal ? AlertModal() : nullptr;
+    if (!alert || !SE_AddModalViewStack) {
+        return;
+    }
+    if (enterChamber) {
+        alert->SetVariables("TWR/TWR_EnterChamberTitle", "TWR/TWR_EnterChamberDesc", "Ok");
+    } else {
+        alert->SetVariables("TWR/TWR_CantChamberTitle", "TWR/TWR_CantChamberDesc", "Ok");
+    }
+    SE_AddModalViewStack->Raise(alert, true);
 }
 
 void TowerScreenScript::AddModal(IModalView* modal, bool stack) {
@@ -343,10 +362,12 @@ TowerScreenScript& InstallTowerScreen(engine::Node& page, const engine::AssetBin
 }  // namespace
 
 void AddTowerScreenMaker(NavigationBuildOptions& navigation, const engine::AssetBinder& binder,
-                         std::function<IModalView*(const std::shared_ptr<InstancedPotion>&)> buyPotion) {
-    navigation.Makers[SubscreenName::TowerScreen] = [binder, buyPotion](engine::Node& page) -> SubMatrixScreen& {
+                         std::function<IModalView*(const std::shared_ptr<InstancedPotion>&)> buyPotion,
+                         std::function<AlertModalView*()> alert) {
+    navigation.Makers[SubscreenName::TowerScreen] = [binder, buyPotion, alert](engine::Node& page) -> SubMatrixScreen& {
         TowerScreenScript& screen = InstallTowerScreen(page, binder);
         screen.BuyPotionModal = buyPotion;
+        screen.AlertModal = alert;
         return screen;
     };
 }

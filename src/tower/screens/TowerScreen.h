@@ -31,6 +31,7 @@ class Text;
 namespace vr {
 
 struct NavigationBuildOptions;
+class AlertModalView;
 
 class TowerFightView;
 class TowerRunDriver;
@@ -59,6 +60,8 @@ public:
     TowerModalTemplates Modals;
     // The purchase of a combat potion none of which is left.
     std::function<IModalView*(const std::shared_ptr<InstancedPotion>&)> BuyPotionModal;
+    // The app's one-button alert, shown at the top of the tower.
+    std::function<AlertModalView*()> AlertModal;
     engine::Handle<TowerFightView> TowerCombat;
 
     engine::Handle<engine::Node> GaugeBackground;
@@ -85,6 +88,8 @@ public:
     void OnSettingsButtonSelected();
     // The end of a climb: after a defeat, the notice of the lost climb.
     void OnTowerFailed();
+    // The top of the tower: the chamber opens to a party holding every treasure, else it stays sealed.
+    void ShowChamberAlert(bool enterChamber);
     // Shows a reached landing's rewards on the page's stack; false while the page is not on screen.
     bool ShowLandingRewards(const std::vector<std::shared_ptr<TowerDropReward>>& rewards);
     void StartTower(int landing);
@@ -104,6 +109,7 @@ private:
 
 // The Tower page of the navigation.
 void AddTowerScreenMaker(NavigationBuildOptions& navigation, const engine::AssetBinder& binder,
-                         std::function<IModalView*(const std::shared_ptr<InstancedPotion>&)> buyPotion = {});
+                         std::function<IModalView*(const std::shared_ptr<InstancedPotion>&)> buyPotion = {},
+                         std::function<AlertModalView*()> alert = {});
 
 }  // namespace vr

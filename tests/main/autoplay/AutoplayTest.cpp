@@ -74,6 +74,10 @@ TEST(AutoplayTest, ANewHeroClimbsThePackagedGameAsAPlayerWould) {
     if (player.TowerOpenAt() && *player.TowerOpenAt() < minutes - 3) {
         EXPECT_GE(player.TowerClimbs(), 1) << "the tower was open but never climbed";
     }
+    // The first landing comes in the first climbs, which a hero makes within minutes of the tower opening.
+    if (player.TowerOpenAt() && *player.TowerOpenAt() < minutes - 8) {
+        EXPECT_GE(player.TowerLanding(), 1) << "the tower was open for a while but no landing was reached";
+    }
     // Element from goals buys royal chests and auto-open charges, which are opened and spent.
     EXPECT_GE(player.RoyalChestsOpened(), player.RoyalChestsBought()) << "a bought royal chest was not opened";
     if (minutes >= 60) {

@@ -148,6 +148,9 @@ void Autoplayer::Tick() {
         ++defeats_;
     }
     bannerShown_ = defeat;
+    if (inTower_ && screen.Find("TowerScreen/TowerCombatRect")) {
+        TendClimb(screen);
+    }
     if (inDungeon_) {
         OpenBoardChests(screen);
         if (!screen.Find("FightArea") && clock_ > nextDungeon_) {
@@ -238,6 +241,9 @@ void Autoplayer::TendHunts() {
 }
 
 bool Autoplayer::HandleModals(const Screen& screen) {
+    if (CloseTowerFailed(screen)) {
+        return true;
+    }
     for (const ShownNode& node : screen.Nodes()) {
         // A run's own end, not the rewards of an earlier run shown again from its row.
         if (inDungeon_ && (node.name == "Title" || node.name == "Header") && Contains(node.path, "(Clone)") &&
@@ -789,7 +795,10 @@ std::string Autoplayer::Table() const {
     };
     out << "Tower: " << (towerOpenAt_ ? "open at minute " + std::to_string(static_cast<int>(*towerOpenAt_))
                                        : std::string("never open"))
-        << ", " << towerClimbs_ << " climbs, highest landing " << towerLanding_ << "\n";
+        << ", " << towerClimbs_ << " climbs (" << landingsChosen_ << " from a chosen landing), highest landing "
+        << towerLanding_ << " (first at minute " << at(towerLandingAt_) << "); " << towerChests_ << " tile chests, "
+        << towerFountains_ << " fountains, " << tributesPaid_ << " tributes, " << towerStatsRead_
+        << " statistics read, " << towerFailedClosed_ << " lost climbs closed\n";
     out << "Chests: " << boardChests_ << " board chests opened, " << royalBought_ << " royal chests bought, "
         << royalChests_ << " opened, " << autoChargesBought_ << " auto-open buys, " << autoChargesSpent_
         << " charges spent in dungeons; daily rolls " << rollsThrown_ << "; goals collected: " << dailiesCollected_

@@ -79,6 +79,16 @@ public:
     int TowerClimbs() const { return towerClimbs_; }
     int TowerLanding() const { return towerLanding_; }
     std::optional<double> TowerOpenAt() const { return towerOpenAt_; }
+    // The game-minute at which the History page first read a landing, if it did.
+    std::optional<double> TowerLandingAt() const { return towerLandingAt_; }
+    // On the climb's page: tile chests and fountains opened, tributes paid, statistics read, lost-climb
+    // notices closed, and climbs begun from a landing picked in the chooser.
+    int TowerChestsOpened() const { return towerChests_; }
+    int TowerFountainsUsed() const { return towerFountains_; }
+    int TributesPaid() const { return tributesPaid_; }
+    int TowerStatsRead() const { return towerStatsRead_; }
+    int TowerFailedClosed() const { return towerFailedClosed_; }
+    int LandingsChosen() const { return landingsChosen_; }
     // Board chests tapped open (questing and dungeon boards) and royal chests opened from their list.
     int BoardChestsOpened() const { return boardChests_; }
     int RoyalChestsOpened() const { return royalChests_; }
@@ -119,6 +129,12 @@ private:
     void TendEnchants();
     void TendHunts();
     void TendTower();
+    bool ChooseLanding();
+    void TendClimb(const Screen& screen);
+    void EndOfClimb();
+    bool CloseTowerFailed(const Screen& screen);
+    void PayTribute(const std::string& button);
+    void ReadTowerStats(const std::string& button);
     void OpenBoardChests(const Screen& screen);
     void TendRoyalChests();
     void BuyAutoOpenCharges();
@@ -193,6 +209,16 @@ private:
     int towerClimbs_ = 0;
     int towerLanding_ = 0;
     std::optional<double> towerOpenAt_;
+    std::optional<double> towerLandingAt_;
+    double nextTribute_ = 0;
+    double nextTowerStats_ = 0;
+    int towerChests_ = 0;
+    int towerFountains_ = 0;
+    int tributesPaid_ = 0;
+    int towerStatsRead_ = 0;
+    int towerFailedClosed_ = 0;
+    int landingsChosen_ = 0;
+    std::string climbLine_;  // the climb's landing and floor as last read
     int boardChests_ = 0;
     int royalChests_ = 0;
     int royalBought_ = 0;

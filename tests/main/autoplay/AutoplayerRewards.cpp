@@ -1,4 +1,4 @@
-// The autoplayer's errands beyond the fight: the tower, chests, the daily roll
+// The autoplayer's errands beyond the fight: chests, the daily roll
 // and goals. Each acts only through what is shown, as a player would.
 
 #include "main/autoplay/Autoplayer.h"
@@ -10,71 +10,12 @@
 #include <algorithm>
 
 namespace vr::autoplay {
-namespace {
-
-constexpr const char* kTowerButtons = "TowerScreen/TowerGraphicRect/TowerButtons/";
-
-}  // namespace
-
 // A finger drawn up a scrolled list brings its lower rows into view.
 void Autoplayer::PushListUp(const ShownNode& list) {
     const ui::Vec2 from{list.rect.x + list.rect.w / 2.0f, list.rect.y + list.rect.h * 0.85f};
     root_->GetPresentation().Driver().Drag(from, {from.x, list.rect.y + list.rect.h * 0.25f}, 8);
     clock_ += 10 * static_cast<double>(options_.dt);
     Step(3);
-}
-
-// The Tower page: a climb is begun from the latest landing once the page offers it, and watched until the
-// page shows the tower again (the climb ended); the History page then tells the highest landing.
-void Autoplayer::TendTower() {
-    OpenPage("Combat", "TowerScreen");
-    Step(3);
-    const Screen screen = Look();
-    CheckTexts(screen);
-    const bool climbing = screen.Find("TowerScreen/TowerCombatRect").has_value();
-    if (inTower_ || climbing) {
-        nextTower_ = clock_ + 20.0;
-        if (!climbing) {
-            inTower_ = false;
-            nextTower_ = clock_ + 120.0;
-            const int landing = static_cast<int>(ReadHistory("HM_HighestLanding"));
-            Trace(clock_, "tower climb over; highest landing " + std::to_string(landing));
-            if (landing < towerLanding_ && faults_.size() < 50) {
-                faults_.push_back("minute " + std::to_string(static_cast<int>(clock_ / 60.0)) +
-                                  ": the highest tower landing fell from " + std::to_string(towerLanding_) + " to " +
-                                  std::to_string(landing));
-            }
-            // A climb that reached no new landing is tried again later, as a player who must grow first.
-            if (landing <= towerLanding_) {
-                nextTower_ = clock_ + 600.0;
-            }
-            towerLanding_ = std::max(towerLanding_, landing);
-        }
-        inTower_ = climbing;  // a climb saved before a restart goes on after it
-        BackToQuests();
-        return;
-    }
-    if (!screen.Find(std::string(kTowerButtons) + "EnterTowerButton") &&
-        !screen.Find(std::string(kTowerButtons) + "EnterLatestButton")) {
-        BackToQuests();
-        return;
-    }
-    if (!towerOpenAt_) {
-        towerOpenAt_ = clock_ / 60.0;
-    }
-    const std::string enter = std::string(kTowerButtons) +
-                              (screen.Find(std::string(kTowerButtons) + "EnterLatestButton") ? "EnterLatestButton"
-                                                                                              : "EnterTowerButton");
-    if (TapShown(screen, enter)) {
-        Step(5);
-        if (Look().Find("TowerScreen/TowerCombatRect")) {
-            ++towerClimbs_;
-            inTower_ = true;
-            nextTower_ = clock_ + 20.0;
-            Trace(clock_, "tower climb begun from " + enter.substr(enter.rfind('/') + 1));
-        }
-    }
-    BackToQuests();
 }
 
 // Chests on the shown board (questing or dungeon) that can be tapped are tapped.
@@ -280,7 +221,12 @@ double Autoplayer::ReadHistory(const std::string& metric) {
     for (int page = 0; page < 6; ++page) {
         const Screen screen = Look();
         CheckTexts(screen);
-        if (const auto row = screen.Find("Stat " + metric + "/Amount/Fraction")) {
+        // A counter with a total shows "x/y"; one without shows its count alone.
+        auto row = screen.Find("Stat " + metric + "/Amount/Fraction");
+        if (!row) {
+            row = screen.Find("Stat " + metric + "/Amount/Label");
+        }
+        if (row) {
             amount = LeadingNumber(row->text).value_or(0);
             break;
         }

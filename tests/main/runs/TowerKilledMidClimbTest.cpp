@@ -21,7 +21,8 @@ using nlohmann::json;
 
 const std::vector<std::string> kFastFrames = {"--dt", "0.05"};
 // The climb's frames are short so that the kill lands before the enemy's
-// answer: a fresh party wins two fights and falls in the third.
+// answer: a fresh party wins two fights, and the third enemy, an elite,
+// outlives its first blow.
 const std::vector<std::string> kShortFrames = {"--dt", "0.005"};
 constexpr int kHpStat = 7;  // Stat::HP in the saved records
 

@@ -69,5 +69,40 @@ TEST_F(TowerRunsTest, ALockedTowerOpensClimbsToALandingPaysTributeAndIsFledAndCl
     }
 }
 
+// A new hero at level 7 (the developer panel's grant) with a finished hunt (granted in the party file), on
+// a fresh data folder, climbs the packaged tower to its first landing and collects it; after a restart the
+// landing is still reached and is not paid again.
+TEST_F(TowerRunsTest, ANewHeroClimbsToTheFirstLandingCollectsItAndKeepsItOverARestart) {
+    Run("tower-first-landing-setup");
+    EXPECT_EQ(vr::testing::ReadJson(CharacterFile())["CurrentLevel"], 7);
+    Edit(CharacterFile("PlayerCharacterParty.json"), [](json& party) {
+        party["huntsCompleted"].push_back({{"KeyId", "HT_RatCatcher"}, {"completed", true}});
+    });
+    const std::string climb = Run("tower-first-landing");
+    EXPECT_NE(climb.find("Tower landing 1 reached"), std::string::npos);
+    const auto rewards = [](const std::string& log) {
+        std::size_t count = 0;
+        for (std::size_t at = log.find("Tower landing rewards:"); at != std::string::npos;
+             at = log.find("Tower landing rewards:", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    EXPECT_EQ(rewards(climb), 1u);
+    EXPECT_EQ(vr::testing::ReadJson(CharacterFile("PlayerCharacterParty.json"))["towerStats"]["HighestLandingAchieved"],
+              1);
+
+    const std::string again = Run("tower-first-landing-again");
+    EXPECT_EQ(rewards(again), 0u) << "the landing was paid again after the restart";
+    EXPECT_EQ(again.find("Tower landing 1 reached"), std::string::npos);
+    EXPECT_EQ(vr::testing::ReadJson(CharacterFile("PlayerCharacterParty.json"))["towerStats"]["HighestLandingAchieved"],
+              1);
+    EXPECT_EQ(climb.find("showing a placeholder"), std::string::npos);
+    for (const char* shot : {"developer-panel.png", "first-climb.png", "first-climb-floor-2.png", "first-landing-rewards.png",
+                             "first-landing-collected.png", "after-restart.png"}) {
+        EXPECT_TRUE(fs::exists(root / shot)) << shot;
+    }
+}
+
 }  // namespace
 }  // namespace vr::test

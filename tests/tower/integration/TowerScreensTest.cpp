@@ -261,6 +261,32 @@ TEST_F(TowerScreensTest, TheFooterCardShowsTheClimbOnAnotherPage) {
 namespace vr::testing {
 namespace {
 
+// The last encounter of the tower won: a party without every treasure finds the chamber sealed, and the
+// climb ends.
+TEST_F(TowerScreensTest, TheTopOfTheTowerTellsTheChamberIsSealedAndEndsTheClimb) {
+    Qualify();
+    OpenTower();
+    ASSERT_TRUE(driver->Tap(Button("EnterTowerButton")));
+    driver->Frames(3);
+    ASSERT_EQ(Mode(), CombatMode::Tower);
+    const TowerConfig& tower = Asset<VersionConfigVariable>("SO_VersionConfig").Value->TowerConfig;
+    const auto landings = Asset<TowerLandingListVariable>("SO_TowerLandings").Values()->size();
+    TowerEncounter& encounter = *Climb().Value()->currentEncounter;
+    encounter.EncounterNumber =
+        tower.EncountersPerFloor * tower.FloorsPerLanding * static_cast<std::int32_t>(landings);
+    for (BaseStat& stat : encounter.CurrentOpponent->baseStats) {
+        if (stat.Stat == Stat::HP) {
+            stat.current = 1;
+        }
+    }
+    ASSERT_TRUE(WaitFor([&] { return Shown("AlertModalView (Clone)/Container/Header"); })) << driver->DumpTree();
+    EXPECT_EQ(Text("AlertModalView (Clone)/Container/Header"), "The Chamber Is Sealed");
+    ASSERT_TRUE(WaitFor([&] { return Mode() != CombatMode::Tower; }));
+    ASSERT_TRUE(driver->Tap("AlertModalView (Clone)/Container/Button"));
+    driver->Frames(3);
+    EXPECT_FALSE(Shown("AlertModalView (Clone)"));
+}
+
 TEST_F(TowerScreensTest, ALostClimbLeavesItsNoticeOnTheTowerPage) {
     Qualify();
     OpenTower();
