@@ -8,6 +8,7 @@
 #include "hunts/records/CollectibleReward.h"
 #include "loot/RewardRoom.h"
 #include "loot/records/TypedRewards.h"
+#include "tower/records/TowerTreasureReward.h"
 #include "loot/screens/RewardDataWidgets.h"
 #include "platform/engine/Node.h"
 #include "platform/ui/Button.h"
@@ -171,6 +172,14 @@ engine::Node& MakeRewardSubTile(engine::Node& container, RewardType type, const 
             }
             if (collectible && collectible->quantity > 1) {
                 tile.amount->SetText(std::to_string(collectible->quantity));
+            }
+            break;
+        }
+        case RewardType::TowerTreasure: {
+            // The treasure's own picture over the type's.
+            const auto treasure = std::dynamic_pointer_cast<TowerTreasureReward>(reward);
+            if (treasure && treasure->Item && !treasure->Item->IconName.empty()) {
+                tile.icon->LoadSprite(treasure->Item->IconName);
             }
             break;
         }
