@@ -124,6 +124,7 @@ private:
     void TendClimb(const Screen& screen);
     void EndOfClimb();
     bool CloseTowerFailed(const Screen& screen);
+    std::optional<Screen> OpenTowerModal(const std::string& button);
     void PayTribute(const std::string& button);
     void ReadTowerStats(const std::string& button);
     void OpenBoardChests(const Screen& screen);

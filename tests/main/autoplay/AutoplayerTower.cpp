@@ -160,6 +160,17 @@ void Autoplayer::EndOfClimb() {
     towerLanding_ = std::max(towerLanding_, landing);
 }
 
+// The modal `button` opens, as shown; none when the button is not.
+std::optional<Screen> Autoplayer::OpenTowerModal(const std::string& button) {
+    if (!TapShown(Look(), button)) {
+        return std::nullopt;
+    }
+    Step(2);
+    Screen screen = Look();
+    CheckTexts(screen);
+    return screen;
+}
+
 bool Autoplayer::CloseTowerFailed(const Screen& screen) {
     const auto ok = screen.Find("TowerFailedModal (Clone)/Container/OkButton");
     if (!ok) {
@@ -175,12 +186,11 @@ bool Autoplayer::CloseTowerFailed(const Screen& screen) {
 // Tribute from `button`: paid when the modal lets it, its reward collected; the modal is closed otherwise.
 void Autoplayer::PayTribute(const std::string& button) {
     nextTribute_ = clock_ + 300.0;
-    if (!TapShown(Look(), button)) {
+    const std::optional<Screen> opened = OpenTowerModal(button);
+    if (!opened) {
         return;
     }
-    Step(2);
-    const Screen screen = Look();
-    CheckTexts(screen);
+    const Screen& screen = *opened;
     const auto pay = screen.Find("TributeModal (Clone)/Container/TributeButton");
     if (pay && root_->GetPresentation().Driver().Read(pay->path).interactable) {
         TapShown(screen, pay->path);
@@ -195,13 +205,11 @@ void Autoplayer::PayTribute(const std::string& button) {
 
 // The statistics behind `button`: the highest landing it shows never trails what the History page read.
 void Autoplayer::ReadTowerStats(const std::string& button) {
-    if (!TapShown(Look(), button)) {
+    const std::optional<Screen> opened = OpenTowerModal(button);
+    if (!opened) {
         return;
     }
-    Step(2);
-    const Screen screen = Look();
-    CheckTexts(screen);
-    const auto line = screen.Find("TowerStatsModal (Clone)/Container/Landing/Text");
+    const auto line = opened->Find("TowerStatsModal (Clone)/Container/Landing/Text");
     if (line) {
         ++towerStatsRead_;
         const int shown = TrailingNumber(line->text);
