@@ -171,15 +171,19 @@ std::optional<Screen> Autoplayer::OpenTowerModal(const std::string& button) {
     return screen;
 }
 
+// The notices a climb ends with: the lost climb's, and the alert at the top of the tower.
 bool Autoplayer::CloseTowerFailed(const Screen& screen) {
     const auto ok = screen.Find("TowerFailedModal (Clone)/Container/OkButton");
-    if (!ok) {
+    const auto top = screen.Find("AlertModalView (Clone)/Container/Button");
+    const bool chamber = top && (Contains(screen.Text("AlertModalView (Clone)/Container/Header"), "Chamber") ||
+                                 Contains(screen.Text("AlertModalView (Clone)/Container/Header"), "Top"));
+    if (!ok && !chamber) {
         return false;
     }
-    root_->GetPresentation().Driver().TapAt(Centre(ok->rect));
+    root_->GetPresentation().Driver().TapAt(Centre(ok ? ok->rect : top->rect));
     Step(3);
-    ++towerFailedClosed_;
-    Trace(clock_, "tower: lost climb closed");
+    ++(ok ? towerFailedClosed_ : towerTops_);
+    Trace(clock_, ok ? "tower: lost climb closed" : "tower: the top reached");
     return true;
 }
 
