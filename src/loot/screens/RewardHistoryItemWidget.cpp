@@ -9,6 +9,7 @@
 #include "hunts/records/CollectibleReward.h"
 #include "loot/RewardRoom.h"
 #include "loot/records/TypedRewards.h"
+#include "tower/records/TowerTreasureReward.h"
 #include "loot/screens/RewardDataWidgets.h"
 #include "platform/engine/Node.h"
 #include "platform/ui/Button.h"
@@ -182,6 +183,14 @@ engine::Node& MakeRewardSubTile(engine::Node& container, RewardType type, const 
             data.UpdateVisual();
             if (data.item && data.item->quantity > 1) {
                 tile.amount->SetText(std::to_string(data.item->quantity));
+            }
+            break;
+        }
+        case RewardType::TowerTreasure: {
+            // The treasure's own picture over the type's.
+            const auto treasure = std::dynamic_pointer_cast<TowerTreasureReward>(reward);
+            if (treasure && treasure->Item && !treasure->Item->IconName.empty()) {
+                tile.icon->LoadSprite(treasure->Item->IconName);
             }
             break;
         }

@@ -6,6 +6,7 @@
 #include "app/AppAssetAliases.h"
 #include "events/records/EventCollectibleReward.h"
 #include "hunts/records/CollectibleReward.h"
+#include "tower/records/TowerTreasureReward.h"
 #include "loot/screens/CurrencyRewardDetailsModal.h"
 #include "loot/screens/LastXDropsWidget.h"
 #include "loot/screens/RewardDataWidgets.h"
@@ -87,6 +88,17 @@ protected:
     std::unique_ptr<RewardScreens> screens;
     std::optional<Heard<ListRef<std::shared_ptr<RewardHistoryItem>>>> redeem;
     std::optional<Heard<ListRef<std::shared_ptr<RewardHistoryItem>>>> sell;
+    // The one tile of the rewards grid that shows a reward.
+    const engine::Node* ShownRewardData() {
+        const engine::Node* shown = nullptr;
+        for (const auto& tile : driver.FindNode("RewardGrid")->Children()) {
+            const auto* widget = tile->GetComponent<RewardHistoryItemWidget>();
+            if (widget && widget->Item && widget->Item->RewardItem()) {
+                shown = tile->FindDeep("RewardData");
+            }
+        }
+        return shown;
+    }
 };
 
 TEST_F(RewardScreensTest, ThreeRewardsWithRoomForOneOfTwoGearsShowCollectOffUntilAPlaceIsFreed) {
@@ -170,6 +182,21 @@ TEST_F(RewardScreensTest, AnEventCollectibleTileShowsTheCollectiblesOwnPictureNo
     ASSERT_NE(shown->GetComponent<EventCollectibleItemData>(), nullptr);
     EXPECT_EQ(shown->Find("Icon")->GetComponent<ui::Image>()->sprite().address, "Event Pumpkin");
     EXPECT_EQ(shown->Find("Amount")->GetComponent<ui::Text>()->text(), "2");
+}
+
+TEST_F(RewardScreensTest, ATowerTreasureTileShowsTheTreasuresOwnPicture) {
+    auto reward = std::make_shared<TowerTreasureReward>();
+    reward->Item->KeyId = "TRS_CrownOfAsh";
+    reward->Item->IconName = "Treasure CrownOfAsh";
+    auto item = std::make_shared<RewardHistoryItem>();
+    item->RewardType = RewardType::TowerTreasure;
+    item->rewardItem = reward;
+    item->RewardJson = reward->ToJson();
+    Open({item});
+
+    const engine::Node* shown = ShownRewardData();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Find("Icon")->GetComponent<ui::Image>()->sprite().address, "Treasure CrownOfAsh");
 }
 
 TEST_F(RewardScreensTest, OneKeyRewardShowsAGapThenTheKeyWithTheKeysName) {

@@ -798,7 +798,8 @@ std::string Autoplayer::Table() const {
         << ", " << towerClimbs_ << " climbs (" << landingsChosen_ << " from a chosen landing), highest landing "
         << towerLanding_ << " (first at minute " << at(towerLandingAt_) << "); " << towerChests_ << " tile chests, "
         << towerFountains_ << " fountains, " << tributesPaid_ << " tributes, " << towerStatsRead_
-        << " statistics read, " << towerFailedClosed_ << " lost climbs closed\n";
+        << " statistics read, " << towerFailedClosed_ << " lost climbs closed, the top reached " << towerTops_
+        << " times\n";
     out << "Chests: " << boardChests_ << " board chests opened, " << royalBought_ << " royal chests bought, "
         << royalChests_ << " opened, " << autoChargesBought_ << " auto-open buys, " << autoChargesSpent_
         << " charges spent in dungeons; daily rolls " << rollsThrown_ << "; goals collected: " << dailiesCollected_

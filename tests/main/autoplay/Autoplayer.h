@@ -82,12 +82,13 @@ public:
     // The game-minute at which the History page first read a landing, if it did.
     std::optional<double> TowerLandingAt() const { return towerLandingAt_; }
     // On the climb's page: tile chests and fountains opened, tributes paid, statistics read, lost-climb
-    // notices closed, and climbs begun from a landing picked in the chooser.
+    // notices closed, tops of the tower reached, and climbs begun from a landing picked in the chooser.
     int TowerChestsOpened() const { return towerChests_; }
     int TowerFountainsUsed() const { return towerFountains_; }
     int TributesPaid() const { return tributesPaid_; }
     int TowerStatsRead() const { return towerStatsRead_; }
     int TowerFailedClosed() const { return towerFailedClosed_; }
+    int TowerTopsReached() const { return towerTops_; }
     int LandingsChosen() const { return landingsChosen_; }
     // Board chests tapped open (questing and dungeon boards) and royal chests opened from their list.
     int BoardChestsOpened() const { return boardChests_; }
@@ -133,6 +134,7 @@ private:
     void TendClimb(const Screen& screen);
     void EndOfClimb();
     bool CloseTowerFailed(const Screen& screen);
+    std::optional<Screen> OpenTowerModal(const std::string& button);
     void PayTribute(const std::string& button);
     void ReadTowerStats(const std::string& button);
     void OpenBoardChests(const Screen& screen);
@@ -217,6 +219,7 @@ private:
     int tributesPaid_ = 0;
     int towerStatsRead_ = 0;
     int towerFailedClosed_ = 0;
+    int towerTops_ = 0;
     int landingsChosen_ = 0;
     std::string climbLine_;  // the climb's landing and floor as last read
     int boardChests_ = 0;

@@ -160,27 +160,41 @@ void Autoplayer::EndOfClimb() {
     towerLanding_ = std::max(towerLanding_, landing);
 }
 
+// The modal `button` opens, as shown; none when the button is not.
+std::optional<Screen> Autoplayer::OpenTowerModal(const std::string& button) {
+    if (!TapShown(Look(), button)) {
+        return std::nullopt;
+    }
+    Step(2);
+    Screen screen = Look();
+    CheckTexts(screen);
+    return screen;
+}
+
+// The notices a climb ends with: the lost climb's, and the alert at the top of the tower.
 bool Autoplayer::CloseTowerFailed(const Screen& screen) {
     const auto ok = screen.Find("TowerFailedModal (Clone)/Container/OkButton");
-    if (!ok) {
+    const auto top = screen.Find("AlertModalView (Clone)/Container/Button");
+    const bool chamber = top && (Contains(screen.Text("AlertModalView (Clone)/Container/Header"), "Chamber") ||
+                                 Contains(screen.Text("AlertModalView (Clone)/Container/Header"), "Top"));
+    if (!ok && !chamber) {
         return false;
     }
-    root_->GetPresentation().Driver().TapAt(Centre(ok->rect));
+    root_->GetPresentation().Driver().TapAt(Centre(ok ? ok->rect : top->rect));
     Step(3);
-    ++towerFailedClosed_;
-    Trace(clock_, "tower: lost climb closed");
+    ++(ok ? towerFailedClosed_ : towerTops_);
+    Trace(clock_, ok ? "tower: lost climb closed" : "tower: the top reached");
     return true;
 }
 
 // Tribute from `button`: paid when the modal lets it, its reward collected; the modal is closed otherwise.
 void Autoplayer::PayTribute(const std::string& button) {
     nextTribute_ = clock_ + 300.0;
-    if (!TapShown(Look(), button)) {
+    const std::optional<Screen> opened = OpenTowerModal(button);
+    if (!opened) {
         return;
     }
-    Step(2);
-    const Screen screen = Look();
-    CheckTexts(screen);
+    const Screen& screen = *opened;
     const auto pay = screen.Find("TributeModal (Clone)/Container/TributeButton");
     if (pay && root_->GetPresentation().Driver().Read(pay->path).interactable) {
         TapShown(screen, pay->path);
@@ -195,13 +209,11 @@ void Autoplayer::PayTribute(const std::string& button) {
 
 // The statistics behind `button`: the highest landing it shows never trails what the History page read.
 void Autoplayer::ReadTowerStats(const std::string& button) {
-    if (!TapShown(Look(), button)) {
+    const std::optional<Screen> opened = OpenTowerModal(button);
+    if (!opened) {
         return;
     }
-    Step(2);
-    const Screen screen = Look();
-    CheckTexts(screen);
-    const auto line = screen.Find("TowerStatsModal (Clone)/Container/Landing/Text");
+    const auto line = opened->Find("TowerStatsModal (Clone)/Container/Landing/Text");
     if (line) {
         ++towerStatsRead_;
         const int shown = TrailingNumber(line->text);
