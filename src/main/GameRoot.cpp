@@ -144,8 +144,6 @@ GameRoot::GameRoot(const Options& options) : options_(options) {
     engine::Log::OpenFile(app_->PersistentDataFolder().string());
     if (options.seed) {
         engine::Random::Game().Seed(*options.seed);
-        // Its own stream, so that a seeded run also looks the same each time.
-        engine::Random::Looks().Seed(*options.seed ^ 0x6C6F6F6B73ull);
     }
     // A part that cannot be put together (an asset asked for as two types)
     // throws half-way: what was made is taken apart in order before it leaves.

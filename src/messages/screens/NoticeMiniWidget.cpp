@@ -182,7 +182,7 @@ void NoticeMiniWidget::Update() {
     const float dt = GetTime().deltaTime();
     if (OpenState == CurrentOpenState::Closed && !closing_) {
         if (chosenTime == 0.0f) {
-            chosenTime = engine::Random::Looks().RangeFloat(bounceInterval - bounceRange, bounceInterval + bounceRange);
+            chosenTime = engine::Random::Game().RangeFloat(bounceInterval - bounceRange, bounceInterval + bounceRange);
         }
         t += dt;
         if (t >= chosenTime) {

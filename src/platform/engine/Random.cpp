@@ -25,11 +25,6 @@ Random& Random::Game() {
     return instance;
 }
 
-Random& Random::Looks() {
-    static Random instance(DeviceSeed());
-    return instance;
-}
-
 std::uint64_t Random::DeviceSeed() {
     std::random_device device;
     return (static_cast<std::uint64_t>(device()) << 32) ^ device();

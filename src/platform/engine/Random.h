@@ -10,20 +10,12 @@ namespace vr::engine {
 // library. Game() is the one process-wide source; --seed seeds it, otherwise
 // it is seeded from the device at first use. Not thread-safe: game logic runs
 // on the main thread only.
-//
-// Looks() is a second source for draws that change only how things look
-// (idle bounces, jiggles, a die's tumbling faces): they run while a widget is
-// shown, so drawing them from Game() would make every seeded outcome depend
-// on which pages were built, enabled or shown, and when.
 class Random {
 public:
     explicit Random(std::uint64_t seed);
 
     // The game's source.
     static Random& Game();
-
-    // The source of draws that change nothing but the picture.
-    static Random& Looks();
 
     // A seed taken from the device's entropy source.
     static std::uint64_t DeviceSeed();

@@ -459,7 +459,7 @@ void DailyRollInfo::Update() {
     const float dt = GetEngine().GetTime().deltaTime();
     if (jiggleLeft_ > 0.0f) {
         jiggleLeft_ -= dt;
-        auto& random = engine::Random::Looks();
+        auto& random = engine::Random::Game();
         if (jiggleLeft_ <= 0.0f) {
             rect->SetAnchoredPosition({startX_, startY_});
         } else {
@@ -478,7 +478,7 @@ void DailyRollInfo::Update() {
         }
         jiggleLeft_ = 0.5f;
         t_ = 0.0f;
-        nextRoll_ = engine::Random::Looks().RangeFloat(jiggleInterval - jiggleRange, jiggleInterval + jiggleRange);
+        nextRoll_ = engine::Random::Game().RangeFloat(jiggleInterval - jiggleRange, jiggleInterval + jiggleRange);
     }
 }
 

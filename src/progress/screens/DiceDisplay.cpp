@@ -56,7 +56,7 @@ void DiceDisplay::Update() {
     }
     if (stepLeft_ <= 0.0f && !Sides.empty()) {
         stepLeft_ = kTumbleStep;
-        Tell(engine::Random::Looks().Range(0, static_cast<int>(Sides.size())));
+        Tell(engine::Random::Game().Range(0, static_cast<int>(Sides.size())));
     }
 }
 

@@ -17,7 +17,6 @@
 #include "messages/records/MessageHistory.h"
 #include "messages/records/VrcMessage2.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Random.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/UiSystem.h"
@@ -108,17 +107,6 @@ protected:
         return message;
     }
     std::vector<NoticeMiniWidget*> Notices() const { return parts.Area->Notices(); }
-    // A shown, closed notice that bounces every `interval` ± `range` seconds from now.
-    NoticeMiniWidget& BouncingNotice(float interval, float range) {
-        Add("hunt-1", "HuntAvailable");
-        driver.Wait(0.6);
-        NoticeMiniWidget& notice = *Notices()[0];
-        notice.bounceInterval = interval;
-        notice.bounceRange = range;
-        notice.t = 0.0f;
-        notice.chosenTime = 0.0f;
-        return notice;
-    }
     void AddTemplate(std::shared_ptr<VrcMessage2> item) {
         auto& catalogue = Asset<VrcMessageListVariable>("SO_VrcMessages");
         auto templates = std::make_shared<std::vector<std::shared_ptr<VrcMessage2>>>(*catalogue.Values());
@@ -433,7 +421,13 @@ TEST_F(NoticesScreenTest, ANoticeShowsItsPicturesAndPlaysItsSoundUnlessEffectsAr
 }
 
 TEST_F(NoticesScreenTest, ExpandingCollapsingAndIdleBouncesDriveTheNoticesAnimator) {
-    NoticeMiniWidget& notice = BouncingNotice(0.5f, 0.0f);
+    Add("hunt-1", "HuntAvailable");
+    driver.Wait(0.6);
+    NoticeMiniWidget& notice = *Notices()[0];
+    notice.bounceInterval = 0.5f;
+    notice.bounceRange = 0.0f;
+    notice.t = 0.0f;
+    notice.chosenTime = 0.0f;
     driver.Wait(0.55);
     EXPECT_EQ(notice.NoticesAnimator->CurrentState(), "Bounce");
     driver.Wait(0.6);
@@ -447,20 +441,6 @@ TEST_F(NoticesScreenTest, ExpandingCollapsingAndIdleBouncesDriveTheNoticesAnimat
     notice.OnToggleSelected();
     driver.Frames(1);
     EXPECT_EQ(notice.NoticesAnimator->CurrentState(), "Collapse");
-}
-
-// A closed notice bounces at random moments while it is shown; those draws
-// must leave the game's own source where it was, or every seeded outcome
-// would depend on which notices happened to be on screen.
-TEST_F(NoticesScreenTest, IdleBouncesDrawNothingFromTheGamesRandomSource) {
-    engine::Random::Game().Seed(42);
-    engine::Random untouched(42);
-    const engine::Random looksBefore = engine::Random::Looks();
-    BouncingNotice(0.3f, 0.2f);
-    driver.Wait(3.0);
-    EXPECT_EQ(engine::Random::Game().Next(), untouched.Next());
-    engine::Random looksThen = looksBefore;
-    EXPECT_NE(engine::Random::Looks().Next(), looksThen.Next()) << "the bounces drew their moments";
 }
 
 TEST_F(NoticesScreenTest, TheSubScreenNowInFrontRemovesTheMessageThatAskedForIt) {

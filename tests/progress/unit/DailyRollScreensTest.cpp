@@ -7,7 +7,6 @@
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 #include "progress/screens/DailyRollScreens.h"
-#include "progress/screens/DiceDisplay.h"
 
 namespace vr::test {
 namespace {
@@ -35,22 +34,6 @@ TEST_F(DailyRollScreensTest, UsableSlotsAreThoseDueAtTheServersNowAndNoneBeforeI
     EXPECT_EQ(UsableRollSlots(&player, &Slots()), 3);
     player.ServerTimeOffsetSet = false;
     EXPECT_EQ(UsableRollSlots(&player, &Slots()), 0);
-}
-
-// The faces a thrown die tumbles through are only for the eye: the throw's
-// result comes from the roll, and the tumble leaves the game's source alone.
-TEST_F(DailyRollScreensTest, AThrownDieTumblesWithoutDrawingFromTheGamesRandomSource) {
-    auto& die = engine.GetScene().CreateRoot("Die").AddComponent<DiceDisplay>();
-    MakeTwentySides(die);
-    engine::Random::Game().Seed(42);
-    engine::Random untouched(42);
-    die.Throw(6);
-    for (int frame = 0; frame < 60 && die.Tumbling(); ++frame) {
-        engine.Frame(1.0f / 60.0f);
-    }
-    EXPECT_FALSE(die.Tumbling());
-    EXPECT_EQ(die.ShownSide(), 6);
-    EXPECT_EQ(engine::Random::Game().Next(), untouched.Next());
 }
 
 TEST_F(DailyRollScreensTest, TheResultSellsItsEnchantsAndGearTogether) {
