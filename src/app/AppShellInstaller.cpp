@@ -296,6 +296,9 @@ AppShell InstallAppShell(engine::Engine& engine, const engine::AssetAliases& ali
     shell.Canvas = &canvas;
 
     engine::Node& mainScreen = AddStretched(canvas, "MainScreen");
+    // Built switched off: its components first enable when it is shown, not
+    // once now and again then.
+    mainScreen.SetActive(false);
     if (options.BuildMainScreen) {
         options.BuildMainScreen(mainScreen, binder);
     } else {
@@ -304,7 +307,6 @@ AppShell InstallAppShell(engine::Engine& engine, const engine::AssetAliases& ali
     for (SubMatrixScreen* screen : mainScreen.GetComponentsInChildren<SubMatrixScreen>(true)) {
         shell.ScreenModals[screen->SubscreenName] = &BuildScreenModalLayer(*screen, binder);
     }
-    mainScreen.SetActive(false);
     shell.MainScreen = &mainScreen;
 
     shell.Loading = &BuildLoadingScreen(canvas, binder, MakeDebugUploadDataTemplate(scene, binder),

@@ -3,6 +3,7 @@
 #include "platform/cloud/CloudError.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -10,13 +11,28 @@ namespace vr::cloud::cloudjson {
 
 using nlohmann::json;
 
+namespace {
+
+// Every stored key is checked at each open of the database: one look-up a byte.
+constexpr std::array<bool, 256> kKeyByteAllowed = [] {
+    std::array<bool, 256> allowed{};
+    for (int c = 0x20; c < 256; ++c) {
+        allowed[static_cast<std::size_t>(c)] = true;
+    }
+    for (const char c : {'/', '.', '#', '$', '[', ']', '\x7f'}) {
+        allowed[static_cast<unsigned char>(c)] = false;
+    }
+    return allowed;
+}();
+
+}  // namespace
+
 bool IsValidKey(std::string_view key) {
     if (key.empty()) {
         return false;
     }
     for (const char c : key) {
-        if (c == '/' || c == '.' || c == '#' || c == '$' || c == '[' || c == ']' ||
-            static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+        if (!kKeyByteAllowed[static_cast<unsigned char>(c)]) {
             return false;
         }
     }

@@ -146,6 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedRow{"BoolHoldingTwo", "Flag", "1", "2"}, DamagedRow{"InfiniteNumber", "Rate", "4", "9e999"},
         DamagedRow{"TextHoldingANumber", "Title", "5", "12"},
         DamagedRow{"TextThatIsNotUtf8", "Title", "5", "CAST(X'C328' AS TEXT)"},
+        DamagedRow{"TextNotUtf8AfterEightLetters", "Title", "5", "CAST(X'41424344454647484A4BC328' AS TEXT)"},
+        DamagedRow{"TextCutInTheLastOfItsEightBytes", "Title", "5", "CAST(X'41424344454647C3' AS TEXT)"},
         DamagedRow{"MissingValue", "Title", "5", "NULL"}, DamagedRow{"UnknownKind", "Title", "9", "'x'"},
         DamagedRow{"KindThatIsText", "Title", "'text'", "'x'"}, DamagedRow{"InvalidKey", "a$b", "2", "1"},
         DamagedRow{"EmptyKey", "a//b", "2", "1"}, DamagedRow{"ControlCharacterInKey", "a\tb", "2", "1"}),

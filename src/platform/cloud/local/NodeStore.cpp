@@ -31,6 +31,14 @@ bool IsDamage(int code) {
 bool IsUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
+        // Stored paths and texts are mostly ASCII: eight such bytes at a time.
+        if (std::uint64_t eight = 0; i + 8 <= text.size()) {
+            std::memcpy(&eight, text.data() + i, 8);
+            if ((eight & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         const auto c = static_cast<unsigned char>(text[i]);
         std::size_t extra = 0;
         std::uint32_t point = 0;
