@@ -88,17 +88,6 @@ protected:
     std::unique_ptr<RewardScreens> screens;
     std::optional<Heard<ListRef<std::shared_ptr<RewardHistoryItem>>>> redeem;
     std::optional<Heard<ListRef<std::shared_ptr<RewardHistoryItem>>>> sell;
-    // The one tile of the rewards grid that shows a reward.
-    const engine::Node* ShownRewardData() {
-        const engine::Node* shown = nullptr;
-        for (const auto& tile : driver.FindNode("RewardGrid")->Children()) {
-            const auto* widget = tile->GetComponent<RewardHistoryItemWidget>();
-            if (widget && widget->Item && widget->Item->RewardItem()) {
-                shown = tile->FindDeep("RewardData");
-            }
-        }
-        return shown;
-    }
 };
 
 TEST_F(RewardScreensTest, ThreeRewardsWithRoomForOneOfTwoGearsShowCollectOffUntilAPlaceIsFreed) {
