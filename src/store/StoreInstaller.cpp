@@ -87,8 +87,9 @@ VaultreachIAPManager& InstallStore(engine::Engine& engine, const engine::AssetBi
     const auto results = std::make_shared<ModalTemplate<IAPPurchaseResultsModal>>(
         MakeIAPPurchaseResultsModalTemplate(scene, binder, {options.PurchaseAudio}));
     const auto error = std::make_shared<ModalTemplate<PurchaseErrorModal>>(MakePurchaseErrorModalTemplate(scene, binder));
-    // Declared now, so their fields are checked at the start.
+    // Declared now, so their fields are checked at the start; the party's hero slot opens the hire modal.
     [[maybe_unused]] const auto detail = MakeIAPPurchaseModalTemplate(scene, binder);
+    [[maybe_unused]] const auto hire = MakeHireAHeroModalTemplate(scene, binder, DetailOpener(scene, binder));
     manager.MakeResultsModal = [results](const std::shared_ptr<IAPProduct>& product) -> IModalView* {
         IAPPurchaseResultsModal* modal = results->Instantiate();
         if (modal) {

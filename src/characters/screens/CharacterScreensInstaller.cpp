@@ -1,6 +1,7 @@
 #include "characters/screens/CharacterScreensInstaller.h"
 
 #include "app/modals/ModalBuild.h"
+#include "app/modals/ModalTemplate.h"
 #include "app/navigation/NavigationInstaller.h"
 #include "app/navigation/SubMatrixScreen.h"
 #include "characters/records/CharacterParty.h"
@@ -425,6 +426,13 @@ NewCharacterScript& ChooserNewSlot(engine::Node& container, const engine::AssetB
     slot.DescLocalize = &AddTerm(Place(row, "Desc", 112.0f, 0.0f, 340.0f, 120.0f).GetNode(), "PartyRecruit", 24.0f,
                                  ui::TextAlign::MiddleLeft);
     Bound(slot, binder);
+    // The store declares the hire-a-hero modal among the game's modal templates; without it the hero
+    // slot leads to the store's hero page.
+    slot.HireAHeroModalPrefab = [&engine = container.GetScene().GetEngine()]() -> IModalView* {
+        const auto* templates = engine.Assets().Find<ModalTemplateList>("ModalTemplates");
+        const auto maker = templates ? templates->Makers.find("HireAHeroModal") : decltype(templates->Makers.end()){};
+        return templates && maker != templates->Makers.end() ? maker->second() : nullptr;
+    };
     OnTap(row.AddComponent<ui::Button>(), slot, [](NewCharacterScript& s) { s.OnNewCharacterButtonSelected(); });
     row.SetActive(true);
     return slot;

@@ -158,21 +158,30 @@ void StoreCard::DrawChips() {
     }
 }
 
+namespace {
+
+// The button is held while the purchase request is raised, so a tap inside it cannot ask twice.
+void RequestPurchase(const IAPProduct& product, ui::Button* button, GameEvent* tap, GameEventString* request) {
+    if (tap) {
+        tap->Raise();
+    }
+    if (button) {
+        button->SetInteractable(false);
+    }
+    if (request) {
+        request->Raise(product.IdKey);
+    }
+    if (button) {
+        button->SetInteractable(true);
+    }
+}
+
+}  // namespace
+
 void StoreCard::OnPurchaseButtonSelected() {
-    if (!product) {
-        return;
-    }
-    if (playTap_ && SE_RequestPlayButtonTap) {
-        SE_RequestPlayButtonTap->Raise();
-    }
-    if (PurchaseButton) {
-        PurchaseButton->SetInteractable(false);
-    }
-    if (SE_RequestIAPPurchase) {
-        SE_RequestIAPPurchase->Raise(product->IdKey);
-    }
-    if (PurchaseButton) {
-        PurchaseButton->SetInteractable(true);
+    if (product) {
+        RequestPurchase(*product, PurchaseButton.Get(), playTap_ ? SE_RequestPlayButtonTap : nullptr,
+                        SE_RequestIAPPurchase);
     }
 }
 
@@ -279,20 +288,8 @@ void NoAdsIAP::OnIAPProductsUpdated() {
 }
 
 void NoAdsIAP::OnPurchaseButtonSelected() {
-    if (!product) {
-        return;
-    }
-    if (SE_RequestPlayButtonTap) {
-        SE_RequestPlayButtonTap->Raise();
-    }
-    if (PurchaseButton) {
-        PurchaseButton->SetInteractable(false);
-    }
-    if (SE_RequestIAPPurchase) {
-        SE_RequestIAPPurchase->Raise(product->IdKey);
-    }
-    if (PurchaseButton) {
-        PurchaseButton->SetInteractable(true);
+    if (product) {
+        RequestPurchase(*product, PurchaseButton.Get(), SE_RequestPlayButtonTap, SE_RequestIAPPurchase);
     }
 }
 
@@ -356,69 +353,66 @@ void BundlesScreen::OnIAPProductsUpdated() {
 
 namespace {
 
-template <class Card>
-Card& CardParts(engine::Node& node, const std::shared_ptr<IAPProduct>& product, const engine::AssetBinder& binder,
-                const OpenProductDetail& open) {
-    node.SetActive(false);
-    pp::AddPanel(node);
-    auto& card = node.AddComponent<Card>();
-    card.product = product;
-    card.OpenDetail = open;
-    pp::BindAs(card, binder);
-    return card;
+ui::RectTransform& Place(engine::Node& node, const ui::RectF& r) {
+    return pp::PlaceTopLeft(node, r.x, r.y, r.w, r.h);
 }
 
-void AddInfoButton(engine::Node& card, StoreCard& widget, float left, float top, float size) {
-    engine::Node& info = card.AddChild("InfoButton");
-    pp::PlaceTopLeft(info, left, top, size, size);
-    const engine::Handle<StoreCard> self(&widget);
-    widget.InfoButton = PlainButton(info, [self] {
-        if (self) {
-            self->InfoButtonSelected();
-        }
-    });
-    engine::Node& picture = info.AddChild("InfoImage");
-    pp::PlaceTopLeft(picture, 4.0f, 4.0f, size - 8.0f, size - 8.0f);
-    auto& image = picture.AddComponent<ui::Image>();
+ui::Image& AddPicture(engine::Node& node, const ui::RectF& r) {
+    Place(node, r);
+    auto& image = node.AddComponent<ui::Image>();
     image.preserveAspect = true;
-    image.raycastTarget = false;
-    widget.InfoImage = image;
-}
-
-void AddBuyButton(engine::Node& card, StoreCard& widget, ui::RectTransform& (*place)(engine::Node&)) {
-    engine::Node& buy = card.AddChild("PurchaseButton");
-    place(buy);
-    const engine::Handle<StoreCard> self(&widget);
-    widget.PurchaseButton = PlainButton(buy, [self] {
-        if (self) {
-            self->OnPurchaseButtonSelected();
-        }
-    });
-    widget.PriceText = pp::AddText(buy, "Label", 17.0f);
+    return image;
 }
 
 }  // namespace
 
+void BuildCardParts(engine::Node& node, StoreCard& card, const CardLayout& layout) {
+    card.Icon = AddPicture(node.AddChild("Icon"), layout.icon);
+    if (layout.title.w > 0.0f) {
+        engine::Node& title = node.AddChild("TitleRect");
+        Place(title, layout.title);
+        card.TitleText = pp::AddText(title, "Title", 20.0f, ui::TextAlign::MiddleLeft);
+    }
+    engine::Node& items = node.AddChild(layout.itemsName);
+    Place(items, layout.items);
+    card.ItemsVert = engine::Handle<engine::Node>(&items);
+    card.ItemsWidth = layout.items.w;
+
+    const engine::Handle<StoreCard> self(&card);
+    engine::Node& info = node.AddChild("InfoButton");
+    Place(info, layout.info);
+    card.InfoButton = PlainButton(info, [self] {
+        if (self) {
+            self->InfoButtonSelected();
+        }
+    });
+    const float inset = 4.0f;
+    auto& picture = AddPicture(info.AddChild("InfoImage"),
+                               {inset, inset, layout.info.w - 2.0f * inset, layout.info.h - 2.0f * inset});
+    picture.raycastTarget = false;
+    card.InfoImage = picture;
+
+    engine::Node& buy = node.AddChild("PurchaseButton");
+    Place(buy, layout.buy);
+    card.PurchaseButton = PlainButton(buy, [self] {
+        if (self) {
+            self->OnPurchaseButtonSelected();
+        }
+    });
+    card.PriceText = pp::AddText(buy, "Label", 17.0f);
+}
+
 StoreCard& BuildLargeCard(engine::Node& list, const std::shared_ptr<IAPProduct>& product,
                           const engine::AssetBinder& binder, const OpenProductDetail& open) {
     engine::Node& node = pp::AddColumnRow(list, "Bundle " + product->IdKey, 150.0f);
-    auto& card = CardParts<IAPProductWidget>(node, product, binder, open);
-    engine::Node& icon = node.AddChild("Icon");
-    pp::PlaceTopLeft(icon, 10.0f, 10.0f, 96.0f, 96.0f);
-    auto& image = icon.AddComponent<ui::Image>();
-    image.preserveAspect = true;
-    card.Icon = image;
-    engine::Node& title = node.AddChild("TitleRect");
-    pp::PlaceTopLeft(title, 116.0f, 8.0f, 380.0f, 32.0f);
-    card.TitleText = pp::AddText(title, "Title", 20.0f, ui::TextAlign::MiddleLeft);
-    engine::Node& items = node.AddChild("ItemsVert");
-    pp::PlaceTopLeft(items, 116.0f, 42.0f, 380.0f, 56.0f);
-    card.ItemsVert = engine::Handle<engine::Node>(&items);
-    card.ItemsWidth = 380.0f;
-    AddInfoButton(node, card, 10.0f, 110.0f, 34.0f);
-    AddBuyButton(node, card, [](engine::Node& n) -> ui::RectTransform& {
-        return pp::PlaceTopLeft(n, 326.0f, 104.0f, 170.0f, 40.0f);
-    });
+    auto& card = AddStoreCard<IAPProductWidget>(node, product, binder, open);
+    BuildCardParts(node, card,
+                   {.icon = {10.0f, 10.0f, 96.0f, 96.0f},
+                    .title = {116.0f, 8.0f, 380.0f, 32.0f},
+                    .itemsName = "ItemsVert",
+                    .items = {116.0f, 42.0f, 380.0f, 56.0f},
+                    .info = {10.0f, 110.0f, 34.0f, 34.0f},
+                    .buy = {326.0f, 104.0f, 170.0f, 40.0f}});
     node.SetActive(true);
     return card;
 }
@@ -427,20 +421,13 @@ StoreCard& BuildSmallCard(engine::Node& list, const std::shared_ptr<IAPProduct>&
                           const engine::AssetBinder& binder, const OpenProductDetail& open) {
     engine::Node& node = list.AddChild("Common " + product->IdKey);
     pp::PlaceTopLeft(node, 4.0f + 172.0f * static_cast<float>(place), 0.0f, 166.0f, 176.0f);
-    auto& card = CardParts<IAPCommonBundle>(node, product, binder, open);
-    engine::Node& icon = node.AddChild("Icon");
-    pp::PlaceTopLeft(icon, 8.0f, 8.0f, 56.0f, 56.0f);
-    auto& image = icon.AddComponent<ui::Image>();
-    image.preserveAspect = true;
-    card.Icon = image;
-    engine::Node& items = node.AddChild("ItemHorz");
-    pp::PlaceTopLeft(items, 8.0f, 70.0f, 150.0f, 56.0f);
-    card.ItemsVert = engine::Handle<engine::Node>(&items);
-    card.ItemsWidth = 150.0f;
-    AddInfoButton(node, card, 124.0f, 8.0f, 34.0f);
-    AddBuyButton(node, card, [](engine::Node& n) -> ui::RectTransform& {
-        return pp::PlaceTopLeft(n, 8.0f, 130.0f, 150.0f, 38.0f);
-    });
+    auto& card = AddStoreCard<IAPCommonBundle>(node, product, binder, open);
+    BuildCardParts(node, card,
+                   {.icon = {8.0f, 8.0f, 56.0f, 56.0f},
+                    .itemsName = "ItemHorz",
+                    .items = {8.0f, 70.0f, 150.0f, 56.0f},
+                    .info = {124.0f, 8.0f, 34.0f, 34.0f},
+                    .buy = {8.0f, 130.0f, 150.0f, 38.0f}});
     node.SetActive(true);
     return card;
 }

@@ -9,6 +9,7 @@
 // bundles page.
 
 #include "app/navigation/SubMatrixScreen.h"
+#include "app/PageParts.h"
 #include "framework/GameEvent.h"
 #include "framework/GameEventAliases.h"
 #include "framework/ListenerTable.h"
@@ -16,6 +17,7 @@
 #include "framework/Variables.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
+#include "platform/ui/DrawList.h"
 #include "store/records/StoreHolders.h"
 
 #include <functional>
@@ -145,6 +147,32 @@ protected:
 private:
     ListenerTable listeners_;
 };
+
+// Where a card's parts sit, in pixels from its top-left corner; a title of no width is left out.
+struct CardLayout {
+    ui::RectF icon;
+    ui::RectF title;
+    std::string itemsName;
+    ui::RectF items;
+    ui::RectF info;
+    ui::RectF buy;
+};
+
+// The parts every card has (picture, title, item chips, info and buy buttons) on `node`, wired to `card`.
+void BuildCardParts(engine::Node& node, StoreCard& card, const CardLayout& layout);
+
+// A hidden card component of type `Card` on `node` for `product`, bound; the caller adds its parts and shows it.
+template <class Card>
+Card& AddStoreCard(engine::Node& node, const std::shared_ptr<IAPProduct>& product, const engine::AssetBinder& binder,
+                   const OpenProductDetail& open) {
+    node.SetActive(false);
+    page_parts::AddPanel(node);
+    auto& card = node.AddComponent<Card>();
+    card.product = product;
+    card.OpenDetail = open;
+    page_parts::BindAs(card, binder);
+    return card;
+}
 
 // The card templates (the hero card is in CharacterBundlesScreen).
 StoreCard& BuildLargeCard(engine::Node& list, const std::shared_ptr<IAPProduct>& product,

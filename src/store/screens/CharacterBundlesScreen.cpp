@@ -1,6 +1,7 @@
 #include "store/screens/CharacterBundlesScreen.h"
 
 #include "app/PageParts.h"
+#include "app/modals/ModalBuild.h"
 #include "data/gateway/BuildNumber.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
 #include "platform/engine/Asset.h"
@@ -66,22 +67,55 @@ void IAPCharacterProductWidget::UpdateVisual() {
     StoreCard::UpdateVisual();
 }
 
-std::vector<std::shared_ptr<IAPProduct>> HeroBundlesFor(const IAPProductListVariable* list, const std::string& raceId,
-                                                        std::optional<std::int64_t> nowSeconds,
-                                                        const std::string& buildVersion) {
+std::vector<std::shared_ptr<IAPProduct>> HeroBundlesOfRace(const IAPProductListVariable* list,
+                                                           const std::string& raceId) {
     std::vector<std::shared_ptr<IAPProduct>> out;
     if (!list) {
         return out;
     }
     for (const auto& product : list->CharacterBundles()) {
-        if (product->HasItemWithOptionId(raceId) && StoreSells(*product) &&
-            IsAvailable(*product, nowSeconds, buildVersion)) {
+        if (product->HasItemWithOptionId(raceId) && StoreSells(*product)) {
             out.push_back(product);
         }
     }
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a->Priority < b->Priority; });
     return out;
 }
+
+std::vector<std::shared_ptr<IAPProduct>> HeroBundlesFor(const IAPProductListVariable* list, const std::string& raceId,
+                                                        std::optional<std::int64_t> nowSeconds,
+                                                        const std::string& buildVersion) {
+    auto out = HeroBundlesOfRace(list, raceId);
+    std::erase_if(out, [&](const auto& product) { return !IsAvailable(*product, nowSeconds, buildVersion); });
+    return out;
+}
+
+namespace {
+
+// The cards of `products` in `column`, replacing those shown; a timed offer gets a purchase record of its own.
+void FillHeroCards(engine::Node* column, const std::vector<std::shared_ptr<IAPProduct>>& products,
+                   const HeroCardPrefab& prefab) {
+    if (!column) {
+        return;
+    }
+    for (const auto& child : column->Children()) {
+        child->SetActive(false);
+        child->Destroy();
+    }
+    for (const auto& product : products) {
+        if (product->Duration != 0) {
+            if (!product->IAPPurchaseData) {
+                product->IAPPurchaseData = std::make_shared<IAPPurchase>();
+            }
+            product->IAPPurchaseData->IdKey = product->IdKey;
+        }
+        if (prefab) {
+            prefab(*column, product).UpdateVisual();
+        }
+    }
+}
+
+}  // namespace
 
 void CharacterBundlesScreen::Bind(engine::AssetBinder& b) {
     SubMatrixScreen::Bind(b);
@@ -128,34 +162,16 @@ void CharacterBundlesScreen::FilterIAPProducts(const std::string& raceId) {
     const auto products = HeroBundlesFor(
         SO_QualifiedIAPs, raceId,
         now.IsMinValue() ? std::nullopt : std::optional<std::int64_t>(now.ToUnixTimeSeconds()), build);
-    if (BundlesVert) {
-        for (const auto& child : BundlesVert->Children()) {
-            child->SetActive(false);
-            child->Destroy();
-        }
-        for (const auto& product : products) {
-            if (product->Duration != 0) {
-                if (!product->IAPPurchaseData) {
-                    product->IAPPurchaseData = std::make_shared<IAPPurchase>();
-                }
-                product->IAPPurchaseData->IdKey = product->IdKey;
-            }
-            if (IAPBundlePrefab) {
-                IAPBundlePrefab(*BundlesVert, product).UpdateVisual();
-            }
-        }
-    }
+    FillHeroCards(BundlesVert.Get(), products, IAPBundlePrefab);
     if (SO_CurrentBundleRace) {
         SO_CurrentBundleRace->Value = raceId;
     }
 }
 
-CharacterBundlesScreen& BuildCharacterBundlesScreen(engine::Node& page, const engine::AssetBinder& binder,
-                                                    OpenProductDetail open) {
-    const bool wasActive = page.activeSelf();
-    page.SetActive(false);
-    auto& screen = page.AddComponent<CharacterBundlesScreen>();
-    engine::Node& races = page.AddChild("RaceButtons");
+namespace {
+
+void AddRaceButtons(engine::Node& parent, const engine::AssetBinder& binder) {
+    engine::Node& races = parent.AddChild("RaceButtons");
     pp::PlaceBand(races, 8.0f, 48.0f, 12.0f);
     float left = 0.0f;
     for (const char* race : kRaces) {
@@ -178,61 +194,148 @@ CharacterBundlesScreen& BuildCharacterBundlesScreen(engine::Node& page, const en
             }
         });
     }
-    engine::Node& area = page.AddChild("BundlesArea");
-    area.AddComponent<ui::RectTransform>().Stretch({12.0f, 12.0f}, {-12.0f, -66.0f});
-    engine::Node& column = pp::AddScrollColumn(area, 8.0f);
-    column.SetName("BundlesVert");
-    screen.BundlesVert = engine::Handle<engine::Node>(&column);
-    screen.IAPBundlePrefab = [binder, open](engine::Node& list,
-                                            const std::shared_ptr<IAPProduct>& product) -> StoreCard& {
+}
+
+HeroCardPrefab HeroCardMaker(const engine::AssetBinder& binder, const OpenProductDetail& open) {
+    return [binder, open](engine::Node& list, const std::shared_ptr<IAPProduct>& product) -> StoreCard& {
         engine::Node& node = pp::AddColumnRow(list, "Hero " + product->IdKey, 176.0f);
-        node.SetActive(false);
-        pp::AddPanel(node);
-        auto& card = node.AddComponent<IAPCharacterProductWidget>();
-        card.product = product;
-        card.OpenDetail = open;
-        pp::BindAs(card, binder);
+        auto& card = AddStoreCard<IAPCharacterProductWidget>(node, product, binder, open);
         engine::Node& portrait = node.AddChild("Portrait");
         pp::PlaceTopLeft(portrait, 10.0f, 10.0f, 96.0f, 96.0f);
         card.Portrait = portrait.AddComponent<ui::Image>();
         engine::Node& piece = node.AddChild("Gamepiece");
         pp::PlaceTopLeft(piece, 112.0f, 50.0f, 56.0f, 56.0f);
         card.Gamepiece = piece.AddComponent<ui::Image>();
-        engine::Node& icon = node.AddChild("Icon");
-        pp::PlaceTopLeft(icon, 10.0f, 112.0f, 54.0f, 54.0f);
-        card.Icon = icon.AddComponent<ui::Image>();
-        engine::Node& title = node.AddChild("TitleRect");
-        pp::PlaceTopLeft(title, 176.0f, 8.0f, 320.0f, 32.0f);
-        card.TitleText = pp::AddText(title, "Title", 20.0f, ui::TextAlign::MiddleLeft);
-        engine::Node& items = node.AddChild("ItemsVert");
-        pp::PlaceTopLeft(items, 176.0f, 42.0f, 320.0f, 78.0f);
-        card.ItemsVert = engine::Handle<engine::Node>(&items);
-        card.ItemsWidth = 320.0f;
-        engine::Node& info = node.AddChild("InfoButton");
-        pp::PlaceTopLeft(info, 176.0f, 128.0f, 40.0f, 40.0f);
-        const engine::Handle<StoreCard> self(&card);
-        card.InfoButton = PlainButton(info, [self] {
-            if (self) {
-                self->InfoButtonSelected();
-            }
-        });
-        engine::Node& picture = info.AddChild("InfoImage");
-        pp::PlaceTopLeft(picture, 4.0f, 4.0f, 32.0f, 32.0f);
-        card.InfoImage = picture.AddComponent<ui::Image>();
-        engine::Node& buy = node.AddChild("PurchaseButton");
-        pp::PlaceTopLeft(buy, 326.0f, 128.0f, 170.0f, 40.0f);
-        card.PurchaseButton = PlainButton(buy, [self] {
-            if (self) {
-                self->OnPurchaseButtonSelected();
-            }
-        });
-        card.PriceText = pp::AddText(buy, "Label", 17.0f);
+        BuildCardParts(node, card,
+                       {.icon = {10.0f, 112.0f, 54.0f, 54.0f},
+                        .title = {176.0f, 8.0f, 320.0f, 32.0f},
+                        .itemsName = "ItemsVert",
+                        .items = {176.0f, 42.0f, 320.0f, 78.0f},
+                        .info = {176.0f, 128.0f, 40.0f, 40.0f},
+                        .buy = {326.0f, 128.0f, 170.0f, 40.0f}});
         node.SetActive(true);
         return card;
     };
+}
+
+}  // namespace
+
+CharacterBundlesScreen& BuildCharacterBundlesScreen(engine::Node& page, const engine::AssetBinder& binder,
+                                                    OpenProductDetail open) {
+    const bool wasActive = page.activeSelf();
+    page.SetActive(false);
+    auto& screen = page.AddComponent<CharacterBundlesScreen>();
+    AddRaceButtons(page, binder);
+    engine::Node& area = page.AddChild("BundlesArea");
+    area.AddComponent<ui::RectTransform>().Stretch({12.0f, 12.0f}, {-12.0f, -66.0f});
+    engine::Node& column = pp::AddScrollColumn(area, 8.0f);
+    column.SetName("BundlesVert");
+    screen.BundlesVert = engine::Handle<engine::Node>(&column);
+    screen.IAPBundlePrefab = HeroCardMaker(binder, open);
     pp::BindAs(screen, binder);
     page.SetActive(wasActive);
     return screen;
+}
+
+void HireAHeroModal::Bind(engine::AssetBinder& b) {
+    ModalView::Bind(b);
+    b.Field("SO_QualifiedIAPs", SO_QualifiedIAPs);
+    b.Field("SE_IAPProductsUpdated", SE_IAPProductsUpdated);
+    b.Field("SE_IAPRaceIdSelected", SE_IAPRaceIdSelected);
+    b.Field("SE_IAPPurchaseSuccess", SE_IAPPurchaseSuccess);
+    b.Field("SE_RemoveModalView", SE_RemoveModalView);
+    b.Field("SE_RemoveAllBelowModalInStack", SE_RemoveAllBelowModalInStack);
+    if (listeners_.Empty()) {
+        listeners_.Add(&SE_IAPProductsUpdated, [this] { UpdateVisual(); });
+        listeners_.Add(&SE_IAPRaceIdSelected, [this](const std::string& id) { FilterIAPProducts(id); });
+        listeners_.Add(&SE_IAPPurchaseSuccess, [this](const std::shared_ptr<IAPProduct>& p, bool success) {
+            OnIAPPurchaseSuccess(p, success);
+        });
+    }
+}
+
+void HireAHeroModal::OnEnable() {
+    ModalView::OnEnable();
+    listeners_.Enable();
+}
+
+void HireAHeroModal::Start() {
+    // Each opening starts with the first race, once its race buttons listen; its openers know it only as
+    // a modal.
+    UpdateVisual();
+}
+
+void HireAHeroModal::OnDisable() {
+    listeners_.Disable();
+    ModalView::OnDisable();
+}
+
+void HireAHeroModal::UpdateVisual() {
+    if (SE_IAPRaceIdSelected) {
+        SE_IAPRaceIdSelected->Raise(kDefaultRace);
+    } else {
+        FilterIAPProducts(kDefaultRace);
+    }
+}
+
+void HireAHeroModal::FilterIAPProducts(const std::string& raceId) {
+    FillHeroCards(BundlesVert.Get(), HeroBundlesOfRace(SO_QualifiedIAPs, raceId), IAPBundlePrefab);
+}
+
+void HireAHeroModal::OnRaceButtonSelected(const std::string& raceId) {
+    PlayTap();
+    FilterIAPProducts(raceId);
+}
+
+void HireAHeroModal::OnXButtonSelected() {
+    PlayTap();
+    if (SE_RemoveModalView) {
+        SE_RemoveModalView->Raise(this);
+    }
+}
+
+void HireAHeroModal::OnIAPPurchaseSuccess(const std::shared_ptr<IAPProduct>&, bool success) {
+    // The purchase results take over: this modal goes, and what it was opened over.
+    if (!success || leaving_) {
+        return;
+    }
+    leaving_ = true;
+    if (SE_RemoveAllBelowModalInStack) {
+        SE_RemoveAllBelowModalInStack->Raise(this);
+    }
+    if (SE_RemoveModalView) {
+        SE_RemoveModalView->Raise(this);
+    }
+}
+
+ModalTemplate<HireAHeroModal> MakeHireAHeroModalTemplate(engine::Scene& scene, const engine::AssetBinder& binder,
+                                                         OpenProductDetail open) {
+    return ModalTemplate<HireAHeroModal>(
+        scene, "HireAHeroModal", [binder, open](engine::Node& root) -> HireAHeroModal& {
+            auto& modal = BuildModalFrame<HireAHeroModal>(root, binder);
+            // As wide as the hero page, so the same cards and race buttons fit.
+            modal.Container->SetAnchors({0.0f, 0.07f}, {1.0f, 0.93f});
+            engine::Node& c = modal.Container->GetNode();
+            const engine::Handle<HireAHeroModal> self(modal);
+            engine::Node& title = c.AddChild("TitleRect");
+            pp::PlaceBand(title, 14.0f, 40.0f, 60.0f);
+            pp::AddTermText(title, "Title", "STO/STO_HireAHero", 24.0f);
+            AddCornerCloseButton(c, [self] {
+                if (self) {
+                    self->OnXButtonSelected();
+                }
+            });
+            engine::Node& body = c.AddChild("Body");
+            body.AddComponent<ui::RectTransform>().Stretch({0.0f, 0.0f}, {0.0f, -60.0f});
+            AddRaceButtons(body, binder);
+            engine::Node& area = body.AddChild("BundlesArea");
+            area.AddComponent<ui::RectTransform>().Stretch({12.0f, 12.0f}, {-12.0f, -66.0f});
+            engine::Node& column = pp::AddScrollColumn(area, 8.0f);
+            column.SetName("BundlesVert");
+            modal.BundlesVert = engine::Handle<engine::Node>(&column);
+            modal.IAPBundlePrefab = HeroCardMaker(binder, open);
+            return modal;
+        });
 }
 
 }  // namespace vr

@@ -3,7 +3,12 @@
 // The hero bundles page: race buttons and, for the selected race, the
 // character bundles the store sells now and whose dates and version allow
 // them, by priority. The race is remembered for the run ("Human" at first).
+// The hire-a-hero modal, opened from the party's hero slot, lists the same
+// cards without the date and version rule, always starts with "Human" and
+// closes, with all below it, once a purchase succeeds.
 
+#include "app/modals/ModalTemplate.h"
+#include "app/modals/ModalView.h"
 #include "app/navigation/SubMatrixScreen.h"
 #include "framework/GameEvent.h"
 #include "framework/ListenerTable.h"
@@ -16,6 +21,8 @@
 namespace vr {
 
 class FirebasePlayerDataVariable;
+
+using HeroCardPrefab = std::function<StoreCard&(engine::Node& list, const std::shared_ptr<IAPProduct>& product)>;
 
 class IAPRaceButton : public engine::Component {
 public:
@@ -56,7 +63,7 @@ public:
     GameEvent* SE_IAPProductsUpdated = nullptr;
     GameEventString* SE_IAPRaceIdSelected = nullptr;
     engine::Handle<engine::Node> BundlesVert;
-    std::function<StoreCard&(engine::Node& list, const std::shared_ptr<IAPProduct>& product)> IAPBundlePrefab;
+    HeroCardPrefab IAPBundlePrefab;
 
     void FilterIAPProducts(const std::string& raceId);
     void OnRaceButtonSelected(const std::string& raceId) { FilterIAPProducts(raceId); }
@@ -71,10 +78,49 @@ private:
     ListenerTable listeners_;
 };
 
+class HireAHeroModal : public ModalView {
+public:
+    HireAHeroModal() : ModalView({.useBrickBG = false, .allowFullScreenDismiss = false, .close = CloseVariant::Always}) {}
+    std::string TypeName() const override { return "HireAHeroModal"; }
+    void Bind(engine::AssetBinder& binder) override;
+
+    IAPProductListVariable* SO_QualifiedIAPs = nullptr;
+    GameEvent* SE_IAPProductsUpdated = nullptr;
+    GameEventString* SE_IAPRaceIdSelected = nullptr;
+    GameEventIAPProduct* SE_IAPPurchaseSuccess = nullptr;
+    GameEventIModalView* SE_RemoveModalView = nullptr;
+    GameEventIModalView* SE_RemoveAllBelowModalInStack = nullptr;
+    engine::Handle<engine::Node> BundlesVert;
+    HeroCardPrefab IAPBundlePrefab;
+
+    // Selects "Human" for the modal, the race buttons and an enabled hero page alike.
+    void UpdateVisual();
+    void FilterIAPProducts(const std::string& raceId);
+    void OnRaceButtonSelected(const std::string& raceId);
+    void OnXButtonSelected();
+    void OnIAPPurchaseSuccess(const std::shared_ptr<IAPProduct>& product, bool success);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+
+private:
+    ListenerTable listeners_;
+    bool leaving_ = false;
+};
+
 // The products of that race the hero page lists, in order.
 std::vector<std::shared_ptr<IAPProduct>> HeroBundlesFor(const IAPProductListVariable* list, const std::string& raceId,
                                                         std::optional<std::int64_t> nowSeconds,
                                                         const std::string& buildVersion);
+
+// The same without the date and version rule, as the hire-a-hero modal lists them.
+std::vector<std::shared_ptr<IAPProduct>> HeroBundlesOfRace(const IAPProductListVariable* list,
+                                                           const std::string& raceId);
+
+ModalTemplate<HireAHeroModal> MakeHireAHeroModalTemplate(engine::Scene& scene, const engine::AssetBinder& binder,
+                                                         OpenProductDetail open);
 
 CharacterBundlesScreen& BuildCharacterBundlesScreen(engine::Node& page, const engine::AssetBinder& binder,
                                                     OpenProductDetail open);

@@ -431,6 +431,8 @@ constexpr PostedKind kPostedKinds[] = {
     {MessageCategory::Notification, MessageSubCategory::Event, MessageTrigger::EventStarted, "an event started"},
     {MessageCategory::Notification, MessageSubCategory::Event, MessageTrigger::EventEnding, "an event ending"},
     {MessageCategory::Notification, MessageSubCategory::Event, MessageTrigger::EventEnded, "an event ended"},
+    {MessageCategory::Notification, MessageSubCategory::AdLadder, MessageTrigger::Available,
+     "a ladder video ready to watch"},
 };
 
 TEST_F(SampleCatalogueTest, EveryMessageTheGamePostsHasATemplateWithItsTerms) {

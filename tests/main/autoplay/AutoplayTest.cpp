@@ -85,6 +85,19 @@ TEST(AutoplayTest, ANewHeroClimbsThePackagedGameAsAPlayerWould) {
         EXPECT_TRUE(player.TowerOpenAt().has_value()) << "the tower did not open in the first hour";
         EXPECT_GE(player.RoyalChestsOpened(), 1) << "no royal chest was opened in the first hour";
     }
+    // A player buys a bundle and, late in the first half-hour, a hero; it watches the ladder's videos from the tenth
+    // minute, buys from the merchant and doubles the away gains of every return by a video.
+    if (minutes >= 20) {
+        EXPECT_GE(player.BundlesBought(), 1) << "no bundle was bought and shown";
+        EXPECT_GE(player.LadderWatches(), 1) << "no ladder video was watched";
+        EXPECT_GE(player.AdRewardsShown(), 1) << "no ladder benefit was shown";
+        EXPECT_TRUE(player.LadderHeld()) << "the ladder's boost never ran after a watch";
+        EXPECT_GE(player.MerchantBuys(), 1) << "nothing was bought from the merchant";
+        EXPECT_GE(player.AwayDoubled(), player.Restarts()) << "an away modal's gains were not doubled";
+    }
+    if (minutes >= 30) {
+        EXPECT_GE(player.HeroesBought(), 1) << "no hero was bought and shown";
+    }
     // The target is the key within an hour; the packaged data gives it in the first tier, so a stretch of
     // twenty minutes or more sees it and the Cellar's first tries.
     if (minutes >= 20) {

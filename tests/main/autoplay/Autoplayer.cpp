@@ -39,7 +39,9 @@ bool Autoplayer::Start() {
     options.assetsDir = VR_ASSETS_DIR;
     options.seed = options_.seed + static_cast<std::uint64_t>(restarts_);
     options.dt = options_.dt;
-    options.clockStart = options_.clockStart + static_cast<std::int64_t>(clock_);
+    // The game's clock goes on from where the last run's stopped (taps play frames the player's clock
+    // does not count), plus the time the phone lay unused.
+    options.clockStart = options_.clockStart + static_cast<std::int64_t>(played_ + away_);
     FirebaseAuth::ClearFirebaseDataInitialized();
     root_ = std::make_unique<GameRoot>(options);
     ui::UiDriver& driver = root_->GetPresentation().Driver();
@@ -67,6 +69,7 @@ void Autoplayer::Stop() {
     }
     // As a phone does before it ends an app: the app goes to the background first.
     root_->GetPresentation().Driver().RunScript(R"([{"pause": true}, {"frames": 3}])");
+    played_ += root_->GetEngine().GetTime().unscaledTime();
     root_.reset();
 }
 
@@ -138,7 +141,7 @@ void Autoplayer::Tick() {
     if (inEvent_ && TendEventRun(screen)) {
         return;
     }
-    if (HandleModals(screen)) {
+    if (DoubleAwayGains(screen) || HandleModals(screen)) {
         return;
     }
     // The fight's banner: a defeat counts once while it shows.
@@ -211,6 +214,14 @@ void Autoplayer::Tick() {
     if (clock_ >= nextEvents_ && !inTower_) {
         nextEvents_ = clock_ + 120.0;
         TendEvents();
+    }
+    if (clock_ >= nextStore_) {
+        nextStore_ = clock_ + 300.0;
+        TendStore();
+    }
+    if (clock_ >= nextAds_) {
+        nextAds_ = clock_ + 300.0;
+        TendAds();
     }
 }
 
@@ -718,9 +729,14 @@ void Autoplayer::Restart() {
     samples_.pop_back();
     Stop();
     ++restarts_;
+    away_ += options_.awayMinutes * 60.0;
     Trace(clock_, "restart");
     if (!Start()) {
         return;
+    }
+    // The away modal shows a moment after the start.
+    for (int wait = 0; wait < 10 && !DoubleAwayGains(Look()); ++wait) {
+        Step(2);
     }
     BackToQuests();
     // The header fills in as the saved balances load; a player glances again a moment later.

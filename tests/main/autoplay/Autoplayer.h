@@ -26,6 +26,9 @@ struct AutoplayOptions {
     // The calendar time of the first start (Unix seconds); the game's clock then follows the frames
     // played, across restarts, so the run does not depend on how fast it ran.
     std::int64_t clockStart = 1'800'000'000;
+    // Game-minutes the phone lies unused before each restart (the game's clock moves on, the player's
+    // schedule does not): long enough for the away modal.
+    double awayMinutes = 11.0;
 };
 
 // What a player reads at one game-minute.
@@ -110,6 +113,17 @@ public:
     int EventRewardsCollected() const { return eventRewardsCollected_; }
     int EventRewardsSold() const { return eventRewardsSold_; }
     int EventClaims() const { return eventClaims_; }
+    // Store bundles and heroes bought (their results modal listed the goods), and the items it listed.
+    int BundlesBought() const { return bundlesBought_; }
+    int HeroesBought() const { return heroesBought_; }
+    int PurchaseItemsShown() const { return purchasesShown_; }
+    // Ladder videos watched, reward modals they opened, whether the ladder's boost was seen running,
+    // merchant cards paid by a video and away gains doubled by one.
+    int LadderWatches() const { return ladderWatches_; }
+    int AdRewardsShown() const { return adRewardsShown_; }
+    bool LadderHeld() const { return ladderHeld_; }
+    int MerchantBuys() const { return merchantBuys_; }
+    int AwayDoubled() const { return awayDoubled_; }
 
     // The table of the samples, one row per 10 game-minutes (and the last).
     std::string Table() const;
@@ -148,6 +162,14 @@ private:
     bool SettleEventRewards(const Screen& screen);
     int CollectGoals(const std::string& filter);
     double ReadHistory(const std::string& metric);
+    void TendStore();
+    void TendAds();
+    bool DoubleAwayGains(const Screen& screen);
+    bool Pressable(const Screen& screen, const std::string& suffix);
+    void WatchVideo();
+    double ElementShown();
+    double GoldShown();
+    std::vector<std::string> ReadPurchaseResults();
     void PushListUp(const ShownNode& list);
     void Drag(const ui::RectF& from, const ui::RectF& to);
     int ItemPower(const std::string& tileOrSlot);
@@ -175,6 +197,10 @@ private:
     bool eventRunStarted_ = false;  // ...and was started by this player (not only found on the page)
     std::string eventRow_;          // the row of the run held
     std::string lastEventLoss_;     // the row of the last run lost, if the next run is still to choose
+    double nextStore_ = 360;
+    double nextAds_ = 600;
+    double played_ = 0;  // seconds on the game's own clock, all runs together
+    double away_ = 0;    // game seconds the phone lay unused, all restarts together
     bool inTower_ = false;
     double nextRestart_ = 0;
     bool inDungeon_ = false;
@@ -238,6 +264,15 @@ private:
     int eventRewardsCollected_ = 0;
     int eventRewardsSold_ = 0;
     int eventClaims_ = 0;
+    int bundlesBought_ = 0;
+    int heroesBought_ = 0;
+    int purchasesShown_ = 0;
+    int ladderWatches_ = 0;
+    int adRewardsShown_ = 0;
+    bool ladderHeld_ = false;
+    int merchantBuys_ = 0;
+    int awayDoubled_ = 0;
+    double goldCoarseness_ = 1.0;  // what the header's last gold text may hide
 };
 
 }  // namespace vr::autoplay

@@ -2,7 +2,8 @@
 // at a potion is covered by an ad and by a conversion, a ladder ad lights the
 // first tier and saves the boost's end, two overlapping watches cross a key
 // benefit that is granted once, a merchant card pays its gold, and on the next
-// start the away award is doubled by an ad and the ladder is as it was left.
+// start the away award is doubled by an ad and the ladder is as it was left;
+// the ladder's notice, ten minutes after the first start, until the top tier.
 
 #include "support/GameRun.h"
 
@@ -64,6 +65,37 @@ TEST_F(AdRunsTest, LadderBenefitsShortfallsMerchantAndAwayDoublingPlayThroughThe
     EXPECT_NE(second.find("ADWATCH WYWA SUCCESS"), std::string::npos);
     EXPECT_EQ(Status()["TotalAdsWatched"], 5);
     EXPECT_EQ(Status()["rewards"].size(), 3u) << "the fifth watch reaches the element benefit";
+}
+
+// The ladder's notice waits ten minutes from the first start: a visit to the ladder then posts none. Later
+// a usable ladder posts it (the home page shows it), and the top tier, which offers no video, removes it.
+TEST_F(AdRunsTest, TheLadderNoticeWaitsTenMinutesShowsWhileAVideoIsOfferedAndGoesAtTheTopTier) {
+    const auto messages = data / "Character" / "MessageHistory" / "Messages.json";
+    const auto ladderNotice = [&]() -> nlohmann::json {
+        if (!std::filesystem::exists(messages)) {
+            return nullptr;
+        }
+        const nlohmann::json history = ReadJson(messages);
+        for (const auto& m : history["messages"]) {
+            if (m["IdKey"] == "AdLadderAvailable") {
+                return m;
+            }
+        }
+        return nullptr;
+    };
+    Run("ads-notice-early");
+    EXPECT_TRUE(ladderNotice().is_null());
+    Options = "--seed 5 --dt 0.05 --clock " + std::to_string(kClockStart + 700);
+    const std::string shown = Run("ads-notice");
+    EXPECT_EQ(shown.find("no text for the term"), std::string::npos);
+    ASSERT_FALSE(ladderNotice().is_null());
+    EXPECT_EQ(ladderNotice()["Dismissed"], false);
+    EXPECT_NE(shown.find("message AdLadderAvailable"), std::string::npos);
+    Options = "--seed 5 --dt 0.05 --clock " + std::to_string(kClockStart + 1000);
+    Run("ads-notice-top");
+    ASSERT_FALSE(ladderNotice().is_null());
+    EXPECT_EQ(ladderNotice()["Dismissed"], true) << "the top tier offers no video: the notice goes";
+    EXPECT_GT(Status()["BoostExpires"].get<long long>(), kClockStart + 1000 + 4 * 3600);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // saved files, the purchase under the player's node, the results modal), a
 // cancelled and a badly signed purchase (nothing granted), the game killed
 // between a granted purchase and the store's confirmation and started again
-// (the goods exactly once), and a hero bought from the hero page.
+// (the goods exactly once), a hero bought from the hero page, and one hired
+// from a full party's hero slot through the hire-a-hero modal.
 
 #include "support/GameRun.h"
 
@@ -13,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace vr::test {
@@ -128,6 +130,35 @@ TEST_F(StoreRunsTest, AHeroBoughtOnTheHeroPageJoinsTheParty) {
     EXPECT_EQ(heroes, 1u);
     EXPECT_EQ(PurchasesOf("HeroElfPaladin"), 1u);
     EXPECT_TRUE(fs::exists(root / "store-hero-bought.png"));
+    ExpectNoCrashReports();
+}
+
+// A party of five: the chooser's last slot hires a hero. It opens the hire-a-hero modal on the first race;
+// an elf bought there closes the modal and the chooser and joins as the party's sixth hero.
+TEST_F(StoreRunsTest, AFullPartysHeroSlotOpensTheHireModalAndItsHeroIsBoughtOnce) {
+    Run("store-consent");
+    nlohmann::json first = ReadJson(CharacterFile());
+    const char* names[] = {"Bryn", "Cato", "Dara", "Eld"};
+    for (int i = 0; i < 4; ++i) {
+        first["KeyId"] = "PlayerCharacter" + std::to_string(i + 2);
+        first["DisplayName"] = names[i];
+        std::ofstream(CharacterFile("PlayerCharacter" + std::to_string(i + 2) + ".json")) << first.dump();
+    }
+    nlohmann::json party = ReadJson(CharacterFile("PlayerCharacterParty.json"));
+    party["ActivePlayerCharacterId"] = "";  // the chooser opens at the start
+    std::ofstream(CharacterFile("PlayerCharacterParty.json")) << party.dump();
+
+    Run("store-hire");
+    std::size_t heroes = 0;
+    for (const auto& entry : fs::directory_iterator(data / "Character" / "Heroes")) {
+        if (entry.path().extension() == ".json") {
+            EXPECT_EQ(ReadJson(entry.path())["CharRaceKeyid"], "Elf");
+            ++heroes;
+        }
+    }
+    EXPECT_EQ(heroes, 1u);
+    EXPECT_EQ(PurchasesOf("HeroElfPaladin"), 1u);
+    EXPECT_TRUE(fs::exists(root / "store-hire-modal.png"));
     ExpectNoCrashReports();
 }
 
