@@ -823,6 +823,10 @@ std::string Autoplayer::Table() const {
     out << "Events: " << eventsJoined_ << " joined, " << eventRunsStarted_ << " runs begun, " << eventRunsWon_
         << " won, " << eventRunsLost_ << " lost; rewards " << eventRewardsCollected_ << " collected, "
         << eventRewardsSold_ << " sold; " << eventClaims_ << " ended events claimed\n";
+    out << "Store: " << bundlesBought_ << " bundles and " << heroesBought_ << " heroes bought, " << purchasesShown_
+        << " goods shown; ads: " << ladderWatches_ << " ladder videos, " << adRewardsShown_ << " benefits shown, the boost "
+        << (ladderHeld_ ? "held" : "never held") << ", " << merchantBuys_ << " merchant buys, " << awayDoubled_
+        << " away gains doubled\n";
     out << "Targets: level 2 at minute " << at(levelTwoAt_) << "; the first key at minute " << at(keyAt_)
         << (keyLevel_ ? " (level " + std::to_string(*keyLevel_) + ")" : std::string()) << "; the Cellar first won at try "
         << (firstWinTry_ ? std::to_string(*firstWinTry_) : std::string("none")) << "; longest on one quest "
