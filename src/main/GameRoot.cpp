@@ -386,7 +386,8 @@ void GameRoot::Compose() {
         AddHuntScreenMaker(navigation, makers);
         AddTowerScreenMaker(navigation, makers, dungeonScreen.BuyPotionModal,
                             [alert = std::make_shared<ModalTemplate<AlertModalView>>(
-                                 MakeAlertModalTemplate(engine_->GetScene(), makers))] { return alert->Instantiate(); });
+                                 MakeAlertModalTemplate(engine_->GetScene(), makers))] { return alert->Instantiate(); },
+                            rewardScreens->DetailModals());
         EventsScreenOptions eventsScreen;
         eventsScreen.Manager = [this]() -> EventManager* {
             engine::Node* node = engine_->GetScene().FindRoot("EventManager");

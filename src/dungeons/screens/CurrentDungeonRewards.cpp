@@ -46,21 +46,8 @@ void CurrentDungeonRewards::OnRewardsHistoryUpdated() {
 CurrentDungeonRewards& BuildCurrentDungeonRewards(engine::Node& parent, const engine::AssetBinder& binder,
                                                   std::shared_ptr<const RewardDetailModals> detailModals,
                                                   float tileSize) {
-    engine::Node& root = parent.AddChild("CurrentDungeonRewards");
-    const bool wasActive = root.activeSelf();
-    root.SetActive(false);
-    root.AddComponent<ui::RectTransform>().Stretch();
-    engine::Node& content = AddScrollingTileRow(root);
-    auto& strip = root.AddComponent<CurrentDungeonRewards>();
-    strip.RewardsContainer = engine::Handle<engine::Node>(content);
-    RewardTileOptions tiles;
-    tiles.DetailModals = std::move(detailModals);
-    tiles.Size = tileSize;
-    strip.RewardHistoryPrefab = RewardTileMakerFor(binder, std::move(tiles));
-    engine::AssetBinder forStrip = binder.ForComponent(strip.TypeName());
-    strip.Bind(forStrip);
-    root.SetActive(wasActive);
-    return strip;
+    return BuildRewardStrip<CurrentDungeonRewards>(parent, "CurrentDungeonRewards", binder, std::move(detailModals),
+                                                   tileSize);
 }
 
 }  // namespace vr

@@ -6,10 +6,14 @@
 // the caller's tile maker, so every list draws the same tile.
 
 #include "loot/screens/RewardHistoryItemWidget.h"
+#include "platform/engine/Asset.h"
+#include "platform/engine/Node.h"
 #include "platform/ui/DrawList.h"
+#include "platform/ui/RectTransform.h"
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace vr::ui {
@@ -50,5 +54,28 @@ void SyncRewardStrip(engine::Node& container, const std::vector<std::shared_ptr<
 // Makes `area` (already placed) a masked row that scrolls sideways and
 // returns the "Content" node the tiles go under, laid out left to right.
 engine::Node& AddScrollingTileRow(engine::Node& area);
+
+// A strip component `Strip` (with `RewardsContainer` and `RewardHistoryPrefab`) on a
+// `name` node filling `parent`: a sideways scrolling row of `tileSize` tiles whose detail
+// modals go to the app-wide stack, bound through `binder` and enabled with the parent.
+template <class Strip>
+Strip& BuildRewardStrip(engine::Node& parent, const std::string& name, const engine::AssetBinder& binder,
+                        std::shared_ptr<const RewardDetailModals> detailModals, float tileSize) {
+    engine::Node& root = parent.AddChild(name);
+    const bool wasActive = root.activeSelf();
+    root.SetActive(false);
+    root.template AddComponent<ui::RectTransform>().Stretch();
+    engine::Node& content = AddScrollingTileRow(root);
+    auto& strip = root.template AddComponent<Strip>();
+    strip.RewardsContainer = engine::Handle<engine::Node>(content);
+    RewardTileOptions tiles;
+    tiles.DetailModals = std::move(detailModals);
+    tiles.Size = tileSize;
+    strip.RewardHistoryPrefab = RewardTileMakerFor(binder, std::move(tiles));
+    engine::AssetBinder own = binder.ForComponent(strip.TypeName());
+    strip.Bind(own);
+    root.SetActive(wasActive);
+    return strip;
+}
 
 }  // namespace vr

@@ -22,6 +22,7 @@
 #include "combat/screens/TowerFightView.h"
 #include "platform/engine/Scene.h"
 #include "tower/records/TowerCombatStatus.h"
+#include "tower/screens/TowerHeader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -269,7 +270,8 @@ void TowerScreenScript::StartTower(int landing) {
 
 namespace {
 
-TowerScreenScript& InstallTowerScreen(engine::Node& page, const engine::AssetBinder& binder) {
+TowerScreenScript& InstallTowerScreen(engine::Node& page, const engine::AssetBinder& binder,
+                                      const std::shared_ptr<const RewardDetailModals>& detailModals) {
     const bool wasActive = page.activeSelf();
     page.SetActive(false);
     auto& screen = page.AddComponent<TowerScreenScript>();
@@ -332,6 +334,16 @@ TowerScreenScript& InstallTowerScreen(engine::Node& page, const engine::AssetBin
         };
         side("TributeButton", "TWR/TWR_TributeButton", -77.0f, true);
         side("StatsButton", "TWR/TWR_StatsButton", 77.0f, false);
+
+        engine::Node& header = graphic.AddChild("TowerHeaderRect");
+        pp::PlaceBand(header, 468.0f, 36.0f, 16.0f);
+        BuildTowerHeader(header, binder);
+
+        // Under the panel, and hidden with it while a climb fills the page.
+        engine::Node& strip = graphic.AddChild("TowerRewardsRect");
+        pp::PlaceBand(strip, 528.0f, 76.0f, 0.0f);
+        pp::AddPanel(strip);
+        BuildCurrentTowerRewards(strip, binder, detailModals);
     }
 
     engine::Node& combat = page.AddChild("TowerCombatRect");
@@ -363,9 +375,11 @@ TowerScreenScript& InstallTowerScreen(engine::Node& page, const engine::AssetBin
 
 void AddTowerScreenMaker(NavigationBuildOptions& navigation, const engine::AssetBinder& binder,
                          std::function<IModalView*(const std::shared_ptr<InstancedPotion>&)> buyPotion,
-                         std::function<AlertModalView*()> alert) {
-    navigation.Makers[SubscreenName::TowerScreen] = [binder, buyPotion, alert](engine::Node& page) -> SubMatrixScreen& {
-        TowerScreenScript& screen = InstallTowerScreen(page, binder);
+                         std::function<AlertModalView*()> alert,
+                         std::shared_ptr<const RewardDetailModals> detailModals) {
+    navigation.Makers[SubscreenName::TowerScreen] = [binder, buyPotion, alert,
+                                                     detailModals](engine::Node& page) -> SubMatrixScreen& {
+        TowerScreenScript& screen = InstallTowerScreen(page, binder, detailModals);
         screen.BuyPotionModal = buyPotion;
         screen.AlertModal = alert;
         return screen;

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include "loot/screens/RewardHistoryItemWidget.h"
 #include "tower/screens/TowerModals.h"
 
 namespace vr::ui {
@@ -110,6 +111,7 @@ private:
 // The Tower page of the navigation.
 void AddTowerScreenMaker(NavigationBuildOptions& navigation, const engine::AssetBinder& binder,
                          std::function<IModalView*(const std::shared_ptr<InstancedPotion>&)> buyPotion = {},
-                         std::function<AlertModalView*()> alert = {});
+                         std::function<AlertModalView*()> alert = {},
+                         std::shared_ptr<const RewardDetailModals> detailModals = {});
 
 }  // namespace vr

@@ -8,6 +8,8 @@
 #include "loot/records/RewardHistoryItem.h"
 #include "loot/records/TypedRewards.h"
 #include "loot/unit/LootFixture.h"
+#include "loot/records/RewardHistory.h"
+#include "loot/screens/RewardHistoryItemWidget.h"
 #include "platform/engine/Scene.h"
 #include "tower/records/PartyTowerStats.h"
 #include "tower/records/TowerCatalogue.h"
@@ -285,6 +287,62 @@ TEST_F(TowerScreensTest, TheTopOfTheTowerTellsTheChamberIsSealedAndEndsTheClimb)
     ASSERT_TRUE(driver->Tap("AlertModalView (Clone)/Container/Button"));
     driver->Frames(3);
     EXPECT_FALSE(Shown("AlertModalView (Clone)"));
+}
+
+TEST_F(TowerScreensTest, TheHeaderCountsRenownAndHuntsAndTheStripShowsOnlyTheTowersPendingRewards) {
+    const auto record = [this](DropSource source, std::int64_t date) {
+        auto gold = std::make_shared<GoldReward>();
+        gold->Amount = 40;
+        auto item = std::make_shared<RewardHistoryItem>();
+        item->Source = source;
+        item->CreatedDate = date;
+        item->SetRewardItem(gold);
+        Asset<RewardHistoryVariable>("SO_RewardHistory").Value()->historyItems.push_back(item);
+        return item;
+    };
+    const auto landing = record(DropSource::TowerLanding, 10);
+    record(DropSource::TowerTribute, 30);
+    record(DropSource::Quest, 40);
+    const auto chest = record(DropSource::TowerChest, 20);
+    Asset<GameEvent>("SE_RewardHistoryUpdated").Raise();
+    OpenTower();
+    const std::string header = "TowerScreen/TowerGraphicRect/TowerHeaderRect/TowerHeader/";
+    TowerConfig& config = Asset<VersionConfigVariable>("SO_VersionConfig").Value->TowerConfig;
+    ASSERT_GE(config.CompletedHuntsRequired, 1);
+    EXPECT_EQ(Text(header + "Hunts/ValueRect/Text"), "0/" + std::to_string(config.CompletedHuntsRequired));
+    EXPECT_EQ(Text(header + "Hunts/LabelRect/Label"), "Hunts");
+    Qualify();
+    EXPECT_EQ(Text(header + "Hunts/ValueRect/Text"), "1/" + std::to_string(config.CompletedHuntsRequired));
+    // A tower that asks for no renown shows no renown counter; one that does, the party's in short form.
+    config.RenownRequired = 0;
+    party->Renown = 12500;
+    Asset<GameEvent>("SE_RenownUpdated").Raise();
+    driver->Frames(1);
+    EXPECT_FALSE(Shown(header + "Renown"));
+    config.RenownRequired = 20000;
+    Asset<GameEvent>("SE_RenownUpdated").Raise();
+    driver->Frames(1);
+    EXPECT_TRUE(Shown(header + "Renown"));
+    EXPECT_EQ(Text(header + "Renown/ValueRect/Text"), "12.5K/20000");
+    EXPECT_EQ(Text(header + "Renown/LabelRect/Label"), "Renown");
+
+    const auto shown = [this] {
+        std::vector<std::shared_ptr<RewardHistoryItem>> items;
+        engine::Node* content = driver->FindNode("TowerScreen/TowerGraphicRect/TowerRewardsRect/CurrentTowerRewards")->FindDeep("Content");
+        for (const auto& tile : content->Children()) {
+            if (!tile->IsDestroyPending()) {
+                items.push_back(tile->GetComponent<RewardHistoryItemWidget>()->Item);
+            }
+        }
+        return items;
+    };
+    // Tribute and other sources stay out; the newest first.
+    EXPECT_EQ(shown(), (std::vector{chest, landing}));
+    auto& history = Asset<RewardHistoryVariable>("SO_RewardHistory").Value()->historyItems;
+    history.erase(std::find(history.begin(), history.end(), chest));
+    Asset<GameEvent>("SE_RewardHistoryUpdated").Raise();
+    driver->Frames(1);
+    EXPECT_EQ(shown(), (std::vector{landing}));
 }
 
 TEST_F(TowerScreensTest, ALostClimbLeavesItsNoticeOnTheTowerPage) {
