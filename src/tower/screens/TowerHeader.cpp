@@ -110,8 +110,8 @@ TowerHeader& BuildTowerHeader(engine::Node& parent, const engine::AssetBinder& b
         pp::PlaceTopLeft(value, 140.0f, 0.0f, 100.0f, 36.0f);
         return engine::Handle<ui::Text>(&pp::AddText(value, "Text", 18.0f, ui::TextAlign::MiddleLeft));
     };
-    header.RenownText = counter("Renown", "Renown", 0.0f);
-    header.HuntsText = counter("Hunts", "PageTitleHunt", 252.0f);
+    header.RenownText = counter("RenownCounter", "Renown", 0.0f);
+    header.HuntsText = counter("HuntsCounter", "PageTitleHunt", 252.0f);
     pp::BindAs(header, binder);
     root.SetActive(wasActive);
     return header;

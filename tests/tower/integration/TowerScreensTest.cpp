@@ -309,22 +309,22 @@ TEST_F(TowerScreensTest, TheHeaderCountsRenownAndHuntsAndTheStripShowsOnlyTheTow
     const std::string header = "TowerScreen/TowerGraphicRect/TowerHeaderRect/TowerHeader/";
     TowerConfig& config = Asset<VersionConfigVariable>("SO_VersionConfig").Value->TowerConfig;
     ASSERT_GE(config.CompletedHuntsRequired, 1);
-    EXPECT_EQ(Text(header + "Hunts/ValueRect/Text"), "0/" + std::to_string(config.CompletedHuntsRequired));
-    EXPECT_EQ(Text(header + "Hunts/LabelRect/Label"), "Hunts");
+    EXPECT_EQ(Text(header + "HuntsCounter/ValueRect/Text"), "0/" + std::to_string(config.CompletedHuntsRequired));
+    EXPECT_EQ(Text(header + "HuntsCounter/LabelRect/Label"), "Hunts");
     Qualify();
-    EXPECT_EQ(Text(header + "Hunts/ValueRect/Text"), "1/" + std::to_string(config.CompletedHuntsRequired));
+    EXPECT_EQ(Text(header + "HuntsCounter/ValueRect/Text"), "1/" + std::to_string(config.CompletedHuntsRequired));
     // A tower that asks for no renown shows no renown counter; one that does, the party's in short form.
     config.RenownRequired = 0;
     party->Renown = 12500;
     Asset<GameEvent>("SE_RenownUpdated").Raise();
     driver->Frames(1);
-    EXPECT_FALSE(Shown(header + "Renown"));
+    EXPECT_FALSE(Shown(header + "RenownCounter"));
     config.RenownRequired = 20000;
     Asset<GameEvent>("SE_RenownUpdated").Raise();
     driver->Frames(1);
-    EXPECT_TRUE(Shown(header + "Renown"));
-    EXPECT_EQ(Text(header + "Renown/ValueRect/Text"), "12.5K/20000");
-    EXPECT_EQ(Text(header + "Renown/LabelRect/Label"), "Renown");
+    EXPECT_TRUE(Shown(header + "RenownCounter"));
+    EXPECT_EQ(Text(header + "RenownCounter/ValueRect/Text"), "12.5K/20000");
+    EXPECT_EQ(Text(header + "RenownCounter/LabelRect/Label"), "Renown");
 
     const auto shown = [this] {
         std::vector<std::shared_ptr<RewardHistoryItem>> items;
