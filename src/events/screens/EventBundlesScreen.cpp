@@ -94,26 +94,7 @@ void EventBundlesScreen::OnIAPProductsUpdated() {
         context.playerEvent = SO_PlayerEventStatus->PlayerEvent.get();
     }
     const auto products = EventBundlesFor(SO_QualifiedIAPs, context);
-    if (BundlesVert) {
-        for (const auto& child : BundlesVert->Children()) {
-            child->SetActive(false);
-            child->Destroy();
-        }
-        std::size_t place = 0;
-        for (const auto& product : products) {
-            if (product->Duration != 0) {
-                if (!product->IAPPurchaseData) {
-                    product->IAPPurchaseData = std::make_shared<IAPPurchase>();
-                }
-                product->IAPPurchaseData->IdKey = product->IdKey;
-            }
-            if (IAPBundlePrefab) {
-                StoreCard& card = IAPBundlePrefab(*BundlesVert, product);
-                card.GetNode().SetSiblingIndex(BundlesVert->Children().size() - products.size() + place++);
-                card.UpdateVisual();
-            }
-        }
-    }
+    FillStoreCards(BundlesVert.Get(), products, IAPBundlePrefab);
     pp::Show(NoBundles, products.empty());
 }
 

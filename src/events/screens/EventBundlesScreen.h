@@ -49,7 +49,7 @@ public:
     IAPProductListVariable* SO_QualifiedIAPs = nullptr;
     engine::Handle<engine::Node> BundlesVert;
     engine::Handle<engine::Node> NoBundles;
-    std::function<StoreCard&(engine::Node& list, const std::shared_ptr<IAPProduct>& product)> IAPBundlePrefab;
+    StoreCardPrefab IAPBundlePrefab;
     GameEvent* SE_IAPProductsUpdated = nullptr;
     FirebasePlayerDataVariable* SO_FirebasePlayerData = nullptr;
     BuildNumberVariable* SO_BuildNumber = nullptr;

@@ -198,16 +198,7 @@ void StoreCard::InfoButtonSelected() {
 }
 
 void StoreCard::Update() {
-    if (!product || product->Duration <= 0) {
-        return;
-    }
-    const auto& time = GetEngine().GetTime();
-    if (time.timeScale() <= 0.0f) {
-        return;
-    }
-    t += time.deltaTime() / time.timeScale();
-    if (t >= 1.0f) {
-        t = 0.0f;
+    if (product && product->Duration > 0 && CountdownSecondPassed(t, GetEngine())) {
         CalculateRemainingTime();
     }
 }
@@ -497,6 +488,28 @@ BundlesScreen& BuildBundlesScreen(engine::Node& page, const engine::AssetBinder&
     pp::BindAs(screen, binder);
     page.SetActive(wasActive);
     return screen;
+}
+
+void FillStoreCards(engine::Node* column, const std::vector<std::shared_ptr<IAPProduct>>& products,
+                    const StoreCardPrefab& prefab) {
+    if (!column) {
+        return;
+    }
+    for (const auto& child : column->Children()) {
+        child->SetActive(false);
+        child->Destroy();
+    }
+    for (const auto& product : products) {
+        if (product->Duration != 0) {
+            if (!product->IAPPurchaseData) {
+                product->IAPPurchaseData = std::make_shared<IAPPurchase>();
+            }
+            product->IAPPurchaseData->IdKey = product->IdKey;
+        }
+        if (prefab) {
+            prefab(*column, product).UpdateVisual();
+        }
+    }
 }
 
 }  // namespace vr

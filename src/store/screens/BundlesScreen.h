@@ -174,6 +174,14 @@ Card& AddStoreCard(engine::Node& node, const std::shared_ptr<IAPProduct>& produc
     return card;
 }
 
+// A maker of one product's card under a list.
+using StoreCardPrefab = std::function<StoreCard&(engine::Node& list, const std::shared_ptr<IAPProduct>& product)>;
+
+// Replaces the cards under `column` with one per product, in order, each drawn; a timed offer's
+// purchase record is given the product's id, so its countdown finds it.
+void FillStoreCards(engine::Node* column, const std::vector<std::shared_ptr<IAPProduct>>& products,
+                    const StoreCardPrefab& prefab);
+
 // The card templates (the hero card is in CharacterBundlesScreen).
 StoreCard& BuildLargeCard(engine::Node& list, const std::shared_ptr<IAPProduct>& product,
                           const engine::AssetBinder& binder, const OpenProductDetail& open);

@@ -90,33 +90,6 @@ std::vector<std::shared_ptr<IAPProduct>> HeroBundlesFor(const IAPProductListVari
     return out;
 }
 
-namespace {
-
-// The cards of `products` in `column`, replacing those shown; a timed offer gets a purchase record of its own.
-void FillHeroCards(engine::Node* column, const std::vector<std::shared_ptr<IAPProduct>>& products,
-                   const HeroCardPrefab& prefab) {
-    if (!column) {
-        return;
-    }
-    for (const auto& child : column->Children()) {
-        child->SetActive(false);
-        child->Destroy();
-    }
-    for (const auto& product : products) {
-        if (product->Duration != 0) {
-            if (!product->IAPPurchaseData) {
-                product->IAPPurchaseData = std::make_shared<IAPPurchase>();
-            }
-            product->IAPPurchaseData->IdKey = product->IdKey;
-        }
-        if (prefab) {
-            prefab(*column, product).UpdateVisual();
-        }
-    }
-}
-
-}  // namespace
-
 void CharacterBundlesScreen::Bind(engine::AssetBinder& b) {
     SubMatrixScreen::Bind(b);
     b.Field("SO_QualifiedIAPs", SO_QualifiedIAPs);
@@ -162,7 +135,7 @@ void CharacterBundlesScreen::FilterIAPProducts(const std::string& raceId) {
     const auto products = HeroBundlesFor(
         SO_QualifiedIAPs, raceId,
         now.IsMinValue() ? std::nullopt : std::optional<std::int64_t>(now.ToUnixTimeSeconds()), build);
-    FillHeroCards(BundlesVert.Get(), products, IAPBundlePrefab);
+    FillStoreCards(BundlesVert.Get(), products, IAPBundlePrefab);
     if (SO_CurrentBundleRace) {
         SO_CurrentBundleRace->Value = raceId;
     }
@@ -279,7 +252,7 @@ void HireAHeroModal::UpdateVisual() {
 }
 
 void HireAHeroModal::FilterIAPProducts(const std::string& raceId) {
-    FillHeroCards(BundlesVert.Get(), HeroBundlesOfRace(SO_QualifiedIAPs, raceId), IAPBundlePrefab);
+    FillStoreCards(BundlesVert.Get(), HeroBundlesOfRace(SO_QualifiedIAPs, raceId), IAPBundlePrefab);
 }
 
 void HireAHeroModal::OnRaceButtonSelected(const std::string& raceId) {

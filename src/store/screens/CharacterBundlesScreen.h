@@ -22,7 +22,7 @@ namespace vr {
 
 class FirebasePlayerDataVariable;
 
-using HeroCardPrefab = std::function<StoreCard&(engine::Node& list, const std::shared_ptr<IAPProduct>& product)>;
+using HeroCardPrefab = StoreCardPrefab;
 
 class IAPRaceButton : public engine::Component {
 public:

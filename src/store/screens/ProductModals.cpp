@@ -207,16 +207,7 @@ void IAPPurchaseModal::CalculateRemainingTime() {
 }
 
 void IAPPurchaseModal::Update() {
-    if (!product || product->Duration <= 0) {
-        return;
-    }
-    const auto& time = GetEngine().GetTime();
-    if (time.timeScale() <= 0.0f) {
-        return;
-    }
-    t += time.deltaTime() / time.timeScale();
-    if (t >= 1.0f) {
-        t = 0.0f;
+    if (product && product->Duration > 0 && CountdownSecondPassed(t, GetEngine())) {
         CalculateRemainingTime();
     }
 }

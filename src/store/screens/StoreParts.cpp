@@ -1,6 +1,7 @@
 #include "store/screens/StoreParts.h"
 
 #include "platform/engine/App.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "platform/purchasing/PurchasingService.h"
@@ -90,6 +91,19 @@ void ShowCatalogueSprite(ui::Image* image, const std::string& address) {
         return;
     }
     image->SetSprite(address);
+}
+
+bool CountdownSecondPassed(float& elapsed, const engine::Engine& engine) {
+    const auto& time = engine.GetTime();
+    if (time.timeScale() <= 0.0f) {
+        return false;
+    }
+    elapsed += time.deltaTime() / time.timeScale();
+    if (elapsed < 1.0f) {
+        return false;
+    }
+    elapsed = 0.0f;
+    return true;
 }
 
 RemainingParts RemainingTimeParts(std::int64_t seconds, const std::function<std::string(const std::string&)>& tr) {

@@ -44,6 +44,11 @@ struct RemainingParts {
 };
 RemainingParts RemainingTimeParts(std::int64_t seconds, const std::function<std::string(const std::string&)>& translate);
 
+// A timed offer's countdown redraws once a second of the frames' game time
+// taken back to real time, and not at all while the game stands still: true
+// when `elapsed` has passed a second (it then starts again).
+bool CountdownSecondPassed(float& elapsed, const engine::Engine& engine);
+
 // The sprite addresses of a hero item's portrait and game piece.
 std::string HeroPortrait(const IAPItem& item);
 std::string HeroGamepiece(const IAPItem& item);
