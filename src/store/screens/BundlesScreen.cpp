@@ -458,7 +458,8 @@ BundlesScreen& BuildBundlesScreen(engine::Node& page, const engine::AssetBinder&
     pp::AddTermText(heading, "Label", "STO/STO_SpecialOffers", 18.0f, ui::TextAlign::MiddleLeft);
     engine::Node& area = page.AddChild("BundlesArea");
     auto& areaRect = area.AddComponent<ui::RectTransform>();
-    areaRect.Stretch({12.0f, 230.0f}, {-12.0f, -106.0f});
+    // Its bottom stays above the common bundles' heading.
+    areaRect.Stretch({12.0f, 254.0f}, {-12.0f, -106.0f});
     engine::Node& column = pp::AddScrollColumn(area, 8.0f);
     column.SetName("BundlesVert");
     screen.BundlesVert = engine::Handle<engine::Node>(&column);
