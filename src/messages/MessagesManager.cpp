@@ -17,6 +17,16 @@ namespace vr {
 
 namespace {
 
+// The same posting of a template: its version, and for a notice kept once per
+// event, the same event.
+bool SamePosting(const InstancedMessage& saved, const InstancedMessage& posted) {
+    const auto eventOf = [](const InstancedMessage& m) {
+        return m.FrequencyInfo && m.FrequencyInfo->Frequency == FrequencyType::OncePerEvent ? m.FrequencyInfo->IdKey
+                                                                                             : std::string();
+    };
+    return saved.Version == posted.Version && eventOf(saved) == eventOf(posted);
+}
+
 template <class N>
 std::optional<N> ParseWhole(const std::string& text) {
     N value{};
@@ -267,10 +277,22 @@ bool MessagesManager::ProcessPendingMessages() {
     bool moved = false;
     for (const auto& message : pendingMessages) {
         Debug::LogFormat("Message in Pending: {0}", message ? message->IdKey : std::string());
-        if (message && std::find(list.begin(), list.end(), message) == list.end()) {
-            list.push_back(message);
-            moved = true;
+        if (!message || std::find(list.begin(), list.end(), message) != list.end()) {
+            continue;
         }
+        // A message posted before the history was read may already be in it,
+        // dismissed by the player: the saved one wins unless the post is newer.
+        const auto saved = std::find_if(list.begin(), list.end(), [&message](const auto& m) {
+            return m && SameTemplate(m->Item, message->Item) && m->IdKey == message->IdKey;
+        });
+        if (saved != list.end()) {
+            if (SamePosting(**saved, *message)) {
+                continue;
+            }
+            list.erase(saved);
+        }
+        list.push_back(message);
+        moved = true;
     }
     pendingMessages.clear();
     return moved;

@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace vr::test {
 namespace {
@@ -99,6 +101,39 @@ TEST_F(EventScreensRunTest, TheEventKeyBundleIsBoughtOnceThroughTheStoreAndItsGo
         EXPECT_TRUE(fs::exists(root / shot)) << shot;
     }
     EXPECT_EQ(ReadJson(data / "Purchases" / "Granted.json")["Granted"].size(), 1u) << "nothing was granted again";
+    ExpectNoCrashReports();
+}
+
+// An hour in, the event's notice is up; joining dismisses it, and neither the
+// join's reload nor a restart an hour later brings it back for the same event.
+TEST_F(EventScreensRunTest, JoiningDismissesTheEventsNoticeAndARestartKeepsItDismissed) {
+    const std::int64_t start = std::time(nullptr);
+    const auto at = [&](std::int64_t seconds) { return "--seed 5 --clock " + std::to_string(start + seconds); };
+    const auto eventNotices = [&] {
+        std::vector<nlohmann::json> found;
+        const auto history = ReadJson(data / "Character" / "MessageHistory" / "Messages.json");
+        for (const auto& message : history["messages"]) {
+            if (message["VrcMessageId"] == "EventStarted") {
+                found.push_back(message);
+            }
+        }
+        return found;
+    };
+    Options = at(0);
+    Run("events-notice-first");
+    Options = at(3600);
+    Run("events-notice-join");
+    const auto expectOneDismissedNotice = [&](const char* stage) {
+        SCOPED_TRACE(stage);
+        const auto notices = eventNotices();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0]["Dismissed"], true);
+        EXPECT_EQ(notices[0]["FrequencyInfo"]["IdKey"], "EV_Harvest");
+    };
+    expectOneDismissedNotice("joined");
+    Options = at(7200);
+    Run("events-notice-restart");
+    expectOneDismissedNotice("restarted");
     ExpectNoCrashReports();
 }
 

@@ -185,5 +185,40 @@ TEST_F(MessageCreationTest, TheLoadDropsTemplatelessMessagesOnlyWhenTheCatalogue
     EXPECT_EQ(Messages()[0]->IdKey, "DG_Crypt") << "a dungeon key is never lost";
 }
 
+// A notice posted before the history is read meets its saved copy there: the
+// saved one, with the player's dismissal, wins unless the post is another
+// version or another event's.
+TEST_F(MessageCreationTest, APostBeforeTheLoadYieldsToItsSavedCopyUnlessItIsNewer) {
+    struct Case {
+        const char* name;
+        int savedVersion;
+        const char* savedEvent;
+        bool savedKept;
+    };
+    const Case cases[] = {
+        {"the same event's notice", 1, "EV_Harvest", true},
+        {"an older version", 0, "EV_Harvest", false},
+        {"the last event's notice", 1, "EV_Spring", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        source.held->Initialized = false;
+        source.held->Value()->Messages().clear();
+        Asset<VrcMessageListVariable>("SO_VrcMessages").Values()->clear();
+        auto item = Template("EventStarted", MessageCategory::Notification, MessageSubCategory::Event,
+                             MessageTrigger::EventStarted, VrcMessage2Type::Transient);
+        item->MessageFrequency = FrequencyType::OncePerEvent;
+        manager->Neighbours.CurrentEventId = [] { return std::string("EV_Harvest"); };
+        source.file = std::string(R"({"messages":[{"IdKey":"EventStarted","VrcMessageId":"EventStarted","Dismissed":true,"Version":)") +
+                      std::to_string(c.savedVersion) + R"(,"FrequencyInfo":{"Frequency":1,"IdKey":")" + c.savedEvent +
+                      R"("}}]})";
+        Post(MessageSubCategory::Event, MessageTrigger::EventStarted);
+        Load();
+        ASSERT_EQ(Messages().size(), 1u) << "one notice, never two";
+        EXPECT_EQ(Messages()[0]->Dismissed, c.savedKept);
+        EXPECT_EQ(Messages()[0]->FrequencyInfo->IdKey, "EV_Harvest");
+    }
+}
+
 }  // namespace
 }  // namespace vr::test
