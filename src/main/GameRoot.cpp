@@ -578,7 +578,10 @@ void GameRoot::Compose() {
          [rewardScreens]() -> IModalView* { return rewardScreens->RewardsModal().Instantiate(); }},
         {"FTUETutorialTrain", "FTUETutorialTrain",
          [tutorialTrain]() -> IModalView* { return tutorialTrain.Instantiate(); }},
+        // Filled with its product by the messages, which name the product.
+        {"IAPPurchaseModal", "IAPPurchaseModal", []() -> IModalView* { return nullptr; }},
     };
+    messages.Neighbours.PurchaseModalFor = OfferedPurchaseModal(engine_->GetScene(), binder);
     tracker.Neighbours.LoadMessageHistory = [manager = engine::Handle<MessagesManager>(&messages)] {
         if (MessagesManager* live = manager.Get()) {
             live->LoadMessageHistory();

@@ -9,6 +9,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
+#include "store/records/StoreHolders.h"
 #include "store/screens/BundlesScreen.h"
 #include "store/screens/CharacterBundlesScreen.h"
 #include "store/screens/ProductModals.h"
@@ -49,22 +50,50 @@ GameEventOfIModalViewBool* ModalOpener(const engine::AssetBinder& binder) {
 
 }  // namespace
 
-OpenProductDetail DetailOpener(engine::Scene& scene, const engine::AssetBinder& binder) {
+namespace {
+
+// A purchase modal filled with a product, from one template made when first asked for.
+std::function<IAPPurchaseModal*(const std::shared_ptr<IAPProduct>&)> PurchaseModalFiller(engine::Scene& scene,
+                                                                                        const engine::AssetBinder& binder) {
     auto made = std::make_shared<std::optional<ModalTemplate<IAPPurchaseModal>>>();
-    GameEventOfIModalViewBool* open = ModalOpener(binder);
-    return [&scene, binder, made, open](const std::shared_ptr<IAPProduct>& product) {
+    return [&scene, binder, made](const std::shared_ptr<IAPProduct>& product) -> IAPPurchaseModal* {
         if (!*made) {
             made->emplace(MakeIAPPurchaseModalTemplate(scene, binder));
         }
         IAPPurchaseModal* modal = (*made)->Instantiate();
         if (!modal) {
-            return;
+            return nullptr;
         }
         modal->product = product;
         modal->UpdateVisual();
-        if (open) {
+        return modal;
+    };
+}
+
+}  // namespace
+
+OpenProductDetail DetailOpener(engine::Scene& scene, const engine::AssetBinder& binder) {
+    GameEventOfIModalViewBool* open = ModalOpener(binder);
+    return [fill = PurchaseModalFiller(scene, binder), open](const std::shared_ptr<IAPProduct>& product) {
+        IAPPurchaseModal* modal = fill(product);
+        if (modal && open) {
             open->Raise(modal, true);
         }
+    };
+}
+
+std::function<IModalView*(const std::string&)> OfferedPurchaseModal(engine::Scene& scene,
+                                                                   const engine::AssetBinder& binder) {
+    IAPProductListVariable* offers = nullptr;
+    engine::AssetBinder forOffers = binder.ForComponent("VaultreachIAPManager");
+    forOffers.Field("SO_QualifiedIAPs", offers);
+    return [offers, fill = PurchaseModalFiller(scene, binder)](const std::string& productId) -> IModalView* {
+        const auto product = offers ? offers->WithId(productId) : nullptr;
+        // Without the store's answer there is no price to show yet.
+        if (!product || !product->CueProduct) {
+            return nullptr;
+        }
+        return fill(product);
     };
 }
 

@@ -44,6 +44,9 @@ void AddStoreScreenMakers(NavigationBuildOptions& navigation, const engine::Asse
 // Opens a product's detail modal, whose Buy starts the store's purchase (for pages outside the store that
 // show its cards).
 OpenProductDetail DetailOpener(engine::Scene& scene, const engine::AssetBinder& binder);
+// A purchase modal of a product on offer whose store answer came, for a message's link; none otherwise.
+std::function<IModalView*(const std::string& productId)> OfferedPurchaseModal(engine::Scene& scene,
+                                                                             const engine::AssetBinder& binder);
 
 // Asks the server's "validateReceipt"; an unreachable server faults the task.
 engine::Task<ReceiptVerdict> ValidateReceiptWith(cloud::Functions& functions, std::string productId,
