@@ -743,8 +743,8 @@ void AddCharacterScreensToNavigation(NavigationBuildOptions& navigation, const e
 }
 
 void AddCharacterFooterButtons(engine::Node& page, const engine::AssetBinder& binder) {
-    // A column at the page's right, below the notices, clear of the summary's lines.
-    engine::Node& row = Place(page, "CharacterFooter", 350.0f, 92.0f, 170.0f, 166.0f).GetNode();
+    // A row under the summary's lines: the right-hand column above them holds the notices.
+    engine::Node& row = Place(page, "CharacterFooter", 20.0f, 402.0f, 500.0f, 42.0f).GetNode();
     auto& footer = row.AddComponent<CharacterFooterButtons>();
     struct FooterButton {
         const char* name;
@@ -757,7 +757,7 @@ void AddCharacterFooterButtons(engine::Node& page, const engine::AssetBinder& bi
         {"PartyButton", "NAV/NAV_PartyScreen", &CharacterFooterButtons::OnPartyButtonSelected},
     };
     for (std::size_t i = 0; i < std::size(buttons); ++i) {
-        engine::Node& node = Place(row, buttons[i].name, 0.0f, 56.0f * static_cast<float>(i), 170.0f, 48.0f).GetNode();
+        engine::Node& node = Place(row, buttons[i].name, 170.0f * static_cast<float>(i), 0.0f, 160.0f, 42.0f).GetNode();
         parts::LabelledButton button = AddButton(node, buttons[i].term, parts::kButton, 20.0f);
         OnTap(button.button, footer, [handler = buttons[i].handler](CharacterFooterButtons& f) { (f.*handler)(); });
         if (i == 2) {

@@ -44,7 +44,7 @@ LastXDropsWidget& BuildLastXDrops(engine::Node& parent, const engine::AssetBinde
     rect.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
     rect.SetPivot({0.5f, 1.0f});
     rect.SetSizeDelta({-40.0f, 130.0f});
-    rect.SetAnchoredPosition({0.0f, -420.0f});
+    rect.SetAnchoredPosition({0.0f, -452.0f});
 
     engine::Node& title = root.AddChild("Title");
     auto& titleRect = title.AddComponent<ui::RectTransform>();

@@ -62,7 +62,7 @@ OfferTimeLeft TimeLeftText(std::int64_t remainingSeconds);
 class NoticeMiniWidget : public engine::Component {
 public:
     static constexpr float kCollapsedHeight = 56.0f;
-    static constexpr float kExpandedHeight = 190.0f;
+    static constexpr float kExpandedHeight = 172.0f;
     static constexpr float kCloseSeconds = 0.25f;
     static constexpr float kCloseDistance = 600.0f;
 

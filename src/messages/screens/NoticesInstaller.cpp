@@ -6,6 +6,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/render/AudioSource.h"
 #include "platform/ui/AnimationBuilders.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/LayoutGroup.h"
 
@@ -229,8 +230,9 @@ NoticesParts BuildNoticesArea(engine::Node& page, const engine::AssetBinder& bin
     engine::Node& holder = page.AddChild("Notices");
     // Off while built, so every listener registers with its fields bound.
     holder.SetActive(false);
-    // The right-hand column, beside the summary's lines.
-    Place(holder.AddComponent<ui::RectTransform>().GetNode(), {0.52f, 0.0f}, {1.0f, 1.0f}, {0.0f, 266.0f},
+    // The right-hand column beside the summary's lines, down to the special powers under it: three
+    // folded notices or one open fit, and the area clips any more.
+    Place(holder.AddComponent<ui::RectTransform>().GetNode(), {0.52f, 0.0f}, {1.0f, 1.0f}, {0.0f, 498.0f},
           {-20.0f, -30.0f});
 
     engine::Node& button = holder.AddChild("NoticesButton");
@@ -269,6 +271,7 @@ NoticesParts BuildNoticesArea(engine::Node& page, const engine::AssetBinder& bin
     engine::Node& area = holder.AddChild("NoticesArea");
     Place(area.AddComponent<ui::RectTransform>().GetNode(), {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f},
           {0.0f, -58.0f});
+    area.AddComponent<ui::RectMask>();
     auto& controller = area.AddComponent<NoticesWidgetController>();
     controller.NoticePrefab = [binder](engine::Node& parent) -> NoticeMiniWidget& {
         return BuildNotice(parent, binder);

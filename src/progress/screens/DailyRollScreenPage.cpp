@@ -270,7 +270,7 @@ void AddDailyRollScreens(NavigationBuildOptions& navigation, const engine::Asset
         engine::Node& die = page.AddChild("DailyRollInfo");
         const bool wasActive = die.activeSelf();
         die.SetActive(false);
-        pp::PlaceTopLeft(die, 240.0f, 190.0f, 64.0f, 64.0f);
+        pp::PlaceTopLeft(die, 190.0f, 190.0f, 64.0f, 64.0f);
         BuildCounter(die, binder, 64.0f, true);
         die.AddComponent<ui::Button>().onClick.AddListener([homeDieTapped] {
             if (homeDieTapped) {

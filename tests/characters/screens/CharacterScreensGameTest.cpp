@@ -16,6 +16,9 @@
 #include "data/catalogue/records/GameDataHolders.h"
 #include "framework/CombatModeVariable.h"
 #include "messages/MessagesManager.h"
+#include "messages/records/MessageCategorizer.h"
+#include "messages/screens/NoticeMiniWidget.h"
+#include "messages/screens/NoticesWidgetController.h"
 #include "framework/GameEventAliases.h"
 #include "framework/Variables.h"
 #include "loot/records/RewardHistory.h"
@@ -455,6 +458,46 @@ TEST_F(CharacterScreensGameTest, TheFrameCounterCoversNeitherHeaderArrowNorThePa
     for (const char* part : {"Breadcrumbs/Back", "Breadcrumbs/Forward", "ManaBox", "StaminaBox"}) {
         EXPECT_FALSE(Overlap(counter, Driver().Read(part).rect)) << part;
     }
+}
+
+// The home page's right-hand column holds the notices: three folded ones, or
+// one opened, stay clear of the buttons, the special powers, the daily roll's
+// die and the latest drops; the buttons' row stays under the summary's lines.
+TEST_F(CharacterScreensGameTest, TheHomeNoticesStayClearOfThePagesOtherParts) {
+    ShowScreen(SubscreenName::CharacterScreen);
+    engine::Node* node = Driver().FindNode("MessagesManager");
+    ASSERT_NE(node, nullptr);
+    auto* messages = node->GetComponent<MessagesManager>();
+    ASSERT_NE(messages, nullptr);
+    for (const char* id : {"TutorialLearnMoves", "TutorialEquipGear", "TutorialEnchantGear"}) {
+        auto notice = std::make_shared<MessageCategorizer>();
+        notice->Category = MessageCategory::Notification;
+        notice->SubCategory = MessageSubCategory::Tutorial;
+        notice->Trigger = MessageTrigger::CompleteTutorialStep;
+        notice->MessageId = id;
+        messages->AddMessageForNotification(notice);
+    }
+    Driver().Frames(90);
+    const ui::RectF area = Driver().Read("Notices/NoticesArea").rect;
+    const char* others[] = {"CharacterFooter/AchButton", "CharacterFooter/HuntButton", "CharacterFooter/PartyButton",
+                            "SpecialPowers", "DailyRollInfo", "LastXDrops"};
+    EXPECT_GE(area.h + 0.5f, 3 * NoticeMiniWidget::kCollapsedHeight + 2 * NoticesWidgetController::kGap);
+    EXPECT_GE(area.h + 0.5f, NoticeMiniWidget::kExpandedHeight);
+    const auto expectClear = [&](const char* stage) {
+        SCOPED_TRACE(stage);
+        const ui::NodeState first = Driver().Read("Notices/NoticesArea/Notice");
+        ASSERT_TRUE(first.active);
+        EXPECT_LE(first.rect.y + first.rect.h, area.y + area.h + 0.5f) << "the notice runs out of its area";
+        for (const char* other : others) {
+            EXPECT_FALSE(Overlap(area, Driver().Read(other).rect)) << other;
+        }
+    };
+    expectClear("folded");
+    Tap("Notices/NoticesArea/Notice");
+    Driver().Frames(60);
+    ASSERT_TRUE(Driver().FindNode("Notices/NoticesArea/Notice/Body/ButtonHolder/ActionButton"));
+    expectClear("opened");
+    EXPECT_FALSE(Overlap(Driver().Read("CharacterFooter").rect, Driver().Read("CharacterSummary/Stamina").rect));
 }
 
 // The first move is given more than a new character's starting pool: the
