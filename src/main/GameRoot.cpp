@@ -496,8 +496,8 @@ void GameRoot::Compose() {
         }
     };
     LootInstalled loot = InstallLoot(*engine_, binder, tracker.Redemption);
-    tracker.Neighbours.LoadAdLadder = [manager = engine::Handle<AdManager>(
-                                           &InstallAdManager(*engine_, binder, *ads_, tracker.Redemption.Neighbours))] {
+    AdManager& adManager = InstallAdManager(*engine_, binder, *ads_, tracker.Redemption.Neighbours);
+    tracker.Neighbours.LoadAdLadder = [manager = engine::Handle<AdManager>(&adManager)] {
         if (AdManager* live = manager.Get()) {
             live->LoadAdLadder();
         }
@@ -595,6 +595,18 @@ void GameRoot::Compose() {
     };
     tracker.Redemption.Neighbours.AutoEnchantIfPossible = autoEnchant;
     loot.Rewards.Neighbours.AutoEnchantIfPossible = autoEnchant;
+    // An enchant put on gear at once leaves the list to refill and the enchant factor to recompute.
+    const auto refreshEnchants = [enchants = engine::Handle<EnchantManager>(&gear.Enchants)] {
+        if (EnchantManager* live = enchants.Get()) {
+            live->UpdateEnchants();
+            live->UpdateEnchantFactor();
+        }
+    };
+    tracker.Redemption.Neighbours.UpdateEnchantsAndFactor = refreshEnchants;
+    loot.Rewards.Neighbours.UpdateEnchantsAndFactor = refreshEnchants;
+    // The ads pay rewards as the redemption does, with every neighbour connected above: the hunts'
+    // collectibles and the dungeons' keys came after the ad manager was made.
+    adManager.Hooks.Loot = tracker.Redemption.Neighbours;
     const AchievementsInstalled goals = InstallAchievements(*engine_, aliases_);
     tracker.Neighbours.LoadPlayerHistory = [history = engine::Handle<HistoryManager>(&goals.History)] {
         if (HistoryManager* live = history.Get()) {
