@@ -333,6 +333,9 @@ void GameRoot::Compose() {
         upgradeScreens.OpenConversion = currencyShort;
         upgradeScreens.OpenCharacterChests = chestLists.Character;
         upgradeScreens.OpenRoyalChests = chestLists.Royal;
+        upgradeScreens.OpenEnchantedBundle = [open = OfferOpener(engine_->GetScene(), makers)] {
+            open("EnchantedBundle");
+        };
         upgradeScreens.AddEventKeys = [balancesHolder](std::int32_t amount) -> engine::Task<bool> {
             CloudBalanceKeeper* live = balancesHolder->Get();
             if (!live) {

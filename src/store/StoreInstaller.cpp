@@ -97,6 +97,15 @@ std::function<IModalView*(const std::string&)> OfferedPurchaseModal(engine::Scen
     };
 }
 
+std::function<void(const std::string&)> OfferOpener(engine::Scene& scene, const engine::AssetBinder& binder) {
+    return [modalFor = OfferedPurchaseModal(scene, binder), open = ModalOpener(binder)](const std::string& productId) {
+        IModalView* modal = modalFor(productId);
+        if (modal && open) {
+            open->Raise(modal, true);
+        }
+    };
+}
+
 VaultreachIAPManager& InstallStore(engine::Engine& engine, const engine::AssetBinder& binder, StoreOptions options) {
     engine::Scene& scene = engine.GetScene();
     engine::Node& node = scene.CreateRoot("VaultreachIAPManager");

@@ -44,6 +44,8 @@ void AddStoreScreenMakers(NavigationBuildOptions& navigation, const engine::Asse
 // Opens a product's detail modal, whose Buy starts the store's purchase (for pages outside the store that
 // show its cards).
 OpenProductDetail DetailOpener(engine::Scene& scene, const engine::AssetBinder& binder);
+// Opens the purchase modal of a product on offer whose store answer came; nothing otherwise.
+std::function<void(const std::string& productId)> OfferOpener(engine::Scene& scene, const engine::AssetBinder& binder);
 // A purchase modal of a product on offer whose store answer came, for a message's link; none otherwise.
 std::function<IModalView*(const std::string& productId)> OfferedPurchaseModal(engine::Scene& scene,
                                                                              const engine::AssetBinder& binder);

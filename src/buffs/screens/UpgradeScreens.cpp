@@ -136,6 +136,7 @@ Card& MakeUpgradeCard(engine::Node& container, const engine::AssetBinder& binder
     if constexpr (std::is_same_v<Card, ElementUpgradeWidget>) {
         card.AutoOpenChestsButton = engine::Handle<ui::Button>(&chestButton);
         card.AddEventKeys = options.AddEventKeys;
+        card.OpenEnchantedBundle = options.OpenEnchantedBundle;
         chestButton.onClick.AddListener([self] {
             if (!self)
                 return;

@@ -266,6 +266,8 @@ struct UpgradeScreenOptions {
     // The chest lists the chest cards open: the hero's chests, the party's royal chests.
     std::function<void()> OpenCharacterChests;
     std::function<void()> OpenRoyalChests;
+    // The store product modal of the auto-enchant bundle, when it is on offer.
+    std::function<void()> OpenEnchantedBundle;
 };
 
 UpgradeList& InstallUpgradeScreen(engine::Node& page, const engine::AssetBinder& binder, PurchaseCurrency currency,

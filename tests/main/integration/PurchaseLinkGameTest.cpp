@@ -8,6 +8,8 @@
 #include "platform/engine/Asset.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/UiDriver.h"
+#include "buffs/screens/UpgradeScreens.h"
+#include "platform/engine/Node.h"
 #include "store/records/IAPProduct.h"
 #include "store/records/StoreHolders.h"
 #include "support/ComposedGame.h"
@@ -64,6 +66,32 @@ TEST(PurchaseLinkGameTest, AStoreNoticesLinkOpensThePurchaseModalOfAnOfferedProd
     ASSERT_TRUE(vr::testing::WaitForFrames(driver, [&] {
         return driver.FindNode("IAPPurchaseModal (Clone)") && driver.Read("IAPPurchaseModal (Clone)").active;
     })) << offered;
+}
+
+// The auto-enchant card's button opens the purchase modal of the enchanted
+// bundle once the store has answered for it.
+TEST(PurchaseLinkGameTest, TheAutoEnchantCardOpensTheEnchantedBundlesPurchaseModal) {
+    auto root = vr::testing::StartComposedGame(vr::testing::TestFolderPath("vr-enchanted-bundle"), 4);
+    ASSERT_NE(root, nullptr);
+    ui::UiDriver& driver = root->GetPresentation().Driver();
+    auto* offers = root->GetEngine().Assets().Find<IAPProductListVariable>("SO_QualifiedIAPs");
+    ASSERT_NE(offers, nullptr);
+    ASSERT_TRUE(vr::testing::WaitForFrames(driver, [&] {
+        const auto bundle = offers->WithId("EnchantedBundle");
+        return bundle && bundle->CueProduct;
+    }));
+    for (const char* tap : {"Foot Upgrades", "SubMenu Upgrades/ElementUpgradesScreen", "Foot Upgrades"}) {
+        ASSERT_TRUE(driver.Tap(tap)) << tap;
+        driver.Frames(40);
+    }
+    engine::Node* card = driver.FindNode("UpgradeCard AutoEnchant");
+    ASSERT_NE(card, nullptr);
+    auto* widget = card->GetComponent<ElementUpgradeWidget>();
+    ASSERT_NE(widget, nullptr);
+    widget->OnAutoChestButtonSelected();
+    driver.Frames(5);
+    ASSERT_NE(driver.FindNode("IAPPurchaseModal (Clone)"), nullptr);
+    EXPECT_TRUE(driver.Read("IAPPurchaseModal (Clone)").active);
 }
 
 }  // namespace
