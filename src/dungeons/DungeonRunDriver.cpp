@@ -10,6 +10,7 @@
 #include "combat/records/InstancedNpcCharacter.h"
 #include "common/Debug.h"
 #include "data/gateway/CurrentDataSource.h"
+#include "data/gateway/FirebasePlayerDataVariable.h"
 #include "data/gateway/IDataSource.h"
 #include "dungeons/records/Dungeon.h"
 #include "dungeons/records/DungeonBaseData.h"
@@ -18,6 +19,7 @@
 #include "framework/CombatModeVariable.h"
 #include "loot/records/DropRequest.h"
 #include "loot/records/DropTable.h"
+#include "loot/LootDrops.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
 #include "platform/localisation/Localization.h"
@@ -44,6 +46,8 @@ void DungeonRunDriver::BindShared(engine::AssetBinder& b) {
     b.Field("SO_CharacterParty", SO_CharacterParty);
     b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
     b.Field("SO_CombatConfig", SO_CombatConfig);
+    b.Field("SO_AdLadderStatus", SO_AdLadderStatus);
+    b.Field("SO_FirebasePlayerData", SO_FirebasePlayerData);
     b.Field("SO_ActiveCharacterRegenFactor", SO_ActiveCharacterRegenFactor);
     b.Field("SE_DungeonEncounterComplete", SE_DungeonEncounterComplete);
     b.Field("SO_SpecialsCalculator", SO_SpecialsCalculator);
@@ -160,6 +164,9 @@ void DungeonRunDriver::Begin() {
     if (SO_CurrentDifficulty && SO_CurrentDifficulty->Value) {
         ctx.difficultyModifier = SO_CurrentDifficulty->Value->DifficultyModifier;
     }
+    ctx.adBoostTwo = [ladder = SO_AdLadderStatus, player = SO_FirebasePlayerData] {
+        return AdBoostTwoActive(ladder, player);
+    };
     ctx.modeIsCurrent = [mode = SO_CurrentCombatMode, wanted = RunMode()] {
         return mode && mode->Value() == wanted;
     };

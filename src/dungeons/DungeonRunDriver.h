@@ -41,6 +41,7 @@ class Random;
 namespace vr {
 
 class CombatEngine;
+class FirebasePlayerDataVariable;
 class CombatModeVariable;
 class CountdownTimer;
 class CurrentDataSource;
@@ -68,6 +69,8 @@ public:
     CharacterPartyVariable* SO_CharacterParty = nullptr;
     ValueVariable<std::shared_ptr<PlayerCharacter>>* SO_ActivePlayerCharacter = nullptr;
     CombatConfigVariable* SO_CombatConfig = nullptr;
+    AdLadderStatusVariable* SO_AdLadderStatus = nullptr;
+    FirebasePlayerDataVariable* SO_FirebasePlayerData = nullptr;
     FloatVariable* SO_ActiveCharacterRegenFactor = nullptr;
     GameEvent* SE_CurrentDungeonCompleted = nullptr;
     GameEvent* SE_DungeonFailed = nullptr;

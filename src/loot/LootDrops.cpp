@@ -180,6 +180,12 @@ bool LootDrops::AdBoostActive() const {
     return AdBoostOneActive(SO_AdLadderStatus, SO_FirebasePlayerData);
 }
 
+bool AdBoostTwoActive(const AdLadderStatusVariable* SO_AdLadderStatus,
+                      const FirebasePlayerDataVariable* SO_FirebasePlayerData) {
+    return SO_AdLadderStatus && SO_AdLadderStatus->HasValue() && SO_FirebasePlayerData &&
+           SO_AdLadderStatus->Value()->HasBoostTwo(SO_FirebasePlayerData->RealCurrentTime());
+}
+
 bool AdBoostOneActive(const AdLadderStatusVariable* SO_AdLadderStatus,
                       const FirebasePlayerDataVariable* SO_FirebasePlayerData) {
     // Before the server's time is known no boost counts as running: the

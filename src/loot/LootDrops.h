@@ -169,5 +169,8 @@ std::vector<std::shared_ptr<Collectible>> CollectiblesRestrictedTo(CollectiblesL
 // the server's time is known.
 bool AdBoostOneActive(const AdLadderStatusVariable* SO_AdLadderStatus,
                       const FirebasePlayerDataVariable* SO_FirebasePlayerData);
+// Whether the second ad boost (the party runs' defence bonus) runs at the server-corrected now.
+bool AdBoostTwoActive(const AdLadderStatusVariable* SO_AdLadderStatus,
+                      const FirebasePlayerDataVariable* SO_FirebasePlayerData);
 
 }  // namespace vr

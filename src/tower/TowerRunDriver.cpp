@@ -10,9 +10,11 @@
 #include "buffs/records/InstancedPotion.h"
 #include "data/catalogue/records/VersionConfig.h"
 #include "data/gateway/CurrentDataSource.h"
+#include "data/gateway/FirebasePlayerDataVariable.h"
 #include "data/gateway/IDataSource.h"
 #include "loot/records/DropRequest.h"
 #include "loot/records/DropTable.h"
+#include "loot/LootDrops.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
 #include "progress/records/MetricCategory.h"
@@ -35,6 +37,8 @@ void TowerRunDriver::Bind(engine::AssetBinder& b) {
     b.Field("SO_CharacterParty", SO_CharacterParty);
     b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
     b.Field("SO_CombatConfig", SO_CombatConfig);
+    b.Field("SO_AdLadderStatus", SO_AdLadderStatus);
+    b.Field("SO_FirebasePlayerData", SO_FirebasePlayerData);
     b.Field("SO_VersionConfig", SO_VersionConfig);
     b.Field("SO_NpcCategories", SO_NpcCategories);
     b.Field("SO_TowerLandings", SO_TowerLandings);
@@ -131,6 +135,9 @@ void TowerRunDriver::Begin() {
     if (SO_CurrentDifficulty && SO_CurrentDifficulty->Value) {
         ctx.difficultyModifier = SO_CurrentDifficulty->Value->DifficultyModifier;
     }
+    ctx.adBoostTwo = [ladder = SO_AdLadderStatus, player = SO_FirebasePlayerData] {
+        return AdBoostTwoActive(ladder, player);
+    };
     ctx.modeIsCurrent = [mode = SO_CurrentCombatMode] { return mode && mode->Value() == CombatMode::Tower; };
     TowerCombatHooks& h = ctx.hooks;
     h.landingReached = [this](int landing) {

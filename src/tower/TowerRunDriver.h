@@ -40,6 +40,7 @@ class Random;
 namespace vr {
 
 class CombatEngine;
+class FirebasePlayerDataVariable;
 class CurrentDataSource;
 struct PlayerCharacter;
 struct TowerCombatStatus;
@@ -59,6 +60,8 @@ public:
     CharacterPartyVariable* SO_CharacterParty = nullptr;
     ValueVariable<std::shared_ptr<PlayerCharacter>>* SO_ActivePlayerCharacter = nullptr;
     CombatConfigVariable* SO_CombatConfig = nullptr;
+    AdLadderStatusVariable* SO_AdLadderStatus = nullptr;
+    FirebasePlayerDataVariable* SO_FirebasePlayerData = nullptr;
     VersionConfigVariable* SO_VersionConfig = nullptr;
     NpcCategoriesListVariable* SO_NpcCategories = nullptr;
     TowerLandingListVariable* SO_TowerLandings = nullptr;

@@ -4,6 +4,9 @@
 // sounds, the game speed, potions).
 
 #include "dungeons/unit/DungeonFixture.h"
+#include "data/gateway/FirebasePlayerDataVariable.h"
+#include "framework/Variables.h"
+#include "store/records/AdLadderStatus.h"
 
 #include "app/modals/CountdownTimer.h"
 #include "buffs/records/InstancedPotion.h"
@@ -21,6 +24,8 @@
 #include "loot/records/DropTable.h"
 #include "progress/records/MetricCategory.h"
 #include "questing/records/QuestDifficulty.h"
+
+#include <ctime>
 
 namespace vr::test {
 namespace {
@@ -234,6 +239,25 @@ TEST_F(DungeonRunDriverTest, ThePotionButtonsBuyAnEmptyStockAndUseAFullOne) {
     EXPECT_EQ(hp.combatValue, hp.current);
     Asset<GameEventInstancedPotion>("SE_ConsumablePotionUsed").Raise(rage);
     EXPECT_EQ(driver->Engine()->RageActiveTurns, 2);
+}
+
+// The second ad boost adds a quarter to the party's defence while more than
+// two hours of it are left at the server's time, and nothing before that time is known.
+TEST_F(DungeonRunDriverTest, TheFightsDefenceBonusFollowsTheAdBoostsTimeLeft) {
+    auto& player = Asset<FirebasePlayerDataVariable>("SO_FirebasePlayerData");
+    auto status = std::make_shared<AdLadderStatus>();
+    Asset<AdLadderStatusVariable>("SO_AdLadderStatus").SetValue(status);
+    Started();
+    Frames(1);
+    ASSERT_TRUE(driver->Policy());
+    const auto bonus = [&] { return driver->Policy()->AdDefenseBoost(BigDecimal(100)).ToString(); };
+    status->BoostExpires = std::time(nullptr) + 3 * 3600;
+    EXPECT_EQ(bonus(), BigDecimal().ToString()) << "no server time yet";
+    player.Value();
+    player.ServerTimeOffsetSet = true;
+    EXPECT_EQ(bonus(), BigDecimal(25).ToString());
+    status->BoostExpires = std::time(nullptr) + 3600;
+    EXPECT_EQ(bonus(), BigDecimal().ToString()) << "an hour left is the first tier only";
 }
 
 TEST_F(DungeonRunDriverTest, TheFightTakesTheCurrentDifficulty) {
