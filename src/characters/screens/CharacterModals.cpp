@@ -13,6 +13,8 @@
 #include "data/catalogue/records/GameDataHolders.h"
 #include "dungeons/records/Dungeon.h"
 #include "dungeons/records/InstancedDungeon.h"
+#include "events/records/DungeonEvent.h"
+#include "events/records/InstancedEventDungeon.h"
 #include "forge/records/PlayerCharacterSpecialPowers.h"
 #include "forge/screens/SpecialPowerScreens.h"
 #include "platform/cloud/Analytics.h"
@@ -208,6 +210,7 @@ void CharacterDetailsModal::Bind(engine::AssetBinder& binder) {
     binder.Field("SO_PlayerCharacterName", SO_PlayerCharacterName);
     binder.Field("SO_MotivationIconsList", SO_MotivationIconsList);
     binder.Field("SO_CurrentDungeon", SO_CurrentDungeon);
+    binder.Field("SO_CurrentEventDungeon", SO_CurrentEventDungeon);
     binder.Field("SE_RemoveTopModalInStack", SE_RemoveTopModalInStack);
     binder.Field("SE_RequestActivatePlayerCharacter", SE_RequestActivatePlayerCharacter);
     binder.Field("SE_AddModalViewSwipeScreenStack", SE_AddModalViewSwipeScreenStack);
@@ -337,17 +340,18 @@ void CharacterDetailsModal::ProcessCurrentCombatMode() {
 }
 
 std::string CharacterDetailsModal::RunName(CombatMode mode) const {
+    const auto nameOf = [](const auto& run) {
+        return run && run->Item && !IsBlankText(run->Item->DisplayNameKey)
+                   ? Translate(LocalizedStringExtensions::ToI2LocalizationTerm(run->Item->DisplayNameKey))
+                   : std::string();
+    };
     switch (mode) {
         case CombatMode::Tower:
             return Translate("TWR/TWR_TheTpwer");
-        case CombatMode::Vaultreach: {
-            const auto run = SO_CurrentDungeon ? SO_CurrentDungeon->Value : nullptr;
-            return run && run->Item && !IsBlankText(run->Item->DisplayNameKey)
-                       ? Translate(LocalizedStringExtensions::ToI2LocalizationTerm(run->Item->DisplayNameKey))
-                       : std::string();
-        }
+        case CombatMode::Vaultreach:
+            return nameOf(SO_CurrentDungeon ? SO_CurrentDungeon->Value : nullptr);
         case CombatMode::EventVaultreach:
-            return CurrentEventRunName ? CurrentEventRunName() : std::string();
+            return nameOf(SO_CurrentEventDungeon ? SO_CurrentEventDungeon->Value : nullptr);
         default:
             return {};
     }

@@ -36,6 +36,7 @@ class Text;
 }  // namespace ui
 
 struct InstancedDungeon;
+struct InstancedEventDungeon;
 struct InstancedSpecialPower;
 class VersionConfigVariable;
 class DeleteCharacterModal;
@@ -152,8 +153,8 @@ public:
     std::function<IModalView*()> SpecialsModalPrefab;
     // The current dungeon run, whose name the combat notice shows ("loc").
     ValueVariable<std::shared_ptr<InstancedDungeon>>* SO_CurrentDungeon = nullptr;
-    // The name of the current event run ("loc"), given by the events feature.
-    std::function<std::string()> CurrentEventRunName;
+    // The current event dungeon run, named the same way.
+    ValueVariable<std::shared_ptr<InstancedEventDungeon>>* SO_CurrentEventDungeon = nullptr;
 
     GameEvent* SE_RemoveTopModalInStack = nullptr;
     GameEventPlayerCharacter* SE_RequestActivatePlayerCharacter = nullptr;

@@ -11,6 +11,8 @@
 #include "characters/screens/PartyScreen.h"
 #include "dungeons/records/Dungeon.h"
 #include "dungeons/records/InstancedDungeon.h"
+#include "events/records/DungeonEvent.h"
+#include "events/records/InstancedEventDungeon.h"
 #include "forge/records/PlayerCharacterSpecialPowers.h"
 #include "forge/screens/SpecialPowerScreens.h"
 #include "data/catalogue/records/GameDataHolders.h"
@@ -372,6 +374,13 @@ TEST_P(DetailsByModeTest, ActivatingAndRemovingAnotherMemberFollowTheCombatMode)
         run->Item = dungeon;
         Asset<ValueVariable<std::shared_ptr<InstancedDungeon>>>("SO_CurrentDungeon").Value = run;
     }
+    if (GetParam().mode == CombatMode::EventVaultreach) {
+        auto dungeon = std::make_shared<EventDungeon>();
+        dungeon->DisplayNameKey = "EVT/EVD_Field1";
+        auto run = std::make_shared<InstancedEventDungeon>();
+        run->Item = dungeon;
+        Asset<ValueVariable<std::shared_ptr<InstancedEventDungeon>>>("SO_CurrentEventDungeon").Value = run;
+    }
     Tap(SlotPath(first) + "/Occupied");
     ASSERT_TRUE(Exists("CharacterDetailsModal (Clone)")) << Driver().DumpTree();
     EXPECT_TRUE(Shown(std::string(kDetails) + "ActivateButtonContainer"));
@@ -387,6 +396,11 @@ TEST_P(DetailsByModeTest, ActivatingAndRemovingAnotherMemberFollowTheCombatMode)
         EXPECT_EQ(Driver().Read(std::string(kDetails) + "CombatModeContainer/Info").text,
                   "Mira is in The Cellar. Switch when the run is over.")
             << "the notice names the current dungeon";
+    }
+    if (GetParam().mode == CombatMode::EventVaultreach) {
+        EXPECT_EQ(Driver().Read(std::string(kDetails) + "CombatModeContainer/Info").text,
+                  "Mira is in Haunted Fields. Switch when the run is over.")
+            << "the notice names the current event dungeon";
     }
     EXPECT_EQ(Driver().Read(std::string(kDetails) + "NameInput/Text").text, "Aldric the Bold");
 
