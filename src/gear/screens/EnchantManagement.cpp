@@ -221,6 +221,9 @@ EnchantManagement& InstallEnchantScreen(engine::Node& page, const engine::AssetB
         auto& backing = node.AddComponent<ui::Image>();
         backing.skin = ui::ImageSkin::Panel;
         backing.color = kBacking;
+        if (IsBonusLoadoutSlot(kind)) {
+            node.AddComponent<ui::CanvasGroup>();
+        }
         auto& zone = node.AddComponent<EnchantSlotZone>();
         zone.Slot = kind;
         zone.EmptyTerm = term;

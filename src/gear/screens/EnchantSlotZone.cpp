@@ -9,6 +9,7 @@
 #include "gear/screens/ItemParts.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Node.h"
+#include "platform/ui/Canvas.h"
 #include "platform/localisation/Localization.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -114,7 +115,14 @@ void EnchantSlotZone::UpdateVisual() {
                                     : nullptr;
     slotted_.Item = pc ? ItemInLoadoutSlot(*pc, Slot) : nullptr;
     if (IsBonusLoadoutSlot(Slot)) {
-        GetNode().SetActive(LoadoutSlotOpen(SO_CharacterParty ? SO_CharacterParty->Value.get() : nullptr, Slot));
+        // Shown and hidden by its group, never by switching its node: this redraw runs inside
+        // the raise of events the slot hears, and switching would register it there.
+        const bool open = LoadoutSlotOpen(SO_CharacterParty ? SO_CharacterParty->Value.get() : nullptr, Slot);
+        if (auto* group = GetNode().GetComponent<ui::CanvasGroup>()) {
+            group->alpha = open ? 1.0f : 0.0f;
+            group->interactable = open;
+            group->blocksRaycasts = open;
+        }
     }
     const InstancedItem* item = slotted_.Item.get();
     const bool shown = item && !item->IdKey.empty();

@@ -5,12 +5,16 @@
 #include "main/GameRoot.h"
 #include "main/Presentation.h"
 
+#include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
 #include "data/gateway/FirebaseAuth.h"
+#include "framework/TypedEvents.h"
+#include "framework/Variables.h"
 #include "gear/records/InstancedEnchantItem.h"
 #include "gear/records/InstancedItem.h"
 #include "gear/screens/ItemParts.h"
 #include "gear/screens/LightningBoltWidget.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/LightningBoltRenderer.h"
 #include "platform/ui/RectTransform.h"
 #include "progression/StatTables.h"
@@ -363,6 +367,28 @@ TEST_F(EnchantScreenGameTest, TheDetailModalShowsTheEnchantAndItsPriceAndClosesW
     EXPECT_EQ(driver->FindNode(modal), nullptr);
     EXPECT_EQ(EnchantOf(Stat::HP), nullptr);
     EXPECT_EQ(pc->GoldBalance().ToString(), "20");
+}
+
+// A bonus slot opened by the party shows itself from its redraw, which runs
+// inside the raise of the enchant list: the raise reaches every listener, and
+// the slot shows and hides again with the party's count.
+TEST_F(EnchantScreenGameTest, ABonusSlotOpenedDuringTheEnchantListsRaiseShowsWithoutBreakingIt) {
+    auto* party = root->GetEngine().Assets().Find<CharacterPartyVariable>("SO_CharacterParty");
+    ASSERT_TRUE(party && party->Value);
+    auto* enchants = root->GetEngine().Assets().Find<GameEventListInstancedEnchantItem>("EnchantsUpdatedGameEvent");
+    ASSERT_NE(enchants, nullptr);
+    const std::string slot = "Slots/EnchantSlot Eleven";
+    EXPECT_FALSE(driver->Read(slot).interactable) << "no bonus slot yet";
+    for (const int open : {1, 0, 1}) {
+        SCOPED_TRACE(open);
+        party->Value->BonusLoadoutSlots = open;
+        const std::size_t listeners = enchants->ListenerCount();
+        EXPECT_NO_THROW(enchants->Raise(ListRef<std::shared_ptr<InstancedEnchantItem>>(pc, &pc->enchants)));
+        driver->Frames(2);
+        EXPECT_EQ(driver->Read(slot).interactable, open > 0);
+        EXPECT_EQ(driver->FindNode(slot)->GetComponent<ui::CanvasGroup>()->alpha, open > 0 ? 1.0f : 0.0f);
+        EXPECT_EQ(enchants->ListenerCount(), listeners) << "showing or hiding the slot registers nothing";
+    }
 }
 
 }  // namespace
