@@ -16,6 +16,12 @@
 
 namespace vr::engine {
 
+Component::~Component() {
+    if (node_ && (updateSlot_[0] >= 0 || updateSlot_[1] >= 0)) {
+        node_->GetScene().UnregisterUpdates(*this);
+    }
+}
+
 Scene& Component::GetScene() const {
     return node_->GetScene();
 }
@@ -80,8 +86,13 @@ void Component::DoEnable() {
     }
     live_ = true;
     OnEnable();
-    if (!started_ && live_) {
+    if (!live_) {
+        return;
+    }
+    if (!started_) {
         GetScene().QueueStart(*this);
+    } else if (!destroyPending_) {
+        GetScene().RegisterUpdates(*this);
     }
 }
 
@@ -90,6 +101,7 @@ void Component::DoDisable() {
         return;
     }
     live_ = false;
+    GetScene().UnregisterUpdates(*this);
     OnDisable();
     StopAllRoutines();
 }
@@ -117,6 +129,7 @@ void Component::Destroy() {
     }
     destroyPending_ = true;
     ++Node::treeGeneration_;
+    GetScene().UnregisterUpdates(*this);
     GetScene().QueueDestroy(*this);
 }
 

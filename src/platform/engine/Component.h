@@ -25,7 +25,7 @@ class AssetBinder;
 class Component : public Object {
 public:
     Component() = default;
-    ~Component() override = default;
+    ~Component() override;
 
     Node& GetNode() const { return *node_; }
     bool HasNode() const { return node_ != nullptr; }
@@ -63,6 +63,10 @@ protected:
     virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // The node was moved under another parent (or to the roots).
+    virtual void OnTransformParentChanged() {}
+    // A child of the node moved away, arrived from elsewhere or changed its place among its siblings.
+    virtual void OnTransformChildrenChanged() {}
 
 private:
     friend class Node;
@@ -73,7 +77,8 @@ private:
     std::uint32_t AssignTypeSlot() const;
 
     // Per type slot, whether Update or LateUpdate is the base's empty one,
-    // noted at its first call, so the frame loop calls it no more.
+    // noted at its first call, so no component of the type joins that
+    // hook's update list again.
     enum : std::uint8_t { kBaseUpdate = 1, kBaseLateUpdate = 2 };
     bool KeepsBase(std::uint8_t hook) const {
         const std::uint32_t slot = TypeSlot();
@@ -88,6 +93,7 @@ private:
     bool started_ = false;
     bool destroyPending_ = false;
     mutable std::uint32_t typeSlot_ = 0;
+    std::int32_t updateSlot_[2] = {-1, -1};  // place on the scene's Update, LateUpdate list
 };
 
 // dynamic_cast<T*> with the answer remembered per dynamic type: the lookups of

@@ -21,7 +21,16 @@ std::uint64_t Engine::AddHook(FramePhase phase, Hook hook) {
 
 void Engine::RemoveHook(std::uint64_t id) {
     for (auto& [phase, list] : hooks_) {
-        std::erase_if(list, [id](const auto& entry) { return entry.first == id; });
+        if (hookRuns_ > 0) {
+            for (auto& entry : list) {
+                if (entry.first == id) {
+                    entry.first = 0;
+                    hooksRemoved_ = true;
+                }
+            }
+        } else {
+            std::erase_if(list, [id](const auto& entry) { return entry.first == id; });
+        }
     }
 }
 
@@ -30,10 +39,23 @@ void Engine::RunHooks(FramePhase phase) {
     if (it == hooks_.end()) {
         return;
     }
-    // Copied: a hook may add or remove hooks.
-    auto list = it->second;
-    for (auto& [id, hook] : list) {
-        hook();
+    auto& list = it->second;
+    struct Running {
+        Engine& engine;
+        explicit Running(Engine& e) : engine(e) { ++engine.hookRuns_; }
+        ~Running() {
+            if (--engine.hookRuns_ == 0 && engine.hooksRemoved_) {
+                engine.hooksRemoved_ = false;
+                for (auto& [p, l] : engine.hooks_) {
+                    std::erase_if(l, [](const auto& entry) { return entry.first == 0; });
+                }
+            }
+        }
+    } running(*this);
+    for (std::size_t i = 0, count = list.size(); i < count; ++i) {
+        if (list[i].first != 0) {
+            list[i].second();
+        }
     }
 }
 

@@ -23,6 +23,7 @@
 #include "platform/engine/Time.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <vector>
@@ -46,7 +47,8 @@ public:
     RoutineRunner& Routines() { return routines_; }
     Scene& GetScene() { return scene_; }
 
-    // Hooks run in the order added within their phase.
+    // Hooks run in the order added within their phase; one added while its
+    // phase runs first runs in the next frame, one removed runs no more.
     std::uint64_t AddHook(FramePhase phase, Hook hook);
     void RemoveHook(std::uint64_t id);
 
@@ -71,8 +73,11 @@ private:
     AssetRegistry assets_;
     RoutineRunner routines_;
     Scene scene_;
-    std::map<FramePhase, std::vector<std::pair<std::uint64_t, Hook>>> hooks_;
+    // A deque: a hook may add hooks while it runs without moving itself.
+    std::map<FramePhase, std::deque<std::pair<std::uint64_t, Hook>>> hooks_;
     std::uint64_t nextHookId_ = 1;
+    int hookRuns_ = 0;            // phases running now (a removal then only blanks the id)
+    bool hooksRemoved_ = false;
     bool quitRequested_ = false;
 };
 

@@ -88,6 +88,7 @@ void Node::SetParent(Node* newParent, std::ptrdiff_t index) {
             throw std::invalid_argument("A node cannot become a child of itself or of its descendants");
         }
     }
+    Node* oldParent = parent_;
     std::unique_ptr<Node> self = DetachFromParent();
     ++treeGeneration_;
     if (newParent) {
@@ -101,6 +102,26 @@ void Node::SetParent(Node* newParent, std::ptrdiff_t index) {
         scene_->AdoptRoot(std::move(self), index);
     }
     RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+    scene_->updatersHoles_[0] = scene_->updatersHoles_[1] = true;  // the update lists' tree order
+    NotifyParentChanged();
+    if (oldParent) {
+        oldParent->NotifyChildrenChanged();
+    }
+    if (parent_ && parent_ != oldParent) {
+        parent_->NotifyChildrenChanged();
+    }
+}
+
+void Node::NotifyParentChanged() {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        components_[i]->OnTransformParentChanged();
+    }
+}
+
+void Node::NotifyChildrenChanged() {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        components_[i]->OnTransformChildrenChanged();
+    }
 }
 
 std::unique_ptr<Node> Node::DetachFromParent() {
@@ -135,6 +156,10 @@ void Node::SetSiblingIndex(std::size_t index) {
     std::unique_ptr<Node> self = std::move(siblings[from]);
     siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(from));
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+    scene_->updatersHoles_[0] = scene_->updatersHoles_[1] = true;  // the update lists' tree order
+    if (parent_) {
+        parent_->NotifyChildrenChanged();
+    }
 }
 
 void Node::SetAsLastSibling() {
@@ -188,7 +213,17 @@ void Node::Destroy() {
     }
     destroyPending_ = true;
     ++treeGeneration_;
+    LeaveUpdateLists();
     scene_->QueueDestroy(*this);
+}
+
+void Node::LeaveUpdateLists() {
+    for (const auto& c : components_) {
+        scene_->UnregisterUpdates(*c);
+    }
+    for (const auto& child : children_) {
+        child->LeaveUpdateLists();
+    }
 }
 
 void Node::DisableAllForDestroy() {

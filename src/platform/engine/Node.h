@@ -140,6 +140,10 @@ private:
     void CallOnDestroy();
     std::unique_ptr<Node> DetachFromParent();
     void RemoveComponent(Component* component);
+    // A subtree waiting for destruction is called no more from now on.
+    void LeaveUpdateLists();
+    void NotifyParentChanged();
+    void NotifyChildrenChanged();
 
     Scene* scene_;
     std::string name_;
@@ -149,10 +153,6 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
-    // Per frame walk (Update, LateUpdate): at which tree generation it was
-    // found whether anything below calls that hook.
-    std::uint64_t walkGeneration_[2] = {0, 0};
-    bool walkNeeded_[2] = {true, true};
 
     static inline std::uint64_t treeGeneration_ = 1;
 };

@@ -1,6 +1,9 @@
 #include "platform/engine/Scene.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
 
 namespace vr::engine {
 
@@ -61,55 +64,138 @@ void Scene::RunStart() {
             if (c && c->live_ && !c->started_ && !c->destroyPending_) {
                 c->started_ = true;
                 c->Start();
+                if (c->live_ && !c->destroyPending_) {
+                    RegisterUpdates(*c);
+                }
             }
         }
     }
 }
 
-template <class Fn>
-bool Scene::Walk(Node& node, Fn& fn, int hook) {
-    if (!node.activeInHierarchy_ || node.destroyPending_) {
-        return false;
+// The lists call in the order a walk of the tree would: roots in order, a
+// node's components in order before its children's. A component's place is
+// its key, the sibling indices from its root down, then its index on the
+// node (after a -1, so it comes before anything below its node).
+namespace {
+
+using TreeKey = std::vector<std::ptrdiff_t>;
+
+TreeKey KeyOf(const Component& c) {
+    TreeKey key;
+    const Node& node = c.GetNode();
+    const auto& components = node.Components();
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        if (components[i].get() == &c) {
+            key.push_back(static_cast<std::ptrdiff_t>(i));
+            break;
+        }
     }
-    // A subtree found with nothing to call stays so while the tree is the same.
-    const std::uint64_t generation = Node::treeGeneration_;
-    if (node.walkGeneration_[hook] == generation && !node.walkNeeded_[hook]) {
-        return false;
+    key.push_back(-1);
+    for (const Node* n = &node; n; n = n->Parent()) {
+        key.push_back(static_cast<std::ptrdiff_t>(n->SiblingIndex()));
     }
-    const std::uint8_t base = hook == 0 ? Component::kBaseUpdate : Component::kBaseLateUpdate;
-    bool needed = false;
-    for (std::size_t i = 0; i < node.components_.size(); ++i) {
-        Component& c = *node.components_[i];
-        if (c.KeepsBase(base)) {
+    std::reverse(key.begin(), key.end());
+    return key;
+}
+
+// Slot marks: placed in tree order, or joined since the list was last put in order.
+constexpr std::int32_t kPlaced = 0;
+constexpr std::int32_t kJoined = 1;
+
+}  // namespace
+
+void Scene::RegisterUpdates(Component& c) {
+    for (const Node* n = c.node_; n; n = n->parent_) {
+        if (n->destroyPending_) {
+            return;
+        }
+    }
+    const std::uint8_t bases[2] = {Component::kBaseUpdate, Component::kBaseLateUpdate};
+    for (int hook = 0; hook < 2; ++hook) {
+        if (c.updateSlot_[hook] < 0 && !c.KeepsBase(bases[hook])) {
+            c.updateSlot_[hook] = kJoined;
+            updaters_[hook].push_back(&c);
+        }
+    }
+}
+
+void Scene::UnregisterUpdates(Component& c) {
+    for (int hook = 0; hook < 2; ++hook) {
+        if (c.updateSlot_[hook] < 0) {
             continue;
         }
-        if (c.live_ && c.started_ && !c.destroyPending_) {
-            fn(c);
+        // Its place is left empty, so a phase under way keeps its index.
+        auto& list = updaters_[hook];
+        const auto at = std::find(list.rbegin(), list.rend(), &c);
+        if (at != list.rend()) {
+            *at = nullptr;
         }
-        needed = needed || !c.KeepsBase(base);
+        c.updateSlot_[hook] = -1;
     }
-    for (std::size_t i = 0; i < node.children_.size(); ++i) {
-        needed = Walk(*node.children_[i], fn, hook) || needed;
+}
+
+std::size_t Scene::UpdateListSize(int hook) const {
+    return static_cast<std::size_t>(
+        std::count_if(updaters_[hook].begin(), updaters_[hook].end(), [](const Component* c) { return c; }));
+}
+
+template <class Fn>
+void Scene::RunList(int hook, Fn fn) {
+    const std::uint8_t base = hook == 0 ? Component::kBaseUpdate : Component::kBaseLateUpdate;
+    std::vector<Component*>& list = updaters_[hook];
+    // In tree order first: wholly after a node moved (updatersHoles_), else
+    // only the components that joined since, each into its place. The
+    // places of those that left go.
+    std::erase(list, nullptr);
+    if (updatersHoles_[hook]) {
+        std::vector<std::pair<TreeKey, Component*>> keyed;
+        keyed.reserve(list.size());
+        for (Component* c : list) {
+            keyed.emplace_back(KeyOf(*c), c);
+        }
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < keyed.size(); ++i) {
+            list[i] = keyed[i].second;
+            list[i]->updateSlot_[hook] = kPlaced;
+        }
+        updatersHoles_[hook] = false;
+    } else {
+        std::size_t placed = list.size();
+        while (placed > 0 && list[placed - 1]->updateSlot_[hook] == kJoined) {
+            --placed;
+        }
+        for (std::size_t i = placed; i < list.size(); ++i) {
+            Component* joined = list[i];
+            const TreeKey key = KeyOf(*joined);
+            const auto first = list.begin();
+            const auto at = std::upper_bound(first, first + static_cast<std::ptrdiff_t>(i), key,
+                                             [](const TreeKey& k, const Component* c) { return k < KeyOf(*c); });
+            std::rotate(at, first + static_cast<std::ptrdiff_t>(i), first + static_cast<std::ptrdiff_t>(i) + 1);
+            joined->updateSlot_[hook] = kPlaced;
+        }
     }
-    if (Node::treeGeneration_ == generation) {
-        node.walkGeneration_[hook] = generation;
-        node.walkNeeded_[hook] = needed;
+    // Components that join during the phase are called in it too, as a walk
+    // of the tree reaches one enabled further on; they take their place in
+    // the order at the next phase.
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c || c->destroyPending_) {
+            continue;
+        }
+        fn(*c);
+        if (list[i] == c && c->KeepsBase(base)) {
+            list[i] = nullptr;
+            c->updateSlot_[hook] = -1;
+        }
     }
-    return needed;
 }
 
 void Scene::RunUpdate() {
-    auto fn = [](Component& c) { c.Update(); };
-    for (std::size_t i = 0; i < roots_.size(); ++i) {
-        Walk(*roots_[i], fn, 0);
-    }
+    RunList(0, [](Component& c) { c.Update(); });
 }
 
 void Scene::RunLateUpdate() {
-    auto fn = [](Component& c) { c.LateUpdate(); };
-    for (std::size_t i = 0; i < roots_.size(); ++i) {
-        Walk(*roots_[i], fn, 1);
-    }
+    RunList(1, [](Component& c) { c.LateUpdate(); });
 }
 
 void Scene::RunDeferredDestroy() {

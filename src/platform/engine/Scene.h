@@ -12,9 +12,12 @@ namespace vr::engine {
 
 class Engine;
 
-// The tree of root nodes and the per-frame walks over their components. It
+// The tree of root nodes and the per-frame calls of their components. It
 // keeps the queues of components waiting for Start and of objects waiting
-// for destruction at the end of the frame.
+// for destruction at the end of the frame, and the update lists: a component
+// whose type has its own Update or LateUpdate is on that hook's list from its
+// Start (or its next enabling after it) until it is disabled or destroyed,
+// and is called in the order it joined; the tree is never walked for them.
 class Scene {
 public:
     explicit Scene(Engine& engine);
@@ -35,6 +38,8 @@ public:
     void RunUpdate();
     void RunLateUpdate();
     void RunDeferredDestroy();
+    // How many components the Update (0) or LateUpdate (1) phase calls.
+    std::size_t UpdateListSize(int hook) const;
 
     // Destroys everything now: every component disabled, then destroyed.
     void Clear();
@@ -50,16 +55,23 @@ private:
     std::unique_ptr<Node> ReleaseRoot(Node& node);
     std::vector<std::unique_ptr<Node>>& SiblingsOf(Node& node);
 
-    // Calls fn on the started components of the active subtree whose type
-    // has its own hook (Update 0, LateUpdate 1); true when one was found.
+    // Joins the update lists the component's type calls (after its Start).
+    void RegisterUpdates(Component& c);
+    void UnregisterUpdates(Component& c);
+    // Calls the hook (Update 0, LateUpdate 1) of each component on its list;
+    // one whose type turns out to keep the empty base hook leaves the list.
     template <class Fn>
-    bool Walk(Node& node, Fn& fn, int hook);
+    void RunList(int hook, Fn fn);
 
     Engine& engine_;
     std::vector<std::unique_ptr<Node>> roots_;
     std::vector<Handle<Component>> pendingStart_;
     std::vector<Handle<Node>> destroyNodes_;
     std::vector<Handle<Component>> destroyComponents_;
+    // Per hook: the components called, a leaver's place null until the list
+    // is compacted after its phase (so a phase's index never shifts).
+    std::vector<Component*> updaters_[2];
+    bool updatersHoles_[2] = {false, false};
 };
 
 }  // namespace vr::engine

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vr::engine {
@@ -146,6 +149,127 @@ TEST_F(SceneTest, ComponentLookupsFollowHierarchyOrderAndActivity) {
     EXPECT_EQ(root.GetComponentInChildren<Recorder>(), &rb);
     EXPECT_EQ(root.GetComponentsInChildren<Recorder>(true).size(), 2u);
     EXPECT_EQ(a1.GetComponentInParent<Recorder>(), &ra1);
+}
+
+// Updates only when told to: a plain component, no Update of its own.
+class Quiet : public Component {};
+
+// Runs a step inside its own Update (acting on other components mid-phase).
+class Actor : public Component {
+public:
+    Actor(Trace& trace, std::string tag) : trace_(trace), tag_(std::move(tag)) {}
+    std::function<void()> step;
+
+protected:
+    void Update() override {
+        trace_.push_back(tag_ + ".Update");
+        if (step) {
+            std::exchange(step, nullptr)();
+        }
+    }
+
+private:
+    Trace& trace_;
+    std::string tag_;
+};
+
+TEST_F(SceneTest, UpdateListHoldsOnlyStartedLiveComponentsWithTheirOwnUpdate) {
+    Scene& scene = engine.GetScene();
+    Node& a = root.AddChild("A");
+    for (int i = 0; i < 50; ++i) {
+        a.AddChild("Q" + std::to_string(i)).AddComponent<Quiet>();
+    }
+    auto& r = a.AddComponent<Recorder>(trace, "r");
+    EXPECT_EQ(scene.UpdateListSize(0), 0u);  // not started yet
+    engine.Frame(0.016f);
+    engine.Frame(0.016f);
+    // The empty base Update is called once per type, then no Quiet joins again.
+    EXPECT_EQ(scene.UpdateListSize(0), 1u);
+    EXPECT_EQ(scene.UpdateListSize(1), 1u);
+    a.AddChild("Late").AddComponent<Quiet>();
+    engine.Frame(0.016f);
+    EXPECT_EQ(scene.UpdateListSize(0), 1u);
+
+    trace.clear();
+    a.SetActive(false);
+    EXPECT_EQ(scene.UpdateListSize(0), 0u);
+    engine.Frame(0.016f);
+    a.SetActive(true);
+    EXPECT_EQ(scene.UpdateListSize(0), 1u);  // started already: back at once
+    engine.Frame(0.016f);
+    EXPECT_EQ(trace, (Trace{"r.OnDisable", "r.OnEnable", "r.Update", "r.LateUpdate"}));
+    r.SetEnabled(false);
+    EXPECT_EQ(scene.UpdateListSize(0), 0u);
+}
+
+// The lists call in the order of a walk of the tree (a node's components
+// before its children's), whenever each component started, and follow moves.
+TEST_F(SceneTest, UpdatesRunInTreeOrderWhicheverStartedFirstAndFollowMoves) {
+    Node& a = root.AddChild("A");
+    Node& b = root.AddChild("B");
+    Node& a1 = a.AddChild("A1");
+    b.AddComponent<Actor>(trace, "b");
+    engine.Frame(0.016f);
+    a1.AddComponent<Actor>(trace, "a1");
+    engine.Frame(0.016f);
+    a.AddComponent<Actor>(trace, "a");
+    engine.Frame(0.016f);
+    root.AddComponent<Actor>(trace, "root");
+    engine.Frame(0.016f);
+    trace.clear();
+    engine.Frame(0.016f);
+    EXPECT_EQ(trace, (Trace{"root.Update", "a.Update", "a1.Update", "b.Update"}));
+
+    trace.clear();
+    b.SetAsFirstSibling();
+    a1.SetParent(&b);
+    engine.Frame(0.016f);
+    EXPECT_EQ(trace, (Trace{"root.Update", "b.Update", "a1.Update", "a.Update"}));
+}
+
+TEST_F(SceneTest, ChangesDuringUpdateReachLaterComponentsInTheSameFrame) {
+    auto& first = root.AddChild("First").AddComponent<Actor>(trace, "first");
+    Node& doomed = root.AddChild("Doomed");
+    doomed.AddChild("Inner").AddComponent<Actor>(trace, "inner");
+    auto& switched = root.AddChild("Switched").AddComponent<Actor>(trace, "switched");
+    auto& gone = root.AddChild("Gone").AddComponent<Actor>(trace, "gone");
+    engine.Frame(0.016f);
+    trace.clear();
+
+    // One Update destroys a subtree, disables one component and destroys
+    // another: none of them is called again, not even later in this frame.
+    first.step = [&] {
+        doomed.Destroy();
+        switched.SetEnabled(false);
+        gone.Destroy();
+    };
+    engine.Frame(0.016f);
+    EXPECT_EQ(trace, (Trace{"first.Update"}));
+    EXPECT_EQ(engine.GetScene().UpdateListSize(0), 1u);
+
+    // Re-enabled during the phase, it is called in that phase's frame.
+    trace.clear();
+    first.step = [&] { switched.SetEnabled(true); };
+    engine.Frame(0.016f);
+    EXPECT_EQ(trace, (Trace{"first.Update", "switched.Update"}));
+    engine.Frame(0.016f);
+    EXPECT_EQ(trace, (Trace{"first.Update", "switched.Update", "first.Update", "switched.Update"}));
+}
+
+TEST_F(SceneTest, HookRemovedByAnotherHookRunsNoMoreAndOneAddedRunsNextFrame) {
+    std::uint64_t second = 0;
+    std::uint64_t first = 0;
+    first = engine.AddHook(FramePhase::Layout, [&] {
+        trace.push_back("first");
+        engine.RemoveHook(second);
+        engine.AddHook(FramePhase::Layout, [&] { trace.push_back("added"); });
+        engine.RemoveHook(first);  // itself, while it runs
+    });
+    second = engine.AddHook(FramePhase::Layout, [&] { trace.push_back("second"); });
+    engine.Frame(0.016f);
+    EXPECT_EQ(trace, (Trace{"first"}));
+    engine.Frame(0.016f);
+    EXPECT_EQ(trace, (Trace{"first", "added"}));
 }
 
 }  // namespace
