@@ -126,10 +126,9 @@ void CurrentDungeonInfo::OnCombatModeUpdated() {
     }
     SetRoomNumbers(*run);
     OnInstancedPotionsUpdated();
+    // The row's labels changed: the frame's layout places it again.
     if (ui::HorizontalLayoutGroup* row = Horz.Get()) {
-        if (auto* rect = row->GetNode().GetComponent<ui::RectTransform>()) {
-            ui::LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
-        }
+        ui::RectTransform::InvalidateLayoutOf(*row);
     }
 }
 

@@ -222,6 +222,7 @@ void InstancedItemDetailView::UpdateVisual() {
         }
         if (auto* element = vert->GetComponent<ui::LayoutElement>()) {
             element->preferredHeight = 24.0f * static_cast<float>(rows);
+            ui::RectTransform::InvalidateLayoutOf(*element);
         }
     }
     const bool inconceivable = item->Rarity == Rarity::Inconceivable;

@@ -1,5 +1,6 @@
 #include "platform/ui/Graphic.h"
 
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 
 namespace vr::ui {
@@ -21,6 +22,14 @@ DrawCommand& DrawWriter::Next(DrawKind kind) {
     c.wrap = true;
     c.align = TextAlign::MiddleCenter;
     return c;
+}
+
+void Graphic::OnEnable() {
+    RectTransform::InvalidateLayoutAt(*this);
+}
+
+void Graphic::OnDisable() {
+    RectTransform::InvalidateLayoutAt(*this);
 }
 
 UiSystem* Graphic::System() const {

@@ -52,6 +52,9 @@ public:
 
 protected:
     UiSystem* System() const;
+    // Its preferred size counts in its node's layout only while it is on.
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace vr::ui

@@ -114,6 +114,25 @@ float LayoutGroup::StartOffset(Axis axis, float requiredSpace) const {
     return (h ? padding.left : padding.top) + (available - requiredSpace) * AlignmentOnAxis(axis);
 }
 
+void LayoutElement::OnEnable() {
+    RectTransform::InvalidateLayoutAt(*this);
+}
+void LayoutElement::OnDisable() {
+    RectTransform::InvalidateLayoutAt(*this);
+}
+void LayoutGroup::OnEnable() {
+    RectTransform::InvalidateLayoutAt(*this);
+}
+void LayoutGroup::OnDisable() {
+    RectTransform::InvalidateLayoutAt(*this);
+}
+void ContentSizeFitter::OnEnable() {
+    RectTransform::InvalidateLayoutAt(*this);
+}
+void ContentSizeFitter::OnDisable() {
+    RectTransform::InvalidateLayoutAt(*this);
+}
+
 namespace LayoutRebuilder {
 
 LayoutSizes GetSizes(const RectTransform& element, Axis axis) {

@@ -34,6 +34,10 @@ public:
     float preferredHeight = -1.0f;
     float flexibleWidth = -1.0f;
     float flexibleHeight = -1.0f;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 // Arranges the active children of its node (those with a rectangle and not
@@ -59,6 +63,8 @@ protected:
     float StartOffset(Axis axis, float requiredSpace) const;
     void SetTotals(Axis axis, LayoutSizes sizes) { totals_[static_cast<int>(axis)] = sizes; }
     RectTransform& Rect() const;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     LayoutSizes totals_[2];
@@ -116,6 +122,10 @@ public:
     enum class FitMode { Unconstrained, MinSize, PreferredSize };
     FitMode horizontalFit = FitMode::Unconstrained;
     FitMode verticalFit = FitMode::Unconstrained;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 // Runs the layout of a subtree: per axis (width first, since wrapped text

@@ -79,6 +79,42 @@ void RectTransform::InvalidateLayoutOf(const engine::Component& shown) {
     }
 }
 
+namespace {
+
+// The node's rectangle by a plain cast: switches also come while a scene is
+// torn down at exit, after the per-thread caches of the type look-ups are gone.
+RectTransform* RectOf(const engine::Node& node) {
+    for (const auto& c : node.Components()) {
+        if (auto* rt = dynamic_cast<RectTransform*>(c.get())) {
+            return rt;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void RectTransform::InvalidateLayoutAt(const engine::Component& sizer) {
+    if (RectTransform* rt = sizer.HasNode() ? RectOf(sizer.GetNode()) : nullptr) {
+        rt->MarkLayoutDirty();
+    }
+}
+
+void RectTransform::Switched() {
+    ++generation_;
+    MarkLayoutDirty();
+    if (const engine::Node* parent = GetNode().Parent()) {
+        if (RectTransform* rt = RectOf(*parent)) {
+            rt->MarkLayoutDirty();
+        }
+    }
+}
+
+void RectTransform::OnTransformChildrenChanged() {
+    ++generation_;
+    MarkLayoutDirty();
+}
+
 std::vector<engine::Handle<RectTransform>> RectTransform::TakeLayoutDirty() {
     ++dirtyEpoch_;
     return std::exchange(dirty_, {});

@@ -82,7 +82,7 @@ public:
     // picture size.
     static std::uint64_t LayoutGeneration() { return layoutGeneration_; }
     // Bumped by the changes that only a layout of every canvas answers (a
-    // rectangle turned on or off, a new text measurer).
+    // new text measurer, a change shown by a component without a rectangle).
     static std::uint64_t FullLayoutGeneration() { return fullLayoutGeneration_; }
     static void Invalidate() {
         ++generation_;
@@ -96,13 +96,21 @@ public:
     // What a component shows or measures changed: the layout that reads its
     // node's rectangle runs again (every layout when it has none yet).
     static void InvalidateLayoutOf(const engine::Component& shown);
+    // A component that sizes or places its node was switched on or off: the
+    // layout that reads its node's rectangle runs again (nothing when the
+    // node has none, since no layout reads it until one is added).
+    static void InvalidateLayoutAt(const engine::Component& sizer);
     // The rectangles marked since the last call, each once; a layout phase
     // lays out from each of them what depends on it.
     static std::vector<engine::Handle<RectTransform>> TakeLayoutDirty();
 
 protected:
-    void OnEnable() override { Invalidate(); }
-    void OnDisable() override { Invalidate(); }
+    // A rectangle turned on or off, or moved elsewhere, changes its own
+    // layout and the group it stands in.
+    void OnEnable() override { Switched(); }
+    void OnDisable() override { Switched(); }
+    void OnTransformParentChanged() override { Switched(); }
+    void OnTransformChildrenChanged() override;
 
 private:
     struct Cache {
@@ -120,6 +128,7 @@ private:
     // A change of size, anchors or pivot: layouts from here down run again.
     void Resized();
     void MarkLayoutDirty();
+    void Switched();
 
     Vec2 anchorMin_{0.5f, 0.5f};
     Vec2 anchorMax_{0.5f, 0.5f};

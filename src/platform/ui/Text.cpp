@@ -50,13 +50,31 @@ float Text::FittedFontSize() const {
         return fontSize_;
     }
     const RectF area = rt->rect();
-    for (float size = fontSize_; size > minFontSize; size -= 1.0f) {
+    const auto fits = [&](float size) {
         const SizeF needed = ui->Measurer().Measure(text_, size, bold_, richText, wrap ? area.w : 0.0f);
-        if (needed.w <= area.w && needed.h <= area.h) {
-            return size;
+        return needed.w <= area.w && needed.h <= area.h;
+    };
+    // The largest of fontSize, fontSize - 1, ... above minFontSize that fits, else minFontSize. A
+    // smaller size never needs more room, so the steps are searched by halves: every draw of a
+    // shrunk label measures a few sizes, not every step down to its own.
+    if (fits(fontSize_)) {
+        return fontSize_;
+    }
+    int steps = 0;  // sizes fontSize - 1 ... fontSize - steps are above minFontSize
+    while (fontSize_ - static_cast<float>(steps + 1) > minFontSize) {
+        ++steps;
+    }
+    int lo = 1;
+    int hi = steps + 1;  // steps + 1 stands for minFontSize
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (fits(fontSize_ - static_cast<float>(mid))) {
+            hi = mid;
+        } else {
+            lo = mid + 1;
         }
     }
-    return minFontSize;
+    return lo <= steps ? fontSize_ - static_cast<float>(lo) : minFontSize;
 }
 
 void Text::Draw(DrawWriter& out, const DrawContext& ctx) const {

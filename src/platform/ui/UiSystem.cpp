@@ -220,7 +220,9 @@ void UiSystem::UpdateLayout(bool force) {
             rt->SetAnchoredPosition({screen_.x * 0.5f, screen_.y * 0.5f});
         }
     }
-    const bool full = force || !sameTree || fullLayoutGeneration_ != RectTransform::FullLayoutGeneration();
+    // A changed tree lays out only what its changes marked (rectangles and
+    // sizers switched, moved or reordered mark their layouts themselves).
+    const bool full = force || fullLayoutGeneration_ != RectTransform::FullLayoutGeneration();
     if (!full && layoutGeneration_ == RectTransform::LayoutGeneration()) {
         return;
     }

@@ -5,6 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "store/screens/AdPermBenefitWidget.h"
 
@@ -172,6 +173,7 @@ void AdLadder::UpdateVisual() {
     }
     if (auto* element = BenefitsVert->GetComponent<ui::LayoutElement>()) {
         element->preferredHeight = 8.0f + 42.0f * static_cast<float>(rows);
+        ui::RectTransform::InvalidateLayoutOf(*element);
     }
 }
 
