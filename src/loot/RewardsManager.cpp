@@ -18,6 +18,7 @@
 #include "progress/records/MetricCategory.h"
 
 #include <algorithm>
+#include <string>
 
 namespace vr {
 
@@ -108,14 +109,20 @@ void RewardsManager::LoadRewardHistory() {
         return;
     }
     SO_RewardHistory->SetValue(gateway->GetRewardHistoryForCharacter(pc->KeyId, true));
+    // A history saved longer than the cap (an older build kept everything)
+    // is held to it from the start; without the configuration it stays whole.
+    if (SO_DropConfig && SO_DropConfig->Value) {
+        const std::size_t before = History().size();
+        TrimHistory();
+        if (History().size() < before) {
+            Debug::Log("The reward history held " + std::to_string(before) + " records; kept " +
+                       std::to_string(History().size()));
+        }
+    }
 }
 
-void RewardsManager::AddReward(const std::shared_ptr<RewardHistoryItem>& record) {
+void RewardsManager::TrimHistory() {
     auto& history = History();
-    if (!record || std::find(history.begin(), history.end(), record) != history.end()) {
-        return;
-    }
-    history.insert(history.begin(), record);
     const std::int32_t max =
         SO_DropConfig && SO_DropConfig->Value ? SO_DropConfig->Value->RewardHistoryItemMax : 0;
     const std::size_t cap = static_cast<std::size_t>(std::max(0, max));
@@ -136,6 +143,15 @@ void RewardsManager::AddReward(const std::shared_ptr<RewardHistoryItem>& record)
             break;
         }
     }
+}
+
+void RewardsManager::AddReward(const std::shared_ptr<RewardHistoryItem>& record) {
+    auto& history = History();
+    if (!record || std::find(history.begin(), history.end(), record) != history.end()) {
+        return;
+    }
+    history.insert(history.begin(), record);
+    TrimHistory();
     Raise(SE_RewardHistoryUpdated);
 }
 

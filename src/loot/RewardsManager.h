@@ -86,6 +86,8 @@ private:
     // True when the reward was applied.
     engine::Task<bool> Apply(std::shared_ptr<IReward> reward);
     std::vector<std::shared_ptr<RewardHistoryItem>>& History() const;
+    // Holds the history to the drop configuration's cap (0 without one).
+    void TrimHistory();
     std::shared_ptr<PlayerCharacter> Active() const;
     IDataSource* Gateway() const;
     void Raise(GameEvent* event) const;

@@ -10,6 +10,7 @@
 #include "platform/ui/Text.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace vr {
 
@@ -61,30 +62,36 @@ void SyncRewardStrip(engine::Node& container, const std::vector<std::shared_ptr<
     const auto accepted = [&shows](const std::shared_ptr<RewardHistoryItem>& record) {
         return record && (!shows || shows(*record));
     };
+    // Sets, not searches: a strip over a long history stays linear.
+    std::unordered_set<const RewardHistoryItem*> held;
+    held.reserve(history.size());
+    for (const auto& record : history) {
+        held.insert(record.get());
+    }
     std::vector<RewardHistoryItemWidget*> tiles;
+    std::unordered_set<const RewardHistoryItem*> shown;
     for (const auto& child : container.Children()) {
         auto* tile = child->IsDestroyPending() ? nullptr : child->GetComponent<RewardHistoryItemWidget>();
         if (!tile) {
             continue;
         }
-        const bool held = std::find(history.begin(), history.end(), tile->Item) != history.end();
-        if (held && accepted(tile->Item)) {
+        if (held.contains(tile->Item.get()) && accepted(tile->Item)) {
             tiles.push_back(tile);
+            shown.insert(tile->Item.get());
         } else {
             child->Destroy();
         }
     }
     if (makeTile) {
         for (const auto& record : history) {
-            const bool shown = std::any_of(tiles.begin(), tiles.end(),
-                                           [&record](const RewardHistoryItemWidget* t) { return t->Item == record; });
-            if (shown || !accepted(record)) {
+            if (shown.contains(record.get()) || !accepted(record)) {
                 continue;
             }
             RewardHistoryItemWidget& tile = makeTile(container);
             tile.Item = record;
             tile.UpdateVisual();
             tiles.push_back(&tile);
+            shown.insert(record.get());
         }
     }
     std::stable_sort(tiles.begin(), tiles.end(), [](const RewardHistoryItemWidget* a, const RewardHistoryItemWidget* b) {

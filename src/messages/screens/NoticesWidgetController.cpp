@@ -3,6 +3,8 @@
 #include "app/modals/IModalView.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Node.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Tween.h"
 #include "progress/records/PlayerDailies.h"
 
@@ -107,8 +109,16 @@ void NoticesWidgetController::OnMessageHistoryUpdated() {
         }
         y -= notice->Height() + kGap;
     }
+    // The area clips what does not fit, so a message below its bottom gets
+    // its notice only once those above it have gone: a long inbox costs
+    // the few notices shown, not one live widget per message.
+    const ui::RectTransform* area = GetNode().GetComponent<ui::RectTransform>();
+    const float room = area ? area->rect().h : 0.0f;
     if (NoticePrefab) {
         for (const auto& message : history.messages) {
+            if (room > 0.0f && -y >= room) {
+                break;
+            }
             // A message kept without its template (it still holds rewards) stays hidden.
             if (!message || message->Dismissed || !TemplateOf(message.get(), SO_VrcMessages) ||
                 std::find(shown.begin(), shown.end(), message) != shown.end()) {

@@ -7,6 +7,7 @@
 #include "loot/records/RewardMilestone.h"
 #include "messages/records/MessageHistory.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace vr::test {
@@ -139,6 +140,42 @@ TEST_F(HistoryTest, AGearItemThatLeavesTheCharacterTakesItsRecordWithIt) {
     Asset<GameEventInstancedItem>("SE_InstancedItemRemoved").Raise(sameItem);
     EXPECT_TRUE(History().empty());
     EXPECT_TRUE(gear->Redeemed());
+}
+
+// A gateway whose saved reward history is the one given.
+class SavedHistoryGateway : public FakeDataSource {
+public:
+    std::shared_ptr<RewardHistory> GetRewardHistoryForCharacter(const std::string&, bool) override {
+        return saved;
+    }
+    std::shared_ptr<RewardHistory> saved = std::make_shared<RewardHistory>();
+};
+
+// A history saved longer than the cap (a build that never trimmed it on
+// load) is held to the cap when it is read, by the same rule as an addition;
+// without the drop configuration nothing is dropped.
+TEST_F(HistoryTest, ASavedHistoryOverTheCapIsTrimmedOnLoadKeepingWaitingGear) {
+    SavedHistoryGateway saved;
+    Asset<CurrentDataSource>("CurrentDataSource").DataSource.Result = &saved;
+    std::vector<std::shared_ptr<RewardHistoryItem>> records;
+    for (int i = 0; i < 117; ++i) {
+        records.push_back(Redeemed(Amount<GoldReward>(RewardType::Gold, i + 1)));
+    }
+    const std::vector<std::shared_ptr<RewardHistoryItem>> waiting{Gear(), Gear(), Enchant(1)};
+    records.insert(records.end(), waiting.begin(), waiting.end());
+    saved.saved->historyItems = records;
+
+    Rewards().LoadRewardHistory();
+    ASSERT_EQ(History().size(), 50u);
+    EXPECT_EQ(History().front(), records.front()) << "the newest stay";
+    EXPECT_TRUE(std::equal(waiting.begin(), waiting.end(), History().end() - 3)) << "waiting gear is never lost";
+
+    saved.saved = std::make_shared<RewardHistory>();
+    saved.saved->historyItems = records;
+    Asset<DropConfigVariable>("SO_DropConfig").Value = nullptr;
+    Rewards().LoadRewardHistory();
+    EXPECT_EQ(History().size(), records.size());
+    Asset<CurrentDataSource>("CurrentDataSource").DataSource.Result = &gateway;
 }
 
 // A gateway that knows one dungeon key.

@@ -24,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
+#include <string>
 
 namespace vr::test {
 namespace {
@@ -162,6 +164,30 @@ TEST_F(NoticesScreenTest, NoticesStackDownwardsInHistoryOrder) {
         EXPECT_EQ(notices[i]->Message(), History().messages[i]);
         EXPECT_FLOAT_EQ(notices[i]->RectTransform()->anchoredPosition().y, -step * static_cast<float>(i));
     }
+}
+
+// A long inbox costs the notices the area shows: those below its bottom get
+// theirs once the ones above have gone, in history order.
+TEST_F(NoticesScreenTest, OnlyTheNoticesThatFitTheAreaAreMadeAndTheNextComesWhenOneGoes) {
+    for (int i = 0; i < 2000; ++i) {
+        History().messages.push_back(Instance("hunt-" + std::to_string(i), "HuntAvailable"));
+    }
+    Announce();
+    driver.Wait(0.6);
+    const float room = parts.Area->GetNode().GetComponent<ui::RectTransform>()->rect().h;
+    const float step = NoticeMiniWidget::kCollapsedHeight + NoticesWidgetController::kGap;
+    const auto shown = Notices();
+    ASSERT_EQ(shown.size(), static_cast<std::size_t>(std::ceil(room / step)));
+    EXPECT_LT(shown.size(), 20u);
+    EXPECT_EQ(shown.back()->Message(), History().messages[shown.size() - 1]);
+
+    History().messages.erase(History().messages.begin());
+    Announce();
+    driver.Wait(1.0);
+    const auto after = Notices();
+    ASSERT_EQ(after.size(), shown.size());
+    EXPECT_EQ(after.front()->Message(), History().messages.front());
+    EXPECT_EQ(after.back()->Message(), History().messages[after.size() - 1]);
 }
 
 TEST_F(NoticesScreenTest, TappingExpandsOneNoticeAtATime) {
