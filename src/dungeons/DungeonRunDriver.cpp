@@ -201,7 +201,6 @@ void DungeonRunDriver::Begin() {
         Debug::LogFormat("Dungeon strike in room {0}: {1} hits {2} for {3}, {4} HP left",
                          fighting_ ? fighting_->CurrentRoomIndex + 1 : 0, strike.party ? "party" : "enemy",
                          strike.target, strike.damage, strike.targetHpAfter);
-        SaveRun();
     };
     engine_->BeginCombatFallback();
     if (const InstancedNpcCharacter* enemy = policy_->Enemy()) {

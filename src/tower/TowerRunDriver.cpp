@@ -174,7 +174,6 @@ void TowerRunDriver::Begin() {
         const int number = fighting_ && fighting_->currentEncounter ? fighting_->currentEncounter->EncounterNumber : 0;
         Debug::LogFormat("Tower strike at encounter {0}: {1} hits {2} for {3}, {4} HP left", number,
                          strike.party ? "party" : "enemy", strike.target, strike.damage, strike.targetHpAfter);
-        SaveRun();
     };
     engine_->BeginCombatFallback();
     if (fighting_->currentEncounter) {

@@ -108,7 +108,7 @@ TEST_F(DungeonRunsTest, AKilledRunGoesOnAfterARestartWithTheSameEnemyHitPoints) 
     // minutes; the script itself ends the game well before the test's limit.
     const std::optional<std::int64_t> live = KillMidRun(game);
     ASSERT_TRUE(live.has_value()) << ReadText(root / "dungeon-kill.log");
-    // The file as the kill left it: the last strike written.
+    // The file as the kill left it: the room as it was set up.
     const nlohmann::json saved = ReadJson(RunFile());
     const std::int64_t savedHp = EnemyHp(saved).value_or(0);
     const int savedRoom = saved["CurrentRoomIndex"].get<int>() + 1;
