@@ -1,6 +1,7 @@
 #pragma once
 
-#include <chrono>
+#include "platform/engine/WallClock.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,7 +55,7 @@ enum class ChestCategory : int { Character = 0, Party = 1, Gacha = 2 };
 
 // One pending or past reward. The typed reward travels as its own JSON text
 // (`RewardJson`); `rewardItem` caches the parsed form at run time and is
-// never saved. A new record carries the device clock's Unix seconds.
+// never saved. A new record carries the game's calendar Unix seconds (`engine::WallClock`).
 // Holders of one record object share its typed reward, so a change made
 // through one list (redemption) is seen by every other.
 struct RewardHistoryItem {
@@ -62,9 +63,7 @@ struct RewardHistoryItem {
     DropSource Source = DropSource::NotSet;
     std::string SourceId;
     std::string RewardJson;
-    std::int64_t CreatedDate =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
+    std::int64_t CreatedDate = engine::WallClock::NowUnixSeconds();
     mutable std::shared_ptr<IReward> rewardItem;
     // Set once RewardJson failed to read, so it is reported once.
     mutable bool rewardUnreadable = false;

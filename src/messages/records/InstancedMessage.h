@@ -3,8 +3,8 @@
 #include "loot/records/RewardHistoryItem.h"
 #include "messages/records/MessageCategorizer.h"
 #include "messages/records/MessageDeepLink.h"
+#include "platform/engine/WallClock.h"
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -74,9 +74,7 @@ struct InstancedMessage {
     std::string VrcMessageId;
     // The template; linked at creation and after each load, never saved.
     std::shared_ptr<VrcMessage2> Item;
-    std::int64_t CreatedDate =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
+    std::int64_t CreatedDate = engine::WallClock::NowUnixSeconds();
     std::int64_t Expiration = 0;
     std::shared_ptr<FrequencyReference> FrequencyInfo;
     std::vector<AutoActionTrigger> autoActionTriggers;

@@ -2,7 +2,8 @@
 // would, with restarts on the same data folder, and the first hours meet the
 // game's targets. CI plays half a game-hour (a whole one takes about nine
 // minutes under the sanitizers); VR_AUTOPLAY_MINUTES sets a longer
-// one (see the README), VR_AUTOPLAY_TABLE a file for its table.
+// one (see the README), VR_AUTOPLAY_TABLE a file for its table and
+// VR_AUTOPLAY_SEED the seed it plays with (11 unless given).
 
 #include "main/autoplay/Autoplayer.h"
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +28,11 @@ double Minutes() {
     return given ? std::atof(given) : 30.0;
 }
 
+std::uint64_t Seed() {
+    const char* given = std::getenv("VR_AUTOPLAY_SEED");
+    return given && *given ? std::strtoull(given, nullptr, 10) : autoplay::AutoplayOptions{}.seed;
+}
+
 std::string Text(const std::filesystem::path& path) {
     std::ifstream in(path);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -37,6 +44,7 @@ TEST(AutoplayTest, ANewHeroClimbsThePackagedGameAsAPlayerWould) {
     options.folder = vr::testing::TestFolderPath("vr-autoplay");
     std::filesystem::remove_all(options.folder);
     options.restartEveryMinutes = minutes < 30 ? 4.0 : 20.0;
+    options.seed = Seed();
     autoplay::Autoplayer player(options);
     ASSERT_TRUE(player.Play(minutes));
 
@@ -129,6 +137,7 @@ TEST(AutoplayTest, TwoSeededRunsPlayTheSame) {
         options.folder = vr::testing::TestFolderPath("vr-autoplay-same-" + std::to_string(run));
         std::filesystem::remove_all(options.folder);
         options.restartEveryMinutes = 1.5;
+        options.seed = Seed();
         autoplay::Autoplayer player(options);
         ASSERT_TRUE(player.Play(3.0));
         ASSERT_GE(player.Restarts(), 1);
