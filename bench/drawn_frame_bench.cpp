@@ -1,8 +1,11 @@
 // A drawn frame of the questing screen (what a window shows every frame) beside
-// a bare SDL software render of the same 540x960 frame: the same rectangles,
-// sprites and texts at the same places and clips, each sprite and text a
-// texture of its drawn size copied unscaled with blending, the cheapest SDL
-// can do for them. Both draw onto an offscreen surface.
+// a bare SDL software render of the same 540x960 frame: only what is visible
+// (each rectangle, sprite and text cut to its clip and the screen, nothing
+// wholly clipped, off screen or transparent), each sprite and text a texture
+// of its visible part holding the pixels the game shows there, copied
+// unscaled with blending (rectangles filled, blended when translucent): what
+// a minimal SDL loop drawing the same pixels would cost. Both draw onto an
+// offscreen surface.
 
 #include "QuestingGame.h"
 
@@ -16,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -45,29 +47,79 @@ struct Counts {
     int texts = 0;
 };
 
-bool OnScreen(const vr::ui::RectF& r) {
-    return r.w > 0 && r.h > 0 && r.x < kWidth && r.y < kHeight && r.x + r.w > 0 && r.y + r.h > 0;
+SDL_Rect Rounded(const vr::ui::RectF& r) {
+    return {static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
+            static_cast<int>(std::lround(r.w)), static_cast<int>(std::lround(r.h))};
 }
 
-Counts CountOf(const vr::ui::DrawList& list) {
+// The drawn command's visible part: its box (for a text, the measured text
+// placed as aligned) cut to the clips above it and the screen; empty when
+// nothing of it shows.
+class Visibility {
+public:
+    explicit Visibility(vr::render::TextMeasurer& measurer) : measurer_(measurer) {}
+
+    // Follows the clip commands; false for a command that draws nothing.
+    bool Visible(const vr::ui::DrawCommand& cmd, SDL_Rect& visible) {
+        if (cmd.kind == vr::ui::DrawKind::PushClip) {
+            SDL_Rect clip = Rounded(cmd.rect);
+            SDL_Rect cut{};
+            SDL_IntersectRect(&clips_.back(), &clip, &cut);
+            clips_.push_back(cut);
+            return false;
+        }
+        if (cmd.kind == vr::ui::DrawKind::PopClip) {
+            if (clips_.size() > 1) {
+                clips_.pop_back();
+            }
+            return false;
+        }
+        if (cmd.color.a <= 0.0f || (cmd.kind == vr::ui::DrawKind::Text && cmd.text.empty())) {
+            return false;
+        }
+        SDL_Rect box = Rounded(cmd.rect);
+        if (cmd.kind == vr::ui::DrawKind::Text) {
+            const vr::ui::SizeF size =
+                measurer_.Measure(cmd.text, cmd.fontSize, cmd.bold, cmd.richText, cmd.wrap ? cmd.rect.w : 0.0f);
+            const int column = static_cast<int>(cmd.align) % 3;  // left, centre, right
+            const int row = static_cast<int>(cmd.align) / 3;     // upper, middle, lower
+            box = {static_cast<int>(std::lround(cmd.rect.x + (cmd.rect.w - size.w) * 0.5f * column)),
+                   static_cast<int>(std::lround(cmd.rect.y + (cmd.rect.h - size.h) * 0.5f * row)),
+                   static_cast<int>(std::ceil(size.w)), static_cast<int>(std::ceil(size.h))};
+        }
+        return SDL_IntersectRect(&clips_.back(), &box, &visible) == SDL_TRUE;
+    }
+
+private:
+    vr::render::TextMeasurer& measurer_;
+    std::vector<SDL_Rect> clips_{SDL_Rect{0, 0, kWidth, kHeight}};
+};
+
+bool IsRect(const vr::ui::DrawCommand& cmd) {
+    return cmd.kind == vr::ui::DrawKind::Rect || (cmd.kind == vr::ui::DrawKind::Image && cmd.sprite.empty());
+}
+
+Counts CountOf(const vr::ui::DrawList& list, vr::render::TextMeasurer& measurer) {
     Counts counts;
+    Visibility visibility(measurer);
     for (const vr::ui::DrawCommand& cmd : list) {
-        if (!OnScreen(cmd.rect)) {
+        SDL_Rect visible{};
+        if (!visibility.Visible(cmd, visible)) {
             continue;
         }
-        if (cmd.kind == vr::ui::DrawKind::Rect || (cmd.kind == vr::ui::DrawKind::Image && cmd.sprite.empty())) {
+        if (IsRect(cmd)) {
             ++counts.rects;
         } else if (cmd.kind == vr::ui::DrawKind::Image) {
             ++counts.sprites;
-        } else if (cmd.kind == vr::ui::DrawKind::Text && !cmd.text.empty()) {
+        } else if (cmd.kind == vr::ui::DrawKind::Text) {
             ++counts.texts;
         }
     }
     return counts;
 }
 
-void Report(benchmark::State& state, const vr::ui::DrawList& list) {
-    const Counts counts = CountOf(list);
+void Report(benchmark::State& state, const vr::ui::DrawList& list, vr::render::TextMeasurer& measurer) {
+    const Counts counts = CountOf(list, measurer);
     state.counters["rects"] = counts.rects;
     state.counters["sprites"] = counts.sprites;
     state.counters["texts"] = counts.texts;
@@ -85,7 +137,7 @@ const vr::ui::DrawList& QuestingList() {
     return list;
 }
 
-// The same frame in plain SDL calls.
+// The same frame in plain SDL calls, its visible parts only.
 class BareFrame {
 public:
     BareFrame() {
@@ -93,80 +145,47 @@ public:
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
     }
     ~BareFrame() {
-        for (auto& [size, texture] : textures_) {
-            SDL_DestroyTexture(texture);
+        for (const Command& c : commands_) {
+            if (c.texture) {
+                SDL_DestroyTexture(c.texture);
+            }
         }
         SDL_DestroyRenderer(renderer_);
         SDL_FreeSurface(surface_);
     }
 
-    // Textures of every drawn size are made here, before the timing.
-    void Prepare(const vr::ui::DrawList& list, vr::render::TextMeasurer& measurer) {
-        commands_.clear();
+    // Textures of the visible parts are made here, before the timing, from
+    // the pixels of the game's own drawing of the list.
+    void Prepare(const vr::ui::DrawList& list, vr::render::Renderer& game) {
+        game.Draw(list);
+        Visibility visibility(game.Measurer());
         for (const vr::ui::DrawCommand& cmd : list) {
             Command c;
-            c.kind = cmd.kind;
+            if (!visibility.Visible(cmd, c.rect)) {
+                continue;
+            }
             c.color = {static_cast<Uint8>(std::lround(cmd.color.r * 255)),
                        static_cast<Uint8>(std::lround(cmd.color.g * 255)),
                        static_cast<Uint8>(std::lround(cmd.color.b * 255)),
                        static_cast<Uint8>(std::lround(cmd.color.a * 255))};
-            c.rect = {static_cast<int>(std::lround(cmd.rect.x)), static_cast<int>(std::lround(cmd.rect.y)),
-                      static_cast<int>(std::lround(cmd.rect.w)), static_cast<int>(std::lround(cmd.rect.h))};
-            if (cmd.kind == vr::ui::DrawKind::Image && cmd.sprite.empty()) {
-                c.kind = vr::ui::DrawKind::Rect;
-            }
-            if (cmd.kind == vr::ui::DrawKind::Text) {
-                if (cmd.text.empty()) {
-                    continue;
-                }
-                const vr::ui::SizeF size = measurer.Measure(cmd.text, cmd.fontSize, cmd.bold, cmd.richText,
-                                                            cmd.wrap ? cmd.rect.w : 0.0f);
-                c.rect = {static_cast<int>(std::lround(cmd.rect.x + (cmd.rect.w - size.w) / 2)),
-                          static_cast<int>(std::lround(cmd.rect.y + (cmd.rect.h - size.h) / 2)),
-                          static_cast<int>(std::ceil(size.w)), static_cast<int>(std::ceil(size.h))};
-            }
-            if (c.kind == vr::ui::DrawKind::Image || c.kind == vr::ui::DrawKind::Text) {
-                if (c.rect.w <= 0 || c.rect.h <= 0) {
-                    continue;
-                }
-                c.texture = TextureOf(c.rect.w, c.rect.h);
+            if (!IsRect(cmd)) {
+                c.texture = TextureOf(game, c.rect, c.color.a);
             }
             commands_.push_back(c);
         }
     }
 
     void Draw() {
-        clips_.clear();
-        SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         for (const Command& c : commands_) {
-            switch (c.kind) {
-                case vr::ui::DrawKind::PushClip: {
-                    SDL_Rect clip = c.rect;
-                    if (!clips_.empty()) {
-                        SDL_IntersectRect(&clips_.back(), &c.rect, &clip);
-                    }
-                    clips_.push_back(clip);
-                    SDL_RenderSetClipRect(renderer_, &clips_.back());
-                    break;
-                }
-                case vr::ui::DrawKind::PopClip:
-                    if (!clips_.empty()) {
-                        clips_.pop_back();
-                    }
-                    SDL_RenderSetClipRect(renderer_, clips_.empty() ? nullptr : &clips_.back());
-                    break;
-                case vr::ui::DrawKind::Rect:
-                    SDL_SetRenderDrawBlendMode(renderer_, c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-                    SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
-                    SDL_RenderFillRect(renderer_, &c.rect);
-                    break;
-                default:
-                    SDL_SetTextureAlphaMod(c.texture, c.color.a);
-                    SDL_RenderCopy(renderer_, c.texture, nullptr, &c.rect);
-                    break;
+            if (!c.texture) {
+                SDL_SetRenderDrawBlendMode(renderer_, c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
+                SDL_RenderFillRect(renderer_, &c.rect);
+            } else {
+                SDL_RenderCopy(renderer_, c.texture, nullptr, &c.rect);
             }
         }
         SDL_RenderFlush(renderer_);
@@ -174,47 +193,44 @@ public:
 
 private:
     struct Command {
-        vr::ui::DrawKind kind = vr::ui::DrawKind::Rect;
         SDL_Rect rect{};
         SDL_Color color{};
         SDL_Texture* texture = nullptr;
     };
 
-    // A picture with soft edges, so blending does real work.
-    SDL_Texture* TextureOf(int w, int h) {
-        auto& texture = textures_[{w, h}];
-        if (texture) {
-            return texture;
-        }
-        std::vector<Uint32> pixels(static_cast<std::size_t>(w) * h);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                const Uint32 a = (x + y) % 3 == 0 ? 0x80 : 0xFF;
-                pixels[static_cast<std::size_t>(y) * w + x] = (a << 24) | ((x * 255 / w) << 16) | 0x4060;
+    // The game's pixels over the visible part. Sprites and texts have soft
+    // edges, so a minimal loop blends them, as it would their own pictures.
+    SDL_Texture* TextureOf(const vr::render::Renderer& game, const SDL_Rect& at, Uint8 alpha) {
+        std::vector<Uint32> pixels(static_cast<std::size_t>(at.w) * at.h);
+        for (int y = 0; y < at.h; ++y) {
+            for (int x = 0; x < at.w; ++x) {
+                const vr::render::Pixel p = game.PixelAt(at.x + x, at.y + y);
+                pixels[static_cast<std::size_t>(y) * at.w + x] =
+                    0xFF000000u | (Uint32{p.r} << 16) | (Uint32{p.g} << 8) | Uint32{p.b};
             }
         }
-        texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-        SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4);
+        SDL_Texture* texture =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, at.w, at.h);
+        SDL_UpdateTexture(texture, nullptr, pixels.data(), at.w * 4);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureAlphaMod(texture, alpha);
         return texture;
     }
 
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    std::map<std::pair<int, int>, SDL_Texture*> textures_;
     std::vector<Command> commands_;
-    std::vector<SDL_Rect> clips_;
 };
 
 void BM_BareSdlQuestingFrame(benchmark::State& state) {
     const vr::ui::DrawList& list = QuestingList();
-    auto measurer = OffscreenRenderer();
+    auto game = OffscreenRenderer(false);
     BareFrame bare;
-    bare.Prepare(list, measurer->Measurer());
+    bare.Prepare(list, *game);
     for (auto _ : state) {
         bare.Draw();
     }
-    Report(state, list);
+    Report(state, list, game->Measurer());
 }
 BENCHMARK(BM_BareSdlQuestingFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -226,7 +242,7 @@ void BM_QuestingDrawnList(benchmark::State& state) {
     for (auto _ : state) {
         renderer->Draw(list);
     }
-    Report(state, list);
+    Report(state, list, renderer->Measurer());
     state.counters["new_textures"] = static_cast<double>(renderer->Stats().textTexturesCreated);
 }
 BENCHMARK(BM_QuestingDrawnList)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -249,7 +265,7 @@ void BM_QuestingDrawnFrame(benchmark::State& state) {
         areas += static_cast<double>(stats.areasRedrawn);
         pixels += static_cast<double>(stats.areaPixelsRedrawn);
     }
-    Report(state, list);
+    Report(state, list, renderer->Measurer());
     state.counters["drawn_in_part"] = benchmark::Counter(partly, benchmark::Counter::kAvgIterations);
     state.counters["areas"] = benchmark::Counter(areas, benchmark::Counter::kAvgIterations);
     state.counters["area_px"] = benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);

@@ -1,10 +1,11 @@
 #!/bin/bash
 # Times returning launches of the real executable: a first launch accepts the
 # terms and plays ten game-seconds on a fresh data folder, then each run starts
-# on that folder and stops after 48 frames (the first questing frame).
+# on that folder and stops at the end of the first frame in which the loading
+# screen is gone (the questing screen shown).
 # Prints, per run, the time from the shell's clock before the start to the
 # log's stamps of the launch's resume (the game put together) and of the pause
-# that ends the run (questing shown).
+# that ends the run (questing shown), and the run's CPU time.
 # Usage: bench/returning_launch.sh [build/release/src/main/vaultreach] [runs]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,11 +22,15 @@ for s in steps:
 json.dump(steps, open(sys.argv[2], "w"))
 PY
 "$game" --headless --script "$work/first.json" --data-dir "$work/data" --assets "$root/assets" > "$work/first.log" 2>&1
+echo '[{"waitFor": {"node": "Loading/Screen", "active": false}}]' > "$work/shown.json"
 stamp() { date -d "$(date +%F) $1" +%s%3N; }
 for _ in $(seq "$runs"); do
     start=$(date +%s%3N)
-    "$game" --headless --data-dir "$work/data" --assets "$root/assets" --frames 48 > "$work/run.log" 2>&1
+    /usr/bin/time -f "%U %S" -o "$work/cpu" "$game" --headless --script "$work/shown.json" --data-dir "$work/data" \
+        --assets "$root/assets" > "$work/run.log" 2>&1
+    cpu=$(awk '{printf "%d", ($1 + $2) * 1000}' "$work/cpu")
     resumed=$(grep -m1 "OnApplicationPause: False" "$work/run.log" | awk '{print $2}' | sed 's/:$//')
     paused=$(grep -m1 "OnApplicationPause: True" "$work/run.log" | awk '{print $2}' | sed 's/:$//')
-    echo "put together $(( $(stamp "$resumed") - start )) ms, questing $(( $(stamp "$paused") - start )) ms"
+    echo "put together $(( $(stamp "$resumed") - start )) ms, questing $(( $(stamp "$paused") - start )) ms," \
+        "CPU ${cpu} ms (load $(cut -d' ' -f1 /proc/loadavg))"
 done

@@ -1,0 +1,249 @@
+// Returning launches and questing on a long-played save beside a fresh one:
+// ten characters of thirty gear pieces each, a reward history of 50 records
+// (and one of 5,000, as a save of an older build that kept every record),
+// and 2,000 messages; and a fresh save whose cloud database holds 80,000 rows
+// of other players' records besides its 7,000 (87,000 rows). Each save is made from the data folder a first launch
+// left (terms accepted, ten game-seconds played, quit) by multiplying the
+// records it holds; every launch starts from a fresh copy of it.
+//
+// A launch is the game composed on the folder up to the end of the first
+// frame without the loading screen; questing is frames of the screen that
+// launch ends on. Teardown and the copying of folders are not timed.
+
+#include "QuestingGame.h"
+
+#include "loot/records/RewardHistory.h"
+#include "loot/records/TypedRewards.h"
+#include "messages/records/MessageHistory.h"
+#include "platform/cloud/LocalCloud.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/MainThread.h"
+#include "platform/engine/RecordJson.h"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <regex>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using vr::bench::kFrame;
+using vr::bench::QuestingGame;
+
+struct SaveSize {
+    int characters = 1;
+    int items = 0;  // gear pieces in each character's inventory
+    int rewards = 0;
+    int messages = 0;
+    int cloudRows = 0;  // more rows in the cloud database, other players' records
+};
+
+json ReadJson(const fs::path& file) {
+    std::ifstream in(file);
+    if (!in) {
+        throw std::runtime_error("cannot read " + file.string());
+    }
+    return json::parse(in);
+}
+
+void WriteJson(const fs::path& file, const json& value) {
+    std::ofstream(file) << value.dump();
+    fs::remove(file.string() + ".backup");
+}
+
+// `count` copies of the list's first entry, each told apart by `vary`.
+template <class Vary>
+json Copies(const json& list, int count, const std::string& what, Vary vary) {
+    if (!list.is_array() || list.empty()) {
+        throw std::runtime_error("the first launch left no " + what + " to multiply");
+    }
+    json copies = json::array();
+    for (int i = 0; i < count; ++i) {
+        json entry = list.front();
+        vary(entry, i);
+        copies.push_back(std::move(entry));
+    }
+    return copies;
+}
+
+// Other players' records of `rows` leaves in all, written as the server would.
+void GrowCloud(const fs::path& data, int rows) {
+    vr::cloud::LocalCloud cloud(vr::cloud::LocalCloudOptions{data, fs::path(VR_ASSETS_DIR) / "cloud-seed"});
+    constexpr int kPlayers = 50;
+    constexpr int kLeaves = 4;  // per history record
+    for (int p = 0; p < kPlayers; ++p) {
+        json history = json::object();
+        for (int i = 0; i < rows / kPlayers / kLeaves; ++i) {
+            history["-Nq" + std::to_string(100000 + i)] = {{"Time", 1700000000000LL + i},
+                                                          {"Kind", "Drop"},
+                                                          {"Amount", i},
+                                                          {"Note", "a reward of the dungeon run, kept"}};
+        }
+        auto write = cloud.ServerWriteJson("Players/BenchOther" + std::to_string(p),
+                                           json{{"Version", "Default"}, {"History", history}}.dump());
+        for (int f = 0; f < 10 && !write.IsCompleted(); ++f) {
+            cloud.Update();
+            vr::engine::MainThread::Get().Drain();
+        }
+        if (!write.IsCompletedSuccessfully()) {
+            throw std::runtime_error("the cloud rows were not written");
+        }
+    }
+}
+
+// The first launch's character multiplied, with `size`'s reward records and
+// messages written as the game writes them.
+void Grow(const fs::path& data, const SaveSize& size) {
+    if (size.cloudRows > 0) {
+        GrowCloud(data, size.cloudRows);
+        return;
+    }
+    const fs::path folder = data / "Character";
+    auto history = std::make_shared<vr::RewardHistory>();
+    for (int i = 0; i < size.rewards; ++i) {
+        auto record = std::make_shared<vr::RewardHistoryItem>();
+        auto gold = std::make_shared<vr::GoldReward>();
+        gold->Amount = 10 + i;
+        gold->SetIsRedeemed(true);
+        record->RewardType = vr::RewardType::Gold;
+        record->Source = vr::DropSource::Quest;
+        record->SetRewardItem(gold);
+        record->CreatedDate = 1700000000 - i;
+        history->historyItems.push_back(std::move(record));
+    }
+    fs::create_directories(folder / "RewardHistory");
+    WriteJson(folder / "RewardHistory" / "Rewards.json", json::parse(vr::engine::RecordJson::ToJson(history)));
+
+    auto messages = std::make_shared<vr::MessageHistory>();
+    for (int i = 0; i < size.messages; ++i) {
+        auto message = std::make_shared<vr::InstancedMessage>();
+        message->IdKey = "bench-message-" + std::to_string(i);
+        message->VrcMessageId = "TutorialLearnMoves";
+        message->CreatedDate = 1700000000 - i;
+        messages->messages.push_back(std::move(message));
+    }
+    fs::create_directories(folder / "MessageHistory");
+    WriteJson(folder / "MessageHistory" / "Messages.json", json::parse(vr::engine::RecordJson::ToJson(messages)));
+
+    const fs::path first = folder / "PlayerCharacter1.json";
+    json character = ReadJson(first);
+    json gear = character["inventory"];
+    if (gear.empty()) {
+        gear = character["gearLoadout"];
+    }
+    character["inventory"] = Copies(gear, size.items, "gear piece", [](json& item, int i) {
+        item["UniqueId"] = "bench-item-" + std::to_string(i);
+    });
+    WriteJson(first, character);
+    for (int c = 2; c <= size.characters; ++c) {
+        json other = character;
+        other["KeyId"] = "PlayerCharacter" + std::to_string(c);
+        for (auto& item : other["inventory"]) {
+            item["UniqueId"] = item["UniqueId"].get<std::string>() + "-" + std::to_string(c);
+        }
+        WriteJson(folder / ("PlayerCharacter" + std::to_string(c) + ".json"), other);
+    }
+}
+
+const SaveSize kSizes[] = {
+    {1, 0, 0, 0, 0},           // fresh: what a first launch leaves
+    {10, 30, 50, 2000, 0},     // long played
+    {10, 30, 5000, 2000, 0},   // long played by a build that kept every reward
+    {1, 0, 1, 1, 80000},       // fresh, in a cloud database of 87,000 rows
+};
+
+// The grown save of `index`, made once per run; launches copy it.
+fs::path Save(int index) {
+    static const fs::path work = fs::temp_directory_path() / ("vr-large-save-bench-" + std::to_string(::getpid()));
+    const fs::path made = work / ("save-" + std::to_string(index));
+    if (!fs::exists(made)) {
+        const fs::path first = work / "first";
+        if (!fs::exists(first)) {
+            QuestingGame played(first, true);
+        }
+        fs::copy(first, made, fs::copy_options::recursive);
+        if (index > 0) {
+            Grow(made / "data", kSizes[index]);
+        }
+    }
+    return made;
+}
+
+fs::path FreshCopy(int index) {
+    const fs::path from = Save(index);
+    const fs::path to = from.string() + "-run";
+    fs::remove_all(to);
+    fs::copy(from, to, fs::copy_options::recursive);
+    return to;
+}
+
+// The game composed on folder/data, up to the first frame without the loading screen.
+std::unique_ptr<vr::GameRoot> Launch(const fs::path& folder, int& frames) {
+    vr::FirebaseAuth::ClearFirebaseDataInitialized();
+    auto root = std::make_unique<vr::GameRoot>(vr::bench::HeadlessOptions(folder));
+    vr::ui::UiDriver& driver = root->GetPresentation().Driver();
+    frames = 0;
+    while (frames < 3000 && (!driver.FindNode("Loading/Screen") || driver.Read("Loading/Screen").active)) {
+        driver.Frames(1);
+        ++frames;
+    }
+    if (frames >= 3000) {
+        throw std::runtime_error("the game did not load");
+    }
+    return root;
+}
+
+void BM_ReturningLaunchOfSave(benchmark::State& state) {
+    int frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const fs::path folder = FreshCopy(static_cast<int>(state.range(0)));
+        state.ResumeTiming();
+        auto root = Launch(folder, frames);
+        state.PauseTiming();
+        root.reset();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = frames;
+}
+BENCHMARK(BM_ReturningLaunchOfSave)
+    ->ArgName("save")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+// Questing frames on the screen a launch of the save ends on, its autosaves included.
+void BM_QuestingFrameOfSave(benchmark::State& state) {
+    int frames = 0;
+    const fs::path folder = FreshCopy(static_cast<int>(state.range(0)));
+    auto root = Launch(folder, frames);
+    vr::engine::Engine& engine = root->GetEngine();
+    for (int i = 0; i < 600; ++i) {
+        engine.Frame(kFrame);  // past the entrance of the first fight
+    }
+    for (auto _ : state) {
+        engine.Frame(kFrame);
+    }
+    state.counters["update_list"] = static_cast<double>(engine.GetScene().UpdateListSize(0));
+    // Seconds for 600 game-seconds of such frames.
+    state.counters["600_game_s"] = benchmark::Counter(
+        1.0 / (600.0 * 60.0), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_QuestingFrameOfSave)->ArgName("save")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
