@@ -45,27 +45,6 @@ void Assign(ValueVariable<std::shared_ptr<T>>& holder, std::shared_ptr<T> value)
     holder.Value = std::move(value);
 }
 
-// The plain load: a missing or empty file keeps the holder's value; a damaged
-// one is reported and keeps it too. True when the file was damaged.
-template <class T, class Holder>
-bool PlainLoad(std::recursive_mutex& lock, const Path& path, Holder& holder, const ReportFn& report) {
-    const Guard guard(lock);
-    if (!Files::FileExists(path)) {
-        return false;
-    }
-    try {
-        std::shared_ptr<T> record = RecordJson::FromJsonShared<T>(Files::ReadText(path));
-        if (record) {
-            Assign(holder, std::move(record));
-        }
-        return false;
-    } catch (const std::exception&) {
-        Debug::LogErrorFormat("Damaged player file {0}", path.string());
-        report(std::current_exception());
-        return true;
-    }
-}
-
 // What a file of a kind that keeps a backup holds when it holds nothing:
 // blank text for every kind, and for a character an object without a key too.
 using EmptinessTest = bool (*)(std::string_view text);

@@ -161,19 +161,19 @@ void VaultreachFileManager::SavePlayerCharacterBoosts(const std::shared_ptr<Play
 
 void VaultreachFileManager::SavePartyChests(const std::shared_ptr<PartyChests>& chests) {
     if (chests) {
-        Save(_PartyChestsFileLock, CharacterFolder() / "pcs" / "pcs.json", TextOf(chests), false, true);
+        Save(_PartyChestsFileLock, CharacterFolder() / "pcs" / "pcs.json", TextOf(chests), true, true);
     }
 }
 
 void VaultreachFileManager::SaveGachaChests(const std::shared_ptr<GachaChests>& chests) {
     if (chests) {
-        Save(_GachaChestsFileLock, CharacterFolder() / "evt" / "gcs.json", TextOf(chests), false, true);
+        Save(_GachaChestsFileLock, CharacterFolder() / "evt" / "gcs.json", TextOf(chests), true, true);
     }
 }
 
 void VaultreachFileManager::SaveAdLadderStatus(const std::shared_ptr<AdLadderStatus>& status) {
     if (status) {
-        Save(_AdLadderFileLock, CharacterFolder() / "AdLadderStatus.json", TextOf(status), false, true);
+        Save(_AdLadderFileLock, CharacterFolder() / "AdLadderStatus.json", TextOf(status), true, true);
     }
 }
 
@@ -244,19 +244,19 @@ void VaultreachFileManager::SavePlayerDailyAchievements(const std::shared_ptr<Pl
     if (!dailies || dailies->dailies.empty()) {
         return;
     }
-    Save(_PlayerDailyAchievementsFileLock, CharacterFolder() / "DailyAch.json", TextOf(dailies), false, false);
+    Save(_PlayerDailyAchievementsFileLock, CharacterFolder() / "DailyAch.json", TextOf(dailies), true, false);
 }
 
 void VaultreachFileManager::SavePlayerAchievements(const std::shared_ptr<PlayerAchievements>& achievements) {
     if (!achievements || achievements->achieves.empty()) {
         return;
     }
-    Save(_PlayerAchievementsFileLock, CharacterFolder() / "GlblAch.json", TextOf(achievements), false, false);
+    Save(_PlayerAchievementsFileLock, CharacterFolder() / "GlblAch.json", TextOf(achievements), true, false);
 }
 
 void VaultreachFileManager::SavePlayerHistory(const std::shared_ptr<PlayerHistory>& history) {
     if (history) {
-        Save(_PlayerHistoryFileLock, CharacterFolder() / "HistMet.json", TextOf(history), false, false);
+        Save(_PlayerHistoryFileLock, CharacterFolder() / "HistMet.json", TextOf(history), true, false);
     }
 }
 

@@ -27,6 +27,7 @@
 #include "tower/records/TowerCombatStatus.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <exception>
 #include <functional>
@@ -90,6 +91,37 @@ bool ClampDungeons(PartyDungeons& dungeons, const Path& path) {
     return clamped;
 }
 
+
+// A saved run's room and elite marks: -1 is before the first room, less is damage.
+bool ClampRun(DungeonRunState& run, const Path& path) {
+    bool clamped = ClampAtLeast(run.CurrentRoomIndex, std::int32_t{-1}, "a room index", path);
+    clamped |= ClampAtLeast(run.LastEliteEncountered, std::int32_t{-1}, "an elite room", path);
+    clamped |= ClampAtLeast(run.NextEliteEncounter, std::int32_t{0}, "an elite room", path);
+    if (!std::isfinite(run.CurrentRoomNumberMod) || run.CurrentRoomNumberMod <= 0.0f) {
+        Debug::LogErrorFormat("{0} holds the room factor {1}; it is read as 1", path.filename().string(),
+                              run.CurrentRoomNumberMod);
+        run.CurrentRoomNumberMod = 1.0f;
+        clamped = true;
+    }
+    return clamped;
+}
+
+bool ClampClimb(TowerCombatStatus& status, const Path& path) {
+    if (!status.currentEncounter) {
+        return false;
+    }
+    TowerEncounter& encounter = *status.currentEncounter;
+    bool clamped = ClampAtLeast(encounter.Landing, std::int32_t{0}, "a landing", path);
+    clamped |= ClampAtLeast(encounter.Floor, std::int32_t{0}, "a floor", path);
+    clamped |= ClampAtLeast(encounter.EncounterNumber, std::int32_t{0}, "an encounter number", path);
+    return clamped;
+}
+
+bool ClampLadder(AdLadderStatus& status, const Path& path) {
+    bool clamped = ClampAtLeast(status.TotalAdsWatched, std::int32_t{0}, "a video count", path);
+    clamped |= ClampAtLeast(status.BoostExpires, std::int64_t{0}, "a boost end", path);
+    return clamped;
+}
 
 }  // namespace
 
@@ -178,45 +210,43 @@ void VaultreachFileManager::LoadPartyChests(PartyChestsVariable& holder, const s
     const Path folder = CharacterFolder() / "pcs";
     const Path current = folder / "pcs.json";
     const Path older = folder / "pcs.json.json";
+    const auto report = [&](std::exception_ptr e) { Report(InvalidPartyChestsException(userId, e), userId); };
     std::shared_ptr<PartyChests> olderChests;
     if (Files::FileExists(older)) {
         try {
             olderChests = RecordJson::FromJsonShared<PartyChests>(Files::ReadText(older));
         } catch (const std::exception&) {
-            Report(InvalidPartyChestsException(userId, std::current_exception()), userId);
+            report(std::current_exception());
         }
     }
-    if (!Files::FileExists(current)) {
+    auto chests = ReportedBackedRead<PartyChests>(current, report);
+    if (!chests) {
         return;
     }
-    try {
-        auto chests = RecordJson::FromJsonShared<PartyChests>(Files::ReadText(current));
-        if (!chests) {
-            return;
-        }
-        holder.SetValue(chests);
-        if (olderChests) {
-            auto& royal = chests->RoyalChests();
-            royal.insert(royal.end(), olderChests->RoyalChests().begin(), olderChests->RoyalChests().end());
-            // The merged pool is safely written before the older file goes.
-            Write(current, RecordJson::ToJson(*chests), false);
-            Remove(older);
-        }
-    } catch (const std::exception&) {
-        Report(InvalidPartyChestsException(userId, std::current_exception()), userId);
+    holder.SetValue(chests);
+    if (olderChests) {
+        auto& royal = chests->RoyalChests();
+        royal.insert(royal.end(), olderChests->RoyalChests().begin(), olderChests->RoyalChests().end());
+        // The merged pool is safely written before the older file goes.
+        Write(current, RecordJson::ToJson(*chests), true);
+        Remove(older);
     }
 }
 
 void VaultreachFileManager::LoadGachaChests(GachaChestsVariable& holder, const std::string& userId) {
-    PlainLoad<GachaChests>(
+    BackedLoad<GachaChests>(
         _GachaChestsFileLock, CharacterFolder() / "evt" / "gcs.json", holder,
         [&](std::exception_ptr e) { Report(InvalidGachaChestsException(userId, e), userId); });
 }
 
 void VaultreachFileManager::LoadAdLadderStatus(AdLadderStatusVariable& holder, const std::string& userId) {
-    PlainLoad<AdLadderStatus>(
-        _AdLadderFileLock, CharacterFolder() / "AdLadderStatus.json", holder,
-        [&](std::exception_ptr e) { Report(InvalidAdLadderStatusException(userId, e), userId); });
+    const Path path = CharacterFolder() / "AdLadderStatus.json";
+    BackedLoad<AdLadderStatus>(_AdLadderFileLock, path, holder, [&](std::exception_ptr e) {
+        Report(InvalidAdLadderStatusException(userId, e), userId);
+    });
+    if (holder.Value() && ClampLadder(*holder.Value(), path)) {
+        Report(InvalidAdLadderStatusException(userId), userId);
+    }
 }
 
 void VaultreachFileManager::LoadPartyDungeons(PartyDungeonsVariable& holder, const std::string& userId) {
@@ -233,15 +263,21 @@ void VaultreachFileManager::LoadPartyDungeons(PartyDungeonsVariable& holder, con
     [&](std::exception_ptr e) { Report(InvalidJsonFileException(name, userId, e), userId); }
 
 void VaultreachFileManager::LoadCurrentDungeon(InstancedDungeonVariable& holder, const std::string& userId) {
-    BackedLoad<InstancedDungeon>(_CurrentDungeonFileLock, CharacterFolder() / "CurrentDungeon.json", holder,
-                                VR_JSON_REPORT("CurrentDungeon.json"));
+    const Path path = CharacterFolder() / "CurrentDungeon.json";
+    BackedLoad<InstancedDungeon>(_CurrentDungeonFileLock, path, holder, VR_JSON_REPORT("CurrentDungeon.json"));
+    if (holder.Value && ClampRun(*holder.Value, path)) {
+        Report(InvalidJsonFileException("CurrentDungeon.json", userId), userId);
+    }
 }
 
 void VaultreachFileManager::LoadTowerCombatStatus(TowerCombatStatusVariable& holder,
                                                   const std::string& userId) {
     // A torn climb file is read from its backup, so a climb is not lost to a crash while it saved.
-    BackedLoad<TowerCombatStatus>(_TowerCombatStatusFileLock, CharacterFolder() / "TowerCombatStatus.json", holder,
-                                  VR_JSON_REPORT("TowerCombatStatus.json"));
+    const Path path = CharacterFolder() / "TowerCombatStatus.json";
+    BackedLoad<TowerCombatStatus>(_TowerCombatStatusFileLock, path, holder, VR_JSON_REPORT("TowerCombatStatus.json"));
+    if (holder.Value() && ClampClimb(*holder.Value(), path)) {
+        Report(InvalidJsonFileException("TowerCombatStatus.json", userId), userId);
+    }
 }
 
 void VaultreachFileManager::LoadRewardHistory(RewardHistoryVariable& holder, const std::string& userId) {
@@ -257,24 +293,28 @@ void VaultreachFileManager::LoadDailyRewardHistory(RewardHistoryVariable& holder
 void VaultreachFileManager::LoadCurrentEventDungeon(InstancedEventDungeonVariable& holder,
                                                     const std::string& userId) {
     // A torn run file is read from its backup, as the dungeon run's is.
-    BackedLoad<InstancedEventDungeon>(_CurrentEventDungeonFileLock, CharacterFolder() / "CurrentEventDungeon.json",
-                                      holder, VR_JSON_REPORT("CurrentEventDungeon.json"));
+    const Path path = CharacterFolder() / "CurrentEventDungeon.json";
+    BackedLoad<InstancedEventDungeon>(_CurrentEventDungeonFileLock, path, holder,
+                                      VR_JSON_REPORT("CurrentEventDungeon.json"));
+    if (holder.Value && ClampRun(*holder.Value, path)) {
+        Report(InvalidJsonFileException("CurrentEventDungeon.json", userId), userId);
+    }
 }
 
 void VaultreachFileManager::LoadPlayerDailyAchievements(PlayerDailiesVariable& holder,
                                                         const std::string& userId) {
-    PlainLoad<PlayerDailies>(_PlayerDailyAchievementsFileLock, CharacterFolder() / "DailyAch.json", holder,
+    BackedLoad<PlayerDailies>(_PlayerDailyAchievementsFileLock, CharacterFolder() / "DailyAch.json", holder,
                              VR_JSON_REPORT("DailyAch.json"));
 }
 
 void VaultreachFileManager::LoadPlayerAchievements(PlayerAchievementsVariable& holder,
                                                    const std::string& userId) {
-    PlainLoad<PlayerAchievements>(_PlayerAchievementsFileLock, CharacterFolder() / "GlblAch.json", holder,
+    BackedLoad<PlayerAchievements>(_PlayerAchievementsFileLock, CharacterFolder() / "GlblAch.json", holder,
                                   VR_JSON_REPORT("GlblAch.json"));
 }
 
 void VaultreachFileManager::LoadPlayerHistory(PlayerHistoryVariable& holder, const std::string& userId) {
-    PlainLoad<PlayerHistory>(_PlayerHistoryFileLock, CharacterFolder() / "HistMet.json", holder,
+    BackedLoad<PlayerHistory>(_PlayerHistoryFileLock, CharacterFolder() / "HistMet.json", holder,
                              VR_JSON_REPORT("HistMet.json"));
 }
 
