@@ -16,9 +16,11 @@ namespace vr {
 
 using namespace playerfiles;
 
+
 namespace {
 
 constexpr const char* kJournalFile = ".saves-in-progress.json";
+constexpr const char* kPendingMarksFile = ".cloud-marks-pending.json";
 
 // One file of a group of saves: its new text, or its removal.
 struct JournalEntry {
@@ -36,14 +38,32 @@ struct JournalEntry {
     }
 };
 
+using CloudMark = VaultreachFileManager::CloudMark;
+
 struct Journal {
     std::vector<JournalEntry> files;
+    // Written once the files are: a journal of an earlier version has none.
+    std::vector<CloudMark> cloud;
 
     template <class V>
     void Fields(V& v) {
         v("files", files);
+        v("cloud", cloud);
     }
 };
+
+struct PendingMarks {
+    std::vector<CloudMark> marks;
+
+    template <class V>
+    void Fields(V& v) {
+        v("marks", marks);
+    }
+};
+
+bool IsAtOrBelow(std::string_view path, std::string_view node) {
+    return path.starts_with(node) && (path.size() == node.size() || path[node.size()] == '/');
+}
 
 // A write of a group whose target already holds its text changes nothing, so
 // the backup keeps the save before it; nor does the removal of a missing file.
@@ -70,7 +90,7 @@ void Apply(const Path& path, const JournalEntry& entry) {
 }  // namespace
 
 void VaultreachFileManager::Write(const Path& path, std::string text, bool keepBackup) {
-    if (groupDepth_ > 0 || !staged_.empty()) {
+    if (groupDepth_ > 0 || !staged_.empty() || !stagedMarks_.empty()) {
         StageOrWrite({path, std::move(text), keepBackup, false});
         return;
     }
@@ -88,7 +108,7 @@ void VaultreachFileManager::Write(const Path& path, std::string text, bool keepB
 }
 
 void VaultreachFileManager::Remove(const Path& path) {
-    if (groupDepth_ > 0 || !staged_.empty()) {
+    if (groupDepth_ > 0 || !staged_.empty() || !stagedMarks_.empty()) {
         StageOrWrite({path, {}, false, true});
         return;
     }
@@ -132,7 +152,92 @@ void VaultreachFileManager::EndGroup() {
 }
 
 bool VaultreachFileManager::HoldsSaves() const {
-    return !staged_.empty() || unfinishedGroup_;
+    return !staged_.empty() || !stagedMarks_.empty() || unfinishedGroup_;
+}
+
+void VaultreachFileManager::MarkInCloud(std::string path, std::string valueJson) {
+    EnsureRecovered();
+    std::erase_if(stagedMarks_, [&](const CloudMark& m) { return IsAtOrBelow(m.path, path); });
+    stagedMarks_.push_back({std::move(path), std::move(valueJson)});
+    if (groupDepth_ == 0) {
+        WriteHeldSaves();
+    }
+}
+
+bool VaultreachFileManager::HoldsCloudMarksBelow(std::string_view path) {
+    EnsureRecovered();
+    const auto below = [&](const CloudMark& m) { return IsAtOrBelow(m.path, path); };
+    return std::any_of(pendingMarks_.begin(), pendingMarks_.end(), below) ||
+           std::any_of(stagedMarks_.begin(), stagedMarks_.end(), below);
+}
+
+engine::Task<bool> VaultreachFileManager::SendCloudMarks() {
+    EnsureRecovered();
+    while (!pendingMarks_.empty() && cloudMarkWriter_) {
+        const CloudMark mark = pendingMarks_.front();
+        try {
+            co_await cloudMarkWriter_(mark.path, mark.value);
+        } catch (const std::exception& error) {
+            Debug::LogErrorFormat("The cloud mark {0} stays pending: {1}", mark.path, error.what());
+            co_return false;
+        }
+        // A later mark of the node may have replaced it while it was sent.
+        const auto sent = std::find(pendingMarks_.begin(), pendingMarks_.end(), mark);
+        if (sent != pendingMarks_.end()) {
+            pendingMarks_.erase(sent);
+            try {
+                WritePendingMarks(DataFolder());
+            } catch (const std::exception& error) {
+                // Sent again later, which writes the same value again.
+                Debug::LogErrorFormat("The sent cloud marks were not noted: {0}", error.what());
+            }
+        }
+    }
+    co_return pendingMarks_.empty();
+}
+
+void VaultreachFileManager::AddPendingMarks(const Path& folder, const std::vector<CloudMark>& marks) {
+    if (marks.empty()) {
+        return;
+    }
+    for (const CloudMark& mark : marks) {
+        std::erase_if(pendingMarks_, [&](const CloudMark& m) { return IsAtOrBelow(m.path, mark.path); });
+        pendingMarks_.push_back(mark);
+    }
+    WritePendingMarks(folder);
+}
+
+void VaultreachFileManager::WritePendingMarks(const Path& folder) {
+    const Path path = folder / kPendingMarksFile;
+    if (pendingMarks_.empty()) {
+        if (Files::Exists(path)) {
+            Files::DeleteFile(path);
+            Files::FlushFolderOf(path);
+        }
+        return;
+    }
+    Files::WriteAtomic(path, RecordJson::ToJson(PendingMarks{pendingMarks_}));
+}
+
+void VaultreachFileManager::LoadPendingMarks(const Path& folder) {
+    pendingMarks_.clear();
+    const Path path = folder / kPendingMarksFile;
+    if (!Files::FileExists(path)) {
+        return;
+    }
+    try {
+        if (const auto read = RecordJson::FromJsonShared<PendingMarks>(Files::ReadText(path))) {
+            pendingMarks_ = read->marks;
+        }
+        Debug::LogFormat("{0} cloud marks of earlier saves are still to be sent", pendingMarks_.size());
+    } catch (const std::exception& error) {
+        Report(std::runtime_error(std::string("The pending cloud marks could not be read: ") + error.what()), "");
+        try {
+            KeepAside(path);
+        } catch (const std::exception& moveError) {
+            Debug::LogErrorFormat("The pending cloud marks stay in place: {0}", moveError.what());
+        }
+    }
 }
 
 void VaultreachFileManager::WriteHeldSaves() {
@@ -142,33 +247,39 @@ void VaultreachFileManager::WriteHeldSaves() {
 
 void VaultreachFileManager::CommitTogether(std::vector<StagedWrite>& writes) {
     // What would change nothing needs no place in the journal, and a group left
-    // with one file needs no journal at all.
+    // with one file and no cloud mark needs no journal at all.
     std::erase_if(writes, [](const StagedWrite& w) { return ChangesNothing(w.path, w.text, w.remove); });
+    const Path folder = DataFolder();
     if (writes.empty()) {
+        AddPendingMarks(folder, stagedMarks_);
+        stagedMarks_.clear();
         return;
     }
-    const Path folder = DataFolder();
     Journal journal;
     std::vector<Path> paths;
     for (const StagedWrite& w : writes) {
         journal.files.push_back({w.path.lexically_relative(folder).generic_string(), w.text, w.keepBackup, w.remove});
         paths.push_back(w.path);
     }
-    const bool several = writes.size() > 1;
+    journal.cloud = stagedMarks_;
+    const bool journaled = writes.size() > 1 || !journal.cloud.empty();
     // The journal is the moment the group is saved: a start that finds it
-    // writes every file of it again, so the files never hold half a group.
-    if (several) {
+    // writes every file of it again, so the files never hold half a group,
+    // and keeps its cloud marks to be sent.
+    if (journaled) {
         Files::WriteAtomic(folder / kJournalFile, RecordJson::ToJson(journal));
         // From here the journal holds the saves: until they are all written
         // it is finished before anything else is.
         unfinishedGroup_ = true;
         writes.clear();
+        stagedMarks_.clear();
     }
     for (std::size_t i = 0; i < journal.files.size(); ++i) {
         Apply(paths[i], journal.files[i]);
     }
     writes.clear();
-    if (several) {
+    if (journaled) {
+        AddPendingMarks(folder, journal.cloud);
         DeleteJournal(folder / kJournalFile);
         unfinishedGroup_ = false;
     }
@@ -197,6 +308,9 @@ void VaultreachFileManager::ReplayJournal(const Path& folder, const Path& journa
         }
         Apply(folder / relative, entry);
     }
+    if (journal) {
+        AddPendingMarks(folder, journal->cloud);
+    }
     Debug::LogFormat("Finished a group of saves cut short ({0} files)", journal ? journal->files.size() : 0u);
     DeleteJournal(journalPath);
 }
@@ -218,6 +332,7 @@ void VaultreachFileManager::EnsureRecovered() const {
 }
 
 void VaultreachFileManager::RecoverCutShortSaves(const Path& folder) {
+    LoadPendingMarks(folder);
     const Path journalPath = folder / kJournalFile;
     if (Files::FileExists(journalPath)) {
         bool parses = false;
@@ -246,6 +361,9 @@ void VaultreachFileManager::RecoverCutShortSaves(const Path& folder) {
     // Temporary files of saves cut short: the file they were to replace is whole.
     // The journal's own, beside it; the rest of the folder is not the player files'.
     std::vector<Path> leftovers = Files::LeftoverTemporariesOf(journalPath);
+    for (Path& leftover : Files::LeftoverTemporariesOf(folder / kPendingMarksFile)) {
+        leftovers.push_back(std::move(leftover));
+    }
     for (const char* sub : {"Character", "Settings"}) {
         std::error_code error;
         for (auto it = std::filesystem::recursive_directory_iterator(folder / sub, error);
