@@ -48,23 +48,37 @@ engine::Task<ClaimResult> EventManager::CollectEventRewards() {
     claimInFlight_ = true;
     std::weak_ptr<bool> alive = alive_;
     bool wrote = false;
-    try {
-        wrote = co_await gateway->UpdatePlayerEventCollectRewards(record);
-    } catch (const std::exception& error) {
-        if (IsAlive(alive)) {
-            claimInFlight_ = false;
+    {
+        // The claim's mark, its payment and their saves are one transaction:
+        // the mark reaches the cloud only once the files hold the payment.
+        const std::shared_ptr<void> together = gateway->GroupSaves();
+        try {
+            wrote = co_await gateway->UpdatePlayerEventCollectRewards(record);
+        } catch (const std::exception& error) {
+            if (IsAlive(alive)) {
+                claimInFlight_ = false;
+            }
+            Debug::LogError(std::string("The event rewards were not collected: ") + error.what());
+            co_return ClaimResult::Failed;
         }
-        Debug::LogError(std::string("The event rewards were not collected: ") + error.what());
-        co_return ClaimResult::Failed;
+        if (!IsAlive(alive)) {
+            co_return ClaimResult::Failed;
+        }
+        claimInFlight_ = false;
+        if (!wrote) {
+            Raise(SE_EventRewardsCollected);
+            co_return ClaimResult::AlreadyCollected;
+        }
+        PayClaim(rewards, *record, *previous);
     }
-    if (!IsAlive(alive)) {
-        co_return ClaimResult::Failed;
-    }
-    claimInFlight_ = false;
-    if (!wrote) {
+    co_await gateway->SendCloudMarks();
+    if (IsAlive(alive)) {
         Raise(SE_EventRewardsCollected);
-        co_return ClaimResult::AlreadyCollected;
     }
+    co_return ClaimResult::Paid;
+}
+
+void EventManager::PayClaim(const ClaimRewards& rewards, const PlayerEvent& record, const DungeonEvent& previous) {
     const auto party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
     for (const auto& [kind, n] : rewards.totals) {
         if (kind == DungeonRewardItemType::Renown && party) {
@@ -74,22 +88,20 @@ engine::Task<ClaimResult> EventManager::CollectEventRewards() {
                 SE_RequestSetHistoryMetric->Raise(MetricCategory::RenownReward, 0);
             }
         } else if (kind == DungeonRewardItemType::GachaChest && SO_GachaChests) {
-            const std::int64_t count = BoostedChestCount(n, record->EventChestBoost);
+            const std::int64_t count = BoostedChestCount(n, record.EventChestBoost);
             std::vector<std::shared_ptr<PurchasedChest>> chests;
             for (std::int64_t i = 0; i < count && i < 10000; ++i) {
                 auto chest = std::make_shared<PurchasedChest>();
                 chest->Category = ChestCategory::Gacha;
-                chest->DropTableId = previous->GachaTableId;
+                chest->DropTableId = previous.GachaTableId;
                 chests.push_back(std::move(chest));
             }
-            RewardHoldings::AddGachaChests(*SO_GachaChests->Value(), previous->IdKey, chests);
+            RewardHoldings::AddGachaChests(*SO_GachaChests->Value(), previous.IdKey, chests);
             Raise(SE_GachaChestsUpdated);
         }
     }
     RemoveEventNotice(static_cast<int>(MessageTrigger::EventEnded));
     SaveClaimed();
-    Raise(SE_EventRewardsCollected);
-    co_return ClaimResult::Paid;
 }
 
 void EventManager::SaveClaimed() {

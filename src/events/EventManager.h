@@ -215,6 +215,8 @@ private:
                                                                  std::int32_t amount);
     bool PostRewardMessage(const std::shared_ptr<MessageCategorizer>& categorizer, const std::string& id,
                            const std::vector<std::shared_ptr<RewardHistoryItem>>& entries) const;
+    // The claim's payment in memory and its saves, inside the claim's group.
+    void PayClaim(const ClaimRewards& rewards, const PlayerEvent& record, const DungeonEvent& previous);
     void SaveClaimed();
     engine::Random& Draws() const;
     void RaiseStartResult(DungeonStartResult result) const;

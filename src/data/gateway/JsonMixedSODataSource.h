@@ -145,6 +145,7 @@ public:
     void RemoveCurrentDungeon() override;
     std::shared_ptr<void> GroupSaves() override;
     bool WriteHeldSaves() override;
+    engine::Task<bool> SendCloudMarks() override;
     std::shared_ptr<TowerCombatStatus> LoadTowerCombatStatus(bool fromLocalDisk) override;
     void SaveTowerCombatStatus(const std::shared_ptr<TowerCombatStatus>& status) override;
     std::shared_ptr<PlayerCharacter> CreatePlayerCharacter(const std::shared_ptr<CharacterParty>& cp,
@@ -379,6 +380,11 @@ private:
     // Player-state fields (player-state area).
     void BindPlayerState(engine::AssetBinder& binder);
     VaultreachFileManager& PlayerFiles() const;
+    // The store whose cloud marks go through this gateway.
+    mutable VaultreachFileManager* marksWiredTo_ = nullptr;
+    // The file store's way to the cloud for the marks of its groups.
+    static engine::Task<void> WriteCloudMark(std::weak_ptr<bool> alive, const JsonMixedSODataSource* self,
+                                             std::string path, std::string valueJson);
     std::string SignedInUserId() const;
     void ReportPlayerState(const std::string& message) const;
     std::vector<std::shared_ptr<PlayerCharacter>> LoadCharacterFolder(const std::filesystem::path& folder,

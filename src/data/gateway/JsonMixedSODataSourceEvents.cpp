@@ -558,6 +558,14 @@ engine::Task<void> JsonMixedSODataSource::GetPlayerEventStatus() {
         if (!ref) {
             throw EventStateError("nobody is signed in");
         }
+        // The record is read only once it holds what the player files hold.
+        co_await PlayerFiles().SendCloudMarks();
+        if (!IsAlive(alive)) {
+            co_return;
+        }
+        if (PlayerFiles().HoldsCloudMarksBelow(ref->Path())) {
+            throw EventStateError("the player's event record waits for marks not sent yet");
+        }
         const cloud::DataSnapshot snapshot = co_await ref->GetValueAsync();
         if (!IsAlive(alive)) {
             co_return;
@@ -636,6 +644,16 @@ engine::Task<bool> JsonMixedSODataSource::StartEventDungeon(std::shared_ptr<Play
     if (dungeon) {
         SerializeDirtyRewards(dungeon->PendingRewards);
     }
+    // A mark not sent yet (an earlier Collect's emptied record) would land on
+    // the record after this start.
+    std::weak_ptr<bool> sending = alive_;
+    if (!co_await PlayerFiles().SendCloudMarks()) {
+        Debug::LogError("StartEventDungeon: earlier changes of the record are not in the cloud yet.");
+        co_return false;
+    }
+    if (!IsAlive(sending)) {
+        co_return false;
+    }
     const auto current = CurrentDungeonEvent();
     if (!current) {
         throw EventStateError("StartEventDungeon: there is no current event.");
@@ -686,6 +704,15 @@ engine::Task<bool> JsonMixedSODataSource::UpdateEventDungeon(std::shared_ptr<Pla
         Debug::LogError("UpdateEventDungeon: no dungeon record or nobody signed in.");
         co_return false;
     }
+    // Inside a group (a Collect's payment) the record goes with the group's
+    // files as their cloud mark, sent once they are written.
+    VaultreachFileManager& files = PlayerFiles();
+    if (files.InGroup()) {
+        files.MarkInCloud(ref->Child("Pds").Child(dungeon->DungeonId).Path(), engine::RecordJson::ToJson(*dungeon));
+        co_return true;
+    }
+    // Alone: the marks not sent yet first, or one would land over this write.
+    co_await files.SendCloudMarks();
     try {
         co_await ref->Child("Pds")
             .Child(dungeon->DungeonId)
@@ -711,6 +738,22 @@ engine::Task<bool> JsonMixedSODataSource::UpdatePlayerEventCollectRewards(
     if (!ref) {
         throw EventStateError("UpdatePlayerEventCollectRewards: nobody is signed in.");
     }
+    VaultreachFileManager& files = PlayerFiles();
+    const std::string mark = ref->Child("EventRewardsCollected").Path();
+    // A claim paid before a restart whose mark the cloud does not hold yet.
+    if (files.HoldsCloudMarksBelow(mark)) {
+        playerEvent->EventRewardsCollected = true;
+        co_return false;
+    }
+    // Inside the group that saves the claim's payment the mark goes with it,
+    // so the cloud never holds the claim as collected while the files do not
+    // hold what it paid.
+    if (files.InGroup()) {
+        files.MarkInCloud(mark, "true");
+        playerEvent->EventRewardsCollected = true;
+        co_return true;
+    }
+    co_await files.SendCloudMarks();
     try {
         co_await ref->Child("EventRewardsCollected").SetValueAsync(true);
     } catch (const std::exception& error) {

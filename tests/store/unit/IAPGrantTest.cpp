@@ -8,6 +8,7 @@
 #include "chests/records/GachaChests.h"
 #include "chests/records/PartyChests.h"
 #include "data/gateway/FirebasePlayerData.h"
+#include "data/gateway/VaultreachFileManager.h"
 #include "events/records/PlayerEvent.h"
 #include "platform/engine/RecordJson.h"
 #include "store/PurchaseLedger.h"
@@ -200,6 +201,24 @@ TEST(PurchaseLedgerTest, GrantedTransactionsSurviveARestartAndADamagedFile) {
     damaged.Load();
     EXPECT_TRUE(damaged.Holds("T1"));  // from the backup, which holds the first add
     EXPECT_TRUE(std::filesystem::exists(again.File().string() + ".corrupt"));
+    std::filesystem::remove_all(folder);
+}
+
+TEST(PurchaseLedgerTest, AGrantCutShortAfterItsJournalIsInTheLedgerWhenItIsRead) {
+    const auto folder = std::filesystem::path(VR_BINARY_DIR) / "test-store-ledger-journal";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "tmp");
+    // A kill just after the grant's group journal was renamed into place: the
+    // ledger file does not hold the grant yet, the journal does.
+    std::ofstream(folder / ".saves-in-progress.json")
+        << R"({"files":[{"path":"Purchases/Granted.json","text":"{\"Granted\":[\"T3\"]}",)"
+        << R"("keepBackup":true,"remove":false}]})";
+    VaultreachFileManager::Instance().SetFolders(folder, folder / "tmp");
+    PurchaseLedger ledger(folder);
+    ledger.Load();
+    EXPECT_TRUE(ledger.Holds("T3")) << "a re-delivered purchase would be granted again";
+    EXPECT_FALSE(std::filesystem::exists(folder / ".saves-in-progress.json"));
+    VaultreachFileManager::Instance().SetFolders({}, {});
     std::filesystem::remove_all(folder);
 }
 
