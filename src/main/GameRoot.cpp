@@ -627,7 +627,7 @@ void GameRoot::Compose() {
     clockNode.SetActive(false);
     auto& clock = clockNode.AddComponent<DeveloperClock>();
     clock.Bind(binder);
-    clock.SetServerClockSkew = [this](std::chrono::milliseconds skew) { cloud_->SetServerClockSkew(skew); };
+    clock.AdvanceServerClock = [this](std::chrono::milliseconds by) { cloud_->AdvanceServerClock(by); };
     clock.RequestServerTime = [lifecycle = engine::Handle<GameInit>(shell_.Lifecycle)] {
         GameInit* live = lifecycle.Get();
         if (live && live->FirebaseAuth) {

@@ -1,4 +1,5 @@
 #include "common/Debug.h"
+#include "common/Lifetime.h"
 #include "data/catalogue/records/JsonHelper.h"
 #include "data/gateway/FirebaseAuth.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
@@ -16,11 +17,6 @@
 namespace vr {
 
 namespace {
-
-bool IsAlive(const std::weak_ptr<bool>& alive) {
-    const auto life = alive.lock();
-    return life && *life;
-}
 
 // The slot as stored, or none (logged) when its value is not Unix milliseconds.
 std::shared_ptr<DailyRollCountdownItem> SlotOf(const cloud::DataSnapshot& snapshot) {
