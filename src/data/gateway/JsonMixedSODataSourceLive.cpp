@@ -251,7 +251,7 @@ engine::Task<void> JsonMixedSODataSource::RemoveNonNoAdPurchase() {
     DetachPlayerIAPHandler();
     const auto purchases = SO_PlayerIAPData->Value()->Purchases();
     for (const auto& purchase : purchases) {
-        if (purchase && purchase->IdKey != "NoAds") {
+        if (purchase && purchase->IdKey != kNoAdsProductId) {
             Debug::LogFormat("REMOVING IAP INFO: {0}", purchase->IdKey);
             co_await player->Child("IAPData").Child(purchase->IdKey).RemoveValueAsync();
             if (!IsAlive(alive)) {
@@ -260,7 +260,7 @@ engine::Task<void> JsonMixedSODataSource::RemoveNonNoAdPurchase() {
         }
     }
     auto& list = SO_PlayerIAPData->Value()->Purchases();
-    std::erase_if(list, [](const auto& purchase) { return !purchase || purchase->IdKey != "NoAds"; });
+    std::erase_if(list, [](const auto& purchase) { return !purchase || purchase->IdKey != kNoAdsProductId; });
     AttachPlayerIAPHandler();
 }
 

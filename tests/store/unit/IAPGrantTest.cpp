@@ -105,21 +105,28 @@ TEST_F(GrantTest, PotionsGoToTheirHoldersAndUnknownOnesAreSkipped) {
     EXPECT_EQ(out.granted.size(), 1u);
 }
 
-TEST_F(GrantTest, EventItemsNeedARunningEvent) {
+TEST_F(GrantTest, EventChestsAndKeysAreGrantedOutsideAnEventAndBoostsNeedOne) {
     const IAPProduct p = Bundle({{IAPItemType::EventChest, "", "", 2}, {IAPItemType::EventKey, "", "", 5},
                                  {IAPItemType::EventChestBoost, "", "", 1}});
+    // No current and no previous event: the chests come without a table, the keys are kept.
     GrantOutcome out = AddIAPProductToAccount(p, targets);
-    EXPECT_TRUE(gacha.Chests().empty());
-    EXPECT_EQ(player.EventKeyBalance, 0);
-    EXPECT_TRUE(out.granted.empty());
+    ASSERT_EQ(gacha.Chests().size(), 2u);
+    EXPECT_EQ(gacha.Chests()[0]->DropTableId, "");
+    EXPECT_EQ(player.EventKeyBalance, 5);
+    EXPECT_EQ(out.granted, (std::vector<IAPItemType>{IAPItemType::EventChest, IAPItemType::EventKey}));
+    EXPECT_FALSE(out.eventBoosts);
+    // After an event, its table; during one, the boost too.
+    targets.gachaTableId = "PreviousTable";
+    AddIAPProductToAccount(p, targets);
+    EXPECT_EQ(gacha.Chests()[2]->DropTableId, "PreviousTable");
     PlayerEvent event;
     targets.playerEvent = &event;
     targets.hasCurrentEvent = true;
     targets.gachaTableId = "EventTable";
     out = AddIAPProductToAccount(p, targets);
-    ASSERT_EQ(gacha.Chests().size(), 2u);
-    EXPECT_EQ(gacha.Chests()[0]->DropTableId, "EventTable");
-    EXPECT_EQ(player.EventKeyBalance, 5);
+    ASSERT_EQ(gacha.Chests().size(), 6u);
+    EXPECT_EQ(gacha.Chests()[4]->DropTableId, "EventTable");
+    EXPECT_EQ(player.EventKeyBalance, 15);
     EXPECT_FLOAT_EQ(event.EventChestBoost, 1.0f);
     // A chest boost alone is written too, or it would be lost on the next load.
     EXPECT_TRUE(out.eventBoosts);
@@ -127,9 +134,14 @@ TEST_F(GrantTest, EventItemsNeedARunningEvent) {
 
 TEST_F(GrantTest, HeroesOfUnknownRacesAreSkippedAndAutoEnchantOnlySetsItsFlagWhenActive) {
     const IAPProduct heroes = Bundle({{IAPItemType::Hero, "Paladin", "Elf", 1}, {IAPItemType::Hero, "Paladin", "Orc", 1}});
+    targets.createHero = [](const std::string& race, const std::string& heroClass) {
+        auto hero = std::make_shared<PlayerCharacter>();
+        hero->KeyId = race + heroClass;
+        return hero;
+    };
     const GrantOutcome out = AddIAPProductToAccount(heroes, targets);
     ASSERT_EQ(out.heroes.size(), 1u);
-    EXPECT_EQ(out.heroes[0].first, "Elf");
+    EXPECT_EQ(out.heroes[0]->KeyId, "ElfPaladin");
     const IAPProduct enchant = Bundle({{IAPItemType::AutoEnchant, "", "", 1}});
     AddIAPProductToAccount(enchant, targets);
     EXPECT_TRUE(party.AutoEnchant);
