@@ -154,6 +154,16 @@ private:
     std::string lastPushTail_;
     std::vector<ServerTrigger*> triggers_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+
+    // The start on a file as the last clean close left it.
+    bool LeftCleanly() const;
+    bool OpenAsLeft(const std::filesystem::path& seedFolder);
+    // The file was found whole (checked, scanned, the seed's server nodes restored).
+    void NoteChecked(const std::filesystem::path& seedFolder);
+    void NoteCleanClose();
+    bool clean_ = false;               // found whole at the open, every commit since saved
+    bool serverNodesWritten_ = false;  // a write outside the players' records since
+    std::string checkedSeed_;          // the seed files' digest the server nodes were checked for
 };
 
 }  // namespace vr::cloud::local
