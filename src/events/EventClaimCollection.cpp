@@ -71,10 +71,7 @@ engine::Task<ClaimResult> EventManager::CollectEventRewards() {
         }
         PayClaim(rewards, *record, *previous);
     }
-    co_await gateway->SendCloudMarks();
-    if (IsAlive(alive)) {
-        Raise(SE_EventRewardsCollected);
-    }
+    Raise(SE_EventRewardsCollected);
     co_return ClaimResult::Paid;
 }
 

@@ -304,7 +304,6 @@ engine::Task<void> DailyRollManager::RequestRedeemDailyRoll(std::shared_ptr<Dail
             gateway->SavePlayerCharacter(SO_ActivePlayerCharacter->Value);
         }
     }
-    co_await gateway->SendCloudMarks();
     if (drop && !drop->Rewards.empty()) {
         co_await gateway->UpdateDailyRollStatus();
     } else {

@@ -219,11 +219,6 @@ public:
     virtual std::shared_ptr<void> GroupSaves() { return nullptr; }
     // Writes what an open group holds now; false (logged) when that failed.
     virtual bool WriteHeldSaves() { return true; }
-    // Sends the cloud marks of written groups that the cloud does not hold yet
-    // (UpdateEventDungeon, UpdatePlayerEventCollectRewards and
-    // RemoveDailyRollCountdownItem stage theirs with the open group); true when
-    // none is left.
-    virtual engine::Task<bool> SendCloudMarks() { co_return true; }
 
 protected:
     IDataSource() = default;

@@ -59,6 +59,8 @@ struct DatabaseEvent;
 
 namespace vr {
 
+class CloudMarks;
+
 class FirebaseAuth;
 class FirebasePlayerDataVariable;
 struct GatewayCatalogue;
@@ -145,7 +147,6 @@ public:
     void RemoveCurrentDungeon() override;
     std::shared_ptr<void> GroupSaves() override;
     bool WriteHeldSaves() override;
-    engine::Task<bool> SendCloudMarks() override;
     std::shared_ptr<TowerCombatStatus> LoadTowerCombatStatus(bool fromLocalDisk) override;
     void SaveTowerCombatStatus(const std::shared_ptr<TowerCombatStatus>& status) override;
     std::shared_ptr<PlayerCharacter> CreatePlayerCharacter(const std::shared_ptr<CharacterParty>& cp,
@@ -381,7 +382,7 @@ private:
     void BindPlayerState(engine::AssetBinder& binder);
     VaultreachFileManager& PlayerFiles() const;
     // The store whose cloud marks go through this gateway.
-    mutable VaultreachFileManager* marksWiredTo_ = nullptr;
+    mutable CloudMarks* marksWiredTo_ = nullptr;
     // The file store's way to the cloud for the marks of its groups.
     static engine::Task<void> WriteCloudMark(std::weak_ptr<bool> alive, const JsonMixedSODataSource* self,
                                              std::string path, std::string valueJson);

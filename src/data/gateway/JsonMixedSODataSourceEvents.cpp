@@ -11,6 +11,7 @@
 #include "data/gateway/BuildNumber.h"
 #include "data/gateway/FirebaseAuth.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
+#include "data/gateway/CloudMarks.h"
 #include "data/gateway/VaultreachFileManager.h"
 #include "dungeons/records/DungeonBaseData.h"
 #include "dungeons/records/DungeonBoss.h"
@@ -559,11 +560,12 @@ engine::Task<void> JsonMixedSODataSource::GetPlayerEventStatus() {
             throw EventStateError("nobody is signed in");
         }
         // The record is read only once it holds what the player files hold.
-        co_await PlayerFiles().SendCloudMarks();
+        CloudMarks& marks = CloudMarks::Of(PlayerFiles());
+        co_await marks.Send();
         if (!IsAlive(alive)) {
             co_return;
         }
-        if (PlayerFiles().HoldsCloudMarksBelow(ref->Path())) {
+        if (marks.HoldsBelow(ref->Path())) {
             throw EventStateError("the player's event record waits for marks not sent yet");
         }
         const cloud::DataSnapshot snapshot = co_await ref->GetValueAsync();
@@ -647,7 +649,7 @@ engine::Task<bool> JsonMixedSODataSource::StartEventDungeon(std::shared_ptr<Play
     // A mark not sent yet (an earlier Collect's emptied record) would land on
     // the record after this start.
     std::weak_ptr<bool> sending = alive_;
-    if (!co_await PlayerFiles().SendCloudMarks()) {
+    if (!co_await CloudMarks::Of(PlayerFiles()).Send()) {
         Debug::LogError("StartEventDungeon: earlier changes of the record are not in the cloud yet.");
         co_return false;
     }
@@ -706,13 +708,13 @@ engine::Task<bool> JsonMixedSODataSource::UpdateEventDungeon(std::shared_ptr<Pla
     }
     // Inside a group (a Collect's payment) the record goes with the group's
     // files as their cloud mark, sent once they are written.
-    VaultreachFileManager& files = PlayerFiles();
-    if (files.InGroup()) {
-        files.MarkInCloud(ref->Child("Pds").Child(dungeon->DungeonId).Path(), engine::RecordJson::ToJson(*dungeon));
+    CloudMarks& marks = CloudMarks::Of(PlayerFiles());
+    if (marks.InGroup()) {
+        marks.Mark(ref->Child("Pds").Child(dungeon->DungeonId).Path(), engine::RecordJson::ToJson(*dungeon));
         co_return true;
     }
     // Alone: the marks not sent yet first, or one would land over this write.
-    co_await files.SendCloudMarks();
+    co_await marks.Send();
     try {
         co_await ref->Child("Pds")
             .Child(dungeon->DungeonId)
@@ -738,22 +740,22 @@ engine::Task<bool> JsonMixedSODataSource::UpdatePlayerEventCollectRewards(
     if (!ref) {
         throw EventStateError("UpdatePlayerEventCollectRewards: nobody is signed in.");
     }
-    VaultreachFileManager& files = PlayerFiles();
+    CloudMarks& marks = CloudMarks::Of(PlayerFiles());
     const std::string mark = ref->Child("EventRewardsCollected").Path();
     // A claim paid before a restart whose mark the cloud does not hold yet.
-    if (files.HoldsCloudMarksBelow(mark)) {
+    if (marks.HoldsBelow(mark)) {
         playerEvent->EventRewardsCollected = true;
         co_return false;
     }
     // Inside the group that saves the claim's payment the mark goes with it,
     // so the cloud never holds the claim as collected while the files do not
     // hold what it paid.
-    if (files.InGroup()) {
-        files.MarkInCloud(mark, "true");
+    if (marks.InGroup()) {
+        marks.Mark(mark, "true");
         playerEvent->EventRewardsCollected = true;
         co_return true;
     }
-    co_await files.SendCloudMarks();
+    co_await marks.Send();
     try {
         co_await ref->Child("EventRewardsCollected").SetValueAsync(true);
     } catch (const std::exception& error) {

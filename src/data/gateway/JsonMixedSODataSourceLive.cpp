@@ -5,6 +5,7 @@
 #include "data/gateway/FirebasePlayerDataVariable.h"
 #include "data/gateway/IConsentClients.h"
 #include "data/gateway/JsonMixedSODataSource.h"
+#include "data/gateway/CloudMarks.h"
 #include "data/gateway/VaultreachFileManager.h"
 #include "platform/cloud/CloudClient.h"
 #include "progress/records/DailyRollCountdownItem.h"
@@ -69,7 +70,7 @@ void JsonMixedSODataSource::LoadDailyRollTimes() {
     // hold as spent (a roll cut short after its save); a slot still pending is
     // refused when rolled.
     std::weak_ptr<bool> alive = alive_;
-    PlayerFiles().SendCloudMarks().ContinueWith([this, alive](const engine::Task<bool>&) {
+    CloudMarks::Of(PlayerFiles()).Send().ContinueWith([this, alive](const engine::Task<bool>&) {
         if (IsAlive(alive)) {
             DetachRollHandlers();
             AttachRollHandlers();
@@ -178,19 +179,19 @@ engine::Task<bool> JsonMixedSODataSource::RemoveDailyRollCountdownItem(
         Debug::LogError("Failed to remove countdown item: no slot or nobody signed in.");
         co_return false;
     }
-    VaultreachFileManager& files = PlayerFiles();
+    CloudMarks& marks = CloudMarks::Of(PlayerFiles());
     const std::string slot = player->Child("RollTimes").Child(item->KeyId).Path();
     // A slot spent before a restart whose removal the cloud does not hold yet.
-    if (files.HoldsCloudMarksBelow(slot)) {
+    if (marks.HoldsBelow(slot)) {
         Debug::LogErrorFormat("The countdown item {0} is already spent", item->KeyId);
         co_return false;
     }
     // Inside the group that saves the roll's prize the removal goes with it.
-    if (files.InGroup()) {
-        files.MarkInCloud(slot, "null");
+    if (marks.InGroup()) {
+        marks.Mark(slot, "null");
         co_return true;
     }
-    co_await files.SendCloudMarks();
+    co_await marks.Send();
     try {
         co_await player->Child("RollTimes").Child(item->KeyId).RemoveValueAsync();
     } catch (const std::exception& error) {

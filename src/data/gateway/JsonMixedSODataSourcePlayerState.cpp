@@ -4,6 +4,7 @@
 // party's old chests). Local and synchronous; nothing here raises an event.
 
 #include "data/gateway/JsonMixedSODataSource.h"
+#include "data/gateway/CloudMarks.h"
 #include "data/gateway/VaultreachFileManager.h"
 
 #include "app/records/VaultreachPlayerSettings.h"
@@ -124,9 +125,10 @@ VaultreachFileManager& JsonMixedSODataSource::PlayerFiles() const {
         FirebaseAuth* auth = currentFirebaseAuth.Get();
         files.SetCrashReports(auth ? &auth->Client().GetCrashReports() : nullptr);
     }
-    if (marksWiredTo_ != &files) {
-        marksWiredTo_ = &files;
-        files.SetCloudMarkWriter([this, alive = std::weak_ptr<bool>(alive_)](std::string path, std::string value) {
+    CloudMarks& marks = CloudMarks::Of(files);
+    if (marksWiredTo_ != &marks) {
+        marksWiredTo_ = &marks;
+        marks.SetWriter([this, alive = std::weak_ptr<bool>(alive_)](std::string path, std::string value) {
             return WriteCloudMark(alive, this, std::move(path), std::move(value));
         });
     }
@@ -142,9 +144,6 @@ engine::Task<void> JsonMixedSODataSource::WriteCloudMark(std::weak_ptr<bool> ali
     co_await database->GetReference(path).SetRawJsonValueAsync(std::move(valueJson));
 }
 
-engine::Task<bool> JsonMixedSODataSource::SendCloudMarks() {
-    co_return co_await PlayerFiles().SendCloudMarks();
-}
 
 std::string JsonMixedSODataSource::SignedInUserId() const {
     const FirebaseAuth* auth = currentFirebaseAuth.Get();

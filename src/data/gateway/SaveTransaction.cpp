@@ -27,9 +27,6 @@ engine::Task<void> PayInOneGroup(IDataSource* gateway, std::function<engine::Tas
         const std::shared_ptr<void> together = gateway ? gateway->GroupSaves() : nullptr;
         settle();
     }
-    if (gateway) {
-        co_await gateway->SendCloudMarks();
-    }
 }
 
 }  // namespace vr

@@ -8,17 +8,13 @@
 //   the boost lock while it holds the character lock, never the reverse;
 // - every save is atomic (temporary file in the target's folder, flushed,
 //   renamed): after a crash at any moment a file holds its previous or its
-//   new content, whole. Every file but the settings also keeps its previous
-//   content as "<file>.backup", made only by the replace step;
+//   new content, whole. Character, hero, boost, party, dungeon, reward and
+//   message files also keep their previous content as "<file>.backup", made
+//   only by the replace step;
 // - the saves made while a GroupSaves handle lives are written together: a
 //   journal of them all is written first, and a start that finds it writes
 //   them again, so no kill leaves half of a group on the disk. The first use
 //   of a data folder also removes the temporary files of cut-short saves;
-// - a cloud write that goes with a group (the mark that a reward its files
-//   hold was taken) is journaled with the group and sent only once the
-//   journal is on the disk, so no mark ever reaches the cloud before the
-//   files it stands for can be finished; until the cloud has it, it stays
-//   pending in "<data>/.cloud-marks-pending.json" and is sent again;
 // - a missing or damaged file never throws to the caller: the holder keeps
 //   its value, a fresh record is made (party, settings) or the file is
 //   restored from its backup, and the damage goes to the crash reports with
@@ -33,7 +29,6 @@
 // Main thread only; the locks keep loads, saves and removals of one kind apart.
 
 #include "framework/Variables.h"
-#include "platform/engine/Task.h"
 
 #include <filesystem>
 #include <functional>
@@ -156,38 +151,6 @@ public:
     void WriteHeldSaves();
     // Whether saves wait in memory or in an unfinished group.
     bool HoldsSaves() const;
-    bool InGroup() const { return groupDepth_ > 0; }
-
-    // A cloud write of the open group (a group of its own outside one): valueJson
-    // is the value as JSON, "null" removes the node. A later mark of the same
-    // node, or of a node above it, replaces it.
-    void MarkInCloud(std::string path, std::string valueJson);
-    // Sends the pending marks in the order they were made; each one the cloud
-    // took stops being pending. True when none is left.
-    engine::Task<bool> SendCloudMarks();
-    // Whether a mark of this cloud node or of one below it is not in the cloud
-    // yet: a read of the node would not see what the player files hold.
-    bool HoldsCloudMarksBelow(std::string_view path);
-    // How marks reach the cloud; none keeps them pending.
-    using CloudMarkWriter = std::function<engine::Task<void>(std::string path, std::string valueJson)>;
-    void SetCloudMarkWriter(CloudMarkWriter writer) { cloudMarkWriter_ = std::move(writer); }
-
-    struct CloudMark {
-        std::string path;
-        std::string value;
-
-        template <class V>
-        void Fields(V& v) {
-            v("path", path);
-            v("value", value);
-        }
-        bool operator==(const CloudMark&) const = default;
-    };
-
-    // Finishes a group of saves cut short and removes the temporary files of
-    // saves cut short, once per data folder: every reader of a file a group
-    // may write (the store's ledger too) calls it before reading.
-    void EnsureRecovered() const;
 
     // The one writer and remover of player files, which a group holds back.
     void Write(const Path& path, std::string text, bool keepBackup);
@@ -209,12 +172,10 @@ private:
     // Writes them and empties the list once they are safe (written, or in the journal).
     void CommitTogether(std::vector<StagedWrite>& writes);
     void FinishUnfinishedGroup();
-    // Keeps marks pending (on the disk) once their group's files are written.
-    void AddPendingMarks(const Path& folder, const std::vector<CloudMark>& marks);
-    void WritePendingMarks(const Path& folder);
-    void LoadPendingMarks(const Path& folder);
     void ReplayJournal(const Path& folder, const Path& journalPath);
     static void DeleteJournal(const Path& journalPath);
+    // Once per data folder, before its first file is touched.
+    void EnsureRecovered() const;
     void RecoverCutShortSaves(const Path& folder);
 
     Path DataFolder() const;
@@ -226,9 +187,6 @@ private:
     cloud::CrashReports* crashReports_ = nullptr;
     int groupDepth_ = 0;
     std::vector<StagedWrite> staged_;
-    std::vector<CloudMark> stagedMarks_;
-    std::vector<CloudMark> pendingMarks_;
-    CloudMarkWriter cloudMarkWriter_;
     // A group's journal is on the disk and not all of its files are written.
     bool unfinishedGroup_ = false;
     mutable std::optional<Path> recoveredFor_;

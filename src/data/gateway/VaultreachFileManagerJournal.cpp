@@ -1,6 +1,7 @@
 #include "data/gateway/VaultreachFileManager.h"
 
 #include "common/Debug.h"
+#include "data/gateway/CloudMarks.h"
 #include "data/gateway/PlayerFileReads.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/RecordJson.h"
@@ -20,7 +21,6 @@ using namespace playerfiles;
 namespace {
 
 constexpr const char* kJournalFile = ".saves-in-progress.json";
-constexpr const char* kPendingMarksFile = ".cloud-marks-pending.json";
 
 // One file of a group of saves: its new text, or its removal.
 struct JournalEntry {
@@ -38,8 +38,6 @@ struct JournalEntry {
     }
 };
 
-using CloudMark = VaultreachFileManager::CloudMark;
-
 struct Journal {
     std::vector<JournalEntry> files;
     // Written once the files are: a journal of an earlier version has none.
@@ -51,19 +49,6 @@ struct Journal {
         v("cloud", cloud);
     }
 };
-
-struct PendingMarks {
-    std::vector<CloudMark> marks;
-
-    template <class V>
-    void Fields(V& v) {
-        v("marks", marks);
-    }
-};
-
-bool IsAtOrBelow(std::string_view path, std::string_view node) {
-    return path.starts_with(node) && (path.size() == node.size() || path[node.size()] == '/');
-}
 
 // A write of a group whose target already holds its text changes nothing, so
 // the backup keeps the save before it; nor does the removal of a missing file.
@@ -90,7 +75,7 @@ void Apply(const Path& path, const JournalEntry& entry) {
 }  // namespace
 
 void VaultreachFileManager::Write(const Path& path, std::string text, bool keepBackup) {
-    if (groupDepth_ > 0 || !staged_.empty() || !stagedMarks_.empty()) {
+    if (groupDepth_ > 0 || !staged_.empty() || CloudMarks::Of(*this, DataFolder()).HasStaged()) {
         StageOrWrite({path, std::move(text), keepBackup, false});
         return;
     }
@@ -108,7 +93,7 @@ void VaultreachFileManager::Write(const Path& path, std::string text, bool keepB
 }
 
 void VaultreachFileManager::Remove(const Path& path) {
-    if (groupDepth_ > 0 || !staged_.empty() || !stagedMarks_.empty()) {
+    if (groupDepth_ > 0 || !staged_.empty() || CloudMarks::Of(*this, DataFolder()).HasStaged()) {
         StageOrWrite({path, {}, false, true});
         return;
     }
@@ -137,11 +122,17 @@ void VaultreachFileManager::Stage(StagedWrite write) {
 
 std::shared_ptr<void> VaultreachFileManager::GroupSaves() {
     ++groupDepth_;
+    CloudMarks::Of(*this, DataFolder()).GroupOpened();
     return std::shared_ptr<void>(this, [](VaultreachFileManager* files) { files->EndGroup(); });
 }
 
 void VaultreachFileManager::EndGroup() {
-    if (groupDepth_ == 0 || --groupDepth_ > 0) {
+    if (groupDepth_ == 0) {
+        return;
+    }
+    CloudMarks& marks = CloudMarks::Of(*this, DataFolder());
+    marks.GroupClosed();
+    if (--groupDepth_ > 0) {
         return;
     }
     try {
@@ -149,95 +140,15 @@ void VaultreachFileManager::EndGroup() {
     } catch (const std::exception& error) {
         Debug::LogErrorFormat("A group of saves was not written: {0}", error.what());
     }
+    // The group's marks go to the cloud now that its files are written.
+    if (marks.HasWriter()) {
+        [](CloudMarks* set) -> engine::FireAndForget { co_await set->Send(); }(&marks);
+    }
 }
 
 bool VaultreachFileManager::HoldsSaves() const {
-    return !staged_.empty() || !stagedMarks_.empty() || unfinishedGroup_;
-}
-
-void VaultreachFileManager::MarkInCloud(std::string path, std::string valueJson) {
-    EnsureRecovered();
-    std::erase_if(stagedMarks_, [&](const CloudMark& m) { return IsAtOrBelow(m.path, path); });
-    stagedMarks_.push_back({std::move(path), std::move(valueJson)});
-    if (groupDepth_ == 0) {
-        WriteHeldSaves();
-    }
-}
-
-bool VaultreachFileManager::HoldsCloudMarksBelow(std::string_view path) {
-    EnsureRecovered();
-    const auto below = [&](const CloudMark& m) { return IsAtOrBelow(m.path, path); };
-    return std::any_of(pendingMarks_.begin(), pendingMarks_.end(), below) ||
-           std::any_of(stagedMarks_.begin(), stagedMarks_.end(), below);
-}
-
-engine::Task<bool> VaultreachFileManager::SendCloudMarks() {
-    EnsureRecovered();
-    while (!pendingMarks_.empty() && cloudMarkWriter_) {
-        const CloudMark mark = pendingMarks_.front();
-        try {
-            co_await cloudMarkWriter_(mark.path, mark.value);
-        } catch (const std::exception& error) {
-            Debug::LogErrorFormat("The cloud mark {0} stays pending: {1}", mark.path, error.what());
-            co_return false;
-        }
-        // A later mark of the node may have replaced it while it was sent.
-        const auto sent = std::find(pendingMarks_.begin(), pendingMarks_.end(), mark);
-        if (sent != pendingMarks_.end()) {
-            pendingMarks_.erase(sent);
-            try {
-                WritePendingMarks(DataFolder());
-            } catch (const std::exception& error) {
-                // Sent again later, which writes the same value again.
-                Debug::LogErrorFormat("The sent cloud marks were not noted: {0}", error.what());
-            }
-        }
-    }
-    co_return pendingMarks_.empty();
-}
-
-void VaultreachFileManager::AddPendingMarks(const Path& folder, const std::vector<CloudMark>& marks) {
-    if (marks.empty()) {
-        return;
-    }
-    for (const CloudMark& mark : marks) {
-        std::erase_if(pendingMarks_, [&](const CloudMark& m) { return IsAtOrBelow(m.path, mark.path); });
-        pendingMarks_.push_back(mark);
-    }
-    WritePendingMarks(folder);
-}
-
-void VaultreachFileManager::WritePendingMarks(const Path& folder) {
-    const Path path = folder / kPendingMarksFile;
-    if (pendingMarks_.empty()) {
-        if (Files::Exists(path)) {
-            Files::DeleteFile(path);
-            Files::FlushFolderOf(path);
-        }
-        return;
-    }
-    Files::WriteAtomic(path, RecordJson::ToJson(PendingMarks{pendingMarks_}));
-}
-
-void VaultreachFileManager::LoadPendingMarks(const Path& folder) {
-    pendingMarks_.clear();
-    const Path path = folder / kPendingMarksFile;
-    if (!Files::FileExists(path)) {
-        return;
-    }
-    try {
-        if (const auto read = RecordJson::FromJsonShared<PendingMarks>(Files::ReadText(path))) {
-            pendingMarks_ = read->marks;
-        }
-        Debug::LogFormat("{0} cloud marks of earlier saves are still to be sent", pendingMarks_.size());
-    } catch (const std::exception& error) {
-        Report(std::runtime_error(std::string("The pending cloud marks could not be read: ") + error.what()), "");
-        try {
-            KeepAside(path);
-        } catch (const std::exception& moveError) {
-            Debug::LogErrorFormat("The pending cloud marks stay in place: {0}", moveError.what());
-        }
-    }
+    auto& self = const_cast<VaultreachFileManager&>(*this);
+    return !staged_.empty() || CloudMarks::Of(self, DataFolder()).HasStaged() || unfinishedGroup_;
 }
 
 void VaultreachFileManager::WriteHeldSaves() {
@@ -250,9 +161,10 @@ void VaultreachFileManager::CommitTogether(std::vector<StagedWrite>& writes) {
     // with one file and no cloud mark needs no journal at all.
     std::erase_if(writes, [](const StagedWrite& w) { return ChangesNothing(w.path, w.text, w.remove); });
     const Path folder = DataFolder();
+    CloudMarks& marks = CloudMarks::Of(*this, folder);
     if (writes.empty()) {
-        AddPendingMarks(folder, stagedMarks_);
-        stagedMarks_.clear();
+        marks.KeepPending(marks.Staged());
+        marks.ClearStaged();
         return;
     }
     Journal journal;
@@ -261,7 +173,7 @@ void VaultreachFileManager::CommitTogether(std::vector<StagedWrite>& writes) {
         journal.files.push_back({w.path.lexically_relative(folder).generic_string(), w.text, w.keepBackup, w.remove});
         paths.push_back(w.path);
     }
-    journal.cloud = stagedMarks_;
+    journal.cloud = marks.Staged();
     const bool journaled = writes.size() > 1 || !journal.cloud.empty();
     // The journal is the moment the group is saved: a start that finds it
     // writes every file of it again, so the files never hold half a group,
@@ -272,14 +184,14 @@ void VaultreachFileManager::CommitTogether(std::vector<StagedWrite>& writes) {
         // it is finished before anything else is.
         unfinishedGroup_ = true;
         writes.clear();
-        stagedMarks_.clear();
+        marks.ClearStaged();
     }
     for (std::size_t i = 0; i < journal.files.size(); ++i) {
         Apply(paths[i], journal.files[i]);
     }
     writes.clear();
     if (journaled) {
-        AddPendingMarks(folder, journal.cloud);
+        marks.KeepPending(journal.cloud);
         DeleteJournal(folder / kJournalFile);
         unfinishedGroup_ = false;
     }
@@ -309,7 +221,7 @@ void VaultreachFileManager::ReplayJournal(const Path& folder, const Path& journa
         Apply(folder / relative, entry);
     }
     if (journal) {
-        AddPendingMarks(folder, journal->cloud);
+        CloudMarks::Of(*this, folder).KeepPending(journal->cloud);
     }
     Debug::LogFormat("Finished a group of saves cut short ({0} files)", journal ? journal->files.size() : 0u);
     DeleteJournal(journalPath);
@@ -332,7 +244,6 @@ void VaultreachFileManager::EnsureRecovered() const {
 }
 
 void VaultreachFileManager::RecoverCutShortSaves(const Path& folder) {
-    LoadPendingMarks(folder);
     const Path journalPath = folder / kJournalFile;
     if (Files::FileExists(journalPath)) {
         bool parses = false;
@@ -361,9 +272,6 @@ void VaultreachFileManager::RecoverCutShortSaves(const Path& folder) {
     // Temporary files of saves cut short: the file they were to replace is whole.
     // The journal's own, beside it; the rest of the folder is not the player files'.
     std::vector<Path> leftovers = Files::LeftoverTemporariesOf(journalPath);
-    for (Path& leftover : Files::LeftoverTemporariesOf(folder / kPendingMarksFile)) {
-        leftovers.push_back(std::move(leftover));
-    }
     for (const char* sub : {"Character", "Settings"}) {
         std::error_code error;
         for (auto it = std::filesystem::recursive_directory_iterator(folder / sub, error);

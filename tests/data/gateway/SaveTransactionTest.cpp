@@ -1,6 +1,7 @@
 #include "data/gateway/VaultreachFileManager.h"
 
 #include "characters/records/PlayerCharacter.h"
+#include "data/gateway/CloudMarks.h"
 #include "data/gateway/PlayerFileTestSupport.h"
 #include "events/records/InstancedEventDungeon.h"
 #include "dungeons/records/InstancedDungeon.h"
@@ -30,7 +31,7 @@ protected:
     CloudMarkTest() { Connect(files); }
 
     void Connect(VaultreachFileManager& store) {
-        store.SetCloudMarkWriter([this](std::string path, std::string value) -> engine::Task<void> {
+        CloudMarks::Of(store).SetWriter([this](std::string path, std::string value) -> engine::Task<void> {
             if (refuse) {
                 return engine::Task<void>::FromException(std::make_exception_ptr(std::runtime_error("offline")));
             }
@@ -44,7 +45,7 @@ protected:
         return next;
     }
     static bool Send(VaultreachFileManager& store) {
-        const engine::Task<bool> sending = store.SendCloudMarks();
+        const engine::Task<bool> sending = CloudMarks::Of(store).Send();
         return sending.IsCompletedSuccessfully() && sending.Result();
     }
     std::string Saved() {
@@ -69,21 +70,19 @@ protected:
 TEST_F(CloudMarkTest, AMarkOfAGroupIsSentOnlyOnceItsFilesAreWritten) {
     {
         const auto together = files.GroupSaves();
-        files.MarkInCloud(mark, "true");
+        CloudMarks::Of(files).Mark(mark, "true");
         files.SavePlayerCharacter(Paid());
         EXPECT_TRUE(Send(files)) << "nothing of an open group is pending";
         EXPECT_TRUE(sent.empty()) << "the mark waits for the group";
-        EXPECT_TRUE(files.HoldsCloudMarksBelow("Events/EV1/Players/user-1"));
+        EXPECT_TRUE(CloudMarks::Of(files).HoldsBelow("Events/EV1/Players/user-1"));
     }
     EXPECT_EQ(Saved(), "paid");
-    EXPECT_TRUE(Files::FileExists(Pending())) << "kept until the cloud has it";
-    EXPECT_FALSE(Files::FileExists(Journal()));
-    ASSERT_TRUE(Send(files));
-    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent.size(), 1u) << "sent as the group ends";
     EXPECT_EQ(sent[0].first, mark);
     EXPECT_EQ(sent[0].second, "true");
     EXPECT_FALSE(Files::FileExists(Pending()));
-    EXPECT_FALSE(files.HoldsCloudMarksBelow("Events/EV1"));
+    EXPECT_FALSE(Files::FileExists(Journal()));
+    EXPECT_FALSE(CloudMarks::Of(files).HoldsBelow("Events/EV1"));
 }
 
 TEST_F(CloudMarkTest, AGroupCutShortAfterItsJournalKeepsItsMarkToSendAfterTheRestart) {
@@ -99,7 +98,7 @@ TEST_F(CloudMarkTest, AGroupCutShortAfterItsJournalKeepsItsMarkToSendAfterTheRes
 
     const auto next = Restarted();
     Connect(*next);
-    EXPECT_TRUE(next->HoldsCloudMarksBelow(mark)) << "a read of the record waits for the mark";
+    EXPECT_TRUE(CloudMarks::Of(*next).HoldsBelow(mark)) << "a read of the record waits for the mark";
     const auto pc = next->LoadPlayerCharacter(next->CharacterFolder() / "PlayerCharacter1.json", user);
     ASSERT_NE(pc, nullptr);
     EXPECT_EQ(pc->DisplayName, "paid");
@@ -113,23 +112,23 @@ TEST_F(CloudMarkTest, AMarkTheCloudRefusesStaysPendingAcrossARestart) {
     refuse = true;
     {
         const auto together = files.GroupSaves();
-        files.MarkInCloud(mark, "true");
+        CloudMarks::Of(files).Mark(mark, "true");
         files.SavePlayerCharacter(Paid());
     }
     EXPECT_FALSE(Send(files));
     refuse = false;
     const auto next = Restarted();
     Connect(*next);
-    EXPECT_TRUE(next->HoldsCloudMarksBelow(mark));
+    EXPECT_TRUE(CloudMarks::Of(*next).HoldsBelow(mark));
     ASSERT_TRUE(Send(*next));
     EXPECT_EQ(sent.size(), 1u);
 }
 
 TEST_F(CloudMarkTest, ALaterMarkOfANodeReplacesTheMarksAtAndBelowIt) {
     refuse = true;
-    files.MarkInCloud("Events/EV1/Players/user-1/Pds/DG_A/Runs", "1");
-    files.MarkInCloud("Events/EV1/Players/user-1/Pds/DG_B", R"({"Runs":1})");
-    files.MarkInCloud("Events/EV1/Players/user-1/Pds/DG_A", R"({"Runs":2})");
+    CloudMarks::Of(files).Mark("Events/EV1/Players/user-1/Pds/DG_A/Runs", "1");
+    CloudMarks::Of(files).Mark("Events/EV1/Players/user-1/Pds/DG_B", R"({"Runs":1})");
+    CloudMarks::Of(files).Mark("Events/EV1/Players/user-1/Pds/DG_A", R"({"Runs":2})");
     refuse = false;
     ASSERT_TRUE(Send(files));
     ASSERT_EQ(sent.size(), 2u);
@@ -140,10 +139,10 @@ TEST_F(CloudMarkTest, ALaterMarkOfANodeReplacesTheMarksAtAndBelowIt) {
 
 TEST_F(CloudMarkTest, ANodeWithAMarkOnlyBelowASiblingKeyIsNotHeld) {
     refuse = true;
-    files.MarkInCloud("Players/user-1/RollTimes/slot10", "null");
-    EXPECT_TRUE(files.HoldsCloudMarksBelow("Players/user-1/RollTimes/slot10"));
-    EXPECT_FALSE(files.HoldsCloudMarksBelow("Players/user-1/RollTimes/slot1"));
-    EXPECT_TRUE(files.HoldsCloudMarksBelow("Players/user-1"));
+    CloudMarks::Of(files).Mark("Players/user-1/RollTimes/slot10", "null");
+    EXPECT_TRUE(CloudMarks::Of(files).HoldsBelow("Players/user-1/RollTimes/slot10"));
+    EXPECT_FALSE(CloudMarks::Of(files).HoldsBelow("Players/user-1/RollTimes/slot1"));
+    EXPECT_TRUE(CloudMarks::Of(files).HoldsBelow("Players/user-1"));
 }
 
 TEST_F(CloudMarkTest, DamagedPendingMarksAreKeptAsideAndReported) {
@@ -151,7 +150,7 @@ TEST_F(CloudMarkTest, DamagedPendingMarksAreKeptAsideAndReported) {
     Files::WriteText(Pending(), R"({"marks":[{"path":"Pla)");
     const auto next = Restarted();
     next->SetCrashReports(&reports);
-    EXPECT_FALSE(next->HoldsCloudMarksBelow("Players"));
+    EXPECT_FALSE(CloudMarks::Of(*next).HoldsBelow("Players"));
     EXPECT_TRUE(Files::FileExists(Path(Pending().string() + ".corrupt")));
     EXPECT_EQ(reports.messages.size(), 1u);
 }
