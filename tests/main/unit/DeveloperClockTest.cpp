@@ -30,7 +30,9 @@ TEST(DeveloperClock, PastTheEventsEndLandsThereAfterEarlierHoursWereAdded) {
     *schedule.Values() = {event};
 
     std::int64_t offsetMs = 0;
-    auto& clock = engine.GetScene().CreateRoot("DeveloperClock").AddComponent<DeveloperClock>();
+    engine::Node& node = engine.GetScene().CreateRoot("DeveloperClock");
+    node.SetActive(false);
+    auto& clock = node.AddComponent<DeveloperClock>();
     clock.SO_FirebasePlayerData = &player;
     clock.SO_DungeonEvents = &schedule;
     clock.AdvanceServerClock = [&](std::chrono::milliseconds by) { offsetMs += by.count(); };
