@@ -724,9 +724,6 @@ engine::Task<void> LocalDatabase::Write(const DatabaseReference& at, ChangeBuild
             }
             for (const auto& change : changes) {
                 CheckWritable(change.path);
-                if (CheckClientWrite) {
-                    CheckClientWrite(change.path, change.value);
-                }
             }
             const NodeReader read = [this](const Path& path) { return store_->Read(path); };
             std::vector<Change> all = changes;
@@ -741,11 +738,6 @@ engine::Task<void> LocalDatabase::Write(const DatabaseReference& at, ChangeBuild
                 }
             }
             Apply(all);
-            if (AfterClientWrite) {
-                for (const auto& change : all) {
-                    AfterClientWrite(change.path);
-                }
-            }
         } catch (const NodeStoreError& e) {
             engine::Log::Error(std::string("Local cloud: write to \"") + at.Path() +
                                "\" failed: " + e.what());
