@@ -93,7 +93,8 @@ private:
     bool started_ = false;
     bool destroyPending_ = false;
     mutable std::uint32_t typeSlot_ = 0;
-    std::int32_t updateSlot_[2] = {-1, -1};  // place on the scene's Update, LateUpdate list
+    // On the scene's Update, LateUpdate list: -1 not, 0 in its tree-order place, 1 joined since.
+    std::int32_t updateSlot_[2] = {-1, -1};
 };
 
 // dynamic_cast<T*> with the answer remembered per dynamic type: the lookups of

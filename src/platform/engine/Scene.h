@@ -17,7 +17,8 @@ class Engine;
 // for destruction at the end of the frame, and the update lists: a component
 // whose type has its own Update or LateUpdate is on that hook's list from its
 // Start (or its next enabling after it) until it is disabled or destroyed,
-// and is called in the order it joined; the tree is never walked for them.
+// and is called in the order a walk of the tree would call it (a node's
+// components before its children's); the tree is never walked for them.
 class Scene {
 public:
     explicit Scene(Engine& engine);
@@ -69,8 +70,9 @@ private:
     std::vector<Handle<Node>> destroyNodes_;
     std::vector<Handle<Component>> destroyComponents_;
     // Per hook: the components called, a leaver's place null until the list
-    // is compacted after its phase (so a phase's index never shifts).
+    // is compacted before the next phase (so a phase's index never shifts).
     std::vector<Component*> updaters_[2];
+    // Per hook: a node moved since the list was last put in tree order.
     bool updatersHoles_[2] = {false, false};
 };
 
