@@ -200,9 +200,7 @@ void TowerManager::ProcessTowerData() {
         }
     }
     TowerCombatStatus& status = *SO_TowerCombatStatus->Value();
-    const bool held = !status.partyMembers.empty() && status.currentEncounter &&
-                      status.currentEncounter->EncounterNumber > 0;
-    if (held) {
+    if (IsHeldRun(status)) {
         if (TowerQualified()) {
             SetMode(CombatMode::Tower, false);
             const auto party = Party();
@@ -246,8 +244,7 @@ void TowerManager::ProcessTowerData() {
             }
         } else {
             Debug::LogFormat("The saved climb is dropped: the party no longer qualifies for the tower");
-            status.currentEncounter.reset();
-            status.partyMembers.clear();
+            status.Reset();
             SaveStatus();
         }
     }
@@ -281,18 +278,7 @@ void TowerManager::OnBeginTowerCombat(int landing) {
     if (!status.currentEncounter) {
         status.currentEncounter = std::make_shared<TowerEncounter>();
     }
-    TowerEncounter& encounter = *status.currentEncounter;
-    const int epf = std::max(config->EncountersPerFloor, 1);
-    const int fpl = std::max(config->FloorsPerLanding, 1);
-    encounter.Landing = landing;
-    if (landing < 1) {
-        encounter.Floor = 1;
-        encounter.EncounterNumber = 0;
-    } else {
-        encounter.Floor = landing * fpl + 1;
-        encounter.EncounterNumber = landing * fpl * epf + 1;
-    }
-    encounter.BattleCommenced = false;
+    *status.currentEncounter = TowerStartEncounter(landing, config->EncountersPerFloor, config->FloorsPerLanding);
     status.partyMembers.clear();
     status.partyMembers.push_back(std::make_shared<TowerPartyMember>(MakeTowerPartyMember(active, true)));
     for (const auto& pc : party->CurrentParty()) {
@@ -355,9 +341,7 @@ engine::Task<void> TowerManager::OnTowerLandingReached(std::shared_ptr<TowerLand
 
 void TowerManager::EndRun(const char* reason) {
     if (SO_TowerCombatStatus) {
-        TowerCombatStatus& status = *SO_TowerCombatStatus->Value();
-        status.currentEncounter.reset();
-        status.partyMembers.clear();
+        SO_TowerCombatStatus->Value()->Reset();
     }
     SaveStatus();
     SavePartyRecord();
