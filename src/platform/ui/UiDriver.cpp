@@ -114,6 +114,17 @@ bool UiDriver::Tap(const std::string& pathOrName, std::string* error) {
     if (!node) {
         return fail("no node '" + pathOrName + "'");
     }
+    return Tap(*node, error);
+}
+
+bool UiDriver::Tap(engine::Node& found, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) {
+            *error = why;
+        }
+        return false;
+    };
+    engine::Node* node = &found;
     if (!node->activeInHierarchy()) {
         return fail("node '" + node->Path() + "' is not active");
     }
@@ -140,11 +151,13 @@ void UiDriver::Drag(Vec2 from, Vec2 to, int frames) {
 }
 
 NodeState UiDriver::Read(const std::string& pathOrName) const {
-    NodeState s;
     const engine::Node* node = FindNode(pathOrName);
-    if (!node) {
-        return s;
-    }
+    return node ? Read(*node) : NodeState{};
+}
+
+NodeState UiDriver::Read(const engine::Node& found) const {
+    NodeState s;
+    const engine::Node* node = &found;
     s.found = true;
     s.active = node->activeInHierarchy();
     if (const auto* rt = node->GetComponent<RectTransform>()) {
@@ -260,12 +273,12 @@ DriveResult UiDriver::RunScript(const std::string& text) {
             const auto text = arg.contains("text") && arg["text"].is_string()
                                   ? std::optional<std::string>(arg["text"].get<std::string>())
                                   : std::nullopt;
-            const engine::Node* found = FindShown(node, text);
+            engine::Node* found = FindShown(node, text);
             if (!found) {
                 return fail("no shown node '" + node + "'" + (text ? " showing \"" + *text + "\"" : std::string()));
             }
             std::string error;
-            if (!Tap(found->Path(), &error)) {
+            if (!Tap(*found, &error)) {
                 return fail(error);
             }
         } else if (key == "waitFor" && arg.is_object() && arg.contains("node") && arg["node"].is_string()) {
@@ -273,7 +286,11 @@ DriveResult UiDriver::RunScript(const std::string& text) {
             const std::string node = arg["node"].get<std::string>();
             const double seconds = arg.value("seconds", 30.0);
             const auto met = [&] {
-                const NodeState st = Read(node);
+                // With a text, any shown node of that path showing it will do (one notice among several).
+                const engine::Node* shown = arg.contains("text") && arg["text"].is_string() && arg.value("active", true)
+                                                ? FindShown(node, arg["text"].get<std::string>())
+                                                : nullptr;
+                const NodeState st = shown ? Read(*shown) : Read(node);
                 return st.found &&
                        (!arg.contains("text") || (arg["text"].is_string() && st.text == arg["text"].get<std::string>())) &&
                        st.active == arg.value("active", true) &&

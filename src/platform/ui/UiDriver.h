@@ -59,10 +59,13 @@ public:
     // Presses and releases at the centre of the node; false (with a
     // reason) when it is missing or inactive.
     bool Tap(const std::string& pathOrName, std::string* error = nullptr);
+    // Taps that very node (one of several siblings of the same name, say).
+    bool Tap(engine::Node& node, std::string* error = nullptr);
     void TapAt(Vec2 windowPoint);
     void Drag(Vec2 from, Vec2 to, int frames);
 
     NodeState Read(const std::string& pathOrName) const;
+    NodeState Read(const engine::Node& node) const;
     std::string DumpTree() const;
 
     using ScreenshotHook = std::function<bool(const DrawList& list, const std::string& file)>;
