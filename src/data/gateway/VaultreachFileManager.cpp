@@ -282,6 +282,10 @@ VaultreachFileManager::Path VaultreachFileManager::CharacterFolder() const {
     EnsureRecovered();
     return DataFolder() / "Character";
 }
+VaultreachFileManager::Path VaultreachFileManager::DailyRewardHistoryPath() const {
+    EnsureRecovered();
+    return DataFolder() / "DlyRwd" / "Rewards.json";
+}
 VaultreachFileManager::Path VaultreachFileManager::HeroFolder() const {
     return CharacterFolder() / "Heroes";
 }
@@ -471,8 +475,30 @@ void VaultreachFileManager::LoadRewardHistory(RewardHistoryVariable& holder, con
 }
 
 void VaultreachFileManager::LoadDailyRewardHistory(RewardHistoryVariable& holder, const std::string& userId) {
-    BackedLoad<RewardHistory>(_DailyRewardHistoryFileLock, CharacterFolder() / "DlyRwd" / "Rewards.json",
-                              holder, VR_JSON_REPORT("Rewards.json"));
+    const Guard guard(_DailyRewardHistoryFileLock);
+    const Path path = DailyRewardHistoryPath();
+    // Earlier versions kept the file in the character folder: read there once, it moves, and the
+    // older copy goes only once the moved one is written.
+    const Path earlier = CharacterFolder() / "DlyRwd" / "Rewards.json";
+    const auto exists = [](const Path& file) {
+        return Files::FileExists(file) || Files::FileExists(Files::BackupPathOf(file));
+    };
+    const bool moved = exists(path);
+    if (!moved && exists(earlier)) {
+        RewardHistoryVariable read;
+        BackedLoad<RewardHistory>(_DailyRewardHistoryFileLock, earlier, read, VR_JSON_REPORT("Rewards.json"));
+        if (!read.HasValue()) {
+            return;
+        }
+        Save(_DailyRewardHistoryFileLock, path, RecordJson::ToJson(*read.Value()), true, true);
+        holder.SetValue(read.Value());
+    } else if (moved) {
+        BackedLoad<RewardHistory>(_DailyRewardHistoryFileLock, path, holder, VR_JSON_REPORT("Rewards.json"));
+    }
+    if (exists(earlier) && exists(path)) {
+        Remove(Files::BackupPathOf(earlier));
+        Remove(earlier);
+    }
 }
 
 void VaultreachFileManager::LoadCurrentEventDungeon(InstancedEventDungeonVariable& holder,
@@ -672,8 +698,7 @@ void VaultreachFileManager::SaveMessageHistory(const std::shared_ptr<MessageHist
 
 void VaultreachFileManager::SaveDailyRollRewardHistory(const std::shared_ptr<RewardHistory>& history) {
     if (history) {
-        Save(_DailyRewardHistoryFileLock, CharacterFolder() / "DlyRwd" / "Rewards.json", TextOf(history), true,
-             true);
+        Save(_DailyRewardHistoryFileLock, DailyRewardHistoryPath(), TextOf(history), true, true);
     }
 }
 
@@ -758,9 +783,10 @@ void VaultreachFileManager::RemoveRewardHistory() {
 
 void VaultreachFileManager::RemoveDailyRollRewardHistory() {
     const Guard guard(_DailyRewardHistoryFileLock);
-    const Path path = CharacterFolder() / "DlyRwd" / "Rewards.json";
-    Remove(Files::BackupPathOf(path));
-    Remove(path);
+    for (const Path& path : {DailyRewardHistoryPath(), CharacterFolder() / "DlyRwd" / "Rewards.json"}) {
+        Remove(Files::BackupPathOf(path));
+        Remove(path);
+    }
 }
 
 void VaultreachFileManager::RemoveCurrentEventDungeon() {
