@@ -151,13 +151,29 @@ DateTimeOffset AchievementsManager::CurrentTime() const {
     return SO_FirebasePlayerData ? SO_FirebasePlayerData->RealCurrentTime() : DateTimeOffset::MinValue();
 }
 
+std::int64_t AchievementsManager::DailiesDayStart() const {
+    std::int64_t latest = 0;
+    for (const auto& daily : SO_PlayerDailies->Value()->dailies) {
+        if (daily) {
+            latest = std::max(latest, daily->StartTime);
+        }
+    }
+    return latest;
+}
+
 bool AchievementsManager::DailiesBelongToAnotherDay(const DateTimeOffset& now) const {
     const PlayerDailies& dailies = *SO_PlayerDailies->Value();
+    const std::int64_t start = DailyClock::DayStartSeconds(now);
+    // The day of the goals never goes back: a clock set before the day they
+    // were started for would start that earlier day again and pay it twice.
+    if (const std::int64_t held = DailiesDayStart(); held > start) {
+        Debug::LogWarningFormat("The clock stands {0} s before the day of the dailies; they are kept", held - start);
+        return false;
+    }
     if (DailyClock::DayOfYear(now) != dailies.CurrentDayOfYear) {
         return true;
     }
     // The same day of the year a year (or more) later is another day.
-    const std::int64_t start = DailyClock::DayStartSeconds(now);
     return std::any_of(dailies.dailies.begin(), dailies.dailies.end(),
                        [start](const auto& d) { return d && d->StartTime != 0 && d->StartTime < start; });
 }
@@ -201,7 +217,7 @@ void AchievementsManager::LoadPlayerAchievements() {
     }
     waitingForServerTime_ = false;
     if (SO_CurrentDailyAchievementStartTime) {
-        SO_CurrentDailyAchievementStartTime->Value = DailyClock::DayStartSeconds(now);
+        SO_CurrentDailyAchievementStartTime->Value = std::max(DailyClock::DayStartSeconds(now), DailiesDayStart());
     }
     if (DailiesBelongToAnotherDay(now)) {
         StartNewDay(DailyClock::DayOfYear(now));

@@ -306,20 +306,35 @@ engine::Task<void> DailyRollManager::RequestRedeemDailyRoll(std::shared_ptr<Dail
         co_return;
     }
     IDataSource* gateway = Gateway();
-    if (!gateway || !(co_await gateway->RemoveDailyRollCountdownItem(countdownItem))) {
+    if (!gateway) {
         co_return;
     }
     std::shared_ptr<InstancedDailyRewardDrop> drop;
-    try {
-        drop = co_await PerformDailyRollDrop(table);
-    } catch (const std::exception& error) {
-        Debug::LogErrorFormat("The daily roll of slot {0} was spent but failed: {1}", countdownItem->KeyId,
-                              error.what());
-    }
-    if (drop && !drop->Rewards.empty()) {
-        if (SE_DailyRewardDropped) {
+    {
+        // The spent slot reaches the cloud only once the files hold its prize
+        // and renown: a kill leaves the slot and no prize, or both saved.
+        const std::shared_ptr<void> together = gateway->GroupSaves();
+        if (!(co_await gateway->RemoveDailyRollCountdownItem(countdownItem))) {
+            co_return;
+        }
+        try {
+            drop = co_await PerformDailyRollDrop(table);
+        } catch (const std::exception& error) {
+            Debug::LogErrorFormat("The daily roll of slot {0} was spent but failed: {1}", countdownItem->KeyId,
+                                  error.what());
+        }
+        if (drop && !drop->Rewards.empty() && SE_DailyRewardDropped) {
             SE_DailyRewardDropped->Raise(drop);
         }
+        // The roll's renown and milestone rewards are held by these two.
+        if (SO_CharacterParty && SO_CharacterParty->Value) {
+            gateway->SaveCharacterParty(SO_CharacterParty->Value, false);
+        }
+        if (SO_ActivePlayerCharacter && SO_ActivePlayerCharacter->Value) {
+            gateway->SavePlayerCharacter(SO_ActivePlayerCharacter->Value);
+        }
+    }
+    if (drop && !drop->Rewards.empty()) {
         co_await gateway->UpdateDailyRollStatus();
     } else {
         Debug::LogError("Something went wrong while trying to perform daily roll");

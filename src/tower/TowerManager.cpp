@@ -10,6 +10,7 @@
 #include "data/gateway/CurrentDataSource.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
 #include "data/gateway/IDataSource.h"
+#include "data/gateway/SaveTransaction.h"
 #include "dungeons/records/KeyReward.h"
 #include "hunts/HuntManager.h"
 #include "hunts/records/CollectibleReward.h"
@@ -307,6 +308,35 @@ void TowerManager::OnBeginTowerCombat(int landing) {
     RaiseIf(SE_RequestUpdateCurrentTimescale);
 }
 
+engine::Task<void> TowerManager::DrawLanding(std::shared_ptr<TowerLanding> landing,
+                                         std::shared_ptr<std::vector<std::shared_ptr<TowerDropReward>>> rewards) {
+    if (!landing) {
+        co_return;
+    }
+    for (const auto& table : {landing->Reward1, landing->Reward2, landing->Reward3}) {
+        if (!table) {
+            continue;
+        }
+        try {
+            if (auto result = co_await PerformTowerDrop(table, DropSource::TowerLanding)) {
+                rewards->push_back(std::move(result));
+            }
+        } catch (const std::exception& e) {
+            Debug::LogErrorFormat("A landing reward from table {0} failed: {1}", table->IdKey, e.what());
+        }
+    }
+}
+
+IDataSource* TowerManager::Gateway() const {
+    return CurrentDataSource ? CurrentDataSource->GameDataGateway() : nullptr;
+}
+
+void TowerManager::SaveActiveCharacter() {
+    if (IDataSource* gateway = Gateway(); gateway && Active()) {
+        gateway->SavePlayerCharacter(Active());
+    }
+}
+
 engine::Task<void> TowerManager::OnTowerLandingReached(std::shared_ptr<TowerLanding> landing) {
     auto rewards = std::make_shared<std::vector<std::shared_ptr<TowerDropReward>>>();
     if (landing) {
@@ -326,22 +356,16 @@ engine::Task<void> TowerManager::OnTowerLandingReached(std::shared_ptr<TowerLand
         link(landing->Reward1, landing->Reward1DropTable);
         link(landing->Reward2, landing->Reward2DropTable);
         link(landing->Reward3, landing->Reward3DropTable);
-        for (const auto& table : {landing->Reward1, landing->Reward2, landing->Reward3}) {
-            if (!table) {
-                continue;
-            }
-            try {
-                if (auto result = co_await PerformTowerDrop(table, DropSource::TowerLanding)) {
-                    rewards->push_back(std::move(result));
-                }
-            } catch (const std::exception& e) {
-                Debug::LogErrorFormat("A landing reward from table {0} failed: {1}", table->IdKey, e.what());
-            }
-        }
     }
-    // The landing's rewards and progress are on disk before anyone is told.
-    SaveStatus();
-    SavePartyRecord();
+    // The landing's rewards and the climb past it are one transaction, on disk
+    // before anyone is told: a kill never resumes the climb before a paid landing.
+    std::function<engine::Task<void>()> pay = [this, landing, rewards] { return DrawLanding(landing, rewards); };
+    std::function<void()> settle = [this] {
+        SaveStatus();
+        SavePartyRecord();
+        SaveActiveCharacter();
+    };
+    co_await PayInOneGroup(Gateway(), std::move(pay), std::move(settle));
     RaiseIf(SE_TowerLandingReachedRewards, rewards);
     RaiseIf(SE_RequestSetHistoryMetric, MetricCategory::HighestLanding, 0);
     const std::int64_t at = SO_TowerCombatStatus && SO_TowerCombatStatus->Value()->currentEncounter
@@ -397,6 +421,18 @@ std::shared_ptr<TowerDropTable> TowerManager::GetTributeLevelByAmount(const BigI
     return level;
 }
 
+engine::Task<void> TowerManager::DrawTribute(std::shared_ptr<TowerDropTable> table,
+                                         std::shared_ptr<std::shared_ptr<TowerDropReward>> result) {
+    if (!table) {
+        co_return;
+    }
+    try {
+        *result = co_await PerformTowerDrop(table, DropSource::TowerTribute);
+    } catch (const std::exception& e) {
+        Debug::LogErrorFormat("The tribute reward from table {0} failed: {1}", table->IdKey, e.what());
+    }
+}
+
 engine::Task<void> TowerManager::OnRequestTribute() {
     const auto party = Party();
     const auto active = Active();
@@ -408,23 +444,25 @@ engine::Task<void> TowerManager::OnRequestTribute() {
     party->tributeGold.SetValue(party->tributeGold.Value() + amount);
     active->goldSpent.SetValue(active->goldSpent.Value() + amount);
     const auto after = GetTributeLevelByAmount(party->tributeGold.Value());
-    std::shared_ptr<TowerDropReward> result;
+    auto result = std::make_shared<std::shared_ptr<TowerDropReward>>();
     const bool changed = (before == nullptr) != (after == nullptr) || (before && after && before->IdKey != after->IdKey);
-    if (changed && after) {
-        try {
-            result = co_await PerformTowerDrop(after, DropSource::TowerTribute);
-        } catch (const std::exception& e) {
-            Debug::LogErrorFormat("The tribute reward from table {0} failed: {1}", after->IdKey, e.what());
-        }
-    }
-    SavePartyRecord();
+    // The gold paid (the character's file) and the tribute with its reward (the
+    // party's) are saved as one transaction.
+    std::function<engine::Task<void>()> pay = [this, table = changed ? after : nullptr, result] {
+        return DrawTribute(table, result);
+    };
+    std::function<void()> settle = [this] {
+        SavePartyRecord();
+        SaveActiveCharacter();
+    };
+    co_await PayInOneGroup(Gateway(), std::move(pay), std::move(settle));
     RaiseIf(SE_GoldBalanceUpdated);
-    RaiseIf(SE_TributeReward, result ? result->Reward : nullptr);
+    RaiseIf(SE_TributeReward, *result ? (*result)->Reward : nullptr);
     AnalyticsManager::LogEvent(
         "TowerPayTribute",
         std::vector<AnalyticsParameter>{
             {"quantity", amount.ToString()},
-            {"Reward", std::string(result && result->Reward ? RewardTypeName(result->Reward->RewardType) : "")}});
+            {"Reward", std::string(*result && (*result)->Reward ? RewardTypeName((*result)->Reward->RewardType) : "")}});
 }
 
 float TowerManager::MembersBoost(BoostType type) const {

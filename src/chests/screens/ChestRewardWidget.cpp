@@ -6,6 +6,7 @@
 #include "common/AnalyticsManager.h"
 #include "dungeons/records/Dungeon.h"
 #include "dungeons/records/InstancedDungeon.h"
+#include "events/records/DungeonEvent.h"
 #include "events/records/InstancedEventDungeon.h"
 #include "loot/records/DropRequest.h"
 #include "loot/records/RewardDrop.h"
@@ -144,6 +145,7 @@ void ChestRewardWidget::OnOpenButtonSelected() {
             const auto run = SO_CurrentEventDungeon ? SO_CurrentEventDungeon->Value : nullptr;
             request->SourceInfo =
                 RewardSource(DropSource::EventDungeonChest, run ? run->EventDungeonIdKey : std::string{});
+            request->Tier = run && run->Item ? run->Item->TierNumber : 0;
             target = SE_EventDungeonDropRequest;
             break;
         }

@@ -15,6 +15,7 @@ namespace vr {
 namespace {
 
 const ui::Color kTextColour{0.93f, 0.91f, 0.86f, 1.0f};
+constexpr float kNotificationRowHeight = 88.0f;
 
 // Message texts are data: shown as they are, never read as markup.
 ui::LocalizedText& Label(engine::Node& parent, const std::string& name, float size, ui::TextAlign align) {
@@ -238,12 +239,12 @@ ModalTemplate<QMNotificationsModal> MakeNotificationsModalTemplate(engine::Scene
             headerRect.SetPivot({0.5f, 1.0f});
             headerRect.SetSizeDelta({0.0f, 60.0f});
 
-            engine::Node& list = container.AddChild("NotificationsVert");
-            Place(list.AddComponent<ui::RectTransform>().GetNode(), {0.0f, 0.0f}, {1.0f, 1.0f},
+            // Between the header and the Refresh button: any number of messages scroll inside it.
+            engine::Node& area = container.AddChild("NotificationsList");
+            Place(area.AddComponent<ui::RectTransform>().GetNode(), {0.0f, 0.0f}, {1.0f, 1.0f},
                   {16.0f, 90.0f}, {-16.0f, -70.0f});
-            auto& layout = list.AddComponent<ui::VerticalLayoutGroup>();
-            layout.spacing = 6.0f;
-            layout.childControlHeight = false;
+            engine::Node& list = page_parts::AddScrollColumn(area, 6.0f);
+            list.SetName("NotificationsVert");
             modal.NotificationsVert = &list;
 
             ui::LocalizedText& empty = Label(container, "Empty", 20.0f, ui::TextAlign::MiddleCenter);
@@ -269,20 +270,22 @@ ModalTemplate<QMNotificationsModal> MakeNotificationsModalTemplate(engine::Scene
             modal.RefreshButton = &refreshButton;
 
             modal.NotificationPrefab = [binder](engine::Node& rows) -> QMNotificationWidget& {
-                engine::Node& row = rows.AddChild("Notification");
-                auto& rect = row.AddComponent<ui::RectTransform>();
-                rect.SetSizeDelta({0.0f, 70.0f});
+                // Tall enough for a title and a description of two lines.
+                engine::Node& row = page_parts::AddColumnRow(rows, "Notification", kNotificationRowHeight);
                 auto& panel = row.AddComponent<ui::Image>();
                 panel.color = {0.22f, 0.24f, 0.32f, 1.0f};
                 panel.skin = ui::ImageSkin::Panel;
                 auto& widget = row.AddComponent<QMNotificationWidget>();
                 ui::LocalizedText& title = Label(row, "Title", 19.0f, ui::TextAlign::UpperLeft);
-                Place(title.GetNode(), {0.0f, 0.5f}, {1.0f, 1.0f}, {56.0f, 0.0f}, {-104.0f, -4.0f});
+                Place(title.GetNode(), {0.0f, 1.0f}, {1.0f, 1.0f}, {56.0f, -30.0f}, {-104.0f, -6.0f});
                 ui::Image& icon = Picture(row, "Icon");
                 Place(icon.GetNode(), {0.0f, 0.5f}, {0.0f, 0.5f}, {8.0f, -20.0f}, {48.0f, 20.0f});
                 widget.Icon = engine::Handle<ui::Image>(&icon);
                 ui::LocalizedText& desc = Label(row, "Desc", 16.0f, ui::TextAlign::UpperLeft);
-                Place(desc.GetNode(), {0.0f, 0.0f}, {1.0f, 0.5f}, {56.0f, 4.0f}, {-104.0f, 0.0f});
+                Place(desc.GetNode(), {0.0f, 0.0f}, {1.0f, 1.0f}, {56.0f, 6.0f}, {-104.0f, -32.0f});
+                auto* descText = desc.GetNode().GetComponent<ui::Text>();
+                descText->wrap = true;
+                descText->minFontSize = 12.0f;
                 engine::Node& holder = row.AddChild("ButtonHolder");
                 Place(holder.AddComponent<ui::RectTransform>().GetNode(), {1.0f, 0.5f}, {1.0f, 0.5f},
                       {-96.0f, -18.0f}, {-8.0f, 18.0f});

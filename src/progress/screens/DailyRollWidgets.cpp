@@ -4,6 +4,7 @@
 #include "data/catalogue/records/VersionConfig.h"
 #include "data/gateway/FirebasePlayerData.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
+#include "loot/records/RedeemRewardResponse.h"
 #include "loot/records/RewardHistory.h"
 #include "loot/records/TypedRewards.h"
 #include "messages/records/MessageKeys.h"
@@ -70,7 +71,7 @@ void RollRewardModal::OnEnable() {
         listeners_.Add(&SE_RewardsSoldForGold,
                        [this](const ListRef<std::shared_ptr<RewardHistoryItem>>& items) { OnAnswered(items); });
         listeners_.Add(&SE_RewardHistoryItemsCollected,
-                       [this](const ListRef<std::shared_ptr<RewardHistoryItem>>& items) { OnAnswered(items); });
+                       [this](const ListRef<std::shared_ptr<RewardHistoryItem>>& items) { OnCollected(items); });
     }
     listeners_.Enable();
 }
@@ -167,6 +168,9 @@ void RollRewardModal::UpdateVisual() {
 
 void RollRewardModal::OnCollectButtonSelected() {
     PlayTap();
+    if (engine::Node* banner = RedeemFailedView.Get()) {
+        banner->SetActive(false);
+    }
     if (RewardDrop && SE_CollectRewardHistoryItems) {
         SE_CollectRewardHistoryItems->Raise(
             std::make_shared<std::vector<std::shared_ptr<RewardHistoryItem>>>(RewardDrop->Rewards));
@@ -190,6 +194,24 @@ void RollRewardModal::OnAnswered(const ListRef<std::shared_ptr<RewardHistoryItem
     });
     if (RewardDrop->Rewards.size() != before) {
         UpdateVisual();
+    }
+}
+
+void RollRewardModal::OnCollected(const ListRef<std::shared_ptr<RewardHistoryItem>>& items) {
+    OnAnswered(items);
+    if (!RewardDrop || RewardDrop->Rewards.empty()) {
+        return;
+    }
+    // What the collection left is gear or enchants without room: the player is told which.
+    const bool enchants = std::any_of(RewardDrop->Rewards.begin(), RewardDrop->Rewards.end(), [](const auto& item) {
+        return item && item->RewardType == RewardType::Enchant;
+    });
+    if (ui::LocalizedText* text = RedeemFailedText.Get()) {
+        text->SetTerm(RefusedCollectionTerm(enchants ? RedeemRewardResponse::EnchantsFull
+                                                     : RedeemRewardResponse::InventoryFull));
+    }
+    if (engine::Node* banner = RedeemFailedView.Get()) {
+        banner->SetActive(true);
     }
 }
 

@@ -511,7 +511,8 @@ public:
                 row.UpdateVisual();
             }
         }
-        if (HeaderWidget) {
+        // The section's header is this page's only while it is the page shown.
+        if (HeaderWidget && HeaderWidget->Shows(*this)) {
             HeaderWidget->SetSubHeaderTerm(SubHeaderTerm);
         }
         for (const auto& [section, highlight] : FilterHighlights) {

@@ -141,6 +141,7 @@ void QuestScreenScript::Bind(engine::AssetBinder& b) {
     b.Field("SO_CurrentTimescale", SO_CurrentTimescale);
     b.Field("SO_CharacterParty", SO_CharacterParty);
     b.Field("SO_GamePaused", SO_GamePaused);
+    b.Field("SE_RequestUpdateCurrentTimescale", SE_RequestUpdateCurrentTimescale);
     b.Field("SO_ActiveCharacterRegenFactor", SO_ActiveCharacterRegenFactor);
     b.Field("SE_RequestPlayButtonTap", SE_RequestPlayButtonTap);
     specials_.Calculator = SO_SpecialsCalculator;
@@ -452,6 +453,10 @@ void QuestScreenScript::OnDebugPauseSelected() {
     if (time.timeScale() == 0.0f) {
         if (SO_GamePaused) {
             SO_GamePaused->Value = false;
+        }
+        if (SE_RequestUpdateCurrentTimescale) {
+            SE_RequestUpdateCurrentTimescale->Raise();
+            return;
         }
         const float setting = SO_CurrentTimescale && SO_CurrentTimescale->Value
                                   ? SO_CurrentTimescale->Value->TimescaleAmount

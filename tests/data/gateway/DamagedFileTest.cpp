@@ -247,21 +247,8 @@ protected:
     }
 };
 
-// The kinds that keep their previous save as a backup.
-bool KeepsBackup(const Kind& kind) {
-    for (const char* name :
-         {"PartyDungeons", "DungeonRun", "TowerRun", "EventDungeonRun", "RewardHistory", "DailyRollRewards",
-          "Messages"}) {
-        if (std::string(kind.name) == name) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Plain kinds: a damaged file keeps what the holder held and is reported; an
-// empty file keeps it silently, unless the kind keeps a backup, where an empty
-// file is damage too; "{}" is a valid, empty record.
+// Plain kinds: a damaged file keeps what the holder held and is reported; every
+// kind keeps a backup, so an empty file is damage too; "{}" is a valid, empty record.
 class PlainKindDamageTest : public DamageFixture,
                             public ::testing::WithParamInterface<std::tuple<Kind, Damage>> {};
 
@@ -270,8 +257,7 @@ TEST_P(PlainKindDamageTest, LoadGivesTheOutcomeOfItsDamage) {
     kind.save(files, "good");
     ASSERT_EQ(kind.load(files, user), "good") << "an undamaged file loads";
     Damage(kind.path(files), damage);
-    const bool isDamage =
-        damage != Damage::EmptyObject && (damage != Damage::Empty || KeepsBackup(kind));
+    const bool isDamage = damage != Damage::EmptyObject;
     EXPECT_EQ(kind.load(files, user), damage == Damage::EmptyObject ? "" : "held");
     EXPECT_EQ(reports.messages.size(), isDamage ? 1u : 0u);
 }
@@ -529,8 +515,8 @@ TEST_P(DungeonFileBackupTest, ADamagedDungeonFileIsReadFromTheBackup) {
 }
 
 TEST_P(DungeonFileBackupTest, AReadBackupIsNotOverwrittenByTheDamageOnTheNextSave) {
-    for (const char* name : {"PartyDungeons", "DungeonRun", "RewardHistory", "DailyRollRewards", "Messages"}) {
-        const Kind& kind = KindNamed(name);
+    for (const Kind& kind : kPlainKinds) {
+        const char* name = kind.name;
         kind.save(files, "previous");
         kind.save(files, "good");
         const Path path = kind.path(files);

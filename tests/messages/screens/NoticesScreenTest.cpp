@@ -341,6 +341,49 @@ TEST_F(NoticesScreenTest, TheButtonCountsTheNoticesOnShowAndOpensTheListOfEveryM
     EXPECT_TRUE(driver.Read("QMNotificationsModal (Clone)/Container/RefreshButton").interactable);
 }
 
+// Eight and more messages scroll inside the list's panel: no row reaches the Refresh button or the footer
+// below it, a row holds its two-line description, and a finger drawn up brings the last row into view.
+TEST_F(NoticesScreenTest, ManyNotificationsScrollInsideTheirPanel) {
+    for (int i = 0; i < 12; ++i) {
+        Add("hunt-" + std::to_string(i), "HuntAvailable");
+    }
+    Announce();
+    driver.Frames(1);
+    testing::EventRecorder<IModalView*, SubscreenName, bool> opened(
+        Asset<GameEventOfIModalViewSubscreenNameBool>("SE_AddModalViewScreenToStack"));
+    ASSERT_TRUE(driver.Tap("NoticesButton"));
+    ASSERT_EQ(opened.raises.size(), 1u);
+    std::get<0>(opened.raises[0])->RenderContents(&canvas);
+    driver.Frames(3);
+    const std::string modal = "QMNotificationsModal (Clone)/Container/";
+    const ui::RectF view = driver.Read(modal + "NotificationsList").rect;
+    const ui::RectF refresh = driver.Read(modal + "RefreshButton").rect;
+    EXPECT_LE(view.y + view.h, refresh.y) << "the list reaches over the Refresh button";
+    auto* list = driver.FindNode(modal + "NotificationsList/NotificationsVert");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Children().size(), 12u);
+    const auto rowRect = [&](std::size_t i) {
+        return list->Children()[i]->GetComponent<ui::RectTransform>()->WorldRect();
+    };
+    for (std::size_t i = 0; i < 12; ++i) {
+        engine::Node& row = *list->Children()[i];
+        const ui::RectF r = rowRect(i);
+        const ui::RectF desc = row.Find("Desc")->GetComponent<ui::RectTransform>()->WorldRect();
+        EXPECT_GE(desc.y, r.y) << i;
+        EXPECT_LE(desc.y + desc.h, r.y + r.h) << i;
+        EXPECT_GE(desc.h, 40.0f) << "a description of two lines does not fit row " << i;
+    }
+    // World rectangles are y up: the last row starts below the viewport, out of sight.
+    const float bottom = 960.0f - (view.y + view.h);
+    EXPECT_LT(rowRect(11).y, bottom);
+    const float lastBefore = rowRect(11).y;
+    driver.Drag({view.x + view.w / 2.0f, view.y + view.h * 0.9f}, {view.x + view.w / 2.0f, view.y + 10.0f}, 8);
+    driver.Drag({view.x + view.w / 2.0f, view.y + view.h * 0.9f}, {view.x + view.w / 2.0f, view.y + 10.0f}, 8);
+    driver.Frames(2);
+    EXPECT_GT(rowRect(11).y, lastBefore) << "the list does not scroll";
+    EXPECT_GE(rowRect(11).y, bottom - 1.0f) << "the last row cannot be brought into view";
+}
+
 TEST_F(NoticesScreenTest, AMessageKeptWithoutItsTemplateShowsNoNotice) {
     auto orphan = Add("gone-1", "NoLongerInTheCatalogue");
     orphan->rewardList.push_back(std::make_shared<RewardHistoryItem>());

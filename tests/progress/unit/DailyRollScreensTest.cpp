@@ -8,6 +8,8 @@
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Asset.h"
+#include "platform/ui/LocalizedText.h"
+#include "platform/ui/RectTransform.h"
 #include "progress/screens/DailyRollScreens.h"
 
 namespace vr::test {
@@ -115,6 +117,53 @@ TEST_F(DailyRollScreensTest, TheLatestPrizesRowShowsTheHeldPrizesWhenItIsEnabled
     widget.Bind(forWidget);
     node.SetActive(true);
     ASSERT_EQ(row.Children().size(), 2u) << "the row waits for an announcement to draw";
+}
+
+// A Collect that leaves a prize behind (the bag or the enchants have no room) says why, as every other rewards
+// modal does; one that takes everything says nothing.
+TEST_F(DailyRollScreensTest, ACollectThatLeavesPrizesWithoutRoomSaysWhy) {
+    struct Case {
+        RewardType left;
+        const char* banner;  // "" when nothing is left
+    };
+    for (const Case& c : {Case{RewardType::Gear, "REW/REW_InventoryFull"}, Case{RewardType::Enchant, "REW/REW_EnchantsFull"},
+                          Case{RewardType::Xp, ""}}) {
+        engine::Node& root = engine.GetScene().CreateRoot("Result");
+        root.AddComponent<ui::RectTransform>();
+        root.SetActive(false);
+        auto& modal = root.AddComponent<RollRewardModal>();
+        modal.SE_RewardHistoryItemsCollected =
+            &Asset<GameEventOfRewardHistoryItemList>("SE_RewardHistoryItemsCollected");
+        engine::Node& banner = root.AddChild("RedeemFailedView");
+        banner.AddComponent<ui::RectTransform>();
+        auto& text = banner.AddComponent<ui::LocalizedText>();
+        banner.SetActive(false);
+        modal.RedeemFailedView = &banner;
+        modal.RedeemFailedText = &text;
+        auto drop = std::make_shared<InstancedDailyRewardDrop>();
+        auto xp = std::make_shared<RewardHistoryItem>();
+        xp->RewardType = RewardType::Xp;
+        auto left = std::make_shared<RewardHistoryItem>();
+        left->RewardType = c.left;
+        drop->Rewards = {xp, left};
+        modal.RewardDrop = drop;
+        root.SetActive(true);
+
+        modal.OnCollectButtonSelected();
+        const bool leftBehind = *c.banner != '\0';
+        auto collected = std::make_shared<std::vector<std::shared_ptr<RewardHistoryItem>>>();
+        collected->push_back(xp);
+        if (!leftBehind) {
+            collected->push_back(left);
+        }
+        modal.SE_RewardHistoryItemsCollected->Raise(collected);
+        EXPECT_EQ(banner.activeSelf(), leftBehind) << c.banner;
+        if (leftBehind) {
+            EXPECT_EQ(text.Term(), c.banner);
+            ASSERT_EQ(drop->Rewards.size(), 1u);
+        }
+        root.SetActive(false);
+    }
 }
 
 }  // namespace
