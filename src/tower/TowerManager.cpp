@@ -18,7 +18,7 @@
 #include "loot/records/DropConfig.h"
 #include "loot/records/LuckFactorUtilities.h"
 #include "loot/records/TypedRewards.h"
-#include "messages/records/MessageCategorizer.h"
+#include "messages/records/MessageKeys.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Random.h"
 #include "progress/records/MetricCategory.h"
@@ -683,12 +683,8 @@ engine::Task<std::shared_ptr<RewardHistoryItem>> TowerManager::MakeReward(const 
             AddReward(record);
         }
         if (SE_RequestAddMessageForRewardList) {
-            auto categorizer = std::make_shared<MessageCategorizer>();
-            categorizer->Category = MessageCategory::Reward;
-            categorizer->SubCategory = MessageSubCategory::DungeonKey;
-            categorizer->Trigger = MessageTrigger::Reward;
             SE_RequestAddMessageForRewardList->Raise(
-                categorizer, entry.ItemKey, std::make_shared<std::vector<std::shared_ptr<RewardHistoryItem>>>(1, record));
+                message_keys::DungeonKeyReward.Categorizer(), entry.ItemKey, std::make_shared<std::vector<std::shared_ptr<RewardHistoryItem>>>(1, record));
         }
         co_return record;
     }
@@ -819,8 +815,7 @@ engine::Task<void> TowerManager::PayTreasureThresholds(std::shared_ptr<Instanced
                 owned->awardsAchieved.end());
             continue;
         }
-        auto categorizer = MessageCategorizer::Of(MessageCategory::Reward, MessageSubCategory::Collectible,
-                                                  MessageTrigger::ThresholdMet);
+        auto categorizer = message_keys::CollectibleThreshold.Categorizer();
         categorizer->replacements.push_back(
             {"item", treasure->DisplayNameKey.empty()
                          ? owned->KeyId
