@@ -253,6 +253,7 @@ void GameRoot::Compose() {
     RewardDetailModals moreDetails = MakeKeyDetailModals(engine_->GetScene(), rewardBinder);
     moreDetails.merge(MakeCollectibleDetailModals(engine_->GetScene(), rewardBinder));
     moreDetails.merge(MakeChestDetailModals(engine_->GetScene(), rewardBinder));
+    moreDetails.merge(MakeTowerDetailModals(engine_->GetScene(), rewardBinder));
     moreDetails.merge(MakeEventCollectibleDetailModals(engine_->GetScene(), rewardBinder));
     // A gear reward's tile shows the item, with Collect while it is pending.
     moreDetails[RewardType::Gear] =
@@ -639,7 +640,7 @@ void GameRoot::Compose() {
     clockNode.SetActive(false);
     auto& clock = clockNode.AddComponent<DeveloperClock>();
     clock.Bind(binder);
-    clock.SetServerClockSkew = [this](std::chrono::milliseconds skew) { cloud_->SetServerClockSkew(skew); };
+    clock.AdvanceServerClock = [this](std::chrono::milliseconds by) { cloud_->AdvanceServerClock(by); };
     clock.RequestServerTime = [lifecycle = engine::Handle<GameInit>(shell_.Lifecycle)] {
         GameInit* live = lifecycle.Get();
         if (live && live->FirebaseAuth) {

@@ -53,6 +53,10 @@ std::filesystem::path PurchaseLedger::File() const {
 void PurchaseLedger::Load() {
     granted_.clear();
     asked_.clear();
+    // A grant cut short is in the journal of its group until that is finished
+    // (the first use of the store's folders does it): read before it, the
+    // ledger would not hold the grant and it would be paid again.
+    VaultreachFileManager::Instance().CharacterFolder();
     const auto file = File();
     const auto backup = std::filesystem::path(file.string() + ".backup");
     const bool exists = engine::Files::FileExists(file);

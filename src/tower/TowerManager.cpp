@@ -10,6 +10,7 @@
 #include "data/gateway/CurrentDataSource.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
 #include "data/gateway/IDataSource.h"
+#include "data/gateway/SaveTransaction.h"
 #include "dungeons/records/KeyReward.h"
 #include "hunts/HuntManager.h"
 #include "hunts/records/CollectibleReward.h"
@@ -17,7 +18,7 @@
 #include "loot/records/DropConfig.h"
 #include "loot/records/LuckFactorUtilities.h"
 #include "loot/records/TypedRewards.h"
-#include "messages/records/MessageCategorizer.h"
+#include "messages/records/MessageKeys.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Random.h"
 #include "progress/records/MetricCategory.h"
@@ -200,9 +201,7 @@ void TowerManager::ProcessTowerData() {
         }
     }
     TowerCombatStatus& status = *SO_TowerCombatStatus->Value();
-    const bool held = !status.partyMembers.empty() && status.currentEncounter &&
-                      status.currentEncounter->EncounterNumber > 0;
-    if (held) {
+    if (IsHeldRun(status)) {
         if (TowerQualified()) {
             SetMode(CombatMode::Tower, false);
             const auto party = Party();
@@ -246,8 +245,7 @@ void TowerManager::ProcessTowerData() {
             }
         } else {
             Debug::LogFormat("The saved climb is dropped: the party no longer qualifies for the tower");
-            status.currentEncounter.reset();
-            status.partyMembers.clear();
+            status.Reset();
             SaveStatus();
         }
     }
@@ -281,18 +279,7 @@ void TowerManager::OnBeginTowerCombat(int landing) {
     if (!status.currentEncounter) {
         status.currentEncounter = std::make_shared<TowerEncounter>();
     }
-    TowerEncounter& encounter = *status.currentEncounter;
-    const int epf = std::max(config->EncountersPerFloor, 1);
-    const int fpl = std::max(config->FloorsPerLanding, 1);
-    encounter.Landing = landing;
-    if (landing < 1) {
-        encounter.Floor = 1;
-        encounter.EncounterNumber = 0;
-    } else {
-        encounter.Floor = landing * fpl + 1;
-        encounter.EncounterNumber = landing * fpl * epf + 1;
-    }
-    encounter.BattleCommenced = false;
+    *status.currentEncounter = TowerStartEncounter(landing, config->EncountersPerFloor, config->FloorsPerLanding);
     status.partyMembers.clear();
     status.partyMembers.push_back(std::make_shared<TowerPartyMember>(MakeTowerPartyMember(active, true)));
     for (const auto& pc : party->CurrentParty()) {
@@ -305,6 +292,35 @@ void TowerManager::OnBeginTowerCombat(int landing) {
     SavePartyRecord();
     RaiseIf(SE_CombatModeUpdated);
     RaiseIf(SE_RequestUpdateCurrentTimescale);
+}
+
+engine::Task<void> TowerManager::DrawLanding(std::shared_ptr<TowerLanding> landing,
+                                         std::shared_ptr<std::vector<std::shared_ptr<TowerDropReward>>> rewards) {
+    if (!landing) {
+        co_return;
+    }
+    for (const auto& table : {landing->Reward1, landing->Reward2, landing->Reward3}) {
+        if (!table) {
+            continue;
+        }
+        try {
+            if (auto result = co_await PerformTowerDrop(table, DropSource::TowerLanding)) {
+                rewards->push_back(std::move(result));
+            }
+        } catch (const std::exception& e) {
+            Debug::LogErrorFormat("A landing reward from table {0} failed: {1}", table->IdKey, e.what());
+        }
+    }
+}
+
+IDataSource* TowerManager::Gateway() const {
+    return CurrentDataSource ? CurrentDataSource->GameDataGateway() : nullptr;
+}
+
+void TowerManager::SaveActiveCharacter() {
+    if (IDataSource* gateway = Gateway(); gateway && Active()) {
+        gateway->SavePlayerCharacter(Active());
+    }
 }
 
 engine::Task<void> TowerManager::OnTowerLandingReached(std::shared_ptr<TowerLanding> landing) {
@@ -326,22 +342,16 @@ engine::Task<void> TowerManager::OnTowerLandingReached(std::shared_ptr<TowerLand
         link(landing->Reward1, landing->Reward1DropTable);
         link(landing->Reward2, landing->Reward2DropTable);
         link(landing->Reward3, landing->Reward3DropTable);
-        for (const auto& table : {landing->Reward1, landing->Reward2, landing->Reward3}) {
-            if (!table) {
-                continue;
-            }
-            try {
-                if (auto result = co_await PerformTowerDrop(table, DropSource::TowerLanding)) {
-                    rewards->push_back(std::move(result));
-                }
-            } catch (const std::exception& e) {
-                Debug::LogErrorFormat("A landing reward from table {0} failed: {1}", table->IdKey, e.what());
-            }
-        }
     }
-    // The landing's rewards and progress are on disk before anyone is told.
-    SaveStatus();
-    SavePartyRecord();
+    // The landing's rewards and the climb past it are one transaction, on disk
+    // before anyone is told: a kill never resumes the climb before a paid landing.
+    std::function<engine::Task<void>()> pay = [this, landing, rewards] { return DrawLanding(landing, rewards); };
+    std::function<void()> settle = [this] {
+        SaveStatus();
+        SavePartyRecord();
+        SaveActiveCharacter();
+    };
+    co_await PayInOneGroup(Gateway(), std::move(pay), std::move(settle));
     RaiseIf(SE_TowerLandingReachedRewards, rewards);
     RaiseIf(SE_RequestSetHistoryMetric, MetricCategory::HighestLanding, 0);
     const std::int64_t at = SO_TowerCombatStatus && SO_TowerCombatStatus->Value()->currentEncounter
@@ -355,9 +365,7 @@ engine::Task<void> TowerManager::OnTowerLandingReached(std::shared_ptr<TowerLand
 
 void TowerManager::EndRun(const char* reason) {
     if (SO_TowerCombatStatus) {
-        TowerCombatStatus& status = *SO_TowerCombatStatus->Value();
-        status.currentEncounter.reset();
-        status.partyMembers.clear();
+        SO_TowerCombatStatus->Value()->Reset();
     }
     SaveStatus();
     SavePartyRecord();
@@ -397,6 +405,18 @@ std::shared_ptr<TowerDropTable> TowerManager::GetTributeLevelByAmount(const BigI
     return level;
 }
 
+engine::Task<void> TowerManager::DrawTribute(std::shared_ptr<TowerDropTable> table,
+                                         std::shared_ptr<std::shared_ptr<TowerDropReward>> result) {
+    if (!table) {
+        co_return;
+    }
+    try {
+        *result = co_await PerformTowerDrop(table, DropSource::TowerTribute);
+    } catch (const std::exception& e) {
+        Debug::LogErrorFormat("The tribute reward from table {0} failed: {1}", table->IdKey, e.what());
+    }
+}
+
 engine::Task<void> TowerManager::OnRequestTribute() {
     const auto party = Party();
     const auto active = Active();
@@ -408,23 +428,25 @@ engine::Task<void> TowerManager::OnRequestTribute() {
     party->tributeGold.SetValue(party->tributeGold.Value() + amount);
     active->goldSpent.SetValue(active->goldSpent.Value() + amount);
     const auto after = GetTributeLevelByAmount(party->tributeGold.Value());
-    std::shared_ptr<TowerDropReward> result;
+    auto result = std::make_shared<std::shared_ptr<TowerDropReward>>();
     const bool changed = (before == nullptr) != (after == nullptr) || (before && after && before->IdKey != after->IdKey);
-    if (changed && after) {
-        try {
-            result = co_await PerformTowerDrop(after, DropSource::TowerTribute);
-        } catch (const std::exception& e) {
-            Debug::LogErrorFormat("The tribute reward from table {0} failed: {1}", after->IdKey, e.what());
-        }
-    }
-    SavePartyRecord();
+    // The gold paid (the character's file) and the tribute with its reward (the
+    // party's) are saved as one transaction.
+    std::function<engine::Task<void>()> pay = [this, table = changed ? after : nullptr, result] {
+        return DrawTribute(table, result);
+    };
+    std::function<void()> settle = [this] {
+        SavePartyRecord();
+        SaveActiveCharacter();
+    };
+    co_await PayInOneGroup(Gateway(), std::move(pay), std::move(settle));
     RaiseIf(SE_GoldBalanceUpdated);
-    RaiseIf(SE_TributeReward, result ? result->Reward : nullptr);
+    RaiseIf(SE_TributeReward, *result ? (*result)->Reward : nullptr);
     AnalyticsManager::LogEvent(
         "TowerPayTribute",
         std::vector<AnalyticsParameter>{
             {"quantity", amount.ToString()},
-            {"Reward", std::string(result && result->Reward ? RewardTypeName(result->Reward->RewardType) : "")}});
+            {"Reward", std::string(*result && (*result)->Reward ? RewardTypeName((*result)->Reward->RewardType) : "")}});
 }
 
 float TowerManager::MembersBoost(BoostType type) const {
@@ -661,12 +683,8 @@ engine::Task<std::shared_ptr<RewardHistoryItem>> TowerManager::MakeReward(const 
             AddReward(record);
         }
         if (SE_RequestAddMessageForRewardList) {
-            auto categorizer = std::make_shared<MessageCategorizer>();
-            categorizer->Category = MessageCategory::Reward;
-            categorizer->SubCategory = MessageSubCategory::DungeonKey;
-            categorizer->Trigger = MessageTrigger::Reward;
             SE_RequestAddMessageForRewardList->Raise(
-                categorizer, entry.ItemKey, std::make_shared<std::vector<std::shared_ptr<RewardHistoryItem>>>(1, record));
+                message_keys::DungeonKeyReward.Categorizer(), entry.ItemKey, std::make_shared<std::vector<std::shared_ptr<RewardHistoryItem>>>(1, record));
         }
         co_return record;
     }
@@ -797,8 +815,7 @@ engine::Task<void> TowerManager::PayTreasureThresholds(std::shared_ptr<Instanced
                 owned->awardsAchieved.end());
             continue;
         }
-        auto categorizer = MessageCategorizer::Of(MessageCategory::Reward, MessageSubCategory::Collectible,
-                                                  MessageTrigger::ThresholdMet);
+        auto categorizer = message_keys::CollectibleThreshold.Categorizer();
         categorizer->replacements.push_back(
             {"item", treasure->DisplayNameKey.empty()
                          ? owned->KeyId

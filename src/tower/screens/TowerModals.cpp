@@ -12,7 +12,10 @@
 #include "data/gateway/IDataSource.h"
 #include "dungeons/records/Dungeon.h"
 #include "platform/engine/Task.h"
+#include "loot/RewardRoom.h"
+#include "loot/records/RedeemRewardResponse.h"
 #include "loot/records/RewardHistoryItem.h"
+#include "loot/records/TypedRewards.h"
 #include "platform/cloud/Analytics.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Engine.h"
@@ -22,11 +25,16 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LocalizedText.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Tween.h"
 #include "tower/records/PartyTowerStats.h"
 #include "tower/records/TowerCatalogue.h"
 #include "tower/records/TowerCombatStatus.h"
+#include "tower/records/TowerTreasureReward.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,10 +110,8 @@ void LandingSelect::Bind(engine::AssetBinder& b) {
 }
 
 TowerStackLevel LandingSelect::Level(int landingNumber, int landings) {
-    const int band = static_cast<int>(std::ceil(static_cast<float>(landingNumber) /
-                                                static_cast<float>(std::max(1, landings)) * 4.0f)) -
-                     1;
-    return static_cast<TowerStackLevel>(std::clamp(band, 0, 3));
+    // A landing's band is the quarter of its number among the landings, as a floor's among the floors.
+    return static_cast<TowerStackLevel>(std::clamp(TowerQuarter(landingNumber, 1, landings) - 1, 0, 3));
 }
 
 void LandingSelect::UpdateVisual() {
@@ -117,7 +123,11 @@ void LandingSelect::UpdateVisual() {
         EnterTowerButton->SetInteractable(!locked);
     }
     if (LandingText) {
-        LandingText->SetParameter("lvl", std::to_string(LandingNumber));
+        // A locked landing's label is not shown.
+        LandingText->GetNode().SetActive(!locked);
+        if (!locked) {
+            LandingText->SetParameter("lvl", std::to_string(LandingNumber));
+        }
     }
     const int landings = SO_TowerLandings ? static_cast<int>(SO_TowerLandings->Values()->size()) : 1;
     static constexpr const char* kRooms[] = {"Tower Room Blue", "Tower Room Green", "Tower Room Purple",
@@ -143,24 +153,77 @@ void TowerLandingChooserModal::Listen(ListenerTable& listeners) {
 }
 
 void TowerLandingChooserModal::UpdateVisual() {
-    DestroyChildren(LandingsVert.Get());
+    if (engine::Node* vert = LandingsVert.Get()) {
+        for (const auto& child : vert->Children()) {
+            child->SetActive(false);
+            child->Destroy();
+        }
+    }
     if (!LandingsVert || !LandingSelectButton || !SO_TowerLandings) {
         return;
     }
-    // The highest landing first.
-    for (int n = static_cast<int>(SO_TowerLandings->Values()->size()); n >= 1; --n) {
+    if (TowerTopWidget) {
+        TowerTopWidget(*LandingsVert);
+    }
+    // The highest landing first, under the tower's top.
+    const int landings = static_cast<int>(SO_TowerLandings->Values()->size());
+    for (int n = landings; n >= 1; --n) {
         LandingSelect& row = LandingSelectButton(*LandingsVert);
         row.LandingNumber = n;
         row.GetNode().SetName("LandingSelect " + std::to_string(n));
         row.UpdateVisual();
     }
+    const auto party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
+    const int highest = party ? party->towerStats.HighestLandingAchieved : 0;
+    // Laid out first, then scrolled to the highest open landing.
+    StartRoutine([](engine::Handle<TowerLandingChooserModal> self, float position) -> engine::Routine {
+        co_await engine::NextFrame{};
+        if (self && self->TowerScrollRect) {
+            self->TowerScrollRect->SetVerticalNormalizedPosition(position);
+        }
+    }(engine::Handle<TowerLandingChooserModal>(this), ScrollPosition(highest, landings)));
+}
+
+float TowerLandingChooserModal::ScrollPosition(int highestLanding, int landings) {
+    return static_cast<float>(highestLanding - 1) * 100.0f / (static_cast<float>(landings) * 100.0f + 224.0f);
 }
 
 // ---- tribute ----
 
 void TowerRewardsModal::Bind(engine::AssetBinder& b) {
     ModalView::Bind(b);
+    b.Field("SO_VersionConfig", SO_VersionConfig);
+    b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
     b.Field("SE_RemoveTopModalInStack", SE_RemoveTopModalInStack);
+    b.Field("SE_RedeemPendingRewards", SE_RedeemPendingRewards);
+    b.Field("SE_RedeemPendingRewardsResponse", SE_RedeemPendingRewardsResponse);
+    b.Field("SE_IRewardCollected", SE_IRewardCollected);
+    b.Field("SE_InstancedItemRemoved", SE_InstancedItemRemoved);
+    b.Field("SE_InstancedEnchantRemoved", SE_InstancedEnchantRemoved);
+    b.Field("SE_InventoryUpdatedGameEvent", SE_InventoryUpdatedGameEvent);
+    b.Field("SE_EnchantsUpdatedGameEvent", SE_EnchantsUpdatedGameEvent);
+}
+
+void TowerRewardsModal::OnEnable() {
+    ModalView::OnEnable();
+    if (listeners_.Empty()) {
+        listeners_.Add(&SE_InstancedItemRemoved,
+                       [this](const std::shared_ptr<InstancedItem>& item) { OnInstancedItemRemoved(item); });
+        listeners_.Add(&SE_InstancedEnchantRemoved, [this](const std::shared_ptr<InstancedEnchantItem>& enchant) {
+            OnInstancedEnchantRemoved(enchant);
+        });
+        listeners_.Add(&SE_IRewardCollected, [this](const std::shared_ptr<IReward>& reward) { OnIRewardCollected(reward); });
+        listeners_.Add(&SE_InventoryUpdatedGameEvent, [this](const auto&) { UpdateCollectButton(); });
+        listeners_.Add(&SE_EnchantsUpdatedGameEvent, [this](const auto&) { UpdateCollectButton(); });
+        answer_.Add(&SE_RedeemPendingRewardsResponse, [this](RedeemRewardResponse) { OnRedeemPendingRewardResponse(); });
+    }
+    listeners_.Enable();
+}
+
+void TowerRewardsModal::OnDisable() {
+    listeners_.Disable();
+    answer_.Disable();
+    ModalView::OnDisable();
 }
 
 void TowerRewardsModal::UpdateVisual() {
@@ -178,15 +241,76 @@ void TowerRewardsModal::UpdateVisual() {
             tile.UpdateVisual();
         }
     }
-    if (RewardHistoryItems.empty()) {
+    UpdateCollectButton();
+    if (RewardHistoryItems.empty() && !closeAsked_) {
+        closeAsked_ = true;
         RaiseIf(SE_RemoveTopModalInStack);
+    }
+}
+
+void TowerRewardsModal::UpdateCollectButton() {
+    ui::Button* collect = CollectButton.Get();
+    if (!collect) {
+        return;
+    }
+    const bool roomNeeded = CountOfType(RewardHistoryItems, RewardType::Gear) > 0 ||
+                            CountOfType(RewardHistoryItems, RewardType::Enchant) > 0;
+    if (roomNeeded) {
+        collect->SetInteractable(RewardsFit(
+            RewardHistoryItems, RewardRoom::Of(SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value.get() : nullptr,
+                                               SO_VersionConfig ? SO_VersionConfig->Value.get() : nullptr)));
+    }
+    if (ui::Image* face = CollectButtonImage.Get()) {
+        face->SetSprite(collect->interactable() ? CollectButtonBlue : CollectButtonDisabled);
     }
 }
 
 void TowerRewardsModal::OnCollectButtonSelected() {
     PlayTap();
-    // The tribute's draw applied what fits; what does not waits in the reward history.
-    RaiseIf(SE_RemoveTopModalInStack);
+    pp::Show(CollectButton, false);
+    answer_.Enable();
+    RaiseIf(SE_RedeemPendingRewards,
+            std::make_shared<std::vector<std::shared_ptr<RewardHistoryItem>>>(RewardHistoryItems));
+}
+
+void TowerRewardsModal::OnRedeemPendingRewardResponse() {
+    // Only the answer to this modal's own collect: the listener is on between the request and the answer.
+    answer_.Disable();
+    if (!closeAsked_) {
+        closeAsked_ = true;
+        RaiseIf(SE_RemoveTopModalInStack);
+    }
+}
+
+void TowerRewardsModal::RemoveWhere(const std::function<bool(const RewardHistoryItem&)>& gone) {
+    const auto removed = std::erase_if(RewardHistoryItems, [&](const auto& item) { return item && gone(*item); });
+    if (removed == 0) {
+        return;
+    }
+    if (!RewardHistoryItems.empty()) {
+        UpdateVisual();
+    } else if (!closeAsked_) {
+        closeAsked_ = true;
+        RaiseIf(SE_RemoveTopModalInStack);
+    }
+}
+
+void TowerRewardsModal::OnInstancedItemRemoved(const std::shared_ptr<InstancedItem>& item) {
+    RemoveWhere([&](const RewardHistoryItem& entry) {
+        const auto gear = std::dynamic_pointer_cast<GearReward>(entry.RewardItem());
+        return entry.RewardType == RewardType::Gear && gear && item && gear->Item == item;
+    });
+}
+
+void TowerRewardsModal::OnInstancedEnchantRemoved(const std::shared_ptr<InstancedEnchantItem>& enchant) {
+    RemoveWhere([&](const RewardHistoryItem& entry) {
+        const auto reward = std::dynamic_pointer_cast<EnchantReward>(entry.RewardItem());
+        return entry.RewardType == RewardType::Enchant && reward && enchant && reward->Item == enchant;
+    });
+}
+
+void TowerRewardsModal::OnIRewardCollected(const std::shared_ptr<IReward>& reward) {
+    RemoveWhere([&](const RewardHistoryItem& entry) { return reward && entry.RewardItem() == reward; });
 }
 
 void TributeModal::Bind(engine::AssetBinder& b) {
@@ -255,7 +379,21 @@ void TributeModal::OnUpdateTributeGold() {
     }
     const float fraction = GaugeFraction(party->tributeGold.Value().ToInt64(), Thresholds(SO_TributeTables));
     if (Guage) {
-        Guage->SetSizeDelta({std::clamp(fraction, 0.0f, 1.0f) * GuageWidth, Guage->sizeDelta().y});
+        gauge_.Stop();
+        gauge_ = StartRoutine(AnimateGauge(std::clamp(fraction, 0.0f, 1.0f) * GuageWidth, kGaugeSeconds));
+    }
+}
+
+engine::Routine TributeModal::AnimateGauge(float toWidth, float seconds) {
+    const float from = Guage ? Guage->sizeDelta().x : toWidth;
+    float t = 0.0f;
+    while (Guage && t < seconds) {
+        t += GetEngine().GetTime().deltaTime();
+        Guage->SetSizeDelta({ui::Lerp(from, toWidth, std::min(t / seconds, 1.0f)), Guage->sizeDelta().y});
+        co_await engine::NextFrame{};
+    }
+    if (Guage) {
+        Guage->SetSizeDelta({toWidth, Guage->sizeDelta().y});
     }
 }
 
@@ -380,6 +518,24 @@ void TowerLandingRewardsModal::Close() {
 void TowerTreasurePopupScript::Bind(engine::AssetBinder& b) {
     TowerModal::Bind(b);
     b.Field("CurrentDataSource", CurrentDataSource);
+    b.Field("SE_IRewardCollected", SE_IRewardCollected);
+    b.Field("SE_RemoveModalStack", SE_RemoveModalStack);
+}
+
+void TowerTreasurePopupScript::Listen(ListenerTable& listeners) {
+    listeners.Add(&SE_IRewardCollected, [this](const std::shared_ptr<IReward>& reward) { OnIRewardCollected(reward); });
+}
+
+void TowerTreasurePopupScript::OnIRewardCollected(const std::shared_ptr<IReward>& reward) {
+    const auto treasure = std::dynamic_pointer_cast<TowerTreasureReward>(reward);
+    if (treasure && Reward && treasure->uniqueId == Reward->uniqueId) {
+        RaiseIf(SE_RemoveModalStack, SubscreenName::TowerScreen);
+    }
+}
+
+void TowerTreasurePopupScript::RenderContents(engine::Node* parent) {
+    UpdateVisual();
+    TowerModal::RenderContents(parent);
 }
 
 void TowerTreasurePopupScript::OnTreasureRestrictionNameLoaded(const std::shared_ptr<TowerTreasure>& treasure,
@@ -395,12 +551,13 @@ void TowerTreasurePopupScript::OnTreasureRestrictionNameLoaded(const std::shared
 }
 
 void TowerTreasurePopupScript::UpdateVisual() {
-    if (!Item && Treasure) {
-        Item = Treasure->Item;
+    if (!Item) {
+        Item = Reward ? Reward->Item : Treasure ? Treasure->Item : nullptr;
     }
     const bool found = Treasure && Treasure->QuantityFound > 0;
     if (TitleLocalize) {
-        TitleLocalize->SetTerm(Item && found && !Item->DisplayNameKey.empty() ? Item->DisplayNameKey : "UnknownTitle");
+        TitleLocalize->SetTerm(Item && (Reward || found) && !Item->DisplayNameKey.empty() ? Item->DisplayNameKey
+                                                                                         : "UnknownTitle");
     }
     pp::Show(FoundNumRect, found);
     if (FoundNumParams) {
@@ -574,6 +731,34 @@ ui::LocalizedText& Line(engine::Node& box, const char* name, const char* term, f
     return pp::AddTermText(node, "Text", term, size, ui::TextAlign::MiddleLeft);
 }
 
+ModalTemplate<TowerTreasurePopupScript> MakeTreasurePopupTemplate(engine::Scene& scene, const engine::AssetBinder& binder) {
+    return ModalTemplate<TowerTreasurePopupScript>(
+        scene, "TowerTreasurePopupScript", [binder](engine::Node& root) -> TowerTreasurePopupScript& {
+            auto& modal = BuildModalFrame<TowerTreasurePopupScript>(root, binder);
+            modal.Container->SetAnchors({0.1f, 0.3f}, {0.9f, 0.7f});
+            engine::Node& box = modal.Container->GetNode();
+            engine::Node& title = box.AddChild("Title");
+            pp::PlaceTopLeft(title, 16.0f, 12.0f, 340.0f, 44.0f);
+            modal.TitleLocalize = &pp::AddTermText(title, "Label", "UnknownTitle", 24.0f, ui::TextAlign::MiddleLeft);
+            const engine::Handle<TowerTreasurePopupScript> self(&modal);
+            AddCornerCloseButton(box, [self] {
+                if (self) {
+                    self->XButtonSelected();
+                }
+            });
+            engine::Node& icon = box.AddChild("Icon");
+            pp::PlaceTopLeft(icon, 156.0f, 66.0f, 120.0f, 120.0f);
+            modal.Icon = &icon.AddComponent<ui::Image>();
+            modal.Icon->preserveAspect = true;
+            modal.FoundInParams = &Line(box, "FoundIn", "TWR/TWR_TreasureFoundIn", 200.0f);
+            modal.FoundInParams->SetParameter("Loc", "");
+            modal.FoundNumParams = &Line(box, "FoundNum", "TWR/TWR_TreasureFoundNum", 236.0f);
+            modal.FoundNumParams->SetParameter("Num", "0");
+            modal.FoundNumRect = modal.FoundNumParams->GetNode().Parent();
+            return modal;
+        });
+}
+
 }  // namespace
 
 TowerModalTemplates MakeTowerModalTemplates(engine::Scene& scene, const engine::AssetBinder& binder) {
@@ -585,13 +770,38 @@ TowerModalTemplates MakeTowerModalTemplates(engine::Scene& scene, const engine::
     made.Chooser = {scene, "TowerLandingChooserModal", [binder](engine::Node& root) -> TowerLandingChooserModal& {
                         auto& modal = Frame<TowerLandingChooserModal>(root, binder, {0.06f, 0.14f}, {0.94f, 0.86f},
                                                                       "TWR/TWR_ChooseLanding");
-                        engine::Node& vert = modal.Container->GetNode().AddChild("LandingsVert");
-                        pp::PlaceTopLeft(vert, 16.0f, 72.0f, 440.0f, 540.0f);
+                        engine::Node& view = modal.Container->GetNode().AddChild("TowerScrollRect");
+                        pp::PlaceTopLeft(view, 16.0f, 72.0f, 440.0f, 540.0f);
+                        view.AddComponent<ui::RectMask>();
+                        auto& scroll = view.AddComponent<ui::ScrollRect>();
+                        modal.TowerScrollRect = &scroll;
+                        engine::Node& vert = view.AddChild("LandingsVert");
+                        auto& content = vert.AddComponent<ui::RectTransform>();
+                        content.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+                        content.SetPivot({0.5f, 1.0f});
+                        content.SetSizeDelta({0.0f, 540.0f});
+                        auto& list = vert.AddComponent<ui::VerticalLayoutGroup>();
+                        list.spacing = 8.0f;
+                        list.padding.top = 8;
+                        list.childForceExpandHeight = false;
+                        vert.AddComponent<ui::ContentSizeFitter>().verticalFit =
+                            ui::ContentSizeFitter::FitMode::PreferredSize;
+                        scroll.content = &content;
                         modal.LandingsVert = &vert;
+                        modal.TowerTopWidget = [](engine::Node& parent) -> engine::Node& {
+                            engine::Node& top = parent.AddChild("TowerTop");
+                            top.AddComponent<ui::RectTransform>();
+                            top.AddComponent<ui::LayoutElement>().preferredHeight = 110.0f;
+                            auto& picture = top.AddComponent<ui::Image>();
+                            picture.preserveAspect = true;
+                            picture.raycastTarget = false;
+                            picture.SetSprite("Tile Tower Final");
+                            return top;
+                        };
                         modal.LandingSelectButton = [binder](engine::Node& parent) -> LandingSelect& {
-                            const float top = 8.0f + static_cast<float>(parent.ChildCount()) * 76.0f;
                             engine::Node& row = parent.AddChild("LandingSelect");
-                            pp::PlaceTopLeft(row, 0.0f, top, 440.0f, 68.0f);
+                            row.AddComponent<ui::RectTransform>();
+                            row.AddComponent<ui::LayoutElement>().preferredHeight = 68.0f;
                             pp::AddPanel(row);
                             auto& select = row.AddComponent<LandingSelect>();
                             engine::Node& room = row.AddChild("RoomImage");
@@ -633,8 +843,10 @@ TowerModalTemplates MakeTowerModalTemplates(engine::Scene& scene, const engine::
             pp::PlaceTopLeft(horz, 176.0f, 70.0f, 110.0f, 110.0f);
             modal.RewardHorz = &horz;
             modal.RewardTilePrefab = tile;
-            Button(box, modal, "CollectButton", "TWR/TWR_Collect", 126.0f, 200.0f, 200.0f,
-                   [](TowerRewardsModal& m) { m.OnCollectButtonSelected(); });
+            ui::Button& collect = Button(box, modal, "CollectButton", "TWR/TWR_Collect", 126.0f, 200.0f, 200.0f,
+                                         [](TowerRewardsModal& m) { m.OnCollectButtonSelected(); });
+            modal.CollectButton = &collect;
+            modal.CollectButtonImage = collect.GetNode().GetComponent<ui::Image>();
             return modal;
         });
 
@@ -688,31 +900,7 @@ TowerModalTemplates MakeTowerModalTemplates(engine::Scene& scene, const engine::
             return modal;
         }};
 
-    const ModalTemplate<TowerTreasurePopupScript> popup(
-        scene, "TowerTreasurePopupScript", [binder](engine::Node& root) -> TowerTreasurePopupScript& {
-            auto& modal = BuildModalFrame<TowerTreasurePopupScript>(root, binder);
-            modal.Container->SetAnchors({0.1f, 0.3f}, {0.9f, 0.7f});
-            engine::Node& box = modal.Container->GetNode();
-            engine::Node& title = box.AddChild("Title");
-            pp::PlaceTopLeft(title, 16.0f, 12.0f, 340.0f, 44.0f);
-            modal.TitleLocalize = &pp::AddTermText(title, "Label", "UnknownTitle", 24.0f, ui::TextAlign::MiddleLeft);
-            const engine::Handle<TowerTreasurePopupScript> self(&modal);
-            AddCornerCloseButton(box, [self] {
-                if (self) {
-                    self->XButtonSelected();
-                }
-            });
-            engine::Node& icon = box.AddChild("Icon");
-            pp::PlaceTopLeft(icon, 156.0f, 66.0f, 120.0f, 120.0f);
-            modal.Icon = &icon.AddComponent<ui::Image>();
-            modal.Icon->preserveAspect = true;
-            modal.FoundInParams = &Line(box, "FoundIn", "TWR/TWR_TreasureFoundIn", 200.0f);
-            modal.FoundInParams->SetParameter("Loc", "");
-            modal.FoundNumParams = &Line(box, "FoundNum", "TWR/TWR_TreasureFoundNum", 236.0f);
-            modal.FoundNumParams->SetParameter("Num", "0");
-            modal.FoundNumRect = modal.FoundNumParams->GetNode().Parent();
-            return modal;
-        });
+    const ModalTemplate<TowerTreasurePopupScript> popup = MakeTreasurePopupTemplate(scene, binder);
 
     made.Stats = {scene, "TowerStatsModal", [binder, popup](engine::Node& root) -> TowerStatsModal& {
                       auto& modal =
@@ -779,10 +967,37 @@ TowerModalTemplates MakeTowerModalTemplates(engine::Scene& scene, const engine::
     return made;
 }
 
+RewardDetailModals MakeTowerDetailModals(engine::Scene& scene, const engine::AssetBinder& binder) {
+    RewardDetailModals modals;
+    CharacterPartyVariable* party = nullptr;
+    engine::AssetBinder own = binder.ForComponent("TowerTreasurePopupScript");
+    own.Field("SO_CharacterParty", party);
+    modals[RewardType::TowerTreasure] = [popup = MakeTreasurePopupTemplate(scene, binder),
+                                         party](const std::shared_ptr<IReward>& reward) -> IModalView* {
+        const auto treasure = std::dynamic_pointer_cast<TowerTreasureReward>(reward);
+        TowerTreasurePopupScript* modal = treasure && treasure->Item ? popup.Instantiate() : nullptr;
+        if (modal) {
+            modal->Reward = treasure;
+            // The party's own find of it, for the count.
+            if (const auto p = party ? party->Value : nullptr) {
+                for (const auto& owned : p->towerStats.acquiredTreasures) {
+                    if (owned && owned->KeyId == treasure->Item->KeyId) {
+                        modal->Treasure = owned;
+                    }
+                }
+            }
+        }
+        return modal;
+    };
+    return modals;
+}
+
 void AddTowerScreenAliases(engine::AssetAliases& aliases) {
     // The climb's settings stack their flight on the app's modals, and the flight ends the climb.
     aliases.Add("TowerSettingsModal.SE_AddModalViewBool", "SE_AddModalViewStack");
     aliases.Add("TowerScreenScript.SE_AddModalViewSubScreen", "SE_AddModalViewScreenToStack");
+    // The refusal during a dungeon run is the app's alert, in the app-wide queue.
+    aliases.Add("TowerScreenScript.SE_AddModalView", "AddModalViewGameEvent");
     aliases.Add("FleeTowerModal.SE_FleeDungeon", "SE_TowerFled");
     // The landing rewards' closing lets the climb go on.
     aliases.Add("TowerLandingRewardsModal.SE_TowerLandingRewardsCollected", "SE_TowerRewardsCollected");
@@ -794,6 +1009,10 @@ void AddTowerScreenAliases(engine::AssetAliases& aliases) {
     aliases.Add("CurrentTowerInfo.SO_ActivePotions", "SO_Potions");
     aliases.Add("CurrentTowerInfo.SE_InstancedPotionListUpdated", "SE_InstancedPotionsUpdated");
     aliases.Add("TowerStatsModal.SE_InstanceTowerTreasureUpdated", "SE_InstancedTowerTreasureUpdated");
+    // The developer's "tower-worthy" command tells the Tower page of the requirements it lowered.
+    aliases.Add("SecretSauceModal.RenownUpdatedEvent", "SE_RenownUpdated");
+    // A collected treasure closes the stack its details stand on.
+    aliases.Add("TowerTreasurePopupScript.SE_RemoveModalStack", "SE_RemoveScreenModalStack");
 }
 
 }  // namespace vr

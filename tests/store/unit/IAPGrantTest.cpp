@@ -8,7 +8,9 @@
 #include "chests/records/GachaChests.h"
 #include "chests/records/PartyChests.h"
 #include "data/gateway/FirebasePlayerData.h"
+#include "data/gateway/VaultreachFileManager.h"
 #include "events/records/PlayerEvent.h"
+#include "platform/engine/RecordJson.h"
 #include "store/PurchaseLedger.h"
 #include "store/records/StoreHolders.h"
 #include "store/screens/ProductModals.h"
@@ -18,6 +20,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 
 namespace vr {
 namespace {
@@ -212,5 +216,62 @@ TEST(PurchaseLedgerTest, GrantedTransactionsSurviveARestartAndADamagedFile) {
     std::filesystem::remove_all(folder);
 }
 
+TEST(PurchaseLedgerTest, AGrantCutShortAfterItsJournalIsInTheLedgerWhenItIsRead) {
+    const auto folder = std::filesystem::path(VR_BINARY_DIR) / "test-store-ledger-journal";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "tmp");
+    // A kill just after the grant's group journal was renamed into place: the
+    // ledger file does not hold the grant yet, the journal does.
+    std::ofstream(folder / ".saves-in-progress.json")
+        << R"({"files":[{"path":"Purchases/Granted.json","text":"{\"Granted\":[\"T3\"]}",)"
+        << R"("keepBackup":true,"remove":false}]})";
+    VaultreachFileManager::Instance().SetFolders(folder, folder / "tmp");
+    PurchaseLedger ledger(folder);
+    ledger.Load();
+    EXPECT_TRUE(ledger.Holds("T3")) << "a re-delivered purchase would be granted again";
+    EXPECT_FALSE(std::filesystem::exists(folder / ".saves-in-progress.json"));
+    VaultreachFileManager::Instance().SetFolders({}, {});
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace
+// The packaged products file is one object keyed by product id; read as the value of one key.
+struct Products {
+    std::map<std::string, IAPProduct> all;
+    template <class V>
+    void Fields(V& v) {
+        v("all", all);
+    }
+};
+
+// Every packaged product with an event boost, bought by a player whose record
+// holds no boost yet, makes the rule that applies the boost multiply by the
+// factor its line advertises ("×{[x]}" with the item's quantity).
+TEST_F(GrantTest, EveryPackagedEventBoostActsByTheFactorItAdvertises) {
+    std::ifstream in(std::filesystem::path(VR_ASSETS_DIR) / "cloud-seed" / "CoreData" / "v1" / "Monetization" /
+                     "IAPProductsV2.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto products = engine::RecordJson::FromJson<Products>("{\"all\": " + text.str() + "}");
+    ASSERT_TRUE(products);
+    int boosts = 0;
+    for (const auto& [id, product] : products->all) {
+        for (const IAPItem& item : product.items) {
+            if (item.ItemType != IAPItemType::EventKeyBoost && item.ItemType != IAPItemType::EventChestBoost) {
+                continue;
+            }
+            ++boosts;
+            PlayerEvent event;
+            targets.playerEvent = &event;
+            targets.hasCurrentEvent = true;
+            AddIAPProductToAccount(product, targets);
+            const float boost =
+                item.ItemType == IAPItemType::EventKeyBoost ? event.EventKeyBoost : event.EventChestBoost;
+            EXPECT_GT(EventBoostFactor(boost), 1) << id << ": the boost bought does nothing";
+            EXPECT_EQ(EventBoostFactor(boost), item.Quantity) << id;
+        }
+    }
+    EXPECT_GE(boosts, 2) << "the key bundle sells a key and a chest boost";
+}
+
 }  // namespace vr
