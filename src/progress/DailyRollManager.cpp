@@ -261,9 +261,13 @@ std::string DailyRollManager::WhyNotRollable(const DailyRollDropTable& table) co
     if (table.TotalWeight() < 1) {
         return "its weights total " + std::to_string(table.TotalWeight());
     }
-    if ((table.DropWeightCollectible > 0 && CollectiblePool(false).empty()) ||
-        (table.DropWeightNeededCollectible > 0 && CollectiblePool(true).empty())) {
-        return "no collectible can be drawn";
+    try {
+        if ((table.DropWeightCollectible > 0 && CollectiblePool(false).empty()) ||
+            (table.DropWeightNeededCollectible > 0 && CollectiblePool(true).empty())) {
+            return "no collectible can be drawn";
+        }
+    } catch (const std::exception& error) {
+        return std::string("the collectibles to draw cannot be read: ") + error.what();
     }
     if ((table.DropWeightGear > 0 || table.DropWeightSFAGear > 0) && GearPool(table.ChooseGearInLoadout).empty()) {
         return "no gear can be drawn for the active character";

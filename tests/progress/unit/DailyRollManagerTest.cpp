@@ -130,8 +130,14 @@ TEST_F(DailyRollManagerTest, AFailedSpendRollsNothing) {
 }
 
 TEST_F(DailyRollManagerTest, AFailureAfterTheSpendIsLoggedNamingTheSlotAndTheNextRollWorks) {
-    roll->NeededCollectibles = []() -> std::vector<std::shared_ptr<Collectible>> {
-        throw std::runtime_error("hunt state unreadable");
+    // Readable when the roll is checked before the spend, unreadable once the prize is drawn.
+    auto needed = AddCollectible("COL_WolfPelt", DropRestriction::Quests);
+    auto reads = std::make_shared<int>(0);
+    roll->NeededCollectibles = [needed, reads]() -> std::vector<std::shared_ptr<Collectible>> {
+        if ((*reads)++ > 0) {
+            throw std::runtime_error("hunt state unreadable");
+        }
+        return {needed};
     };
     engine::Log::Capture log;
     EventRecorder<> tier(Asset<GameEvent>("SE_DailyRollTierUpdated"));
@@ -141,6 +147,17 @@ TEST_F(DailyRollManagerTest, AFailureAfterTheSpendIsLoggedNamingTheSlotAndTheNex
     EXPECT_EQ(tier.raises.size(), 1u);
     EXPECT_FALSE(roll->Rolling());
     EXPECT_TRUE(Roll(Only(&DailyRollDropTable::DropWeightElement)));
+}
+
+TEST_F(DailyRollManagerTest, AHuntThatCannotBeReadBeforeTheSpendSpendsNothing) {
+    roll->NeededCollectibles = []() -> std::vector<std::shared_ptr<Collectible>> {
+        throw std::runtime_error("hunt state unreadable");
+    };
+    engine::Log::Capture log;
+    EXPECT_EQ(Roll(Only(&DailyRollDropTable::DropWeightNeededCollectible)), nullptr);
+    EXPECT_EQ(gateway.removals, 0);
+    EXPECT_TRUE(log.Contains("hunt state unreadable")) << log.Text();
+    EXPECT_FALSE(roll->Rolling());
 }
 
 TEST_F(DailyRollManagerTest, AMissingRockIsNoPrizeAndIsLogged) {
