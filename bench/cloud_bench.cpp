@@ -1,7 +1,8 @@
 // The local cloud's database at two sizes, 0.2 MB and 10 MB of JSON: a frame
 // with one small write (with and without a value listener on the large
 // player record), a returning launch (open, sign-in and the reads of a
-// launch) with its peak memory, and a read of one small node. Compare the two
+// launch) with its peak memory, the same launch on a damaged database, and a
+// read of one small node. Compare the two
 // sizes within one run.
 //
 // The databases are made once per run under the build folder by importing a
@@ -149,6 +150,35 @@ void ReturningLaunch(benchmark::State& state) {
     }
 }
 BENCHMARK(ReturningLaunch)->ArgName("10MB")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Every fourth page of the database file past the first few overwritten, as a
+// device's storage may leave it.
+void DamagePages(const fs::path& file) {
+    std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
+    const std::string garbage(4096, static_cast<char>(0xA5));
+    const auto size = static_cast<std::size_t>(fs::file_size(file));
+    for (std::size_t page = 4; (page + 1) * garbage.size() <= size; page += 4) {
+        bytes.seekp(static_cast<std::streamoff>(page * garbage.size()));
+        bytes.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+}
+
+// A returning launch on that damaged database: the rebuild from what the file
+// still gives and its checked copy should cost about what ReturningLaunch does.
+void DamagedLaunch(benchmark::State& state) {
+    const auto clean = state.range(0) == 0 ? Folder(0, Bulk::Elsewhere) : Folder(Bytes(1), Bulk::Elsewhere);
+    const fs::path data = kWork / "damaged";
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(data);
+        fs::copy(clean, data, fs::copy_options::recursive);
+        DamagePages(data / "cloud" / "database.sqlite");
+        state.ResumeTiming();
+        Launch(data);
+        vr::engine::MainThread::Get().Drain();
+    }
+}
+BENCHMARK(DamagedLaunch)->ArgName("10MB")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Peak memory of a fresh process that makes one launch, as the system counts
 // it (VmHWM), reported by the process itself.

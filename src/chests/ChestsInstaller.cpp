@@ -1,5 +1,6 @@
 #include "chests/ChestsInstaller.h"
 
+#include "chests/AutoChestCountdown.h"
 #include "chests/ChestRolls.h"
 #include "chests/PurchasedChestsManager.h"
 #include "chests/screens/AutoChestWidget.h"
@@ -40,6 +41,9 @@ ChestsInstalled InstallChests(engine::Engine& engine, const engine::AssetBinder&
     auto& rolls = node.AddComponent<ChestRolls>();
     engine::AssetBinder forRolls = binder.ForComponent(rolls.TypeName());
     rolls.Bind(forRolls);
+    auto& countdown = node.AddComponent<AutoChestCountdown>();
+    engine::AssetBinder forCountdown = binder.ForComponent(countdown.TypeName());
+    countdown.Bind(forCountdown);
     node.SetActive(true);
 
     auto& maker = engine.Assets().GetOrCreate<BoardChestMakerVariable>("SO_BoardChestMaker");

@@ -9,6 +9,7 @@
 #include "data/catalogue/records/VersionConfig.h"
 #include "data/gateway/CurrentDataSource.h"
 #include "data/gateway/IDataSource.h"
+#include "data/gateway/SaveTransaction.h"
 #include "dungeons/records/KeyReward.h"
 #include "dungeons/records/PartyDungeons.h"
 #include "events/records/EventCollectibleReward.h"
@@ -402,9 +403,12 @@ engine::FireAndForget RewardRedemption::OnRedeemPendingRewardsRequest(
     const RewardRecords list = Copy(rewards);
     const RedeemRewardResponse response = ValidateRewardsRedemption(list);
     if (response == RedeemRewardResponse::Success) {
-        co_await RedeemRewardList(list);
-        SaveHoldings();
-        RaiseWith(SE_RequestRemoveRewardsFromMessages, Share(list));
+        std::function<engine::Task<void>()> pay = [this, list] { return RedeemRewardList(list); };
+        std::function<void()> settle = [this, list] {
+            SaveHoldings();
+            RaiseWith(SE_RequestRemoveRewardsFromMessages, Share(list));
+        };
+        co_await PayInOneGroup(std::move(pay), std::move(settle));
     }
     RaiseWith(SE_RedeemPendingRewardsResponse, response);
 }
@@ -437,8 +441,14 @@ engine::FireAndForget RewardRedemption::OnCollectRewardHistoryitems(
         fit(enchants, pc ? pc->enchants.size() : 0, RewardHoldings::EnchantsMax(Config()));
     collection.insert(collection.end(), takenEnchants.begin(), takenEnchants.end());
     collection.insert(collection.end(), others.begin(), others.end());
-    co_await RedeemRewardList(collection);
-    RaiseWith(SE_RewardHistoryItemsCollected, Share(collection));
+    // The holders' listeners save the emptied histories in the group that
+    // saves what was paid, so no kill loses a collected prize.
+    std::function<engine::Task<void>()> pay = [this, collection] { return RedeemRewardList(collection); };
+    std::function<void()> settle = [this, collection] {
+        SaveHoldings();
+        RaiseWith(SE_RewardHistoryItemsCollected, Share(collection));
+    };
+    co_await PayInOneGroup(std::move(pay), std::move(settle));
 }
 
 engine::Task<RedeemRewardResponse> RewardRedemption::RedeemPendingList(RewardRecords& pending) {
@@ -460,31 +470,14 @@ engine::Task<RedeemRewardResponse> RewardRedemption::RedeemPendingList(RewardRec
 
 engine::Task<void> RewardRedemption::PayInOneGroup(std::function<engine::Task<void>()> pay,
                                                    std::function<void()> settle) {
-    engine::Task<void> paying;
-    {
-        // From the first payment to the emptied record (the answer's listeners
-        // save it) every save reaches the disk as one group, and no group is
-        // ever held across a wait.
-        const std::shared_ptr<void> together = GroupSaves();
-        paying = pay();
-        if (paying.IsCompletedSuccessfully()) {
-            settle();
-        }
-    }
-    if (paying.IsCompleted()) {
-        co_await paying;
-        co_return;
-    }
-    Debug::LogWarning("A payment waits; the list is cleared and saved once it is paid");
-    co_await paying;
-    const std::shared_ptr<void> together = GroupSaves();
-    settle();
+    co_await vr::PayInOneGroup(Gateway(), std::move(pay), std::move(settle));
 }
 
-engine::FireAndForget RewardRedemption::OnRedeemDungeonRewards(std::shared_ptr<PartyDungeonInfo> dungeon) {
-    const RewardRecords list = dungeon ? dungeon->PendingRewards : RewardRecords{};
+engine::Task<void> RewardRedemption::CollectPending(std::shared_ptr<void> owner, RewardRecords& pending,
+                                                    std::function<void()> emptied) {
+    const RewardRecords list = owner ? pending : RewardRecords{};
     const RedeemRewardResponse response = ValidateRewardsRedemption(list);
-    if (!dungeon || list.empty() || response != RedeemRewardResponse::Success) {
+    if (list.empty() || response != RedeemRewardResponse::Success) {
         if (response != RedeemRewardResponse::Success) {
             Debug::Log("IN VALID DUNGEON REWARDS");
         }
@@ -493,32 +486,42 @@ engine::FireAndForget RewardRedemption::OnRedeemDungeonRewards(std::shared_ptr<P
     }
     // Named: a temporary in a co_await's expression is not safe in every compiler's coroutines.
     std::function<engine::Task<void>()> pay = [this, list] { return RedeemRewardList(list); };
-    std::function<void()> settle = [this, dungeon] {
-        dungeon->PendingRewards.clear();
+    std::function<void()> settle = [this, owner, &pending, emptied = std::move(emptied)] {
+        pending.clear();
         SaveHoldings();
+        if (emptied) {
+            emptied();
+        }
         RaiseWith(SE_RedeemPendingRewardsResponse, RedeemRewardResponse::Success);
     };
     co_await PayInOneGroup(std::move(pay), std::move(settle));
 }
 
+engine::FireAndForget RewardRedemption::OnRedeemDungeonRewards(std::shared_ptr<PartyDungeonInfo> dungeon) {
+    RewardRecords none;
+    co_await CollectPending(dungeon, dungeon ? dungeon->PendingRewards : none, nullptr);
+}
+
 engine::FireAndForget RewardRedemption::OnRedeemEventDungeonRewards(
     std::shared_ptr<PlayerEventDungeon> dungeon) {
-    const bool held = dungeon && !dungeon->PendingRewards.empty();
-    const RedeemRewardResponse response =
-        dungeon ? co_await RedeemPendingList(dungeon->PendingRewards) : RedeemRewardResponse::Success;
+    RewardRecords none;
+    // The emptied record reaches the cloud only after the files hold what it paid.
+    co_await CollectPending(dungeon, dungeon ? dungeon->PendingRewards : none, [this, dungeon] {
+        MarkEventDungeon(dungeon);
+    });
+}
+
+void RewardRedemption::MarkEventDungeon(const std::shared_ptr<PlayerEventDungeon>& dungeon) {
     IDataSource* gateway = Gateway();
-    if (held && response == RedeemRewardResponse::Success && gateway) {
-        bool written = false;
-        try {
-            written = co_await gateway->UpdateEventDungeon(dungeon);
-        } catch (const std::exception& error) {
-            Debug::LogErrorFormat("The event dungeon record was not written: {0}", error.what());
-        }
-        if (!written) {
-            Debug::LogError("The collected event dungeon rewards are not saved in the cloud yet");
-        }
+    if (!gateway) {
+        return;
     }
-    RaiseWith(SE_RedeemPendingRewardsResponse, response);
+    // Staged with the open group, so the call ends at once.
+    const engine::Task<bool> staged = gateway->UpdateEventDungeon(dungeon);
+    if (staged.IsFaulted() || (staged.IsCompletedSuccessfully() && !staged.Result())) {
+        Debug::LogError("The event dungeon record was not staged for the cloud; it is sent with its next change");
+        dungeon->Dirty = true;
+    }
 }
 
 engine::FireAndForget RewardRedemption::OnRedeemPurchasedChestRewards(std::shared_ptr<PurchasedChest> chest) {
@@ -533,21 +536,25 @@ engine::FireAndForget RewardRedemption::OnRedeemPurchasedChestRewards(std::share
         RaiseWith(SE_ChestRewardResponse, response);
         co_return;
     }
-    co_await RedeemRewardList(list);
-    GameEvent* holderEvent = nullptr;
-    const std::shared_ptr<PlayerCharacter> pc = Active();
-    if (pc && RemoveByIdentity(pc->purchasedChests, chest)) {
-        if (IDataSource* gateway = Gateway()) {
-            gateway->SavePlayerCharacter(pc);
+    // The chest leaves its pool in the group that saves what it paid: a kill
+    // leaves the chest and no rewards, or the rewards and no chest.
+    std::function<engine::Task<void>()> pay = [this, list] { return RedeemRewardList(list); };
+    std::function<void()> settle = [this, chest] {
+        GameEvent* holderEvent = nullptr;
+        const std::shared_ptr<PlayerCharacter> pc = Active();
+        if (pc && RemoveByIdentity(pc->purchasedChests, chest)) {
+            holderEvent = SE_PurchasedChestCountUpdated;
+        } else if (SO_PartyChests && RemoveByIdentity(SO_PartyChests->Value()->RoyalChests(), chest)) {
+            holderEvent = SE_PartyPurchasedChestsUpdated;
+        } else if (SO_GachaChests && RemoveByIdentity(SO_GachaChests->Value()->Chests(), chest)) {
+            holderEvent = SE_GachaChestsUpdated;
         }
-        holderEvent = SE_PurchasedChestCountUpdated;
-    } else if (SO_PartyChests && RemoveByIdentity(SO_PartyChests->Value()->RoyalChests(), chest)) {
-        holderEvent = SE_PartyPurchasedChestsUpdated;
-    } else if (SO_GachaChests && RemoveByIdentity(SO_GachaChests->Value()->Chests(), chest)) {
-        holderEvent = SE_GachaChestsUpdated;
-    }
-    RaiseWith(SE_ChestRewardResponse, RedeemRewardResponse::Success);
-    Raise(holderEvent);
+        SaveHoldings();
+        RaiseWith(SE_ChestRewardResponse, RedeemRewardResponse::Success);
+        // The pool's listeners save the pool, inside the group.
+        Raise(holderEvent);
+    };
+    co_await PayInOneGroup(std::move(pay), std::move(settle));
 }
 
 engine::FireAndForget RewardRedemption::OnRedeemDrop(std::shared_ptr<RewardDrop> drop) {
@@ -751,20 +758,9 @@ engine::FireAndForget RewardRedemption::OnSellEventDungeonRewards(std::shared_pt
     std::function<void()> settle = [this, dungeon] {
         dungeon->PendingRewards.clear();
         SaveHoldings();
+        MarkEventDungeon(dungeon);
     };
     co_await PayInOneGroup(std::move(pay), std::move(settle));
-    if (IDataSource* gateway = Gateway()) {
-        bool written = false;
-        try {
-            written = co_await gateway->UpdateEventDungeon(dungeon);
-        } catch (const std::exception& error) {
-            Debug::LogErrorFormat("The event dungeon record was not written: {0}", error.what());
-        }
-        if (!written) {
-            Debug::LogError("The sold event dungeon rewards are not saved in the cloud yet");
-            dungeon->Dirty = true;
-        }
-    }
     RaiseWith(SE_SellDungeonRewardsSuccess, true);
 }
 

@@ -131,6 +131,13 @@ private:
     // saves, answers), all in one group of saves when they finish at once.
     engine::Task<void> PayInOneGroup(std::function<engine::Task<void>()> pay, std::function<void()> settle);
     engine::Task<void> SellDungeonList(RewardRecords list);
+    // Pays a dungeon record's pending rewards, then empties the list, saves the
+    // holdings and runs emptied, in one group; answers SE_RedeemPendingRewardsResponse.
+    // The owner keeps the record of the list alive until then.
+    engine::Task<void> CollectPending(std::shared_ptr<void> owner, RewardRecords& pending,
+                                      std::function<void()> emptied);
+    // Stages the player's event dungeon record for the cloud with the open group.
+    void MarkEventDungeon(const std::shared_ptr<PlayerEventDungeon>& dungeon);
     std::shared_ptr<PlayerCharacter> Active() const;
     std::shared_ptr<CharacterParty> Party() const;
     const VersionConfig* Config() const;

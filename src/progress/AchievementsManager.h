@@ -116,6 +116,8 @@ protected:
 
 private:
     DateTimeOffset CurrentTime() const;
+    // The start of the day the held dailies count for (0 when none says).
+    std::int64_t DailiesDayStart() const;
     bool DailiesBelongToAnotherDay(const DateTimeOffset& now) const;
     void StartNewDay(int today);
     void ProcessDaily(const std::shared_ptr<DailyAchievement>& definition, std::int64_t amount,

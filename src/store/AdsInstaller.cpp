@@ -81,9 +81,20 @@ AdManager& InstallAdManager(engine::Engine& engine, const engine::AssetBinder& b
             gateway->LoadAdLadderStatus();
         }
     };
-    hooks.SaveAdLadderStatus = [source, status] {
+    // A benefit is recorded as reached in the group that saves what it gave
+    // (the party's and the character's files), so no kill loses it.
+    hooks.SaveAdLadderStatus = [source, status, party = &registry.GetOrCreate<CharacterPartyVariable>("SO_CharacterParty"),
+                                active = &registry.GetOrCreate<ValueVariable<std::shared_ptr<PlayerCharacter>>>(
+                                    "SO_ActivePlayerCharacter")] {
         if (IDataSource* gateway = source->GameDataGateway()) {
+            const std::shared_ptr<void> together = gateway->GroupSaves();
             gateway->SaveAdLadderStatus(status->Value(), true);
+            if (party->Value) {
+                gateway->SaveCharacterParty(party->Value, false);
+            }
+            if (active->Value) {
+                gateway->SavePlayerCharacter(active->Value);
+            }
         }
     };
     hooks.GetDungeonKeyById = [source](std::string id) -> engine::Task<std::shared_ptr<DungeonKey>> {

@@ -50,6 +50,7 @@ namespace vr {
 
 class CurrentDataSource;
 class FirebasePlayerDataVariable;
+class IDataSource;
 struct CharacterParty;
 struct Collectible;
 struct CollectibleReward;
@@ -149,6 +150,12 @@ private:
     engine::Random& Draws() const;
     void SaveStatus();
     void SavePartyRecord();
+    void SaveActiveCharacter();
+    IDataSource* Gateway() const;
+    engine::Task<void> DrawLanding(std::shared_ptr<TowerLanding> landing,
+                                   std::shared_ptr<std::vector<std::shared_ptr<TowerDropReward>>> rewards);
+    engine::Task<void> DrawTribute(std::shared_ptr<TowerDropTable> table,
+                                   std::shared_ptr<std::shared_ptr<TowerDropReward>> result);
     void EndRun(const char* reason);
     void SetMode(CombatMode mode, bool announce);
     engine::Task<std::shared_ptr<RewardHistoryItem>> MakeReward(const TowerDropReward& entry, DropSource source,

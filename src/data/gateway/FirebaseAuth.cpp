@@ -2,6 +2,7 @@
 
 #include "common/AnalyticsManager.h"
 #include "common/Debug.h"
+#include "common/Lifetime.h"
 #include "data/catalogue/DataPathConstants.h"
 #include "data/catalogue/records/JsonHelper.h"
 #include "data/gateway/BuildNumber.h"
@@ -61,11 +62,6 @@ void ForEachError(std::exception_ptr error, Fn&& fn) {
     }
 }
 
-bool IsAlive(const std::weak_ptr<bool>& alive) {
-    const auto life = alive.lock();
-    return life && *life;
-}
-
 }  // namespace
 
 FirebaseAuth::FirebaseAuth(cloud::CloudClient& client) : client_(client) {}
@@ -74,6 +70,79 @@ FirebaseAuth::~FirebaseAuth() {
     *alive_ = false;
     DetachStateListener();
     DetachDatabaseListeners();
+}
+
+namespace {
+
+// The names of the record's plain fields, as the record reader knows them.
+struct FieldNames {
+    std::vector<std::string> names;
+    template <class T>
+    void operator()(const char* name, T&) {
+        names.emplace_back(name);
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<FirebasePlayerData> FirebaseAuth::ReadPlayerRecord(const cloud::DataSnapshot& snapshot,
+                                                                   std::vector<std::string>& damaged) {
+    // Leaf by leaf: a leaf of another kind or out of range is left at its
+    // default, so one damaged leaf never keeps the game from starting.
+    FirebasePlayerData blank;
+    FieldNames fields;
+    blank.Fields(fields);
+    std::string good;
+    for (const std::string& name : fields.names) {
+        if (!snapshot.HasChild(name)) {
+            continue;
+        }
+        const std::string leaf = "\"" + name + "\":" + snapshot.Child(name).RawJson();
+        try {
+            JsonHelper<FirebasePlayerData>::ParseJsonToT("{" + leaf + "}");
+            good += (good.empty() ? "" : ",") + leaf;
+        } catch (const std::exception&) {
+            damaged.push_back(name);
+        }
+    }
+    std::shared_ptr<FirebasePlayerData> record = JsonHelper<FirebasePlayerData>::ParseJsonToT("{" + good + "}");
+    if (!record) {
+        record = std::make_shared<FirebasePlayerData>();
+    }
+    if (std::find(damaged.begin(), damaged.end(), "Version") != damaged.end()) {
+        record->Version = "Default";
+    }
+    for (auto [name, value] : {std::pair{"CurrentRollStreak", &record->CurrentRollStreak},
+                               std::pair{"TotalRolls", &record->TotalRolls},
+                               std::pair{"BonusRollBank", &record->BonusRollBank},
+                               std::pair{"EventKeyBalance", &record->EventKeyBalance}}) {
+        if (*value < 0) {
+            *value = 0;
+            damaged.emplace_back(name);
+        }
+    }
+    for (auto [key, field] : {std::pair{"FirstLaunch", &record->FirstLaunch},
+                              std::pair{"LastDateOfDailyRoll", &record->LastDateOfDailyRoll},
+                              std::pair{"LastLogin", &record->LastLogin}}) {
+        if (snapshot.HasChild(key)) {
+            try {
+                *field = DateTimeOffset::FromUnixTimeMilliseconds(snapshot.Child(key).AsInt64());
+            } catch (const std::exception&) {
+                damaged.emplace_back(key);
+            }
+        }
+    }
+    for (auto [key, field] : {std::pair{"TermsAccept", &record->HasAcceptedTerms},
+                              std::pair{"OptOut", &record->HasOptedOut}}) {
+        if (snapshot.HasChild(key)) {
+            try {
+                *field = snapshot.Child(key).AsBool();
+            } catch (const std::exception&) {
+                damaged.emplace_back(key);
+            }
+        }
+    }
+    return record;
 }
 
 void FirebaseAuth::Bind(engine::AssetBinder& binder) {
@@ -456,27 +525,21 @@ void FirebaseAuth::HandlePlayerInfoChanged(const cloud::DatabaseEvent& e) {
 // H.
 bool FirebaseAuth::ProcessFirebasePlayerData(const cloud::DataSnapshot& snapshot) {
     std::shared_ptr<FirebasePlayerData> record;
+    std::vector<std::string> damaged;
     try {
-        record = JsonHelper<FirebasePlayerData>::ParseJsonToT(snapshot.RawJson());
-        if (!record) {
-            record = std::make_shared<FirebasePlayerData>();
-        }
-        for (auto [key, field] : {std::pair{"FirstLaunch", &record->FirstLaunch},
-                                  std::pair{"LastDateOfDailyRoll", &record->LastDateOfDailyRoll},
-                                  std::pair{"LastLogin", &record->LastLogin}}) {
-            if (snapshot.HasChild(key)) {
-                *field = DateTimeOffset::FromUnixTimeMilliseconds(snapshot.Child(key).AsInt64());
-            }
-        }
-        if (snapshot.HasChild("TermsAccept")) {
-            record->HasAcceptedTerms = snapshot.Child("TermsAccept").AsBool();
-        }
-        if (snapshot.HasChild("OptOut")) {
-            record->HasOptedOut = snapshot.Child("OptOut").AsBool();
-        }
+        record = ReadPlayerRecord(snapshot, damaged);
     } catch (const std::exception& error) {
         Debug::LogError(std::string("The player record is damaged and was not taken: ") + error.what());
         return false;
+    }
+    if (!damaged.empty()) {
+        std::string leaves;
+        for (const std::string& leaf : damaged) {
+            leaves += (leaves.empty() ? "" : ", ") + leaf;
+        }
+        const std::string message = "The player record holds damaged leaves, read as their defaults: " + leaves;
+        Debug::LogError(message);
+        client_.GetCrashReports().LogException(std::runtime_error(message));
     }
     // Collection follows the values, not the presence of the keys.
     client_.GetAnalytics().SetAnalyticsCollectionEnabled(record->HasAcceptedTerms && !record->HasOptedOut);

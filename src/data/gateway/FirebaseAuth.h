@@ -88,6 +88,11 @@ public:
     StringVariableNonSerialized* SO_PlayerDataVersion = nullptr;
     DataVersionsConfigVariable* SO_DataVersionsConfig = nullptr;
 
+    // The player's record from its node; the names of damaged leaves, read as
+    // their defaults, are added to damaged. Throws only when the node is no record.
+    static std::shared_ptr<FirebasePlayerData> ReadPlayerRecord(const cloud::DataSnapshot& snapshot,
+                                                                std::vector<std::string>& damaged);
+
 protected:
     void OnDestroy() override;
 

@@ -59,6 +59,8 @@ struct DatabaseEvent;
 
 namespace vr {
 
+class CloudMarks;
+
 class FirebaseAuth;
 class FirebasePlayerDataVariable;
 struct GatewayCatalogue;
@@ -379,6 +381,11 @@ private:
     // Player-state fields (player-state area).
     void BindPlayerState(engine::AssetBinder& binder);
     VaultreachFileManager& PlayerFiles() const;
+    // The store whose cloud marks go through this gateway.
+    mutable CloudMarks* marksWiredTo_ = nullptr;
+    // The file store's way to the cloud for the marks of its groups.
+    static engine::Task<void> WriteCloudMark(std::weak_ptr<bool> alive, const JsonMixedSODataSource* self,
+                                             std::string path, std::string valueJson);
     std::string SignedInUserId() const;
     void ReportPlayerState(const std::string& message) const;
     std::vector<std::shared_ptr<PlayerCharacter>> LoadCharacterFolder(const std::filesystem::path& folder,

@@ -7,9 +7,11 @@
 #include "combat/records/NpcCategory.h"
 #include "combat/records/Tileset.h"
 #include "common/Debug.h"
+#include "common/Lifetime.h"
 #include "data/gateway/BuildNumber.h"
 #include "data/gateway/FirebaseAuth.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
+#include "data/gateway/CloudMarks.h"
 #include "data/gateway/VaultreachFileManager.h"
 #include "dungeons/records/DungeonBaseData.h"
 #include "dungeons/records/DungeonBoss.h"
@@ -29,11 +31,6 @@
 namespace vr {
 
 namespace {
-
-bool IsAlive(const std::weak_ptr<bool>& alive) {
-    const auto life = alive.lock();
-    return life && *life;
-}
 
 bool IsBlank(const std::string& text) {
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
@@ -562,6 +559,15 @@ engine::Task<void> JsonMixedSODataSource::GetPlayerEventStatus() {
         if (!ref) {
             throw EventStateError("nobody is signed in");
         }
+        // The record is read only once it holds what the player files hold.
+        CloudMarks& marks = CloudMarks::Of(PlayerFiles());
+        co_await marks.Send();
+        if (!IsAlive(alive)) {
+            co_return;
+        }
+        if (marks.HoldsBelow(ref->Path())) {
+            throw EventStateError("the player's event record waits for marks not sent yet");
+        }
         const cloud::DataSnapshot snapshot = co_await ref->GetValueAsync();
         if (!IsAlive(alive)) {
             co_return;
@@ -640,6 +646,16 @@ engine::Task<bool> JsonMixedSODataSource::StartEventDungeon(std::shared_ptr<Play
     if (dungeon) {
         SerializeDirtyRewards(dungeon->PendingRewards);
     }
+    // A mark not sent yet (an earlier Collect's emptied record) would land on
+    // the record after this start.
+    std::weak_ptr<bool> sending = alive_;
+    if (!co_await CloudMarks::Of(PlayerFiles()).Send()) {
+        Debug::LogError("StartEventDungeon: earlier changes of the record are not in the cloud yet.");
+        co_return false;
+    }
+    if (!IsAlive(sending)) {
+        co_return false;
+    }
     const auto current = CurrentDungeonEvent();
     if (!current) {
         throw EventStateError("StartEventDungeon: there is no current event.");
@@ -690,6 +706,15 @@ engine::Task<bool> JsonMixedSODataSource::UpdateEventDungeon(std::shared_ptr<Pla
         Debug::LogError("UpdateEventDungeon: no dungeon record or nobody signed in.");
         co_return false;
     }
+    // Inside a group (a Collect's payment) the record goes with the group's
+    // files as their cloud mark, sent once they are written.
+    CloudMarks& marks = CloudMarks::Of(PlayerFiles());
+    if (marks.InGroup()) {
+        marks.Mark(ref->Child("Pds").Child(dungeon->DungeonId).Path(), engine::RecordJson::ToJson(*dungeon));
+        co_return true;
+    }
+    // Alone: the marks not sent yet first, or one would land over this write.
+    co_await marks.Send();
     try {
         co_await ref->Child("Pds")
             .Child(dungeon->DungeonId)
@@ -715,6 +740,22 @@ engine::Task<bool> JsonMixedSODataSource::UpdatePlayerEventCollectRewards(
     if (!ref) {
         throw EventStateError("UpdatePlayerEventCollectRewards: nobody is signed in.");
     }
+    CloudMarks& marks = CloudMarks::Of(PlayerFiles());
+    const std::string mark = ref->Child("EventRewardsCollected").Path();
+    // A claim paid before a restart whose mark the cloud does not hold yet.
+    if (marks.HoldsBelow(mark)) {
+        playerEvent->EventRewardsCollected = true;
+        co_return false;
+    }
+    // Inside the group that saves the claim's payment the mark goes with it,
+    // so the cloud never holds the claim as collected while the files do not
+    // hold what it paid.
+    if (marks.InGroup()) {
+        marks.Mark(mark, "true");
+        playerEvent->EventRewardsCollected = true;
+        co_return true;
+    }
+    co_await marks.Send();
     try {
         co_await ref->Child("EventRewardsCollected").SetValueAsync(true);
     } catch (const std::exception& error) {

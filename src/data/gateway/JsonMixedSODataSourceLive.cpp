@@ -1,9 +1,12 @@
 #include "common/Debug.h"
+#include "common/Lifetime.h"
 #include "data/catalogue/records/JsonHelper.h"
 #include "data/gateway/FirebaseAuth.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
 #include "data/gateway/IConsentClients.h"
 #include "data/gateway/JsonMixedSODataSource.h"
+#include "data/gateway/CloudMarks.h"
+#include "data/gateway/VaultreachFileManager.h"
 #include "platform/cloud/CloudClient.h"
 #include "progress/records/DailyRollCountdownItem.h"
 #include "progress/records/MetricCategory.h"
@@ -15,11 +18,6 @@
 namespace vr {
 
 namespace {
-
-bool IsAlive(const std::weak_ptr<bool>& alive) {
-    const auto life = alive.lock();
-    return life && *life;
-}
 
 // The slot as stored, or none (logged) when its value is not Unix milliseconds.
 std::shared_ptr<DailyRollCountdownItem> SlotOf(const cloud::DataSnapshot& snapshot) {
@@ -68,7 +66,16 @@ void JsonMixedSODataSource::LoadDailyRollTimes() {
         return;
     }
     DetachRollHandlers();
-    AttachRollHandlers();
+    // The slots are read once the cloud no longer holds those the player files
+    // hold as spent (a roll cut short after its save); a slot still pending is
+    // refused when rolled.
+    std::weak_ptr<bool> alive = alive_;
+    CloudMarks::Of(PlayerFiles()).Send().ContinueWith([this, alive](const engine::Task<bool>&) {
+        if (IsAlive(alive)) {
+            DetachRollHandlers();
+            AttachRollHandlers();
+        }
+    });
 }
 
 void JsonMixedSODataSource::DetachRollHandlers() {
@@ -172,6 +179,19 @@ engine::Task<bool> JsonMixedSODataSource::RemoveDailyRollCountdownItem(
         Debug::LogError("Failed to remove countdown item: no slot or nobody signed in.");
         co_return false;
     }
+    CloudMarks& marks = CloudMarks::Of(PlayerFiles());
+    const std::string slot = player->Child("RollTimes").Child(item->KeyId).Path();
+    // A slot spent before a restart whose removal the cloud does not hold yet.
+    if (marks.HoldsBelow(slot)) {
+        Debug::LogErrorFormat("The countdown item {0} is already spent", item->KeyId);
+        co_return false;
+    }
+    // Inside the group that saves the roll's prize the removal goes with it.
+    if (marks.InGroup()) {
+        marks.Mark(slot, "null");
+        co_return true;
+    }
+    co_await marks.Send();
     try {
         co_await player->Child("RollTimes").Child(item->KeyId).RemoveValueAsync();
     } catch (const std::exception& error) {
@@ -232,7 +252,7 @@ engine::Task<void> JsonMixedSODataSource::RemoveNonNoAdPurchase() {
     DetachPlayerIAPHandler();
     const auto purchases = SO_PlayerIAPData->Value()->Purchases();
     for (const auto& purchase : purchases) {
-        if (purchase && purchase->IdKey != "NoAds") {
+        if (purchase && purchase->IdKey != kNoAdsProductId) {
             Debug::LogFormat("REMOVING IAP INFO: {0}", purchase->IdKey);
             co_await player->Child("IAPData").Child(purchase->IdKey).RemoveValueAsync();
             if (!IsAlive(alive)) {
@@ -241,7 +261,7 @@ engine::Task<void> JsonMixedSODataSource::RemoveNonNoAdPurchase() {
         }
     }
     auto& list = SO_PlayerIAPData->Value()->Purchases();
-    std::erase_if(list, [](const auto& purchase) { return !purchase || purchase->IdKey != "NoAds"; });
+    std::erase_if(list, [](const auto& purchase) { return !purchase || purchase->IdKey != kNoAdsProductId; });
     AttachPlayerIAPHandler();
 }
 

@@ -4,6 +4,8 @@
 // party's old chests). Local and synchronous; nothing here raises an event.
 
 #include "data/gateway/JsonMixedSODataSource.h"
+#include "data/gateway/CloudMarks.h"
+#include "data/gateway/VaultreachFileManager.h"
 
 #include "app/records/VaultreachPlayerSettings.h"
 #include "buffs/records/CharacterBoost.h"
@@ -116,16 +118,32 @@ void JsonMixedSODataSource::BindPlayerState(engine::AssetBinder& binder) {
 }
 
 VaultreachFileManager& JsonMixedSODataSource::PlayerFiles() const {
-    if (fileManager_) {
-        return *fileManager_;
+    VaultreachFileManager& files = fileManager_ ? *fileManager_ : VaultreachFileManager::Instance();
+    if (!fileManager_) {
+        // The process-wide store reports to the client signed in now, and never
+        // to one of an earlier sign-in that may be gone.
+        FirebaseAuth* auth = currentFirebaseAuth.Get();
+        files.SetCrashReports(auth ? &auth->Client().GetCrashReports() : nullptr);
     }
-    // The process-wide store reports to the client signed in now, and never
-    // to one of an earlier sign-in that may be gone.
-    VaultreachFileManager& files = VaultreachFileManager::Instance();
-    FirebaseAuth* auth = currentFirebaseAuth.Get();
-    files.SetCrashReports(auth ? &auth->Client().GetCrashReports() : nullptr);
+    CloudMarks& marks = CloudMarks::Of(files);
+    if (marksWiredTo_ != &marks) {
+        marksWiredTo_ = &marks;
+        marks.SetWriter([this, alive = std::weak_ptr<bool>(alive_)](std::string path, std::string value) {
+            return WriteCloudMark(alive, this, std::move(path), std::move(value));
+        });
+    }
     return files;
 }
+
+engine::Task<void> JsonMixedSODataSource::WriteCloudMark(std::weak_ptr<bool> alive, const JsonMixedSODataSource* self,
+                                                         std::string path, std::string valueJson) {
+    cloud::Database* database = alive.lock() && *alive.lock() ? self->GetDatabase() : nullptr;
+    if (!database || self->SignedInUserId().empty()) {
+        throw std::runtime_error("nobody is signed in");
+    }
+    co_await database->GetReference(path).SetRawJsonValueAsync(std::move(valueJson));
+}
+
 
 std::string JsonMixedSODataSource::SignedInUserId() const {
     const FirebaseAuth* auth = currentFirebaseAuth.Get();

@@ -183,13 +183,20 @@ const Kind kPlainKinds[] = {
         },
         [](const RewardHistory& r) { return FirstOr(r.historyItems, &RewardHistoryItem::SourceId); },
         "RewardHistory", "Rewards.json"),
-    VR_PLAIN_KIND(
-        "DailyRollRewards", RewardHistory, LoadDailyRewardHistory, SaveDailyRollRewardHistory,
-        [](RewardHistory& r, std::string m) {
-            r.historyItems.push_back(With(m, &RewardHistoryItem::SourceId));
-        },
-        [](const RewardHistory& r) { return FirstOr(r.historyItems, &RewardHistoryItem::SourceId); },
-        "DlyRwd", "Rewards.json"),
+    // In "DlyRwd" of the data folder itself.
+    Kind{"DailyRollRewards",
+         PlainSave<RewardHistory>(&VaultreachFileManager::SaveDailyRollRewardHistory,
+                                  [](RewardHistory& r, std::string m) {
+                                      r.historyItems.push_back(With(m, &RewardHistoryItem::SourceId));
+                                  }),
+         [](const VaultreachFileManager& files) { return files.DailyRewardHistoryPath(); },
+         PlainLoad<RewardHistory>(
+             &VaultreachFileManager::LoadDailyRewardHistory,
+             std::function<void(RewardHistory&, std::string)>([](RewardHistory& r, std::string m) {
+                 r.historyItems.push_back(With(m, &RewardHistoryItem::SourceId));
+             }),
+             std::function<std::string(const RewardHistory&)>(
+                 [](const RewardHistory& r) { return FirstOr(r.historyItems, &RewardHistoryItem::SourceId); }))},
     VR_PLAIN_KIND(
         "EventDungeonRun", InstancedEventDungeon, LoadCurrentEventDungeon, SaveCurrentEventDungeon,
         [](InstancedEventDungeon& r, std::string m) { r.EventDungeonIdKey = m; },
@@ -240,21 +247,8 @@ protected:
     }
 };
 
-// The kinds that keep their previous save as a backup.
-bool KeepsBackup(const Kind& kind) {
-    for (const char* name :
-         {"PartyDungeons", "DungeonRun", "TowerRun", "EventDungeonRun", "RewardHistory", "DailyRollRewards",
-          "Messages"}) {
-        if (std::string(kind.name) == name) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Plain kinds: a damaged file keeps what the holder held and is reported; an
-// empty file keeps it silently, unless the kind keeps a backup, where an empty
-// file is damage too; "{}" is a valid, empty record.
+// Plain kinds: a damaged file keeps what the holder held and is reported; every
+// kind keeps a backup, so an empty file is damage too; "{}" is a valid, empty record.
 class PlainKindDamageTest : public DamageFixture,
                             public ::testing::WithParamInterface<std::tuple<Kind, Damage>> {};
 
@@ -263,8 +257,7 @@ TEST_P(PlainKindDamageTest, LoadGivesTheOutcomeOfItsDamage) {
     kind.save(files, "good");
     ASSERT_EQ(kind.load(files, user), "good") << "an undamaged file loads";
     Damage(kind.path(files), damage);
-    const bool isDamage =
-        damage != Damage::EmptyObject && (damage != Damage::Empty || KeepsBackup(kind));
+    const bool isDamage = damage != Damage::EmptyObject;
     EXPECT_EQ(kind.load(files, user), damage == Damage::EmptyObject ? "" : "held");
     EXPECT_EQ(reports.messages.size(), isDamage ? 1u : 0u);
 }
@@ -522,8 +515,8 @@ TEST_P(DungeonFileBackupTest, ADamagedDungeonFileIsReadFromTheBackup) {
 }
 
 TEST_P(DungeonFileBackupTest, AReadBackupIsNotOverwrittenByTheDamageOnTheNextSave) {
-    for (const char* name : {"PartyDungeons", "DungeonRun", "RewardHistory", "DailyRollRewards", "Messages"}) {
-        const Kind& kind = KindNamed(name);
+    for (const Kind& kind : kPlainKinds) {
+        const char* name = kind.name;
         kind.save(files, "previous");
         kind.save(files, "good");
         const Path path = kind.path(files);

@@ -4,8 +4,10 @@
 #include "platform/engine/Log.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <functional>
 
 namespace vr::testing {
 namespace {
@@ -207,18 +209,60 @@ TEST_F(SignInTest, MissingBuildFileStopsTheRecordStrandButNotServerTime) {
     EXPECT_FALSE(launch.gateway->DataConnectionInitialized());
 }
 
-TEST_F(SignInTest, DamagedPlayerRecordIsLoggedAndTheHeldRecordKept) {
+TEST_F(SignInTest, ADamagedLeafOfThePlayerRecordIsReportedAndTheRestTaken) {
     Launch& launch = SignedIn();
     auto& variable = launch.Asset<FirebasePlayerDataVariable>("SO_FirebasePlayerData");
     const auto held = variable.Value();
-    engine::Log::Capture log;
-    launch.cloud->GetDatabase()
-        .GetReference("Players/" + launch.UserId() + "/TotalRolls")
-        .SetValueAsync("many");
+    const auto ref = launch.cloud->GetDatabase().GetReference("Players/" + launch.UserId());
+    ref.Child("CurrentRollStreak").SetValueAsync(3);
     launch.Run(5);
-    EXPECT_TRUE(log.Contains("The player record is damaged"));
-    EXPECT_EQ(variable.Value(), held);
+    engine::Log::Capture log;
+    ref.Child("TotalRolls").SetValueAsync("many");
+    launch.Run(5);
+    EXPECT_TRUE(log.Contains("damaged leaves"));
+    EXPECT_NE(variable.Value(), held) << "the record is taken, so loading goes on";
+    EXPECT_EQ(variable.Value()->TotalRolls, 0);
+    EXPECT_EQ(variable.Value()->CurrentRollStreak, 3) << "the other leaves are kept";
 }
+
+// Leaves of the player's record the game cannot use (a damaged database can
+// hold what no client could write): each is named and read as its default.
+struct DamagedLeaf {
+    const char* name;
+    const char* record;
+    std::function<bool(const FirebasePlayerData&)> readAsDefault;
+};
+
+class DamagedPlayerLeafTest : public ::testing::TestWithParam<DamagedLeaf> {};
+
+TEST_P(DamagedPlayerLeafTest, IsNamedAndReadAsItsDefaultWhileTheOtherLeavesAreKept) {
+    const auto value = std::make_shared<const nlohmann::json>(nlohmann::json::parse(GetParam().record));
+    std::vector<std::string> damaged;
+    const auto record = FirebaseAuth::ReadPlayerRecord(cloud::DataSnapshot({}, value), damaged);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(damaged.size(), 1u) << ::testing::PrintToString(damaged);
+    EXPECT_TRUE(GetParam().readAsDefault(*record));
+    EXPECT_EQ(record->CurrentRollStreak, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leaves, DamagedPlayerLeafTest,
+    ::testing::Values(
+        DamagedLeaf{"KeysAsText", R"({"CurrentRollStreak":3,"EventKeyBalance":"many"})",
+                    [](const FirebasePlayerData& d) { return d.EventKeyBalance == 0; }},
+        DamagedLeaf{"KeysTooMany", R"({"CurrentRollStreak":3,"EventKeyBalance":4611686018427387904})",
+                    [](const FirebasePlayerData& d) { return d.EventKeyBalance == 0; }},
+        DamagedLeaf{"KeysHuge", R"({"CurrentRollStreak":3,"EventKeyBalance":1e300})",
+                    [](const FirebasePlayerData& d) { return d.EventKeyBalance == 0; }},
+        DamagedLeaf{"KeysNegative", R"({"CurrentRollStreak":3,"EventKeyBalance":-3})",
+                    [](const FirebasePlayerData& d) { return d.EventKeyBalance == 0; }},
+        DamagedLeaf{"TermsAsText", R"({"CurrentRollStreak":3,"TermsAccept":"yes"})",
+                    [](const FirebasePlayerData& d) { return !d.HasAcceptedTerms; }},
+        DamagedLeaf{"VersionNegative", R"({"CurrentRollStreak":3,"Version":-1})",
+                    [](const FirebasePlayerData& d) { return d.Version == "Default"; }},
+        DamagedLeaf{"LaunchAsText", R"({"CurrentRollStreak":3,"FirstLaunch":"soon"})",
+                    [](const FirebasePlayerData& d) { return d.FirstLaunch.IsMinValue(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SignInTest, DataVersionThatWouldLeaveItsFolderIsRefused) {
     {

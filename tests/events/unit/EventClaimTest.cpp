@@ -139,6 +139,21 @@ TEST_F(ClaimTest, TheClaimPaysRenownAndBoostedChestsOnceAfterItsWrite) {
     EXPECT_EQ(gateway.claimWrites, 1);
 }
 
+TEST_F(ClaimTest, TheClaimsCloudMarkAndItsPaymentAreSavedInOneGroup) {
+    Ended();
+    std::vector<int> groups;
+    gateway.onCall = [&](const std::string& call) {
+        if (call == "SaveCharacterParty" || call == "SaveGachaChests") {
+            groups.push_back(gateway.openGroups);
+        }
+    };
+    EXPECT_EQ(Await(events->CollectEventRewards()), ClaimResult::Paid);
+    EXPECT_EQ(gateway.groupsAtClaimWrite, 1) << "the mark goes with the group that saves the payment";
+    ASSERT_FALSE(groups.empty());
+    EXPECT_EQ(groups, std::vector<int>(groups.size(), 1));
+    EXPECT_EQ(gateway.openGroups, 0);
+}
+
 TEST_F(ClaimTest, AFailedWritePaysNothingAndLeavesTheClaimForTheNextTap) {
     const auto record = Ended();
     gateway.failClaim = true;

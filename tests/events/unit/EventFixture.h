@@ -87,11 +87,13 @@ public:
         source.TrySetResult(ok);
         engine::MainThread::Get().Drain();
     }
+    int groupsAtClaimWrite = -1;
     engine::Task<bool> UpdatePlayerEventCollectRewards(std::shared_ptr<PlayerEvent> record) override {
         if (!record || record->EventRewardsCollected) {
             return engine::Task<bool>::FromResult(false);
         }
         ++claimWrites;
+        groupsAtClaimWrite = openGroups;
         if (holdClaim) {
             engine::TaskCompletionSource<bool> source;
             heldClaims.push_back({source, record});

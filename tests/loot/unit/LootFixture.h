@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -32,7 +33,12 @@ template <class... Args>
 class Heard {
 public:
     explicit Heard(BasicGameEvent<Args...>* event) : event_(event) {
-        responses_.AddListener([this](EventParam<Args>... args) { raises.emplace_back(args...); });
+        responses_.AddListener([this](EventParam<Args>... args) {
+            raises.emplace_back(args...);
+            if (then) {
+                then();
+            }
+        });
         listener_.GameEvent = event_;
         listener_.Event = &responses_;
         event_->RegisterListener(listener_);
@@ -43,6 +49,8 @@ public:
 
     std::size_t count() const { return raises.size(); }
     std::vector<std::tuple<std::decay_t<Args>...>> raises;
+    // Runs at each raise, after it is recorded.
+    std::function<void()> then;
 
 private:
     BasicGameEvent<Args...>* event_;

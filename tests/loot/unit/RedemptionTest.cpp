@@ -252,6 +252,42 @@ TEST_F(RedemptionTest, AChestOfTheRoyalPoolIsRedeemedWholeThenRemovedAndAnEmptyC
     EXPECT_EQ(std::get<0>(response.raises[1]), RedeemRewardResponse::Success);
 }
 
+// A Collect's payment and its emptied holder are one transaction: the holdings'
+// saves and the holder's announcement (whose listeners save the pool or the
+// history, or stage the cloud record) all come inside one group of saves.
+class CollectGroupTest : public RedemptionTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(CollectGroupTest, ThePaymentAndTheEmptiedHolderAreSavedInOneGroup) {
+    std::vector<int> groups;
+    gateway.onCall = [&](const std::string& call) {
+        if (call == "SavePlayerCharacter" || call == "SaveCharacterParty") {
+            groups.push_back(gateway.openGroups);
+        }
+    };
+    Heard<> royal(Event("SE_PartyPurchasedChestsUpdated"));
+    Heard<ListRef<std::shared_ptr<RewardHistoryItem>>> collected(
+        &Asset<GameEventOfRewardHistoryItemList>("SE_RewardHistoryItemsCollected"));
+    royal.then = collected.then = [&] { groups.push_back(gateway.openGroups); };
+    if (GetParam() == "RoyalChest") {
+        auto chest = std::make_shared<PurchasedChest>();
+        chest->Category = ChestCategory::Party;
+        chest->rewards = {Amount<GoldReward>(RewardType::Gold, 5)};
+        Asset<PartyChestsVariable>("SO_PartyChests").Value()->RoyalChests().push_back(chest);
+        redemption.OnRedeemPurchasedChestRewards(chest);
+        EXPECT_EQ(royal.count(), 1u);
+    } else {
+        redemption.OnCollectRewardHistoryitems(List({Amount<GoldReward>(RewardType::Gold, 5)}));
+        EXPECT_EQ(collected.count(), 1u);
+    }
+    EXPECT_EQ(Gold(), "5");
+    ASSERT_FALSE(groups.empty());
+    EXPECT_EQ(groups, std::vector<int>(groups.size(), 1)) << "every save and the holder's event inside the group";
+    EXPECT_EQ(gateway.openGroups, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, CollectGroupTest, ::testing::Values("RoyalChest", "DailyPrize"),
+                         [](const auto& info) { return info.param; });
+
 TEST_F(RedemptionTest, AChestRewardAddsItsQuantityOfChestsToItsPool) {
     auto reward = std::make_shared<TreasureChestReward>();
     reward->Category = ChestCategory::Party;

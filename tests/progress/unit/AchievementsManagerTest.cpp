@@ -109,6 +109,25 @@ TEST_F(AchievementsManagerTest, ANewDayInTheSameSessionMakesCollectedDailiesColl
     EXPECT_EQ(party->elementEarned.Value(), before + BigInteger(5));
 }
 
+TEST_F(AchievementsManagerTest, AClockMovedBackToAnEarlierDayKeepsTheDailiesAndPaysThemOnce) {
+    Load();
+    SetNow(2026, 6, 11, 3, 0, 0);
+    Asset<GameEvent>("SE_RequestReloadAchievements").Raise();
+    Kill(2);
+    const auto reached = DailyRecord("DA_Kills")->rewards.at(0);
+    CollectDaily(reached);
+    ASSERT_TRUE(reached->Collected);
+    const auto paid = party->elementEarned.Value();
+    // Back a day: the day of the goals does not go back with the clock.
+    SetNow(2026, 6, 10, 12, 0, 0);
+    Asset<GameEvent>("SE_RequestReloadAchievements").Raise();
+    Kill(2);
+    EXPECT_EQ(DailyRecord("DA_Kills")->Quantity, 4) << "the later day's count goes on";
+    EXPECT_TRUE(DailyRecord("DA_Kills")->rewards.at(0)->Collected);
+    CollectDaily(DailyRecord("DA_Kills")->rewards.at(0));
+    EXPECT_EQ(party->elementEarned.Value(), paid) << "a collected daily is not paid again";
+}
+
 TEST_F(AchievementsManagerTest, ChangesNotWrittenYetSurviveAReload) {
     Load();
     Kill(2);

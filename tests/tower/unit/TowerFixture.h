@@ -33,11 +33,13 @@ class TowerGateway : public FakeDataSource {
 public:
     std::string savedStatus;
     int statusSaves = 0;
+    int groupsAtLastStatusSave = 0;
 
     void SaveTowerCombatStatus(const std::shared_ptr<TowerCombatStatus>& status) override {
         if (status) {
             savedStatus = engine::RecordJson::ToJson(*status);
             ++statusSaves;
+            groupsAtLastStatusSave = openGroups;
         }
     }
     std::shared_ptr<TowerCombatStatus> LoadTowerCombatStatus(bool) override {

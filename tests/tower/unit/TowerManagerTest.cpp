@@ -40,7 +40,7 @@ TEST(TowerRunRules, FloorAndLandingByEncounterNumber) {
     for (const auto& c : cases) {
         TowerEncounter e;
         e.EncounterNumber = c[0];
-        UpdateFloorAndLanding(e, 5, 3);
+        e.UpdateFloorAndLanding(5, 3);
         EXPECT_EQ(e.Floor, c[1]) << c[0];
         EXPECT_EQ(e.Landing, c[2]) << c[0];
     }
@@ -265,6 +265,28 @@ TEST_F(TowerFixture, DrawsWithoutCandidatesOrTargetsEndWithoutAReward) {
     EXPECT_TRUE(history.empty());
 }
 
+TEST_F(TowerFixture, ALandingsClimbAndRewardsAreSavedInOneGroup) {
+    Qualify();
+    manager->OnBeginTowerCombat(0);
+    Table("L1", {Entry(TowerDropRewardType::Element)});
+    auto landing = std::make_shared<TowerLanding>();
+    landing->Reward1DropTable = "L1";
+    std::vector<int> groups;
+    gateway.onCall = [&](const std::string& call) {
+        if (call == "SavePlayerCharacter" || call == "SaveCharacterParty") {
+            groups.push_back(gateway.openGroups);
+        }
+    };
+    const int before = gateway.statusSaves;
+    manager->OnTowerLandingReached(landing);
+    engine.Frame(0.0f);
+    EXPECT_GT(gateway.statusSaves, before);
+    EXPECT_EQ(gateway.groupsAtLastStatusSave, 1) << "the climb past the landing is saved with its rewards";
+    ASSERT_FALSE(groups.empty());
+    EXPECT_EQ(groups, std::vector<int>(groups.size(), 1)) << "the party's rewards are saved with the climb";
+    EXPECT_EQ(gateway.openGroups, 0);
+}
+
 TEST_F(TowerFixture, ALandingPaysItsTablesAndIsSavedBeforeItIsAnnounced) {
     Qualify();
     manager->OnBeginTowerCombat(0);
@@ -343,6 +365,20 @@ TEST_F(TributeTest, AThresholdIsPassedOnlyWhenExceededAndPaysOnce) {
     ASSERT_EQ(redeemed.size(), 1u);
     Pay(0);
     EXPECT_EQ(redeemed.size(), 1u);
+}
+
+TEST_F(TributeTest, TheGoldPaidAndTheTributeWithItsRewardAreSavedInOneGroup) {
+    std::vector<std::pair<std::string, int>> saves;
+    gateway.onCall = [&](const std::string& call) {
+        if (call == "SavePlayerCharacter" || call == "SaveCharacterParty") {
+            saves.emplace_back(call, gateway.openGroups);
+        }
+    };
+    Pay(1001);
+    ASSERT_EQ(redeemed.size(), 1u);
+    const std::vector<std::pair<std::string, int>> together{{"SaveCharacterParty", 1}, {"SavePlayerCharacter", 1}};
+    EXPECT_EQ(saves, together) << "the character's spent gold is saved with the party's tribute";
+    EXPECT_EQ(gateway.openGroups, 0);
 }
 
 TEST_F(TributeTest, CrossingSeveralLevelsPaysTheHighestOnce) {

@@ -122,9 +122,13 @@ void LocalDatabase::Recover(const std::filesystem::path& seedFolder, const json&
     const std::size_t salvaged = rows.size();
     std::size_t fromCopy = 0;
     if (copy) {
+        // Both in key order: one pass over the copy's rows and the lost ranges.
+        std::size_t range = 0;
         for (auto& row : copy->rows) {
-            if (std::any_of(lost.begin(), lost.end(),
-                            [&](const auto& keys) { return keys.Contains(row.path); })) {
+            while (range < lost.size() && lost[range].before && row.path >= *lost[range].before) {
+                ++range;
+            }
+            if (range < lost.size() && lost[range].Contains(row.path)) {
                 rows.push_back(std::move(row));
                 ++fromCopy;
             }
@@ -272,6 +276,7 @@ void LocalDatabase::KeepCopy(bool checked) {
         if (!problems.empty()) {
             engine::Log::Error("Local cloud: the database fails its check (" + problems +
                                "); the last copy is kept.");
+            clean_ = false;
             return;
         }
         // A copy that already holds every byte needs no second write (and flush).
@@ -280,6 +285,7 @@ void LocalDatabase::KeepCopy(bool checked) {
         }
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("Local cloud: cannot copy the database: ") + e.what());
+        clean_ = false;
         return;
     }
     lastCopy_ = std::chrono::steady_clock::now();

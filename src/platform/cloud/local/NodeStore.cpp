@@ -572,6 +572,11 @@ std::string NodeStore::Check() {
 
 ScanResult NodeStore::Scan(const std::vector<std::string>& resumeAt, bool keepRows) {
     ScanResult result;
+    // Sorted once: a damaged file may stop the scan at every page.
+    std::vector<std::string> sortedResume = resumeAt;
+    if (!std::is_sorted(sortedResume.begin(), sortedResume.end())) {
+        std::sort(sortedResume.begin(), sortedResume.end());
+    }
     // Leaves that rows still to come may lie below, to find a value with rows
     // below it: keys come in order, so a leaf's descendants follow it, and
     // once a key passes them all it can have no more. Each leaf on the stack
@@ -649,24 +654,26 @@ ScanResult NodeStore::Scan(const std::vector<std::string>& resumeAt, bool keepRo
             result.unreadable.push_back({last, std::nullopt});
             fromUnreadable = true;
         }
-        std::vector<std::string> candidates;
+        // The first key past both the last key read and the last start: the
+        // end of the subtree of the last key or of one of its ancestors, or
+        // the next resume point, found in the points sorted once.
+        const auto past = [&](const std::string& candidate) {
+            return (!last || candidate > *last) && (!from || candidate > *from);
+        };
+        std::optional<std::string> next;
         const std::string lastKey = last.value_or(std::string());
         for (std::string_view above = lastKey; !above.empty();) {
-            candidates.push_back(PastSubtree(above));
+            std::string candidate = PastSubtree(above);
+            if (past(candidate) && (!next || candidate < *next)) {
+                next = std::move(candidate);
+            }
             const auto slash = above.rfind('/');
             above = slash == std::string_view::npos ? std::string_view() : above.substr(0, slash);
         }
-        for (const auto& key : resumeAt) {
-            candidates.push_back(key);
-        }
-        std::sort(candidates.begin(), candidates.end());
-        std::optional<std::string> next;
-        for (const auto& candidate : candidates) {
-            if ((last && candidate <= *last) || (from && candidate <= *from)) {
-                continue;
-            }
-            next = candidate;
-            break;
+        const std::string& floor = !last ? (from ? *from : lastKey) : (!from || *last > *from ? *last : *from);
+        const auto point = std::upper_bound(sortedResume.begin(), sortedResume.end(), floor);
+        if (point != sortedResume.end() && past(*point) && (!next || *point < *next)) {
+            next = *point;
         }
         if (!next) {
             break;  // nothing left to try: the rest is unreadable
