@@ -662,7 +662,7 @@ version_config = {
     "DropConfig": drop_config,
     "SellForGoldConfig": {"priceModifiers": [{"Rarity": r, "Modifier": m} for r, m in zip(RARITIES, [1.0, 1.5, 2.5, 4.0, 7.0, 12.0])],
                           "EnchantPriceFactor": 2.0},
-    "ResourcesConfig": {"DefaultMaxMana": 10, "DefaultMaxStamina": 10, "ReallocateCost": 100, "InitialMana": 5, "InitialStamina": 5},
+    "ResourcesConfig": {"DefaultMaxMana": 70, "DefaultMaxStamina": 70, "ReallocateCost": 100, "InitialMana": 55, "InitialStamina": 55},
     "PowerRatingConfig": {"GearFactorModifier": 1.0, "GearRarityModifiers": [{"Rarity": r, "Modifier": m} for r, m in zip(RARITIES, [1.0, 1.25, 1.6, 2.0, 2.5, 3.2])],
                           "EnchantFactorModifier": 0.5, "GoldFactorModifier": 0.001, "MoveFactorModifier": 2.0},
     "RenownConfig": {"RenownEarningTable": [{"EarningType": t, "Amount": a} for t, a in enumerate([25, 10, 15, 20, 10, 2, 1, 5, 10])]},

@@ -46,6 +46,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,8 @@ public:
     // Set by the pause toggles: a speed recompute (the tap gauge asks every
     // second) keeps the game paused while it is set.
     BoolVariable* SO_GamePaused = nullptr;
+    // The ad ladder's third-tier speed-up, composed into the time scale.
+    FloatVariable* SO_AdLadderSpeedUp = nullptr;
     TapGaugeStatusVariable* SO_TapGaugeStatus = nullptr;
     DifficultyVariable* SO_CurrentDifficulty = nullptr;
     FirebasePlayerDataVariable* SO_FirebasePlayerData = nullptr;
@@ -449,6 +452,9 @@ protected:
 private:
     struct Rows;
     friend struct Rows;
+
+    // The time scale last logged, so each change is logged once.
+    std::optional<float> loggedTimeScale_;
 
     void Regenerate(const ResourceInfoVariable* resource, float& accum, FloatVariable* achieveTime,
                     ResourceType type, float dt);

@@ -200,6 +200,7 @@ void PlayerCharacterTracker::OnRequestUpdateCurrentTimescale() {
     }
     float scale = (party ? party->GameSpeedBuff : 0.0f) + setting->TimescaleAmount;
     scale = (((scale + gear) + achievement) + boosts) + tap;
+    scale += SO_AdLadderSpeedUp ? SO_AdLadderSpeedUp->Value : 0.0f;
     if (!(scale >= 0.0f) || scale > kLargestTimeScale) {
         const float clamped = std::isnan(scale) || scale < 0.0f ? 0.0f : kLargestTimeScale;
         Debug::LogWarningFormat("A time scale of {0} is out of range; {1} is used", scale, clamped);
@@ -209,7 +210,10 @@ void PlayerCharacterTracker::OnRequestUpdateCurrentTimescale() {
         scale = 0.0f;
     }
     GetEngine().GetTime().setTimeScale(scale);
-    Debug::LogWarningFormat("Updating Timescale to: {0}", GetEngine().GetTime().timeScale());
+    if (loggedTimeScale_ != GetEngine().GetTime().timeScale()) {
+        loggedTimeScale_ = GetEngine().GetTime().timeScale();
+        Debug::LogFormat("Updating Timescale to: {0}", *loggedTimeScale_);
+    }
     SO_CurrentTimescale->Value = setting;
     if (SO_PlayerSettings && SO_PlayerSettings->Value) {
         VaultreachPlayerSettings& settings = *SO_PlayerSettings->Value;

@@ -305,11 +305,7 @@ private:
             } else if (req.RequirementType == RequirementType::SpecificCategory) {
                 std::vector<std::shared_ptr<EventCollectible>> events;
                 if (const auto event = EventOrPrevious(); event && event->CollectibleSet) {
-                    for (const auto& entry : event->CollectibleSet->values) {
-                        for (std::int32_t i = 0; entry && i < entry->DropWeight; ++i) {
-                            events.push_back(entry);
-                        }
-                    }
+                    events = event->CollectibleSet->WeightedValues();
                 }
                 if (!events.empty()) {
                     chosenEvent = Pick(events, random_, "event collectible");

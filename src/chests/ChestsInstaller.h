@@ -1,7 +1,7 @@
 #pragma once
 
-// Puts the chests into the game: the rolls and the pool upkeep as long-lived
-// components, the board chests' opening part for the combat boards, the
+// Puts the chests into the game: the rolls, the pool upkeep and the auto-open
+// countdown as long-lived components, the board chests' opening part for the combat boards, the
 // chest lists and modals with their openers, and the detail modal of a
 // chest reward for every reward tile.
 

@@ -494,8 +494,8 @@ void DungeonCombatPolicy::OnFailed(CombatEngine&) {
     if (ctx_.partyInfo) {
         record(ctx_.partyInfo->LastRoomFailedIn, ctx_.partyInfo->HighestRoomReached);
     }
-    if (ctx_.eventInfo) {
-        record(ctx_.eventInfo->LastRoomFailedIn, ctx_.eventInfo->HighestRoomReached);
+    if (const auto eventRecord = ctx_.eventRecord ? ctx_.eventRecord() : nullptr) {
+        record(eventRecord->LastRoomFailedIn, eventRecord->HighestRoomReached);
     }
 }
 

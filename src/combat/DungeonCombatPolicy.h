@@ -60,7 +60,10 @@ struct DungeonCombatContext : PartyRunSettings {
     std::string runId;
     std::shared_ptr<const Dungeon> dungeon;
     std::shared_ptr<PartyDungeonInfo> partyInfo;
-    std::shared_ptr<PlayerEventDungeon> eventInfo;
+    // The player's current record of the event dungeon, asked for when the
+    // fight needs it: its owner may replace it during the run (a status
+    // reload after the app comes back), so the fight never keeps one.
+    std::function<std::shared_ptr<PlayerEventDungeon>()> eventRecord;
     DungeonCombatHooks hooks;
 };
 

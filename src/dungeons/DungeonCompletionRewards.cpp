@@ -20,6 +20,7 @@
 #include "dungeons/records/PartyDungeons.h"
 #include "events/records/EventCollectible.h"
 #include "events/records/EventCollectibleReward.h"
+#include "events/records/PlayerEvent.h"
 #include "framework/CombatModeVariable.h"
 #include "gear/records/InstancedEnchantItem.h"
 #include "hunts/records/CollectibleReward.h"
@@ -317,17 +318,16 @@ std::shared_ptr<RewardHistoryItem> DungeonManager::ImmediateReward(
             std::vector<std::shared_ptr<EventCollectible>> weighted;
             if (SO_EventCollectibleSets) {
                 for (const auto& set : *SO_EventCollectibleSets->Values()) {
-                    for (const auto& c : set ? set->values : std::vector<std::shared_ptr<EventCollectible>>{}) {
-                        if (!c) {
-                            continue;
-                        }
-                        if (!chosen && row20 && !row20->CollectibleId.empty() && c->keyId == row20->CollectibleId) {
+                    if (!set || (eventRoll_ && set->IdKey != eventRoll_->colSetId)) {
+                        continue;
+                    }
+                    for (const auto& c : set->values) {
+                        if (!chosen && c && row20 && !row20->CollectibleId.empty() && c->keyId == row20->CollectibleId) {
                             chosen = c;
                         }
-                        for (std::int32_t i = 0; i < c->DropWeight; ++i) {
-                            weighted.push_back(c);
-                        }
                     }
+                    const auto drawn = set->WeightedValues();
+                    weighted.insert(weighted.end(), drawn.begin(), drawn.end());
                 }
             }
             if (!chosen && !weighted.empty()) {
@@ -351,10 +351,8 @@ std::shared_ptr<RewardHistoryItem> DungeonManager::ImmediateReward(
             }
             auto reward = std::make_shared<TreasureChestReward>();
             reward->Quantity = std::max(quantity, 1);
-            if (eventRoll_->chestBoost > 1.0f && std::isfinite(eventRoll_->chestBoost)) {
-                reward->Quantity = ClampToInt32(static_cast<double>(reward->Quantity) *
-                                                static_cast<double>(static_cast<std::int64_t>(eventRoll_->chestBoost)));
-            }
+            reward->Quantity = ClampToInt32(static_cast<double>(reward->Quantity) *
+                                            static_cast<double>(EventBoostFactor(eventRoll_->chestBoost)));
             reward->DropTableId = eventRoll_->gachaTableId;
             reward->Category = ChestCategory::Gacha;
             return Record(reward, RewardType::TreasureChest, DropSource::EventDungeon);

@@ -71,6 +71,9 @@ struct EventRewardRoll {
     std::string gachaTableId;
     float chestBoost = 0.0f;
     std::string gearSetId;
+    // The current event's collectible set: an event run draws only its own
+    // event's collectibles.
+    std::string colSetId;
 };
 
 class DungeonManager : public engine::Component {

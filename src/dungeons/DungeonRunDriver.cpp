@@ -237,9 +237,9 @@ void DungeonRunDriver::WireHooks(DungeonCombatHooks& h) {
         request->UsePlayerSlotProbability = false;
         request->Tier = tier;
         request->DropQuantity = 1;
-        request->SourceInfo = RewardSource(DropSource::Dungeon, dungeonId);
+        request->SourceInfo = RewardSource(EliteDropSource(), dungeonId);
         Debug::LogFormat("Dungeon {0}: an elite fell, a drop of tier {1} is asked for", dungeonId, tier);
-        RaiseIf(SE_DropRequestGameEvent, request);
+        RaiseIf(EliteDropRoad(), request);
     };
     h.enemyKilled = [this] { RaiseIf(SE_RequestIncrementMetricCategory, MetricCategory::EnemiesKilled, 1); };
     h.partyStrikeLanded = [this](const std::string& classKey) {
@@ -251,6 +251,14 @@ void DungeonRunDriver::WireHooks(DungeonCombatHooks& h) {
         RaiseIf(SE_RequestUpdateCurrentTimescale);
     };
     SetCombatPotionHooks(h, *this);
+}
+
+DropSource DungeonRunDriver::EliteDropSource() const {
+    return DropSource::Dungeon;
+}
+
+GameEventDropRequest* DungeonRunDriver::EliteDropRoad() const {
+    return SE_DropRequestGameEvent;
 }
 
 void DungeonRunDriver::Stop() {

@@ -49,6 +49,7 @@ class DungeonCombatPolicy;
 class IDataSource;
 struct DungeonCombatContext;
 struct DungeonCombatHooks;
+enum class DropSource : int;
 struct DungeonRunState;
 struct InstancedDungeon;
 struct InstancedPotion;
@@ -134,6 +135,9 @@ protected:
     virtual void FillContext(DungeonCombatContext& context) const;
     virtual std::unique_ptr<DungeonCombatPolicy> MakePolicy(DungeonCombatContext context) const;
     virtual void WriteRun(IDataSource& gateway) const;
+    // Where an elite's drop goes: its source and the drop request raised.
+    virtual DropSource EliteDropSource() const;
+    virtual GameEventDropRequest* EliteDropRoad() const;
 
     std::shared_ptr<DungeonRunState> fighting_;
 

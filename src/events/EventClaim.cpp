@@ -1,6 +1,7 @@
 #include "events/EventClaim.h"
 
 #include "common/Debug.h"
+#include "events/records/PlayerEvent.h"
 
 #include <algorithm>
 #include <limits>
@@ -73,12 +74,13 @@ ClaimRewards ConsolidateEventRewards(DungeonEvent& event, const LeaderboardGroup
     return rewards;
 }
 
+bool ClaimOffered(const DungeonEvent* previous, const PlayerEvent* record) {
+    return previous && previous->LeaderboardFinalized && record && record->EventId == previous->IdKey &&
+           !record->EventRewardsCollected && record->TotalRuns() >= 1;
+}
+
 std::int64_t BoostedChestCount(std::int64_t n, float chestBoost) {
-    if (chestBoost > 1.0f) {
-        const auto factor = static_cast<std::int64_t>(std::min<float>(chestBoost, 1000.0f));
-        return n * factor;
-    }
-    return n;
+    return n * EventBoostFactor(chestBoost);
 }
 
 }  // namespace vr

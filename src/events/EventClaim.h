@@ -8,6 +8,7 @@
 #include "dungeons/records/DungeonRewardTable.h"
 #include "events/records/DungeonEvent.h"
 #include "events/records/LeaderboardGroup.h"
+#include "events/records/PlayerEvent.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,6 +35,11 @@ void AddLeaderboardRewards(ClaimRewards& rewards, const std::vector<std::shared_
 
 // The overall leaderboard, then each dungeon's in the event's order.
 ClaimRewards ConsolidateEventRewards(DungeonEvent& event, const LeaderboardGroup& standings);
+
+// Whether the end-of-event claim is offered: the previous event's results
+// are final, the player's record is that event's own (the claim is written
+// under it), not yet collected, and holds at least one run.
+bool ClaimOffered(const DungeonEvent* previous, const PlayerEvent* record);
 
 // The chests paid for n: times the whole part of a boost above 1.
 std::int64_t BoostedChestCount(std::int64_t n, float chestBoost);

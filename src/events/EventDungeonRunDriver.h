@@ -15,6 +15,7 @@
 namespace vr {
 
 struct InstancedEventDungeon;
+class PlayerEventStatusVariable;
 
 class EventDungeonRunDriver : public DungeonRunDriver {
 public:
@@ -22,6 +23,9 @@ public:
     void Bind(engine::AssetBinder& binder) override;
 
     ValueVariable<std::shared_ptr<InstancedEventDungeon>>* SO_CurrentEventDungeon = nullptr;
+    // The owner of the player's event record, read at the moment of need.
+    PlayerEventStatusVariable* SO_PlayerEventStatus = nullptr;
+    GameEventDropRequest* SE_EventDungeonDropRequest = nullptr;
 
 protected:
     std::shared_ptr<DungeonRunState> HeldRun() const override;
@@ -31,6 +35,11 @@ protected:
     void FillContext(DungeonCombatContext& context) const override;
     std::unique_ptr<DungeonCombatPolicy> MakePolicy(DungeonCombatContext context) const override;
     void WriteRun(IDataSource& gateway) const override;
+    // An elite's drop goes down the event dungeon's road: source EventDungeon
+    // and the event-dungeon drop request, so the run's members' drop boosts
+    // count and its rewards are filed under the event dungeon.
+    DropSource EliteDropSource() const override;
+    GameEventDropRequest* EliteDropRoad() const override;
 };
 
 }  // namespace vr

@@ -3,6 +3,7 @@
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
 #include "common/Debug.h"
+#include "common/Lifetime.h"
 #include "data/gateway/CurrentDataSource.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
 #include "data/gateway/IDataSource.h"
@@ -14,7 +15,7 @@
 #include "framework/CombatModeVariable.h"
 #include "framework/SubscreenName.h"
 #include "loot/records/TypedRewards.h"
-#include "messages/records/MessageCategorizer.h"
+#include "messages/records/MessageKeys.h"
 #include "platform/engine/Random.h"
 #include "progress/records/MetricCategory.h"
 #include "progress/records/RenownConfig.h"
@@ -29,11 +30,6 @@ using namespace dungeon_manager_parts;
 
 namespace {
 
-bool IsAlive(const std::weak_ptr<bool>& alive) {
-    const auto life = alive.lock();
-    return life && *life;
-}
-
 std::string NameKeyOf(const InstancedEventDungeon& run) {
     return run.Item ? run.Item->DisplayNameKey : std::string();
 }
@@ -45,15 +41,7 @@ engine::Random& EventManager::Draws() const {
 }
 
 std::shared_ptr<PlayerEventDungeon> EventManager::DungeonRecord(const std::string& dungeonId) const {
-    if (!SO_PlayerEventStatus || !SO_PlayerEventStatus->PlayerEvent) {
-        return nullptr;
-    }
-    for (const auto& record : SO_PlayerEventStatus->PlayerEvent->Dungeons()) {
-        if (record && record->DungeonId == dungeonId) {
-            return record;
-        }
-    }
-    return nullptr;
+    return SO_PlayerEventStatus ? SO_PlayerEventStatus->DungeonRecord(dungeonId) : nullptr;
 }
 
 void EventManager::RaiseStartResult(DungeonStartResult result) const {
@@ -78,9 +66,9 @@ void EventManager::PostRunNotice(MessageTrigger trigger, const std::string& name
     if (!SE_AddMessageForNotification) {
         return;
     }
-    auto notice = MessageCategorizer::Of(MessageCategory::Notification, MessageSubCategory::EventDungeon, trigger);
-    notice->MessageId = nameKey;
-    SE_AddMessageForNotification->Raise(notice);
+    const MessageKey& key = trigger == MessageTrigger::Death ? message_keys::EventDungeonRunDeath
+                                                             : message_keys::EventDungeonRunComplete;
+    SE_AddMessageForNotification->Raise(key.Categorizer(nameKey));
 }
 
 engine::Task<void> EventManager::WriteDungeonRecord(std::shared_ptr<PlayerEventDungeon> record) {
@@ -492,6 +480,7 @@ engine::Task<void> EventManager::OnCurrentDungeonCompleted() {
             roll.tier = dungeon->TierNumber;
             roll.gachaTableId = current ? current->GachaTableId : std::string();
             roll.gearSetId = current ? current->GearSetId : std::string();
+            roll.colSetId = current ? current->ColSetId : std::string();
             roll.chestBoost = SO_PlayerEventStatus && SO_PlayerEventStatus->PlayerEvent
                                   ? SO_PlayerEventStatus->PlayerEvent->EventChestBoost
                                   : 0.0f;

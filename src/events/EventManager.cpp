@@ -5,6 +5,7 @@
 #include "chests/records/PurchasedChest.h"
 #include "common/AnalyticsManager.h"
 #include "common/Debug.h"
+#include "common/Lifetime.h"
 #include "data/catalogue/records/VersionConfig.h"
 #include "data/gateway/CurrentDataSource.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
@@ -31,38 +32,6 @@
 namespace vr {
 
 namespace {
-
-bool IsAlive(const std::weak_ptr<bool>& alive) {
-    const auto life = alive.lock();
-    return life && *life;
-}
-
-std::int32_t TotalRuns(const PlayerEvent& record) {
-    std::int64_t runs = 0;
-    for (const auto& dungeon : record.Dungeons()) {
-        if (dungeon) {
-            runs += dungeon->Runs;
-        }
-    }
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(runs, 0, std::numeric_limits<std::int32_t>::max()));
-}
-
-bool HasFound(const InstancedEventCollectiblesVariable* owned, const std::string& keyId) {
-    if (!owned) {
-        return false;
-    }
-    for (const auto& set : *owned->Values()) {
-        if (!set) {
-            continue;
-        }
-        for (const auto& item : set->Items()) {
-            if (item && item->KeyId == keyId) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
 
 std::int32_t Saturated(std::int64_t value) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
@@ -227,6 +196,16 @@ void EventManager::PostEventNotice(int trigger) const {
     }
 }
 
+void EventManager::NoticeEventStarted(const DungeonEvent& current) const {
+    // A player already taking part is never invited again: the notice a join
+    // could not remove (it was not posted yet) goes now instead.
+    if (SO_PlayerEventStatus && SO_PlayerEventStatus->TakesPartIn(current.IdKey)) {
+        RemoveEventNotice(static_cast<int>(MessageTrigger::EventStarted));
+    } else {
+        PostEventNotice(static_cast<int>(MessageTrigger::EventStarted));
+    }
+}
+
 void EventManager::RemoveEventNotice(int trigger) const {
     if (SE_RequestRemoveMessageByCategorizer) {
         SE_RequestRemoveMessageByCategorizer->Raise(MessageCategorizer::Of(
@@ -317,7 +296,7 @@ engine::Task<void> EventManager::GetPlayerEventStatus() {
         if (SE_RequestRemoveEventMessagesNotEqualTo) {
             SE_RequestRemoveEventMessagesNotEqualTo->Raise(current->IdKey);
         }
-        PostEventNotice(static_cast<int>(MessageTrigger::EventStarted));
+        NoticeEventStarted(*current);
     } else if (PreviousEvent()) {
         Debug::Log("Adding Event ended message");
         PostEventNotice(static_cast<int>(MessageTrigger::EventEnded));
@@ -421,8 +400,7 @@ engine::Task<bool> EventManager::JoinCurrentEvent() {
 engine::Task<std::int32_t> EventManager::AwardPendingKeys() {
     const auto current = CurrentEvent();
     if (awardInFlight_ || !current || !SO_PlayerEventStatus || !SO_FirebasePlayerData ||
-        SO_PlayerEventStatus->Status != EventStatus::Participating || !SO_PlayerEventStatus->PlayerEvent ||
-        SO_PlayerEventStatus->PlayerEvent->EventId != current->IdKey) {
+        !SO_PlayerEventStatus->TakesPartIn(current->IdKey)) {
         co_return 0;
     }
     const std::int32_t interval =
@@ -445,9 +423,7 @@ engine::Task<std::int32_t> EventManager::AwardPendingKeys() {
         keys = elapsed / interval;
         awardedAt = now - elapsed % interval;
     }
-    if (record->EventKeyBoost > 1.0f) {
-        keys *= static_cast<std::int64_t>(std::min(record->EventKeyBoost, 1000.0f));
-    }
+    keys *= EventBoostFactor(record->EventKeyBoost);
     const std::int32_t paid = Saturated(keys);
     auto& data = *SO_FirebasePlayerData->Value();
     data.EventKeyBalance = Saturated(static_cast<std::int64_t>(data.EventKeyBalance) + paid);
@@ -464,8 +440,7 @@ engine::Task<std::int32_t> EventManager::AwardPendingKeys() {
 
 bool EventManager::AddEventBoosts(float keyBoost, float chestBoost) {
     const auto current = CurrentEvent();
-    if (!current || !SO_PlayerEventStatus || SO_PlayerEventStatus->Status != EventStatus::Participating ||
-        !SO_PlayerEventStatus->PlayerEvent || SO_PlayerEventStatus->PlayerEvent->EventId != current->IdKey) {
+    if (!current || !SO_PlayerEventStatus || !SO_PlayerEventStatus->TakesPartIn(current->IdKey)) {
         Debug::LogWarning("Event boosts are refused: the player takes no part in the current event");
         return false;
     }
@@ -496,8 +471,13 @@ engine::Task<void> EventManager::OnEventStarted() {
     if (!IsAlive(alive)) {
         co_return;
     }
-    PostEventNotice(static_cast<int>(MessageTrigger::EventStarted));
-    if (const auto current = CurrentEvent(); current && SE_RequestRemoveEventMessagesNotEqualTo) {
+    const auto current = CurrentEvent();
+    if (current) {
+        NoticeEventStarted(*current);
+    } else {
+        PostEventNotice(static_cast<int>(MessageTrigger::EventStarted));
+    }
+    if (current && SE_RequestRemoveEventMessagesNotEqualTo) {
         SE_RequestRemoveEventMessagesNotEqualTo->Raise(current->IdKey);
     }
 }
@@ -513,333 +493,6 @@ engine::Task<void> EventManager::OnEventEnded() {
     RemoveEventNotice(static_cast<int>(MessageTrigger::EventEnding));
     RemoveEventNotice(static_cast<int>(MessageTrigger::EventStarted));
     co_await LoadEventData();
-}
-
-// ---- Event collectibles -------------------------------------------------
-
-void EventManager::LoadPlayerEventCollectibles() {
-    IDataSource* gateway = Gateway();
-    if (!gateway || !SO_InstancedEventCollectibles) {
-        return;
-    }
-    auto& values = *SO_InstancedEventCollectibles->Values();
-    const std::vector<std::shared_ptr<InstancedEventCollectibles>> held = values;
-    gateway->GetPlayerEventCollectibles();
-    collectiblesLoaded_ = true;
-    // What memory holds was counted after the files were last written (or
-    // could not be written): a reload never takes a find back.
-    for (const auto& set : held) {
-        if (!set) {
-            continue;
-        }
-        const auto loaded = std::find_if(values.begin(), values.end(), [&set](const auto& s) {
-            return s && s->SetIdKey == set->SetIdKey;
-        });
-        if (loaded == values.end()) {
-            values.push_back(set);
-            continue;
-        }
-        if (*loaded == set) {
-            continue;
-        }
-        for (const auto& item : set->Items()) {
-            if (!item) {
-                continue;
-            }
-            auto& items = (*loaded)->Items();
-            const auto same = std::find_if(items.begin(), items.end(),
-                                           [&item](const auto& i) { return i && i->KeyId == item->KeyId; });
-            if (same == items.end()) {
-                items.push_back(item);
-                continue;
-            }
-            (*same)->QuantityFound = std::max((*same)->QuantityFound, item->QuantityFound);
-            for (const auto& award : item->awardsAchieved) {
-                if (std::find((*same)->awardsAchieved.begin(), (*same)->awardsAchieved.end(), award) ==
-                    (*same)->awardsAchieved.end()) {
-                    (*same)->awardsAchieved.push_back(award);
-                }
-            }
-            if (!(*same)->Collectible) {
-                (*same)->Collectible = item->Collectible;
-            }
-        }
-    }
-}
-
-std::string EventManager::ThresholdMessageId(const InstancedEventCollectible& found,
-                                             const CollectibleQuantityReward& item) {
-    return found.KeyId + "_" + item.IdKey + "_" + std::to_string(item.Quantity);
-}
-
-engine::Task<void> EventManager::ProcessCollectibleReward(std::shared_ptr<EventCollectibleReward> reward,
-                                                          std::int32_t quantity) {
-    if (!reward || !reward->Item || !SO_InstancedEventCollectibles) {
-        co_return;
-    }
-    if (!collectiblesLoaded_) {
-        LoadPlayerEventCollectibles();
-    }
-    std::weak_ptr<bool> alive = alive_;
-    const std::shared_ptr<EventCollectible> item = reward->Item;
-    std::string setId = item->SetId;
-    Debug::LogFormat("SET ID {0}", setId);
-    if (setId.empty()) {
-        if (IDataSource* gateway = Gateway()) {
-            const auto event = co_await gateway->GetDungeonEventById(item->RestrictionIdKey);
-            if (!IsAlive(alive)) {
-                co_return;
-            }
-            if (event) {
-                setId = event->ColSetId;
-            }
-        }
-    }
-    Debug::LogFormat("after SET ID {0}", setId);
-    auto& sets = *SO_InstancedEventCollectibles->Values();
-    auto setAt = std::find_if(sets.begin(), sets.end(), [&setId](const auto& s) { return s && s->SetIdKey == setId; });
-    std::shared_ptr<InstancedEventCollectibles> set;
-    if (setAt == sets.end()) {
-        set = std::make_shared<InstancedEventCollectibles>();
-        set->SetIdKey = setId;
-        sets.push_back(set);
-        Debug::Log("Col Set not found, creating");
-    } else {
-        set = *setAt;
-    }
-    auto& items = set->Items();
-    auto colAt = std::find_if(items.begin(), items.end(),
-                              [&item](const auto& c) { return c && c->KeyId == item->keyId; });
-    std::shared_ptr<InstancedEventCollectible> col;
-    if (colAt != items.end()) {
-        col = *colAt;
-        col->QuantityFound = Saturated(static_cast<std::int64_t>(col->QuantityFound) + quantity);
-        col->Collectible = item;
-        if (SE_InstancedEventCollectibleUpdated) {
-            SE_InstancedEventCollectibleUpdated->Raise(col);
-        }
-    } else {
-        col = std::make_shared<InstancedEventCollectible>();
-        col->Collectible = item;
-        col->KeyId = item->keyId;
-        col->QuantityFound = quantity;
-        items.push_back(col);
-        Debug::Log("Collectible not found. Creating");
-        Raise(SE_NewEventCollectibleReceived);
-    }
-    Debug::Log("Saving collectible set");
-    std::vector<CollectibleQuantityReward> due;
-    for (const auto& threshold : item->rewards) {
-        if (std::find(col->awardsAchieved.begin(), col->awardsAchieved.end(), threshold.IdKey) ==
-                col->awardsAchieved.end() &&
-            threshold.Quantity <= col->QuantityFound) {
-            due.push_back(threshold);
-        }
-    }
-    for (const auto& threshold : due) {
-        const bool paid = co_await ProcessCollectibleQuantityReward(threshold, col);
-        if (!IsAlive(alive)) {
-            co_return;
-        }
-        if (paid) {
-            col->awardsAchieved.push_back(threshold.IdKey);
-        }
-    }
-    co_await CheckCollectibleSetCompletion(setId);
-    if (!IsAlive(alive)) {
-        co_return;
-    }
-    if (!VaultreachFileManager::IsEventFileId(setId)) {
-        Debug::LogErrorFormat("The event collectible set id \"{0}\" cannot name a file; its finds stay in memory",
-                              setId);
-        co_return;
-    }
-    if (IDataSource* gateway = Gateway()) {
-        gateway->SavePlayerEventCollectibles(set);
-    }
-}
-
-engine::Task<std::shared_ptr<RewardHistoryItem>> EventManager::RewardEntry(int type, std::string idKey,
-                                                                           std::int32_t amount) {
-    co_return co_await CollectibleRewardEntry(Gateway(), static_cast<CollectibleRewardType>(type), std::move(idKey),
-                                              amount);
-}
-
-bool EventManager::PostRewardMessage(const std::shared_ptr<MessageCategorizer>& categorizer, const std::string& id,
-                                     const std::vector<std::shared_ptr<RewardHistoryItem>>& entries) const {
-    if (!SE_RequestAddMessageForRewardList || entries.empty()) {
-        return false;
-    }
-    SE_RequestAddMessageForRewardList->Raise(
-        categorizer, id, std::make_shared<std::vector<std::shared_ptr<RewardHistoryItem>>>(entries));
-    return true;
-}
-
-engine::Task<bool> EventManager::ProcessCollectibleQuantityReward(
-    CollectibleQuantityReward item, std::shared_ptr<InstancedEventCollectible> collectible) {
-    if (!collectible) {
-        co_return false;
-    }
-    std::weak_ptr<bool> alive = alive_;
-    const auto entry = co_await RewardEntry(static_cast<int>(item.RewardType), item.IdKey, item.RewardQuantity);
-    if (!entry || !IsAlive(alive)) {
-        co_return false;
-    }
-    auto categorizer =
-        MessageCategorizer::Of(MessageCategory::Reward, MessageSubCategory::Collectible, MessageTrigger::ThresholdMet);
-    const std::string nameKey = collectible->Collectible ? collectible->Collectible->displayNameKey : std::string();
-    categorizer->replacements.push_back(
-        {"item", nameKey.empty() ? collectible->KeyId : localisation::Localization::Global().GetTranslation(nameKey)});
-    categorizer->replacements.push_back({"x", std::to_string(item.Quantity)});
-    co_return PostRewardMessage(categorizer, ThresholdMessageId(*collectible, item), {entry});
-}
-
-engine::Task<std::shared_ptr<RewardHistoryItem>> EventManager::ProcessCollectibleSetCompleteReward(
-    CollectibleSetCompleteReward item) {
-    co_return co_await RewardEntry(static_cast<int>(item.RewardType), item.IdKey, item.RewardQuantity);
-}
-
-engine::Task<bool> EventManager::CheckCollectibleSetCompletion(std::string setId) {
-    const auto party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
-    IDataSource* gateway = Gateway();
-    if (!party || !gateway || setId.empty() ||
-        std::find(party->completedEventCollectibleSets.begin(), party->completedEventCollectibleSets.end(),
-                  setId) != party->completedEventCollectibleSets.end()) {
-        co_return false;
-    }
-    std::weak_ptr<bool> alive = alive_;
-    const auto set = co_await gateway->GetEventCollectibleSetById(setId);
-    if (!IsAlive(alive) || !set || set->rewards.empty()) {
-        co_return false;
-    }
-    for (const auto& member : set->values) {
-        if (member && !HasFound(SO_InstancedEventCollectibles, member->keyId)) {
-            co_return false;
-        }
-    }
-    if (SE_EarnRenownRequest) {
-        SE_EarnRenownRequest->Raise(RenownEarningType::FinishCollectibleSet);
-    }
-    party->completedEventCollectibleSets.push_back(setId);
-    std::vector<std::shared_ptr<RewardHistoryItem>> entries;
-    for (const auto& reward : set->rewards) {
-        auto entry = co_await ProcessCollectibleSetCompleteReward(reward);
-        if (!IsAlive(alive)) {
-            co_return true;
-        }
-        if (entry) {
-            entries.push_back(std::move(entry));
-        }
-    }
-    if (!entries.empty()) {
-        PostRewardMessage(MessageCategorizer::Of(MessageCategory::Reward, MessageSubCategory::CollectibleSet,
-                                      MessageTrigger::Complete),
-                          set->DisplayNameKey, entries);
-    }
-    AnalyticsManager::LogEvent("HUNT_SetComplete", cloud::ParameterNames::ItemId, set->IdKey);
-    gateway->SaveCharacterParty(party, false);
-    co_return true;
-}
-
-// ---- End-of-event claim -------------------------------------------------
-
-bool EventManager::ClaimOffered() {
-    const auto previous = PreviousEvent();
-    const auto record = SO_PlayerEventStatus ? SO_PlayerEventStatus->PlayerEvent : nullptr;
-    // The record must be that event's own: the claim is written under it.
-    return previous && previous->LeaderboardFinalized && record && record->EventId == previous->IdKey &&
-           !record->EventRewardsCollected && TotalRuns(*record) >= 1;
-}
-
-ClaimRewards EventManager::ClaimableRewards() {
-    const auto previous = PreviousEvent();
-    const auto record = SO_PlayerEventStatus ? SO_PlayerEventStatus->PlayerEvent : nullptr;
-    if (!previous || !record || record->EventRewardsCollected) {
-        return {};
-    }
-    return ConsolidateEventRewards(*previous, *SO_PlayerEventStatus->PlayerLeaderboardStatus());
-}
-
-engine::Task<ClaimResult> EventManager::CollectEventRewards() {
-    if (claimInFlight_) {
-        co_return ClaimResult::Busy;
-    }
-    if (!ClaimOffered()) {
-        const auto record = SO_PlayerEventStatus ? SO_PlayerEventStatus->PlayerEvent : nullptr;
-        co_return record && record->EventRewardsCollected ? ClaimResult::AlreadyCollected : ClaimResult::NotOffered;
-    }
-    IDataSource* gateway = Gateway();
-    if (!gateway) {
-        co_return ClaimResult::Failed;
-    }
-    const auto previous = PreviousEvent();
-    const auto record = SO_PlayerEventStatus->PlayerEvent;
-    const ClaimRewards rewards = ClaimableRewards();
-    claimInFlight_ = true;
-    std::weak_ptr<bool> alive = alive_;
-    bool wrote = false;
-    {
-        // The claim's mark, its payment and their saves are one transaction:
-        // the mark reaches the cloud only once the files hold the payment.
-        const std::shared_ptr<void> together = gateway->GroupSaves();
-        try {
-            wrote = co_await gateway->UpdatePlayerEventCollectRewards(record);
-        } catch (const std::exception& error) {
-            if (IsAlive(alive)) {
-                claimInFlight_ = false;
-            }
-            Debug::LogError(std::string("The event rewards were not collected: ") + error.what());
-            co_return ClaimResult::Failed;
-        }
-        if (!IsAlive(alive)) {
-            co_return ClaimResult::Failed;
-        }
-        claimInFlight_ = false;
-        if (!wrote) {
-            Raise(SE_EventRewardsCollected);
-            co_return ClaimResult::AlreadyCollected;
-        }
-        PayClaim(rewards, *record, *previous);
-    }
-    Raise(SE_EventRewardsCollected);
-    co_return ClaimResult::Paid;
-}
-
-void EventManager::PayClaim(const ClaimRewards& rewards, const PlayerEvent& record, const DungeonEvent& previous) {
-    const auto party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
-    for (const auto& [kind, n] : rewards.totals) {
-        if (kind == DungeonRewardItemType::Renown && party) {
-            RewardHoldings::AddRenown(*party, n);
-            Raise(SE_RenownUpdated);
-            if (SE_RequestSetHistoryMetric) {
-                SE_RequestSetHistoryMetric->Raise(MetricCategory::RenownReward, 0);
-            }
-        } else if (kind == DungeonRewardItemType::GachaChest && SO_GachaChests) {
-            const std::int64_t count = BoostedChestCount(n, record.EventChestBoost);
-            std::vector<std::shared_ptr<PurchasedChest>> chests;
-            for (std::int64_t i = 0; i < count && i < 10000; ++i) {
-                auto chest = std::make_shared<PurchasedChest>();
-                chest->Category = ChestCategory::Gacha;
-                chest->DropTableId = previous.GachaTableId;
-                chests.push_back(std::move(chest));
-            }
-            RewardHoldings::AddGachaChests(*SO_GachaChests->Value(), previous.IdKey, chests);
-            Raise(SE_GachaChestsUpdated);
-        }
-    }
-    RemoveEventNotice(static_cast<int>(MessageTrigger::EventEnded));
-    SaveClaimed();
-}
-
-void EventManager::SaveClaimed() {
-    IDataSource* gateway = Gateway();
-    if (!gateway) {
-        return;
-    }
-    if (SO_CharacterParty && SO_CharacterParty->Value) {
-        gateway->SaveCharacterParty(SO_CharacterParty->Value, false);
-    }
-    gateway->SaveGachaChests();
 }
 
 }  // namespace vr

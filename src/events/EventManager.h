@@ -3,9 +3,14 @@
 // Runs the timed events for the player: loads the schedule and the player's
 // record in the current or previous event, joins the current event with its
 // free keys, pays the keys earned over time, counts event collectibles with
-// their threshold and set rewards, and pays the end-of-event claim.
+// their threshold and set rewards, and pays the end-of-event claim. Its jobs
+// are told apart by file: the schedule, status, join, keys and notices here
+// (EventManager.cpp), the collectibles (EventCollectibles.cpp), the claim
+// (EventClaimCollection.cpp) and the event dungeon runs (EventDungeonRuns.cpp).
 //
 // Guarantees:
+// - "An event has begun" is posted only to a player not yet taking part in
+//   the current event, and removed for one who is;
 // - one key balance write is in flight at a time, in the order asked, so two
 //   quick changes never overwrite each other in the cloud;
 // - a join while the player already participates, or while a join is in
@@ -200,6 +205,9 @@ private:
     IDataSource* Gateway() const;
     std::shared_ptr<DungeonEvent> CurrentEvent() const;
     std::shared_ptr<DungeonEvent> PreviousEvent() const;
+    // "An event has begun" for a player not yet taking part in `current`;
+    // removed for one who is.
+    void NoticeEventStarted(const DungeonEvent& current) const;
     void PostEventNotice(int trigger) const;
     void RemoveEventNotice(int trigger) const;
     void Raise(GameEvent* event) const;

@@ -9,6 +9,8 @@
 #include "combat/screens/DungeonFightView.h"
 #include "combat/screens/EventDungeonCombatScreen.h"
 #include "dungeons/DungeonManager.h"
+#include "dungeons/screens/CurrentDungeonRewards.h"
+#include "events/CurrentEventDungeonRewards.h"
 #include "events/EventDungeonRunDriver.h"
 #include "events/EventManager.h"
 #include "events/modals/EventDungeonModals.h"
@@ -124,10 +126,12 @@ void AddEventDungeonCombat(NavigationBuildOptions& navigation, const engine::Ass
             return live;
         };
         EventDungeonCombatOptions options;
-        options.BuildFightView = [](engine::Node& area, const engine::AssetBinder& viewBinder) {
+        options.BuildFightView = [detailModals](engine::Node& area, const engine::AssetBinder& viewBinder) {
             engine::AssetBinder scoped = viewBinder;
             DungeonFightView& view = BuildDungeonFightView(area, scoped);
             view.GetNode().SetName("EventRunFightView");
+            // Over the view, as the dungeon's: the loot the run's event dungeon yielded so far.
+            BuildCurrentEventDungeonRewards(AddRunLootPanel(area), viewBinder, detailModals);
             return std::function<void(DungeonCombatPolicy*, CombatEngine*)>(
                 [shown = engine::Handle<DungeonFightView>(&view)](DungeonCombatPolicy* policy, CombatEngine* fight) {
                     if (DungeonFightView* live = shown.Get()) {

@@ -188,16 +188,9 @@ bool AdBoostTwoActive(const AdLadderStatusVariable* SO_AdLadderStatus,
 
 bool AdBoostOneActive(const AdLadderStatusVariable* SO_AdLadderStatus,
                       const FirebasePlayerDataVariable* SO_FirebasePlayerData) {
-    // Before the server's time is known no boost counts as running: the
-    // clock then reads the smallest date, which every expiry lies after.
-    if (!SO_AdLadderStatus || !SO_AdLadderStatus->HasValue() || !SO_FirebasePlayerData) {
-        return false;
-    }
-    const std::int64_t now = SO_FirebasePlayerData->RealCurrentTime().ToUnixTimeSeconds();
-    if (now == DateTimeOffset::MinValue().ToUnixTimeSeconds()) {
-        return false;
-    }
-    return SO_AdLadderStatus->Value()->BoostExpires > now;
+    // Before the server's time is known no boost counts as running.
+    return SO_AdLadderStatus && SO_AdLadderStatus->HasValue() && SO_FirebasePlayerData &&
+           SO_AdLadderStatus->Value()->HasBoostOne(SO_FirebasePlayerData->RealCurrentTime());
 }
 
 float LootDrops::SourceBoostFactor(const RewardSource& source, BoostType type) const {

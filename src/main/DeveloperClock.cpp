@@ -23,7 +23,7 @@ void DeveloperClock::Bind(engine::AssetBinder& b) {
 void DeveloperClock::SkipToNextDailyReset() {
     const DateTimeOffset now = SO_FirebasePlayerData ? SO_FirebasePlayerData->RealCurrentTime()
                                                      : DateTimeOffset::MinValue();
-    if (now.IsMinValue() || !SetServerClockSkew) {
+    if (now.IsMinValue() || !AdvanceServerClock) {
         Debug::LogWarning("The server time is not known yet; the clock stays");
         return;
     }
@@ -36,7 +36,7 @@ void DeveloperClock::SkipPastEventEnd() {
     const DateTimeOffset now = SO_FirebasePlayerData ? SO_FirebasePlayerData->RealCurrentTime()
                                                      : DateTimeOffset::MinValue();
     const auto current = SO_DungeonEvents ? SO_DungeonEvents->CurrentEvent() : nullptr;
-    if (now.IsMinValue() || !current || !SetServerClockSkew) {
+    if (now.IsMinValue() || !current || !AdvanceServerClock) {
         Debug::LogWarning("No event runs now (or the server time is not known yet); the clock stays");
         return;
     }
@@ -47,8 +47,7 @@ void DeveloperClock::SkipPastEventEnd() {
 }
 
 void DeveloperClock::MoveOn(std::int64_t seconds) {
-    skew_ += std::chrono::seconds(seconds);
-    SetServerClockSkew(skew_);
+    AdvanceServerClock(std::chrono::seconds(seconds));
     if (RequestServerTime) {
         RequestServerTime();
     }

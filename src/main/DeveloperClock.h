@@ -1,10 +1,11 @@
 #pragma once
 
 // The developer panel's "past the daily reset" and "past the event's end":
-// moves the local back end's server clock to just after the next 02:00 UTC,
-// or past the current event's end and its hour of grace (when its results
-// are final), and asks the game for the server time again, as time passing
-// would.
+// moves the local back end's server clock on to just after the next 02:00
+// UTC, or past the current event's end and its hour of grace (when its
+// results are final), and asks the game for the server time again, as time
+// passing would. The back end holds the one offset of its clock; every move
+// (these and "+1 hour") adds to it, so none undoes another.
 
 #include "framework/GameEvent.h"
 #include "framework/ListenerTable.h"
@@ -28,8 +29,8 @@ public:
     GameEvent* SE_RequestSkipToNextDailyReset = nullptr;
     DungeonEventListVariable* SO_DungeonEvents = nullptr;
     GameEvent* SE_RequestSkipPastEventEnd = nullptr;
-    // Sets the back end's skew; asks for the server time again.
-    std::function<void(std::chrono::milliseconds)> SetServerClockSkew;
+    // Moves the back end's clock on; asks for the server time again.
+    std::function<void(std::chrono::milliseconds)> AdvanceServerClock;
     std::function<void()> RequestServerTime;
 
     void SkipToNextDailyReset();
@@ -43,7 +44,6 @@ private:
     void MoveOn(std::int64_t seconds);
 
     ListenerTable listeners_;
-    std::chrono::milliseconds skew_{0};
 };
 
 }  // namespace vr

@@ -198,6 +198,11 @@ void GameRoot::Compose() {
     // The language in use is read when the settings name it; the rest when first shown.
     localization.UseFolder(app_->AssetsFolder() / "i18n");
     terms_ = std::make_unique<LocalisedTerms>(localization);
+    // The store lists its products in the language chosen; the cards draw the new titles.
+    terms_->AddLanguageChangedListener([this] {
+        purchasing_->OnLanguageChanged();
+        engine_->Assets().GetOrCreate<GameEvent>("SE_IAPProductsUpdated").Raise();
+    });
 
     // A script drives a window too when one is asked for, so the windowed path can be tested.
     const bool headless = options.headless;
@@ -248,6 +253,7 @@ void GameRoot::Compose() {
     RewardDetailModals moreDetails = MakeKeyDetailModals(engine_->GetScene(), rewardBinder);
     moreDetails.merge(MakeCollectibleDetailModals(engine_->GetScene(), rewardBinder));
     moreDetails.merge(MakeChestDetailModals(engine_->GetScene(), rewardBinder));
+    moreDetails.merge(MakeTowerDetailModals(engine_->GetScene(), rewardBinder));
     moreDetails.merge(MakeEventCollectibleDetailModals(engine_->GetScene(), rewardBinder));
     // A gear reward's tile shows the item, with Collect while it is pending.
     moreDetails[RewardType::Gear] =
@@ -532,12 +538,19 @@ void GameRoot::Compose() {
         storeOptions.Service = purchasing_.get();
         storeOptions.Functions = &cloud_->GetFunctions();
         storeOptions.DataFolder = app_->PersistentDataFolder();
-        storeOptions.LeaveRun = [dungeon = engine::Handle<DungeonManager>(&dungeons.Manager),
-                                 climb = engine::Handle<TowerManager>(&tower.Manager)](CombatMode mode) {
-            if (mode == CombatMode::Vaultreach && dungeon) {
+        storeOptions.Leavers.Dungeon = [dungeon = engine::Handle<DungeonManager>(&dungeons.Manager)] {
+            if (dungeon) {
                 dungeon->OnFleeDungeon();
-            } else if (mode == CombatMode::Tower && climb) {
+            }
+        };
+        storeOptions.Leavers.Tower = [climb = engine::Handle<TowerManager>(&tower.Manager)] {
+            if (climb) {
                 climb->OnTowerFled();
+            }
+        };
+        storeOptions.Leavers.EventDungeon = [event = engine::Handle<EventManager>(&events)] {
+            if (event) {
+                event->OnFleeEventDungeon();
             }
         };
         storeOptions.PurchaseAudio = [this] {
@@ -627,7 +640,7 @@ void GameRoot::Compose() {
     clockNode.SetActive(false);
     auto& clock = clockNode.AddComponent<DeveloperClock>();
     clock.Bind(binder);
-    clock.SetServerClockSkew = [this](std::chrono::milliseconds skew) { cloud_->SetServerClockSkew(skew); };
+    clock.AdvanceServerClock = [this](std::chrono::milliseconds by) { cloud_->AdvanceServerClock(by); };
     clock.RequestServerTime = [lifecycle = engine::Handle<GameInit>(shell_.Lifecycle)] {
         GameInit* live = lifecycle.Get();
         if (live && live->FirebaseAuth) {

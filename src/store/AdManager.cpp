@@ -132,11 +132,7 @@ DateTimeOffset AdManager::Now() const {
 }
 
 bool AdManager::HasNoAds() const {
-    if (!SO_PlayerIAPData) {
-        return false;
-    }
-    const auto& purchases = SO_PlayerIAPData->Value()->Purchases();
-    return std::any_of(purchases.begin(), purchases.end(), [](const auto& p) { return p && p->IdKey == "NoAds"; });
+    return SO_PlayerIAPData && SO_PlayerIAPData->HasNoAds();
 }
 
 void AdManager::Save() {

@@ -37,11 +37,6 @@ void AddChests(std::vector<std::shared_ptr<PurchasedChest>>& pool, int count, Ch
 
 }  // namespace
 
-bool IsEventItem(IAPItemType type) {
-    return type == IAPItemType::EventKey || type == IAPItemType::EventChest || type == IAPItemType::EventKeyBoost ||
-           type == IAPItemType::EventChestBoost;
-}
-
 GrantOutcome AddIAPProductToAccount(const IAPProduct& product, GrantTargets& t) {
     GrantOutcome out;
     CharacterParty* party = t.party;
@@ -51,11 +46,6 @@ GrantOutcome AddIAPProductToAccount(const IAPProduct& product, GrantTargets& t) 
     }
     for (const IAPItem& item : product.Items()) {
         const int q = item.Quantity;
-        if (IsEventItem(item.ItemType) && !t.hasCurrentEvent) {
-            engine::Log::Warning(fmt::format("Store: {} holds an event item but no event runs; the item is skipped",
-                                             product.IdKey));
-            continue;
-        }
         switch (item.ItemType) {
             case IAPItemType::Element:
                 party->elementEarned.SetValue(party->elementEarned.Value() + BigInteger(q));
@@ -139,7 +129,14 @@ GrantOutcome AddIAPProductToAccount(const IAPProduct& product, GrantTargets& t) 
                                                    item.OptionId, item.ItemId, product.IdKey));
                     continue;
                 }
-                out.heroes.emplace_back(item.OptionId, item.ItemId);
+                if (t.createHero) {
+                    auto hero = t.createHero(item.OptionId, item.ItemId);
+                    if (!hero) {
+                        engine::Log::Error("Store: the hero of " + product.IdKey + " could not be created");
+                        continue;
+                    }
+                    out.heroes.push_back(std::move(hero));
+                }
                 break;
             case IAPItemType::DoubleGold: party->GoldDropFactor += 1.0f; break;
             case IAPItemType::DoubleXP: party->XPDropFactor += 1.0f; break;

@@ -1,8 +1,11 @@
 #pragma once
 
 // What a bundle's items do to the player's records (the goods of a paid
-// purchase). The grant changes records in memory only; the store manager
-// saves them in one group with its ledger and announces the changes.
+// purchase): what each item type changes, and what it creates (a hero,
+// chests); `GrantOutcome` lists what the results then announce, item by
+// item. The grant changes records in memory only (a hero is created and
+// saved by the tracker inside the caller's save group); the store manager
+// saves the rest in that group with its ledger and announces the changes.
 
 #include "store/records/IAPProduct.h"
 
@@ -37,6 +40,8 @@ struct GrantTargets {
     const std::vector<std::shared_ptr<InstancedPotion>>* potions = nullptr;
     // Whether a race and a hero class of those ids exist.
     std::function<bool(const std::string& raceId, const std::string& classId)> heroExists;
+    // Creates the hero (saved with the goods); none when it could not be made.
+    std::function<std::shared_ptr<PlayerCharacter>(const std::string& raceId, const std::string& classId)> createHero;
 };
 
 // What the grant changed, for the announcements and the cloud writes.
@@ -49,12 +54,10 @@ struct GrantOutcome {
     bool royalChests = false;
     bool gachaChests = false;
     std::shared_ptr<InstancedUpgrade> autoEnchantUpgrade;
-    // Heroes to create: race id, class id.
-    std::vector<std::pair<std::string, std::string>> heroes;
+    // The heroes created, in item order (activated by the results).
+    std::vector<std::shared_ptr<PlayerCharacter>> heroes;
 };
 
 GrantOutcome AddIAPProductToAccount(const IAPProduct& product, GrantTargets& targets);
-
-bool IsEventItem(IAPItemType type);
 
 }  // namespace vr

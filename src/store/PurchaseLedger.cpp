@@ -16,7 +16,24 @@ namespace {
 
 using json = nlohmann::json;
 
-std::optional<std::set<std::string>> Parse(const std::optional<std::string>& text) {
+struct Read {
+    std::set<std::string> granted;
+    std::set<std::string> asked;
+};
+
+std::set<std::string> Ids(const json& list) {
+    std::set<std::string> out;
+    if (list.is_array()) {
+        for (const json& id : list) {
+            if (id.is_string()) {
+                out.insert(id.get<std::string>());
+            }
+        }
+    }
+    return out;
+}
+
+std::optional<Read> Parse(const std::optional<std::string>& text) {
     if (!text) {
         return std::nullopt;
     }
@@ -24,13 +41,7 @@ std::optional<std::set<std::string>> Parse(const std::optional<std::string>& tex
     if (!doc.is_object() || !doc.value("Granted", json()).is_array()) {
         return std::nullopt;
     }
-    std::set<std::string> out;
-    for (const json& id : doc["Granted"]) {
-        if (id.is_string()) {
-            out.insert(id.get<std::string>());
-        }
-    }
-    return out;
+    return Read{Ids(doc["Granted"]), Ids(doc.value("Asked", json()))};
 }
 
 }  // namespace
@@ -43,6 +54,7 @@ std::filesystem::path PurchaseLedger::File() const {
 
 void PurchaseLedger::Load() {
     granted_.clear();
+    asked_.clear();
     // A grant cut short is in the journal of its group until that is finished
     // (the first use of the store's folders does it): read before it, the
     // ledger would not hold the grant and it would be paid again.
@@ -66,15 +78,30 @@ void PurchaseLedger::Load() {
         read = Parse(engine::Files::TryReadText(backup));
     }
     if (read) {
-        granted_ = std::move(*read);
+        granted_ = std::move(read->granted);
+        asked_ = std::move(read->asked);
+    }
+}
+
+void PurchaseLedger::Ask(const std::string& transactionId) {
+    if (asked_.insert(transactionId).second) {
+        Save();
     }
 }
 
 void PurchaseLedger::Add(const std::string& transactionId) {
     granted_.insert(transactionId);
-    json doc{{"Granted", json::array()}};
+    asked_.erase(transactionId);
+    Save();
+}
+
+void PurchaseLedger::Save() const {
+    json doc{{"Granted", json::array()}, {"Asked", json::array()}};
     for (const std::string& id : granted_) {
         doc["Granted"].push_back(id);
+    }
+    for (const std::string& id : asked_) {
+        doc["Asked"].push_back(id);
     }
     engine::Files::CreateFolders(File().parent_path());
     VaultreachFileManager::Instance().Write(File(), doc.dump(2), true);

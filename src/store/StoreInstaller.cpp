@@ -32,8 +32,8 @@ engine::Task<ReceiptVerdict> ValidateReceiptWith(cloud::Functions& functions, st
     if (status == "accepted") {
         co_return ReceiptVerdict::Accepted;
     }
-    if (status == "recorded") {
-        co_return ReceiptVerdict::Recorded;
+    if (status == "granted") {
+        co_return ReceiptVerdict::AlreadyGranted;
     }
     engine::Log::Warning("Store: the receipt of " + productId + " was refused: " + answer.Child("why").AsText());
     co_return ReceiptVerdict::Invalid;
@@ -114,7 +114,7 @@ VaultreachIAPManager& InstallStore(engine::Engine& engine, const engine::AssetBi
     engine::AssetBinder own = binder.ForComponent(manager.TypeName());
     manager.Bind(own);
     manager.Service = options.Service;
-    manager.LeaveRun = std::move(options.LeaveRun);
+    manager.Leavers = std::move(options.Leavers);
     manager.Ledger = std::make_unique<PurchaseLedger>(options.DataFolder);
     manager.Ledger->Load();
     if (cloud::Functions* functions = options.Functions) {

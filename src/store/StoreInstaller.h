@@ -30,7 +30,7 @@ struct StoreOptions {
     purchasing::IPurchasingService* Service = nullptr;
     cloud::Functions* Functions = nullptr;
     std::filesystem::path DataFolder;
-    std::function<void(CombatMode)> LeaveRun;
+    RunLeavers Leavers;
     std::function<void()> PurchaseAudio;
 };
 

@@ -19,9 +19,11 @@
 #include "messages/records/MessageHistory.h"
 #include "messages/records/VrcMessage2.h"
 #include "platform/engine/Asset.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "progression/records/ResourceInfo.h"
 #include "store/IAPGrant.h"
+#include "store/SettledMessages.h"
 #include "store/StoreQualification.h"
 
 #include <fmt/format.h>
@@ -79,8 +81,15 @@ void VaultreachIAPManager::Bind(engine::AssetBinder& b) {
     b.Field("SE_ActivatePlayerCharacter", SE_ActivatePlayerCharacter);
     b.Field("SE_CombatModeUpdated", SE_CombatModeUpdated);
     b.Field("SE_ForceRemoveInstancedMessages", SE_ForceRemoveInstancedMessages);
+    b.Field("SE_DungeonEventsUpdated", SE_DungeonEventsUpdated);
+    b.Field("SE_RenownUpdated", SE_RenownUpdated);
+    b.Field("SE_PartyAndCharacterLoaded", SE_PartyAndCharacterLoaded);
     if (listeners_.Empty()) {
         listeners_.Add(&SE_FirebaseIAPDataUpdated, [this] { OnFirebasePlayerIAPDataUdpate(); });
+        listeners_.Add(&SE_DungeonEventsUpdated, [this] { Requalify(); });
+        listeners_.Add(&SE_RenownUpdated, [this] { Requalify(); });
+        listeners_.Add(&SE_PartyAndCharacterLoaded, [this] { Requalify(); });
+        listeners_.Add(&SE_AutoEnchantUpdated, [this] { Requalify(); });
         listeners_.Add(&SE_RequestIAPPurchase, [this](const std::string& id) { OnIAPPurchaseRequested(id); });
         listeners_.Add(&SE_RequestMakeIAPsAvailable, [this](const ListRef<std::string>& ids) {
             if (ids) {
@@ -107,6 +116,27 @@ void VaultreachIAPManager::OnFirebasePlayerIAPDataUdpate() {
     }
 }
 
+void VaultreachIAPManager::Requalify() {
+    // Before the first purchase records arrive there is nothing to qualify against yet.
+    if (qualifiedDay_ || initialized_) {
+        OnFirebasePlayerIAPDataUdpate();
+    }
+}
+
+void VaultreachIAPManager::Update() {
+    sinceDayCheck_ += GetEngine().GetTime().unscaledDeltaTime();
+    if (sinceDayCheck_ < 1.0f) {
+        return;
+    }
+    sinceDayCheck_ = 0.0f;
+    const DateTimeOffset now = SO_FirebasePlayerData ? SO_FirebasePlayerData->RealCurrentTime()
+                                                     : DateTimeOffset::MinValue();
+    if (!now.IsMinValue() && qualifiedDay_ && *qualifiedDay_ != now.ToUnixTimeSeconds() / 86400) {
+        engine::Log::Info("Store: a new day; the offers are qualified again");
+        OnFirebasePlayerIAPDataUdpate();
+    }
+}
+
 void VaultreachIAPManager::ProcessIAPGates() {
     if (!SO_IAPProductsList || !SO_QualifiedIAPs) {
         return;
@@ -117,6 +147,7 @@ void VaultreachIAPManager::ProcessIAPGates() {
     if (!now.IsMinValue()) {
         c.nowSeconds = now.ToUnixTimeSeconds();
     }
+    qualifiedDay_ = now.IsMinValue() ? std::int64_t{-1} : now.ToUnixTimeSeconds() / 86400;
     c.buildVersion = SO_BuildNumber && SO_BuildNumber->Value ? SO_BuildNumber->Value->mobileBuildVersion() : "";
     c.records = SO_PlayerIAPData ? SO_PlayerIAPData->Value().get() : nullptr;
     c.party = SO_CharacterParty ? SO_CharacterParty->Value.get() : nullptr;
@@ -150,6 +181,7 @@ void VaultreachIAPManager::ProcessIAPGates() {
         } else if (SE_IAPProductsUpdated) {
             SE_IAPProductsUpdated->Raise();
         }
+        DeliverWaiting();
         return;
     }
     if (!Service) {
@@ -232,6 +264,7 @@ void VaultreachIAPManager::OnIAPProductsUpdated() {
     if (SE_IAPProductsUpdated) {
         SE_IAPProductsUpdated->Raise();
     }
+    DeliverWaiting();
 }
 
 void VaultreachIAPManager::OnRequestMakeIAPsAvailable(const std::vector<std::string>& ids) {
@@ -257,7 +290,38 @@ void VaultreachIAPManager::OnIAPPurchaseRequested(const std::string& productId) 
         }
         return;
     }
+    const auto product = SO_IAPProductsList ? SO_IAPProductsList->WithId(productId) : nullptr;
+    if (product && product->PurchaseInFlight) {
+        engine::Log::Warning("Store: a purchase of " + productId + " is under way; a second one is not asked for");
+        return;
+    }
+    if (product) {
+        product->PurchaseInFlight = true;
+    }
     Service->InitiatePurchase(productId);
+}
+
+void VaultreachIAPManager::Settle(const std::shared_ptr<IAPProduct>& product, bool success) {
+    if (product) {
+        product->PurchaseInFlight = false;
+    }
+    if (SE_IAPPurchaseSuccess) {
+        SE_IAPPurchaseSuccess->Raise(product, success);
+    }
+    // The cards draw their buttons again.
+    if (product && SE_IAPProductsUpdated) {
+        SE_IAPProductsUpdated->Raise();
+    }
+}
+
+void VaultreachIAPManager::DeliverWaiting() {
+    auto waiting = std::move(waiting_);
+    waiting_.clear();
+    for (const auto& storeProduct : waiting) {
+        if (ProcessPurchase(storeProduct) == p::PurchaseProcessingResult::Complete && Service) {
+            Service->ConfirmPendingPurchase(storeProduct);
+        }
+    }
 }
 
 std::shared_ptr<IAPProduct> VaultreachIAPManager::ProductOf(const p::Product* storeProduct) const {
@@ -269,7 +333,9 @@ std::shared_ptr<IAPProduct> VaultreachIAPManager::ProductOf(const p::Product* st
             return product;
         }
     }
-    return nullptr;
+    // Paid for before this run linked it (an offer not qualified yet, such as an
+    // event bundle before the events load): its goods are still owed.
+    return SO_IAPProductsList->WithId(storeProduct->definition.id);
 }
 
 p::PurchaseProcessingResult VaultreachIAPManager::ProcessPurchase(const std::shared_ptr<p::Product>& storeProduct) {
@@ -282,20 +348,32 @@ p::PurchaseProcessingResult VaultreachIAPManager::ProcessPurchase(const std::sha
     p::PurchaseProcessingResult answer = p::PurchaseProcessingResult::Pending;
     if (!product) {
         engine::Log::Info("iap is null");
-        engine::Log::Error("ERROR IAP: Process IAP purchase was success, but no iap matching " + id);
-        ShowError(nullptr);
-        if (SE_IAPPurchaseSuccess) {
-            SE_IAPPurchaseSuccess->Raise(nullptr, false);
+        engine::Log::Error("ERROR IAP: Process IAP purchase was success, but no iap matching " + id +
+                           "; it is kept and delivered once the catalogue holds it");
+        if (storeProduct) {
+            const bool known = std::any_of(waiting_.begin(), waiting_.end(), [&](const auto& w) {
+                return w->transactionID == storeProduct->transactionID;
+            });
+            if (!known) {
+                waiting_.push_back(std::make_shared<p::Product>(*storeProduct));
+            }
         }
     } else {
         engine::Log::Info("iap is not null");
-        const std::string transaction = storeProduct->transactionID;
+        // The store reuses its product object for the next delivery: this one keeps its own copy.
+        const auto delivered = std::make_shared<p::Product>(*storeProduct);
+        const std::string transaction = delivered->transactionID;
         if (Ledger && Ledger->Holds(transaction)) {
             // Granted and saved before the store heard of it (a kill, a slow store).
             engine::Log::Info("Store: " + transaction + " was granted before; the store is told it is complete");
             answer = p::PurchaseProcessingResult::Complete;
         } else if (validating_.insert(transaction).second) {
-            Validate(product, storeProduct, transaction, storeProduct->receipt);
+            // Sent before and never granted: a kill or a lost answer came between.
+            const bool sentBefore = Ledger && Ledger->WasAsked(transaction);
+            if (Ledger) {
+                Ledger->Ask(transaction);
+            }
+            Validate(product, delivered, transaction, delivered->receipt, sentBefore);
         }
     }
     if (ProcessingPurchase) {
@@ -305,7 +383,7 @@ p::PurchaseProcessingResult VaultreachIAPManager::ProcessPurchase(const std::sha
 }
 
 void VaultreachIAPManager::Validate(std::shared_ptr<IAPProduct> product, std::shared_ptr<p::Product> storeProduct,
-                                    std::string transactionId, std::string receipt) {
+                                    std::string transactionId, std::string receipt, bool sentBefore) {
     if (!ValidateReceipt) {
         engine::Log::Error("Store: no receipt validation; the purchase stays with the store");
         validating_.erase(transactionId);
@@ -313,12 +391,14 @@ void VaultreachIAPManager::Validate(std::shared_ptr<IAPProduct> product, std::sh
     }
     std::weak_ptr<bool> alive = alive_;
     ValidateReceipt(product->IdKey, std::move(receipt))
-        .ContinueWith([this, alive, product, storeProduct, transactionId](const engine::Task<ReceiptVerdict>& t) {
+        .ContinueWith([this, alive, product, storeProduct, transactionId,
+                       sentBefore](const engine::Task<ReceiptVerdict>& t) {
             if (alive.expired()) {
                 return;
             }
             validating_.erase(transactionId);
             if (!t.IsCompletedSuccessfully()) {
+                // Still in flight: the store delivers it again.
                 engine::Log::Warning("Store: the receipt of " + transactionId +
                                      " could not be checked; the purchase stays with the store");
                 return;
@@ -329,16 +409,28 @@ void VaultreachIAPManager::Validate(std::shared_ptr<IAPProduct> product, std::sh
                                    ") was refused; nothing is granted");
                 product->PurchaseFailureReason = static_cast<int>(p::PurchaseFailureReason::SignatureInvalid);
                 ShowError(product);
-                if (SE_IAPPurchaseSuccess) {
-                    SE_IAPPurchaseSuccess->Raise(product, false);
-                }
+                Settle(product, false);
                 // A refused receipt is finished, or it would come back at every start.
                 if (Service) {
                     Service->ConfirmPendingPurchase(storeProduct);
                 }
                 return;
             }
-            GrantPaidPurchase(product, transactionId);
+            if (verdict == ReceiptVerdict::AlreadyGranted && !sentBefore) {
+                // Paid when the server first accepted it, on this device or one whose data is gone.
+                engine::Log::Warning("Store: the server granted " + product->IdKey + " (" + transactionId +
+                                     ") before; nothing is paid again");
+                if (Ledger) {
+                    Ledger->Add(transactionId);
+                }
+                Settle(product, false);
+            } else {
+                if (verdict == ReceiptVerdict::AlreadyGranted) {
+                    engine::Log::Info("Store: " + transactionId +
+                                      " was accepted by the server but its goods never saved here; granted now");
+                }
+                GrantPaidPurchase(product, transactionId);
+            }
             if (Service) {
                 Service->ConfirmPendingPurchase(storeProduct);
             }
@@ -363,6 +455,7 @@ bool VaultreachIAPManager::GrantPaidPurchase(const std::shared_ptr<IAPProduct>& 
     targets.gachaTableId = tableEvent ? tableEvent->GachaTableId : "";
     targets.playerEvent = current && SO_PlayerEventStatus ? SO_PlayerEventStatus->PlayerEvent.get() : nullptr;
     targets.potions = SO_Potions ? SO_Potions->Values().get() : nullptr;
+    GrantOutcome outcome;
     targets.heroExists = [this](const std::string& race, const std::string& heroClass) {
         const auto has = [](const auto* list, const std::string& id) {
             return list && std::any_of(list->Values()->begin(), list->Values()->end(),
@@ -370,10 +463,13 @@ bool VaultreachIAPManager::GrantPaidPurchase(const std::shared_ptr<IAPProduct>& 
         };
         return has(SO_Races, race) && has(SO_HeroClasses, heroClass);
     };
-    GrantOutcome outcome = AddIAPProductToAccount(*product, targets);
     {
-        // The goods and the ledger land together or not at all.
+        // The goods, any hero they create and the ledger land together or not at all.
         const std::shared_ptr<void> group = gateway ? gateway->GroupSaves() : nullptr;
+        targets.createHero = [this](const std::string& raceId, const std::string& classId) {
+            return CreateHero(raceId, classId);
+        };
+        outcome = AddIAPProductToAccount(*product, targets);
         if (Ledger) {
             Ledger->Add(transactionId);
         }
@@ -408,6 +504,29 @@ bool VaultreachIAPManager::GrantPaidPurchase(const std::shared_ptr<IAPProduct>& 
     return true;
 }
 
+std::shared_ptr<PlayerCharacter> VaultreachIAPManager::CreateHero(const std::string& raceId,
+                                                                  const std::string& classId) {
+    std::shared_ptr<Race> race;
+    std::shared_ptr<HeroClass> heroClass;
+    for (const auto& r : SO_Races ? *SO_Races->Values() : std::vector<std::shared_ptr<Race>>{}) {
+        if (r && r->KeyId == raceId) {
+            race = r;
+        }
+    }
+    for (const auto& h : SO_HeroClasses ? *SO_HeroClasses->Values() : std::vector<std::shared_ptr<HeroClass>>{}) {
+        if (h && h->KeyId == classId) {
+            heroClass = h;
+        }
+    }
+    if (!SE_RequestCreateHero || !SO_NewInactiveCharacter) {
+        return nullptr;
+    }
+    // The tracker creates the hero at once, in the save group that is open now.
+    SO_NewInactiveCharacter->Value = nullptr;
+    SE_RequestCreateHero->Raise(race, heroClass);
+    return SO_NewInactiveCharacter->Value;
+}
+
 void VaultreachIAPManager::OnPurchaseFailed(const std::shared_ptr<p::Product>& storeProduct,
                                             p::PurchaseFailureReason reason) {
     const auto product = ProductOf(storeProduct.get());
@@ -415,9 +534,7 @@ void VaultreachIAPManager::OnPurchaseFailed(const std::shared_ptr<p::Product>& s
         engine::Log::Error(fmt::format("Store: a purchase failed ({}) for a product the catalogue lacks",
                                        p::NameOf(reason)));
         ShowError(nullptr);
-        if (SE_IAPPurchaseSuccess) {
-            SE_IAPPurchaseSuccess->Raise(nullptr, false);
-        }
+        Settle(nullptr, false);
         return;
     }
     product->PurchaseFailureReason = static_cast<int>(reason);
@@ -429,12 +546,12 @@ void VaultreachIAPManager::OnPurchaseFailed(const std::shared_ptr<p::Product>& s
             Service->RestoreTransactions();
         }
     } else if (reason == p::PurchaseFailureReason::ExistingPurchasePending) {
+        // The earlier purchase is still with the store, which delivers it once it is paid
+        // and refuses another until then.
         engine::Log::Info("EXISTING PURCHASE PENDING " + product->IdKey);
     }
     ShowError(product);
-    if (SE_IAPPurchaseSuccess) {
-        SE_IAPPurchaseSuccess->Raise(product, false);
-    }
+    Settle(product, false);
 }
 
 void VaultreachIAPManager::QueueResults(std::shared_ptr<IAPProduct> product, GrantOutcome outcome) {
@@ -458,29 +575,8 @@ engine::Routine VaultreachIAPManager::RunQueuedResults() {
     resultsRunning_ = false;
 }
 
-std::vector<std::shared_ptr<InstancedMessage>> VaultreachIAPManager::MessagesSettledBy(const std::string& idKey) const {
-    std::vector<std::shared_ptr<InstancedMessage>> out;
-    if (!SO_MessageHistory || !SO_MessageHistory->HasValue()) {
-        return out;
-    }
-    for (const auto& message : SO_MessageHistory->Value()->Messages()) {
-        if (!message || !message->Item) {
-            continue;
-        }
-        const auto& criteria = message->Item->RemoveCriteria;
-        if (std::any_of(criteria.begin(), criteria.end(), [&](const RemoveCriteria& c) {
-                return c.RemoveType == RemoveType::PurchaseIAP && c.RemoveId == idKey;
-            })) {
-            out.push_back(message);
-        }
-    }
-    return out;
-}
-
 void VaultreachIAPManager::Announce(const std::shared_ptr<IAPProduct>& product, const GrantOutcome& outcome) {
-    if (SE_IAPPurchaseSuccess) {
-        SE_IAPPurchaseSuccess->Raise(product, true);
-    }
+    Settle(product, true);
     const auto showResults = [&] {
         if (product->IdKey == kNoAdsProductId) {
             return;
@@ -535,32 +631,17 @@ void VaultreachIAPManager::Announce(const std::shared_ptr<IAPProduct>& product, 
                 if (hero >= outcome.heroes.size()) {
                     break;
                 }
-                const auto& [raceId, classId] = outcome.heroes[hero++];
-                std::shared_ptr<Race> race;
-                std::shared_ptr<HeroClass> heroClass;
-                for (const auto& r : SO_Races ? *SO_Races->Values() : std::vector<std::shared_ptr<Race>>{}) {
-                    if (r && r->KeyId == raceId) {
-                        race = r;
-                    }
-                }
-                for (const auto& h : SO_HeroClasses ? *SO_HeroClasses->Values()
-                                                    : std::vector<std::shared_ptr<HeroClass>>{}) {
-                    if (h && h->KeyId == classId) {
-                        heroClass = h;
-                    }
+                const std::shared_ptr<PlayerCharacter> created = outcome.heroes[hero++];
+                if (!created) {
+                    break;
                 }
                 if (SO_CurrentCombatMode && SO_CurrentCombatMode->Value() != CombatMode::NonCombat) {
-                    if (LeaveRun) {
-                        LeaveRun(SO_CurrentCombatMode->Value());
-                    }
+                    LeaveCurrentRun(SO_CurrentCombatMode->Value(), Leavers);
                     SO_CurrentCombatMode->SetValue(CombatMode::NonCombat);
                     raise(SE_CombatModeUpdated);
                 }
-                if (SE_RequestCreateHero) {
-                    SE_RequestCreateHero->Raise(race, heroClass);
-                }
-                if (SE_ActivatePlayerCharacter && SO_NewInactiveCharacter && SO_NewInactiveCharacter->Value) {
-                    SE_ActivatePlayerCharacter->Raise(SO_NewInactiveCharacter->Value);
+                if (SE_ActivatePlayerCharacter) {
+                    SE_ActivatePlayerCharacter->Raise(created);
                 }
                 break;
             }
@@ -589,11 +670,13 @@ void VaultreachIAPManager::Announce(const std::shared_ptr<IAPProduct>& product, 
     if (outcome.potions) {
         raise(SE_InstancedPotionsUpdated);
     }
-    auto settled = MessagesSettledBy(product->IdKey);
+    auto settled = vr::MessagesSettledBy(SO_MessageHistory, product->IdKey);
     if (!settled.empty() && SE_ForceRemoveInstancedMessages) {
         SE_ForceRemoveInstancedMessages->Raise(
             std::make_shared<std::vector<std::shared_ptr<InstancedMessage>>>(std::move(settled)));
     }
+    // The goods are inputs of the offers (auto-enchant, a limit reached): qualified again now.
+    Requalify();
 }
 
 }  // namespace vr

@@ -6,12 +6,19 @@
 //
 // Guarantees:
 // - goods are granted only for a completed purchase whose receipt the
-//   server's validation accepted (or had recorded for this very purchase),
-//   and whose transaction this device never granted; the ledger of granted
-//   transactions and the saves of the party, the chest pools and the
-//   characters are written as one group before the store is told the
-//   purchase is complete, so a kill never loses paid goods and a delivery
-//   again never grants twice;
+//   server accepted, which it does once per transaction; a receipt it had
+//   accepted before pays again only when this device marked it as sent and
+//   never saved its goods (a kill between the server's record and the save).
+//   The ledger of granted transactions and the saves of the party (with any
+//   hero the purchase created), the chest pools and the characters are
+//   written as one group before the store is told the purchase is complete,
+//   so a kill never loses paid goods and a delivery again never grants twice;
+// - a product is asked of the store once at a time: a second request while
+//   its purchase is in flight is refused;
+// - a delivery of a product the catalogue does not hold yet is kept and
+//   delivered once it does;
+// - the offers are qualified again whenever one of their inputs changes
+//   (purchase records, a grant, the events, the party, the day);
 // - a failure never grants; an unreachable validator leaves the purchase
 //   with the store, which delivers it again;
 // - every purchase completed in a frame shows its results (queued);
@@ -27,6 +34,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Task.h"
 #include "platform/purchasing/PurchasingService.h"
+#include "store/LeaveRun.h"
 #include "store/PurchaseLedger.h"
 #include "store/records/StoreHolders.h"
 
@@ -48,7 +56,9 @@ class PlayerEventStatusVariable;
 struct InstancedMessage;
 struct PlayerCharacter;
 
-enum class ReceiptVerdict { Accepted, Recorded, Invalid };
+// The server's answer to a receipt: Accepted pays the goods (once per
+// transaction); AlreadyGranted means they were paid when it was first accepted.
+enum class ReceiptVerdict { Accepted, AlreadyGranted, Invalid };
 
 class VaultreachIAPManager : public engine::Component, public purchasing::IStoreListener {
 public:
@@ -97,14 +107,20 @@ public:
     GameEventPlayerCharacter* SE_ActivatePlayerCharacter = nullptr;
     GameEvent* SE_CombatModeUpdated = nullptr;
     GameEventOfInstancedMessageList* SE_ForceRemoveInstancedMessages = nullptr;
+    // Inputs of the qualification besides the purchase records.
+    GameEvent* SE_DungeonEventsUpdated = nullptr;
+    GameEvent* SE_RenownUpdated = nullptr;
+    GameEvent* SE_PartyAndCharacterLoaded = nullptr;
 
     // Set by the installer.
     purchasing::IPurchasingService* Service = nullptr;
     std::function<engine::Task<ReceiptVerdict>(std::string productId, std::string receipt)> ValidateReceipt;
     std::function<IModalView*(const std::shared_ptr<IAPProduct>&)> MakeResultsModal;
     std::function<IModalView*(const std::shared_ptr<IAPProduct>&)> MakeErrorModal;
-    // Leaves the run of that combat mode (dungeon, tower, event dungeon).
-    std::function<void(CombatMode)> LeaveRun;
+    // How each kind of run is left before a bought hero is activated.
+    RunLeavers Leavers;
+    // Remembered answers of deliveries that wait for their product (tests read it).
+    std::size_t WaitingDeliveries() const { return waiting_.size(); }
     std::unique_ptr<PurchaseLedger> Ledger;
 
     bool IsInitialized() const { return initialized_; }
@@ -125,18 +141,21 @@ public:
     // Grants, saves with the ledger and queues the results; false (nothing
     // granted) when the transaction was granted before.
     bool GrantPaidPurchase(const std::shared_ptr<IAPProduct>& product, const std::string& transactionId);
-    // The messages whose removal waits for a purchase of that product.
-    std::vector<std::shared_ptr<InstancedMessage>> MessagesSettledBy(const std::string& idKey) const;
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
 
 private:
     std::shared_ptr<IAPProduct> ProductOf(const purchasing::Product* storeProduct) const;
+    std::shared_ptr<PlayerCharacter> CreateHero(const std::string& raceId, const std::string& classId);
     void ShowError(const std::shared_ptr<IAPProduct>& product);
     void Validate(std::shared_ptr<IAPProduct> product, std::shared_ptr<purchasing::Product> storeProduct,
-                  std::string transactionId, std::string receipt);
+                  std::string transactionId, std::string receipt, bool sentBefore);
+    void Settle(const std::shared_ptr<IAPProduct>& product, bool success);
+    void Requalify();
+    void DeliverWaiting();
     void QueueResults(std::shared_ptr<IAPProduct> product, struct GrantOutcome outcome);
     engine::Routine RunQueuedResults();
     void Announce(const std::shared_ptr<IAPProduct>& product, const struct GrantOutcome& outcome);
@@ -146,6 +165,9 @@ private:
     bool resultsRunning_ = false;
     bool initialized_ = false;
     std::set<std::string> validating_;
+    std::vector<std::shared_ptr<purchasing::Product>> waiting_;
+    std::optional<std::int64_t> qualifiedDay_;
+    float sinceDayCheck_ = 0.0f;
     ListenerTable listeners_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

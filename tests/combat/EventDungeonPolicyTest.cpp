@@ -34,7 +34,8 @@ void GiveInactiveAttackBoost(PlayerCharacter& character, float amount, int level
 
 TEST(EventDungeonPolicy, RunsOnTheSameEngineWithTheEventsOwnRules) {
     DungeonCombatContext ctx = MakeSampleDungeon(2);
-    ctx.eventInfo = std::make_shared<PlayerEventDungeon>();
+    auto record = std::make_shared<PlayerEventDungeon>();
+    ctx.eventRecord = [record] { return record; };
     ctx.partyInfo = nullptr;
     GiveInactiveAttackBoost(*ctx.party->members[1], 0.5f, 2);
     DungeonCombatPolicy dungeon(ctx);
@@ -61,15 +62,16 @@ TEST(EventDungeonPolicy, RunsOnTheSameEngineWithTheEventsOwnRules) {
         engine.Update(1.0f / 60.0f, 1.0f / 60.0f);
     }
     ASSERT_TRUE(over);
-    EXPECT_EQ(ctx.eventInfo->LastRoomFailedIn, 1);
-    EXPECT_EQ(ctx.eventInfo->HighestRoomReached, 1);
+    EXPECT_EQ(record->LastRoomFailedIn, 1);
+    EXPECT_EQ(record->HighestRoomReached, 1);
 }
 
 constexpr float kStep = 1.0f / 60.0f;
 
 DungeonCombatContext MakeEventRun(int rooms) {
     DungeonCombatContext ctx = MakeSampleDungeon(rooms);
-    ctx.eventInfo = std::make_shared<PlayerEventDungeon>();
+    auto record = std::make_shared<PlayerEventDungeon>();
+    ctx.eventRecord = [record] { return record; };
     ctx.partyInfo = nullptr;
     ctx.runId = "SpringEventDungeon";
     return ctx;
@@ -187,7 +189,7 @@ TEST(EventDungeonPolicy, TheLastWinCompletesOneRealSecondLaterWithoutAFailureRec
     }
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(failed, 0);
-    EXPECT_EQ(ctx.eventInfo->LastRoomFailedIn, 0);
+    EXPECT_EQ(ctx.eventRecord()->LastRoomFailedIn, 0);
     EXPECT_EQ(policy.Context().run->currentEncounter, nullptr);
 }
 

@@ -16,4 +16,11 @@ void StandardHeaderScript::SetSubHeaderTerm(const std::string& term) {
     }
 }
 
+void StandardHeaderScript::ShowFor(const SubMatrixScreen& screen, const std::string& term,
+                                   const std::string& subTerm) {
+    shownFor_ = &screen;
+    SetHeaderTerm(term);
+    SetSubHeaderTerm(subTerm);
+}
+
 }  // namespace vr

@@ -27,8 +27,7 @@ void SubMatrixScreen::OnSubScreenUpdated(SubMatrixScreen* screen) {
 
 void SubMatrixScreen::ShowInHeader() const {
     if (StandardHeaderScript* header = HeaderWidget.Get()) {
-        header->SetHeaderTerm(HeaderTerm);
-        header->SetSubHeaderTerm(SubHeaderTerm);
+        header->ShowFor(*this, HeaderTerm, SubHeaderTerm);
     }
 }
 

@@ -66,7 +66,7 @@ AutoChestTimeText AutoChestTimeParams(float secondsRemaining) {
 void AutoChestWidget::Bind(engine::AssetBinder& b) {
     b.Field("SO_CharacterParty", SO_CharacterParty);
     b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
-    b.Field("SO_ActivelyInCombat", SO_ActivelyInCombat);
+    b.Field("SE_AutoChestTimeUpdated", SE_AutoChestTimeUpdated);
     b.Field("SE_RequestPlayButtonTap", SE_RequestPlayButtonTap);
     b.Field("SE_PurchaseRequest", SE_PurchaseRequest);
     b.Field("SE_PurchaseRequestSuccess", SE_PurchaseRequestSuccess);
@@ -75,6 +75,7 @@ void AutoChestWidget::Bind(engine::AssetBinder& b) {
     b.Field("SE_InstancedUpgradeListUpdated", SE_InstancedUpgradeListUpdated);
     if (listeners_.Empty()) {
         listeners_.Add(&SE_InstancedUpgradeListUpdated, [this] { UpdateVisual(); });
+        listeners_.Add(&SE_AutoChestTimeUpdated, [this] { UpdateVisual(); });
         listeners_.Add(&SE_PurchasedAutoChestCountUpdated, [this] { OnPurchasedAutoChestCountUpdated(); });
         listeners_.Add(&SE_RequestOpenAutoChestWidget, [this] { OnRequestOpenAutoChestWidget(); });
         listeners_.Add(&SE_PurchaseRequestSuccess,
@@ -93,10 +94,6 @@ void AutoChestWidget::OnDisable() {
     if (engine::Node* details = Details.Get()) {
         details->SetActive(false);
     }
-}
-
-void AutoChestWidget::Update() {
-    Tick(GetTime().unscaledDeltaTime(), GetTime().timeScale());
 }
 
 std::shared_ptr<InstancedUpgrade> AutoChestWidget::AutoChestUpgrade() const {
@@ -152,27 +149,6 @@ void AutoChestWidget::UpdateVisual() {
         timer->SetParameter("h", time.h);
         timer->SetParameter("m", time.m);
         timer->SetParameter("s", time.s);
-    }
-}
-
-void AutoChestWidget::Tick(float unscaledDt, float timeScale) {
-    const auto party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
-    const bool inCombat = SO_ActivelyInCombat && SO_ActivelyInCombat->Value;
-    if (!party || !inCombat || !(party->AutoChestSecondsRemaining > 0.0f)) {
-        t = 0.0f;
-        return;
-    }
-    if (timeScale == 0.0f) {
-        return;
-    }
-    t += unscaledDt;
-    if (t >= 1.0f) {
-        party->AutoChestSecondsRemaining -= t;
-        t = 0.0f;
-        if (ui::Button* spend = SpendButton.Get()) {
-            spend->SetInteractable(party->AutoChestSecondsRemaining < MaxSecondsCanSpend);
-        }
-        UpdateVisual();
     }
 }
 

@@ -3,8 +3,8 @@
 // The party's auto-open chests: a small panel that shows the charges and the
 // time left, spends a charge for ten more minutes of auto-open time (while
 // the time left is below 23 h 50 min), and buys charges with element through
-// the "AutoOpenChests" upgrade. The time runs down only while the party is
-// actively in combat and the game is not paused. Without the upgrade the buy
+// the "AutoOpenChests" upgrade. The time runs down in AutoChestCountdown; the
+// panel shows each step it announces. Without the upgrade the buy
 // button stays hidden; the count and the time still show.
 
 #include "common/BigInteger.h"
@@ -59,7 +59,8 @@ public:
 
     CharacterPartyVariable* SO_CharacterParty = nullptr;
     ValueVariable<std::shared_ptr<PlayerCharacter>>* SO_ActivePlayerCharacter = nullptr;
-    BoolVariable* SO_ActivelyInCombat = nullptr;
+    // The countdown (AutoChestCountdown) announces each step of the time left.
+    GameEvent* SE_AutoChestTimeUpdated = nullptr;
     GameEvent* SE_RequestPlayButtonTap = nullptr;
     GameEventPurchase* SE_PurchaseRequest = nullptr;
     GameEventPurchase* SE_PurchaseRequestSuccess = nullptr;
@@ -70,7 +71,6 @@ public:
     bool isOpened = false;
     std::shared_ptr<Purchase> currentPurchase;
     std::int32_t curBalance = 0;
-    float t = 0.0f;
 
     std::shared_ptr<InstancedUpgrade> AutoChestUpgrade() const;
     void UpdateVisual();
@@ -80,13 +80,10 @@ public:
     void OnPurchaseComplete(const std::shared_ptr<Purchase>& purchase);
     void OnPurchasedAutoChestCountUpdated();
     void OnRequestOpenAutoChestWidget();
-    // One frame of the countdown: `unscaledDt` real seconds at `timeScale`.
-    void Tick(float unscaledDt, float timeScale);
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    void Update() override;
 
 private:
     void Expand(float collapseAfter);

@@ -16,6 +16,7 @@
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Tween.h"
 
 #include <chrono>
 
@@ -26,6 +27,11 @@ using namespace page_parts;
 namespace {
 
 constexpr float kEndTimerSeconds = 20.0f;
+// The end timer waits above the area and slides down to its place under the
+// dungeon's name when the event's last seconds begin.
+constexpr float kEndTimerHeight = 36.0f;
+constexpr float kEndTimerRestTop = 52.0f;
+constexpr float kEndTimerSlideSeconds = 0.4f;
 constexpr auto kLongWatch = std::chrono::hours(2);
 
 }  // namespace
@@ -34,6 +40,7 @@ void DungeonEventCombatScript::Bind(engine::AssetBinder& b) {
     b.Field("SO_CurrentEventDungeon", SO_CurrentEventDungeon);
     b.Field("SO_CurrentCombatMode", SO_CurrentCombatMode);
     b.Field("SO_DungeonEvents", SO_DungeonEvents);
+    b.Field("SO_PlayerEventStatus", SO_PlayerEventStatus);
     b.Field("SE_CurrentEventDungeonUpdated", SE_CurrentEventDungeonUpdated);
     b.Field("SE_CurrentCombatModeUpdated", SE_CurrentCombatModeUpdated);
     b.Field("SE_RequestUpdateCurrentTimescale", SE_RequestUpdateCurrentTimescale);
@@ -92,7 +99,7 @@ void DungeonEventCombatScript::OnCurrentDungeonUpdated() {
     if (ui::LocalizedText* name = CurrentDungeonLocalize.Get(); name && run->Item) {
         name->SetTerm(run->Item->DisplayNameKey);
     }
-    const std::shared_ptr<PlayerEventDungeon> record = run->PartyInfo;
+    const std::shared_ptr<PlayerEventDungeon> record = RunRecord(*run);
     if (record && !record->PendingRewards.empty()) {
         if (shownFor_.lock() == run) {
             return;
@@ -112,9 +119,13 @@ void DungeonEventCombatScript::OnCurrentDungeonUpdated() {
         }
         return;
     }
-    if (!run->AnyMembersAlive() && run->Item && run->PartyInfo) {
+    if (!run->AnyMembersAlive() && run->Item && record) {
         ShowFailed();
     }
+}
+
+std::shared_ptr<PlayerEventDungeon> DungeonEventCombatScript::RunRecord(const InstancedEventDungeon& run) const {
+    return SO_PlayerEventStatus ? SO_PlayerEventStatus->DungeonRecord(run.EventDungeonIdKey) : run.PartyInfo;
 }
 
 void DungeonEventCombatScript::ShowFailed() {
@@ -123,7 +134,7 @@ void DungeonEventCombatScript::ShowFailed() {
         return;
     }
     failedFor_ = run;
-    if (IModalView* modal = Options.FailedModal ? Options.FailedModal(run->PartyInfo) : nullptr) {
+    if (IModalView* modal = Options.FailedModal ? Options.FailedModal(RunRecord(*run)) : nullptr) {
         RaiseIf(SE_AddModalViewScreenToStack, modal, SubscreenName::EventsScreen, false);
     }
 }
@@ -139,6 +150,23 @@ engine::Routine DungeonEventCombatScript::BackToQuesting(float delay) {
         RaiseIf(SE_RequestUpdateCurrentTimescale);
     }
     ApplyVisibility();
+}
+
+void DungeonEventCombatScript::ActivateEndTimer() {
+    endTimerActivated_ = true;
+    Show(EndingTimeRect, true);
+    ui::RectTransform* rect = EndingTimeRect ? EndingTimeRect->GetComponent<ui::RectTransform>() : nullptr;
+    if (!rect) {
+        return;
+    }
+    const ui::Vec2 from = rect->anchoredPosition();
+    StartRoutine(ui::Tween(GetTime(), from.y, -kEndTimerRestTop, kEndTimerSlideSeconds, ui::Ease::EaseInOut,
+                           [moved = engine::Handle<ui::RectTransform>(rect), x = from.x](float y) {
+                               if (moved) {
+                                   moved->SetAnchoredPosition({x, y});
+                               }
+                           },
+                           true));
 }
 
 void DungeonEventCombatScript::WatchEventEnd(float unscaledSeconds) {
@@ -157,8 +185,7 @@ void DungeonEventCombatScript::WatchEventEnd(float unscaledSeconds) {
     }
     if (remaining <= std::chrono::seconds(static_cast<int>(kEndTimerSeconds))) {
         if (!endTimerActivated_) {
-            endTimerActivated_ = true;
-            Show(EndingTimeRect, true);
+            ActivateEndTimer();
         }
         if (ui::Text* left = EndingTimeLeftText.Get()) {
             left->SetText(std::to_string(std::chrono::duration_cast<std::chrono::seconds>(remaining).count()));
@@ -282,7 +309,7 @@ DungeonEventCombatScript& BuildEventDungeonCombatScreen(engine::Node& page, engi
                                       &DungeonEventCombatScript::OnRageButtonSelected);
 
     engine::Node& ending = area.AddChild("EndingTime");
-    PlaceBand(ending, 52.0f, 36.0f, 160.0f);
+    PlaceBand(ending, -kEndTimerHeight, kEndTimerHeight, 160.0f);
     AddPanel(ending, {0.55f, 0.16f, 0.16f, 1.0f});
     screen.EndingTimeLeftText = &AddText(ending, "Seconds", 22.0f);
     screen.EndingTimeRect = &ending;

@@ -40,6 +40,7 @@ class CombatModeVariable;
 class DungeonCombatPolicy;
 class DungeonEventListVariable;
 class IModalView;
+class PlayerEventStatusVariable;
 struct InstancedEventDungeon;
 struct PlayerEventDungeon;
 enum class PotionTypes : int;
@@ -70,6 +71,7 @@ public:
     ValueVariable<std::shared_ptr<InstancedEventDungeon>>* SO_CurrentEventDungeon = nullptr;
     CombatModeVariable* SO_CurrentCombatMode = nullptr;
     DungeonEventListVariable* SO_DungeonEvents = nullptr;
+    PlayerEventStatusVariable* SO_PlayerEventStatus = nullptr;
     GameEvent* SE_CurrentEventDungeonUpdated = nullptr;
     GameEvent* SE_CurrentCombatModeUpdated = nullptr;
     GameEvent* SE_RequestUpdateCurrentTimescale = nullptr;
@@ -109,7 +111,12 @@ protected:
 
 private:
     void ApplyVisibility();
+    // The player's current record of the held run's dungeon, from its owner.
+    std::shared_ptr<PlayerEventDungeon> RunRecord(const InstancedEventDungeon& run) const;
     void WatchEventEnd(float unscaledSeconds);
+    // Shows the end timer and slides it into place (AnimateEndTimer), once
+    // per component life.
+    void ActivateEndTimer();
     engine::Routine BackToQuesting(float delay);
 
     ListenerTable listeners_;

@@ -2,6 +2,7 @@
 
 #include "common/AnalyticsManager.h"
 #include "common/Debug.h"
+#include "common/Lifetime.h"
 #include "data/catalogue/DataPathConstants.h"
 #include "data/catalogue/records/JsonHelper.h"
 #include "data/gateway/BuildNumber.h"
@@ -59,11 +60,6 @@ void ForEachError(std::exception_ptr error, Fn&& fn) {
             error = nullptr;
         }
     }
-}
-
-bool IsAlive(const std::weak_ptr<bool>& alive) {
-    const auto life = alive.lock();
-    return life && *life;
 }
 
 }  // namespace

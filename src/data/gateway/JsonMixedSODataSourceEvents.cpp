@@ -7,6 +7,7 @@
 #include "combat/records/NpcCategory.h"
 #include "combat/records/Tileset.h"
 #include "common/Debug.h"
+#include "common/Lifetime.h"
 #include "data/gateway/BuildNumber.h"
 #include "data/gateway/FirebaseAuth.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
@@ -30,11 +31,6 @@
 namespace vr {
 
 namespace {
-
-bool IsAlive(const std::weak_ptr<bool>& alive) {
-    const auto life = alive.lock();
-    return life && *life;
-}
 
 bool IsBlank(const std::string& text) {
     return text.find_first_not_of(" \t\r\n") == std::string::npos;

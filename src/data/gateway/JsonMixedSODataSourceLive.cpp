@@ -1,4 +1,5 @@
 #include "common/Debug.h"
+#include "common/Lifetime.h"
 #include "data/catalogue/records/JsonHelper.h"
 #include "data/gateway/FirebaseAuth.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
@@ -17,11 +18,6 @@
 namespace vr {
 
 namespace {
-
-bool IsAlive(const std::weak_ptr<bool>& alive) {
-    const auto life = alive.lock();
-    return life && *life;
-}
 
 // The slot as stored, or none (logged) when its value is not Unix milliseconds.
 std::shared_ptr<DailyRollCountdownItem> SlotOf(const cloud::DataSnapshot& snapshot) {
@@ -256,7 +252,7 @@ engine::Task<void> JsonMixedSODataSource::RemoveNonNoAdPurchase() {
     DetachPlayerIAPHandler();
     const auto purchases = SO_PlayerIAPData->Value()->Purchases();
     for (const auto& purchase : purchases) {
-        if (purchase && purchase->IdKey != "NoAds") {
+        if (purchase && purchase->IdKey != kNoAdsProductId) {
             Debug::LogFormat("REMOVING IAP INFO: {0}", purchase->IdKey);
             co_await player->Child("IAPData").Child(purchase->IdKey).RemoveValueAsync();
             if (!IsAlive(alive)) {
@@ -265,7 +261,7 @@ engine::Task<void> JsonMixedSODataSource::RemoveNonNoAdPurchase() {
         }
     }
     auto& list = SO_PlayerIAPData->Value()->Purchases();
-    std::erase_if(list, [](const auto& purchase) { return !purchase || purchase->IdKey != "NoAds"; });
+    std::erase_if(list, [](const auto& purchase) { return !purchase || purchase->IdKey != kNoAdsProductId; });
     AttachPlayerIAPHandler();
 }
 

@@ -7,6 +7,7 @@
 #include "app/records/VaultreachPlayerSettings.h"
 #include "common/AnalyticsManager.h"
 #include "common/Debug.h"
+#include "common/Lifetime.h"
 #include "data/gateway/BuildNumber.h"
 #include "data/gateway/FirebaseAuth.h"
 #include "platform/cloud/CloudClient.h"
@@ -20,11 +21,6 @@
 namespace vr {
 
 namespace {
-
-bool IsAlive(const std::weak_ptr<bool>& alive) {
-    const auto life = alive.lock();
-    return life && *life;
-}
 
 // The upload sends the player's own files only: a link could lead anywhere
 // on the device, so it is never followed.

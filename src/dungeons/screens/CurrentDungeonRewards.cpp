@@ -1,28 +1,18 @@
 #include "dungeons/screens/CurrentDungeonRewards.h"
 
 #include "dungeons/records/InstancedDungeon.h"
-#include "loot/records/RewardHistory.h"
+#include "dungeons/screens/DungeonWidgets.h"
+#include "loot/records/RewardHistoryItem.h"
+#include "platform/engine/Asset.h"
 #include "platform/engine/Node.h"
+#include "platform/ui/LocalizedText.h"
 #include "platform/ui/RectTransform.h"
 
 namespace vr {
 
 void CurrentDungeonRewards::Bind(engine::AssetBinder& b) {
-    b.Field("SE_RewardHistoryUpdated", SE_RewardHistoryUpdated);
+    RunRewardsStrip::Bind(b);
     b.Field("SO_CurrentDungeon", SO_CurrentDungeon);
-    b.Field("SO_RewardHistory", SO_RewardHistory);
-    if (listeners_.Empty()) {
-        listeners_.Add(&SE_RewardHistoryUpdated, [this] { OnRewardsHistoryUpdated(); });
-    }
-}
-
-void CurrentDungeonRewards::OnEnable() {
-    listeners_.Enable();
-    OnRewardsHistoryUpdated();
-}
-
-void CurrentDungeonRewards::OnDisable() {
-    listeners_.Disable();
 }
 
 bool CurrentDungeonRewards::IsLootOf(const RewardHistoryItem& record, const std::string& dungeonId) {
@@ -30,17 +20,23 @@ bool CurrentDungeonRewards::IsLootOf(const RewardHistoryItem& record, const std:
            record.SourceId == dungeonId;
 }
 
-void CurrentDungeonRewards::OnRewardsHistoryUpdated() {
+std::optional<std::string> CurrentDungeonRewards::HeldRunId() const {
     const std::shared_ptr<InstancedDungeon> run = SO_CurrentDungeon ? SO_CurrentDungeon->Value : nullptr;
-    engine::Node* container = RewardsContainer.Get();
-    if (!run || !container || !SO_RewardHistory) {
-        return;
-    }
-    // Tiles of another dungeon's loot go too: the strip shows this run's dungeon only.
-    SyncRewardStrip(
-        *container, SO_RewardHistory->Value()->historyItems,
-        [id = run->DungeonIdKey](const RewardHistoryItem& record) { return IsLootOf(record, id); },
-        RewardHistoryPrefab);
+    return run ? std::optional<std::string>(run->DungeonIdKey) : std::nullopt;
+}
+
+engine::Node& AddRunLootPanel(engine::Node& fight) {
+    using namespace dungeon_widgets;
+    engine::Node& loot = fight.AddChild("RunLoot");
+    loot.AddComponent<ui::RectTransform>();
+    Place(loot, {1.0f, 1.0f}, {1.0f, 1.0f}, {-124.0f, -572.0f}, {-4.0f, -482.0f});
+    ui::LocalizedText& lootTitle = Label(loot, "Title", 16.0f, ui::TextAlign::MiddleCenter, kDimColour);
+    lootTitle.SetTerm("DGN/DGN_RunLoot");
+    Place(lootTitle.GetNode(), {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -22.0f}, {0.0f, 0.0f});
+    engine::Node& strip = loot.AddChild("Strip");
+    strip.AddComponent<ui::RectTransform>();
+    Place(strip, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, -24.0f});
+    return strip;
 }
 
 CurrentDungeonRewards& BuildCurrentDungeonRewards(engine::Node& parent, const engine::AssetBinder& binder,

@@ -1,19 +1,10 @@
 #pragma once
 
-// The loot strip of a running dungeon: one reward tile for every record of
-// the active character's reward history that the run's dungeon yielded (its
-// rooms' drops and its board chests, in this run or an earlier one, for as
-// long as the history holds the record), newest first. Tiles of records that
-// leave the history go at the next update; records of equal dates keep the
-// order they stood in. Without a run the strip stays as it is.
+// The loot strip of a running dungeon (a RunRewardsStrip): its rooms' drops
+// and its board chests.
 
-#include "framework/GameEvent.h"
-#include "framework/ListenerTable.h"
 #include "framework/Variables.h"
-#include "loot/screens/RewardTileLayout.h"
-#include "platform/engine/Asset.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Handle.h"
+#include "loot/screens/RunRewardsStrip.h"
 
 #include <memory>
 #include <string>
@@ -22,28 +13,21 @@ namespace vr {
 
 struct InstancedDungeon;
 
-class CurrentDungeonRewards : public engine::Component {
+class CurrentDungeonRewards : public RunRewardsStrip {
 public:
     std::string TypeName() const override { return "CurrentDungeonRewards"; }
     void Bind(engine::AssetBinder& binder) override;
 
-    GameEvent* SE_RewardHistoryUpdated = nullptr;
     ValueVariable<std::shared_ptr<InstancedDungeon>>* SO_CurrentDungeon = nullptr;
-    engine::Handle<engine::Node> RewardsContainer;
-    RewardTileMaker RewardHistoryPrefab;
-    RewardHistoryVariable* SO_RewardHistory = nullptr;
-
-    void OnRewardsHistoryUpdated();
 
     // Whether a record is loot of the dungeon of that id.
     static bool IsLootOf(const RewardHistoryItem& record, const std::string& dungeonId);
 
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
-
-private:
-    ListenerTable listeners_;
+    std::optional<std::string> HeldRunId() const override;
+    bool ShowsLootOf(const RewardHistoryItem& record, const std::string& runId) const override {
+        return IsLootOf(record, runId);
+    }
 };
 
 // The strip filling `parent`, bound and enabled with it: a horizontally
@@ -52,5 +36,10 @@ private:
 CurrentDungeonRewards& BuildCurrentDungeonRewards(engine::Node& parent, const engine::AssetBinder& binder,
                                                   std::shared_ptr<const RewardDetailModals> detailModals,
                                                   float tileSize = 72.0f);
+
+// The run's loot panel of a fight area, right of the party's formation
+// between the board and the cards: its title over the area its strip fills.
+// Returns that area.
+engine::Node& AddRunLootPanel(engine::Node& fight);
 
 }  // namespace vr

@@ -915,17 +915,7 @@ DungeonListScreen& BuildDungeonListScreen(engine::Node& page, const engine::Asse
     countdown.Bind(forCountdown);
     screen.CombatCountdownTimer = &countdown;
     countdownNode.SetActive(false);
-    // Right of the party's formation, between the board and the cards: the loot of the run's dungeon.
-    engine::Node& loot = fight.AddChild("RunLoot");
-    loot.AddComponent<ui::RectTransform>();
-    Place(loot, {1.0f, 1.0f}, {1.0f, 1.0f}, {-124.0f, -572.0f}, {-4.0f, -482.0f});
-    ui::LocalizedText& lootTitle = Label(loot, "Title", 16.0f, ui::TextAlign::MiddleCenter, kDimColour);
-    lootTitle.SetTerm("DGN/DGN_RunLoot");
-    Place(lootTitle.GetNode(), {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -22.0f}, {0.0f, 0.0f});
-    engine::Node& strip = loot.AddChild("Strip");
-    strip.AddComponent<ui::RectTransform>();
-    Place(strip, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, -24.0f});
-    BuildCurrentDungeonRewards(strip, binder, options.DetailModals, 54.0f);
+    BuildCurrentDungeonRewards(AddRunLootPanel(fight), binder, options.DetailModals, 54.0f);
     if (options.AddToFight) {
         options.AddToFight(fight);
     }

@@ -44,6 +44,18 @@ struct EventCollectibleSet {
     std::vector<std::shared_ptr<EventCollectible>> values;
     std::vector<CollectibleSetCompleteReward> rewards;
 
+    // Every collectible as often as its drop weight (none at 0 or below): the
+    // list the event drops draw from.
+    std::vector<std::shared_ptr<EventCollectible>> WeightedValues() const {
+        std::vector<std::shared_ptr<EventCollectible>> out;
+        for (const auto& entry : values) {
+            for (std::int32_t i = 0; entry && i < entry->DropWeight; ++i) {
+                out.push_back(entry);
+            }
+        }
+        return out;
+    }
+
     template <class V>
     void Fields(V& v) {
         v("IdKey", IdKey);

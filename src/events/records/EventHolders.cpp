@@ -52,6 +52,33 @@ DungeonEventListVariable::Event DungeonEventListVariable::PreviousEventAt(
     return best;
 }
 
+std::shared_ptr<InstancedEventCollectible> FindOwnedEventCollectible(const InstancedEventCollectiblesVariable* owned,
+                                                                     const std::string& keyId) {
+    if (!owned) {
+        return nullptr;
+    }
+    for (const auto& set : *owned->Values()) {
+        for (const auto& found : set ? set->items : std::vector<std::shared_ptr<InstancedEventCollectible>>{}) {
+            if (found && found->KeyId == keyId) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<PlayerEventDungeon> PlayerEventStatusVariable::DungeonRecord(const std::string& dungeonId) const {
+    if (!PlayerEvent) {
+        return nullptr;
+    }
+    for (const auto& record : PlayerEvent->Dungeons()) {
+        if (record && record->DungeonId == dungeonId) {
+            return record;
+        }
+    }
+    return nullptr;
+}
+
 std::vector<std::shared_ptr<RewardHistoryItem>> PlayerEventStatusVariable::AllPendingRewards() const {
     std::vector<std::shared_ptr<RewardHistoryItem>> all;
     if (!PlayerEvent) {

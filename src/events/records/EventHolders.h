@@ -84,6 +84,10 @@ using EventCollectibleSetVariable = ListTVariable<std::shared_ptr<EventCollectib
 // The player's event collectibles, one entry per set file.
 using InstancedEventCollectiblesVariable = ListTVariable<std::shared_ptr<InstancedEventCollectibles>>;
 
+// The player's find of that collectible, from the first set that holds it, or none.
+std::shared_ptr<InstancedEventCollectible> FindOwnedEventCollectible(const InstancedEventCollectiblesVariable* owned,
+                                                                     const std::string& keyId);
+
 // The player's standing in the current or previous event.
 class PlayerEventStatusVariable : public engine::Asset {
 public:
@@ -98,6 +102,15 @@ public:
     }
     // A new list of every dungeon record's pending rewards, in record order.
     std::vector<std::shared_ptr<RewardHistoryItem>> AllPendingRewards() const;
+    // The player takes part in that event: participating, with its record.
+    bool TakesPartIn(const std::string& eventId) const {
+        return Status == EventStatus::Participating && PlayerEvent && !eventId.empty() &&
+               PlayerEvent->EventId == eventId;
+    }
+    // The current record of one event dungeon, or none. A status reload
+    // replaces the records, so a reader asks here each time instead of
+    // keeping the one it found.
+    std::shared_ptr<PlayerEventDungeon> DungeonRecord(const std::string& dungeonId) const;
 
 private:
     std::shared_ptr<LeaderboardGroup> playerLeaderboardStatus;

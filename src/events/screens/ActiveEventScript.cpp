@@ -56,22 +56,14 @@ void ActiveEventScript::FilterByCurrentFilterType() {
     if (!record) {
         return;
     }
-    std::int64_t totalRuns = 0;
-    std::int32_t dungeonsRun = 0;
-    for (const auto& dungeon : record->Dungeons()) {
-        if (dungeon) {
-            totalRuns += dungeon->Runs;
-            dungeonsRun += dungeon->Runs > 0 ? 1 : 0;
-        }
-    }
     if (ui::LocalizedText* runs = TotalRunsParams.Get()) {
-        runs->SetParameter("x", std::to_string(totalRuns));
+        runs->SetParameter("x", std::to_string(record->TotalRuns()));
     }
     EventsHeaderScript* header = Header();
     if (header) {
         header->SetHeaderTerm("EVT/EVT_EventCurrent");
         header->SetSubHeaderTerm("EVT/EVT_ActiveEVentSubHdr");
-        header->SetSubHeaderParameter("x", std::to_string(dungeonsRun));
+        header->SetSubHeaderParameter("x", std::to_string(record->DungeonsRunCount()));
     }
     const auto shown = es::ShownEvent(SO_DungeonEvents);
     if (!shown) {

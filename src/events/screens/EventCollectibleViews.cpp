@@ -22,21 +22,6 @@ namespace vr {
 namespace es = event_screens;
 namespace pp = page_parts;
 
-std::shared_ptr<InstancedEventCollectible> FindOwnedEventCollectible(InstancedEventCollectiblesVariable* owned,
-                                                                     const std::string& keyId) {
-    if (!owned) {
-        return nullptr;
-    }
-    for (const auto& set : *owned->Values()) {
-        for (const auto& found : set ? set->items : std::vector<std::shared_ptr<InstancedEventCollectible>>{}) {
-            if (found && found->KeyId == keyId) {
-                return found;
-            }
-        }
-    }
-    return nullptr;
-}
-
 void EventCollectiblePopupScript::Bind(engine::AssetBinder& b) {
     RewardCollectModal::Bind(b);
     b.Field("SO_InstancedEventCollectibles", SO_InstancedEventCollectibles);

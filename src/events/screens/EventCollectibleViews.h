@@ -30,10 +30,6 @@ class LocalizedText;
 
 struct InstancedEventCollectible;
 
-// The player's record of an event collectible, the first set holding its key; none when not owned.
-std::shared_ptr<InstancedEventCollectible> FindOwnedEventCollectible(InstancedEventCollectiblesVariable* owned,
-                                                                     const std::string& keyId);
-
 class EventCollectiblePopupScript : public RewardCollectModal {
 public:
     EventCollectiblePopupScript() : RewardCollectModal({.useBrickBG = false, .allowFullScreenDismiss = true}) {}
@@ -106,7 +102,11 @@ public:
     void OnDetailsButtonSelected();
 
 protected:
-    void OnEnable() override { listeners_.Enable(); }
+    // Shown again, it draws the finds as they stand now: a find made while it was hidden counts.
+    void OnEnable() override {
+        listeners_.Enable();
+        UpdateVisual();
+    }
     void OnDisable() override { listeners_.Disable(); }
 
 private:

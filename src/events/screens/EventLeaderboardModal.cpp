@@ -188,10 +188,10 @@ void EventLeaderboardModal::UpdateRank(const std::string& idKey) {
     const PlayerLeaderboardStatus* standing = Standing(idKey);
     const auto record = SO_PlayerEventStatus ? SO_PlayerEventStatus->PlayerEvent : nullptr;
     std::int64_t runs = 0;
-    for (const auto& dungeon : record ? record->Dungeons() : std::vector<std::shared_ptr<PlayerEventDungeon>>{}) {
-        if (dungeon && (idKey == "overall" || dungeon->DungeonId == idKey)) {
-            runs += dungeon->Runs;
-        }
+    if (record && idKey == "overall") {
+        runs = record->TotalRuns();
+    } else if (const auto dungeon = SO_PlayerEventStatus ? SO_PlayerEventStatus->DungeonRecord(idKey) : nullptr) {
+        runs = dungeon->Runs;
     }
     if (standing && RankText) {
         RankText->SetText("Runs:" + std::to_string(runs));

@@ -44,7 +44,7 @@ std::string CountdownText(std::chrono::seconds remaining) {
 }
 
 std::int32_t KeysPerAward(float keyBoost) {
-    return keyBoost > 1.0f ? static_cast<std::int32_t>(std::min(keyBoost, 2.0e9f)) : 1;
+    return static_cast<std::int32_t>(EventBoostFactor(keyBoost));
 }
 
 std::int64_t RoundHalfEven(double value) {

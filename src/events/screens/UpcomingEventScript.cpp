@@ -2,6 +2,7 @@
 
 #include "app/modals/IModalView.h"
 #include "common/Debug.h"
+#include "events/EventClaim.h"
 #include "events/screens/EventScreenParts.h"
 #include "events/screens/EventsHeaderScript.h"
 #include "platform/engine/Asset.h"
@@ -42,17 +43,11 @@ std::shared_ptr<DungeonEvent> UpcomingEventScript::Previous() const {
 
 std::int64_t UpcomingEventScript::TotalRuns() const {
     const auto record = SO_PlayerEventStatus ? SO_PlayerEventStatus->PlayerEvent : nullptr;
-    std::int64_t runs = 0;
-    for (const auto& dungeon : record ? record->Dungeons() : std::vector<std::shared_ptr<PlayerEventDungeon>>{}) {
-        runs += dungeon ? dungeon->Runs : 0;
-    }
-    return runs;
+    return record ? record->TotalRuns() : 0;
 }
 
 bool UpcomingEventScript::ClaimDue() const {
-    const auto previous = Previous();
-    const auto record = SO_PlayerEventStatus ? SO_PlayerEventStatus->PlayerEvent : nullptr;
-    return previous && previous->LeaderboardFinalized && record && !record->EventRewardsCollected && TotalRuns() > 0;
+    return ClaimOffered(Previous().get(), SO_PlayerEventStatus ? SO_PlayerEventStatus->PlayerEvent.get() : nullptr);
 }
 
 void UpcomingEventScript::FilterByCurrentFilterType() {

@@ -38,10 +38,13 @@ void HuntButtonController::OnEnable() {
         listeners_.Add(&SE_HuntCoreDataLoaded, [this] { UpdateVisual(); });
     }
     listeners_.Enable();
+    languageListener_ = localisation::Localization::Global().AddLocalizeListener([this] { UpdateVisual(); });
 }
 
 void HuntButtonController::OnDisable() {
     listeners_.Disable();
+    localisation::Localization::Global().RemoveLocalizeListener(languageListener_);
+    languageListener_ = 0;
 }
 
 HuntButtonController::Look HuntButtonController::CurrentLook() const {

@@ -11,6 +11,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 
+#include <cstdint>
 #include <string>
 
 namespace vr::ui {
@@ -50,6 +51,8 @@ protected:
 private:
     void UpdateVisualAfterFrame();
     ListenerTable listeners_;
+    // The status line is a translated parameter: it is rendered again in the new language.
+    std::uint64_t languageListener_ = 0;
 };
 
 // Puts the controller on the character page's hunt button once the navigation is built.

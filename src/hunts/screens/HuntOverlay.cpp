@@ -2,6 +2,7 @@
 
 #include "app/PageParts.h"
 #include "app/navigation/NavigationInstaller.h"
+#include "app/navigation/StandardHeaderScript.h"
 #include "characters/records/CharacterParty.h"
 #include "common/AnalyticsManager.h"
 #include "framework/SubscreenSubSection.h"
@@ -409,7 +410,8 @@ void HuntOverlay::UpdateVisual() {
         default:
             break;
     }
-    if (GetNode().activeInHierarchy()) {
+    // Its neighbours in the section share its header: it writes there only while it is the page shown.
+    if (StandardHeaderScript* header = HeaderWidget.Get(); header && header->Shows(*this)) {
         ShowInHeader();
     }
 }

@@ -145,15 +145,25 @@ void LocalPurchasingService::OnFrame() {
 std::shared_ptr<Product> LocalPurchasingService::MakeProduct(const ProductDefinition& definition) const {
     auto product = std::make_shared<Product>();
     product->definition = definition;
-    const auto listed = options_.listing.find(definition.storeSpecificId);
-    if (listed != options_.listing.end() && definition.enabled) {
-        const std::string language = options_.language ? options_.language() : "en";
-        product->metadata.localizedTitle = TextIn(listed->second.title, language);
-        product->metadata.localizedDescription = TextIn(listed->second.description, language);
-        product->metadata.localizedPriceString = listed->second.price;
-        product->availableToPurchase = true;
-    }
+    Localise(*product);
     return product;
+}
+
+void LocalPurchasingService::Localise(Product& product) const {
+    const auto listed = options_.listing.find(product.definition.storeSpecificId);
+    if (listed != options_.listing.end() && product.definition.enabled) {
+        const std::string language = options_.language ? options_.language() : "en";
+        product.metadata.localizedTitle = TextIn(listed->second.title, language);
+        product.metadata.localizedDescription = TextIn(listed->second.description, language);
+        product.metadata.localizedPriceString = listed->second.price;
+        product.availableToPurchase = true;
+    }
+}
+
+void LocalPurchasingService::OnLanguageChanged() {
+    for (const auto& product : products_) {
+        Localise(*product);
+    }
 }
 
 void LocalPurchasingService::Initialize(IStoreListener* listener, std::vector<ProductDefinition> products) {
@@ -218,13 +228,21 @@ void LocalPurchasingService::FetchAdditionalProducts(std::vector<ProductDefiniti
             }
             return;
         }
+        std::vector<std::string> added;
         for (const ProductDefinition& definition : products) {
             if (!WithId(definition.id)) {
                 products_.push_back(MakeProduct(definition));
+                added.push_back(definition.id);
             }
         }
         if (done) {
             done();
+        }
+        // A purchase kept for a product the game had not registered is delivered now.
+        for (const Transaction& t : std::vector<Transaction>(unconfirmed_)) {
+            if (std::find(added.begin(), added.end(), t.productId) != added.end()) {
+                Later([this, t] { Deliver(t); });
+            }
         }
     });
 }
@@ -277,6 +295,11 @@ void LocalPurchasingService::Buy(const std::string& productId, PurchaseOutcome o
     if (product->definition.type == ProductType::NonConsumable && Owns(productId)) {
         return failLater(PurchaseFailureReason::DuplicateTransaction);
     }
+    // As a store does: one purchase of a product at a time until it is confirmed.
+    if (std::any_of(unconfirmed_.begin(), unconfirmed_.end(),
+                    [&](const Transaction& u) { return u.productId == productId; })) {
+        return failLater(PurchaseFailureReason::ExistingPurchasePending);
+    }
     Transaction t = NewTransaction(*product, outcome == PurchaseOutcome::BadSignature);
     // Paid: kept before anything is answered, so a kill never loses it.
     unconfirmed_.push_back(t);
@@ -311,7 +334,14 @@ void LocalPurchasingService::Deliver(Transaction t) {
         return;  // confirmed since
     }
     const auto product = WithId(t.productId);
-    if (!product || !listener_) {
+    if (!product) {
+        // Kept: delivered once the game registers the product (or after the next start).
+        engine::Log::Warning("Purchasing: a purchase of " + t.productId + " (" + t.transactionId +
+                             ") waits until the product is registered");
+        Note("Waiting " + t.productId + " " + t.transactionId);
+        return;
+    }
+    if (!listener_) {
         return;  // delivered again after the next start
     }
     product->receipt = t.receipt;

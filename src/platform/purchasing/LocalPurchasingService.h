@@ -65,8 +65,10 @@ std::optional<LocalPurchasingOptions> LoadLocalPurchasingSettings(const std::fil
 // Every purchase delivered complete is kept in its file until the game
 // answers Complete or confirms it, and is delivered again after the next
 // Initialize. A non-consumable bought and confirmed is owned: buying it again
-// fails with a duplicate transaction. Every call is written to a ledger that
-// tests and scripts read.
+// fails with a duplicate transaction; a product whose purchase is not
+// confirmed yet fails with "existing purchase pending". A delivery of a
+// product the game has not registered is kept and delivered once it is.
+// Every call is written to a ledger that tests and scripts read.
 class LocalPurchasingService final : public IPurchasingService {
 public:
     explicit LocalPurchasingService(LocalPurchasingOptions options);
@@ -86,6 +88,8 @@ public:
     void RestoreTransactions() override;
 
     void OnFrame();
+    // The listing's texts in the language now chosen, as a store lists them in the device's language.
+    void OnLanguageChanged();
 
     // Choosing the outcomes: queued ones go first, then the default.
     void QueueOutcome(PurchaseOutcome outcome) { queued_.push_back(outcome); }
@@ -110,6 +114,7 @@ private:
     };
 
     std::shared_ptr<Product> MakeProduct(const ProductDefinition& definition) const;
+    void Localise(Product& product) const;
     void Later(std::function<void()> work, int frames = 1);
     void Note(std::string line);
     void Buy(const std::string& productId, PurchaseOutcome outcome);

@@ -6,7 +6,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 
 #include <algorithm>
 
@@ -88,20 +90,41 @@ engine::Node& Dropdown::CreateDropdownList(engine::Node& parent) {
     canvas.overrideSorting = true;
     canvas.sortingOrder = 30000;
     list.AddComponent<Image>().color = {0.15f, 0.15f, 0.18f, 1.0f};
-    auto& column = list.AddComponent<VerticalLayoutGroup>();
-    column.childForceExpandHeight = false;
 
     const auto* own = GetNode().GetComponent<RectTransform>();
     const RectF r = own ? own->WorldRect() : RectF{};
     const float scale = rt.ParentRect() ? rt.ParentRect()->lossyScale().y : 1.0f;
+    const UiSystem* ui = UiSystem::Of(GetEngine());
+    const float screenTop =
+        ui ? ui->ScreenSize().y : r.y + r.h + itemHeight * scale * static_cast<float>(options.size());
+    const ListPlacement place =
+        PlaceList(r.y, r.y + r.h, screenTop, itemHeight * scale * static_cast<float>(options.size()));
     rt.SetAnchors({0, 0}, {0, 0});
-    rt.SetPivot({0, 1});
-    rt.SetSizeDelta({r.w / scale, itemHeight * static_cast<float>(options.size())});
-    rt.SetPosition({r.x, r.y});  // the list hangs below the dropdown
+    rt.SetPivot({0, place.below ? 1.0f : 0.0f});
+    rt.SetSizeDelta({r.w / scale, place.height / scale});
+    // Below the dropdown when the list fits there, else above it; a list
+    // that fits neither way takes the roomier side and scrolls.
+    rt.SetPosition({r.x, place.below ? r.y : r.y + r.h});
+
+    engine::Node* column = &list;
+    if (place.scrolls) {
+        list.AddComponent<RectMask>();
+        auto& scroll = list.AddComponent<ScrollRect>();
+        scroll.inertia = false;
+        engine::Node& content = list.AddChild("Content");
+        auto& contentRect = content.AddComponent<RectTransform>();
+        contentRect.SetAnchors({0, 1}, {1, 1});
+        contentRect.SetPivot({0.5f, 1});
+        contentRect.SetSizeDelta({0, itemHeight * static_cast<float>(options.size())});
+        scroll.content = &contentRect;
+        column = &content;
+    }
+    auto& layout = column->AddComponent<VerticalLayoutGroup>();
+    layout.childForceExpandHeight = false;
 
     engine::Handle<Dropdown> self(this);
     for (std::size_t i = 0; i < options.size(); ++i) {
-        engine::Node& item = list.AddChild("Item " + std::to_string(i));
+        engine::Node& item = column->AddChild("Item " + std::to_string(i));
         item.AddComponent<RectTransform>();
         item.AddComponent<LayoutElement>().preferredHeight = itemHeight;
         item.AddComponent<Image>().color = {1, 1, 1, 0.0f};
@@ -132,6 +155,20 @@ engine::Node& Dropdown::CreateDropdownList(engine::Node& parent) {
         text.alignment = TextAlign::MiddleLeft;
     }
     return list;
+}
+
+Dropdown::ListPlacement Dropdown::PlaceList(float dropdownBottom, float dropdownTop, float screenTop,
+                                            float listHeight) {
+    const float roomBelow = std::max(0.0f, dropdownBottom);
+    const float roomAbove = std::max(0.0f, screenTop - dropdownTop);
+    if (listHeight <= roomBelow) {
+        return {true, listHeight, false};
+    }
+    if (listHeight <= roomAbove) {
+        return {false, listHeight, false};
+    }
+    const bool below = roomBelow >= roomAbove;
+    return {below, below ? roomBelow : roomAbove, true};
 }
 
 engine::Node& Dropdown::CreateBlocker(engine::Node& parent, const std::string& sortingLayer,

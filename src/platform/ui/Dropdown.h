@@ -19,7 +19,9 @@ struct DropdownOption {
 
 // A choice among options, shown by a caption. A tap opens the list on its
 // own canvas under the root canvas (with a full-screen blocker behind it
-// that closes it); tapping an item chooses it and closes the list.
+// that closes it); tapping an item chooses it and closes the list. The list
+// hangs below the dropdown when it fits on screen there, else it opens
+// upwards; one that fits neither way takes the roomier side and scrolls.
 // CreateDropdownList is virtual so a subclass can place the list elsewhere,
 // for instance on the "OverModal" sorting layer; the blocker always sorts
 // just below the list's canvas.
@@ -45,6 +47,14 @@ public:
     engine::Node* Blocker() const { return blocker_.Get(); }
 
     void OnPointerClick(PointerData& data) override;
+
+    // Where an open list goes, in screen pixels with y up.
+    struct ListPlacement {
+        bool below = true;
+        float height = 0.0f;
+        bool scrolls = false;
+    };
+    static ListPlacement PlaceList(float dropdownBottom, float dropdownTop, float screenTop, float listHeight);
 
 protected:
     // Makes the open list (a node with its own sorting canvas) under parent.

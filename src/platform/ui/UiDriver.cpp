@@ -4,6 +4,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Node.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -103,27 +104,98 @@ void UiDriver::TapAt(Vec2 p) {
     Frames(1);
 }
 
-bool UiDriver::Tap(const std::string& pathOrName, std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) {
-            *error = why;
+namespace {
+
+bool Empty(const RectF& r) {
+    return r.w <= 0.0f || r.h <= 0.0f;
+}
+
+bool IsAncestorOf(const engine::Node& ancestor, const engine::Node* node) {
+    for (; node; node = node->Parent()) {
+        if (node == &ancestor) {
+            return true;
         }
-        return false;
+    }
+    return false;
+}
+
+std::string Where(const RectF& r) {
+    return std::to_string(static_cast<int>(r.x)) + "," + std::to_string(static_cast<int>(r.y)) + " size " +
+           std::to_string(static_cast<int>(r.w)) + "x" + std::to_string(static_cast<int>(r.h));
+}
+
+}  // namespace
+
+std::optional<Vec2> UiDriver::TouchPoint(engine::Node& node, std::string* why) {
+    auto refuse = [&](const std::string& reason) -> std::optional<Vec2> {
+        if (why) {
+            *why = "node '" + node.Path() + "' " + reason;
+        }
+        return std::nullopt;
     };
+    if (!node.activeSelf()) {
+        return refuse("is hidden");
+    }
+    for (const engine::Node* up = node.Parent(); up; up = up->Parent()) {
+        if (!up->activeSelf()) {
+            return refuse("is inside the hidden '" + up->Path() + "'");
+        }
+    }
+    const auto* rt = node.GetComponent<RectTransform>();
+    if (!rt) {
+        return refuse("has no rectangle");
+    }
+    ui_.UpdateLayout(false);
+    const RectF rect = rt->WorldRect();
+    const Vec2 screen = ui_.ScreenSize();
+    RectF visible = Intersect(rect, {0.0f, 0.0f, screen.x, screen.y});
+    if (Empty(visible)) {
+        return refuse("is off screen (at " + Where(rect) + ", the screen is " +
+                      std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y)) +
+                      ")");
+    }
+    // A mask clips what lies below it up to a canvas that sorts on its own.
+    for (const engine::Node* up = node.Parent(); up; up = up->Parent()) {
+        const auto* mask = up->GetComponent<RectMask>();
+        const auto* maskRect = up->GetComponent<RectTransform>();
+        if (mask && mask->enabled() && maskRect) {
+            visible = Intersect(visible, maskRect->WorldRect());
+            if (Empty(visible)) {
+                return refuse("is clipped away by the mask of '" + up->Path() + "'");
+            }
+        }
+        if (const auto* canvas = up->GetComponent<Canvas>(); canvas && canvas->enabled() && canvas->overrideSorting) {
+            break;
+        }
+    }
+    const Vec2 centre{visible.x + visible.w * 0.5f, visible.y + visible.h * 0.5f};
+    // The touch reaches the top-most target there; it presses the node when
+    // that target is the node, a part of it, or the control it is a part of.
+    if (const engine::Node* top = ui_.Raycast(centre);
+        top && !IsAncestorOf(node, top) && !IsAncestorOf(*top, &node)) {
+        return refuse("is covered by '" + top->Path() + "'");
+    }
+    return ui_.ToWindow(centre);
+}
+
+bool UiDriver::TapNode(engine::Node& node, std::string* error) {
+    const std::optional<Vec2> point = TouchPoint(node, error);
+    if (!point) {
+        return false;
+    }
+    TapAt(*point);
+    return true;
+}
+
+bool UiDriver::Tap(const std::string& pathOrName, std::string* error) {
     engine::Node* node = FindNode(pathOrName);
     if (!node) {
-        return fail("no node '" + pathOrName + "'");
+        if (error) {
+            *error = "no node '" + pathOrName + "'";
+        }
+        return false;
     }
-    if (!node->activeInHierarchy()) {
-        return fail("node '" + node->Path() + "' is not active");
-    }
-    const auto* rt = node->GetComponent<RectTransform>();
-    if (!rt) {
-        return fail("node '" + node->Path() + "' has no rectangle");
-    }
-    const RectF r = rt->WorldRect();
-    TapAt(ui_.ToWindow({r.x + r.w * 0.5f, r.y + r.h * 0.5f}));
-    return true;
+    return TapNode(*node, error);
 }
 
 void UiDriver::Drag(Vec2 from, Vec2 to, int frames) {
@@ -140,11 +212,13 @@ void UiDriver::Drag(Vec2 from, Vec2 to, int frames) {
 }
 
 NodeState UiDriver::Read(const std::string& pathOrName) const {
-    NodeState s;
     const engine::Node* node = FindNode(pathOrName);
-    if (!node) {
-        return s;
-    }
+    return node ? Read(*node) : NodeState{};
+}
+
+NodeState UiDriver::Read(const engine::Node& found) const {
+    NodeState s;
+    const engine::Node* node = &found;
     s.found = true;
     s.active = node->activeInHierarchy();
     if (const auto* rt = node->GetComponent<RectTransform>()) {
@@ -260,12 +334,12 @@ DriveResult UiDriver::RunScript(const std::string& text) {
             const auto text = arg.contains("text") && arg["text"].is_string()
                                   ? std::optional<std::string>(arg["text"].get<std::string>())
                                   : std::nullopt;
-            const engine::Node* found = FindShown(node, text);
+            engine::Node* found = FindShown(node, text);
             if (!found) {
                 return fail("no shown node '" + node + "'" + (text ? " showing \"" + *text + "\"" : std::string()));
             }
             std::string error;
-            if (!Tap(found->Path(), &error)) {
+            if (!TapNode(*found, &error)) {
                 return fail(error);
             }
         } else if (key == "waitFor" && arg.is_object() && arg.contains("node") && arg["node"].is_string()) {
@@ -273,7 +347,11 @@ DriveResult UiDriver::RunScript(const std::string& text) {
             const std::string node = arg["node"].get<std::string>();
             const double seconds = arg.value("seconds", 30.0);
             const auto met = [&] {
-                const NodeState st = Read(node);
+                // With a text, any shown node of that path showing it will do (one notice among several).
+                const engine::Node* shown = arg.contains("text") && arg["text"].is_string() && arg.value("active", true)
+                                                ? FindShown(node, arg["text"].get<std::string>())
+                                                : nullptr;
+                const NodeState st = shown ? Read(*shown) : Read(node);
                 return st.found &&
                        (!arg.contains("text") || (arg["text"].is_string() && st.text == arg["text"].get<std::string>())) &&
                        st.active == arg.value("active", true) &&

@@ -246,6 +246,12 @@ ModalTemplate<RollRewardModal> MakeRollRewardModalTemplate(engine::Scene& scene,
                     }
                 });
                 modal.CollectButton = engine::Handle<ui::Button>(&collectButton);
+
+                engine::Node& banner = panel.AddChild("RedeemFailedView");
+                pp::PlaceBand(banner, 520.0f, 56.0f, 24.0f);
+                modal.RedeemFailedText =
+                    engine::Handle<ui::LocalizedText>(&BuildRefusedCollectionBanner(banner, {1.0f, 1.0f, 1.0f, 1.0f}));
+                modal.RedeemFailedView = engine::Handle<engine::Node>(&banner);
                 return modal;
             }};
 }

@@ -70,6 +70,9 @@ public:
     engine::Handle<ui::Button> CollectButton;
     engine::Handle<engine::Node> SellForGoldContainer;
     engine::Handle<ui::LocalizedText> SellParams;
+    // Says why a Collect left prizes behind (no room for them in the bag or among the enchants).
+    engine::Handle<engine::Node> RedeemFailedView;
+    engine::Handle<ui::LocalizedText> RedeemFailedText;
 
     void UpdateVisual();
     void OnCollectButtonSelected();
@@ -89,6 +92,7 @@ protected:
 
 private:
     void OnAnswered(const ListRef<std::shared_ptr<RewardHistoryItem>>& items);
+    void OnCollected(const ListRef<std::shared_ptr<RewardHistoryItem>>& items);
 
     ListenerTable listeners_;
     bool closing_ = false;

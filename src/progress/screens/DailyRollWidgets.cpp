@@ -4,9 +4,10 @@
 #include "data/catalogue/records/VersionConfig.h"
 #include "data/gateway/FirebasePlayerData.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
+#include "loot/records/RedeemRewardResponse.h"
 #include "loot/records/RewardHistory.h"
 #include "loot/records/TypedRewards.h"
-#include "messages/records/MessageCategorizer.h"
+#include "messages/records/MessageKeys.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
@@ -29,7 +30,7 @@ namespace vr {
 namespace {
 
 bool ServerTimeKnown(const FirebasePlayerDataVariable* player) {
-    return player && !const_cast<FirebasePlayerDataVariable*>(player)->RealCurrentTime().IsMinValue();
+    return player && !player->RealCurrentTime().IsMinValue();
 }
 
 std::chrono::seconds Until(const DailyRollCountdownItem& slot, const DateTimeOffset& now) {
@@ -42,7 +43,7 @@ int UsableRollSlots(const FirebasePlayerDataVariable* player, const DailyRollCou
     if (!ServerTimeKnown(player) || !slots) {
         return 0;
     }
-    const DateTimeOffset now = const_cast<FirebasePlayerDataVariable*>(player)->RealCurrentTime();
+    const DateTimeOffset now = player->RealCurrentTime();
     int count = 0;
     for (const auto& slot : *slots->Value()) {
         if (slot && slot->AvailableDate.ToUnixTimeMilliseconds() - now.ToUnixTimeMilliseconds() <= 0) {
@@ -70,7 +71,7 @@ void RollRewardModal::OnEnable() {
         listeners_.Add(&SE_RewardsSoldForGold,
                        [this](const ListRef<std::shared_ptr<RewardHistoryItem>>& items) { OnAnswered(items); });
         listeners_.Add(&SE_RewardHistoryItemsCollected,
-                       [this](const ListRef<std::shared_ptr<RewardHistoryItem>>& items) { OnAnswered(items); });
+                       [this](const ListRef<std::shared_ptr<RewardHistoryItem>>& items) { OnCollected(items); });
     }
     listeners_.Enable();
 }
@@ -167,6 +168,9 @@ void RollRewardModal::UpdateVisual() {
 
 void RollRewardModal::OnCollectButtonSelected() {
     PlayTap();
+    if (engine::Node* banner = RedeemFailedView.Get()) {
+        banner->SetActive(false);
+    }
     if (RewardDrop && SE_CollectRewardHistoryItems) {
         SE_CollectRewardHistoryItems->Raise(
             std::make_shared<std::vector<std::shared_ptr<RewardHistoryItem>>>(RewardDrop->Rewards));
@@ -190,6 +194,24 @@ void RollRewardModal::OnAnswered(const ListRef<std::shared_ptr<RewardHistoryItem
     });
     if (RewardDrop->Rewards.size() != before) {
         UpdateVisual();
+    }
+}
+
+void RollRewardModal::OnCollected(const ListRef<std::shared_ptr<RewardHistoryItem>>& items) {
+    OnAnswered(items);
+    if (!RewardDrop || RewardDrop->Rewards.empty()) {
+        return;
+    }
+    // What the collection left is gear or enchants without room: the player is told which.
+    const bool enchants = std::any_of(RewardDrop->Rewards.begin(), RewardDrop->Rewards.end(), [](const auto& item) {
+        return item && item->RewardType == RewardType::Enchant;
+    });
+    if (ui::LocalizedText* text = RedeemFailedText.Get()) {
+        text->SetTerm(RefusedCollectionTerm(enchants ? RedeemRewardResponse::EnchantsFull
+                                                     : RedeemRewardResponse::InventoryFull));
+    }
+    if (engine::Node* banner = RedeemFailedView.Get()) {
+        banner->SetActive(true);
     }
 }
 
@@ -289,8 +311,11 @@ void DailyRollWidget::UpdateVisual() {
     }
     if (count < 1) {
         ShowTimeLeft(TimeLeft());
+        // The notice goes with the last roll, so the next roll that is ready puts it up again.
+        curReady = 0;
         if (SE_RequestRemoveMessageByCatSubCat) {
-            SE_RequestRemoveMessageByCatSubCat->Raise(MessageCategory::Notification, MessageSubCategory::DailyRoll);
+            SE_RequestRemoveMessageByCatSubCat->Raise(message_keys::DailyRollReady.Category,
+                                                      message_keys::DailyRollReady.SubCategory);
         }
     } else {
         if (count != curReady && SE_RequestUpdateRollMessage) {
@@ -372,6 +397,8 @@ void LastXDailyRollDropsWidget::OnEnable() {
         listeners_.Add(&SE_DailyRollRewardHistoryUpdated, [this] { OnRewardsHistoryUpdated(); });
     }
     listeners_.Enable();
+    // The prizes as they are now: a page built before the history loaded, or shown after a restart.
+    OnRewardsHistoryUpdated();
 }
 
 void LastXDailyRollDropsWidget::OnDisable() {

@@ -5,6 +5,7 @@
 // component, icon and label makers of the templates.
 
 #include "app/CheckboxControl.h"
+#include "app/ClearChildren.h"
 #include "app/modals/ModalBuild.h"
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
@@ -93,9 +94,7 @@ inline void ClearChildren(engine::Node* node) {
     if (!node) {
         return;
     }
-    for (const auto& child : node->Children()) {
-        child->Destroy();
-    }
+    vr::ClearChildren(*node);
 }
 
 template <class T>

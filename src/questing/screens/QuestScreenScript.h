@@ -115,6 +115,8 @@ public:
     DebugTimescaleVariable* SO_CurrentTimescale = nullptr;
     CharacterPartyVariable* SO_CharacterParty = nullptr;
     BoolVariable* SO_GamePaused = nullptr;
+    // The time scale's owner, asked to compose the running scale again on a resume.
+    GameEvent* SE_RequestUpdateCurrentTimescale = nullptr;
     FloatVariable* SO_ActiveCharacterRegenFactor = nullptr;
     GameEvent* SE_RequestPlayButtonTap = nullptr;
 

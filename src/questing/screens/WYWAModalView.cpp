@@ -1,5 +1,6 @@
 #include "questing/screens/WYWAModalView.h"
 
+#include "app/ClearChildren.h"
 #include "platform/purchasing/PurchasingService.h"
 
 #include "common/AnalyticsManager.h"
@@ -31,8 +32,6 @@
 namespace vr {
 
 namespace {
-
-constexpr const char* kNoAdsId = "NoAds";
 
 const char* RewardTypeName(RewardType type) {
     switch (type) {
@@ -165,7 +164,7 @@ std::shared_ptr<IAPProduct> WYWAModalView::NoAdsProduct() const {
         return nullptr;
     }
     for (const auto& product : *SO_QualifiedIAPs->Values()) {
-        if (product && product->IdKey == kNoAdsId) {
+        if (product && product->IdKey == kNoAdsProductId) {
             return product;
         }
     }
@@ -180,10 +179,7 @@ void WYWAModalView::ClearChildren(ui::RectTransform* holder) {
     if (!holder) {
         return;
     }
-    for (const auto& child : holder->GetNode().Children()) {
-        child->SetActive(false);
-        child->Destroy();
-    }
+    vr::ClearChildren(holder->GetNode());
 }
 
 std::size_t WYWAModalView::RowCount() const {
@@ -351,7 +347,7 @@ void WYWAModalView::OnBuyNoAdsSelected() {
     if (ui::Button* button = BuyNoAds.Get()) {
         button->SetInteractable(false);
         RaiseIf(SE_RequestIAPPurchase, noAds->IdKey);
-        button->SetInteractable(true);
+        button->SetInteractable(CanAskToBuy(*noAds));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "store/records/IAPProduct.h"
 
+#include "platform/purchasing/PurchasingService.h"
+
 #include <algorithm>
 #include <array>
 #include <regex>
@@ -75,6 +77,14 @@ bool IAPProduct::HasItemWithOptionId(const std::string& optionId) const {
 std::string StripParenthesised(const std::string& title) {
     static const std::regex pattern(R"(\(([^\)]*)\))", std::regex::icase);
     return std::regex_replace(title, pattern, "");
+}
+
+bool StoreSells(const IAPProduct& product) {
+    return product.CueProduct && product.CueProduct->availableToPurchase;
+}
+
+bool CanAskToBuy(const IAPProduct& product) {
+    return StoreSells(product) && !product.PurchaseInFlight;
 }
 
 }  // namespace vr

@@ -149,6 +149,9 @@ struct IAPProduct {
     std::shared_ptr<StoreProduct> CueProduct;
     // Set when a purchase of it fails (0 to 7); -1 until then.
     int PurchaseFailureReason = -1;
+    // True from the request of a purchase until the store's answer is settled
+    // (granted, refused or failed): a once-only bundle is never asked for twice.
+    bool PurchaseInFlight = false;
 
     std::vector<ProductStoreId>& StoreProductIds() { return storeProductIds; }
     const std::vector<ProductStoreId>& StoreProductIds() const { return storeProductIds; }
@@ -185,6 +188,11 @@ struct IAPProduct {
 
 // The store's title without its parenthesised parts ("Gold (Vaultreach)" -> "Gold ").
 std::string StripParenthesised(const std::string& title);
+
+// Whether the store can sell the product now (linked and available).
+bool StoreSells(const IAPProduct& product);
+// Whether a player may ask to buy it now: sold, and no purchase of it under way.
+bool CanAskToBuy(const IAPProduct& product);
 
 // The id of the product that removes the video ads.
 inline constexpr const char* kNoAdsProductId = "NoAds";

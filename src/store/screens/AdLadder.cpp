@@ -1,7 +1,7 @@
 #include "store/screens/AdLadder.h"
 
 #include "data/gateway/FirebasePlayerDataVariable.h"
-#include "messages/records/MessageCategorizer.h"
+#include "messages/records/MessageKeys.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/LayoutGroup.h"
@@ -51,6 +51,17 @@ void AdLadder::Bind(engine::AssetBinder& b) {
     b.Field("SE_AdPermBenefitGranted", SE_AdPermBenefitGranted);
     b.Field("SE_AddModalViewStack", SE_AddModalViewStack);
     b.Field("SE_RequestPlayButtonTap", SE_RequestPlayButtonTap);
+    b.Field("SO_AdLadderSpeedUp", SO_AdLadderSpeedUp);
+    b.Field("SE_RequestUpdateCurrentTimescale", SE_RequestUpdateCurrentTimescale);
+}
+
+void AdLadder::SetSpeedUp(bool on) {
+    usingBoost3 = on;
+    // The tracker owns the time scale and adds this factor to the others.
+    if (SO_AdLadderSpeedUp) {
+        SO_AdLadderSpeedUp->Value = on ? kBoostThreeSpeedUp : 0.0f;
+    }
+    RaiseIf(SE_RequestUpdateCurrentTimescale);
 }
 
 void AdLadder::Awake() {
@@ -105,16 +116,13 @@ void AdLadder::UpdateVisual() {
                 AdPlayButton->SetInteractable(debug);
             }
             if (!usingBoost3) {
-                engine::Time& time = GetEngine().GetTime();
-                time.setTimeScale(time.timeScale() + kBoostThreeSpeedUp);
-                usingBoost3 = true;
+                SetSpeedUp(true);
             }
             post = debug;
         } else if (AdPlayButton) {
             AdPlayButton->SetInteractable(true);
         }
-        auto notice = MessageCategorizer::Of(MessageCategory::Notification, MessageSubCategory::AdLadder,
-                                             MessageTrigger::Available);
+        auto notice = message_keys::AdLadderAvailable.Categorizer();
         RaiseIf(post ? SE_AddMessageForNotification : SE_RequestRemoveMessageByCategorizer, notice);
         if (TimeLeftText) {
             TimeLeftText->SetText(LadderTimeLeft(status.SecondsLeft(Now())));
@@ -192,9 +200,7 @@ void AdLadder::Update() {
         TimeLeftText->SetText(LadderTimeLeft(status.SecondsLeft(Now())));
     }
     if (usingBoost3 && !status.HasBoostThree(Now())) {
-        usingBoost3 = false;
-        engine::Time& time = GetEngine().GetTime();
-        time.setTimeScale(time.timeScale() - kBoostThreeSpeedUp);
+        SetSpeedUp(false);
     }
 }
 

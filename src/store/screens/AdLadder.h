@@ -64,6 +64,9 @@ public:
     GameEventString* SE_AdPermBenefitGranted = nullptr;
     GameEventOfIModalViewBool* SE_AddModalViewStack = nullptr;
     GameEvent* SE_RequestPlayButtonTap = nullptr;
+    // The third tier's speed-up, one of the factors the time scale's owner composes.
+    FloatVariable* SO_AdLadderSpeedUp = nullptr;
+    GameEvent* SE_RequestUpdateCurrentTimescale = nullptr;
 
     void OnRequestAdLadderAd();
     void UpdateVisual();
@@ -80,6 +83,7 @@ private:
     void OnAdLadderLoaded();
     void OnBenefitGranted(const std::string& idKey);
     DateTimeOffset Now() const;
+    void SetSpeedUp(bool on);
 
     ListenerTable listeners_;
     ListenerTable serverTime_;

@@ -1,5 +1,6 @@
 #include "store/screens/BundlesScreen.h"
 
+#include "app/ClearChildren.h"
 #include "app/PageParts.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
 #include "messages/records/InstancedMessage.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "store/SettledMessages.h"
 #include "store/StoreQualification.h"
 #include "store/screens/StoreParts.h"
 
@@ -36,17 +38,6 @@ ui::Button& PlainButton(engine::Node& node, std::function<void()> onTap) {
     button.onClick.AddListener(std::move(onTap));
     return button;
 }
-
-namespace {
-
-void ClearChildren(engine::Node& node) {
-    for (const auto& child : node.Children()) {
-        child->SetActive(false);
-        child->Destroy();
-    }
-}
-
-}  // namespace
 
 std::vector<std::shared_ptr<IAPProduct>> SellableOfType(const IAPProductListVariable* list, IAPType type) {
     std::vector<std::shared_ptr<IAPProduct>> out;
@@ -150,6 +141,9 @@ void StoreCard::UpdateVisual() {
     if (PriceText) {
         PriceText->SetText(StorePrice(*product));
     }
+    if (PurchaseButton) {
+        PurchaseButton->SetInteractable(CanAskToBuy(*product));
+    }
 }
 
 void StoreCard::DrawChips() {
@@ -160,7 +154,8 @@ void StoreCard::DrawChips() {
 
 namespace {
 
-// The button is held while the purchase request is raised, so a tap inside it cannot ask twice.
+// The button is held while the purchase request is raised, and stays held while the purchase
+// is under way, so a once-only bundle is never asked for twice.
 void RequestPurchase(const IAPProduct& product, ui::Button* button, GameEvent* tap, GameEventString* request) {
     if (tap) {
         tap->Raise();
@@ -172,7 +167,7 @@ void RequestPurchase(const IAPProduct& product, ui::Button* button, GameEvent* t
         request->Raise(product.IdKey);
     }
     if (button) {
-        button->SetInteractable(true);
+        button->SetInteractable(CanAskToBuy(product));
     }
 }
 
@@ -216,22 +211,9 @@ void StoreCard::CalculateRemainingTime() {
     if (SE_FirebaseIAPDataUpdated) {
         SE_FirebaseIAPDataUpdated->Raise();
     }
-    if (!SO_MessageHistory || !SO_MessageHistory->HasValue() || !SE_ForceRemoveInstancedMessages || !product) {
-        return;
-    }
-    auto waiting = std::make_shared<std::vector<std::shared_ptr<InstancedMessage>>>();
-    for (const auto& message : SO_MessageHistory->Value()->Messages()) {
-        if (!message || !message->Item) {
-            continue;
-        }
-        for (const RemoveCriteria& c : message->Item->RemoveCriteria) {
-            if (c.RemoveType == RemoveType::PurchaseIAP && c.RemoveId == product->IdKey) {
-                waiting->push_back(message);
-                break;
-            }
-        }
-    }
-    if (!waiting->empty()) {
+    auto waiting = std::make_shared<std::vector<std::shared_ptr<InstancedMessage>>>(
+        MessagesSettledBy(SO_MessageHistory, product->IdKey));
+    if (!waiting->empty() && SE_ForceRemoveInstancedMessages) {
         SE_ForceRemoveInstancedMessages->Raise(waiting);
     }
 }
@@ -267,7 +249,7 @@ void NoAdsIAP::OnIAPProductsUpdated() {
     }
     const bool canBuy = !product->IAPPurchaseData || product->IAPPurchaseData->Quantity() == 0;
     if (PurchaseButton) {
-        PurchaseButton->SetInteractable(canBuy);
+        PurchaseButton->SetInteractable(canBuy && CanAskToBuy(*product));
     }
     pp::Show(PurchasedRect, !canBuy);
     if (TitleText) {

@@ -9,17 +9,12 @@
 #include "store/AdManager.h"
 #include "store/records/AdWatchReward.h"
 #include "store/records/IAPProduct.h"
+#include "store/screens/StoreParts.h"
 
-#include <regex>
 
 namespace vr {
 
 namespace pp = page_parts;
-
-std::string WithoutParenthesised(const std::string& title) {
-    static const std::regex parts(R"(\(([^\)]*)\))", std::regex::icase);
-    return std::regex_replace(title, parts, "");
-}
 
 void MerchantPurchaseScript::Bind(engine::AssetBinder& b) {
     b.Field("SE_RequestIAPPurchase", SE_RequestIAPPurchase);
@@ -49,11 +44,15 @@ void MerchantPurchaseScript::UpdateVisual() {
         return;
     }
     if (auto* store = dynamic_cast<IAPProduct*>(Product.get())) {
-        if (ItemTitle && StoreTitle) {
-            ItemTitle->SetText(WithoutParenthesised(StoreTitle(*store)));
+        if (ItemTitle) {
+            ItemTitle->SetText(StoreTitle(*store));
         }
-        if (PriceText && StorePrice) {
-            PriceText->SetTerm(StorePrice(*store));
+        // The store's price text is shown as it stands, never looked up as a term.
+        if (PriceText) {
+            PriceText->SetTerm("");
+            if (auto* label = PriceText->GetNode().GetComponent<ui::Text>()) {
+                label->SetText(StorePrice(*store));
+            }
         }
         Currency = PurchaseCurrency::RealMoney;
         return;

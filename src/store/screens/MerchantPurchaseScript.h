@@ -26,9 +26,6 @@ class Text;
 
 struct IAPProduct;
 
-// A store title without its parenthesised parts ("Gems (Best value)" → "Gems ").
-std::string WithoutParenthesised(const std::string& title);
-
 class MerchantPurchaseScript : public engine::Component {
 public:
     std::string TypeName() const override { return "MerchantPurchaseScript"; }
@@ -40,9 +37,6 @@ public:
     engine::Handle<ui::LocalizedText> PriceText;
     PurchaseCurrency Currency = PurchaseCurrency::Gold;
     std::string AdPlacementId;
-    // The store's title and price text of a store product; unset until the store links its products.
-    std::function<std::string(const IAPProduct&)> StoreTitle;
-    std::function<std::string(const IAPProduct&)> StorePrice;
 
     GameEventString* SE_RequestIAPPurchase = nullptr;
     GameEventAdWatchReward* SE_RequestAdWatchForReward = nullptr;

@@ -1,5 +1,6 @@
 #include "store/screens/ProductModals.h"
 
+#include "app/ClearChildren.h"
 #include "app/PageParts.h"
 #include "app/modals/ModalBuild.h"
 #include "common/LocalizedStringExtensions.h"
@@ -22,13 +23,6 @@ namespace vr {
 namespace pp = page_parts;
 
 namespace {
-
-void ClearChildren(engine::Node& node) {
-    for (const auto& child : node.Children()) {
-        child->SetActive(false);
-        child->Destroy();
-    }
-}
 
 // The hero preview of a product with a hero item; without one the portrait and game piece hide.
 void ShowHeroPreview(const IAPProduct& product, const engine::Handle<ui::Image>& portrait,
@@ -171,6 +165,9 @@ void IAPPurchaseModal::UpdateVisual() {
     if (DescText) {
         DescText->SetText(StoreDescription(*product));
     }
+    if (PurchaseButton) {
+        PurchaseButton->SetInteractable(CanAskToBuy(*product));
+    }
     if (product->Duration > 0) {
         CalculateRemainingTime();
     }
@@ -221,7 +218,7 @@ void IAPPurchaseModal::OnPurchaseButtonSelected() {
         SE_RequestIAPPurchase->Raise(product->IdKey);
     }
     if (PurchaseButton) {
-        PurchaseButton->SetInteractable(true);
+        PurchaseButton->SetInteractable(product && CanAskToBuy(*product));
     }
 }
 
@@ -236,6 +233,9 @@ void IAPPurchaseModal::OnIAPPurchaseSuccess(const std::shared_ptr<IAPProduct>&, 
     if (success && !leaving_ && SE_RemoveModalView) {
         leaving_ = true;
         SE_RemoveModalView->Raise(this);
+    } else if (PurchaseButton && product) {
+        // A purchase that did not go through frees the button again.
+        PurchaseButton->SetInteractable(CanAskToBuy(*product));
     }
 }
 

@@ -40,10 +40,6 @@ std::optional<std::string> ChipText(const IAPItem& item, const std::function<std
     }
 }
 
-bool StoreSells(const IAPProduct& product) {
-    return product.CueProduct && product.CueProduct->availableToPurchase;
-}
-
 std::string StoreTitle(const IAPProduct& product) {
     return product.CueProduct ? StripParenthesised(product.CueProduct->metadata.localizedTitle) : "";
 }

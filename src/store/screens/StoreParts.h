@@ -29,7 +29,6 @@ std::optional<std::string> ChipText(const IAPItem& item, const std::function<std
 std::string StoreTitle(const IAPProduct& product);
 std::string StorePrice(const IAPProduct& product);
 std::string StoreDescription(const IAPProduct& product);
-bool StoreSells(const IAPProduct& product);
 
 // A picture address from game data is shown only when it names a sprite of
 // the catalogue (a file in the assets' "sprites" folder named by the

@@ -194,6 +194,32 @@ TEST_F(PlayerCharacterTrackerTest, TheTimeScaleIsClampedToItsRange) {
     EXPECT_FLOAT_EQ(engine.GetTime().timeScale(), 1.25f);
 }
 
+TEST_F(PlayerCharacterTrackerTest, TheAdLaddersSpeedUpIsComposedIntoEveryRecomputeAndEachChangeIsLoggedOnce) {
+    tracker->SO_CurrentTimescale->Value = &normal;
+    auto& ladder = engine.Assets().GetOrCreate<FloatVariable>("SO_AdLadderSpeedUp");
+    ASSERT_EQ(tracker->SO_AdLadderSpeedUp, &ladder);
+    engine::Log::Capture log;
+    ladder.Value = 0.1f;
+    tracker->OnRequestUpdateCurrentTimescale();
+    EXPECT_FLOAT_EQ(engine.GetTime().timeScale(), 1.1f);
+    // Another factor's change recomputes the scale without losing the ladder's share.
+    party->GameSpeedBuff = 0.25f;
+    tracker->OnRequestUpdateCurrentTimescale();
+    EXPECT_FLOAT_EQ(engine.GetTime().timeScale(), 1.35f);
+    tracker->OnRequestUpdateCurrentTimescale();
+    tracker->OnRequestUpdateCurrentTimescale();
+    ladder.Value = 0.0f;
+    tracker->OnRequestUpdateCurrentTimescale();
+    EXPECT_FLOAT_EQ(engine.GetTime().timeScale(), 1.25f);
+    const std::string text = log.Text();
+    std::size_t lines = 0;
+    for (std::size_t at = text.find("Updating Timescale"); at != std::string::npos;
+         at = text.find("Updating Timescale", at + 1)) {
+        ++lines;
+    }
+    EXPECT_EQ(lines, 3u) << text;
+}
+
 TEST_F(PlayerCharacterTrackerTest, WhileQuestingTheCharactersGameSpeedBoostAndGearAddToTheSpeed) {
     auto pc = Member("PlayerCharacter1");
     tracker->SO_ActivePlayerCharacter->Value = pc;

@@ -6,6 +6,7 @@
 
 #include "buffs/records/InstancedUpgrade.h"
 #include "buffs/records/Upgrade.h"
+#include "chests/AutoChestCountdown.h"
 #include "chests/screens/AutoChestWidget.h"
 #include "platform/engine/Node.h"
 #include "platform/ui/Button.h"
@@ -34,6 +35,17 @@ protected:
         character->instancedUpgrades.push_back(owned);
     }
     void InCombat(bool on) { Asset<BoolVariable>("SO_ActivelyInCombat").Value = on; }
+    std::string Shown(const std::string& name) const {
+        for (const auto& [key, value] : widget->TimerLocalize->Parameters()) {
+            if (key == name) {
+                return value;
+            }
+        }
+        return {};
+    }
+    AutoChestCountdown& Countdown() {
+        return *engine.GetScene().FindRoot("Chests")->GetComponent<AutoChestCountdown>();
+    }
 
     AutoChestWidget* widget = nullptr;
     int conversions = 0;
@@ -65,21 +77,46 @@ TEST_F(AutoChestTest, EverySpentChargeIsSavedWithTheParty) {
 }
 
 TEST_F(AutoChestTest, TheTimeRunsDownOnlyInCombatAndNotWhilePaused) {
+    AutoChestCountdown& countdown = Countdown();
     party->AutoChestSecondsRemaining = 0.4f;
     InCombat(false);
-    widget->Tick(1.0f, 1.0f);
+    countdown.Tick(1.0f, 1.0f);
     EXPECT_FLOAT_EQ(party->AutoChestSecondsRemaining, 0.4f);
     InCombat(true);
-    widget->Tick(1.0f, 0.0f);
+    countdown.Tick(1.0f, 0.0f);
     EXPECT_FLOAT_EQ(party->AutoChestSecondsRemaining, 0.4f);
-    widget->Tick(0.5f, 1.0f);
+    countdown.Tick(0.5f, 1.0f);
     EXPECT_FLOAT_EQ(party->AutoChestSecondsRemaining, 0.4f);
-    widget->Tick(0.5f, 1.0f);
+    countdown.Tick(0.5f, 1.0f);
     EXPECT_NEAR(party->AutoChestSecondsRemaining, -0.6f, 1e-5);
     const AutoChestTimeText none = AutoChestTimeParams(party->AutoChestSecondsRemaining);
     EXPECT_EQ(none.h, "");
     EXPECT_NE(none.m.find("00"), std::string::npos);
     EXPECT_NE(none.s.find("00"), std::string::npos);
+}
+
+// The countdown is the game's, not the panel's: with no panel shown (any
+// board but the dungeon's), the time still runs down in combat, and the
+// panel shows the time left when it is shown again and at every step after.
+TEST_F(AutoChestTest, TheTimeRunsDownOnEveryBoardAndThePanelFollowsIt) {
+    party->AutoChestCount = 1;
+    widget->OnSpendButtonSelected();
+    ASSERT_FLOAT_EQ(party->AutoChestSecondsRemaining, 600.0f);
+    widget->GetNode().SetActive(false);
+    InCombat(true);
+    for (int i = 0; i < 120; ++i) {
+        engine.Frame(1.0f);
+    }
+    EXPECT_NEAR(party->AutoChestSecondsRemaining, 480.0f, 1.5f);
+    widget->GetNode().SetActive(true);
+    engine.Frame(0.02f);
+    EXPECT_EQ(Shown("m"), AutoChestTimeParams(party->AutoChestSecondsRemaining).m);
+    const std::string before = Shown("s");
+    for (int i = 0; i < 2; ++i) {
+        engine.Frame(1.0f);
+    }
+    EXPECT_EQ(Shown("s"), AutoChestTimeParams(party->AutoChestSecondsRemaining).s);
+    EXPECT_NE(Shown("s"), before);
 }
 
 TEST_F(AutoChestTest, TheTimerShowsHoursAndMinutesOrMinutesAndSeconds) {

@@ -6,6 +6,10 @@
 
 #include "chests/screens/ChestRewardWidget.h"
 #include "combat/screens/DungeonTileWidget.h"
+#include "dungeons/records/Dungeon.h"
+#include "dungeons/records/InstancedDungeon.h"
+#include "events/records/DungeonEvent.h"
+#include "events/records/InstancedEventDungeon.h"
 #include "framework/CombatModeVariable.h"
 #include "loot/records/DropRequest.h"
 #include "loot/records/RewardDrop.h"
@@ -94,6 +98,42 @@ TEST_F(BoardChestTest, OutsideCombatItSpendsItselfWithoutADrop) {
     EXPECT_EQ(asked.count, 0);
     EXPECT_EQ(metric.count, 1);
     EXPECT_TRUE(chest.DropSpent());
+}
+
+// A chest on a dungeon's or an event dungeon's board pays by that dungeon's
+// tier, on the mode's own drop request.
+TEST_F(BoardChestTest, OnADungeonsBoardItAsksWithThatDungeonsTierOnItsOwnRoad) {
+    auto plain = std::make_shared<InstancedDungeon>();
+    plain->DungeonIdKey = "DG_A";
+    auto dungeon = std::make_shared<Dungeon>();
+    dungeon->TierNumber = 3;
+    plain->Item = dungeon;
+    Asset<InstancedDungeonVariable>("SO_CurrentDungeon").Value = plain;
+    auto event = std::make_shared<InstancedEventDungeon>();
+    event->EventDungeonIdKey = "EVD_A";
+    event->Item = std::make_shared<EventDungeon>();
+    event->Item->TierNumber = 2;
+    Asset<InstancedEventDungeonVariable>("SO_CurrentEventDungeon").Value = event;
+    struct Case {
+        CombatMode mode;
+        const char* road;
+        DropSource source;
+        const char* id;
+        std::int32_t tier;
+    };
+    for (const Case& c : {Case{CombatMode::Vaultreach, "SE_RequestDungeonDrop", DropSource::DungeonChest, "DG_A", 3},
+                          Case{CombatMode::EventVaultreach, "SE_EventDungeonDropRequest",
+                               DropSource::EventDungeonChest, "EVD_A", 2}}) {
+        ChestRewardWidget& chest = Place(c.mode);
+        std::vector<std::shared_ptr<DropRequest>> requests;
+        Heard<std::shared_ptr<DropRequest>> asked(&Asset<GameEventDropRequest>(c.road));
+        asked.onRaise = [&](const std::shared_ptr<DropRequest>& r) { requests.push_back(r); };
+        chest.OnOpenButtonSelected();
+        ASSERT_EQ(requests.size(), 1u) << c.road;
+        EXPECT_EQ(requests[0]->SourceInfo.SourceType, c.source);
+        EXPECT_EQ(requests[0]->SourceInfo.SourceId, c.id);
+        EXPECT_EQ(requests[0]->Tier, c.tier) << c.road;
+    }
 }
 
 TEST_F(BoardChestTest, WithAutoOpenTimeLeftItOpensWhenTheTileAnimationsEnd) {

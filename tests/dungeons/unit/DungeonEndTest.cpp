@@ -6,6 +6,8 @@
 #include "buffs/records/InstancedPartyBoost.h"
 #include "dungeons/records/KeyReward.h"
 #include "gear/records/InstancedEnchantItem.h"
+#include "events/records/EventCollectibleReward.h"
+#include "events/records/EventHolders.h"
 #include "progress/records/RenownConfig.h"
 
 namespace vr::test {
@@ -377,6 +379,30 @@ TEST_F(EventSlotTest, GoldTakesTheEventDungeonsTierAndKeepsTheDungeonSource) {
     EXPECT_EQ(record->SourceId, "EVD_A");
     // The roll is over: a dungeon's own completion can roll again.
     EXPECT_TRUE(manager->ProcessEventDungeonReward({}, roll).IsCompleted());
+}
+
+TEST_F(EventSlotTest, AnEventCollectibleSlotDrawsOnlyTheCurrentEventsOwnCollectibles) {
+    auto& sets = *Asset<EventCollectibleSetVariable>("SO_EventCollectibleSets").Values();
+    for (const char* id : {"ECS_Past", "ECS_Now"}) {
+        auto set = std::make_shared<EventCollectibleSet>();
+        set->IdKey = id;
+        auto item = std::make_shared<EventCollectible>();
+        item->keyId = std::string(id) + "_item";
+        item->DropWeight = 5;
+        set->values.push_back(item);
+        sets.push_back(set);
+    }
+    EventRewardRoll roll;
+    roll.runId = "EVD_A";
+    roll.colSetId = "ECS_Now";
+    for (int i = 0; i < 20; ++i) {
+        const auto record = Roll(DungeonRewardItemType::EventCollectible, 1, roll);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->Source, DropSource::EventDungeon);
+        const auto found = std::dynamic_pointer_cast<EventCollectibleReward>(record->RewardItem());
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->Item->keyId, "ECS_Now_item");
+    }
 }
 
 }  // namespace

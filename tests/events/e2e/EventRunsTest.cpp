@@ -143,7 +143,16 @@ TEST_F(EventRunsTest, APartyThatFallsIsToldSoAndTheRunCountsOneFailure) {
     const nlohmann::json& lost = record["Pds"].begin().value();
     EXPECT_EQ(lost["Fails"], 1);
     EXPECT_EQ(lost["Runs"], 0);
-    EXPECT_GE(lost["LastRoomFailedIn"].get<int>(), 1);
+    // The run went to the background and back (the status read again) before
+    // the party fell; the room it fell in is the room of the last strike.
+    const std::regex strike(R"(Dungeon strike in room ([0-9]+):)");
+    int lastRoom = 0;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), strike); it != std::sregex_iterator(); ++it) {
+        lastRoom = std::stoi((*it)[1].str());
+    }
+    ASSERT_GE(lastRoom, 1);
+    EXPECT_EQ(lost["LastRoomFailedIn"].get<int>(), lastRoom);
+    EXPECT_GE(lost["HighestRoomReached"].get<int>(), lastRoom);
     EXPECT_FALSE(fs::exists(RunFile()));
     EXPECT_TRUE(fs::exists(root / "event-run-failed.png"));
     ExpectNoCrashReports();
@@ -164,10 +173,22 @@ TEST_F(EventRunsTest, TwoWinsOfOneDungeonEachShowTheirRewardsAndLeaveNoRunBehind
         EXPECT_EQ(won["Attempts"], 2);
         EXPECT_TRUE(!won.contains("PendingRewards") || won["PendingRewards"].empty());
     }
+    {
+        // Each won run paid one of the event's collectibles, found through its Collect.
+        const fs::path found = data / "Character" / "evt" / "cols" / "ECS_Harvest.json";
+        ASSERT_TRUE(fs::exists(found)) << "no event collectible was found";
+        const nlohmann::json set = ReadJson(found);
+        EXPECT_EQ(set["SetIdKey"], "ECS_Harvest");
+        int total = 0;
+        for (const auto& item : set["items"]) {
+            total += item["QuantityFound"].get<int>();
+        }
+        EXPECT_EQ(total, 2) << set.dump();
+    }
     const std::string log = Play("event-run-twice-restart");
     EXPECT_EQ(log.find("is missing but its backup is there"), std::string::npos);
     for (const char* shot : {"event-run-won-1.png", "event-run-won-2.png", "event-run-twice.png",
-                             "event-run-twice-restart.png"}) {
+                             "event-run-loot.png", "event-run-collection.png", "event-run-twice-restart.png"}) {
         EXPECT_TRUE(fs::exists(root / shot)) << shot;
     }
     ExpectNoCrashReports();

@@ -90,17 +90,21 @@ TEST_F(EventScreensRunTest, TheEventKeyBundleIsBoughtOnceThroughTheStoreAndItsGo
     const nlohmann::json cloud = ReadCloudDatabase(data / "cloud");
     EXPECT_EQ(cloud["Players"][uid]["EventKeyBalance"], 8) << cloud["Players"][uid].dump();
     const nlohmann::json& record = cloud["Events"]["EV_Harvest"]["Players"][uid];
-    EXPECT_EQ(record["EventKeyBoost"], 1) << record.dump();
-    EXPECT_EQ(record["EventChestBoost"], 1) << record.dump();
+    // The bundle's boosts double the free keys and the event chests.
+    EXPECT_EQ(record["EventKeyBoost"], 2) << record.dump();
+    EXPECT_EQ(record["EventChestBoost"], 2) << record.dump();
     EXPECT_EQ(ReadJson(data / "Character" / "evt" / "gcs.json")["gachaChests"].size(), 2u);
     EXPECT_EQ(ReadJson(data / "Purchases" / "Granted.json")["Granted"].size(), 1u);
 
     const std::string again = Run("events-bundles-restart");
     EXPECT_EQ(again.find("no text for the term"), std::string::npos);
-    for (const char* shot : {"events-after-restart.png", "events-bundles-restart.png"}) {
+    for (const char* shot : {"events-after-restart.png", "events-bundles-restart.png", "events-boosted-keys.png"}) {
         EXPECT_TRUE(fs::exists(root / shot)) << shot;
     }
     EXPECT_EQ(ReadJson(data / "Purchases" / "Granted.json")["Granted"].size(), 1u) << "nothing was granted again";
+    // Four hours on, the one free key due came doubled.
+    const nlohmann::json later = ReadCloudDatabase(data / "cloud");
+    EXPECT_EQ(later["Players"][uid]["EventKeyBalance"], 10) << later["Players"][uid].dump();
     ExpectNoCrashReports();
 }
 

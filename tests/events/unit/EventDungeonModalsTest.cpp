@@ -31,6 +31,10 @@ protected:
         gear->Item = std::make_shared<InstancedItem>();
         gear->Item->UniqueId = "G1";
         record->PendingRewards = {Item(gear, RewardType::Gear), Item(Gold(), RewardType::Gold)};
+        // The record's owner is the player's event status, as in the game.
+        auto event = std::make_shared<PlayerEvent>();
+        event->Dungeons() = {record};
+        status->PlayerEvent = event;
     }
     static std::shared_ptr<RewardHistoryItem> Item(std::shared_ptr<IReward> reward, RewardType type) {
         auto item = std::make_shared<RewardHistoryItem>();
@@ -142,8 +146,13 @@ TEST_F(EventModalsTest, TheFailedNoticeNamesTheRoomReachedAndHidesItWithoutAReco
 }  // namespace vr::test
 
 #include "combat/screens/EventDungeonCombatScreen.h"
+#include "events/CurrentEventDungeonRewards.h"
+#include "loot/records/RewardHistory.h"
+#include "loot/screens/RewardHistoryItemWidget.h"
 #include "events/records/InstancedEventDungeon.h"
 #include "framework/CombatModeVariable.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace vr::test {
 namespace {
@@ -171,6 +180,65 @@ TEST_F(EventModalsTest, TheCombatAreaEndsTheEventOnceAndOnlyWhileARunIsShown) {
     }
     EXPECT_EQ(ended.raises.size(), 1u);
     EXPECT_TRUE(screen.EventEnded());
+}
+
+// The event's last seconds show the end timer, which slides down into its
+// place over 0.4 s of real time and ends exactly there.
+TEST_F(EventModalsTest, TheEndTimerSlidesIntoPlaceInTheEventsLastSeconds) {
+    current = AddEvent("EV_Now", now - 100, now + 15);
+    engine::Node& page = engine.GetScene().CreateRoot("EventsPage");
+    engine::AssetBinder scoped = binder;
+    DungeonEventCombatScript& screen = BuildEventDungeonCombatScreen(page, scoped, {});
+    auto run = std::make_shared<InstancedEventDungeon>();
+    run->EventDungeonIdKey = "EVD_A";
+    Asset<ValueVariable<std::shared_ptr<InstancedEventDungeon>>>("SO_CurrentEventDungeon").Value = run;
+    Asset<CombatModeVariable>("SO_CurrentCombatMode").SetValue(CombatMode::EventVaultreach);
+    ui::RectTransform* rect = screen.EndingTimeRect->GetComponent<ui::RectTransform>();
+    const float start = rect->anchoredPosition().y;
+    engine.Frame(0.02f);
+    engine.Frame(0.02f);
+    ASSERT_TRUE(screen.EndingTimeRect->activeSelf());
+    engine.Frame(0.2f);
+    const float midway = rect->anchoredPosition().y;
+    EXPECT_LT(midway, start);
+    EXPECT_GT(midway, -52.0f);
+    for (int i = 0; i < 4; ++i) {
+        engine.Frame(0.1f);
+    }
+    EXPECT_FLOAT_EQ(rect->anchoredPosition().y, -52.0f);
+    EXPECT_FALSE(screen.EndingTimeLeftText->text().empty());
+}
+
+// The run's loot strip shows what the running event dungeon's encounters and
+// board chests yielded, newest first, and nothing of another dungeon.
+TEST_F(EventModalsTest, TheRunsLootStripShowsOnlyThisEventDungeonsDropsNewestFirst) {
+    auto run = std::make_shared<InstancedEventDungeon>();
+    run->EventDungeonIdKey = "EVD_A";
+    Asset<ValueVariable<std::shared_ptr<InstancedEventDungeon>>>("SO_CurrentEventDungeon").Value = run;
+    auto& history = Asset<RewardHistoryVariable>("SO_RewardHistory").Value()->historyItems;
+    const auto add = [&history](DropSource source, const std::string& id, std::int64_t date) {
+        auto record = Item(Gold(), RewardType::Gold);
+        record->Source = source;
+        record->SourceId = id;
+        record->CreatedDate = date;
+        history.push_back(record);
+        return record;
+    };
+    const auto elite = add(DropSource::EventDungeon, "EVD_A", 10);
+    const auto chest = add(DropSource::EventDungeonChest, "EVD_A", 30);
+    add(DropSource::EventDungeon, "EVD_B", 40);
+    add(DropSource::Dungeon, "EVD_A", 50);
+    add(DropSource::TowerChest, "", 60);
+    engine::Node& parent = engine.GetScene().CreateRoot("Overlay");
+    parent.AddComponent<ui::RectTransform>();
+    CurrentEventDungeonRewards& strip = BuildCurrentEventDungeonRewards(parent, binder, nullptr);
+    std::vector<std::shared_ptr<RewardHistoryItem>> shown;
+    for (const auto& child : strip.RewardsContainer->Children()) {
+        if (!child->IsDestroyPending()) {
+            shown.push_back(child->GetComponent<RewardHistoryItemWidget>()->Item);
+        }
+    }
+    EXPECT_EQ(shown, (std::vector{chest, elite}));
 }
 
 TEST_F(EventModalsTest, ADungeonRowsWaitingRewardsOpenOnThePagesStackAndNothingOpensWithoutThem) {

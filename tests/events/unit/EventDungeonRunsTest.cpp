@@ -1,7 +1,9 @@
 #include "EventFixture.h"
 
 #include "characters/records/PlayerCharacter.h"
+#include "combat/DungeonCombatPolicy.h"
 #include "dungeons/DungeonManager.h"
+#include "events/EventDungeonRunDriver.h"
 #include "dungeons/records/DungeonPartyMember.h"
 #include "events/records/DungeonEvent.h"
 #include "framework/CombatModeVariable.h"
@@ -269,6 +271,45 @@ TEST_F(EventRunFixture, ACountOnlyInMemoryIsWrittenBeforeAReloadReplacesTheRecor
     ASSERT_EQ(gateway.recordWrites.size(), 1u);
     EXPECT_EQ(gateway.recordWrites[0].Fails, 1);
     EXPECT_FALSE(counted->Dirty);
+}
+
+// The driver's view of the run, as the fight it begins gets it.
+class OpenDriver : public EventDungeonRunDriver {
+public:
+    using EventDungeonRunDriver::EliteDropRoad;
+    using EventDungeonRunDriver::EliteDropSource;
+    using EventDungeonRunDriver::FillContext;
+};
+
+TEST_F(EventRunFixture, TheFightReadsTheRecordThroughItsOwnerSoAReloadMidRunKeepsTheFailureRoom) {
+    Start(dungeon);
+    auto& driver = engine.GetScene().CreateRoot("OpenDriver").AddComponent<OpenDriver>();
+    engine::AssetBinder own = binder.ForComponent(driver.TypeName());
+    driver.Bind(own);
+    DungeonCombatContext ctx;
+    ctx.run = Run();
+    driver.FillContext(ctx);
+    ASSERT_TRUE(ctx.eventRecord);
+    EXPECT_EQ(ctx.eventRecord(), record->Dungeons()[0]);
+
+    // The app comes back from the background: the status is read again and
+    // the records are new objects.
+    auto reread = std::make_shared<PlayerEvent>(*record);
+    reread->Dungeons() = {std::make_shared<PlayerEventDungeon>(*record->Dungeons()[0])};
+    gateway.cloudRecord = reread;
+    Await(events->GetPlayerEventStatus());
+    ASSERT_NE(reread->Dungeons()[0], record->Dungeons()[0]);
+    EXPECT_EQ(ctx.eventRecord(), reread->Dungeons()[0]) << "the fight would write into an orphan";
+}
+
+TEST_F(EventRunFixture, AnElitesDropGoesDownTheEventDungeonsRoad) {
+    auto& driver = engine.GetScene().CreateRoot("OpenDriver").AddComponent<OpenDriver>();
+    engine::AssetBinder own = binder.ForComponent(driver.TypeName());
+    driver.Bind(own);
+    EXPECT_EQ(driver.EliteDropSource(), DropSource::EventDungeon);
+    ASSERT_NE(driver.EliteDropRoad(), nullptr);
+    EXPECT_EQ(driver.EliteDropRoad(), &Asset<GameEventDropRequest>("SE_EventDungeonDropRequest"));
+    EXPECT_NE(driver.EliteDropRoad(), driver.SE_DropRequestGameEvent) << "the dungeon's road";
 }
 
 // ---- Fail and flee ------------------------------------------------------------------

@@ -1,6 +1,9 @@
 #include "EventFixture.h"
 
+#include "messages/records/MessageCategorizer.h"
 #include "progress/records/MetricCategory.h"
+
+#include <algorithm>
 
 namespace vr::test {
 namespace {
@@ -78,6 +81,28 @@ TEST_F(EventFixture, BoostsAreAddedOnlyWhileParticipating) {
 }
 
 // ---- Join and free keys -----------------------------------------------------------
+
+// "An event has begun" invites a player who has not joined yet; once joined,
+// no later status read posts it again, whenever the join happened.
+TEST_F(EventFixture, TheEventHasBegunNoticeIsPostedOnlyToAPlayerNotYetTakingPart) {
+    current = AddEvent("EV_Now", now - 10, now + 1000);
+    using Notices = EventRecorder<std::shared_ptr<MessageCategorizer>>;
+    Notices posted(Asset<GameEventOfMessageCategorizer>("SE_AddMessageForNotification"));
+    Notices removed(Asset<GameEventOfMessageCategorizer>("SE_RequestRemoveMessageByCategorizer"));
+    const auto started = [](const Notices& n) {
+        return std::count_if(n.raises.begin(), n.raises.end(), [](const auto& raise) {
+            return std::get<0>(raise)->Trigger == MessageTrigger::EventStarted;
+        });
+    };
+    Await(events->GetPlayerEventStatus());
+    EXPECT_EQ(started(posted), 1);
+    gateway.cloudRecord = std::make_shared<PlayerEvent>();
+    gateway.cloudRecord->EventId = "EV_Now";
+    Await(events->GetPlayerEventStatus());
+    Await(events->OnEventStarted());
+    EXPECT_EQ(started(posted), 1) << "a player taking part is invited again";
+    EXPECT_GE(started(removed), 2);
+}
 
 TEST_F(EventFixture, JoiningAddsTheFreeKeysOnceAndWritesTheJoinTime) {
     current = AddEvent("EV_Now", now - 10, now + 1000);

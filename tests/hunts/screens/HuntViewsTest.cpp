@@ -9,6 +9,7 @@
 #include "framework/SubscreenName.h"
 #include "hunts/screens/CollectibleViews.h"
 #include "hunts/screens/HuntButtonController.h"
+#include "app/navigation/StandardHeaderScript.h"
 #include "hunts/screens/HuntOverlay.h"
 #include "loot/DropRestrictionHelpers.h"
 #include "platform/localisation/Localization.h"
@@ -318,6 +319,55 @@ TEST_F(HuntViewsTest, TheHuntButtonSaysWhatTheHuntsStateIs) {
     party->GetCurrentHunt()->Redeemed = true;
     controller.UpdateVisual();
     EXPECT_EQ(look(), " / Green Button 9 Patch 17x17");
+}
+
+// The hunt page shares its section's header with the tower and events pages: hunts offered while one of
+// those is shown (or loaded after a restart) leave its title alone, and reach the header once the hunt page shows.
+TEST_F(HuntViewsTest, HuntsOfferedBesideTheShownPageLeaveItsTitleAlone) {
+    AddCollectible("COL_Feather", DropRestriction::Quests);
+    AddHunt("HT_One", Motivation::Glory, Motivation::Honor, {{"COL_Feather", 1}});
+    engine::Node& headerNode = canvas->AddChild("Header");
+    auto& header = headerNode.AddComponent<StandardHeaderScript>();
+    auto& title = headerNode.AddChild("Title").AddComponent<ui::LocalizedText>();
+    auto& subtitle = headerNode.AddChild("SubTitle").AddComponent<ui::LocalizedText>();
+    header.HeaderLocalize = &title;
+    header.SubHeaderLocalize = &subtitle;
+    auto& tower = canvas->AddChild("TowerScreen").AddComponent<SubMatrixScreen>();
+    tower.HeaderTerm = "TWR/TWR_Title";
+    tower.HeaderWidget = &header;
+    HuntOverlay& overlay = Page();
+    overlay.HeaderWidget = &header;
+    tower.ShowInHeader();
+
+    AddMilestone("MS_One", MilestoneCategory::CharacterLevel, 1);
+    Offer();
+    overlay.UpdateVisual();
+    EXPECT_EQ(title.Term(), "TWR/TWR_Title");
+    EXPECT_EQ(subtitle.Term(), "");
+
+    overlay.ShowInHeader();
+    overlay.UpdateVisual();
+    EXPECT_EQ(title.Term(), "PageTitleHunt");
+    EXPECT_EQ(subtitle.Term(), "PageSubTitleHuntAvailable");
+}
+
+TEST_F(HuntViewsTest, TheHuntButtonsStatusFollowsTheLanguage) {
+    AddCollectible("COL_Feather", DropRestriction::Quests);
+    AddHunt("HT_One", Motivation::Glory, Motivation::Honor, {{"COL_Feather", 1}});
+    engine::Node& node = canvas->AddChild("HuntButton");
+    node.AddComponent<ui::RectTransform>();
+    node.SetActive(false);
+    auto& label = node.AddComponent<ui::LocalizedText>();
+    auto& controller = node.AddComponent<HuntButtonController>();
+    controller.Bind(binder);
+    controller.ButtonParams = &label;
+    node.SetActive(true);
+    auto& package = localisation::Localization::Global();
+    for (const char* language : {"French", "German", "English"}) {
+        ASSERT_TRUE(package.SetCurrentLanguage(language));
+        driver.Frames(1);
+        EXPECT_EQ(Param(&label, "sub"), package.GetTranslation("HuntButtonIsComing")) << language;
+    }
 }
 
 }  // namespace

@@ -31,6 +31,11 @@ bool Autoplayer::SettleEventRewards(const Screen& screen) {
         return false;
     }
     ui::UiDriver& driver = root_->GetPresentation().Driver();
+    // The event's collectibles among the rewards, counted when they are collected.
+    int collectibles = 0;
+    for (const ShownNode& node : screen.Nodes()) {
+        collectibles += node.name == "EventCollectibleItemData" && Contains(node.path, kRewards) ? 1 : 0;
+    }
     for (const char* button : {"CollectButton", "SellButton", "XButton"}) {
         const auto shown = screen.Find(std::string(kRewards) + button);
         if (!shown || !driver.Read(shown->path).interactable) {
@@ -42,6 +47,9 @@ bool Autoplayer::SettleEventRewards(const Screen& screen) {
         if (!Look().Find(shown->path)) {
             eventRewardsCollected_ += std::string(button) == "CollectButton" ? 1 : 0;
             eventRewardsSold_ += std::string(button) == "SellButton" ? 1 : 0;
+            if (std::string(button) == "CollectButton" && collectibles > 0) {
+                drops_["event collectible"] += collectibles;
+            }
         }
         break;
     }

@@ -50,6 +50,39 @@ TEST_F(FreshPagesGameTest, TheMovesPageAndTheFirstStepsShowALearnedMoveAfterARes
         << "the first step is shown done";
 }
 
+// The first steps ask a new hero to learn a move: with the packaged numbers its Add can be pressed at once and
+// after a level-up (which gives the first move its starting points again), and the Moves page's free stamina
+// is what the Characters page's earned stamina leaves after those points.
+TEST_F(FreshPagesGameTest, TheFirstStepsMoveCanBeLearnedWithTheStartingStaminaBeforeAndAfterALevelUp) {
+    const std::string add = "MoveRows/MoveRow 0/Body/UnlockedLayer/AddResourceButton";
+    const std::string applied = "MoveRows/MoveRow 0/Body/ResourcesAppliedText";
+    for (int level = 1; level <= 2; ++level) {
+        OpenPage("Character", "CharacterScreen");
+        const std::string characters = Text("CharacterSummary/Stamina");
+        EXPECT_EQ(characters.substr(0, characters.find('/')),
+                  "Stamina: " + std::to_string(Active()->StaminaInfo.earned));
+        OpenPage("Character", "MovesScreen");
+        ASSERT_TRUE(driver->Read(add).active) << driver->DumpTree();
+        EXPECT_TRUE(driver->Read(add).interactable) << "level " << level << ": the first move cannot be given a point";
+        // Stamina is earned as the game runs: each page is read against the record at the moment it shows.
+        const int free = std::stoi(Text("StaminaSlot/StaminaBox/Balance"));
+        const int given = std::stoi(Text(applied));
+        EXPECT_EQ(free, Active()->StaminaInfo.earned - Active()->StaminaInfo.spent) << characters;
+        EXPECT_EQ(given, Active()->StaminaInfo.spent) << "the first move holds every point given";
+        EXPECT_GT(free, 0) << characters;
+        EXPECT_EQ(Text("StaminaSlot/StaminaBox/Cap"), "of " + characters.substr(characters.find('/') + 1));
+        ASSERT_TRUE(driver->Tap(add));
+        driver->Frames(3);
+        EXPECT_EQ(std::stoi(Text(applied)), given + 1);
+        if (level == 1) {
+            pc->xPEarned.SetValue(BigInteger(2000));
+            Asset<GameEvent>("SE_RequestPrestige").Raise();
+            driver->Wait(1.0);
+            ASSERT_EQ(Active()->CurrentLevel, 2);
+        }
+    }
+}
+
 TEST_F(FreshPagesGameTest, ThePartyPageHasItsNewCharacterSlotAfterARestart) {
     OpenPage("Character", "PartyScreen");
     ASSERT_NE(driver->FindNode("PartyContainerVert/Slot New"), nullptr);

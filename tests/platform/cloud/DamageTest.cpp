@@ -336,6 +336,43 @@ TEST_F(DamagedPages, UnreadablePagesAreTakenFromTheCopyAndReadableNewerRowsKept)
     ExpectRecordWhole(uid);
 }
 
+// A start on the bytes a clean close left needs no check of every row; any
+// change of the file since (a damage, a log of commits a kill left) is found
+// as before.
+TEST_F(DamagedPages, AStartOnTheFileAsClosedSkipsItsCheckAndAnyChangeSinceIsFound) {
+    const auto uid = MakePlayer();
+    Close();
+    const auto note = CloudFolder(DataFolder()) / "database.sqlite.clean";
+    ASSERT_TRUE(std::filesystem::exists(note));
+    {
+        engine::Log::Capture capture;
+        ExpectRecordWhole(uid);
+        EXPECT_TRUE(capture.Contains("opened without its check")) << capture.Text();
+    }
+    Write("Players/" + uid + "/Zed", 9);
+    Close();
+    {
+        engine::Log::Capture capture;
+        EXPECT_EQ(Read("Players/" + uid + "/Zed").AsInt64(), 9);
+        EXPECT_TRUE(capture.Contains("opened without its check")) << "a clean close after writes";
+    }
+    Close();
+    // A log of commits beside the file (as a kill leaves it) is more than the digest saw.
+    WriteFile(CloudFolder(DataFolder()) / "database.sqlite-wal", std::string(64, 'x'));
+    {
+        engine::Log::Capture capture;
+        ExpectRecordWhole(uid);
+        EXPECT_FALSE(capture.Contains("opened without its check"));
+    }
+    Close();
+    Garble(static_cast<int>(Pages() / 2), 3);
+    engine::Log::Capture capture;
+    ExpectRecordWhole(uid);
+    EXPECT_EQ(Read("Players/" + uid + "/Zed").AsInt64(), 9);
+    EXPECT_FALSE(capture.Contains("opened without its check"));
+    EXPECT_TRUE(capture.Contains("cannot be read")) << capture.Text();
+}
+
 TEST_F(DamagedPages, WithoutACopyTheReadableRowsAreKeptAndTheLossReported) {
     const auto uid = MakePlayer();
     Close();

@@ -29,7 +29,9 @@ protected:
         WriteFile(SeedFolder() / "AppVersions.json", R"({"Android": {"DefaultDataVersion": "v1"}})");
         WriteFile(SeedFolder() / "CoreData" / "v1" / "Monetization" / "IAPProductsV2.json",
                   R"({"Gold": {"storeProductIds": [{"StoreId": "com.t.gold", "StoreType": 1}]},
-                      "Gems": {"storeProductIds": [{"StoreId": "com.t.gems", "StoreType": 1}]}})");
+                      "Gems": {"storeProductIds": [{"StoreId": "com.t.gems", "StoreType": 1}]},
+                      "Starter": {"MaxPurchases": 1, "storeProductIds": [{"StoreId": "com.t.starter", "StoreType": 1}]},
+                      "Weekend": {"Duration": 3600, "storeProductIds": [{"StoreId": "com.t.weekend", "StoreType": 1}]}})");
         uid_ = SignIn();
         Write("Players/" + uid_ + "/LastLogin", 1);
     }
@@ -53,8 +55,8 @@ TEST_F(ReceiptValidationTest, AValidReceiptIsRecordedOnceUnderThePlayer) {
     EXPECT_EQ(Validate("Gold", Receipt("com.t.gold", "T1")), "accepted");
     EXPECT_EQ(Purchases("Gold"), 1u);
     EXPECT_EQ(Read("IAPTransactions/T1/productId").AsText(), "Gold");
-    // The same transaction delivered again is known, and not recorded twice.
-    EXPECT_EQ(Validate("Gold", Receipt("com.t.gold", "T1")), "recorded");
+    // The same transaction delivered again was paid when first accepted, and is not recorded twice.
+    EXPECT_EQ(Validate("Gold", Receipt("com.t.gold", "T1")), "granted");
     EXPECT_EQ(Purchases("Gold"), 1u);
     EXPECT_EQ(Validate("Gold", Receipt("com.t.gold", "T2")), "accepted");
     EXPECT_EQ(Purchases("Gold"), 2u);
@@ -89,6 +91,36 @@ TEST_F(ReceiptValidationTest, ATransactionOfAnotherPurchaseIsRefused) {
     EXPECT_EQ(Purchases("Gems"), 0u);
 }
 
+TEST_F(ReceiptValidationTest, APurchasePastMaxPurchasesIsRefused) {
+    EXPECT_EQ(Validate("Starter", Receipt("com.t.starter", "T1")), "accepted");
+    EXPECT_EQ(Validate("Starter", Receipt("com.t.starter", "T2")), "invalid");
+    EXPECT_EQ(Purchases("Starter"), 1u);
+    EXPECT_FALSE(Read("IAPTransactions/T2").Exists());
+    // The first one delivered again is still known as paid.
+    EXPECT_EQ(Validate("Starter", Receipt("com.t.starter", "T1")), "granted");
+}
+
+TEST_F(ReceiptValidationTest, AClientMakesAvailableOnlyATimedOfferAndWritesNothingElseInARecord) {
+    const std::string records = "Players/" + uid_ + "/IAPData/";
+    const auto refused = [&](const std::string& path, CloudValue value) {
+        auto task = Ref(path).SetValueAsync(std::move(value));
+        PumpFrames(Cloud());
+        return FaultCode(task) == CloudErrorCode::PermissionDenied;
+    };
+    // A client-made "NoAds" record would pass for a bought one.
+    EXPECT_TRUE(refused(records + "NoAds/FirstAvailable", CloudValue::ServerTimestamp()));
+    EXPECT_TRUE(refused(records + "Gold/FirstAvailable", CloudValue::ServerTimestamp()));
+    CloudValue::Map record;
+    record["FirstAvailable"] = CloudValue(std::int64_t{5});
+    EXPECT_TRUE(refused(records + "Gems", CloudValue(record)));
+    EXPECT_TRUE(refused(records + "Weekend/Owned", CloudValue(true)));
+    EXPECT_FALSE(Read(records + "NoAds").Exists());
+    // The timed offer starts its countdown once.
+    EXPECT_FALSE(refused(records + "Weekend/FirstAvailable", CloudValue::ServerTimestamp()));
+    EXPECT_TRUE(Read(records + "Weekend/FirstAvailable").Exists());
+    EXPECT_TRUE(refused(records + "Weekend/FirstAvailable", CloudValue(std::int64_t{1})));
+}
+
 TEST_F(ReceiptValidationTest, WithoutAKeyTheServerRefusesEveryReceipt) {
     receiptKey_.clear();
     Restart();
@@ -111,12 +143,13 @@ TEST_F(ReceiptValidationTest, ClientsCannotWritePurchasesTransactionsOrASecondFi
     whole["Purchases"] = CloudValue(purchases);
     EXPECT_TRUE(refused(record, CloudValue(whole)));
     EXPECT_TRUE(refused("IAPTransactions/T9", CloudValue("Gold")));
-    // The first availability is written once.
-    Write(record + "/FirstAvailable", CloudValue::ServerTimestamp());
-    EXPECT_TRUE(refused(record + "/FirstAvailable", CloudValue(std::int64_t{1})));
+    // A timed offer's first availability is written once.
+    const std::string timed = "Players/" + uid_ + "/IAPData/Weekend";
+    Write(timed + "/FirstAvailable", CloudValue::ServerTimestamp());
+    EXPECT_TRUE(refused(timed + "/FirstAvailable", CloudValue(std::int64_t{1})));
     EXPECT_EQ(Purchases("Gold"), 0u);
     // The game's reset may still take the record away whole.
-    auto removal = Ref(record).RemoveValueAsync();
+    auto removal = Ref(timed).RemoveValueAsync();
     PumpFrames(Cloud());
     EXPECT_TRUE(removal.IsCompletedSuccessfully()) << ErrorOf(removal);
 }

@@ -171,6 +171,7 @@ TEST_F(LocalPurchasingServiceTest, ADeferredPurchaseCompletesLaterAndABadSignatu
     EXPECT_TRUE(listener_.processed.empty());
     service->OnFrame();
     ASSERT_EQ(listener_.processed.size(), 1u);
+    service->ConfirmPendingPurchase(listener_.processed[0]);
 
     service->QueueOutcome(PurchaseOutcome::BadSignature);
     service->InitiatePurchase("Gold");
@@ -178,6 +179,63 @@ TEST_F(LocalPurchasingServiceTest, ADeferredPurchaseCompletesLaterAndABadSignatu
     ASSERT_EQ(listener_.receipts.size(), 2u);
     const auto receipt = nlohmann::json::parse(listener_.receipts[1]);
     EXPECT_FALSE(VerifyReceipt(receipt["Payload"].get<std::string>(), receipt["Signature"].get<std::string>(), kKey));
+}
+
+TEST_F(LocalPurchasingServiceTest, AProductWhosePurchaseIsNotConfirmedYetAnswersExistingPurchasePending) {
+    auto service = Make();
+    Start(*service);
+    service->QueueOutcome(PurchaseOutcome::PendingThenCompleted);
+    service->InitiatePurchase("Gold");
+    Frames(*service, 2);
+    // A second tap while the payment is deferred: no second charge.
+    service->InitiatePurchase("Gold");
+    service->OnFrame();
+    ASSERT_EQ(listener_.failures.size(), 1u);
+    EXPECT_EQ(listener_.failures[0], PurchaseFailureReason::ExistingPurchasePending);
+    Frames(*service, 5);
+    ASSERT_EQ(listener_.processed.size(), 1u);
+    const auto& ledger = service->Ledger();
+    EXPECT_EQ(std::count_if(ledger.begin(), ledger.end(), [](const std::string& l) { return l.rfind("Paid ", 0) == 0; }),
+              1);
+    // Once confirmed it may be bought again.
+    service->ConfirmPendingPurchase(listener_.processed[0]);
+    service->InitiatePurchase("Gold");
+    service->OnFrame();
+    EXPECT_EQ(listener_.processed.size(), 2u);
+}
+
+TEST_F(LocalPurchasingServiceTest, ADeliveryOfAnUnregisteredProductIsKeptUntilTheProductIsFetched) {
+    {
+        auto service = Make();
+        Start(*service);
+        service->InitiatePurchase("Gold");
+        service->OnFrame();
+        ASSERT_EQ(listener_.processed.size(), 1u);
+    }
+    listener_.processed.clear();
+    // The next start registers other products first (the offer is not qualified yet).
+    auto service = Make();
+    service->Initialize(&listener_, {{"NoAds", "com.t.noads", ProductType::NonConsumable, true}});
+    Frames(*service, 3);
+    EXPECT_TRUE(listener_.processed.empty());
+    EXPECT_EQ(service->UnconfirmedCount(), 1u);
+    bool fetched = false;
+    service->FetchAdditionalProducts({{"Gold", "com.t.gold", ProductType::Consumable, true}}, [&] { fetched = true; },
+                                     nullptr);
+    Frames(*service, 2);
+    EXPECT_TRUE(fetched);
+    ASSERT_EQ(listener_.processed.size(), 1u);
+    EXPECT_EQ(listener_.processed[0]->definition.id, "Gold");
+}
+
+TEST_F(LocalPurchasingServiceTest, TitlesFollowTheLanguageChosenLater) {
+    auto service = Make();
+    Start(*service);
+    ASSERT_EQ(service->WithId("Gold")->metadata.localizedTitle, "Gold (Game)");
+    language_ = "fr";
+    service->OnLanguageChanged();
+    EXPECT_EQ(service->WithId("Gold")->metadata.localizedTitle, "Or (Jeu)");
+    EXPECT_TRUE(service->WithId("Gold")->availableToPurchase);
 }
 
 TEST_F(LocalPurchasingServiceTest, AnOwnedNonConsumableBoughtAgainIsADuplicateAndIsRestored) {
@@ -233,7 +291,7 @@ TEST_F(LocalPurchasingServiceTest, ADamagedStoreFileIsReadFromItsBackup) {
         Start(*service);
         service->InitiatePurchase("Gold");
         service->OnFrame();
-        service->InitiatePurchase("Gold");  // the second save keeps the first as the backup
+        service->InitiatePurchase("NoAds");  // the second save keeps the first as the backup
         service->OnFrame();
     }
     std::ofstream(folder_ / "store.json") << "{ torn";

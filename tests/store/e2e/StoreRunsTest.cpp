@@ -3,9 +3,14 @@
 // saved files, the purchase under the player's node, the results modal), a
 // cancelled and a badly signed purchase (nothing granted), the game killed
 // between a granted purchase and the store's confirmation and started again
-// (the goods exactly once), a hero bought from the hero page, and one hired
-// from a full party's hero slot through the hire-a-hero modal.
+// (the goods exactly once), a replayed receipt after the device's ledger is
+// gone (paid once, by the server's record), a once-only bundle bought with a
+// deferred payment (charged once), a hero bought from the hero page, one
+// bought during an event dungeon run (the run is fled and counted), and one
+// hired from a full party's hero slot through the hire-a-hero modal.
 
+#include "support/CloudDatabaseFile.h"
+#include "support/DungeonRunFolder.h"
 #include "support/GameRun.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +122,59 @@ TEST_F(StoreRunsTest, APurchaseKilledBeforeTheStoreConfirmedItIsGrantedExactlyOn
     ExpectNoCrashReports();
 }
 
+TEST_F(StoreRunsTest, AReplayedReceiptWithTheDevicesLedgerRemovedIsPaidOnce) {
+    const fs::path ledger = data / "Purchases" / "Granted.json";
+    const fs::path partyFile = data / "Character" / "PlayerCharacterParty.json";
+    ASSERT_TRUE(RunUntilThenKill("store-kill-before-confirm", [&] {
+        return fs::exists(ledger) && ReadText(ledger).find("LT1") != std::string::npos &&
+               ReadText(partyFile).find("\"2510\"") != std::string::npos;
+    }));
+    ASSERT_EQ(ReadJson(data / "purchasing" / "store.json")["unconfirmed"].size(), 1u);
+    // A reinstall, cleared data or a tampered device: the receipt comes back, the ledger does not.
+    fs::remove(ledger);
+    fs::remove(ledger.string() + ".backup");
+
+    const std::string log = Run("store-replay");
+    EXPECT_NE(log.find("before; nothing is paid again"), std::string::npos);
+    EXPECT_EQ(PartyElement(), "2510");
+    EXPECT_EQ(PurchasesOf("ElementChest"), 1u);
+    EXPECT_TRUE(ReadJson(data / "purchasing" / "store.json")["unconfirmed"].empty());
+    ExpectNoCrashReports();
+}
+
+TEST_F(StoreRunsTest, AOnceOnlyBundleWithADeferredPaymentIsChargedOnceAndLeavesTheStore) {
+    const std::string log = Run("store-once-only");
+    EXPECT_EQ(PartyElement(), "1210");
+    EXPECT_EQ(PurchasesOf("StarterBundle"), 1u);
+    const auto granted = ReadJson(data / "Purchases" / "Granted.json")["Granted"];
+    EXPECT_EQ(granted.size(), 1u) << granted.dump();
+    for (const char* shot : {"store-once-only-pending.png", "store-once-only-bought.png", "store-once-only-gone.png"}) {
+        EXPECT_TRUE(fs::exists(root / shot)) << shot;
+    }
+    ExpectNoCrashReports();
+}
+
+// The event bundle's deferred payment lands while the game is closed; the next start registers the
+// event bundles only once the events load, and then delivers and grants it once.
+TEST_F(StoreRunsTest, ADeferredEventBundlePaymentIsDeliveredOnceAfterARestartDuringTheEvent) {
+    const fs::path store = data / "purchasing" / "store.json";
+    ASSERT_TRUE(RunUntilThenKill("store-event-bundle-deferred", [&] {
+        return fs::exists(store) && ReadText(store).find("EventKeyBundle") != std::string::npos;
+    }));
+    const std::string uid = ReadJson(data / "cloud" / "auth.json")["userId"];
+    const auto keys = [&] {
+        return vr::testing::ReadCloudDatabase(data / "cloud")["Players"][uid]["EventKeyBalance"].get<int>();
+    };
+    const int before = keys();
+    const std::string log = Run("store-event-bundle-after-restart");
+    EXPECT_EQ(keys(), before + 5);
+    EXPECT_EQ(PurchasesOf("EventKeyBundle"), 1u);
+    EXPECT_EQ(ReadJson(data / "Purchases" / "Granted.json")["Granted"].size(), 1u);
+    EXPECT_TRUE(ReadJson(store)["unconfirmed"].empty()) << ReadText(store);
+    EXPECT_TRUE(fs::exists(root / "store-event-bundle-delivered.png"));
+    ExpectNoCrashReports();
+}
+
 TEST_F(StoreRunsTest, AHeroBoughtOnTheHeroPageJoinsTheParty) {
     Run("store-hero");
     std::size_t heroes = 0;
@@ -160,6 +218,39 @@ TEST_F(StoreRunsTest, AFullPartysHeroSlotOpensTheHireModalAndItsHeroIsBoughtOnce
     EXPECT_EQ(PurchasesOf("HeroElfPaladin"), 1u);
     EXPECT_TRUE(fs::exists(root / "store-hire-modal.png"));
     ExpectNoCrashReports();
+}
+
+// A hero bought while an event dungeon run fights: the run is fled (and
+// counted), the game leaves combat and the new hero is the active one.
+class StoreEventRunTest : public vr::testing::DungeonRunFolder {
+protected:
+    StoreEventRunTest() : DungeonRunFolder("vr-store-event-run", "CurrentEventDungeon.json") {}
+};
+
+TEST_F(StoreEventRunTest, AHeroBoughtDuringAnEventRunLeavesTheRunFledAndCounted) {
+    SetBossHitPoints(100000);
+    const std::string log = Play("store-hero-event-run");
+    EXPECT_EQ(log.find("no text for the term"), std::string::npos);
+    EXPECT_FALSE(fs::exists(RunFile()));
+    const nlohmann::json database = vr::testing::ReadCloudDatabase(data / "cloud");
+    int fled = 0;
+    for (const auto& [id, event] : database["Events"].items()) {
+        const nlohmann::json players = event.value("Players", nlohmann::json::object());
+        for (const auto& [uid, record] : players.items()) {
+            const nlohmann::json dungeons = record.value("Pds", nlohmann::json::object());
+            for (const auto& [dungeon, counts] : dungeons.items()) {
+                fled += counts.value("Fled", 0);
+                EXPECT_EQ(counts.value("Runs", 0), 0) << "the fled run paid nothing";
+            }
+        }
+    }
+    EXPECT_EQ(fled, 1) << database["Events"].dump();
+    const auto party = ReadJson(data / "Character" / "PlayerCharacterParty.json");
+    EXPECT_EQ(party["ActivePlayerCharacterId"].get<std::string>().rfind("PlayerCharacter", 0), std::string::npos)
+        << "the bought hero is active: " << party["ActivePlayerCharacterId"];
+    for (const char* shot : {"store-event-run-before.png", "store-event-run-hero.png", "store-event-run-left.png"}) {
+        EXPECT_TRUE(fs::exists(root / shot)) << shot;
+    }
 }
 
 }  // namespace

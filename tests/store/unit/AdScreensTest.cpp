@@ -5,7 +5,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "store/DefenseFactorVariable.h"
+#include "store/records/AdLadderStatus.h"
 #include "store/records/AdWatchReward.h"
+#include "store/records/IAPProduct.h"
 #include "store/records/Products.h"
 #include "store/screens/AdLadder.h"
 #include "store/screens/MerchantPurchaseScript.h"
@@ -27,9 +30,9 @@ TEST(LadderTimeLeftTest, HoursMinutesSeconds) {
 }
 
 TEST(MerchantTitleTest, ParenthesisedPartsGoAndNothingElse) {
-    EXPECT_EQ(WithoutParenthesised("Gem Pack (Best Value)"), "Gem Pack ");
-    EXPECT_EQ(WithoutParenthesised("A (x) b (Y)"), "A  b ");
-    EXPECT_EQ(WithoutParenthesised("Plain"), "Plain");
+    EXPECT_EQ(StripParenthesised("Gem Pack (Best Value)"), "Gem Pack ");
+    EXPECT_EQ(StripParenthesised("A (x) b (Y)"), "A  b ");
+    EXPECT_EQ(StripParenthesised("Plain"), "Plain");
 }
 
 class AdScreensTest : public ::testing::Test {
@@ -76,24 +79,58 @@ protected:
 
 TEST_F(AdScreensTest, ThirdTierSpeedsTheGameUpOnceAndTheCountdownTakesItBack) {
     Status().BoostExpires = kNow + 5 * 3600;
+    // The panel gives its share to the time scale's owner, which composes it with the others.
+    const float& speedUp = engine.Assets().GetOrCreate<FloatVariable>("SO_AdLadderSpeedUp").Value;
+    int recomputes = 0;
+    ResponseList<> onRecompute;
+    onRecompute.AddListener([&] { ++recomputes; });
+    BasicGameEventListener<> recompute;
+    recompute.GameEvent = &engine.Assets().GetOrCreate<GameEvent>("SE_RequestUpdateCurrentTimescale");
+    recompute.Event = &onRecompute;
+    recompute.GameEvent->RegisterListener(recompute);
     AdLadder& ladder = Panel();
     engine.Frame(0.016f);
-    const float base = 1.0f;
-    EXPECT_FLOAT_EQ(engine.GetTime().timeScale(), base + 0.1f);
+    EXPECT_FLOAT_EQ(speedUp, 0.1f);
+    EXPECT_EQ(recomputes, 1);
+    EXPECT_FLOAT_EQ(engine.GetTime().timeScale(), 1.0f) << "the panel never sets the scale itself";
     EXPECT_FALSE(ladder.AdPlayButton->IsInteractable());
     ladder.UpdateVisual();
-    EXPECT_FLOAT_EQ(engine.GetTime().timeScale(), base + 0.1f) << "a second redraw adds nothing";
+    EXPECT_FLOAT_EQ(speedUp, 0.1f) << "a second redraw adds nothing";
+    EXPECT_EQ(recomputes, 1);
     Status().BoostExpires = kNow + 3 * 3600;
     for (int i = 0; i < 40; ++i) {
         engine.Frame(0.016f);
     }
-    EXPECT_FLOAT_EQ(engine.GetTime().timeScale(), base);
+    EXPECT_FLOAT_EQ(speedUp, 0.0f);
+    EXPECT_EQ(recomputes, 2);
+    recompute.GameEvent->UnregisterListener(recompute);
     EXPECT_FALSE(ladder.UsingBoost3());
     ladder.UpdateVisual();
     EXPECT_TRUE(ladder.AdPlayButton->IsInteractable());
     EXPECT_EQ(ladder.Benefit3Text->color.r, ladder.Benefit3Text->color.g);
     EXPECT_LT(ladder.Benefit3Text->color.r, 0.5f);
     EXPECT_FLOAT_EQ(ladder.Benefit2Text->color.r, 1.0f);
+}
+
+TEST_F(AdScreensTest, TheDefenceFactorReadsAQuarterHigherDuringTheSecondTierAndKeepsItsStoredValue) {
+    DefenseFactorVariable factor;
+    factor.SO_AdLadderStatus = &engine.Assets().GetOrCreate<AdLadderStatusVariable>("SO_AdLadderStatus");
+    factor.SO_FirebasePlayerData = &engine.Assets().GetOrCreate<FirebasePlayerDataVariable>("SO_FirebasePlayerData");
+    factor.SetValue(std::make_shared<QMBigDecimal>(BigDecimal(8)));
+    const struct {
+        std::int64_t hoursLeft;
+        int reads;
+    } cases[] = {{3, 10}, {5, 10}, {1, 8}, {-1, 8}};
+    for (const auto& c : cases) {
+        Status().BoostExpires = kNow + c.hoursLeft * 3600;
+        EXPECT_EQ(factor.Value()->Value(), BigDecimal(c.reads)) << c.hoursLeft << " hours left";
+    }
+    Status().BoostExpires = kNow + 3 * 3600;
+    EXPECT_EQ(factor.Boost(), BigDecimal(2));
+    factor.SO_FirebasePlayerData->ServerTimeOffsetSet = false;
+    EXPECT_EQ(factor.Value()->Value(), BigDecimal(8)) << "no tier before the server's time";
+    DefenseFactorVariable empty;
+    EXPECT_EQ(empty.Value()->Value(), BigDecimal(0));
 }
 
 TEST_F(AdScreensTest, WithoutServerTimeNoTierHoldsAndTheTimeScaleStays) {

@@ -10,6 +10,7 @@
 #include "data/gateway/FirebasePlayerData.h"
 #include "data/gateway/VaultreachFileManager.h"
 #include "events/records/PlayerEvent.h"
+#include "platform/engine/RecordJson.h"
 #include "store/PurchaseLedger.h"
 #include "store/records/StoreHolders.h"
 #include "store/screens/ProductModals.h"
@@ -19,6 +20,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 
 namespace vr {
 namespace {
@@ -102,21 +105,28 @@ TEST_F(GrantTest, PotionsGoToTheirHoldersAndUnknownOnesAreSkipped) {
     EXPECT_EQ(out.granted.size(), 1u);
 }
 
-TEST_F(GrantTest, EventItemsNeedARunningEvent) {
+TEST_F(GrantTest, EventChestsAndKeysAreGrantedOutsideAnEventAndBoostsNeedOne) {
     const IAPProduct p = Bundle({{IAPItemType::EventChest, "", "", 2}, {IAPItemType::EventKey, "", "", 5},
                                  {IAPItemType::EventChestBoost, "", "", 1}});
+    // No current and no previous event: the chests come without a table, the keys are kept.
     GrantOutcome out = AddIAPProductToAccount(p, targets);
-    EXPECT_TRUE(gacha.Chests().empty());
-    EXPECT_EQ(player.EventKeyBalance, 0);
-    EXPECT_TRUE(out.granted.empty());
+    ASSERT_EQ(gacha.Chests().size(), 2u);
+    EXPECT_EQ(gacha.Chests()[0]->DropTableId, "");
+    EXPECT_EQ(player.EventKeyBalance, 5);
+    EXPECT_EQ(out.granted, (std::vector<IAPItemType>{IAPItemType::EventChest, IAPItemType::EventKey}));
+    EXPECT_FALSE(out.eventBoosts);
+    // After an event, its table; during one, the boost too.
+    targets.gachaTableId = "PreviousTable";
+    AddIAPProductToAccount(p, targets);
+    EXPECT_EQ(gacha.Chests()[2]->DropTableId, "PreviousTable");
     PlayerEvent event;
     targets.playerEvent = &event;
     targets.hasCurrentEvent = true;
     targets.gachaTableId = "EventTable";
     out = AddIAPProductToAccount(p, targets);
-    ASSERT_EQ(gacha.Chests().size(), 2u);
-    EXPECT_EQ(gacha.Chests()[0]->DropTableId, "EventTable");
-    EXPECT_EQ(player.EventKeyBalance, 5);
+    ASSERT_EQ(gacha.Chests().size(), 6u);
+    EXPECT_EQ(gacha.Chests()[4]->DropTableId, "EventTable");
+    EXPECT_EQ(player.EventKeyBalance, 15);
     EXPECT_FLOAT_EQ(event.EventChestBoost, 1.0f);
     // A chest boost alone is written too, or it would be lost on the next load.
     EXPECT_TRUE(out.eventBoosts);
@@ -124,9 +134,14 @@ TEST_F(GrantTest, EventItemsNeedARunningEvent) {
 
 TEST_F(GrantTest, HeroesOfUnknownRacesAreSkippedAndAutoEnchantOnlySetsItsFlagWhenActive) {
     const IAPProduct heroes = Bundle({{IAPItemType::Hero, "Paladin", "Elf", 1}, {IAPItemType::Hero, "Paladin", "Orc", 1}});
+    targets.createHero = [](const std::string& race, const std::string& heroClass) {
+        auto hero = std::make_shared<PlayerCharacter>();
+        hero->KeyId = race + heroClass;
+        return hero;
+    };
     const GrantOutcome out = AddIAPProductToAccount(heroes, targets);
     ASSERT_EQ(out.heroes.size(), 1u);
-    EXPECT_EQ(out.heroes[0].first, "Elf");
+    EXPECT_EQ(out.heroes[0]->KeyId, "ElfPaladin");
     const IAPProduct enchant = Bundle({{IAPItemType::AutoEnchant, "", "", 1}});
     AddIAPProductToAccount(enchant, targets);
     EXPECT_TRUE(party.AutoEnchant);
@@ -220,4 +235,43 @@ TEST(PurchaseLedgerTest, AGrantCutShortAfterItsJournalIsInTheLedgerWhenItIsRead)
 }
 
 }  // namespace
+// The packaged products file is one object keyed by product id; read as the value of one key.
+struct Products {
+    std::map<std::string, IAPProduct> all;
+    template <class V>
+    void Fields(V& v) {
+        v("all", all);
+    }
+};
+
+// Every packaged product with an event boost, bought by a player whose record
+// holds no boost yet, makes the rule that applies the boost multiply by the
+// factor its line advertises ("×{[x]}" with the item's quantity).
+TEST_F(GrantTest, EveryPackagedEventBoostActsByTheFactorItAdvertises) {
+    std::ifstream in(std::filesystem::path(VR_ASSETS_DIR) / "cloud-seed" / "CoreData" / "v1" / "Monetization" /
+                     "IAPProductsV2.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto products = engine::RecordJson::FromJson<Products>("{\"all\": " + text.str() + "}");
+    ASSERT_TRUE(products);
+    int boosts = 0;
+    for (const auto& [id, product] : products->all) {
+        for (const IAPItem& item : product.items) {
+            if (item.ItemType != IAPItemType::EventKeyBoost && item.ItemType != IAPItemType::EventChestBoost) {
+                continue;
+            }
+            ++boosts;
+            PlayerEvent event;
+            targets.playerEvent = &event;
+            targets.hasCurrentEvent = true;
+            AddIAPProductToAccount(product, targets);
+            const float boost =
+                item.ItemType == IAPItemType::EventKeyBoost ? event.EventKeyBoost : event.EventChestBoost;
+            EXPECT_GT(EventBoostFactor(boost), 1) << id << ": the boost bought does nothing";
+            EXPECT_EQ(EventBoostFactor(boost), item.Quantity) << id;
+        }
+    }
+    EXPECT_GE(boosts, 2) << "the key bundle sells a key and a chest boost";
+}
+
 }  // namespace vr

@@ -106,7 +106,23 @@ protected:
         Frame();
         Frame();
     }
+    void LoseAnswer() {
+        auto waiting = std::move(verdicts.front());
+        verdicts.erase(verdicts.begin());
+        waiting.SetException(std::make_exception_ptr(std::runtime_error("no answer")));
+        Frame();
+    }
     std::string Element() { return party->elementEarned.Value().ToString(); }
+    // The transaction of the last purchase the store delivered.
+    std::string listenerTransaction() {
+        const auto& ledger = service->Ledger();
+        for (auto it = ledger.rbegin(); it != ledger.rend(); ++it) {
+            if (it->rfind("Paid ", 0) == 0) {
+                return it->substr(it->rfind(' ') + 1);
+            }
+        }
+        return "";
+    }
 
     engine::Engine engine;
     engine::AssetAliases aliases;
@@ -187,11 +203,117 @@ TEST_F(StoreManagerTest, ADeliveryAgainNeverGrantsTwice) {
     EXPECT_EQ(service->UnconfirmedCount(), 0u);
 }
 
-TEST_F(StoreManagerTest, ATransactionTheServerRecordedButThisDeviceNeverGrantedIsGranted) {
+TEST_F(StoreManagerTest, AReceiptTheServerGrantedBeforeIsNotPaidAgainWithoutTheDevicesLedger) {
+    Ready();
+    service->HoldConfirmations(true);
+    Buy("Gold");
+    Answer(ReceiptVerdict::Accepted);
+    ASSERT_EQ(Element(), "100");
+    // A reinstall or cleared data: the ledger is gone, the store delivers the receipt again.
+    std::filesystem::remove(manager->Ledger->File());
+    std::filesystem::remove(manager->Ledger->File().string() + ".backup");
+    manager->Ledger->Load();
+    service->HoldConfirmations(false);
+    service->RestoreTransactions();
+    Frame();
+    ASSERT_EQ(verdicts.size(), 1u);
+    Answer(ReceiptVerdict::AlreadyGranted);
+    EXPECT_EQ(Element(), "100");
+    EXPECT_EQ(results, std::vector<std::string>{"Gold"});
+    EXPECT_EQ(service->UnconfirmedCount(), 0u);
+    // Known from now on without asking the server.
+    EXPECT_TRUE(manager->Ledger->Holds(listenerTransaction()));
+}
+
+TEST_F(StoreManagerTest, AKillBetweenTheServersRecordAndTheSaveIsGrantedOnceFromTheServersRecord) {
     Ready();
     Buy("Gold");
-    Answer(ReceiptVerdict::Recorded);
+    ASSERT_EQ(verdicts.size(), 1u);
+    // The server records the purchase, and its answer is lost (a kill, the network).
+    LoseAnswer();
+    PurchaseLedger restarted(folder);
+    restarted.Load();
+    EXPECT_FALSE(restarted.Holds(listenerTransaction()));
+    EXPECT_TRUE(restarted.WasAsked(listenerTransaction()));
+    manager->Ledger->Load();
+    service->RestoreTransactions();
+    Frame();
+    ASSERT_EQ(verdicts.size(), 1u);
+    Answer(ReceiptVerdict::AlreadyGranted);
     EXPECT_EQ(Element(), "100");
+    EXPECT_TRUE(manager->Ledger->Holds(listenerTransaction()));
+    EXPECT_FALSE(manager->Ledger->WasAsked(listenerTransaction()));
+    service->RestoreTransactions();
+    Frame();
+    EXPECT_TRUE(verdicts.empty());
+    EXPECT_EQ(Element(), "100");
+}
+
+TEST_F(StoreManagerTest, ADoubleTapOnADeferredPurchaseChargesOnce) {
+    Ready();
+    service->QueueOutcome(PurchaseOutcome::PendingThenCompleted);
+    Buy("Gold");
+    EXPECT_TRUE(manager->SO_IAPProductsList->WithId("Gold")->PurchaseInFlight);
+    for (int i = 0; i < 5; ++i) {
+        Frame();
+    }
+    Buy("Gold");
+    const auto paid = [&] {
+        const auto& ledger = service->Ledger();
+        return std::count_if(ledger.begin(), ledger.end(), [](const std::string& l) { return l.rfind("Paid ", 0) == 0; });
+    };
+    EXPECT_EQ(paid(), 1);
+    for (int i = 0; i < 100 && verdicts.empty(); ++i) {
+        Frame();
+    }
+    ASSERT_EQ(verdicts.size(), 1u);
+    Answer(ReceiptVerdict::Accepted);
+    EXPECT_EQ(Element(), "100");
+    EXPECT_EQ(paid(), 1);
+    EXPECT_FALSE(manager->SO_IAPProductsList->WithId("Gold")->PurchaseInFlight);
+}
+
+TEST_F(StoreManagerTest, ADeliveryOfAProductTheCatalogueLacksIsKeptAndDeliveredOnceItArrives) {
+    Ready();
+    auto& catalogue = *manager->SO_IAPProductsList->Values();
+    const auto gems = catalogue[1];
+    Buy("Gems");
+    ASSERT_EQ(verdicts.size(), 1u);
+    LoseAnswer();
+    // The next start: the catalogue has not delivered the product yet.
+    catalogue.pop_back();
+    service->RestoreTransactions();
+    Frame();
+    EXPECT_TRUE(verdicts.empty());
+    EXPECT_EQ(manager->WaitingDeliveries(), 1u);
+    EXPECT_TRUE(errors.empty());
+    catalogue.push_back(gems);
+    engine.Assets().GetOrCreate<GameEvent>("SE_FirebaseIAPDataUpdated").Raise();
+    Frame();
+    ASSERT_EQ(verdicts.size(), 1u);
+    Answer(ReceiptVerdict::AlreadyGranted);
+    EXPECT_EQ(Element(), "7");
+    EXPECT_EQ(manager->WaitingDeliveries(), 0u);
+    EXPECT_EQ(service->UnconfirmedCount(), 0u);
+}
+
+TEST_F(StoreManagerTest, TheEnchantedBundleLeavesTheOffersOnThePassAfterItsGrant) {
+    auto enchanted = Product("EnchantedBundle", 0);
+    enchanted->items = {IAPItem{IAPItemType::AutoEnchant, "", "", 1}};
+    manager->SO_IAPProductsList->Values()->push_back(enchanted);
+    Ready();
+    auto& qualified = *manager->SO_QualifiedIAPs->Values();
+    const auto offered = [&] { return std::find(qualified.begin(), qualified.end(), enchanted) != qualified.end(); };
+    // Linked by hand: the test's listing does not sell it.
+    enchanted->CueProduct = std::make_shared<purchasing::Product>();
+    enchanted->CueProduct->definition = {"EnchantedBundle", "com.t.EnchantedBundle"};
+    enchanted->CueProduct->availableToPurchase = true;
+    manager->ProcessIAPGates();
+    ASSERT_TRUE(offered());
+    EXPECT_TRUE(manager->GrantPaidPurchase(enchanted, "T-enchant"));
+    Frame();
+    EXPECT_TRUE(party->HasAutoEnchant());
+    EXPECT_FALSE(offered()) << "no second charge for an upgrade the party holds";
 }
 
 TEST_F(StoreManagerTest, TwoPurchasesCompletingInOneFrameBothShowTheirResults) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <set>
+#include <sstream>
 
 namespace vr::cloud::local {
 
@@ -132,11 +133,13 @@ LocalDatabase::~LocalDatabase() {
             uncopied_ = true;
         } catch (const std::exception& e) {
             engine::Log::Error(std::string("Local cloud: cannot save the database: ") + e.what());
+            clean_ = false;
         }
     }
     if (uncopied_) {
         KeepCopy();
     }
+    NoteCleanClose();
 }
 
 namespace {
@@ -206,12 +209,13 @@ std::string_view PlayersNodeOf(std::string_view key) {
                : std::string_view();
 }
 
-// All that the check of the seed's server nodes reads: the seed files' bytes
-// and the key and kind of every leaf it may look at. The players' records
-// count only by being there (an event's players make its node present);
-// below "Players" nothing is looked at. The same digest means the check
-// would find what it found last time.
-std::string ServerNodesDigest(const std::filesystem::path& seedFolder, const ScanLeaves& leaves) {
+// The digest by which a start tells bytes it has seen before.
+std::string DigestOf(std::string_view bytes) {
+    return std::to_string(bytes.size()) + "-" + std::to_string(std::hash<std::string_view>{}(bytes));
+}
+
+// The seed files' names and bytes, as one text.
+std::string SeedFilesText(const std::filesystem::path& seedFolder) {
     std::string read;
     for (const auto& file : SeedFiles(seedFolder, true)) {
         read += file.generic_string();
@@ -223,6 +227,16 @@ std::string ServerNodesDigest(const std::filesystem::path& seedFolder, const Sca
         }
         read += '\0';
     }
+    return read;
+}
+
+// All that the check of the seed's server nodes reads: the seed files' bytes
+// and the key and kind of every leaf it may look at. The players' records
+// count only by being there (an event's players make its node present);
+// below "Players" nothing is looked at. The same digest means the check
+// would find what it found last time.
+std::string ServerNodesDigest(const std::filesystem::path& seedFolder, const ScanLeaves& leaves) {
+    std::string read = SeedFilesText(seedFolder);
     std::string_view lastPlayers;
     for (const auto& [key, type] : leaves) {
         const std::string_view players = PlayersNodeOf(key);
@@ -234,7 +248,7 @@ std::string ServerNodesDigest(const std::filesystem::path& seedFolder, const Sca
         read += '\0';
         read += static_cast<char>(players.empty() ? KindOf(type) + 'a' : '-');
     }
-    return std::to_string(read.size()) + "-" + std::to_string(std::hash<std::string>{}(read));
+    return DigestOf(read);
 }
 
 constexpr std::string_view kServerNodesChecked = "serverNodesCheckedFor";
@@ -260,8 +274,13 @@ void LocalDatabase::Open(const std::filesystem::path& seedFolder) {
     const bool existed = std::filesystem::exists(file_, error);
     const bool empty = existed && std::filesystem::file_size(file_, error) == 0;
     std::string damage;
+    // Read before the store opens the file, so the bytes are those the last close left.
+    const bool asLeft = existed && !empty && LeftCleanly();
     try {
         store_ = std::make_unique<NodeStore>(file_);
+        if (asLeft && store_->IsInitialised() && OpenAsLeft(seedFolder)) {
+            return;
+        }
         if (store_->IsInitialised()) {
             damage = store_->Check();
             ScanResult scan;
@@ -289,6 +308,7 @@ void LocalDatabase::Open(const std::filesystem::path& seedFolder) {
                     wrote = true;
                 }
                 KeepCopy(!wrote);
+                NoteChecked(seedFolder);
                 return;
             }
         } else if (existed) {
@@ -298,6 +318,7 @@ void LocalDatabase::Open(const std::filesystem::path& seedFolder) {
         } else {
             Create(seedFolder, true);
             KeepCopy();
+            NoteChecked(seedFolder);
             return;
         }
     } catch (const NodeStoreError& e) {
@@ -313,6 +334,121 @@ void LocalDatabase::Open(const std::filesystem::path& seedFolder) {
         return;
     }
     Recover(seedFolder, ReadSeed(seedFolder, context_.ServerNowMs()), damage, existed);
+}
+
+// ---- A start on the file as the last clean close left it ----------------------
+//
+// A close after an open that found the file whole, with every commit since
+// saved, notes the digests of the file's and its copy's bytes beside it
+// ("database.sqlite.clean", with the digest of the seed files when the seed's
+// server nodes are known whole for them). A start that finds the same bytes, and no write-ahead log
+// holding more, needs neither the check nor the scan of every row: nothing
+// has touched the file since it was last found whole, so a returning launch
+// costs the same however many rows the file holds. A killed run, a damaged
+// or replaced file, or any other change of a byte goes the long way.
+
+namespace {
+
+constexpr std::string_view kCleanCloseVersion = "clean-close 1";
+
+std::filesystem::path CleanCloseFile(const std::filesystem::path& file) {
+    auto note = file;
+    note += ".clean";
+    return note;
+}
+
+// The digest of the file's bytes, or nothing when it cannot be read.
+std::optional<std::string> FileDigest(const std::filesystem::path& file) {
+    const auto bytes = engine::Files::TryReadText(file);
+    return bytes ? std::optional<std::string>(DigestOf(*bytes)) : std::nullopt;
+}
+
+struct CleanClose {
+    std::string file;
+    std::string copy;
+    std::string seed;  // empty: the server nodes need their check
+};
+
+std::optional<CleanClose> ReadCleanClose(const std::filesystem::path& file) {
+    const auto text = engine::Files::TryReadText(CleanCloseFile(file));
+    if (!text) {
+        return std::nullopt;
+    }
+    std::istringstream lines(*text);
+    std::string version;
+    CleanClose note;
+    if (!std::getline(lines, version) || version != kCleanCloseVersion || !std::getline(lines, note.file) ||
+        !std::getline(lines, note.copy) || note.file.empty() || note.copy.empty()) {
+        return std::nullopt;
+    }
+    std::getline(lines, note.seed);
+    return note;
+}
+
+}  // namespace
+
+bool LocalDatabase::LeftCleanly() const {
+    const auto note = ReadCleanClose(file_);
+    if (!note) {
+        return false;
+    }
+    std::error_code error;
+    auto log = file_;
+    log += "-wal";
+    // Commits still in the log are bytes the digest never saw.
+    if (std::filesystem::exists(log, error) && std::filesystem::file_size(log, error) > 0) {
+        return false;
+    }
+    // The copy a damaged file would be mended from is as it was left too.
+    return FileDigest(file_) == note->file && FileDigest(copy_) == note->copy;
+}
+
+bool LocalDatabase::OpenAsLeft(const std::filesystem::path& seedFolder) {
+    // An old file waiting for its import: the long way.
+    if (engine::Files::FileExists(context_.Folder() / "database.json")) {
+        return false;
+    }
+    const auto note = ReadCleanClose(file_);
+    const std::string seedDigest = DigestOf(SeedFilesText(seedFolder));
+    if (!note || note->seed != seedDigest) {
+        // A new seed, or server nodes written since their check: looked up node by node.
+        if (RestoreServerNodes(ReadSeed(seedFolder, context_.ServerNowMs())) > 0) {
+            uncopied_ = true;
+        }
+    }
+    engine::Log::Info("Local cloud: the database is as the last clean close left it; opened without its check.");
+    checkedSeed_ = seedDigest;
+    serverNodesWritten_ = false;
+    clean_ = true;
+    return true;
+}
+
+void LocalDatabase::NoteChecked(const std::filesystem::path& seedFolder) {
+    checkedSeed_ = DigestOf(SeedFilesText(seedFolder));
+    serverNodesWritten_ = false;
+    clean_ = true;
+}
+
+void LocalDatabase::NoteCleanClose() {
+    const auto note = CleanCloseFile(file_);
+    try {
+        engine::Files::DeleteFile(note);
+        if (!clean_ || inMemory_ || !store_) {
+            return;
+        }
+        // Closed first: the last connection's close moves the log into the file.
+        store_.reset();
+        const auto digest = FileDigest(file_);
+        const auto copy = FileDigest(copy_);
+        if (!digest || !copy) {
+            return;
+        }
+        engine::Files::WriteAtomic(note, std::string(kCleanCloseVersion) + "\n" + *digest + "\n" + *copy + "\n" +
+                                             (serverNodesWritten_ ? std::string() : checkedSeed_) + "\n");
+    } catch (const std::exception& e) {
+        // Without the note the next start checks the whole file, as after a kill.
+        engine::Log::Warning(std::string("Local cloud: cannot note the clean close: ") + e.what());
+    }
 }
 
 void LocalDatabase::OpenInMemory(const std::filesystem::path& seedFolder, const std::string& why) {
@@ -500,6 +636,7 @@ void LocalDatabase::CommitTransaction() {
         uncopied_ = true;
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("Local cloud: cannot save the database: ") + e.what());
+        clean_ = false;
         failure = std::make_exception_ptr(
             DatabaseError(CloudErrorCode::OperationFailed, std::string("not saved: ") + e.what()));
         try {
@@ -587,9 +724,6 @@ engine::Task<void> LocalDatabase::Write(const DatabaseReference& at, ChangeBuild
             }
             for (const auto& change : changes) {
                 CheckWritable(change.path);
-                if (CheckClientWrite) {
-                    CheckClientWrite(change.path, change.value);
-                }
             }
             const NodeReader read = [this](const Path& path) { return store_->Read(path); };
             std::vector<Change> all = changes;
@@ -604,11 +738,6 @@ engine::Task<void> LocalDatabase::Write(const DatabaseReference& at, ChangeBuild
                 }
             }
             Apply(all);
-            if (AfterClientWrite) {
-                for (const auto& change : all) {
-                    AfterClientWrite(change.path);
-                }
-            }
         } catch (const NodeStoreError& e) {
             engine::Log::Error(std::string("Local cloud: write to \"") + at.Path() +
                                "\" failed: " + e.what());
@@ -709,9 +838,15 @@ void LocalDatabase::Apply(const std::vector<Change>& changes) {
     try {
         for (const auto& change : applied) {
             store_->Replace(change.path, change.after);
+            // Only the players' records ("Players"/<id>, <kind>/<id>/"Players"/<id>) leave the
+            // seed's server nodes as they were checked.
+            const Path& at = change.path;
+            const bool players = (!at.empty() && at[0] == "Players") || (at.size() > 2 && at[2] == "Players");
+            serverNodesWritten_ = serverNodesWritten_ || !players;
         }
         store_->ReleaseSavepoint();
     } catch (...) {
+        clean_ = false;
         try {
             store_->RollbackSavepoint();
         } catch (...) {

@@ -61,18 +61,14 @@ public:
     // Starts listeners that were attached while offline.
     void ResumeListeners();
 
-    // The server side's part. The check sees each change of a client's write
-    // after the access rules (it throws a CloudError to refuse the write);
-    // the hook hears the path of each change once the write is applied.
     using NodePath = std::vector<std::string>;
-    std::function<void(const NodePath&, const nlohmann::json&)> CheckClientWrite;
-    std::function<void(const NodePath&)> AfterClientWrite;
     // Reads and writes as the server: no access rules, no injected faults;
     // listeners hear the writes as any other. A null value removes.
     nlohmann::json ReadAsServer(const NodePath& path);
     void WriteAsServer(const std::vector<std::pair<NodePath, nlohmann::json>>& changes);
-    // Server code run inside every client write (not owned; outlives the
-    // database or is removed with nullptr).
+    // Server code run inside every client write, after the access rules, in
+    // the order added (not owned; removed before it goes). The one way the
+    // server side sees, refuses or adds to a client's write.
     void AddTrigger(ServerTrigger* trigger);
     void RemoveTrigger(ServerTrigger* trigger);
     // A write of the back end itself: no access rules, no triggers, the same
@@ -158,6 +154,16 @@ private:
     std::string lastPushTail_;
     std::vector<ServerTrigger*> triggers_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+
+    // The start on a file as the last clean close left it.
+    bool LeftCleanly() const;
+    bool OpenAsLeft(const std::filesystem::path& seedFolder);
+    // The file was found whole (checked, scanned, the seed's server nodes restored).
+    void NoteChecked(const std::filesystem::path& seedFolder);
+    void NoteCleanClose();
+    bool clean_ = false;               // found whole at the open, every commit since saved
+    bool serverNodesWritten_ = false;  // a write outside the players' records since
+    std::string checkedSeed_;          // the seed files' digest the server nodes were checked for
 };
 
 }  // namespace vr::cloud::local

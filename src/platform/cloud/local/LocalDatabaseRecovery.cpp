@@ -276,6 +276,7 @@ void LocalDatabase::KeepCopy(bool checked) {
         if (!problems.empty()) {
             engine::Log::Error("Local cloud: the database fails its check (" + problems +
                                "); the last copy is kept.");
+            clean_ = false;
             return;
         }
         // A copy that already holds every byte needs no second write (and flush).
@@ -284,6 +285,7 @@ void LocalDatabase::KeepCopy(bool checked) {
         }
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("Local cloud: cannot copy the database: ") + e.what());
+        clean_ = false;
         return;
     }
     lastCopy_ = std::chrono::steady_clock::now();

@@ -89,8 +89,7 @@ std::vector<std::pair<std::string, int>> RankByRuns(std::vector<std::pair<std::s
 
 LocalEventJobs::LocalEventJobs(LocalContext& context, LocalDatabase& database)
     : context_(context), database_(database) {
-    database_.CheckClientWrite = [this](const Path& path, const json& value) { CheckClientWrite(path, value); };
-    database_.AfterClientWrite = [this](const Path& path) { OnClientWrite(path); };
+    database_.AddTrigger(this);
     // The first timed pass waits one interval: what the database holds now
     // stands until then.
     nextTimerMs_ = context_.ServerNowMs() + kTimerMs;
@@ -102,8 +101,7 @@ LocalEventJobs::LocalEventJobs(LocalContext& context, LocalDatabase& database)
 }
 
 LocalEventJobs::~LocalEventJobs() {
-    database_.CheckClientWrite = nullptr;
-    database_.AfterClientWrite = nullptr;
+    database_.RemoveTrigger(this);
 }
 
 std::int64_t LocalEventJobs::NowSec() const {
@@ -194,10 +192,19 @@ void LocalEventJobs::CheckClientWrite(const Path& path, const json& value) const
     }
 }
 
-void LocalEventJobs::OnClientWrite(const Path& path) {
-    if (path.size() >= 2 && path[0] == "Events") {
-        dirty_.insert(path[1]);
+std::vector<NodeChange> LocalEventJobs::OnClientWrite(const std::string&, const std::vector<NodeChange>& changes,
+                                                      const NodeReader&, std::int64_t) {
+    for (const auto& change : changes) {
+        CheckClientWrite(change.path, change.value);
     }
+    // Marked only once every change passed; a write that then fails ranks
+    // its event once more, which changes nothing.
+    for (const auto& change : changes) {
+        if (change.path.size() >= 2 && change.path[0] == "Events") {
+            dirty_.insert(change.path[1]);
+        }
+    }
+    return {};
 }
 
 void LocalEventJobs::OnFrame() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/cloud/local/LocalContext.h"
+#include "platform/cloud/local/ServerTrigger.h"
 
 #include <nlohmann/json.hpp>
 
@@ -30,19 +31,22 @@ class LocalDatabase;
 //   kind.
 // Rankings run for an event when one of its players' records was written
 // (once per frame at most) and for every running event on a timer.
-class LocalEventJobs {
+class LocalEventJobs final : public ServerTrigger {
 public:
     static constexpr std::int64_t kGraceSec = 3600;
     static constexpr std::int64_t kTimerMs = 60'000;
 
     LocalEventJobs(LocalContext& context, LocalDatabase& database);
-    ~LocalEventJobs();
+    ~LocalEventJobs() override;
     LocalEventJobs(const LocalEventJobs&) = delete;
     LocalEventJobs& operator=(const LocalEventJobs&) = delete;
 
     // Throws DatabaseError (InvalidArgument) for a write the server refuses.
     void CheckClientWrite(const std::vector<std::string>& path, const nlohmann::json& value) const;
-    void OnClientWrite(const std::vector<std::string>& path);
+    // Checks every change of a client's write and marks the events it
+    // touches for the next ranking pass; adds no changes of its own.
+    std::vector<NodeChange> OnClientWrite(const std::string& uid, const std::vector<NodeChange>& changes,
+                                          const NodeReader& read, std::int64_t serverMs) override;
     void OnFrame();
 
     // Test hooks.

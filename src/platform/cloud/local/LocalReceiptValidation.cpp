@@ -60,6 +60,20 @@ bool NamesStoreId(const json& product, const std::string& storeId) {
     return false;
 }
 
+json CatalogueProduct(const NodeReader& read, const std::string& productId) {
+    const json version = read({"AppVersions", "Android", "DefaultDataVersion"});
+    return version.is_string()
+               ? read({"CoreData", version.get<std::string>(), "Monetization", "IAPProductsV2", productId})
+               : json();
+}
+
+// Only a timed offer is made available by the client (its countdown starts then).
+bool IsTimedOffer(const NodeReader& read, const std::string& productId) {
+    const json product = CatalogueProduct(read, productId);
+    const json duration = product.is_object() ? product.value("Duration", json()) : json();
+    return duration.is_number() && duration.get<double>() > 0;
+}
+
 }  // namespace
 
 LocalReceiptValidation::LocalReceiptValidation(LocalContext& context, LocalDatabase& database,
@@ -116,11 +130,7 @@ engine::Task<json> LocalReceiptValidation::Validate(const CloudValue& data) {
         .ServerWrite([this, uid, productId, transaction, storeId, answer](const NodeReader& read,
                                                                         std::int64_t serverMs) {
             std::vector<NodeChange> out;
-            const json version = read({"AppVersions", "Android", "DefaultDataVersion"});
-            const json product =
-                version.is_string()
-                    ? read({"CoreData", version.get<std::string>(), "Monetization", "IAPProductsV2", productId})
-                    : json();
+            const json product = CatalogueProduct(read, productId);
             if (!product.is_object()) {
                 *answer = Invalid("no product " + productId + " in the catalogue");
                 return out;
@@ -133,8 +143,19 @@ engine::Task<json> LocalReceiptValidation::Validate(const CloudValue& data) {
             if (!before.is_null()) {
                 const bool same = before.is_object() && before.value("uid", json()) == json(uid) &&
                                   before.value("productId", json()) == json(productId);
-                *answer = same ? json{{"status", "recorded"}} : Invalid("the transaction belongs to another purchase");
+                // The record is the grant: a receipt answered "accepted" once is never paid again,
+                // whatever the device kept (a reinstall, cleared data, a replayed receipt).
+                *answer = same ? json{{"status", "granted"}} : Invalid("the transaction belongs to another purchase");
                 return out;
+            }
+            const json limit = product.value("MaxPurchases", json());
+            if (limit.is_number_integer() && limit.get<std::int64_t>() > 0) {
+                const json bought = read({"Players", uid, "IAPData", productId, "Purchases"});
+                const auto count = static_cast<std::int64_t>(bought.is_object() ? bought.size() : 0);
+                if (count >= limit.get<std::int64_t>()) {
+                    *answer = Invalid(productId + " was bought as often as it may be");
+                    return out;
+                }
             }
             out.push_back({{"Players", uid, "IAPData", productId, "Purchases", database_.NewPushKey()}, json(serverMs)});
             out.push_back({{kTransactions, transaction}, json{{"uid", uid}, {"productId", productId}, {"at", serverMs}}});
@@ -170,17 +191,37 @@ std::vector<NodeChange> LocalReceiptValidation::OnClientWrite(const std::string&
         const auto firstOf = [](const json& record) {
             return record.is_object() ? record.value("FirstAvailable", json()) : json();
         };
+        const auto refuse = [](const std::string& why) {
+            throw CloudError(CloudService::Database, CloudErrorCode::PermissionDenied, why);
+        };
+        // A client may set only a timed offer's first availability, once.
+        const auto checkFirst = [&](const std::string& id, const json& now, const json& after) {
+            if (firstOf(now) == after) {
+                return;
+            }
+            if (!firstOf(now).is_null()) {
+                refuse("the first availability of " + id + " is written once");
+            }
+            if (!IsTimedOffer(read, id)) {
+                refuse(id + " is no timed offer; its record is the server's");
+            }
+        };
         // Whatever the write's depth, the purchases it leaves must be the stored ones.
-        const auto check = [&](const std::string& id, const json& after, bool wholeRecord) {
+        const auto check = [&](const std::string& id, const json& after) {
             const json now = stored.is_object() ? stored.value(id, json()) : json();
-            if (wholeRecord && purchasesOf(now) != purchasesOf(after)) {
-                throw CloudError(CloudService::Database, CloudErrorCode::PermissionDenied,
-                                 "purchases of " + id + " are recorded by the server");
+            if (purchasesOf(now) != purchasesOf(after)) {
+                refuse("purchases of " + id + " are recorded by the server");
             }
-            if (wholeRecord && !firstOf(now).is_null() && firstOf(now) != firstOf(after)) {
-                throw CloudError(CloudService::Database, CloudErrorCode::PermissionDenied,
-                                 "the first availability of " + id + " is written once");
+            if (after.is_object()) {
+                for (const auto& [key, value] : after.items()) {
+                    if (key != "Purchases" && key != "FirstAvailable") {
+                        refuse("a purchase record of " + id + " holds no " + key);
+                    }
+                }
+            } else if (!after.is_null()) {
+                refuse("a purchase record of " + id + " is a map");
             }
+            checkFirst(id, now, firstOf(after));
         };
         // A record removed whole (the game's reset) takes its purchases with it.
         const auto checkAll = [&](const json& afterAll) {
@@ -188,11 +229,11 @@ std::vector<NodeChange> LocalReceiptValidation::OnClientWrite(const std::string&
             const json after = afterAll.is_object() ? afterAll : json::object();
             for (const auto& [id, record] : all.items()) {
                 if (after.contains(id)) {
-                    check(id, after.at(id), true);
+                    check(id, after.at(id));
                 }
             }
             for (const auto& [id, record] : after.items()) {
-                check(id, record, true);
+                check(id, record);
             }
         };
         if (path.size() == 2) {
@@ -210,17 +251,15 @@ std::vector<NodeChange> LocalReceiptValidation::OnClientWrite(const std::string&
             }
         } else if (path.size() == 4) {
             if (!change.value.is_null()) {
-                check(path[3], change.value, true);
+                check(path[3], change.value);
             }
         } else if (path[4] == "Purchases") {
             throw CloudError(CloudService::Database, CloudErrorCode::PermissionDenied,
                              "purchases of " + path[3] + " are recorded by the server");
-        } else if (path[4] == "FirstAvailable") {
-            const json now = stored.is_object() ? firstOf(stored.value(path[3], json())) : json();
-            if (!now.is_null()) {
-                throw CloudError(CloudService::Database, CloudErrorCode::PermissionDenied,
-                                 "the first availability of " + path[3] + " is written once");
-            }
+        } else if (path[4] == "FirstAvailable" && path.size() == 5) {
+            checkFirst(path[3], stored.is_object() ? stored.value(path[3], json()) : json(), change.value);
+        } else if (!change.value.is_null()) {
+            refuse("a purchase record of " + path[3] + " holds no " + path[4]);
         }
     }
     return {};

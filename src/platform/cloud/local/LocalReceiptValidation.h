@@ -20,15 +20,17 @@ class LocalDatabase;
 // data {"productId": catalogue id, "receipt": the store's receipt text}).
 // It answers {"status": …}:
 // - "accepted": the receipt is signed with the store's key, names a store
-//   id of that catalogue product, and its transaction was never recorded;
-//   in the same update a purchase is appended under
-//   "Players/<uid>/IAPData/<id>/Purchases" and the transaction is kept in
-//   "IAPTransactions/<transaction id>";
-// - "recorded": the same transaction of the same player and product was
-//   recorded before (a delivery again); nothing is written;
+//   id of that catalogue product, its transaction was never recorded and the
+//   product's MaxPurchases (when positive) is not reached; in the same update
+//   a purchase is appended under "Players/<uid>/IAPData/<id>/Purchases" and
+//   the transaction is kept in "IAPTransactions/<transaction id>". This is
+//   the one answer that pays the goods;
+// - "granted": the same transaction of the same player and product was
+//   recorded before, so its goods were paid then; nothing is written;
 // - "invalid" with "why": anything else; nothing is written.
 // Clients may not write purchases themselves, nor the transactions, nor a
-// "FirstAvailable" that is already set.
+// "FirstAvailable" that is already set or of a product that is no timed
+// offer, nor anything else in a purchase record.
 class LocalReceiptValidation final : public ServerTrigger {
 public:
     LocalReceiptValidation(LocalContext& context, LocalDatabase& database, std::string receiptKey);
