@@ -133,8 +133,9 @@ bool GameInit::SavePlayerState() {
     if (SO_PlayerSettings->Value) {
         attempt("settings", [&] { gateway->SavePlayerSettings(SO_PlayerSettings->Value); });
     }
-    // Reading the holder would make an empty run to save; only a held run is.
-    if (SO_TowerCombatStatus->HasValue()) {
+    // Only a held climb is saved: the tower manager writes a climb's end itself,
+    // and a player who never climbed gets no climb file.
+    if (SO_TowerCombatStatus->HasValue() && IsHeldRun(*SO_TowerCombatStatus->Value())) {
         attempt("tower status", [&] { gateway->SaveTowerCombatStatus(SO_TowerCombatStatus->Value()); });
     }
     // Saves a group holds would otherwise live in memory only until it ends.

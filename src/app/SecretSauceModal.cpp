@@ -96,6 +96,7 @@ void SecretSauceModal::Bind(engine::AssetBinder& binder) {
     binder.Field("SE_EveBoltsBalanceUpdated", SE_EveBoltsBalanceUpdated);
     binder.Field("SE_AddItemToForge", SE_AddItemToForge);
     binder.Field("RenownUpdatedEvent", RenownUpdatedEvent);
+    binder.Field("SE_CurrentHuntUpdated", SE_CurrentHuntUpdated);
     binder.Field("SE_RequestIncrementMetricCategory", SE_RequestIncrementMetricCategory);
     binder.Field("SE_RequestReloadAccount", SE_RequestReloadAccount);
     binder.Field("SE_RequestReloadLoadout", SE_RequestReloadLoadout);
@@ -244,7 +245,9 @@ void SecretSauceModal::MakeMeTowerWorthy() {
         config->TowerConfig.CompletedHuntsRequired = static_cast<std::int32_t>(party->huntsCompleted.size());
     }
     SwitchOff(MakeMeTowerWorthyButton);
+    // The Tower page and its header redraw the requirements they were met by.
     Raise(RenownUpdatedEvent);
+    Raise(SE_CurrentHuntUpdated);
 }
 
 void SecretSauceModal::OnShowAllCollectiblesSelected() {

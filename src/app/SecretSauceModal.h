@@ -83,6 +83,7 @@ public:
     GameEvent* SE_EveSparksBalanceUpdated = nullptr;
     GameEvent* SE_EveBoltsBalanceUpdated = nullptr;
     GameEvent* RenownUpdatedEvent = nullptr;
+    GameEvent* SE_CurrentHuntUpdated = nullptr;
     GameEventOfMetricCategoryAndInt* SE_RequestIncrementMetricCategory = nullptr;
     GameEvent* SE_RequestReloadAccount = nullptr;
     GameEvent* SE_RequestReloadLoadout = nullptr;

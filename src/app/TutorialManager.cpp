@@ -6,7 +6,7 @@
 #include "characters/records/PlayerCharacter.h"
 #include "common/AnalyticsManager.h"
 #include "data/gateway/CurrentDataSource.h"
-#include "messages/records/MessageCategorizer.h"
+#include "messages/records/MessageKeys.h"
 #include "messages/records/MessageDeepLink.h"
 #include "platform/engine/Asset.h"
 
@@ -26,9 +26,11 @@ struct StepRow {
 };
 
 constexpr std::array<StepRow, 3> kStepRows{{
-    {TutorialSteps::LearnMove, "TutorialLearnMoves", "TUT/TUT_TaskLearnMove", SubscreenName::MovesScreen},
-    {TutorialSteps::EquipGear, "TutorialEquipGear", "TUT/TUT_TaskEquipGear", SubscreenName::LoadoutScreen},
-    {TutorialSteps::EnchantGear, "TutorialEnchantGear", "TUT/TUT_TaskEnchantGear",
+    {TutorialSteps::LearnMove, message_keys::kTutorialMessageIds[0], "TUT/TUT_TaskLearnMove",
+     SubscreenName::MovesScreen},
+    {TutorialSteps::EquipGear, message_keys::kTutorialMessageIds[1], "TUT/TUT_TaskEquipGear",
+     SubscreenName::LoadoutScreen},
+    {TutorialSteps::EnchantGear, message_keys::kTutorialMessageIds[2], "TUT/TUT_TaskEnchantGear",
      SubscreenName::EnchantsScreen},
 }};
 
@@ -52,11 +54,7 @@ const StepRow* NextRow(const NewCharacterTutorial& progress) {
 }
 
 std::shared_ptr<MessageCategorizer> TutorialCategorizer() {
-    auto categorizer = std::make_shared<MessageCategorizer>();
-    categorizer->Category = MessageCategory::Notification;
-    categorizer->SubCategory = MessageSubCategory::Tutorial;
-    categorizer->Trigger = MessageTrigger::CompleteTutorialStep;
-    return categorizer;
+    return message_keys::TutorialStep.Categorizer();
 }
 
 std::size_t CharacterCount(const CharacterParty& party) {
@@ -86,13 +84,13 @@ bool TutorialManager::Ready() const {
 }
 
 void TutorialManager::OnMoveLearned() {
-    OnStep(TutorialSteps::LearnMove, "TutorialLearnMoves", "TUT_MoveLearned");
+    OnStep(TutorialSteps::LearnMove, message_keys::kTutorialMessageIds[0], "TUT_MoveLearned");
 }
 void TutorialManager::OnGearEquipped() {
-    OnStep(TutorialSteps::EquipGear, "TutorialEquipGear", "TUT_GearEquipped");
+    OnStep(TutorialSteps::EquipGear, message_keys::kTutorialMessageIds[1], "TUT_GearEquipped");
 }
 void TutorialManager::OnGearEnchanted() {
-    OnStep(TutorialSteps::EnchantGear, "TutorialEnchantGear", "TUT_GearEnchanted");
+    OnStep(TutorialSteps::EnchantGear, message_keys::kTutorialMessageIds[2], "TUT_GearEnchanted");
 }
 
 void TutorialManager::OnStep(TutorialSteps step, const char* messageId, const char* analyticsAction) {

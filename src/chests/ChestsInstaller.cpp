@@ -19,6 +19,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "store/records/PurchaseCurrency.h"
 
 namespace vr {
@@ -121,6 +122,10 @@ void BuildAutoChestPanel(engine::Node& parent, const engine::AssetBinder& binder
     balance.SetParameter("pre", "");
     balance.SetParameter("amt", "0");
     Place(balance.GetNode(), {0.0f, 0.5f}, {1.0f, 1.0f}, {46.0f, 0.0f}, {-4.0f, 0.0f});
+    // One line in the narrow panel ("3 to buy" in every language): it shrinks rather than wraps onto the edge.
+    auto* balanceText = balance.GetNode().GetComponent<ui::Text>();
+    balanceText->wrap = false;
+    balanceText->minFontSize = 9.0f;
     ui::LocalizedText& timer = Label(panel, "Timer", 13.0f, ui::TextAlign::MiddleLeft);
     timer.SetTerm("AutoChestTimer");
     for (const char* unit : {"h", "m", "s"}) {

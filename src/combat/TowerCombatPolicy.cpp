@@ -79,7 +79,91 @@ void TowerCombatPolicy::SetOpponentTurn(bool opponentTurn) {
 }
 
 void TowerCombatPolicy::AfterEncounterPrepared(CombatEngine& engine) {
+    if (ITowerFightPresenter* view = Presenter(); view && HasRun() && ctx_.status->currentEncounter) {
+        view->OnFirstTile(ctx_.status->currentEncounter->LastOfFloor(EncountersPerFloor()));
+    }
     SetNextTileWithChests(engine);
+}
+
+void TowerCombatPolicy::OnStartRoutine(CombatEngine&) {
+    if (ctx_.hooks.combatStarts) {
+        ctx_.hooks.combatStarts();
+    }
+    if (ITowerFightPresenter* view = Presenter()) {
+        view->OnStartRoutine();
+    }
+}
+
+void TowerCombatPolicy::OnEncounterBegins() {
+    if (ITowerFightPresenter* view = Presenter()) {
+        view->OnEncounterBegins();
+    }
+}
+
+void TowerCombatPolicy::OnEnemyHealthChanged() {
+    if (ITowerFightPresenter* view = Presenter()) {
+        view->OnEnemyHealthChanged();
+    }
+}
+
+void TowerCombatPolicy::OnPartyStrikeStarts(const CombatMember& leader) {
+    if (ITowerFightPresenter* view = Presenter()) {
+        view->OnPartyStrikeStarts(leader.idKey);
+    }
+}
+
+void TowerCombatPolicy::OnPartyStrikeLands(const CombatMember&) {
+    if (ITowerFightPresenter* view = Presenter()) {
+        view->OnPartyStrikeLands();
+    }
+}
+
+void TowerCombatPolicy::OnEnemyStrikeStarts() {
+    if (ITowerFightPresenter* view = Presenter()) {
+        view->OnEnemyStrikeStarts();
+    }
+}
+
+void TowerCombatPolicy::OnEnemyStrikeLands(const CombatMember& defender) {
+    if (ITowerFightPresenter* view = Presenter()) {
+        view->OnEnemyStrikeLands(defender.idKey);
+    }
+}
+
+void TowerCombatPolicy::OnMemberDied(const CombatMember& member) {
+    if (ITowerFightPresenter* view = Presenter()) {
+        view->OnMemberDied(member.idKey, member.IsLeader());
+    }
+}
+
+void TowerCombatPolicy::OnLeaderChanged(const CombatMember& newLeader) {
+    if (ITowerFightPresenter* view = Presenter()) {
+        view->OnLeaderChanged(newLeader.idKey);
+    }
+}
+
+void TowerCombatPolicy::OnMemberHealthChanged() {
+    if (ITowerFightPresenter* view = Presenter()) {
+        view->OnMemberHealthChanged();
+    }
+}
+
+void TowerCombatPolicy::OnRageChanged(bool raging) {
+    if (ITowerFightPresenter* view = Presenter()) {
+        view->OnRageChanged(raging);
+    }
+}
+
+void TowerCombatPolicy::OnSpecialPowerExecuted(const std::shared_ptr<InstancedSpecialPower>& power) {
+    if (ITowerFightPresenter* view = Presenter()) {
+        view->OnSpecialPowerExecuted(power);
+    }
+}
+
+void TowerCombatPolicy::OnMemberFactorChanged(bool defence) {
+    if (ITowerFightPresenter* view = Presenter()) {
+        view->OnMemberFactorChanged(defence);
+    }
 }
 
 TowerTile TowerCombatPolicy::RollNextTile(CombatEngine& engine) {
@@ -97,8 +181,8 @@ TowerTile TowerCombatPolicy::RollNextTile(CombatEngine& engine) {
         tile.chestAnimController = "ChestAAnimController";
     }
     tile.healingFountain = fountain < tower.HealingFountainChance;
-    const int number = ctx_.status && ctx_.status->currentEncounter ? ctx_.status->currentEncounter->EncounterNumber : 0;
-    tile.lastOfFloor = number % EncountersPerFloor() == 0;
+    tile.lastOfFloor =
+        ctx_.status && ctx_.status->currentEncounter && ctx_.status->currentEncounter->LastOfFloor(EncountersPerFloor());
     return tile;
 }
 
@@ -107,8 +191,8 @@ void TowerCombatPolicy::SetNextTileWithChests(CombatEngine& engine) {
         return;
     }
     lastTile_ = RollNextTile(engine);
-    if (ctx_.hooks.nextTile) {
-        ctx_.hooks.nextTile(lastTile_);
+    if (ITowerFightPresenter* view = Presenter()) {
+        view->OnNextTile(lastTile_);
     }
 }
 
@@ -130,7 +214,7 @@ void TowerCombatPolicy::SetupNextEncounter(CombatEngine& engine) {
     if (encounter.EncounterNumber == 0) {
         encounter.EncounterNumber = 1;
     }
-    encounter.Floor = (encounter.EncounterNumber - 1) / EncountersPerFloor() + 1;
+    encounter.UpdateFloorAndLanding(EncountersPerFloor(), FloorsPerLanding());
     EnemyQuality quality = EnemyQuality::Minion;
     if (!tower.EncounterQualities.empty()) {
         const int r = encounter.EncounterNumber % 5;
@@ -172,9 +256,12 @@ void TowerCombatPolicy::SetupNextEncounter(CombatEngine& engine) {
     SetupCurrentValues(engine, false);
 }
 
-void TowerCombatPolicy::SetupCurrentValues(CombatEngine& engine, bool) {
+void TowerCombatPolicy::SetupCurrentValues(CombatEngine& engine, bool initialLoad) {
     engine.turnAccumulatedTime = 0.0f;
     engine.turnToggleOpponentTurn = OpponentTurn();
+    if (ITowerFightPresenter* view = Presenter()) {
+        view->OnEncounterShown(initialLoad);
+    }
 }
 
 void TowerCombatPolicy::HealParty() {
@@ -193,8 +280,7 @@ EncounterOutcome TowerCombatPolicy::OnEncounterWon(CombatEngine& engine) {
         kills.SetValue(kills.Value() + BigInteger(1));
     }
     encounter.BattleCommenced = false;
-    const std::int64_t top =
-        static_cast<std::int64_t>(EncountersPerFloor()) * FloorsPerLanding() * std::max(ctx_.landingCount, 0);
+    const std::int64_t top = TowerTopEncounter(EncountersPerFloor(), FloorsPerLanding(), ctx_.landingCount);
     if (encounter.EncounterNumber >= top) {
         const auto held = ctx_.party ? ctx_.party->towerStats.acquiredTreasures.size() : 0u;
         if (ctx_.hooks.topReached) {
@@ -208,8 +294,7 @@ EncounterOutcome TowerCombatPolicy::OnEncounterWon(CombatEngine& engine) {
     const int floorBefore = encounter.Floor;
     const int landingBefore = encounter.Landing;
     encounter.EncounterNumber += 1;
-    encounter.Floor = (encounter.EncounterNumber - 1) / EncountersPerFloor() + 1;
-    encounter.Landing = (encounter.EncounterNumber - 1) / EncountersPerFloor() / FloorsPerLanding();
+    encounter.UpdateFloorAndLanding(EncountersPerFloor(), FloorsPerLanding());
     if (encounter.Landing > landingBefore) {
         if (ctx_.party && ctx_.party->towerStats.HighestLandingAchieved < encounter.Landing) {
             ctx_.party->towerStats.HighestLandingAchieved = encounter.Landing;
@@ -239,6 +324,9 @@ EncounterOutcome TowerCombatPolicy::OnEncounterWon(CombatEngine& engine) {
         }
         return EncounterOutcome::ModeContinues;
     }
+    if (ctx_.hooks.encounterComplete) {
+        ctx_.hooks.encounterComplete();
+    }
     return EncounterOutcome::NextEncounter;
 }
 
@@ -254,6 +342,9 @@ void TowerCombatPolicy::TransitionToLanding(CombatEngine& engine) {
 
 void TowerCombatPolicy::OnTowerTransitionComplete(CombatEngine& engine) {
     engine.tileAnimCompleteStartEncouterCalled = false;
+    if (ctx_.hooks.encounterComplete) {
+        ctx_.hooks.encounterComplete();
+    }
     engine.OnTileAnimComplete();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "combat/PartyRunPolicy.h"
+#include "combat/TowerFightPresenter.h"
 
 #include <functional>
 #include <memory>
@@ -26,18 +27,22 @@ struct TowerTile {
 
 // What the tower fight hands to the tower manager and its screen.
 struct TowerCombatHooks {
+    // The view that shows the climb, none while it is not on screen.
+    std::function<ITowerFightPresenter*()> presenter;
+    // A climb begins or is resumed (the looted items are announced).
+    std::function<void()> combatStarts;
     // A new landing (1 = the first one done); the manager rolls its rewards
     // and the screen calls TransitionToLanding when they are collected.
     std::function<void(int landing)> landingReached;
     std::function<void()> highestLandingUpdated;
-    // A floor transition began; the screen calls OnTowerTransitionComplete at its end.
+    // A floor or landing transition began; OnTowerTransitionComplete ends it.
     std::function<void()> floorTransition;
+    // An encounter was won on the same floor, or a transition ended.
+    std::function<void()> encounterComplete;
     // The top: whether the party may enter the chamber; the run then ends.
     std::function<void(bool enterChamber)> topReached;
     std::function<void()> failedModal;
     std::function<void()> towerFailed;
-    // The next tile was rolled.
-    std::function<void(const TowerTile&)> nextTile;
     std::function<void()> enemyKilled;
     // A combat potion button: the potion is used, or, with none in stock, bought.
     std::function<void(const InstancedPotion&)> useConsumablePotion;
@@ -88,6 +93,20 @@ public:
     void OnUseConsumablePotion(const InstancedPotion& potion) override;
     void OnBuyPotion(const InstancedPotion& potion) override;
 
+    void OnStartRoutine(CombatEngine& engine) override;
+    void OnEncounterBegins() override;
+    void OnEnemyHealthChanged() override;
+    void OnPartyStrikeStarts(const CombatMember& leader) override;
+    void OnPartyStrikeLands(const CombatMember& leader) override;
+    void OnEnemyStrikeStarts() override;
+    void OnEnemyStrikeLands(const CombatMember& defender) override;
+    void OnMemberDied(const CombatMember& member) override;
+    void OnLeaderChanged(const CombatMember& newLeader) override;
+    void OnMemberHealthChanged() override;
+    void OnRageChanged(bool raging) override;
+    void OnSpecialPowerExecuted(const std::shared_ptr<InstancedSpecialPower>& power) override;
+    void OnMemberFactorChanged(bool defence) override;
+
     // The roll of the next tile: the fountain draw, then the chest draw.
     TowerTile RollNextTile(CombatEngine& engine);
     const TowerTile& LastTile() const { return lastTile_; }
@@ -104,6 +123,7 @@ protected:
 
 private:
     void SetNextTileWithChests(CombatEngine& engine);
+    ITowerFightPresenter* Presenter() const { return ctx_.hooks.presenter ? ctx_.hooks.presenter() : nullptr; }
     int EncountersPerFloor() const;
     int FloorsPerLanding() const;
 

@@ -27,7 +27,7 @@
 #include "loot/records/DropConfig.h"
 #include "loot/records/LuckFactorUtilities.h"
 #include "loot/records/TypedRewards.h"
-#include "messages/records/MessageCategorizer.h"
+#include "messages/records/MessageKeys.h"
 #include "platform/cloud/Analytics.h"
 #include "platform/engine/Random.h"
 #include "platform/localisation/Localization.h"
@@ -52,12 +52,9 @@ void DungeonManager::PostNotice(MessageTrigger trigger, const std::string& dunge
     if (!SE_AddMessageForNotification) {
         return;
     }
-    auto notice = std::make_shared<MessageCategorizer>();
-    notice->Category = MessageCategory::Notification;
-    notice->SubCategory = MessageSubCategory::Dungeon;
-    notice->Trigger = trigger;
-    notice->MessageId = dungeonNameKey;
-    SE_AddMessageForNotification->Raise(notice);
+    const MessageKey& key =
+        trigger == MessageTrigger::Death ? message_keys::DungeonRunDeath : message_keys::DungeonRunComplete;
+    SE_AddMessageForNotification->Raise(key.Categorizer(dungeonNameKey));
 }
 
 void DungeonManager::ClearRun() {

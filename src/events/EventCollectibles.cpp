@@ -13,7 +13,7 @@
 #include "hunts/CollectibleRewardEntry.h"
 #include "loot/records/RewardHistoryItem.h"
 #include "loot/records/TypedRewards.h"
-#include "messages/records/MessageCategorizer.h"
+#include "messages/records/MessageKeys.h"
 #include "platform/cloud/Analytics.h"
 #include "platform/engine/Asset.h"
 #include "platform/localisation/Localization.h"
@@ -193,7 +193,7 @@ engine::Task<bool> EventManager::ProcessCollectibleQuantityReward(
         co_return false;
     }
     auto categorizer =
-        MessageCategorizer::Of(MessageCategory::Reward, MessageSubCategory::Collectible, MessageTrigger::ThresholdMet);
+        message_keys::CollectibleThreshold.Categorizer();
     const std::string nameKey = collectible->Collectible ? collectible->Collectible->displayNameKey : std::string();
     categorizer->replacements.push_back(
         {"item", nameKey.empty() ? collectible->KeyId : localisation::Localization::Global().GetTranslation(nameKey)});
@@ -239,8 +239,7 @@ engine::Task<bool> EventManager::CheckCollectibleSetCompletion(std::string setId
         }
     }
     if (!entries.empty()) {
-        PostRewardMessage(MessageCategorizer::Of(MessageCategory::Reward, MessageSubCategory::CollectibleSet,
-                                      MessageTrigger::Complete),
+        PostRewardMessage(message_keys::CollectibleSetComplete.Categorizer(),
                           set->DisplayNameKey, entries);
     }
     AnalyticsManager::LogEvent("HUNT_SetComplete", cloud::ParameterNames::ItemId, set->IdKey);

@@ -15,7 +15,7 @@
 #include "framework/CombatModeVariable.h"
 #include "framework/SubscreenName.h"
 #include "loot/records/TypedRewards.h"
-#include "messages/records/MessageCategorizer.h"
+#include "messages/records/MessageKeys.h"
 #include "platform/engine/Random.h"
 #include "progress/records/MetricCategory.h"
 #include "progress/records/RenownConfig.h"
@@ -66,9 +66,9 @@ void EventManager::PostRunNotice(MessageTrigger trigger, const std::string& name
     if (!SE_AddMessageForNotification) {
         return;
     }
-    auto notice = MessageCategorizer::Of(MessageCategory::Notification, MessageSubCategory::EventDungeon, trigger);
-    notice->MessageId = nameKey;
-    SE_AddMessageForNotification->Raise(notice);
+    const MessageKey& key = trigger == MessageTrigger::Death ? message_keys::EventDungeonRunDeath
+                                                             : message_keys::EventDungeonRunComplete;
+    SE_AddMessageForNotification->Raise(key.Categorizer(nameKey));
 }
 
 engine::Task<void> EventManager::WriteDungeonRecord(std::shared_ptr<PlayerEventDungeon> record) {

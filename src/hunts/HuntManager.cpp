@@ -19,7 +19,7 @@
 #include "loot/records/RewardMilestone.h"
 #include "loot/records/TypedRewards.h"
 #include "messages/records/InstancedMessage.h"
-#include "messages/records/MessageCategorizer.h"
+#include "messages/records/MessageKeys.h"
 #include "messages/records/MessageHistory.h"
 #include "platform/cloud/Analytics.h"
 #include "platform/engine/Asset.h"
@@ -319,7 +319,7 @@ engine::FireAndForget HuntManager::ProcessMilestonesOf(MilestoneCategory categor
 void HuntManager::RemoveHuntAvailableNotice() {
     if (SE_RequestRemoveMessageByCategorizer) {
         SE_RequestRemoveMessageByCategorizer->Raise(
-            MessageCategorizer::Of(MessageCategory::Notification, MessageSubCategory::Hunt, MessageTrigger::Available));
+            message_keys::HuntAvailable.Categorizer());
     }
 }
 
@@ -619,7 +619,7 @@ engine::Task<void> HuntManager::OnRedeemHuntRewardsAsync() {
     Raise(SE_CurrentHuntUpdated);
     if (SE_RequestRemoveMessageByCategorizer) {
         SE_RequestRemoveMessageByCategorizer->Raise(
-            MessageCategorizer::Of(MessageCategory::Notification, MessageSubCategory::Hunt, MessageTrigger::Complete));
+            message_keys::HuntComplete.Categorizer());
     }
 }
 
@@ -741,8 +741,7 @@ engine::Task<bool> HuntManager::ProcessCollectibleQuantityReward(CollectibleQuan
     if (!entry) {
         co_return false;
     }
-    auto categorizer = MessageCategorizer::Of(MessageCategory::Reward, MessageSubCategory::Collectible,
-                                   MessageTrigger::ThresholdMet);
+    auto categorizer = message_keys::CollectibleThreshold.Categorizer();
     const std::string nameKey = collectible->Collectible ? collectible->Collectible->displayNameKey : std::string();
     categorizer->replacements.push_back(
         {"item", nameKey.empty() ? collectible->KeyId : localisation::Localization::Global().GetTranslation(nameKey)});
@@ -798,7 +797,7 @@ engine::Task<bool> HuntManager::CheckCollectibleSetCompletion(std::string setId)
         co_return false;
     }
     // Keyed by the set's own id, as two sets may share a display name; the name comes as a parameter.
-    auto notice = MessageCategorizer::Of(MessageCategory::Reward, MessageSubCategory::CollectibleSet, MessageTrigger::Complete);
+    auto notice = message_keys::CollectibleSetComplete.Categorizer();
     notice->replacements.push_back({"set", localisation::Localization::Global().GetTranslation(set->DisplayNameKey)});
     if (!entries.empty() && !PostRewardMessage(notice, set->KeyId, entries)) {
         co_return false;

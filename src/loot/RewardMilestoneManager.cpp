@@ -10,6 +10,7 @@
 #include "dungeons/records/PartyDungeons.h"
 #include "loot/records/RewardMilestone.h"
 #include "messages/records/MessageHistory.h"
+#include "messages/records/MessageKeys.h"
 
 #include <algorithm>
 
@@ -121,10 +122,7 @@ engine::Task<bool> RewardMilestoneManager::RewardMilestoneReward(std::shared_ptr
     auto record = std::make_shared<RewardHistoryItem>();
     record->RewardType = RewardType::AccessKey;
     record->SetRewardItem(key);
-    auto categorizer = std::make_shared<MessageCategorizer>();
-    categorizer->Category = MessageCategory::Reward;
-    categorizer->SubCategory = MessageSubCategory::DungeonKey;
-    categorizer->Trigger = MessageTrigger::Reward;
+    auto categorizer = message_keys::DungeonKeyReward.Categorizer();
     if (SE_RequestAddMessageForRewardList) {
         SE_RequestAddMessageForRewardList->Raise(
             categorizer, milestone->RewardId,

@@ -253,6 +253,7 @@ void GameRoot::Compose() {
     RewardDetailModals moreDetails = MakeKeyDetailModals(engine_->GetScene(), rewardBinder);
     moreDetails.merge(MakeCollectibleDetailModals(engine_->GetScene(), rewardBinder));
     moreDetails.merge(MakeChestDetailModals(engine_->GetScene(), rewardBinder));
+    moreDetails.merge(MakeTowerDetailModals(engine_->GetScene(), rewardBinder));
     moreDetails.merge(MakeEventCollectibleDetailModals(engine_->GetScene(), rewardBinder));
     // A gear reward's tile shows the item, with Collect while it is pending.
     moreDetails[RewardType::Gear] =

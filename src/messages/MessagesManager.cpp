@@ -7,6 +7,7 @@
 #include "data/gateway/FirebasePlayerDataVariable.h"
 #include "data/gateway/IDataSource.h"
 #include "dungeons/records/KeyReward.h"
+#include "messages/records/MessageKeys.h"
 #include "platform/engine/Node.h"
 #include "platform/localisation/Localization.h"
 
@@ -507,7 +508,8 @@ void MessagesManager::AddMessageForMessageCategoryRewards(
 void MessagesManager::AddMessageForHuntComplete(const std::shared_ptr<InstancedHunt>& hunt) {
     Debug::Log("AddMessageForHuntComplete");
     const auto item =
-        TemplateByKey(MessageCategory::Notification, MessageSubCategory::Hunt, MessageTrigger::Complete);
+        TemplateByKey(message_keys::HuntComplete.Category, message_keys::HuntComplete.SubCategory,
+                      message_keys::HuntComplete.Trigger);
     if (!item || !SO_MessageHistory || !ReplaceOutdated(item, {}, true)) {
         return;
     }
@@ -527,13 +529,14 @@ void MessagesManager::AddMessageForRoll(int ready) {
         return;
     }
     AddMessageForNotification(
-        MessageCategorizer::Of(MessageCategory::System, MessageSubCategory::DailyRoll, MessageTrigger::Available));
+        message_keys::DailyRollReady.Categorizer());
 }
 
 void MessagesManager::AddMessageForHuntAvailable() {
     Debug::Log("AddMessageForHuntAvailable");
     const auto item =
-        TemplateByKey(MessageCategory::Notification, MessageSubCategory::Hunt, MessageTrigger::Available);
+        TemplateByKey(message_keys::HuntAvailable.Category, message_keys::HuntAvailable.SubCategory,
+                      message_keys::HuntAvailable.Trigger);
     if (!item || !SO_MessageHistory || !ReplaceOutdated(item, {}, true)) {
         return;
     }

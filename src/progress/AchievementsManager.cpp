@@ -8,7 +8,7 @@
 #include "data/gateway/FirebasePlayerDataVariable.h"
 #include "data/gateway/VaultreachFileManager.h"
 #include "dungeons/records/PartyDungeons.h"
-#include "messages/records/MessageCategorizer.h"
+#include "messages/records/MessageKeys.h"
 #include "platform/engine/Engine.h"
 #include "progress/DailyClock.h"
 #include "progress/DerivedCounts.h"
@@ -62,14 +62,6 @@ std::shared_ptr<Record> FindOrAdd(std::vector<std::shared_ptr<Record>>& records,
     record->IdKey = definition.IdKey;
     records.push_back(record);
     return record;
-}
-
-std::shared_ptr<MessageCategorizer> CompletedNotice(MessageSubCategory sub) {
-    auto notice = std::make_shared<MessageCategorizer>();
-    notice->Category = MessageCategory::Notification;
-    notice->SubCategory = sub;
-    notice->Trigger = MessageTrigger::Complete;
-    return notice;
 }
 
 // A reward amount as a whole number of its holding, never below 0.
@@ -270,47 +262,8 @@ void AchievementsManager::ProcessDerivedMetric(PlayerAchievement& record) const 
                                SO_FirebasePlayerData,
                                SO_DungeonChains ? SO_DungeonChains->Values().get() : nullptr,
                                SO_DungeonSets ? SO_DungeonSets->Values().get() : nullptr};
-    switch (definition->Category) {
-        case MetricCategory::QuestTier: {
-            if (!SO_PlayerHistory) {
-                return;
-            }
-            for (const auto& derived : SO_PlayerHistory->Value()->derivedMetrics) {
-                if (derived && derived->Category == MetricCategory::QuestTier) {
-                    if (derived->Quantity.Value().FitsInt64()) {
-                        record.Quantity = derived->Quantity.Value().ToInt64();
-                    }
-                    return;
-                }
-            }
-            return;
-        }
-        case MetricCategory::HuntsComplete:
-            record.Quantity = counts.HuntsComplete();
-            return;
-        case MetricCategory::SetsComplete:
-            record.Quantity = counts.SetsComplete();
-            return;
-        case MetricCategory::DungeonRuns:
-            record.Quantity = counts.DungeonRuns();
-            return;
-        case MetricCategory::DungeonsComplete:
-            record.Quantity = counts.DungeonsComplete();
-            return;
-        case MetricCategory::DungeonChainsComplete:
-            record.Quantity = counts.DungeonChainsComplete();
-            return;
-        case MetricCategory::DungeonSetsComplete:
-            record.Quantity = counts.DungeonSetsComplete();
-            return;
-        case MetricCategory::RenownReward:
-            record.Quantity = counts.Renown();
-            return;
-        case MetricCategory::DailyRoll:
-            record.Quantity = counts.TotalRolls();
-            return;
-        default:
-            return;
+    if (const std::optional<DerivedMetric> value = counts.Of(definition->Category)) {
+        record.Quantity = value->Quantity;
     }
 }
 
@@ -341,7 +294,7 @@ void AchievementsManager::OnRequestIncrementAchievement(MetricCategory category,
         SE_PlayerAchievementUpdated->Raise(record);
     }
     if (appended > 0 && SE_AddMessageForNotification) {
-        SE_AddMessageForNotification->Raise(CompletedNotice(MessageSubCategory::Achivement));
+        SE_AddMessageForNotification->Raise(message_keys::AchievementReached.Categorizer());
     }
 }
 
@@ -410,7 +363,7 @@ void AchievementsManager::ProcessDaily(const std::shared_ptr<DailyAchievement>& 
         }
     }
     if (appended > 0 && SE_AddMessageForNotification) {
-        SE_AddMessageForNotification->Raise(CompletedNotice(MessageSubCategory::DailyAchievement));
+        SE_AddMessageForNotification->Raise(message_keys::DailyGoalReached.Categorizer());
     }
     dailiesDirty_ = true;
     if (SE_PlayerDailyAchievementUpdated) {

@@ -211,12 +211,48 @@ engine::Task<void> DailyRollManager::LoadDailyRollConfig() {
     }
 }
 
-std::vector<std::shared_ptr<Collectible>> DailyRollManager::CollectiblePool() const {
+std::vector<std::shared_ptr<Collectible>> DailyRollManager::CollectiblePool(bool needed) const {
     std::vector<std::shared_ptr<Collectible>> pool;
-    if (SO_AvailableCollectibles) {
+    if (needed && NeededCollectibles) {
+        pool = NeededCollectibles();
+    }
+    if (pool.empty() && SO_AvailableCollectibles) {
         pool = SO_AvailableCollectibles->WeightedAnyValues();
         const auto bound = CollectiblesRestrictedTo(SO_AvailableCollectibles, DailyRollSource());
         pool.insert(pool.end(), bound.begin(), bound.end());
+    }
+    return pool;
+}
+
+std::shared_ptr<Collectible> DailyRollManager::RockCollectible() const {
+    if (SO_AvailableCollectibles) {
+        for (const auto& c : *SO_AvailableCollectibles->Values()) {
+            if (c && c->keyId == "Rock") {
+                return c;
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::shared_ptr<const GearLootTableItem>> DailyRollManager::GearPool(bool loadout) const {
+    std::vector<std::shared_ptr<const GearLootTableItem>> pool;
+    const auto pc = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value : nullptr;
+    if (!pc || !SO_VersionConfig || !SO_VersionConfig->Value) {
+        return pool;
+    }
+    if (loadout) {
+        const auto worn = pc->CombinedGearLoadout();
+        for (const auto& item : worn.empty() ? pc->inventory : worn) {
+            if (item && item->BaseItem) {
+                pool.push_back(item->BaseItem);
+            }
+        }
+    }
+    if (pool.empty() && SO_SlottedGear) {
+        for (const auto& entry : SO_SlottedGear->AllUnrestrictedGear()) {
+            pool.push_back(entry);
+        }
     }
     return pool;
 }
@@ -225,18 +261,16 @@ std::string DailyRollManager::WhyNotRollable(const DailyRollDropTable& table) co
     if (table.TotalWeight() < 1) {
         return "its weights total " + std::to_string(table.TotalWeight());
     }
-    if ((table.DropWeightCollectible > 0 || table.DropWeightNeededCollectible > 0) && CollectiblePool().empty()) {
-        return "no collectible can be drawn";
+    try {
+        if ((table.DropWeightCollectible > 0 && CollectiblePool(false).empty()) ||
+            (table.DropWeightNeededCollectible > 0 && CollectiblePool(true).empty())) {
+            return "no collectible can be drawn";
+        }
+    } catch (const std::exception& error) {
+        return std::string("the collectibles to draw cannot be read: ") + error.what();
     }
-    if (table.DropWeightGear > 0 || table.DropWeightSFAGear > 0) {
-        const auto pc = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value : nullptr;
-        const bool own = table.ChooseGearInLoadout && pc && (!pc->CombinedGearLoadout().empty() || !pc->inventory.empty());
-        if (!pc) {
-            return "there is no active character to make gear for";
-        }
-        if (!own && (!SO_SlottedGear || SO_SlottedGear->AllUnrestrictedGear().empty())) {
-            return "no gear can be drawn";
-        }
+    if ((table.DropWeightGear > 0 || table.DropWeightSFAGear > 0) && GearPool(table.ChooseGearInLoadout).empty()) {
+        return "no gear can be drawn for the active character";
     }
     return {};
 }
@@ -350,11 +384,13 @@ engine::Task<std::shared_ptr<InstancedDailyRewardDrop>> DailyRollManager::Perfor
     if (!prizes.empty() && SO_DailyRollRewardHistory) {
         auto& items = SO_DailyRollRewardHistory->Value()->historyItems;
         items.insert(items.begin(), prizes.begin(), prizes.end());
-        const auto* config = SO_VersionConfig && SO_VersionConfig->Value ? SO_VersionConfig->Value.get() : nullptr;
-        const std::size_t cap =
-            static_cast<std::size_t>(std::max(0, config ? config->DailyRollConfig.DefaultStoredRewards : 0));
-        if (items.size() > cap) {
-            items.resize(std::max(cap, prizes.size()));
+        // Only the newest DefaultStoredRewards are kept; without a configuration nothing is dropped.
+        if (SO_VersionConfig && SO_VersionConfig->Value) {
+            const auto cap = static_cast<std::size_t>(
+                std::max(0, SO_VersionConfig->Value->DailyRollConfig.DefaultStoredRewards));
+            if (items.size() > cap) {
+                items.resize(cap);
+            }
         }
         HistoryChanged();
     }
@@ -372,15 +408,7 @@ std::vector<std::shared_ptr<RewardHistoryItem>> DailyRollManager::BuildPrizes(co
     };
     switch (category) {
         case R::Rock: {
-            std::shared_ptr<Collectible> rock;
-            if (SO_AvailableCollectibles) {
-                for (const auto& c : *SO_AvailableCollectibles->Values()) {
-                    if (c && c->keyId == "Rock") {
-                        rock = c;
-                        break;
-                    }
-                }
-            }
+            const std::shared_ptr<Collectible> rock = RockCollectible();
             Debug::LogFormat("reward = {0}", rock ? "not null" : "null");
             if (rock) {
                 auto reward = std::make_shared<CollectibleReward>();
@@ -441,13 +469,7 @@ std::vector<std::shared_ptr<RewardHistoryItem>> DailyRollManager::BuildPrizes(co
 }
 
 std::shared_ptr<RewardHistoryItem> DailyRollManager::CollectiblePrize(bool needed) {
-    std::vector<std::shared_ptr<Collectible>> pool;
-    if (needed && NeededCollectibles) {
-        pool = NeededCollectibles();
-    }
-    if (pool.empty()) {
-        pool = CollectiblePool();
-    }
+    const std::vector<std::shared_ptr<Collectible>> pool = CollectiblePool(needed);
     if (pool.empty()) {
         Debug::LogError("The daily roll found no collectible to give; that prize is left out");
         return nullptr;
@@ -459,33 +481,13 @@ std::shared_ptr<RewardHistoryItem> DailyRollManager::CollectiblePrize(bool neede
 }
 
 std::shared_ptr<RewardHistoryItem> DailyRollManager::GearPrize(const DailyRollDropTable& table, bool loadout) {
-    const auto pc = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value : nullptr;
-    if (!pc || !SO_VersionConfig || !SO_VersionConfig->Value) {
-        Debug::LogError("The daily roll cannot make gear without an active character; that prize is left out");
+    const std::vector<std::shared_ptr<const GearLootTableItem>> pool = GearPool(loadout);
+    if (pool.empty()) {
+        Debug::LogError("The daily roll found no gear to give; that prize is left out");
         return nullptr;
     }
-    std::shared_ptr<const GearLootTableItem> entry;
-    if (loadout) {
-        const auto worn = pc->CombinedGearLoadout();
-        std::vector<std::shared_ptr<InstancedItem>> own;
-        for (const auto& item : worn.empty() ? pc->inventory : worn) {
-            if (item && item->BaseItem) {
-                own.push_back(item);
-            }
-        }
-        if (!own.empty()) {
-            entry = Pick(Draws(), own)->BaseItem;
-        }
-    }
-    if (!entry) {
-        const auto unrestricted =
-            SO_SlottedGear ? SO_SlottedGear->AllUnrestrictedGear() : RecordList<GearLootTableItem>{};
-        if (unrestricted.empty()) {
-            Debug::LogError("The daily roll found no gear to give; that prize is left out");
-            return nullptr;
-        }
-        entry = Pick(Draws(), unrestricted);
-    }
+    const std::shared_ptr<const GearLootTableItem> entry = Pick(Draws(), pool);
+    const auto pc = SO_ActivePlayerCharacter->Value;
     auto reward = std::make_shared<GearReward>();
     reward->Item = GearLootTableItem::CopyToNewInstancedItem(entry, SO_VersionConfig->Value->GearLevelingConfig,
                                                              entry->Slot, pc->CurrentLevel, table.DropGearRarity, 1);

@@ -41,6 +41,7 @@ class RewardMilestoneManager;
 struct Collectible;
 struct DailyRollCountdownItem;
 struct DailyRollDropTable;
+struct GearLootTableItem;
 struct InstancedDailyRewardDrop;
 struct PlayerCharacter;
 struct RewardHistoryItem;
@@ -121,7 +122,16 @@ private:
                                                                 DailyRollRewardType category);
     std::shared_ptr<RewardHistoryItem> CollectiblePrize(bool needed);
     std::shared_ptr<RewardHistoryItem> GearPrize(const DailyRollDropTable& table, bool loadout);
-    std::vector<std::shared_ptr<Collectible>> CollectiblePool() const;
+    // What the prizes draw from, asked alike by the roll and by the test before a slot is spent:
+    // a needed collectible from the hunt's missing ones, else (or when none is missing) from the
+    // weighted unrestricted ones and the daily roll's own;
+    std::vector<std::shared_ptr<Collectible>> CollectiblePool(bool needed) const;
+    // gear from the active character's own pieces (worn, else carried) when the table prefers them,
+    // else (or when it has none) from the unrestricted catalogue; none without a character or a
+    // version configuration to make the piece with.
+    std::vector<std::shared_ptr<const GearLootTableItem>> GearPool(bool loadout) const;
+    // The catalogue's "Rock", the prize of a rock face.
+    std::shared_ptr<Collectible> RockCollectible() const;
     void OnSlotUpdated(const std::shared_ptr<DailyRollCountdownItem>& item);
     void OnSlotRemoved(const std::shared_ptr<DailyRollCountdownItem>& item);
     void RemoveFromHistory(const std::function<bool(const RewardHistoryItem&)>& matches, bool alwaysAnnounce);

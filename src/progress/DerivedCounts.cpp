@@ -113,4 +113,23 @@ std::int64_t DerivedCounts::TotalRolls() const {
     return PlayerData && PlayerData->HasValue() ? PlayerData->Value()->TotalRolls : 0;
 }
 
+std::optional<DerivedMetric> DerivedCounts::Of(MetricCategory category, const DerivedTotals& totals) const {
+    using M = MetricCategory;
+    switch (category) {
+        case M::QuestTier: return DerivedMetric{HighestQuestTier(), {}};
+        case M::HuntsComplete: return DerivedMetric{HuntsComplete(), totals.Hunts};
+        case M::CollectiblesFound: return DerivedMetric{CollectiblesFound(), totals.Collectibles};
+        case M::SetsComplete: return DerivedMetric{SetsComplete(), totals.CollectibleSets};
+        case M::DungeonRuns: return DerivedMetric{DungeonRuns(), {}};
+        case M::DungeonsComplete: return DerivedMetric{DungeonsComplete(), totals.Dungeons};
+        case M::DungeonsUnlocked: return DerivedMetric{DungeonsUnlocked(), totals.Dungeons};
+        case M::DungeonChainsComplete: return DerivedMetric{DungeonChainsComplete(), totals.DungeonChains};
+        case M::DungeonSetsComplete: return DerivedMetric{DungeonSetsComplete(), totals.DungeonSets};
+        case M::HighestLanding: return DerivedMetric{HighestLanding(), {}};
+        case M::RenownReward: return DerivedMetric{Renown(), {}};
+        case M::DailyRoll: return DerivedMetric{TotalRolls(), {}};
+        default: return std::nullopt;
+    }
+}
+
 }  // namespace vr

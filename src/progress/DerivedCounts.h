@@ -3,8 +3,11 @@
 // The counts that derived history metrics and derived achievements read from
 // the party's state; one rule for both. Missing records count 0.
 
+#include "progress/records/MetricCategory.h"
+
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vr {
@@ -14,6 +17,21 @@ struct CharacterParty;
 struct PartyDungeons;
 struct DungeonChain;
 struct DungeonSet;
+
+// The catalogue sizes a derived counter shows as its total, where one is known.
+struct DerivedTotals {
+    std::optional<std::int64_t> Hunts;
+    std::optional<std::int64_t> Collectibles;
+    std::optional<std::int64_t> CollectibleSets;
+    std::optional<std::int64_t> Dungeons;
+    std::optional<std::int64_t> DungeonChains;
+    std::optional<std::int64_t> DungeonSets;
+};
+
+struct DerivedMetric {
+    std::int64_t Quantity = 0;
+    std::optional<std::int64_t> Total;
+};
 
 struct DerivedCounts {
     const CharacterParty* Party = nullptr;
@@ -39,6 +57,10 @@ struct DerivedCounts {
     std::int64_t HighestLanding() const;
     std::int64_t Renown() const;
     std::int64_t TotalRolls() const;
+
+    // The count of a derived category with its total out of `totals`; none for a category that is
+    // counted as it happens rather than derived.
+    std::optional<DerivedMetric> Of(MetricCategory category, const DerivedTotals& totals = {}) const;
 };
 
 }  // namespace vr

@@ -245,69 +245,27 @@ bool HistoryManager::ProcessDerivedMetric(PlayerHistoryMetric& record) const {
                                SO_FirebasePlayerData,
                                SO_DungeonChains ? SO_DungeonChains->Values().get() : nullptr,
                                SO_DungeonSets ? SO_DungeonSets->Values().get() : nullptr};
-    const auto set = [&record](std::int64_t quantity) { record.Quantity = QMBigInteger(quantity); };
-    const auto total = [&record](std::size_t max) { record.MaxQuantity = QMBigInteger(static_cast<std::int64_t>(max)); };
-    switch (record.Category) {
-        case MetricCategory::QuestTier:
-            set(counts.HighestQuestTier());
-            return true;
-        case MetricCategory::HuntsComplete:
-            set(counts.HuntsComplete());
-            if (SO_VersionConfig && SO_VersionConfig->Value) {
-                total(static_cast<std::size_t>(std::max(0, SO_VersionConfig->Value->HuntConfig.MaxHunts)));
-            }
-            return true;
-        case MetricCategory::CollectiblesFound:
-            set(counts.CollectiblesFound());
-            if (SO_AvailableCollectibles) {
-                total(SO_AvailableCollectibles->Values()->size());
-            }
-            return true;
-        case MetricCategory::SetsComplete:
-            set(counts.SetsComplete());
-            if (SO_CollectibleSets) {
-                total(SO_CollectibleSets->Values()->size());
-            }
-            return true;
-        case MetricCategory::DungeonRuns:
-            set(counts.DungeonRuns());
-            return true;
-        case MetricCategory::DungeonsComplete:
-            set(counts.DungeonsComplete());
-            if (SO_DungeonSimpleInfo) {
-                total(SO_DungeonSimpleInfo->Values()->size());
-            }
-            return true;
-        case MetricCategory::DungeonsUnlocked:
-            set(counts.DungeonsUnlocked());
-            if (SO_DungeonSimpleInfo) {
-                total(SO_DungeonSimpleInfo->Values()->size());
-            }
-            return true;
-        case MetricCategory::DungeonChainsComplete:
-            set(counts.DungeonChainsComplete());
-            if (SO_DungeonChains) {
-                total(SO_DungeonChains->Values()->size());
-            }
-            return true;
-        case MetricCategory::DungeonSetsComplete:
-            set(counts.DungeonSetsComplete());
-            if (SO_DungeonSets) {
-                total(SO_DungeonSets->Values()->size());
-            }
-            return true;
-        case MetricCategory::HighestLanding:
-            set(counts.HighestLanding());
-            return true;
-        case MetricCategory::RenownReward:
-            set(counts.Renown());
-            return true;
-        case MetricCategory::DailyRoll:
-            set(counts.TotalRolls());
-            return true;
-        default:
-            return false;
+    const auto size = [](const auto* list) -> std::optional<std::int64_t> {
+        return list ? std::optional<std::int64_t>(static_cast<std::int64_t>(list->Values()->size())) : std::nullopt;
+    };
+    DerivedTotals totals;
+    if (SO_VersionConfig && SO_VersionConfig->Value) {
+        totals.Hunts = std::max(0, SO_VersionConfig->Value->HuntConfig.MaxHunts);
     }
+    totals.Collectibles = size(SO_AvailableCollectibles);
+    totals.CollectibleSets = size(SO_CollectibleSets);
+    totals.Dungeons = size(SO_DungeonSimpleInfo);
+    totals.DungeonChains = size(SO_DungeonChains);
+    totals.DungeonSets = size(SO_DungeonSets);
+    const std::optional<DerivedMetric> value = counts.Of(record.Category, totals);
+    if (!value) {
+        return false;
+    }
+    record.Quantity = QMBigInteger(value->Quantity);
+    if (value->Total) {
+        record.MaxQuantity = QMBigInteger(*value->Total);
+    }
+    return true;
 }
 
 void HistoryManager::ProcessDailyAchievementMetric(MetricCategory category, std::int64_t amount) {

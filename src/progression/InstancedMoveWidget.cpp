@@ -9,7 +9,7 @@
 #include "common/GoldBalance.h"
 #include "common/LocalizedStringExtensions.h"
 #include "data/catalogue/records/GameDataHolders.h"
-#include "messages/records/MessageCategorizer.h"
+#include "messages/records/MessageKeys.h"
 #include "platform/cloud/Analytics.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Time.h"
@@ -179,10 +179,7 @@ bool InstancedMoveWidget::CanPurchaseMove() {
         return false;
     }
     if (SE_AddMessageForNotification) {
-        auto notice = std::make_shared<MessageCategorizer>();
-        notice->Category = MessageCategory::Notification;
-        notice->SubCategory = MessageSubCategory::Move;
-        notice->Trigger = MessageTrigger::Available;
+        auto notice = message_keys::MoveAvailable.Categorizer();
         notice->DisplayReferenceId = definition.KeyId;
         notice->replacements.push_back(
             {"move", localisation::Localization::Global().GetTranslation(
@@ -249,11 +246,7 @@ void InstancedMoveWidget::OnPurchaseComplete(std::shared_ptr<Purchase> purchase)
     instancedMove->IsPurchased = true;
     ShowUnlocked();
     if (SE_RequestRemoveMessageByCategorizer) {
-        auto notice = std::make_shared<MessageCategorizer>();
-        notice->Category = MessageCategory::Notification;
-        notice->SubCategory = MessageSubCategory::Move;
-        notice->Trigger = MessageTrigger::Available;
-        SE_RequestRemoveMessageByCategorizer->Raise(notice);
+        SE_RequestRemoveMessageByCategorizer->Raise(message_keys::MoveAvailable.Categorizer());
     }
     UnlockResource();
 }

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 namespace vr {
 
@@ -56,7 +58,11 @@ void PurchaseLedger::Load() {
     // A grant cut short is in the journal of its group until that is finished
     // (the first use of the store's folders does it): read before it, the
     // ledger would not hold the grant and it would be paid again.
-    VaultreachFileManager::Instance().CharacterFolder();
+    try {
+        VaultreachFileManager::Instance().CharacterFolder();
+    } catch (const std::exception& error) {
+        engine::Log::Warning(std::string("Store: no player folder to finish cut-short saves in: ") + error.what());
+    }
     const auto file = File();
     const auto backup = std::filesystem::path(file.string() + ".backup");
     const bool exists = engine::Files::FileExists(file);

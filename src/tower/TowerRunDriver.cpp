@@ -12,8 +12,6 @@
 #include "data/gateway/CurrentDataSource.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
 #include "data/gateway/IDataSource.h"
-#include "loot/records/DropRequest.h"
-#include "loot/records/DropTable.h"
 #include "loot/LootDrops.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
@@ -26,6 +24,12 @@
 #include <utility>
 
 namespace vr {
+
+namespace {
+
+constexpr float kTransitionSeconds = 2.0f;
+
+}  // namespace
 
 TowerRunDriver::TowerRunDriver() = default;
 TowerRunDriver::~TowerRunDriver() = default;
@@ -54,8 +58,10 @@ void TowerRunDriver::Bind(engine::AssetBinder& b) {
     b.Field("SE_TowerFailed", SE_TowerFailed);
     b.Field("SE_HighestLandingUpdated", SE_HighestLandingUpdated);
     b.Field("SE_TowerEncounterComplete", SE_TowerEncounterComplete);
+    b.Field("SE_TowerTransitionComplete", SE_TowerTransitionComplete);
+    b.Field("SE_TowerTileAnimationsComplete", SE_TowerTileAnimationsComplete);
+    b.Field("SE_TowerLootedItemsUpdated", SE_TowerLootedItemsUpdated);
     b.Field("SE_RequestTowerHealParty", SE_RequestTowerHealParty);
-    b.Field("SE_RequestTowerDrop", SE_RequestTowerDrop);
     b.Field("SE_RequestIncrementMetricCategory", SE_RequestIncrementMetricCategory);
     b.Field("SE_RequestUpdateCurrentTimescale", SE_RequestUpdateCurrentTimescale);
     b.Field("SE_TimerFinished", SE_TimerFinished);
@@ -85,6 +91,17 @@ void TowerRunDriver::Awake() {
         if (engine_ && potion) {
             engine_->OnConsumablePotionUsed(*potion);
             SaveRun();
+        }
+    });
+    listeners_.Add(&SE_TowerTransitionComplete, [this] {
+        if (awaitingTransition_) {
+            EndTransition();
+        }
+    });
+    // The board's tiles are in place: the next encounter may begin (once; the fallback does it otherwise).
+    listeners_.Add(&SE_TowerTileAnimationsComplete, [this] {
+        if (engine_ && !awaitingTransition_) {
+            engine_->OnTileAnimComplete();
         }
     });
     listeners_.Add(&SE_RequestTowerHealParty, [this] {
@@ -140,6 +157,18 @@ void TowerRunDriver::Begin() {
     };
     ctx.modeIsCurrent = [mode = SO_CurrentCombatMode] { return mode && mode->Value() == CombatMode::Tower; };
     TowerCombatHooks& h = ctx.hooks;
+    h.presenter = [this] { return View(); };
+    h.combatStarts = [this] { RaiseIf(SE_TowerLootedItemsUpdated); };
+    h.floorTransition = [this] { BeginTransition(); };
+    h.encounterComplete = [this] { RaiseIf(SE_TowerEncounterComplete); };
+    h.failedModal = [this] {
+        if (FailedModal) {
+            FailedModal();
+        }
+        if (ITowerFightPresenter* view = View()) {
+            view->OnFailedModal();
+        }
+    };
     h.landingReached = [this](int landing) {
         const auto& landings = *SO_TowerLandings->Values();
         if (landing < 1 || landing > static_cast<int>(landings.size())) {
@@ -223,17 +252,21 @@ void TowerRunDriver::ContinueAfterLanding() {
     }
 }
 
-void TowerRunDriver::OpenTileChest() {
-    if (!policy_ || !policy_->LastTile().chestDrop || !fighting_ || !fighting_->currentEncounter) {
+void TowerRunDriver::BeginTransition() {
+    ITowerFightPresenter* view = View();
+    if (view && view->TransitionTowerLevel(kTransitionSeconds)) {
+        awaitingTransition_ = true;
         return;
     }
-    auto request = std::make_shared<DropRequest>();
-    request->DropTable = std::const_pointer_cast<DropTable>(policy_->LastTile().chestDrop);
-    request->DropQuantity = 1;
-    request->SourceInfo = RewardSource(DropSource::TowerChest, "");
-    const auto& enemy = fighting_->currentEncounter->CurrentOpponent;
-    request->Tier = enemy ? enemy->TierNumber : 1;
-    RaiseIf(SE_RequestTowerDrop, request);
+    // Nothing plays the column: nothing to wait for.
+    EndTransition();
+}
+
+void TowerRunDriver::EndTransition() {
+    awaitingTransition_ = false;
+    if (policy_ && engine_) {
+        policy_->OnTowerTransitionComplete(*engine_);
+    }
 }
 
 std::shared_ptr<InstancedPotion> TowerRunDriver::CombatPotion(PotionTypes kind) const {
@@ -256,6 +289,7 @@ void TowerRunDriver::Stop() {
     savedEncounter_.reset();
     awaitingRewards_ = false;
     continuePending_ = false;
+    awaitingTransition_ = false;
     shownRewards_.clear();
 }
 
@@ -275,6 +309,13 @@ void TowerRunDriver::Step(float scaledSeconds, float realSeconds) {
     if (engine_ && continuePending_) {
         continuePending_ = false;
         ContinueAfterLanding();
+    }
+    // A column that stopped before its end (its page went away) is not waited for.
+    if (engine_ && awaitingTransition_) {
+        const ITowerFightPresenter* view = View();
+        if (!view || !view->TransitionRunning()) {
+            EndTransition();
+        }
     }
     if (engine_) {
         CombatEngine* fight = engine_.get();

@@ -12,9 +12,14 @@
 // then collects them and goes on; when it does not (no view, or the Tower page
 // is not on screen) they are collected at once and the climb goes on.
 // The end of a climb (defeat, the top) is reported on SE_TowerFailed.
+//
+// A floor or landing reached waits behind the floor column: the next
+// encounter begins on SE_TowerTransitionComplete, or at once when the view
+// plays no column (the Tower page is not on screen, or its column stopped).
 
 #include "combat/CombatSpecialsAdapter.h"
 #include "combat/TowerCombatPolicy.h"
+#include "combat/TowerFightPresenter.h"
 #include "buffs/records/Potion.h"
 #include "data/catalogue/records/CatalogueHolders.h"
 #include "data/catalogue/records/GameDataHolders.h"
@@ -77,8 +82,10 @@ public:
     GameEvent* SE_TowerFailed = nullptr;
     GameEvent* SE_HighestLandingUpdated = nullptr;
     GameEvent* SE_TowerEncounterComplete = nullptr;
+    GameEvent* SE_TowerTransitionComplete = nullptr;
+    GameEvent* SE_TowerTileAnimationsComplete = nullptr;
+    GameEvent* SE_TowerLootedItemsUpdated = nullptr;
     GameEvent* SE_RequestTowerHealParty = nullptr;
-    GameEventDropRequest* SE_RequestTowerDrop = nullptr;
     GameEventOfMetricCategoryAndInt* SE_RequestIncrementMetricCategory = nullptr;
     GameEvent* SE_RequestUpdateCurrentTimescale = nullptr;
     GameEventString* SE_TimerFinished = nullptr;
@@ -94,6 +101,10 @@ public:
     std::function<bool(const std::vector<std::shared_ptr<TowerDropReward>>&)> ShowLandingRewards;
     // Told at the top of the tower whether the party holds every treasure (the chamber opens).
     std::function<void(bool enterChamber)> TopReached;
+    // Shows the notice of a lost climb, two seconds after the party fell.
+    std::function<void()> FailedModal;
+    // The view of the climb while it is on screen, none otherwise.
+    std::function<ITowerFightPresenter*()> Presenter;
     // The fight's random source; the game's when unset.
     engine::Random* RandomSource = nullptr;
 
@@ -101,8 +112,8 @@ public:
     CombatEngine* Engine() { return engine_.get(); }
 
     void Step(float scaledSeconds, float realSeconds);
-    // The chest on the current tile is opened through the tower drop request.
-    void OpenTileChest();
+    // Whether the climb waits for the floor column to end.
+    bool AwaitingTransition() const { return awaitingTransition_; }
     // The heal or rage potion of the climb (dungeon-exclusive), none when the character has none.
     std::shared_ptr<InstancedPotion> CombatPotion(PotionTypes kind) const;
     void OnPotionButtonSelected(PotionTypes kind);
@@ -121,6 +132,9 @@ private:
     void OnLandingRewards(const std::vector<std::shared_ptr<TowerDropReward>>& rewards);
     void ContinueAfterLanding();
     void Collect(std::vector<std::shared_ptr<TowerDropReward>> rewards);
+    ITowerFightPresenter* View() const { return Presenter ? Presenter() : nullptr; }
+    void BeginTransition();
+    void EndTransition();
 
     std::unique_ptr<TowerCombatPolicy> policy_;
     std::unique_ptr<CombatEngine> engine_;
@@ -129,6 +143,7 @@ private:
     std::vector<std::shared_ptr<TowerDropReward>> shownRewards_;
     bool awaitingRewards_ = false;
     bool continuePending_ = false;
+    bool awaitingTransition_ = false;
     bool ended_ = false;
     CombatSpecialsAdapter specials_;
     ListenerTable listeners_;

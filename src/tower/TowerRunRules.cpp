@@ -2,7 +2,6 @@
 
 #include "characters/records/PlayerCharacter.h"
 
-#include <algorithm>
 
 namespace vr {
 
@@ -21,17 +20,6 @@ TowerPartyMember MakeTowerPartyMember(const std::shared_ptr<PlayerCharacter>& ch
     member.CurrentAF.SetValue(character->Attack.Value());
     member.CurrentDF.SetValue(character->Defense.Value());
     return member;
-}
-
-void UpdateFloorAndLanding(TowerEncounter& encounter, int encountersPerFloor, int floorsPerLanding) {
-    const int epf = std::max(encountersPerFloor, 1);
-    const int fpl = std::max(floorsPerLanding, 1);
-    encounter.Floor = (encounter.EncounterNumber - 1) / epf + 1;
-    encounter.Landing = (encounter.EncounterNumber - 1) / epf / fpl;
-}
-
-bool IsHeldRun(const TowerCombatStatus& status) {
-    return !status.partyMembers.empty() && status.currentEncounter && status.currentEncounter->EncounterNumber > 0;
 }
 
 }  // namespace vr

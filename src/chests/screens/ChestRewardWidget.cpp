@@ -2,6 +2,7 @@
 
 #include "app/records/VaultreachPlayerSettings.h"
 #include "characters/records/CharacterParty.h"
+#include "combat/screens/BattleAnimations.h"
 #include "combat/screens/DungeonTileWidget.h"
 #include "common/AnalyticsManager.h"
 #include "dungeons/records/Dungeon.h"
@@ -16,6 +17,7 @@
 #include "platform/engine/Asset.h"
 #include "platform/engine/Node.h"
 #include "platform/render/AudioSource.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -198,6 +200,10 @@ void ChestRewardWidget::DisplayReward(RewardType type) {
         reward->SetSprite(sprite);
     }
     reward->GetNode().SetActive(true);
+    if (ui::Animator* animator = RewardAnimator.Get()) {
+        animator->GetNode().SetActive(true);
+        animator->SetTrigger("Open");
+    }
 }
 
 void ChestRewardWidget::OnTileAnimsComplete() {
@@ -228,15 +234,21 @@ ChestRewardWidget& BuildChestRewardWidget(engine::Node& node, const engine::Asse
     rewardRect.SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
     rewardRect.SetSizeDelta({32.0f, 32.0f});
     rewardRect.SetAnchoredPosition({0.0f, 18.0f});
-    auto& rewardPicture = rewardNode.AddComponent<ui::Image>();
+    engine::Node& rewardBody = rewardNode.AddChild("Body");
+    rewardBody.AddComponent<ui::RectTransform>().Stretch();
+    auto& rewardPicture = rewardBody.AddComponent<ui::Image>();
     rewardPicture.preserveAspect = true;
     rewardPicture.raycastTarget = false;
+    auto& rewardAnimator = rewardNode.AddComponent<ui::Animator>();
+    rewardAnimator.SetController(RewardPopController("Body"));
+    rewardBody.SetActive(false);
     rewardNode.SetActive(false);
 
     auto& widget = node.AddComponent<ChestRewardWidget>();
     widget.OpenButton = &button;
     widget.ChestImage = picture;
     widget.RewardImage = &rewardPicture;
+    widget.RewardAnimator = &rewardAnimator;
     widget.OpenChestAudio = &audio;
     engine::AssetBinder own = binder.ForComponent(widget.TypeName());
     widget.Bind(own);

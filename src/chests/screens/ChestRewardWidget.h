@@ -22,6 +22,7 @@
 #include <string>
 
 namespace vr::ui {
+class Animator;
 class Button;
 class Image;
 }  // namespace vr::ui
@@ -54,6 +55,8 @@ public:
     engine::Handle<ui::Button> OpenButton;
     engine::Handle<ui::Image> ChestImage;
     engine::Handle<ui::Image> RewardImage;
+    // Raises the reward out of the opened chest ("Open").
+    engine::Handle<ui::Animator> RewardAnimator;
     engine::Handle<render::AudioSource> OpenChestAudio;
 
     QuestBranchProgressVariable* CurrentQuestBranchProgress = nullptr;

@@ -76,11 +76,36 @@ std::vector<std::string> RunSampleTower(std::uint64_t seed, int landings, int ma
         lines.push_back("landing " + std::to_string(landing));
         climb->TransitionToLanding(*fight);
     };
-    ctx.hooks.nextTile = [&](const TowerTile& tile) {
-        lines.push_back(std::string("tile") + (tile.lastOfFloor ? " last" : "") +
-                        (tile.chestAnimController.empty() ? "" : " " + tile.chestAnimController) +
-                        (tile.healingFountain ? " fountain" : ""));
+    // The sample shows only its tiles, as lines.
+    struct TileLog final : ITowerFightPresenter {
+        std::vector<std::string>& lines;
+        explicit TileLog(std::vector<std::string>& out) : lines(out) {}
+        void OnStartRoutine() override {}
+        void OnEncounterShown(bool) override {}
+        void OnFirstTile(bool) override {}
+        void OnNextTile(const TowerTile& tile) override {
+            lines.push_back(std::string("tile") + (tile.lastOfFloor ? " last" : "") +
+                            (tile.chestAnimController.empty() ? "" : " " + tile.chestAnimController) +
+                            (tile.healingFountain ? " fountain" : ""));
+        }
+        void OnEncounterBegins() override {}
+        void OnPartyStrikeStarts(const std::string&) override {}
+        void OnPartyStrikeLands() override {}
+        void OnEnemyHealthChanged() override {}
+        void OnEnemyStrikeStarts() override {}
+        void OnEnemyStrikeLands(const std::string&) override {}
+        void OnMemberDied(const std::string&, bool) override {}
+        void OnLeaderChanged(const std::string&) override {}
+        void OnMemberHealthChanged() override {}
+        void OnRageChanged(bool) override {}
+        void OnSpecialPowerExecuted(const std::shared_ptr<InstancedSpecialPower>&) override {}
+        void OnMemberFactorChanged(bool) override {}
+        bool TransitionTowerLevel(float) override { return false; }
+        bool TransitionRunning() const override { return false; }
+        void OnFailedModal() override {}
     };
+    auto tiles = std::make_shared<TileLog>(lines);
+    ctx.hooks.presenter = [tiles]() -> ITowerFightPresenter* { return tiles.get(); };
     ctx.hooks.topReached = [&](bool) { lines.push_back("top at encounter " + std::to_string(encounter())); };
     ctx.hooks.towerFailed = [&] {
         lines.push_back("ended at encounter " + std::to_string(encounter()));

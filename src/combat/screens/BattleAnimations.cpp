@@ -81,6 +81,35 @@ ui::AnimatorController PlaceController(const std::string& path) {
     return c;
 }
 
+ui::AnimatorController FountainController(const std::string& path) {
+    ui::AnimatorController c;
+    c.defaultState = "Full";
+    c.states = {{"Full", ""}, {"Open", "Open"}, {"Spent", "Spent"}};
+    Clip open;
+    open.name = "Open";
+    open.length = 0.6f;
+    open.tracks = {Track(P::ScaleX, {{0, 1}, {0.3f, 1.25f}, {0.6f, 1}}, path),
+                   Track(P::ScaleY, {{0, 1}, {0.3f, 1.25f}, {0.6f, 1}}, path),
+                   Track(P::Alpha, {{0, 1}, {0.6f, 0.45f}}, path)};
+    c.clips = {{"Open", open}, {"Spent", Still("Spent", 0.45f, path)}};
+    c.transitions = {On("Open", "Open"), AtEnd("Open", "Spent")};
+    return c;
+}
+
+ui::AnimatorController RewardPopController(const std::string& path) {
+    ui::AnimatorController c;
+    c.defaultState = "Hidden";
+    c.states = {{"Hidden", "Hidden"}, {"Open", "Open"}, {"Shown", "Shown"}};
+    Clip open;
+    open.name = "Open";
+    open.length = 0.5f;
+    open.tracks = {Track(P::PositionY, {{0, -12}, {0.5f, 0}}, path), Track(P::Alpha, {{0, 0}, {0.25f, 1}}, path),
+                   Track(P::ScaleX, {{0, 0.4f}, {0.5f, 1}}, path), Track(P::ScaleY, {{0, 0.4f}, {0.5f, 1}}, path)};
+    c.clips = {{"Hidden", Still("Hidden", 0, path)}, {"Open", open}, {"Shown", Still("Shown", 1, path)}};
+    c.transitions = {On("Open", "Open"), AtEnd("Open", "Shown")};
+    return c;
+}
+
 ui::AnimatorController CellController() {
     ui::AnimatorController c;
     c.defaultState = "Idle";

@@ -29,6 +29,14 @@ ui::AnimatorController BattleController(float lunge, const std::string& landedEv
 // "Reset" stands it still.
 ui::AnimatorController PlaceController(const std::string& path);
 
+// A healing fountain: "Open" makes the water at `path` well up once, then
+// leaves it spent (dimmed).
+ui::AnimatorController FountainController(const std::string& path);
+
+// A chest's reward: hidden until "Open" makes it rise out of the chest at
+// `path` and stay above it.
+ui::AnimatorController RewardPopController(const std::string& path);
+
 // An ambient board cell: transparent until "Blurp" makes it glint once.
 ui::AnimatorController CellController();
 

@@ -106,8 +106,10 @@ void CharacterAnimController::Reset() {
     }
 }
 
-CharacterAnimController& BuildCharacterAnimController(engine::Node& parent, engine::AssetBinder& binder,
-                                                      const std::string& name) {
+namespace {
+
+template <class Pawn>
+Pawn& BuildPawn(engine::Node& parent, engine::AssetBinder& binder, const std::string& name) {
     engine::Node& root = parent.AddChild(name);
     // Off while it is put together, so it starts listening with its fields bound.
     root.SetActive(false);
@@ -129,7 +131,7 @@ CharacterAnimController& BuildCharacterAnimController(engine::Node& parent, engi
     placeAnimator.SetController(PlaceController("Place"));
     auto& battle = place.AddComponent<ui::Animator>();
     battle.SetController(BattleController(40.0f, "OnAttackLanded", ""));
-    auto& pawn = root.AddComponent<CharacterAnimController>();
+    auto& pawn = root.AddComponent<Pawn>();
     pawn.CharaAnimator = &battle;
     pawn.CharTileAnimator = &placeAnimator;
     pawn.CharacterImage = &picture;
@@ -138,6 +140,18 @@ CharacterAnimController& BuildCharacterAnimController(engine::Node& parent, engi
     pawn.Bind(binder);
     root.SetActive(true);
     return pawn;
+}
+
+}  // namespace
+
+CharacterAnimController& BuildCharacterAnimController(engine::Node& parent, engine::AssetBinder& binder,
+                                                      const std::string& name) {
+    return BuildPawn<CharacterAnimController>(parent, binder, name);
+}
+
+TowerCharacterAnimController& BuildTowerCharacterAnimController(engine::Node& parent, engine::AssetBinder& binder,
+                                                                const std::string& name) {
+    return BuildPawn<TowerCharacterAnimController>(parent, binder, name);
 }
 
 }  // namespace vr

@@ -59,10 +59,19 @@ private:
     ListenerTable listeners_;
 };
 
+// A climber's pawn on the tower board: the dungeon's pawn, which the tower
+// moves north with every tile ("GoNorth") and back on a defeat ("Reset").
+class TowerCharacterAnimController : public CharacterAnimController {
+public:
+    std::string TypeName() const override { return "TowerCharacterAnimController"; }
+};
+
 // The pawn's code template: a 96 × 96 picture with its battle animator
 // (whose attack hit reports the party's landing through its relay) and its
 // place animator.
 CharacterAnimController& BuildCharacterAnimController(engine::Node& parent, engine::AssetBinder& binder,
                                                       const std::string& name);
+TowerCharacterAnimController& BuildTowerCharacterAnimController(engine::Node& parent, engine::AssetBinder& binder,
+                                                                const std::string& name);
 
 }  // namespace vr

@@ -5,30 +5,32 @@
 #include "combat/TowerCombatPolicy.h"
 #include "combat/records/InstancedNpcCharacter.h"
 #include "combat/records/NpcCategory.h"
-#include "combat/records/Tileset.h"
+#include "combat/screens/BattleAnimations.h"
+#include "combat/screens/CharacterAnimController.h"
 #include "combat/screens/CombatGaugeTemplates.h"
+#include "combat/screens/DungeonTileWidget.h"
 #include "combat/screens/EnemyHealthBar.h"
 #include "combat/screens/EnemyWidget.h"
 #include "combat/screens/PartyMemberHPGauge.h"
-#include "common/AnalyticsManager.h"
-#include "common/Debug.h"
+#include "combat/screens/TowerGameBoard.h"
+#include "combat/screens/TowerTransition.h"
 #include "data/catalogue/records/VersionConfig.h"
 #include "dungeons/records/DungeonPartyMember.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "progression/records/StatRules.h"
-#include "tower/records/TowerCatalogue.h"
 #include "tower/records/TowerCombatStatus.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace vr {
 
@@ -36,122 +38,94 @@ namespace pp = page_parts;
 
 namespace {
 
-std::int64_t HpOf(const std::vector<BaseStat>& stats) {
-    for (const BaseStat& s : stats) {
-        if (s.Stat == Stat::HP) {
-            return s.combatValue;
-        }
-    }
-    return 0;
-}
+constexpr float kBoardWidth = 516.0f;
+constexpr float kBoardHeight = 300.0f;
+constexpr float kPartyScale = 1.4f;
+constexpr float kPawnSize = 60.0f;
+constexpr float kPlaceSeconds = 0.7f;
+constexpr float kFillSeconds = 1.0f;
 
-constexpr ui::Color kQuarterColours[] = {
-    {0.16f, 0.28f, 0.52f, 0.96f}, {0.14f, 0.42f, 0.26f, 0.96f}, {0.36f, 0.2f, 0.5f, 0.96f}, {0.52f, 0.16f, 0.16f, 0.96f}};
-constexpr ui::Color kRowColour{0.08f, 0.08f, 0.12f, 0.85f};
-constexpr ui::Color kLitRowColour{0.85f, 0.68f, 0.22f, 1.0f};
+bool CardAlive(const DungeonPartyMember* card) {
+    return card && card->Character && HpAboveZero(card->stats);
+}
 
 }  // namespace
-
-// ---- the floor column ----
-
-int TowerTransition::Quarter(int floor, int floorsPerLanding, int landings) {
-    const int total = std::max(1, floorsPerLanding) * std::max(1, landings);
-    const int quarter = static_cast<int>(std::ceil(static_cast<float>(floor) / static_cast<float>(total) * 4.0f)) - 1;
-    return std::clamp(quarter, 0, 3);
-}
-
-void TowerTransition::Show(int floor, float seconds) {
-    floor_ = floor;
-    left_ = seconds;
-    if (SkyImage) {
-        SkyImage->color = kQuarterColours[Quarter(floor, FloorsPerLanding, Landings)];
-    }
-    if (engine::Node* column = TowerStackVert.Get()) {
-        for (const auto& row : column->Children()) {
-            row->Destroy();
-        }
-        const int perLanding = std::max(1, FloorsPerLanding);
-        int slot = 0;
-        for (int a = floor + kRowsAbove; a >= floor - kRowsBelow; --a, ++slot) {
-            if (a < 1) {
-                continue;
-            }
-            engine::Node& row = column->AddChild("Floor " + std::to_string(a));
-            pp::PlaceFromTop(row, 8.0f + static_cast<float>(slot) * 46.0f, 300.0f, 40.0f);
-            pp::AddPanel(row, a == floor ? kLitRowColour : kRowColour);
-            // The first floor of a landing above the ground is where the landing is reached.
-            const bool landing = a != 1 && (a - 1) % perLanding == 0;
-            auto& label = pp::AddTermText(row, "Label", landing ? "TWR/TWR_LandingRow" : "TWR/TWR_FloorRow", 18.0f);
-            label.SetParameter("x", std::to_string(a));
-            label.SetParameter("lvl", std::to_string((a - 1) / perLanding));
-        }
-    }
-    pp::Show(ContainerRect, true);
-    Debug::LogFormat("The tower's floor column shows floor {0}", floor);
-}
-
-void TowerTransition::Hide() {
-    left_ = 0.0f;
-    pp::Show(ContainerRect, false);
-}
-
-bool TowerTransition::Shown() const {
-    return ContainerRect && ContainerRect->activeSelf();
-}
-
-void TowerTransition::Update() {
-    if (left_ <= 0.0f) {
-        return;
-    }
-    left_ -= GetEngine().GetTime().deltaTime();
-    if (left_ <= 0.0f) {
-        Hide();
-    }
-}
-
-// ---- the view ----
 
 TowerFightView::~TowerFightView() = default;
 
 void TowerFightView::Bind(engine::AssetBinder& b) {
     b.Field("SO_TowerCombatStatus", SO_TowerCombatStatus);
     b.Field("SO_VersionConfig", SO_VersionConfig);
-    b.Field("SO_TowerLandings", SO_TowerLandings);
     b.Field("SO_CurrentEnemy", SO_CurrentEnemy);
+    b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
+    b.Field("SO_DungeonCurrentDefender", SO_DungeonCurrentDefender);
     b.Field("SE_EnemyUpdated", SE_EnemyUpdated);
-    b.Field("SE_RequestTowerHealParty", SE_RequestTowerHealParty);
     b.Field("SE_RequestPlayButtonTap", SE_RequestPlayButtonTap);
+    b.Field("SE_RequestEnemyAttack", SE_RequestEnemyAttack);
+    b.Field("SE_OnPlayerAttackLanded", SE_OnPlayerAttackLanded);
+    b.Field("SE_DungeonPartyMemberAFUpdated", SE_DungeonPartyMemberAFUpdated);
+    b.Field("SE_DungeonPartyMmeberDFUpdated", SE_DungeonPartyMmeberDFUpdated);
+    b.Field("SE_InstancedPotionUpdated", SE_InstancedPotionUpdated);
+    b.Field("SE_ConsumablePotionUsed", SE_ConsumablePotionUsed);
 }
 
-int TowerFightView::FloorInLanding(int floor, int floorsPerLanding) {
-    if (floorsPerLanding <= 0) {
-        return floor;
-    }
-    const int within = floor % floorsPerLanding;
-    return within == 0 ? floorsPerLanding : within;
+void TowerFightView::Awake() {
+    listeners_.Add(&SE_InstancedPotionUpdated, [this](const std::shared_ptr<InstancedPotion>&) { UpdatePotionStocks(); });
+    listeners_.Add(&SE_ConsumablePotionUsed, [this](const std::shared_ptr<InstancedPotion>&) { UpdatePotionStocks(); });
 }
 
-std::string TowerFightView::TileAddress(const TowerEncounter& encounter, const TowerLandingListVariable* landings,
-                                        int encountersPerFloor, engine::Random& random) {
-    if (!landings) {
-        return {};
+void TowerFightView::OnEnable() {
+    listeners_.Enable();
+    // Shown again during a climb, the view draws the climb as it stands.
+    const auto climb = Climb();
+    if (!climb || climb->partyMembers.empty() || !climb->currentEncounter) {
+        return;
     }
-    const auto& list = *landings->Values();
-    if (encounter.Landing < 0 || encounter.Landing >= static_cast<int>(list.size()) ||
-        !list[static_cast<std::size_t>(encounter.Landing)] ||
-        !list[static_cast<std::size_t>(encounter.Landing)]->Tileset) {
-        return {};
+    ResetParty();
+    BindCards();
+    PlacePartyMembers(0.0f);
+    if (GameBoard) {
+        GameBoard->SetFirstTile(climb->currentEncounter->LastOfFloor(EncountersPerFloor()), false);
     }
-    const Tileset& tiles = *list[static_cast<std::size_t>(encounter.Landing)]->Tileset;
-    const bool last = encountersPerFloor > 0 && encounter.EncounterNumber % encountersPerFloor == 0;
-    if (last || tiles.Tiles.empty()) {
-        return tiles.FinalTile.AssetName;
+    if (SO_CurrentEnemy) {
+        SO_CurrentEnemy->Value = climb->currentEncounter->CurrentOpponent;
     }
-    return tiles.Tiles[static_cast<std::size_t>(random.Range(0, static_cast<int>(tiles.Tiles.size())))].AssetName;
+    RaiseIf(SE_EnemyUpdated);
+    if (GameBoard) {
+        // The enemy is made on the tile that would come next; the party already stands with it.
+        GameBoard->MoveEnemyToCurrentTile();
+    }
+    if (EnemyBar) {
+        EnemyBar->UpdateVisual();
+    }
+    UpdateLandingText();
+    UpdatePotionStocks();
+}
+
+void TowerFightView::OnDisable() {
+    listeners_.Disable();
+}
+
+std::shared_ptr<TowerCombatStatus> TowerFightView::Climb() const {
+    return SO_TowerCombatStatus && SO_TowerCombatStatus->HasValue() ? SO_TowerCombatStatus->Value() : nullptr;
 }
 
 int TowerFightView::FloorsPerLanding() const {
-    return SO_VersionConfig && SO_VersionConfig->Value ? SO_VersionConfig->Value->TowerConfig.FloorsPerLanding : 1;
+    return SO_VersionConfig && SO_VersionConfig->Value ? std::max(1, SO_VersionConfig->Value->TowerConfig.FloorsPerLanding)
+                                                       : 1;
+}
+
+int TowerFightView::EncountersPerFloor() const {
+    return SO_VersionConfig && SO_VersionConfig->Value
+               ? std::max(1, SO_VersionConfig->Value->TowerConfig.EncountersPerFloor)
+               : 1;
+}
+
+const std::array<ui::Vec2, kPartyPawns>& TowerFightView::AnimatorLocs() {
+    static const std::array<ui::Vec2, kPartyPawns> places = {ui::Vec2{0, -128}, ui::Vec2{62, -128},
+                                                             ui::Vec2{-62, -128}, ui::Vec2{-30, -167},
+                                                             ui::Vec2{30, -167}};
+    return places;
 }
 
 const BaseNpcCharacter* TowerFightView::ChosenCharacter(const InstancedNpcCharacter& enemy) const {
@@ -172,196 +146,385 @@ const BaseNpcCharacter* TowerFightView::ChosenCharacter(const InstancedNpcCharac
     return nullptr;
 }
 
-void TowerFightView::Refresh() {
-    const std::shared_ptr<TowerCombatStatus> status =
-        SO_TowerCombatStatus && SO_TowerCombatStatus->HasValue() ? SO_TowerCombatStatus->Value() : nullptr;
-    if (!status || !status->currentEncounter || status->partyMembers.empty()) {
-        return;
-    }
-    const TowerEncounter& encounter = *status->currentEncounter;
-    const bool newClimb = shownStatus_.lock() != status;
-    if (newClimb || encounter.EncounterNumber != shownEncounter_) {
-        ShowEncounter(*status, encounter, newClimb);
-    }
-    if (encounter.CurrentOpponent != shownEnemy_) {
-        ShowEnemy(encounter.CurrentOpponent);
-    } else if (shownEnemy_ && HpOf(shownEnemy_->baseStats) != shownEnemyHp_) {
-        shownEnemyHp_ = HpOf(shownEnemy_->baseStats);
-        if (EnemyBar) {
-            EnemyBar->OnPlayerAttackLanded();
-        }
-    }
-    SyncParty(status->partyMembers);
-    ShowTileContents();
-    const std::pair<PotionTypes, ui::Text*> stocks[] = {{PotionTypes::CombatHeal, HealQuantityText.Get()},
-                                                        {PotionTypes::CombatDAM, RageQuantityText.Get()}};
-    for (const auto& [kind, text] : stocks) {
-        const std::string shown = StockText(PotionStacks ? PotionStacks(kind) : 0);
-        if (text && text->text() != shown) {
-            text->SetText(shown);
-        }
-    }
-}
-
 std::string TowerFightView::StockText(std::int64_t stacks) {
     return stacks >= 1 ? std::to_string(stacks) : std::string();
 }
 
-void TowerFightView::ShowEncounter(const TowerCombatStatus& status, const TowerEncounter& encounter, bool newClimb) {
-    (void)status;
-    shownStatus_ = SO_TowerCombatStatus->Value();
-    shownEncounter_ = encounter.EncounterNumber;
-    const int perLanding = FloorsPerLanding();
-    if (ui::LocalizedText* line = TowerLandingParams.Get()) {
-        line->SetParameter("Landing", std::to_string(encounter.Landing + 1));
-        line->SetParameter("FloorNum", std::to_string(FloorInLanding(encounter.Floor, perLanding)));
-        line->SetParameter("FloorsPerLanding", std::to_string(perLanding));
-    }
-    const int perFloor =
-        SO_VersionConfig && SO_VersionConfig->Value ? SO_VersionConfig->Value->TowerConfig.EncountersPerFloor : 1;
-    const std::string tile = TileAddress(encounter, SO_TowerLandings, perFloor, tileRandom_);
-    if (ui::Image* image = TileImage.Get(); image && !tile.empty()) {
-        image->SetSprite(tile);
-    }
-    chestSpent_ = false;
-    fountainSpent_ = false;
-    if (Transition) {
-        Transition->FloorsPerLanding = perLanding;
-        Transition->Landings = SO_TowerLandings ? static_cast<int>(SO_TowerLandings->Values()->size()) : 1;
-        if (newClimb || encounter.Floor != shownFloor_) {
-            Transition->Show(encounter.Floor);
+std::shared_ptr<DungeonPartyMember> TowerFightView::CardOf(const std::string& memberKey) const {
+    for (const auto& card : cards_) {
+        if (card && !memberKey.empty() && card->IdKey == memberKey) {
+            return card;
         }
     }
-    shownFloor_ = encounter.Floor;
-    if (newClimb) {
-        sources_.clear();
-        cards_.clear();
+    return nullptr;
+}
+
+CharacterAnimController* TowerFightView::PawnOf(const std::string& memberKey) const {
+    std::array<std::string, kPartyPawns> keys;
+    for (std::size_t i = 0; i < PartyAnimators.size() && i < keys.size(); ++i) {
+        if (PartyAnimators[i] && PartyAnimators[i]->CurrentMember) {
+            keys[i] = PartyAnimators[i]->CurrentMember->IdKey;
+        }
+    }
+    const std::optional<int> pawn = FindPawn(keys, memberKey);
+    return pawn ? PartyAnimators[static_cast<std::size_t>(*pawn)].Get() : nullptr;
+}
+
+void TowerFightView::SyncCard(std::size_t index) {
+    if (index >= cards_.size() || !cards_[index] || !sources_[index]) {
+        return;
+    }
+    DungeonPartyMember& card = *cards_[index];
+    const TowerPartyMember& source = *sources_[index];
+    card.stats = source.stats;
+    card.isLeader = source.isLeader;
+    card.currentSpecialsAFBuff = source.currentSpecialsAFBuff;
+    card.currentSpecialsDFBuff = source.currentSpecialsDFBuff;
+}
+
+void TowerFightView::ResetParty() {
+    for (auto& gauge : PartyMemberGauges) {
+        if (gauge) {
+            gauge->DungeonMemberSet = false;
+            gauge->DungeonMemberInfo = nullptr;
+            gauge->IsActivePlayerCharacter = false;
+            gauge->UpdateVisual();
+        }
+    }
+    sources_ = {};
+    cards_ = {};
+    for (std::size_t i = 0; i < PartyAnimators.size(); ++i) {
+        CharacterAnimController* pawn = PartyAnimators[i].Get();
+        if (!pawn) {
+            continue;
+        }
+        if (auto* rt = pawn->GetNode().GetComponent<ui::RectTransform>()) {
+            rt->SetAnchoredPosition(i < kPartyPawns ? AnimatorLocs()[i] : ui::Vec2{});
+        }
+        if (pawn->CharaAnimator) {
+            pawn->CharaAnimator->SetBool("IsDead", false);
+        }
+    }
+    if (GameBoard) {
+        GameBoard->ResetTiles();
+    }
+    for (auto& pawn : PartyAnimators) {
+        if (pawn) {
+            pawn->Reset();
+        }
+    }
+    if (SO_CurrentEnemy) {
+        SO_CurrentEnemy->Value = nullptr;
+    }
+    RaiseIf(SE_EnemyUpdated);
+}
+
+void TowerFightView::BindCards() {
+    const auto climb = Climb();
+    const auto active = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value : nullptr;
+    for (std::size_t i = 0; i < PartyMemberGauges.size() && i < cards_.size(); ++i) {
+        PartyMemberHPGauge* gauge = PartyMemberGauges[i].Get();
+        // A card keeps its climber for the whole climb once set, until the party is reset.
+        if (!gauge || gauge->DungeonMemberSet) {
+            continue;
+        }
+        const std::shared_ptr<TowerPartyMember> source =
+            climb && i < climb->partyMembers.size() ? climb->partyMembers[i] : nullptr;
+        sources_[i] = source;
+        cards_[i] = nullptr;
+        if (source) {
+            auto card = std::make_shared<DungeonPartyMember>();
+            card->Character = source->Character;
+            card->IdKey = source->IdKey;
+            card->isActive = source->isActive;
+            if (source->Character) {
+                card->DisplayName = source->Character->DisplayName;
+                card->AvatarFilename = source->Character->AvatarFilename();
+                card->RaceId = source->Character->CharRaceKeyid;
+                card->CharacterClassId = source->Character->CharClassKeyId;
+                card->GenderFemale = source->Character->GenderFemale;
+                card->CurrentLevel = source->Character->CurrentLevel;
+            }
+            cards_[i] = card;
+            SyncCard(i);
+        }
+        gauge->DungeonMemberInfo = cards_[i];
+        gauge->IsActivePlayerCharacter = source && active && source->IdKey == active->KeyId;
+        gauge->DungeonMemberSet = source != nullptr;
+        gauge->UpdateVisual();
     }
 }
 
-void TowerFightView::ShowEnemy(const std::shared_ptr<InstancedNpcCharacter>& enemy) {
-    shownEnemy_ = enemy;
-    shownEnemyHp_ = enemy ? HpOf(enemy->baseStats) : 0;
+void TowerFightView::PlacePartyMembers(float animDuration) {
+    std::array<bool, kPartyPawns> alive{};
+    std::optional<int> leaderPawn;
+    for (std::size_t i = 0; i < PartyAnimators.size() && i < alive.size(); ++i) {
+        const std::shared_ptr<DungeonPartyMember> card = i < cards_.size() ? cards_[i] : nullptr;
+        if (PartyAnimators[i]) {
+            PartyAnimators[i]->CurrentMember = card;
+        }
+        alive[i] = CardAlive(card.get());
+        if (alive[i] && card->isLeader && !leaderPawn) {
+            leaderPawn = static_cast<int>(i);
+        }
+    }
+    const PawnPlaces places = vr::PlacePartyMembers(alive, leaderPawn);
+    for (std::size_t i = 0; i < PartyAnimators.size() && i < places.size(); ++i) {
+        CharacterAnimController* pawn = PartyAnimators[i].Get();
+        if (!pawn) {
+            continue;
+        }
+        if (!places[i] && pawn->CharaAnimator) {
+            pawn->CharaAnimator->SetBool("IsDead", true);
+        }
+        pawn->UpdateVisual();
+    }
+    for (std::size_t i = 0; i < PartyAnimators.size() && i < places.size(); ++i) {
+        CharacterAnimController* pawn = PartyAnimators[i].Get();
+        if (!pawn || !places[i] || *places[i] == pawn->CurrentSpriteLocation) {
+            continue;
+        }
+        if (animDuration > 0.0f) {
+            WalkTo(*pawn, *places[i], animDuration);
+        } else {
+            if (auto* rt = pawn->GetNode().GetComponent<ui::RectTransform>()) {
+                rt->SetAnchoredPosition(AnimatorLocs()[static_cast<std::size_t>(*places[i])]);
+            }
+            pawn->TakePosition(*places[i]);
+        }
+    }
+}
+
+void TowerFightView::WalkTo(CharacterAnimController& pawn, SpriteLocation place, float seconds) {
+    StartRoutine(WalkSprite(engine::Handle<CharacterAnimController>(&pawn), place, seconds));
+}
+
+engine::Routine TowerFightView::WalkSprite(engine::Handle<CharacterAnimController> pawn, SpriteLocation place,
+                                           float seconds) {
+    ui::RectTransform* rt = pawn ? pawn->GetNode().GetComponent<ui::RectTransform>() : nullptr;
+    if (!rt) {
+        co_return;
+    }
+    const ui::Vec2 start = rt->anchoredPosition();
+    const ui::Vec2 target = AnimatorLocs()[static_cast<std::size_t>(place)];
+    float t = 0.0f;
+    while (pawn && seconds > 0.0f && t < seconds) {
+        t += GetEngine().GetTime().deltaTime();
+        rt->SetAnchoredPosition(ui::Vec2::Lerp(start, target, std::min(t / seconds, 1.0f)));
+        co_await engine::NextFrame{};
+    }
+    if (!pawn) {
+        co_return;
+    }
+    rt->SetAnchoredPosition(target);
+    pawn->TakePosition(place);
+}
+
+void TowerFightView::UpdateLandingText() {
+    const auto climb = Climb();
+    ui::LocalizedText* line = TowerLandingParams.Get();
+    if (!climb || !climb->currentEncounter || !line) {
+        return;
+    }
+    const TowerEncounter& encounter = *climb->currentEncounter;
+    const int perLanding = FloorsPerLanding();
+    line->SetParameter("Landing", std::to_string(encounter.Landing + 1));
+    line->SetParameter("FloorNum", std::to_string(TowerFloorInLanding(encounter.Floor, perLanding)));
+    line->SetParameter("FloorsPerLanding", std::to_string(perLanding));
+}
+
+void TowerFightView::UpdatePotionStocks() {
+    const std::pair<PotionTypes, ui::Text*> stocks[] = {{PotionTypes::CombatHeal, HealQuantityText.Get()},
+                                                        {PotionTypes::CombatDAM, RageQuantityText.Get()}};
+    for (const auto& [kind, text] : stocks) {
+        if (text) {
+            text->SetText(StockText(PotionStacks ? PotionStacks(kind) : 0));
+        }
+    }
+}
+
+// ---- what the climb tells ----
+
+void TowerFightView::OnStartRoutine() {
+    ResetParty();
+    if (TowerTransitionScreen && GetNode().activeInHierarchy()) {
+        TowerTransitionScreen->DisplayTowerStack(kColumnSeconds);
+    }
+}
+
+void TowerFightView::OnEncounterShown(bool initialLoad) {
+    UpdatePotionStocks();
+    const auto climb = Climb();
     if (SO_CurrentEnemy) {
-        SO_CurrentEnemy->Value = enemy;
+        SO_CurrentEnemy->Value = climb && climb->currentEncounter ? climb->currentEncounter->CurrentOpponent : nullptr;
     }
     RaiseIf(SE_EnemyUpdated);
     if (EnemyBar) {
         EnemyBar->UpdateVisual();
     }
-    if (EnemyWidget* old = enemyWidget_.Get()) {
-        old->GetNode().Destroy();
-    }
-    enemyWidget_ = {};
-    if (enemy && EnemyLocation && EnemyWidgetPrefab) {
-        EnemyWidget& widget = EnemyWidgetPrefab(*EnemyLocation, enemy);
-        enemyWidget_ = engine::Handle<EnemyWidget>(&widget);
+    BindCards();
+    PlacePartyMembers(initialLoad ? 0.0f : kPlaceSeconds);
+    UpdateLandingText();
+}
+
+void TowerFightView::OnFirstTile(bool lastOfFloor) {
+    if (GameBoard) {
+        GameBoard->SetFirstTile(lastOfFloor);
     }
 }
 
-void TowerFightView::SyncParty(const std::vector<std::shared_ptr<TowerPartyMember>>& members) {
-    sources_.resize(kCards);
-    cards_.resize(kCards);
-    for (std::size_t i = 0; i < PartyMemberGauges.size() && i < static_cast<std::size_t>(kCards); ++i) {
-        PartyMemberHPGauge* gauge = PartyMemberGauges[i].Get();
-        if (!gauge) {
-            continue;
+void TowerFightView::OnNextTile(const TowerTile& tile) {
+    if (GameBoard) {
+        GameBoard->SetNextTile(tile.lastOfFloor, TileQuad::North, tile.chestDrop, tile.chestAnimController,
+                               tile.healingFountain);
+    }
+    for (auto& pawn : PartyAnimators) {
+        if (pawn && pawn->CharTileAnimator && pawn->GetNode().activeInHierarchy()) {
+            pawn->CharTileAnimator->SetTrigger("GoNorth");
         }
-        const std::shared_ptr<TowerPartyMember> source = i < members.size() ? members[i] : nullptr;
-        if (source != sources_[i]) {
-            sources_[i] = source;
-            cards_[i] = nullptr;
-            if (source) {
-                auto card = std::make_shared<DungeonPartyMember>();
-                card->Character = source->Character;
-                card->IdKey = source->IdKey;
-                if (source->Character) {
-                    card->DisplayName = source->Character->DisplayName;
-                    card->AvatarFilename = source->Character->AvatarFilename();
-                }
-                card->isActive = source->isActive;
-                card->isLeader = source->isLeader;
-                card->stats = source->stats;
-                cards_[i] = card;
-            }
-            gauge->DungeonMemberInfo = cards_[i];
-            gauge->DungeonMemberSet = source != nullptr;
-            gauge->IsActivePlayerCharacter = source && source->isActive;
+    }
+}
+
+void TowerFightView::OnEncounterBegins() {
+    if (EnemyBar) {
+        EnemyBar->UpdateVisual();
+    }
+    UpdateLandingText();
+}
+
+void TowerFightView::OnPartyStrikeStarts(const std::string& leaderKey) {
+    if (CharacterAnimController* pawn = PawnOf(leaderKey); pawn && pawn->CharaAnimator) {
+        pawn->CharaAnimator->SetTrigger("Attack");
+    }
+}
+
+void TowerFightView::OnEnemyHealthChanged() {
+    if (EnemyBar) {
+        EnemyBar->OnPlayerAttackLanded();
+    }
+    // Only a landing party strike makes the enemy flinch or die.
+    if (partyLanding_) {
+        partyLanding_ = false;
+        if (SE_OnPlayerAttackLanded && SO_CurrentEnemy) {
+            SE_OnPlayerAttackLanded->Raise(SO_CurrentEnemy->Value);
+        }
+    }
+}
+
+void TowerFightView::OnEnemyStrikeStarts() {
+    if (SE_RequestEnemyAttack && SO_CurrentEnemy) {
+        SE_RequestEnemyAttack->Raise(SO_CurrentEnemy->Value);
+    }
+}
+
+void TowerFightView::OnEnemyStrikeLands(const std::string& defenderKey) {
+    for (std::size_t i = 0; i < cards_.size(); ++i) {
+        if (cards_[i] && cards_[i]->IdKey == defenderKey) {
+            SyncCard(i);
+        }
+    }
+    if (SO_DungeonCurrentDefender) {
+        SO_DungeonCurrentDefender->Value = CardOf(defenderKey);
+    }
+    for (auto& gauge : PartyMemberGauges) {
+        if (gauge) {
+            gauge->OnDungeonEnemyAttackLanded();
+        }
+    }
+    if (CharacterAnimController* pawn = PawnOf(defenderKey)) {
+        pawn->OnDungeonEnemyAttackLanded();
+    }
+}
+
+void TowerFightView::OnMemberDied(const std::string& memberKey, bool wasLeader) {
+    for (std::size_t i = 0; i < cards_.size(); ++i) {
+        SyncCard(i);
+    }
+    for (auto& gauge : PartyMemberGauges) {
+        if (gauge && gauge->DungeonMemberInfo && gauge->DungeonMemberInfo->IdKey == memberKey) {
             gauge->UpdateVisual();
-            continue;
         }
-        if (!source) {
-            continue;
+    }
+    CharacterAnimController* pawn = PawnOf(memberKey);
+    if (!pawn || wasLeader) {
+        return;
+    }
+    // A rear climber steps into the front place the fallen one left.
+    PawnPlaces standing{};
+    std::array<bool, kPartyPawns> alive{};
+    for (std::size_t i = 0; i < PartyAnimators.size() && i < standing.size(); ++i) {
+        if (CharacterAnimController* other = PartyAnimators[i].Get()) {
+            standing[i] = other->CurrentSpriteLocation;
+            alive[i] = CardAlive(other->CurrentMember.get());
         }
-        DungeonPartyMember& card = *cards_[i];
-        const std::int64_t before = HpOf(card.stats);
-        const bool wasAlive = HpAboveZero(card.stats);
-        const bool wasLeader = card.isLeader;
-        card.stats = source->stats;
-        card.isLeader = source->isLeader;
-        const std::int64_t after = HpOf(card.stats);
-        if (wasLeader != card.isLeader || wasAlive != HpAboveZero(card.stats)) {
+    }
+    if (const auto filler = FillSpriteLocationIfAvailable(pawn->CurrentSpriteLocation, standing, alive)) {
+        if (CharacterAnimController* other = PartyAnimators[static_cast<std::size_t>(*filler)].Get()) {
+            WalkTo(*other, pawn->CurrentSpriteLocation, kFillSeconds);
+        }
+    }
+}
+
+void TowerFightView::OnLeaderChanged(const std::string& leaderKey) {
+    for (std::size_t i = 0; i < cards_.size(); ++i) {
+        SyncCard(i);
+    }
+    for (auto& gauge : PartyMemberGauges) {
+        if (gauge) {
             gauge->UpdateVisual();
-        } else if (after < before) {
-            gauge->ApplyDamageToHPGauge();
-        } else if (after > before) {
+        }
+    }
+    if (CharacterAnimController* pawn = PawnOf(leaderKey)) {
+        WalkTo(*pawn, SpriteLocation::Leader, kFillSeconds);
+    }
+}
+
+void TowerFightView::OnMemberHealthChanged() {
+    for (std::size_t i = 0; i < cards_.size(); ++i) {
+        SyncCard(i);
+    }
+    for (auto& gauge : PartyMemberGauges) {
+        if (gauge) {
             gauge->ApplyRegenToHPGauge();
         }
     }
 }
 
-void TowerFightView::ShowTileContents() {
-    TowerCombatPolicy* policy = Policy ? Policy() : nullptr;
-    const TowerTile* tile = policy ? &policy->LastTile() : nullptr;
-    pp::Show(ChestButton, tile && tile->chestDrop && !chestSpent_);
-    pp::Show(FountainButton, tile && tile->healingFountain && !fountainSpent_);
-}
-
-bool TowerFightView::PartyFallen() const {
-    bool any = false;
-    for (const auto& card : cards_) {
-        if (card) {
-            any = true;
-            if (HpAboveZero(card->stats)) {
-                return false;
-            }
+void TowerFightView::OnRageChanged(bool raging) {
+    for (auto& gauge : PartyMemberGauges) {
+        if (gauge) {
+            gauge->ToggleEnraged(raging);
         }
     }
-    return any;
 }
 
-void TowerFightView::OnChestButtonSelected() {
-    // One chest per tile: it opens once and pays once.
-    if (chestSpent_) {
-        return;
-    }
-    RaiseIf(SE_RequestPlayButtonTap);
-    chestSpent_ = true;
-    pp::Show(ChestButton, false);
-    if (OpenChest) {
-        OpenChest();
+void TowerFightView::OnSpecialPowerExecuted(const std::shared_ptr<InstancedSpecialPower>& power) {
+    if (GameBoard) {
+        GameBoard->OnSpecialPowerExecuted(power);
     }
 }
 
-void TowerFightView::OnFountainButtonSelected() {
-    if (fountainSpent_) {
-        return;
+void TowerFightView::OnMemberFactorChanged(bool defence) {
+    for (std::size_t i = 0; i < cards_.size(); ++i) {
+        SyncCard(i);
     }
-    RaiseIf(SE_RequestPlayButtonTap);
-    fountainSpent_ = true;
-    pp::Show(FountainButton, false);
-    AnalyticsManager::LogEvent("TowerHealFountain");
-    RaiseIf(SE_RequestTowerHealParty);
+    RaiseIf(defence ? SE_DungeonPartyMmeberDFUpdated : SE_DungeonPartyMemberAFUpdated);
 }
 
-void TowerFightView::OnDisable() {
-    // Shown again, the climb is drawn afresh.
-    shownStatus_.reset();
-    shownEncounter_ = -1;
-    shownEnemy_.reset();
-    if (Transition) {
-        Transition->Hide();
+bool TowerFightView::TransitionTowerLevel(float seconds) {
+    if (!TowerTransitionScreen || !GetNode().activeInHierarchy()) {
+        return false;
     }
+    TowerTransitionScreen->TransitionTowerLevel(seconds);
+    return true;
+}
+
+bool TowerFightView::TransitionRunning() const {
+    return TowerTransitionScreen && GetNode().activeInHierarchy() && TowerTransitionScreen->Running();
+}
+
+void TowerFightView::OnFailedModal() {
+    ResetParty();
 }
 
 // ---- the template ----
@@ -403,66 +566,47 @@ TowerFightView& BuildTowerFightView(engine::Node& parent, engine::AssetBinder& g
         return self ? self->ChosenCharacter(enemy) : nullptr;
     };
 
-    engine::Node& board = root.AddChild("Board");
-    pp::PlaceFromTop(board, 166.0f, 516.0f, 260.0f);
-    pp::AddPanel(board, {0.05f, 0.05f, 0.08f, 1.0f});
-    engine::Node& tile = board.AddChild("TileImage");
-    tile.AddComponent<ui::RectTransform>().Stretch();
-    auto& tileImage = tile.AddComponent<ui::Image>();
-    tileImage.raycastTarget = false;
-    tileImage.preserveAspect = true;
-    tileImage.SetSprite("Tile Tower 1");
-    view.TileImage = &tileImage;
-    engine::Node& enemyPlace = board.AddChild("EnemyLocation");
-    pp::PlaceTopLeft(enemyPlace, 330.0f, 40.0f, 180.0f, 180.0f);
-    view.EnemyLocation = &enemyPlace;
-    view.EnemyWidgetPrefab = [binder, self](engine::Node& location,
-                                            std::shared_ptr<InstancedNpcCharacter> enemy) mutable -> EnemyWidget& {
+    engine::Node& boardPlace = root.AddChild("Board");
+    pp::PlaceFromTop(boardPlace, 164.0f, kBoardWidth, kBoardHeight);
+    TowerGameBoard& board = BuildTowerGameBoard(boardPlace, binder, kBoardWidth, kBoardHeight);
+    view.GameBoard = &board;
+    board.EnemyWidgetPrefab = [binder, self](engine::Node& location,
+                                             std::shared_ptr<InstancedNpcCharacter> enemy) mutable -> EnemyWidget& {
         const BaseNpcCharacter* chosen = self && enemy ? self->ChosenCharacter(*enemy) : nullptr;
         EnemyWidget& widget =
             BuildEnemyWidget(location, binder, std::move(enemy), chosen ? chosen->IconName : std::string());
         widget.ChosenCharacter = [self](const InstancedNpcCharacter& e) -> const BaseNpcCharacter* {
             return self ? self->ChosenCharacter(e) : nullptr;
         };
+        widget.ActiveEnemyAnimator->SetController(
+            BattleController(-40.0f, EnemyWidget::kAttackLandedEvent, EnemyWidget::kDeathCompleteEvent, ""));
         return widget;
     };
-    const auto tileButton = [&board](const char* name, float left, const char* sprite, std::function<void()> tap) {
-        engine::Node& node = board.AddChild(name);
-        pp::PlaceTopLeft(node, left, 170.0f, 72.0f, 72.0f);
-        auto& picture = node.AddComponent<ui::Image>();
-        picture.preserveAspect = true;
-        picture.SetSprite(sprite);
-        node.AddComponent<ui::Button>().onClick.AddListener(std::move(tap));
-        node.SetActive(false);
-        return engine::Handle<engine::Node>(&node);
-    };
-    view.ChestButton = tileButton("ChestButton", 150.0f, "Purple Chest 40x40", [self] {
-        if (self) {
-            self->OnChestButtonSelected();
-        }
-    });
-    view.FountainButton = tileButton("FountainButton", 40.0f, "Healing Fountain", [self] {
-        if (self) {
-            self->OnFountainButtonSelected();
-        }
-    });
 
-    engine::Node& transitionNode = board.AddChild("TowerTransition");
-    transitionNode.AddComponent<ui::RectTransform>().Stretch();
-    auto& transition = transitionNode.AddComponent<TowerTransition>();
-    engine::Node& container = transitionNode.AddChild("ContainerRect");
-    container.AddComponent<ui::RectTransform>().Stretch();
-    transition.SkyImage = &pp::AddPanel(container, kQuarterColours[0]);
-    transition.ContainerRect = &container;
-    engine::Node& column = container.AddChild("TowerStackVert");
-    column.AddComponent<ui::RectTransform>().Stretch();
-    transition.TowerStackVert = &column;
-    container.SetActive(false);
-    view.Transition = &transition;
+    // The pawns stand on the board's lower half, their places in the party area's own space.
+    engine::Node& party = root.AddChild("PartyArea");
+    auto& partyRect = pp::PlaceFromTop(party, 300.0f, kBoardWidth / kPartyScale, 200.0f / kPartyScale);
+    partyRect.SetLocalScale({kPartyScale, kPartyScale});
+    for (int i = 0; i < kPartyPawns; ++i) {
+        TowerCharacterAnimController& pawn =
+            BuildTowerCharacterAnimController(party, binder, "TowerCharacterAnimController " + std::to_string(i));
+        if (auto* rt = pawn.GetNode().GetComponent<ui::RectTransform>()) {
+            rt->SetSizeDelta({kPawnSize, kPawnSize});
+            rt->SetAnchoredPosition(TowerFightView::AnimatorLocs()[static_cast<std::size_t>(i)]);
+        }
+        pawn.CurrentSpriteLocation = static_cast<SpriteLocation>(i);
+        pawn.GetNode().SetActive(false);
+        view.PartyAnimators.emplace_back(&pawn);
+    }
+
+    // The floor column covers the enemy's bar and the board while it plays.
+    engine::Node& columnPlace = root.AddChild("TowerTransitionPlace");
+    pp::PlaceFromTop(columnPlace, 48.0f, kBoardWidth, 416.0f);
+    view.TowerTransitionScreen = &BuildTowerTransition(columnPlace, binder);
 
     const auto potionButton = [&root, self](const char* name, const char* term, float x, PotionTypes kind) {
         engine::Node& node = root.AddChild(name);
-        pp::PlaceFromTop(node, 624.0f, 170.0f, 52.0f, x);
+        pp::PlaceFromTop(node, 470.0f, 170.0f, 52.0f, x);
         pp::MakeButton(node, term, 16.0f, [self, kind] {
             if (self && self->OnPotionButtonSelected) {
                 RaiseIf(self->SE_RequestPlayButtonTap);
@@ -477,7 +621,7 @@ TowerFightView& BuildTowerFightView(engine::Node& parent, engine::AssetBinder& g
     view.RageQuantityText = potionButton("RageButton", "DGN/DGN_RagePotion", 170.0f, PotionTypes::CombatDAM);
 
     engine::Node& cards = root.AddChild("PartyGauges");
-    pp::PlaceFromTop(cards, 436.0f, 540.0f, 176.0f);
+    pp::PlaceFromTop(cards, 530.0f, 540.0f, 176.0f);
     for (int i = 0; i < TowerFightView::kCards; ++i) {
         PartyMemberHPGauge& card =
             BuildPartyMemberHPGauge(cards, binder, ("PartyMemberHPGauge " + std::to_string(i)).c_str());

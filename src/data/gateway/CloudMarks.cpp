@@ -43,14 +43,23 @@ CloudMarks& CloudMarks::Of(VaultreachFileManager& files) {
     return Of(files, files.CharacterFolder().parent_path());
 }
 
-CloudMarks& CloudMarks::Of(VaultreachFileManager& files, const Path& dataFolder) {
+CloudMarks& CloudMarks::Of(const VaultreachFileManager& files, std::nullptr_t) {
     static std::map<const VaultreachFileManager*, std::unique_ptr<CloudMarks>> sets;
     std::unique_ptr<CloudMarks>& set = sets[&files];
-    if (!set || set->folder_ != dataFolder) {
-        set.reset(new CloudMarks(files, dataFolder));
-        set->LoadPending();
+    if (!set) {
+        set.reset(new CloudMarks(const_cast<VaultreachFileManager&>(files)));
     }
     return *set;
+}
+
+CloudMarks& CloudMarks::Of(VaultreachFileManager& files, const Path& dataFolder) {
+    CloudMarks& set = Of(files, nullptr);
+    if (set.folder_ != dataFolder) {
+        set.folder_ = dataFolder;
+        set.staged_.clear();
+        set.LoadPending();
+    }
+    return set;
 }
 
 void CloudMarks::Mark(std::string path, std::string valueJson) {
@@ -109,6 +118,7 @@ void CloudMarks::WritePending() {
         }
         return;
     }
+    engine::Files::CreateFolders(folder_);
     engine::Files::WriteAtomic(path, engine::RecordJson::ToJson(PendingMarks{pending_}));
 }
 

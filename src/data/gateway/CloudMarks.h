@@ -17,6 +17,7 @@
 #include "platform/engine/Task.h"
 
 #include <filesystem>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,8 @@ public:
     static CloudMarks& Of(VaultreachFileManager& files);
     // The same without the recovery, for the store itself.
     static CloudMarks& Of(VaultreachFileManager& files, const Path& dataFolder);
+    // The store's set whatever its folder, for what needs no folder (groups, staged marks).
+    static CloudMarks& Of(const VaultreachFileManager& files, std::nullptr_t);
 
     // A mark of the store's open group, or a group of its own outside one:
     // valueJson is the value as JSON, "null" removes the node. A later mark of
@@ -75,7 +78,7 @@ public:
     void LoadPending();
 
 private:
-    CloudMarks(VaultreachFileManager& files, Path folder) : files_(&files), folder_(std::move(folder)) {}
+    explicit CloudMarks(VaultreachFileManager& files) : files_(&files) {}
     void WritePending();
 
     VaultreachFileManager* files_;

@@ -70,6 +70,10 @@ VaultreachFileManager::Path VaultreachFileManager::CharacterFolder() const {
     EnsureRecovered();
     return DataFolder() / "Character";
 }
+VaultreachFileManager::Path VaultreachFileManager::DailyRewardHistoryPath() const {
+    EnsureRecovered();
+    return DataFolder() / "DlyRwd" / "Rewards.json";
+}
 VaultreachFileManager::Path VaultreachFileManager::HeroFolder() const {
     return CharacterFolder() / "Heroes";
 }
@@ -212,8 +216,7 @@ void VaultreachFileManager::SaveMessageHistory(const std::shared_ptr<MessageHist
 
 void VaultreachFileManager::SaveDailyRollRewardHistory(const std::shared_ptr<RewardHistory>& history) {
     if (history) {
-        Save(_DailyRewardHistoryFileLock, CharacterFolder() / "DlyRwd" / "Rewards.json", TextOf(history), true,
-             true);
+        Save(_DailyRewardHistoryFileLock, DailyRewardHistoryPath(), TextOf(history), true, true);
     }
 }
 
@@ -298,9 +301,10 @@ void VaultreachFileManager::RemoveRewardHistory() {
 
 void VaultreachFileManager::RemoveDailyRollRewardHistory() {
     const Guard guard(_DailyRewardHistoryFileLock);
-    const Path path = CharacterFolder() / "DlyRwd" / "Rewards.json";
-    Remove(Files::BackupPathOf(path));
-    Remove(path);
+    for (const Path& path : {DailyRewardHistoryPath(), CharacterFolder() / "DlyRwd" / "Rewards.json"}) {
+        Remove(Files::BackupPathOf(path));
+        Remove(path);
+    }
 }
 
 void VaultreachFileManager::RemoveCurrentEventDungeon() {

@@ -88,6 +88,8 @@ public:
     Path CharacterFolder() const;
     Path HeroFolder() const;
     Path SettingsFolder() const;
+    // "Rewards.json" of the daily roll, in "DlyRwd" of the data folder.
+    Path DailyRewardHistoryPath() const;
 
     // Whether a key taken from a file or the cloud may name a file.
     static bool IsSafeKey(std::string_view key);

@@ -75,7 +75,7 @@ void Apply(const Path& path, const JournalEntry& entry) {
 }  // namespace
 
 void VaultreachFileManager::Write(const Path& path, std::string text, bool keepBackup) {
-    if (groupDepth_ > 0 || !staged_.empty() || CloudMarks::Of(*this, DataFolder()).HasStaged()) {
+    if (groupDepth_ > 0 || !staged_.empty() || CloudMarks::Of(*this, nullptr).HasStaged()) {
         StageOrWrite({path, std::move(text), keepBackup, false});
         return;
     }
@@ -93,7 +93,7 @@ void VaultreachFileManager::Write(const Path& path, std::string text, bool keepB
 }
 
 void VaultreachFileManager::Remove(const Path& path) {
-    if (groupDepth_ > 0 || !staged_.empty() || CloudMarks::Of(*this, DataFolder()).HasStaged()) {
+    if (groupDepth_ > 0 || !staged_.empty() || CloudMarks::Of(*this, nullptr).HasStaged()) {
         StageOrWrite({path, {}, false, true});
         return;
     }
@@ -122,7 +122,7 @@ void VaultreachFileManager::Stage(StagedWrite write) {
 
 std::shared_ptr<void> VaultreachFileManager::GroupSaves() {
     ++groupDepth_;
-    CloudMarks::Of(*this, DataFolder()).GroupOpened();
+    CloudMarks::Of(*this, nullptr).GroupOpened();
     return std::shared_ptr<void>(this, [](VaultreachFileManager* files) { files->EndGroup(); });
 }
 
@@ -130,7 +130,7 @@ void VaultreachFileManager::EndGroup() {
     if (groupDepth_ == 0) {
         return;
     }
-    CloudMarks& marks = CloudMarks::Of(*this, DataFolder());
+    CloudMarks& marks = CloudMarks::Of(*this, nullptr);
     marks.GroupClosed();
     if (--groupDepth_ > 0) {
         return;
@@ -147,8 +147,7 @@ void VaultreachFileManager::EndGroup() {
 }
 
 bool VaultreachFileManager::HoldsSaves() const {
-    auto& self = const_cast<VaultreachFileManager&>(*this);
-    return !staged_.empty() || CloudMarks::Of(self, DataFolder()).HasStaged() || unfinishedGroup_;
+    return !staged_.empty() || CloudMarks::Of(*this, nullptr).HasStaged() || unfinishedGroup_;
 }
 
 void VaultreachFileManager::WriteHeldSaves() {

@@ -286,8 +286,30 @@ void VaultreachFileManager::LoadRewardHistory(RewardHistoryVariable& holder, con
 }
 
 void VaultreachFileManager::LoadDailyRewardHistory(RewardHistoryVariable& holder, const std::string& userId) {
-    BackedLoad<RewardHistory>(_DailyRewardHistoryFileLock, CharacterFolder() / "DlyRwd" / "Rewards.json",
-                              holder, VR_JSON_REPORT("Rewards.json"));
+    const Guard guard(_DailyRewardHistoryFileLock);
+    const Path path = DailyRewardHistoryPath();
+    // Earlier versions kept the file in the character folder: read there once, it moves, and the
+    // older copy goes only once the moved one is written.
+    const Path earlier = CharacterFolder() / "DlyRwd" / "Rewards.json";
+    const auto exists = [](const Path& file) {
+        return Files::FileExists(file) || Files::FileExists(Files::BackupPathOf(file));
+    };
+    const bool moved = exists(path);
+    if (!moved && exists(earlier)) {
+        RewardHistoryVariable read;
+        BackedLoad<RewardHistory>(_DailyRewardHistoryFileLock, earlier, read, VR_JSON_REPORT("Rewards.json"));
+        if (!read.HasValue()) {
+            return;
+        }
+        Save(_DailyRewardHistoryFileLock, path, RecordJson::ToJson(*read.Value()), true, true);
+        holder.SetValue(read.Value());
+    } else if (moved) {
+        BackedLoad<RewardHistory>(_DailyRewardHistoryFileLock, path, holder, VR_JSON_REPORT("Rewards.json"));
+    }
+    if (exists(earlier) && exists(path)) {
+        Remove(Files::BackupPathOf(earlier));
+        Remove(earlier);
+    }
 }
 
 void VaultreachFileManager::LoadCurrentEventDungeon(InstancedEventDungeonVariable& holder,

@@ -34,6 +34,7 @@ void FleeDungeonModal::Bind(engine::AssetBinder& b) {
     b.Field("SE_RemoveModalStack", SE_RemoveModalStack);
     b.Field("SE_RemoveModalView", SE_RemoveModalView);
     b.Field("SE_FleeDungeon", SE_FleeDungeon);
+    b.Field("SE_RemoveScreenModalStack", SE_RemoveScreenModalStack);
 }
 
 void FleeDungeonModal::OnXButtonSelected() {
@@ -49,7 +50,9 @@ void FleeDungeonModal::OnFleeDungeonSelected() {
     if (SE_FleeDungeon) {
         SE_FleeDungeon->Raise();
     }
-    if (SE_RemoveModalStack) {
+    if (ScreenStack && SE_RemoveScreenModalStack) {
+        SE_RemoveScreenModalStack->Raise(*ScreenStack);
+    } else if (SE_RemoveModalStack) {
         SE_RemoveModalStack->Raise();
     }
 }
@@ -61,9 +64,14 @@ void DungeonSettingsModal::Bind(engine::AssetBinder& b) {
     b.Field("SE_RemoveModalView", SE_RemoveModalView);
     b.Field("SE_AddModalViewBool", SE_AddModalViewBool);
     b.Field("SO_GamePaused", SO_GamePaused);
+    b.Field("SE_AddModalViewScreenToStack", SE_AddModalViewScreenToStack);
+    b.Field("SwipeEnabledGameEvent", SwipeEnabledGameEvent);
 }
 
 void DungeonSettingsModal::RenderContents(engine::Node* parent) {
+    if (ScreenStack && SwipeEnabledGameEvent) {
+        SwipeEnabledGameEvent->Raise(false);
+    }
     TogglePause();
     ModalView::RenderContents(parent);
     LogModal("MODAL_DungenSettings");
@@ -112,7 +120,10 @@ void DungeonSettingsModal::OnFleeButtonSelected() {
         SO_ActivelyInCombat->Value = true;
     }
     FleeDungeonModal* flee = FleeDungeonModalPrefab.Instantiate();
-    if (flee && SE_AddModalViewBool) {
+    if (flee && ScreenStack && SE_AddModalViewScreenToStack) {
+        flee->ScreenStack = ScreenStack;
+        SE_AddModalViewScreenToStack->Raise(flee, *ScreenStack, true);
+    } else if (flee && SE_AddModalViewBool) {
         SE_AddModalViewBool->Raise(flee, true);
     }
 }
@@ -122,6 +133,9 @@ void DungeonSettingsModal::Close() {
     // run this modal paused must not stay frozen.
     if (pausedByThis_ && GetEngine().GetTime().timeScale() == 0.0f) {
         Resume();
+    }
+    if (ScreenStack && SwipeEnabledGameEvent) {
+        SwipeEnabledGameEvent->Raise(true);
     }
     ModalView::Close();
 }

@@ -16,6 +16,10 @@
 
 #include <string>
 
+#include "framework/SubscreenName.h"
+
+#include <optional>
+
 namespace vr {
 
 class FleeDungeonModal : public ModalView {
@@ -28,6 +32,9 @@ public:
     GameEvent* SE_RemoveModalStack = nullptr;
     GameEventIModalView* SE_RemoveModalView = nullptr;
     GameEvent* SE_FleeDungeon = nullptr;
+    GameEventOfSubscreenName* SE_RemoveScreenModalStack = nullptr;
+    // The sub-screen whose own stack holds the flight (the tower's); the app-wide stack when none.
+    std::optional<SubscreenName> ScreenStack;
 
     void OnXButtonSelected();
     void OnFleeDungeonSelected();
@@ -49,7 +56,12 @@ public:
     GameEvent* SE_RequestUpdateCurrentTimescale = nullptr;
     GameEventIModalView* SE_RemoveModalView = nullptr;
     GameEventOfIModalViewBool* SE_AddModalViewBool = nullptr;
+    GameEventOfIModalViewSubscreenNameBool* SE_AddModalViewScreenToStack = nullptr;
+    // A sub-screen's stack does not stop the page swipe as the app-wide one does: the modal does, while shown.
+    GameEventBool* SwipeEnabledGameEvent = nullptr;
     ModalTemplate<FleeDungeonModal> FleeDungeonModalPrefab;
+    // The sub-screen whose own stack holds the settings and the flight (the tower's); the app-wide stack when none.
+    std::optional<SubscreenName> ScreenStack;
 
     void RenderContents(engine::Node* parent) override;
     void TogglePause();

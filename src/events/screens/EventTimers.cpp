@@ -1,7 +1,7 @@
 #include "events/screens/EventTimers.h"
 
 #include "data/catalogue/records/VersionConfig.h"
-#include "messages/records/MessageCategorizer.h"
+#include "messages/records/MessageKeys.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Text.h"
@@ -111,8 +111,7 @@ void TimeLeftHelperScript::Step(float unscaledSeconds) {
             preEnd > WholeSeconds(timeRemaining).count()) {
             endingNoticeFor_ = current->IdKey;
             RaiseIf(SE_AddMessageForNotification,
-                    MessageCategorizer::Of(MessageCategory::Notification, MessageSubCategory::Event,
-                                           MessageTrigger::EventEnding));
+                    message_keys::EventEnding.Categorizer());
         }
     }
     ticker_.Follow(timeRemaining);

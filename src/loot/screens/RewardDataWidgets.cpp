@@ -1,5 +1,7 @@
 #include "loot/screens/RewardDataWidgets.h"
 
+#include "tower/records/TowerTreasureReward.h"
+
 #include "common/VaultreachNumberFormatter.h"
 #include "events/records/EventCollectibleReward.h"
 #include "events/records/EventHolders.h"
@@ -63,6 +65,12 @@ void ChestRewardData::UpdateVisual() {
     }
     if (QuantityText) {
         QuantityText->SetText(std::to_string(reward->Quantity));
+    }
+}
+
+void TowerTreasureData::UpdateVisual() {
+    if (reward && reward->Item && !reward->Item->IconName.empty() && Icon) {
+        Icon->LoadSprite(reward->Item->IconName);
     }
 }
 

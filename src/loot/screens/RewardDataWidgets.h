@@ -18,6 +18,7 @@ namespace vr {
 class PlayerEventStatusVariable;
 struct EventCollectibleReward;
 struct KeyReward;
+struct TowerTreasureReward;
 
 namespace ui {
 class Image;
@@ -101,6 +102,19 @@ public:
     engine::Handle<ui::Image> Icon;
     std::shared_ptr<EventCollectibleReward> item;
 
+    void UpdateVisual();
+};
+
+// A tower treasure reward: the treasure's own picture.
+class TowerTreasureData : public engine::Component {
+public:
+    std::string TypeName() const override { return "TowerTreasureData"; }
+
+    engine::Handle<ui::Image> Icon;
+    std::shared_ptr<TowerTreasureReward> reward;
+
+    const std::shared_ptr<TowerTreasureReward>& Item() const { return reward; }
+    void SetItem(std::shared_ptr<TowerTreasureReward> value) { reward = std::move(value); }
     void UpdateVisual();
 };
 

@@ -188,10 +188,11 @@ engine::Node& MakeRewardSubTile(engine::Node& container, RewardType type, const 
         }
         case RewardType::TowerTreasure: {
             // The treasure's own picture over the type's.
-            const auto treasure = std::dynamic_pointer_cast<TowerTreasureReward>(reward);
-            if (treasure && treasure->Item && !treasure->Item->IconName.empty()) {
-                tile.icon->LoadSprite(treasure->Item->IconName);
-            }
+            tile.node->SetName("TowerTreasureData");
+            auto& data = tile.node->AddComponent<TowerTreasureData>();
+            data.Icon = tile.icon;
+            data.SetItem(std::dynamic_pointer_cast<TowerTreasureReward>(reward));
+            data.UpdateVisual();
             break;
         }
         case RewardType::TreasureChest: {

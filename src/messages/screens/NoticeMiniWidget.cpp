@@ -164,18 +164,21 @@ void NoticeMiniWidget::Trigger(const char* name) {
     }
 }
 
-void NoticeMiniWidget::LoadInto(ui::Image* image, const std::string& address) {
-    ui::UiSystem* system = ui::UiSystem::Of(GetEngine());
+void LoadSpriteInto(engine::Engine& engine, ui::Image* image, const std::string& address) {
+    ui::UiSystem* system = ui::UiSystem::Of(engine);
     if (!image || Blank(address) || !system) {
         return;
     }
-    // A picture that fails to load leaves the image as it was.
     system->Sprites().Request(address, [shown = engine::Handle<ui::Image>(image)](const ui::Sprite* sprite) {
         if (shown && sprite) {
             shown->SetSprite(*sprite);
             shown->color = {1.0f, 1.0f, 1.0f, 1.0f};
         }
     });
+}
+
+void NoticeMiniWidget::LoadInto(ui::Image* image, const std::string& address) {
+    LoadSpriteInto(GetEngine(), image, address);
 }
 
 void NoticeMiniWidget::Update() {

@@ -51,6 +51,10 @@ struct MessageLabels {
 };
 bool ShowMessage(const InstancedMessage& message, const VrcMessage2* item, const MessageLabels& labels);
 
+// Loads the sprite at `address` onto `image` once it arrives (opaque); a blank address, or a picture
+// that fails to load, leaves the image as it was.
+void LoadSpriteInto(engine::Engine& engine, ui::Image* image, const std::string& address);
+
 // The countdown text of a timed offer with that many seconds left, and the
 // seconds until it must be written again (0: keep the period it had).
 struct OfferTimeLeft {

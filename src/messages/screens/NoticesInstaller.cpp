@@ -9,6 +9,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/ScrollRect.h"
 
 namespace vr {
 namespace {
@@ -65,16 +66,79 @@ ui::AnimatorController NoticeController() {
     return c;
 }
 
-// The notices button: a slow pulse while new messages wait, still otherwise.
+// The notices button: a slow pulse while new messages wait, tooting a note
+// every third beat; still otherwise.
 ui::AnimatorController NoticesButtonController() {
     ui::AnimatorController c;
     c.defaultState = "UnNotify";
-    Clip notify = Pulse("Notify", 1.2f, 1.04f);
+    constexpr float kBeat = 1.2f;
+    Clip notify;
+    notify.name = "Notify";
+    notify.length = 3.0f * kBeat;
     notify.loop = true;
+    std::vector<ui::AnimationClip::Key> scale;
+    for (int beat = 0; beat < 3; ++beat) {
+        const float at = static_cast<float>(beat) * kBeat;
+        scale.push_back({at, 1.0f});
+        scale.push_back({at + kBeat * 0.4f, 1.04f});
+    }
+    scale.push_back({notify.length, 1.0f});
+    for (const auto property : {Clip::Property::ScaleX, Clip::Property::ScaleY}) {
+        Clip::Track track;
+        track.property = property;
+        track.keys = scale;
+        notify.tracks.push_back(std::move(track));
+    }
+    notify.events = {{kBeat * 0.4f, "TootYourHorn"}};
     c.states = {{"UnNotify", ""}, {"Notify", "Notify"}, {"Active", ""}};
     c.clips = {{"Notify", notify}};
     c.transitions = {OnTrigger("Notify", "Notify"), OnTrigger("Active", "Active"), OnTrigger("UnNotify", "UnNotify")};
     return c;
+}
+
+// A note's rise: up from the button and fading out, straight for a single
+// note, swaying and swelling for a double one; its end takes the note away.
+Clip NoteRise(bool sway) {
+    constexpr float kLength = 1.6f;
+    Clip clip;
+    clip.name = "Rise";
+    clip.length = kLength;
+    clip.tracks = {AnimationTrack(Clip::Property::PositionY, {{0, 0}, {kLength, 70}}),
+                   AnimationTrack(Clip::Property::Alpha, {{0, 1}, {kLength * 0.6f, 1}, {kLength, 0}})};
+    if (sway) {
+        clip.tracks.push_back(
+            AnimationTrack(Clip::Property::PositionX, {{0, 0}, {0.4f, -8}, {0.8f, 8}, {1.2f, -8}, {kLength, 0}}));
+        clip.tracks.push_back(AnimationTrack(Clip::Property::ScaleX, {{0, 0.8f}, {kLength, 1.3f}}));
+        clip.tracks.push_back(AnimationTrack(Clip::Property::ScaleY, {{0, 0.8f}, {kLength, 1.3f}}));
+    }
+    clip.events = {{kLength, "AnimComplete"}};
+    return clip;
+}
+
+MusicalNoteScript& BuildMusicalNote(engine::Node& button) {
+    engine::Node& node = button.AddChild("MusicalNote");
+    auto& rect = node.AddComponent<ui::RectTransform>();
+    rect.SetAnchors({0.85f, 1.0f}, {0.85f, 1.0f});
+    rect.SetSizeDelta({18.0f, 18.0f});
+    auto& image = node.AddComponent<ui::Image>();
+    image.raycastTarget = false;
+    image.SetSprite("Musical Note");
+    auto& animator = node.AddComponent<ui::Animator>();
+    ui::AnimatorController c;
+    c.defaultState = "Rise";
+    c.states = {{"Rise", "Rise"}};
+    c.clips = {{"Rise", NoteRise(false)}};
+    animator.SetController(std::move(c));
+    auto& note = node.AddComponent<MusicalNoteScript>();
+    note.MusicalNoteAnimator = engine::Handle<ui::Animator>(&animator);
+    note.SingleController.clips = {{"Rise", NoteRise(false)}};
+    note.DoubleController.clips = {{"Rise", NoteRise(true)}};
+    animator.AddEventListener("AnimComplete", [n = engine::Handle<MusicalNoteScript>(note)] {
+        if (n) {
+            n->OnAnimComplete();
+        }
+    });
+    return note;
 }
 
 ui::Image& Picture(engine::Node& parent, const std::string& name) {
@@ -213,13 +277,32 @@ ModalTemplate<QMNotificationsModal> MakeNotificationsModalTemplate(engine::Scene
                 panel.skin = ui::ImageSkin::Panel;
                 auto& widget = row.AddComponent<QMNotificationWidget>();
                 ui::LocalizedText& title = Label(row, "Title", 19.0f, ui::TextAlign::UpperLeft);
-                Place(title.GetNode(), {0.0f, 1.0f}, {1.0f, 1.0f}, {10.0f, -30.0f}, {-10.0f, -6.0f});
+                Place(title.GetNode(), {0.0f, 1.0f}, {1.0f, 1.0f}, {56.0f, -30.0f}, {-104.0f, -6.0f});
+                ui::Image& icon = Picture(row, "Icon");
+                Place(icon.GetNode(), {0.0f, 0.5f}, {0.0f, 0.5f}, {8.0f, -20.0f}, {48.0f, 20.0f});
+                widget.Icon = engine::Handle<ui::Image>(&icon);
                 ui::LocalizedText& desc = Label(row, "Desc", 16.0f, ui::TextAlign::UpperLeft);
-                Place(desc.GetNode(), {0.0f, 0.0f}, {1.0f, 1.0f}, {10.0f, 6.0f}, {-10.0f, -32.0f});
+                Place(desc.GetNode(), {0.0f, 0.0f}, {1.0f, 1.0f}, {56.0f, 6.0f}, {-104.0f, -32.0f});
                 auto* descText = desc.GetNode().GetComponent<ui::Text>();
                 descText->wrap = true;
                 descText->minFontSize = 12.0f;
-                widget.Labels = {&title, &desc, nullptr, nullptr};
+                engine::Node& holder = row.AddChild("ButtonHolder");
+                Place(holder.AddComponent<ui::RectTransform>().GetNode(), {1.0f, 0.5f}, {1.0f, 0.5f},
+                      {-96.0f, -18.0f}, {-8.0f, 18.0f});
+                engine::Node& action = holder.AddChild("ActionButton");
+                action.AddComponent<ui::RectTransform>().Stretch();
+                auto& buttonImage = action.AddComponent<ui::Image>();
+                buttonImage.color = {0.2f, 0.45f, 0.75f, 1.0f};
+                widget.ButtonImage = engine::Handle<ui::Image>(&buttonImage);
+                action.AddComponent<ui::Button>().onClick.AddListener(
+                    [w = engine::Handle<QMNotificationWidget>(widget)] {
+                        if (w) {
+                            w->OnActionButtonSelected();
+                        }
+                    });
+                ui::LocalizedText& caption = Label(action, "Caption", 15.0f, ui::TextAlign::MiddleCenter);
+                caption.GetNode().GetComponent<ui::RectTransform>()->Stretch();
+                widget.Labels = {&title, &desc, &caption, &holder};
                 engine::AssetBinder forRow = binder.ForComponent(widget.TypeName());
                 widget.Bind(forRow);
                 return widget;
@@ -230,11 +313,11 @@ ModalTemplate<QMNotificationsModal> MakeNotificationsModalTemplate(engine::Scene
 
 NoticesParts BuildNoticesArea(engine::Node& page, const engine::AssetBinder& binder) {
     NoticesParts parts;
-    engine::Node& holder = page.AddChild("Notices");
+    engine::Node& holder = page.AddChild("NoticesColumn");
     // Off while built, so every listener registers with its fields bound.
     holder.SetActive(false);
     // The right-hand column beside the summary's lines, down to the special powers under it: three
-    // folded notices or one open fit, and the area clips any more.
+    // folded notices or one open show at once, and the column scrolls to the others.
     Place(holder.AddComponent<ui::RectTransform>().GetNode(), {0.52f, 0.0f}, {1.0f, 1.0f}, {0.0f, 498.0f},
           {-20.0f, -30.0f});
 
@@ -266,15 +349,28 @@ NoticesParts BuildNoticesArea(engine::Node& page, const engine::AssetBinder& bin
     auto& buttonAnimator = button.AddComponent<ui::Animator>();
     buttonAnimator.SetController(NoticesButtonController());
     script.NoticesAnimator = &buttonAnimator;
+    auto& horn = button.AddComponent<NotificationsButtonScript>();
+    engine::AssetBinder forHorn = binder.ForComponent(horn.TypeName());
+    horn.Bind(forHorn);
+    script.MusicalNotePrefab = [](engine::Node& parent) -> MusicalNoteScript& { return BuildMusicalNote(parent); };
     script.CountText = &countText;
     script.AlertModal = MakeNotificationsModalTemplate(page.GetScene(), binder);
     engine::AssetBinder forButton = binder.ForComponent(script.TypeName());
     script.Bind(forButton);
 
-    engine::Node& area = holder.AddChild("NoticesArea");
-    Place(area.AddComponent<ui::RectTransform>().GetNode(), {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f},
+    engine::Node& viewport = holder.AddChild("Notices");
+    Place(viewport.AddComponent<ui::RectTransform>().GetNode(), {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f},
           {0.0f, -58.0f});
-    area.AddComponent<ui::RectMask>();
+    viewport.AddComponent<ui::RectMask>();
+    auto& scroll = viewport.AddComponent<ui::ScrollRect>();
+    scroll.inertia = false;
+    // The notices' own column, as tall as they are; the controller keeps its height.
+    engine::Node& area = viewport.AddChild("NoticesArea");
+    auto& content = area.AddComponent<ui::RectTransform>();
+    content.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+    content.SetPivot({0.5f, 1.0f});
+    content.SetSizeDelta({0.0f, 0.0f});
+    scroll.content = engine::Handle<ui::RectTransform>(&content);
     auto& controller = area.AddComponent<NoticesWidgetController>();
     controller.NoticePrefab = [binder](engine::Node& parent) -> NoticeMiniWidget& {
         return BuildNotice(parent, binder);

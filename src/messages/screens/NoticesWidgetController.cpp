@@ -3,12 +3,11 @@
 #include "app/modals/IModalView.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Node.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Tween.h"
 #include "progress/records/PlayerDailies.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vr {
 namespace {
@@ -18,7 +17,48 @@ bool InHistory(const MessageHistory& history, const std::shared_ptr<InstancedMes
     return message && std::find(list.begin(), list.end(), message) != list.end();
 }
 
+bool AnyDailyReached(const PlayerDailiesVariable* dailies) {
+    if (!dailies) {
+        return false;
+    }
+    const auto& list = dailies->Value()->Dailies();
+    return std::any_of(list.begin(), list.end(), [](const auto& d) { return d && !d->rewards.empty(); });
+}
+
+bool IsDailyGoalNotice(const InstancedMessage* message, const VrcMessageListVariable* templates) {
+    const auto item = TemplateOf(message, templates);
+    return item && item->SubCategory == MessageSubCategory::DailyAchievement;
+}
+
 }  // namespace
+
+bool NoticesWidgetController::ShowsNotice(const InstancedMessage& message, const VrcMessageListVariable* templates,
+                                          const PlayerDailiesVariable* dailies) {
+    // A message kept without its template (it still holds rewards) stays hidden.
+    if (message.Dismissed || !TemplateOf(&message, templates)) {
+        return false;
+    }
+    return !IsDailyGoalNotice(&message, templates) || AnyDailyReached(dailies);
+}
+
+float NoticesWidgetController::StackHeight() const {
+    float bottom = 0.0f;
+    for (NoticeMiniWidget* notice : Notices()) {
+        if (const ui::RectTransform* rect = notice->RectTransform()) {
+            bottom = std::max(bottom, -rect->anchoredPosition().y + notice->Height());
+        }
+    }
+    return bottom;
+}
+
+void NoticesWidgetController::LateUpdate() {
+    if (auto* rect = GetNode().GetComponent<ui::RectTransform>()) {
+        const float height = StackHeight();
+        if (std::abs(rect->sizeDelta().y - height) > 0.01f) {
+            rect->SetSizeDelta({rect->sizeDelta().x, height});
+        }
+    }
+}
 
 void NoticesWidgetController::Bind(engine::AssetBinder& b) {
     b.Field("SO_MessageHistory", SO_MessageHistory);
@@ -85,17 +125,11 @@ void NoticesWidgetController::OnMessageHistoryUpdated() {
     // The daily-achievement notice goes while no daily has a reached threshold.
     const std::vector<NoticeMiniWidget*> notices = Notices();
     const auto daily = std::find_if(notices.begin(), notices.end(), [this](NoticeMiniWidget* notice) {
-        const auto item = TemplateOf(notice->Message().get(), SO_VrcMessages);
-        return item && item->SubCategory == MessageSubCategory::DailyAchievement;
+        return IsDailyGoalNotice(notice->Message().get(), SO_VrcMessages);
     });
-    if (daily != notices.end() && std::find(closing.begin(), closing.end(), *daily) == closing.end()) {
-        const auto& dailies = SO_PlayerDailies ? SO_PlayerDailies->Value()->Dailies()
-                                               : std::vector<std::shared_ptr<PlayerDaily>>{};
-        const bool reached = std::any_of(dailies.begin(), dailies.end(),
-                                         [](const auto& d) { return d && !d->rewards.empty(); });
-        if (!reached) {
-            closing.push_back(*daily);
-        }
+    if (daily != notices.end() && std::find(closing.begin(), closing.end(), *daily) == closing.end() &&
+        !AnyDailyReached(SO_PlayerDailies)) {
+        closing.push_back(*daily);
     }
     for (NoticeMiniWidget* notice : closing) {
         notice->Close();
@@ -109,18 +143,9 @@ void NoticesWidgetController::OnMessageHistoryUpdated() {
         }
         y -= notice->Height() + kGap;
     }
-    // The area clips what does not fit, so a message below its bottom gets
-    // its notice only once those above it have gone: a long inbox costs
-    // the few notices shown, not one live widget per message.
-    const ui::RectTransform* area = GetNode().GetComponent<ui::RectTransform>();
-    const float room = area ? area->rect().h : 0.0f;
     if (NoticePrefab) {
         for (const auto& message : history.messages) {
-            if (room > 0.0f && -y >= room) {
-                break;
-            }
-            // A message kept without its template (it still holds rewards) stays hidden.
-            if (!message || message->Dismissed || !TemplateOf(message.get(), SO_VrcMessages) ||
+            if (!message || !ShowsNotice(*message, SO_VrcMessages, SO_PlayerDailies) ||
                 std::find(shown.begin(), shown.end(), message) != shown.end()) {
                 continue;
             }

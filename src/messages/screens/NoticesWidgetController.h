@@ -3,6 +3,8 @@
 // The home screen's notices area: one notice per live message of the
 // history, stacked from the top, rebuilt on every history change. Notices
 // of gone or dismissed messages slide out; new ones slide in from the side.
+// Nothing caps their number: the area is the content of a scrolled viewport
+// and grows to hold every notice, an opened one included.
 // The list itself belongs to the message engine: the area never changes it.
 
 #include "framework/GameEventAliases.h"
@@ -49,10 +51,18 @@ public:
     void OnMessageHistoryUpdated();
     // The notices under the area, in hierarchy order, closing ones included.
     std::vector<NoticeMiniWidget*> Notices() const;
+    // Whether a message of the history has its notice in the area: not dismissed, with its template,
+    // and for the daily-goal notice only while a daily has reached a threshold.
+    static bool ShowsNotice(const InstancedMessage& message, const VrcMessageListVariable* templates,
+                            const PlayerDailiesVariable* dailies);
+    // The height the notices take, from the top of the area to the bottom of the lowest.
+    float StackHeight() const;
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    // Keeps the area as tall as its notices while they slide, open and close.
+    void LateUpdate() override;
 
 private:
     using Targets = std::vector<std::pair<engine::Handle<NoticeMiniWidget>, ui::Vec2>>;

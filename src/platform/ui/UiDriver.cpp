@@ -212,11 +212,13 @@ void UiDriver::Drag(Vec2 from, Vec2 to, int frames) {
 }
 
 NodeState UiDriver::Read(const std::string& pathOrName) const {
-    NodeState s;
     const engine::Node* node = FindNode(pathOrName);
-    if (!node) {
-        return s;
-    }
+    return node ? Read(*node) : NodeState{};
+}
+
+NodeState UiDriver::Read(const engine::Node& found) const {
+    NodeState s;
+    const engine::Node* node = &found;
     s.found = true;
     s.active = node->activeInHierarchy();
     if (const auto* rt = node->GetComponent<RectTransform>()) {
@@ -345,7 +347,11 @@ DriveResult UiDriver::RunScript(const std::string& text) {
             const std::string node = arg["node"].get<std::string>();
             const double seconds = arg.value("seconds", 30.0);
             const auto met = [&] {
-                const NodeState st = Read(node);
+                // With a text, any shown node of that path showing it will do (one notice among several).
+                const engine::Node* shown = arg.contains("text") && arg["text"].is_string() && arg.value("active", true)
+                                                ? FindShown(node, arg["text"].get<std::string>())
+                                                : nullptr;
+                const NodeState st = shown ? Read(*shown) : Read(node);
                 return st.found &&
                        (!arg.contains("text") || (arg["text"].is_string() && st.text == arg["text"].get<std::string>())) &&
                        st.active == arg.value("active", true) &&

@@ -70,6 +70,7 @@ public:
     void Drag(Vec2 from, Vec2 to, int frames);
 
     NodeState Read(const std::string& pathOrName) const;
+    NodeState Read(const engine::Node& node) const;
     std::string DumpTree() const;
 
     using ScreenshotHook = std::function<bool(const DrawList& list, const std::string& file)>;

@@ -7,7 +7,7 @@
 #include "loot/records/RedeemRewardResponse.h"
 #include "loot/records/RewardHistory.h"
 #include "loot/records/TypedRewards.h"
-#include "messages/records/MessageCategorizer.h"
+#include "messages/records/MessageKeys.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
@@ -30,7 +30,7 @@ namespace vr {
 namespace {
 
 bool ServerTimeKnown(const FirebasePlayerDataVariable* player) {
-    return player && !const_cast<FirebasePlayerDataVariable*>(player)->RealCurrentTime().IsMinValue();
+    return player && !player->RealCurrentTime().IsMinValue();
 }
 
 std::chrono::seconds Until(const DailyRollCountdownItem& slot, const DateTimeOffset& now) {
@@ -43,7 +43,7 @@ int UsableRollSlots(const FirebasePlayerDataVariable* player, const DailyRollCou
     if (!ServerTimeKnown(player) || !slots) {
         return 0;
     }
-    const DateTimeOffset now = const_cast<FirebasePlayerDataVariable*>(player)->RealCurrentTime();
+    const DateTimeOffset now = player->RealCurrentTime();
     int count = 0;
     for (const auto& slot : *slots->Value()) {
         if (slot && slot->AvailableDate.ToUnixTimeMilliseconds() - now.ToUnixTimeMilliseconds() <= 0) {
@@ -311,8 +311,11 @@ void DailyRollWidget::UpdateVisual() {
     }
     if (count < 1) {
         ShowTimeLeft(TimeLeft());
+        // The notice goes with the last roll, so the next roll that is ready puts it up again.
+        curReady = 0;
         if (SE_RequestRemoveMessageByCatSubCat) {
-            SE_RequestRemoveMessageByCatSubCat->Raise(MessageCategory::Notification, MessageSubCategory::DailyRoll);
+            SE_RequestRemoveMessageByCatSubCat->Raise(message_keys::DailyRollReady.Category,
+                                                      message_keys::DailyRollReady.SubCategory);
         }
     } else {
         if (count != curReady && SE_RequestUpdateRollMessage) {
@@ -394,6 +397,8 @@ void LastXDailyRollDropsWidget::OnEnable() {
         listeners_.Add(&SE_DailyRollRewardHistoryUpdated, [this] { OnRewardsHistoryUpdated(); });
     }
     listeners_.Enable();
+    // The prizes as they are now: a page built before the history loaded, or shown after a restart.
+    OnRewardsHistoryUpdated();
 }
 
 void LastXDailyRollDropsWidget::OnDisable() {

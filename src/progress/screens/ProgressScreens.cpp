@@ -59,6 +59,10 @@ namespace {
 
 constexpr float kGaugeWidth = 300.0f;
 constexpr float kGaugeSeconds = 0.25f;
+constexpr float kRewardIconLeft = 8.0f;
+constexpr float kRewardIconTop = 14.0f;
+constexpr float kRewardIconSide = 28.0f;
+constexpr float kCompletedIconSide = 22.0f;
 constexpr ui::Color kCompletedTitle{251.0f / 255.0f, 242.0f / 255.0f, 54.0f / 255.0f, 1.0f};
 
 std::string TermOf(const std::string& key) {
@@ -133,6 +137,11 @@ public:
     engine::Handle<ui::Image> RewardIcon;
     engine::Handle<ui::Text> QuantityText;
     engine::Handle<ui::Button> CollectButton;
+    // The reward button's picture: its own colour while a threshold is shown, CompletedSprite once all are
+    // collected.
+    engine::Handle<ui::Image> ButtonImage;
+    std::string CompletedSprite = "Yellow Button 9 Patch 17x17";
+    ui::Color ButtonColour = pp::kButtonColour;
 
     GoalRow() {
         listeners_.Add(&SE_PlayerAchievementUpdated, [this](const std::shared_ptr<PlayerAchievement>& record) {
@@ -315,6 +324,17 @@ private:
             if (completed) {
                 RewardIcon->GetNode().SetActive(true);
             }
+            // The completed mark is drawn at 22 by 22, a reward's icon at its own size.
+            if (auto* rect = RewardIcon->GetNode().GetComponent<ui::RectTransform>()) {
+                const float side = completed ? kCompletedIconSide : kRewardIconSide;
+                const float inset = (kRewardIconSide - side) * 0.5f;
+                rect->SetSizeDelta({side, side});
+                rect->SetAnchoredPosition({kRewardIconLeft + inset, -(kRewardIconTop + inset)});
+            }
+        }
+        if (ButtonImage) {
+            ButtonImage->SetSprite(completed ? CompletedSprite : std::string());
+            ButtonImage->color = completed ? ui::Color{1.0f, 1.0f, 1.0f, 1.0f} : ButtonColour;
         }
         if (QuantityText) {
             QuantityText->SetText(completed ? "MAX" : shown_ ? RewardQuantityText(shown_->Reward) : "");
@@ -431,10 +451,12 @@ public:
         SubMatrixScreen::Bind(b);
         b.Field("SO_Achievements", SO_Achievements);
         b.Field("SO_DailyAchievements", SO_DailyAchievements);
+        b.Field("SO_PlayerAchievements", SO_PlayerAchievements);
         b.Field("SE_PlayerAchievementsUpdated", SE_PlayerAchievementsUpdated);
         b.Field("SE_RequestSetSubscreenSubsection", SE_RequestSetSubscreenSubsection);
     }
     AchievementListVariable* SO_Achievements = nullptr;
+    PlayerAchievementsVariable* SO_PlayerAchievements = nullptr;
     DailyAchievementListVariable* SO_DailyAchievements = nullptr;
     GameEvent* SE_PlayerAchievementsUpdated = nullptr;
     GameEventOfSubscreenSubsection* SE_RequestSetSubscreenSubsection = nullptr;
@@ -498,6 +520,18 @@ public:
         }
     }
 
+protected:
+    // Shown once the goals are loaded (a page built after the load, or shown again after a change it
+    // could not hear while hidden): it draws what is held now.
+    void OnEnable() override {
+        ListeningScreen::OnEnable();
+        if (SO_PlayerAchievements && SO_PlayerAchievements->Initialized) {
+            if (CurrentSection == SubscreenSubSection::NotSet) {
+                CurrentSection = SubscreenSubSection::Dailies;
+            }
+            UpdateVisual();
+        }
+    }
 };
 
 GoalRow& BuildGoalRow(engine::Node& vert, bool daily, const engine::AssetBinder& binder) {
@@ -531,8 +565,9 @@ GoalRow& BuildGoalRow(engine::Node& vert, bool daily, const engine::AssetBinder&
             w->OnCollect();
         }
     }));
+    widget.ButtonImage = engine::Handle<ui::Image>(reward.GetComponent<ui::Image>());
     engine::Node& icon = reward.AddChild("Icon");
-    pp::PlaceTopLeft(icon, 8.0f, 14.0f, 28.0f, 28.0f);
+    pp::PlaceTopLeft(icon, kRewardIconLeft, kRewardIconTop, kRewardIconSide, kRewardIconSide);
     widget.RewardIcon = engine::Handle<ui::Image>(&icon.AddComponent<ui::Image>());
     engine::Node& quantity = reward.AddChild("Quantity");
     pp::PlaceTopLeft(quantity, 40.0f, 0.0f, 60.0f, 56.0f);
@@ -689,6 +724,14 @@ public:
         }
     }
 
+protected:
+    // Shown once the counters are loaded, it draws what they hold now.
+    void OnEnable() override {
+        ListeningScreen::OnEnable();
+        if (SO_PlayerHistory && SO_PlayerHistory->Initialized) {
+            OnPlayerHistoryUpdated();
+        }
+    }
 };
 
 SubMatrixScreen& InstallHistoryScreen(engine::Node& page, const engine::AssetBinder& binder) {

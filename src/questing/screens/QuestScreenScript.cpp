@@ -14,7 +14,7 @@
 #include "data/catalogue/records/GameDataHolders.h"
 #include "framework/CombatModeVariable.h"
 #include "loot/records/DropRequest.h"
-#include "messages/records/MessageCategorizer.h"
+#include "messages/records/MessageKeys.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
@@ -533,20 +533,18 @@ void QuestScreenScript::OnInstancedQuestingRewardsResponse(
     const std::vector<AuthoredDropKind> handlers = responseHandlers_;
     for (AuthoredDropKind kind : handlers) {
         if (!rewards->rewards.empty() && SE_RequestAddMesasgeForRewardList) {
-            auto message = std::make_shared<MessageCategorizer>();
-            message->Category = MessageCategory::Reward;
-            message->Trigger = MessageTrigger::Reward;
+            std::shared_ptr<MessageCategorizer> message;
             switch (kind) {
                 case AuthoredDropKind::Quest:
-                    message->SubCategory = MessageSubCategory::Quest;
+                    message = message_keys::QuestReward.Categorizer();
                     break;
                 case AuthoredDropKind::QuestLine:
-                    message->SubCategory = MessageSubCategory::QuestLine;
+                    message = message_keys::QuestLineReward.Categorizer();
                     message->replacements = {{"line", std::to_string(rewards->QuestLineNumber)},
                                              {"tier", std::to_string(rewards->QuestLineTierNumber)}};
                     break;
                 case AuthoredDropKind::QuestLineTier:
-                    message->SubCategory = MessageSubCategory::QuestLineTier;
+                    message = message_keys::QuestLineTierReward.Categorizer();
                     message->replacements = {{"tier", std::to_string(rewards->QuestLineTierNumber)}};
                     break;
             }

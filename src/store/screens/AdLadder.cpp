@@ -1,7 +1,7 @@
 #include "store/screens/AdLadder.h"
 
 #include "data/gateway/FirebasePlayerDataVariable.h"
-#include "messages/records/MessageCategorizer.h"
+#include "messages/records/MessageKeys.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/LayoutGroup.h"
@@ -123,8 +123,7 @@ void AdLadder::UpdateVisual() {
         } else if (AdPlayButton) {
             AdPlayButton->SetInteractable(true);
         }
-        auto notice = MessageCategorizer::Of(MessageCategory::Notification, MessageSubCategory::AdLadder,
-                                             MessageTrigger::Available);
+        auto notice = message_keys::AdLadderAvailable.Categorizer();
         RaiseIf(post ? SE_AddMessageForNotification : SE_RequestRemoveMessageByCategorizer, notice);
         if (TimeLeftText) {
             TimeLeftText->SetText(LadderTimeLeft(status.SecondsLeft(Now())));

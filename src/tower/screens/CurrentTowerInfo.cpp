@@ -2,7 +2,6 @@
 
 #include "app/PageParts.h"
 #include "buffs/records/InstancedPotion.h"
-#include "combat/screens/TowerFightView.h"
 #include "data/catalogue/records/VersionConfig.h"
 #include "framework/SubscreenName.h"
 #include "platform/engine/Asset.h"
@@ -13,6 +12,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "tower/records/TowerCombatStatus.h"
+
+#include <algorithm>
 
 namespace vr {
 
@@ -68,8 +69,13 @@ void CurrentTowerInfo::OnCombatModeUpdated() {
     if (LandingNumParams) {
         LandingNumParams->SetParameter("lvl", std::to_string(encounter->Landing + 1));
     }
+    // The title's frame fits its text, up to 160 units; a longer title is clipped to the frame.
+    float preferred = 0.0f;
+    if (LandingTitleRect && LandingTitleText && LandingTitleText->PreferredSize(ui::Axis::Horizontal, preferred)) {
+        LandingTitleRect->SetSizeDelta({std::min(kTitleMaxWidth, preferred), LandingTitleRect->sizeDelta().y});
+    }
     if (FloorNumParams) {
-        FloorNumParams->SetParameter("x", std::to_string(TowerFightView::FloorInLanding(encounter->Floor, perLanding)));
+        FloorNumParams->SetParameter("x", std::to_string(TowerFloorInLanding(encounter->Floor, perLanding)));
     }
     OnInstancedPotionsUpdated();
 }
@@ -119,6 +125,9 @@ engine::Node& BuildCurrentTowerInfo(engine::Node& parent, const engine::AssetBin
         return &text;
     };
     info.LandingNumParams = label("LandingTitle", "TWR/TWR_FooterLanding", 84.0f, 150.0f, 20.0f);
+    info.LandingTitleRect = info.LandingNumParams->GetNode().Parent()->GetComponent<ui::RectTransform>();
+    info.LandingTitleText = info.LandingNumParams->GetNode().GetComponent<ui::Text>();
+    info.LandingTitleText->wrap = false;
     info.LandingNumParams->SetParameter("lvl", "1");
     info.FloorNumParams = label("FloorText", "TWR/TWR_FooterFloor", 240.0f, 120.0f, 18.0f);
     info.FloorNumParams->SetParameter("x", "1");

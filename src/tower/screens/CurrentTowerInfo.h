@@ -24,6 +24,7 @@ namespace vr {
 
 namespace ui {
 class LocalizedText;
+class RectTransform;
 class Text;
 }  // namespace ui
 
@@ -37,6 +38,9 @@ public:
     InstancedPotionListVariable* SO_ActivePotions = nullptr;
     CombatModeVariable* SO_CurrentCombatMode = nullptr;
     engine::Handle<ui::LocalizedText> LandingNumParams;
+    engine::Handle<ui::RectTransform> LandingTitleRect;
+    engine::Handle<ui::Text> LandingTitleText;
+    static constexpr float kTitleMaxWidth = 160.0f;
     engine::Handle<ui::LocalizedText> FloorNumParams;
     engine::Handle<ui::Text> ActivePotionsText;
     GameEvent* SE_InstancedPotionListUpdated = nullptr;

@@ -1,4 +1,5 @@
 #include "tower/screens/TowerModals.h"
+#include "tower/screens/TowerModalParts.h"
 
 #include "app/PageParts.h"
 #include "app/modals/ModalBuild.h"
@@ -12,7 +13,10 @@
 #include "data/gateway/IDataSource.h"
 #include "dungeons/records/Dungeon.h"
 #include "platform/engine/Task.h"
+#include "loot/RewardRoom.h"
+#include "loot/records/RedeemRewardResponse.h"
 #include "loot/records/RewardHistoryItem.h"
+#include "loot/records/TypedRewards.h"
 #include "platform/cloud/Analytics.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Engine.h"
@@ -22,43 +26,25 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LocalizedText.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Tween.h"
 #include "tower/records/PartyTowerStats.h"
 #include "tower/records/TowerCatalogue.h"
 #include "tower/records/TowerCombatStatus.h"
+#include "tower/records/TowerTreasureReward.h"
 
 #include <algorithm>
 #include <cmath>
 
+
 namespace vr {
 
 namespace pp = page_parts;
-
-namespace {
-
-void DestroyChildren(engine::Node* parent) {
-    if (!parent) {
-        return;
-    }
-    for (const auto& child : parent->Children()) {
-        child->Destroy();
-    }
-}
-
-std::vector<std::int64_t> Thresholds(const TributeTableListVariable* tables) {
-    std::vector<std::int64_t> thresholds;
-    if (tables) {
-        for (const auto& t : *tables->Values()) {
-            if (t) {
-                thresholds.push_back(t->TributeIndex);
-            }
-        }
-    }
-    return thresholds;
-}
-
-}  // namespace
+using namespace tower_modal_parts;
 
 // ---- the tower's modals ----
 
@@ -93,446 +79,6 @@ void TowerModal::XButtonSelected() {
     AskStackRemoval();
 }
 
-// ---- landing rows ----
-
-void LandingSelect::Bind(engine::AssetBinder& b) {
-    b.Field("SO_CharacterParty", SO_CharacterParty);
-    b.Field("SO_TowerLandings", SO_TowerLandings);
-    b.Field("SE_RequestStartTowerLanding", SE_RequestStartTowerLanding);
-}
-
-TowerStackLevel LandingSelect::Level(int landingNumber, int landings) {
-    const int band = static_cast<int>(std::ceil(static_cast<float>(landingNumber) /
-                                                static_cast<float>(std::max(1, landings)) * 4.0f)) -
-                     1;
-    return static_cast<TowerStackLevel>(std::clamp(band, 0, 3));
-}
-
-void LandingSelect::UpdateVisual() {
-    const auto party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
-    const int highest = party ? party->towerStats.HighestLandingAchieved : 0;
-    const bool locked = highest < LandingNumber;
-    pp::Show(LockImage, locked);
-    if (EnterTowerButton) {
-        EnterTowerButton->SetInteractable(!locked);
-    }
-    if (LandingText) {
-        LandingText->SetParameter("lvl", std::to_string(LandingNumber));
-    }
-    const int landings = SO_TowerLandings ? static_cast<int>(SO_TowerLandings->Values()->size()) : 1;
-    static constexpr const char* kRooms[] = {"Tower Room Blue", "Tower Room Green", "Tower Room Purple",
-                                             "Tower Room Red"};
-    if (RoomImage) {
-        RoomImage->SetSprite(kRooms[static_cast<int>(Level(LandingNumber, landings))]);
-    }
-}
-
-void LandingSelect::OnButtonSelected() {
-    RaiseIf(SE_RequestStartTowerLanding, LandingNumber - 1);
-}
-
-void TowerLandingChooserModal::Bind(engine::AssetBinder& b) {
-    TowerModal::Bind(b);
-    b.Field("SO_CharacterParty", SO_CharacterParty);
-    b.Field("SO_TowerLandings", SO_TowerLandings);
-    b.Field("SE_RequestStartTowerLanding", SE_RequestStartTowerLanding);
-}
-
-void TowerLandingChooserModal::Listen(ListenerTable& listeners) {
-    listeners.Add(&SE_RequestStartTowerLanding, [this](int) { AskStackRemoval(); });
-}
-
-void TowerLandingChooserModal::UpdateVisual() {
-    DestroyChildren(LandingsVert.Get());
-    if (!LandingsVert || !LandingSelectButton || !SO_TowerLandings) {
-        return;
-    }
-    // The highest landing first.
-    for (int n = static_cast<int>(SO_TowerLandings->Values()->size()); n >= 1; --n) {
-        LandingSelect& row = LandingSelectButton(*LandingsVert);
-        row.LandingNumber = n;
-        row.GetNode().SetName("LandingSelect " + std::to_string(n));
-        row.UpdateVisual();
-    }
-}
-
-// ---- tribute ----
-
-void TowerRewardsModal::Bind(engine::AssetBinder& b) {
-    ModalView::Bind(b);
-    b.Field("SE_RemoveTopModalInStack", SE_RemoveTopModalInStack);
-}
-
-void TowerRewardsModal::UpdateVisual() {
-    DestroyChildren(RewardHorz.Get());
-    if (RewardHorz && RewardTilePrefab) {
-        float left = 0.0f;
-        for (const auto& item : RewardHistoryItems) {
-            RewardHistoryItemWidget& tile = RewardTilePrefab(*RewardHorz);
-            if (auto* rt = tile.GetNode().GetComponent<ui::RectTransform>()) {
-                rt->SetAnchoredPosition({left, 0.0f});
-            }
-            left += 104.0f;
-            tile.Item = item;
-            tile.ScreenModal = "TowerScreen";
-            tile.UpdateVisual();
-        }
-    }
-    if (RewardHistoryItems.empty()) {
-        RaiseIf(SE_RemoveTopModalInStack);
-    }
-}
-
-void TowerRewardsModal::OnCollectButtonSelected() {
-    PlayTap();
-    // The tribute's draw applied what fits; what does not waits in the reward history.
-    RaiseIf(SE_RemoveTopModalInStack);
-}
-
-void TributeModal::Bind(engine::AssetBinder& b) {
-    TowerModal::Bind(b);
-    b.Field("SO_CharacterParty", SO_CharacterParty);
-    b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
-    b.Field("SO_TributeTables", SO_TributeTables);
-    b.Field("SO_CurrentCombatMode", SO_CurrentCombatMode);
-    b.Field("SE_RequestTribute", SE_RequestTribute);
-    b.Field("SE_GoldBalanceUpdated", SE_GoldBalanceUpdated);
-    b.Field("SE_CurrentCombatModeUpdated", SE_CurrentCombatModeUpdated);
-    b.Field("SE_TributeReward", SE_TributeReward);
-    b.Field("SE_AddModalViewSwipeScreen", SE_AddModalViewSwipeScreen);
-}
-
-void TributeModal::Listen(ListenerTable& listeners) {
-    listeners.Add(&SE_GoldBalanceUpdated, [this] { OnGoldBalanceUpdated(); });
-    listeners.Add(&SE_CurrentCombatModeUpdated, [this] { OnGoldBalanceUpdated(); });
-    listeners.Add(&SE_TributeReward,
-                  [this](const std::shared_ptr<RewardHistoryItem>& reward) { OnTributeCompleted(reward); });
-}
-
-float TributeModal::GaugeFraction(std::int64_t tributeGold, const std::vector<std::int64_t>& thresholds) {
-    std::optional<std::int64_t> previous;
-    std::optional<std::int64_t> next;
-    for (const std::int64_t t : thresholds) {
-        if (t <= tributeGold) {
-            previous = t;
-        } else if (!next) {
-            next = t;
-        }
-    }
-    if (!next) {
-        return 1.0f;
-    }
-    if (!previous) {
-        return *next > 0 ? static_cast<float>(tributeGold) / static_cast<float>(*next) : 1.0f;
-    }
-    return static_cast<float>(tributeGold - *previous) / static_cast<float>(*next - *previous);
-}
-
-void TributeModal::UpdateVisual() {
-    OnGoldBalanceUpdated();
-    OnUpdateTributeGold();
-}
-
-void TributeModal::OnGoldBalanceUpdated() {
-    const auto active = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value : nullptr;
-    const BigInteger balance = active ? active->GoldBalance() : BigInteger(0);
-    if (GoldParams) {
-        GoldParams->SetParameter("amount", QMBigInteger(balance).DisplayString(7, false));
-    }
-    const bool combat = SO_CurrentCombatMode && SO_CurrentCombatMode->Value() != CombatMode::NonCombat;
-    if (TributeButton) {
-        TributeButton->SetInteractable(balance.Sign() > 0 && combat);
-    }
-}
-
-void TributeModal::OnUpdateTributeGold() {
-    const auto party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
-    if (!party) {
-        return;
-    }
-    if (TributeGoldText) {
-        TributeGoldText->SetText(party->tributeGold.DisplayString(10, true));
-    }
-    const float fraction = GaugeFraction(party->tributeGold.Value().ToInt64(), Thresholds(SO_TributeTables));
-    if (Guage) {
-        Guage->SetSizeDelta({std::clamp(fraction, 0.0f, 1.0f) * GuageWidth, Guage->sizeDelta().y});
-    }
-}
-
-void TributeModal::OnTributeButtonSelected() {
-    PlayTap();
-    // Pays the whole balance: the button waits for the next gold.
-    if (TributeButton) {
-        TributeButton->SetInteractable(false);
-    }
-    RaiseIf(SE_RequestTribute);
-}
-
-void TributeModal::OnTributeCompleted(const std::shared_ptr<RewardHistoryItem>& reward) {
-    UpdateVisual();
-    if (!reward) {
-        return;
-    }
-    TowerRewardsModal* shown = TowerRewardsModalPrefab.Instantiate();
-    if (!shown) {
-        return;
-    }
-    shown->RewardHistoryItems = {reward};
-    shown->UpdateVisual();
-    if (SE_AddModalViewSwipeScreen) {
-        SE_AddModalViewSwipeScreen->Raise(shown, SubscreenName::TowerScreen, true);
-    }
-}
-
-// ---- a lost climb ----
-
-// ---- landing rewards ----
-
-void TowerLandingRewardsModal::Bind(engine::AssetBinder& b) {
-    TowerModal::Bind(b);
-    b.Field("SO_TowerCombatStatus", SO_TowerCombatStatus);
-    b.Field("SE_TowerLandingRewardsCollected", SE_TowerLandingRewardsCollected);
-}
-
-void TowerLandingRewardsModal::UpdateVisual() {
-    DestroyChildren(RewardHorz.Get());
-    const auto status =
-        SO_TowerCombatStatus && SO_TowerCombatStatus->HasValue() ? SO_TowerCombatStatus->Value() : nullptr;
-    if (TitleParams && status && status->currentEncounter) {
-        TitleParams->SetParameter("x", std::to_string(status->currentEncounter->Landing));
-    }
-    if (RewardHorz && RewardTilePrefab) {
-        const float width = 104.0f * static_cast<float>(LandingRewards.size());
-        float left = -width / 2.0f + 4.0f;
-        for (const auto& drop : LandingRewards) {
-            if (!drop || !drop->Reward) {
-                continue;
-            }
-            RewardHistoryItemWidget& tile = RewardTilePrefab(*RewardHorz);
-            if (auto* rt = tile.GetNode().GetComponent<ui::RectTransform>()) {
-                rt->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
-                rt->SetPivot({0.0f, 1.0f});
-                rt->SetAnchoredPosition({left, 0.0f});
-            }
-            left += 104.0f;
-            tile.Item = drop->Reward;
-            tile.ScreenModal = "TowerScreen";
-            tile.UpdateVisual();
-        }
-    }
-    elapsed_ = 0.0f;
-    shown_ = kClosingSeconds;
-    counting_ = true;
-    if (ClosingTimerParams) {
-        ClosingTimerParams->SetParameter("x", std::to_string(shown_));
-    }
-}
-
-void TowerLandingRewardsModal::Update() {
-    if (!counting_) {
-        return;
-    }
-    if (elapsed_ >= static_cast<float>(kClosingSeconds)) {
-        counting_ = false;
-        AskRemoval();
-        return;
-    }
-    // Game time: a paused game holds the countdown, a faster one shortens it.
-    elapsed_ += GetEngine().GetTime().deltaTime();
-    const int left = std::max(0, static_cast<int>(std::ceil(static_cast<float>(kClosingSeconds) - elapsed_)));
-    if (left != shown_) {
-        shown_ = left;
-        if (ClosingTimerParams) {
-            ClosingTimerParams->SetParameter("x", std::to_string(shown_));
-        }
-    }
-}
-
-void TowerLandingRewardsModal::AskRemoval() {
-    if (removalAsked_) {
-        return;
-    }
-    removalAsked_ = true;
-    if (!AskStackRemoval()) {
-        Close();
-    }
-}
-
-void TowerLandingRewardsModal::OnCollectButtonSelected() {
-    PlayTap();
-    pp::Show(CollectButton, false);
-    counting_ = false;
-    AskRemoval();
-}
-
-void TowerLandingRewardsModal::Close() {
-    counting_ = false;
-    // However it closes (countdown, collect, a tap beside it), the climb hears it once.
-    if (!collected_) {
-        collected_ = true;
-        RaiseIf(SE_TowerLandingRewardsCollected);
-    }
-    ModalView::Close();
-}
-
-// ---- treasures and statistics ----
-
-void TowerTreasurePopupScript::Bind(engine::AssetBinder& b) {
-    TowerModal::Bind(b);
-    b.Field("CurrentDataSource", CurrentDataSource);
-}
-
-void TowerTreasurePopupScript::OnTreasureRestrictionNameLoaded(const std::shared_ptr<TowerTreasure>& treasure,
-                                                               const std::string& key) {
-    if (!treasure) {
-        return;
-    }
-    treasure->RestrictionDisplayNameKey = key;
-    // Only the record that asked takes the answer; a popup that moved on keeps its own.
-    if (Item == treasure && FoundInParams) {
-        FoundInParams->SetParameter("Loc", DungeonDropPlace(treasure->Restriction, pp::Translate(GetEngine(), key)));
-    }
-}
-
-void TowerTreasurePopupScript::UpdateVisual() {
-    if (!Item && Treasure) {
-        Item = Treasure->Item;
-    }
-    const bool found = Treasure && Treasure->QuantityFound > 0;
-    if (TitleLocalize) {
-        TitleLocalize->SetTerm(Item && found && !Item->DisplayNameKey.empty() ? Item->DisplayNameKey : "UnknownTitle");
-    }
-    pp::Show(FoundNumRect, found);
-    if (FoundNumParams) {
-        FoundNumParams->SetParameter("Num", std::to_string(Treasure ? Treasure->QuantityFound : 0));
-    }
-    if (!Item) {
-        return;
-    }
-    if (FoundInParams) {
-        FoundInParams->SetParameter("Loc", DropRestrictionHelpers::LocalizedString(Item->Restriction));
-    }
-    if (Item->Restriction == DropRestriction::SpecificDungeon) {
-        if (!Item->RestrictionDisplayNameKey.empty()) {
-            OnTreasureRestrictionNameLoaded(Item, Item->RestrictionDisplayNameKey);
-        } else if (IDataSource* gateway = CurrentDataSource ? CurrentDataSource->GameDataGateway() : nullptr;
-                   gateway && !Item->RestrictionIdKey.empty()) {
-            [](engine::Handle<TowerTreasurePopupScript> self, IDataSource* source,
-               std::shared_ptr<TowerTreasure> asked) -> engine::FireAndForget {
-                const std::shared_ptr<Dungeon> dungeon = co_await source->GetDungeonById(asked->RestrictionIdKey);
-                const std::string key = dungeon ? dungeon->DisplayNameKey : std::string();
-                if (TowerTreasurePopupScript* live = self.Get()) {
-                    live->OnTreasureRestrictionNameLoaded(asked, key);
-                } else {
-                    asked->RestrictionDisplayNameKey = key;
-                }
-            }(engine::Handle<TowerTreasurePopupScript>(this), gateway, Item);
-        }
-    }
-    if (Icon) {
-        Icon->SetSprite(Item->IconName);
-        Icon->color = CollectibleIconTint(Treasure && Treasure->QuantityFound == 0);
-    }
-    AnalyticsManager::LogEvent("ModalView", std::vector<AnalyticsParameter>{
-                                                {std::string(cloud::ParameterNames::ItemName), std::string("MODAL_TowerTreasure")},
-                                                {std::string(cloud::ParameterNames::ItemId), Item->KeyId}});
-}
-
-void TreasureWidgetScript::Bind(engine::AssetBinder& b) {
-    b.Field("SE_RequestPlayButtonTap", SE_RequestPlayButtonTap);
-    b.Field("AddModalViewToStack", AddModalViewToStack);
-}
-
-bool TreasureWidgetScript::Found() const {
-    return OwnedTreasure && OwnedTreasure->QuantityFound > 0;
-}
-
-void TreasureWidgetScript::UpdateVisual() {
-    const std::shared_ptr<TowerTreasure> shown = Found() && OwnedTreasure->Item ? OwnedTreasure->Item : Item;
-    if (Icon && shown) {
-        Icon->SetSprite(shown->IconName);
-        Icon->color = CollectibleIconTint(!Found());
-    }
-}
-
-void TreasureWidgetScript::TreasureDetailsButtonSelected() {
-    RaiseIf(SE_RequestPlayButtonTap);
-    TowerTreasurePopupScript* popup = TowerPopupModal.Instantiate();
-    if (!popup) {
-        return;
-    }
-    popup->Treasure = OwnedTreasure;
-    if (!OwnedTreasure) {
-        popup->Item = Item;
-    }
-    popup->UpdateVisual();
-    if (AddModalViewToStack) {
-        AddModalViewToStack->Raise(popup, SubscreenName::TowerScreen, true);
-    }
-}
-
-void TowerStatsModal::Bind(engine::AssetBinder& b) {
-    TowerModal::Bind(b);
-    b.Field("SO_CharacterParty", SO_CharacterParty);
-    b.Field("SO_TowerTreasure", SO_TowerTreasure);
-    b.Field("SE_NewTowerTreasureFound", SE_NewTowerTreasureFound);
-    b.Field("SE_InstanceTowerTreasureUpdated", SE_InstanceTowerTreasureUpdated);
-}
-
-void TowerStatsModal::Listen(ListenerTable& listeners) {
-    listeners.Add(&SE_NewTowerTreasureFound, [this] { UpdateVisual(); });
-    listeners.Add(&SE_InstanceTowerTreasureUpdated,
-                  [this](const std::shared_ptr<InstancedTowerTreasure>&) { UpdateVisual(); });
-}
-
-void TowerStatsModal::RenderContents(engine::Node* parent) {
-    AnalyticsManager::LogEvent("ModalView", cloud::ParameterNames::ItemName, "MODAL_TowerStats");
-    ModalView::RenderContents(parent);
-}
-
-void TowerStatsModal::UpdateVisual() {
-    const auto party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
-    if (!party) {
-        return;
-    }
-    PartyTowerStats& stats = party->towerStats;
-    const auto set = [](const engine::Handle<ui::LocalizedText>& text, const char* name, const std::string& value) {
-        if (text) {
-            text->SetParameter(name, value);
-        }
-    };
-    set(AttemptsParams, "amt", QMBigInteger(BigInteger(stats.Attempts)).DisplayString(9, false));
-    set(KillsParams, "amt", stats.kills.DisplayString(9, true));
-    set(LandingParams, "amt", std::to_string(stats.HighestLandingAchieved));
-    set(TreasuresParams, "amt", std::to_string(stats.acquiredTreasures.size()));
-    set(TreasuresParams, "max", std::to_string(SO_TowerTreasure ? SO_TowerTreasure->Values()->size() : 0));
-    set(SacrificesParams, "amt", std::to_string(stats.Sacrifices));
-    DestroyChildren(TreasureGrid.Get());
-    if (!TreasureGrid || !TreasureWidgetPrefab || !SO_TowerTreasure) {
-        return;
-    }
-    int index = 0;
-    for (const auto& treasure : *SO_TowerTreasure->Values()) {
-        if (!treasure) {
-            continue;
-        }
-        TreasureWidgetScript& tile = TreasureWidgetPrefab(*TreasureGrid);
-        tile.GetNode().SetName("Treasure " + treasure->KeyId);
-        if (auto* rt = tile.GetNode().GetComponent<ui::RectTransform>()) {
-            rt->SetAnchoredPosition({12.0f + static_cast<float>(index % 4) * 104.0f,
-                                     -static_cast<float>(index / 4) * 104.0f});
-        }
-        ++index;
-        const auto owned = std::find_if(stats.acquiredTreasures.begin(), stats.acquiredTreasures.end(),
-                                        [&](const auto& o) { return o && o->KeyId == treasure->KeyId; });
-        if (owned != stats.acquiredTreasures.end()) {
-            (*owned)->Item = treasure;
-            tile.OwnedTreasure = *owned;
-        }
-        tile.Item = treasure;
-        tile.UpdateVisual();
-    }
-}
 
 // ---- the templates ----
 
@@ -574,6 +120,34 @@ ui::LocalizedText& Line(engine::Node& box, const char* name, const char* term, f
     return pp::AddTermText(node, "Text", term, size, ui::TextAlign::MiddleLeft);
 }
 
+ModalTemplate<TowerTreasurePopupScript> MakeTreasurePopupTemplate(engine::Scene& scene, const engine::AssetBinder& binder) {
+    return ModalTemplate<TowerTreasurePopupScript>(
+        scene, "TowerTreasurePopupScript", [binder](engine::Node& root) -> TowerTreasurePopupScript& {
+            auto& modal = BuildModalFrame<TowerTreasurePopupScript>(root, binder);
+            modal.Container->SetAnchors({0.1f, 0.3f}, {0.9f, 0.7f});
+            engine::Node& box = modal.Container->GetNode();
+            engine::Node& title = box.AddChild("Title");
+            pp::PlaceTopLeft(title, 16.0f, 12.0f, 340.0f, 44.0f);
+            modal.TitleLocalize = &pp::AddTermText(title, "Label", "UnknownTitle", 24.0f, ui::TextAlign::MiddleLeft);
+            const engine::Handle<TowerTreasurePopupScript> self(&modal);
+            AddCornerCloseButton(box, [self] {
+                if (self) {
+                    self->XButtonSelected();
+                }
+            });
+            engine::Node& icon = box.AddChild("Icon");
+            pp::PlaceTopLeft(icon, 156.0f, 66.0f, 120.0f, 120.0f);
+            modal.Icon = &icon.AddComponent<ui::Image>();
+            modal.Icon->preserveAspect = true;
+            modal.FoundInParams = &Line(box, "FoundIn", "TWR/TWR_TreasureFoundIn", 200.0f);
+            modal.FoundInParams->SetParameter("Loc", "");
+            modal.FoundNumParams = &Line(box, "FoundNum", "TWR/TWR_TreasureFoundNum", 236.0f);
+            modal.FoundNumParams->SetParameter("Num", "0");
+            modal.FoundNumRect = modal.FoundNumParams->GetNode().Parent();
+            return modal;
+        });
+}
+
 }  // namespace
 
 TowerModalTemplates MakeTowerModalTemplates(engine::Scene& scene, const engine::AssetBinder& binder) {
@@ -585,13 +159,38 @@ TowerModalTemplates MakeTowerModalTemplates(engine::Scene& scene, const engine::
     made.Chooser = {scene, "TowerLandingChooserModal", [binder](engine::Node& root) -> TowerLandingChooserModal& {
                         auto& modal = Frame<TowerLandingChooserModal>(root, binder, {0.06f, 0.14f}, {0.94f, 0.86f},
                                                                       "TWR/TWR_ChooseLanding");
-                        engine::Node& vert = modal.Container->GetNode().AddChild("LandingsVert");
-                        pp::PlaceTopLeft(vert, 16.0f, 72.0f, 440.0f, 540.0f);
+                        engine::Node& view = modal.Container->GetNode().AddChild("TowerScrollRect");
+                        pp::PlaceTopLeft(view, 16.0f, 72.0f, 440.0f, 540.0f);
+                        view.AddComponent<ui::RectMask>();
+                        auto& scroll = view.AddComponent<ui::ScrollRect>();
+                        modal.TowerScrollRect = &scroll;
+                        engine::Node& vert = view.AddChild("LandingsVert");
+                        auto& content = vert.AddComponent<ui::RectTransform>();
+                        content.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+                        content.SetPivot({0.5f, 1.0f});
+                        content.SetSizeDelta({0.0f, 540.0f});
+                        auto& list = vert.AddComponent<ui::VerticalLayoutGroup>();
+                        list.spacing = 8.0f;
+                        list.padding.top = 8;
+                        list.childForceExpandHeight = false;
+                        vert.AddComponent<ui::ContentSizeFitter>().verticalFit =
+                            ui::ContentSizeFitter::FitMode::PreferredSize;
+                        scroll.content = &content;
                         modal.LandingsVert = &vert;
+                        modal.TowerTopWidget = [](engine::Node& parent) -> engine::Node& {
+                            engine::Node& top = parent.AddChild("TowerTop");
+                            top.AddComponent<ui::RectTransform>();
+                            top.AddComponent<ui::LayoutElement>().preferredHeight = 110.0f;
+                            auto& picture = top.AddComponent<ui::Image>();
+                            picture.preserveAspect = true;
+                            picture.raycastTarget = false;
+                            picture.SetSprite("Tile Tower Final");
+                            return top;
+                        };
                         modal.LandingSelectButton = [binder](engine::Node& parent) -> LandingSelect& {
-                            const float top = 8.0f + static_cast<float>(parent.ChildCount()) * 76.0f;
                             engine::Node& row = parent.AddChild("LandingSelect");
-                            pp::PlaceTopLeft(row, 0.0f, top, 440.0f, 68.0f);
+                            row.AddComponent<ui::RectTransform>();
+                            row.AddComponent<ui::LayoutElement>().preferredHeight = 68.0f;
                             pp::AddPanel(row);
                             auto& select = row.AddComponent<LandingSelect>();
                             engine::Node& room = row.AddChild("RoomImage");
@@ -633,8 +232,10 @@ TowerModalTemplates MakeTowerModalTemplates(engine::Scene& scene, const engine::
             pp::PlaceTopLeft(horz, 176.0f, 70.0f, 110.0f, 110.0f);
             modal.RewardHorz = &horz;
             modal.RewardTilePrefab = tile;
-            Button(box, modal, "CollectButton", "TWR/TWR_Collect", 126.0f, 200.0f, 200.0f,
-                   [](TowerRewardsModal& m) { m.OnCollectButtonSelected(); });
+            ui::Button& collect = Button(box, modal, "CollectButton", "TWR/TWR_Collect", 126.0f, 200.0f, 200.0f,
+                                         [](TowerRewardsModal& m) { m.OnCollectButtonSelected(); });
+            modal.CollectButton = &collect;
+            modal.CollectButtonImage = collect.GetNode().GetComponent<ui::Image>();
             return modal;
         });
 
@@ -688,31 +289,7 @@ TowerModalTemplates MakeTowerModalTemplates(engine::Scene& scene, const engine::
             return modal;
         }};
 
-    const ModalTemplate<TowerTreasurePopupScript> popup(
-        scene, "TowerTreasurePopupScript", [binder](engine::Node& root) -> TowerTreasurePopupScript& {
-            auto& modal = BuildModalFrame<TowerTreasurePopupScript>(root, binder);
-            modal.Container->SetAnchors({0.1f, 0.3f}, {0.9f, 0.7f});
-            engine::Node& box = modal.Container->GetNode();
-            engine::Node& title = box.AddChild("Title");
-            pp::PlaceTopLeft(title, 16.0f, 12.0f, 340.0f, 44.0f);
-            modal.TitleLocalize = &pp::AddTermText(title, "Label", "UnknownTitle", 24.0f, ui::TextAlign::MiddleLeft);
-            const engine::Handle<TowerTreasurePopupScript> self(&modal);
-            AddCornerCloseButton(box, [self] {
-                if (self) {
-                    self->XButtonSelected();
-                }
-            });
-            engine::Node& icon = box.AddChild("Icon");
-            pp::PlaceTopLeft(icon, 156.0f, 66.0f, 120.0f, 120.0f);
-            modal.Icon = &icon.AddComponent<ui::Image>();
-            modal.Icon->preserveAspect = true;
-            modal.FoundInParams = &Line(box, "FoundIn", "TWR/TWR_TreasureFoundIn", 200.0f);
-            modal.FoundInParams->SetParameter("Loc", "");
-            modal.FoundNumParams = &Line(box, "FoundNum", "TWR/TWR_TreasureFoundNum", 236.0f);
-            modal.FoundNumParams->SetParameter("Num", "0");
-            modal.FoundNumRect = modal.FoundNumParams->GetNode().Parent();
-            return modal;
-        });
+    const ModalTemplate<TowerTreasurePopupScript> popup = MakeTreasurePopupTemplate(scene, binder);
 
     made.Stats = {scene, "TowerStatsModal", [binder, popup](engine::Node& root) -> TowerStatsModal& {
                       auto& modal =
@@ -779,10 +356,37 @@ TowerModalTemplates MakeTowerModalTemplates(engine::Scene& scene, const engine::
     return made;
 }
 
+RewardDetailModals MakeTowerDetailModals(engine::Scene& scene, const engine::AssetBinder& binder) {
+    RewardDetailModals modals;
+    CharacterPartyVariable* party = nullptr;
+    engine::AssetBinder own = binder.ForComponent("TowerTreasurePopupScript");
+    own.Field("SO_CharacterParty", party);
+    modals[RewardType::TowerTreasure] = [popup = MakeTreasurePopupTemplate(scene, binder),
+                                         party](const std::shared_ptr<IReward>& reward) -> IModalView* {
+        const auto treasure = std::dynamic_pointer_cast<TowerTreasureReward>(reward);
+        TowerTreasurePopupScript* modal = treasure && treasure->Item ? popup.Instantiate() : nullptr;
+        if (modal) {
+            modal->Reward = treasure;
+            // The party's own find of it, for the count.
+            if (const auto p = party ? party->Value : nullptr) {
+                for (const auto& owned : p->towerStats.acquiredTreasures) {
+                    if (owned && owned->KeyId == treasure->Item->KeyId) {
+                        modal->Treasure = owned;
+                    }
+                }
+            }
+        }
+        return modal;
+    };
+    return modals;
+}
+
 void AddTowerScreenAliases(engine::AssetAliases& aliases) {
     // The climb's settings stack their flight on the app's modals, and the flight ends the climb.
     aliases.Add("TowerSettingsModal.SE_AddModalViewBool", "SE_AddModalViewStack");
     aliases.Add("TowerScreenScript.SE_AddModalViewSubScreen", "SE_AddModalViewScreenToStack");
+    // The refusal during a dungeon run is the app's alert, in the app-wide queue.
+    aliases.Add("TowerScreenScript.SE_AddModalView", "AddModalViewGameEvent");
     aliases.Add("FleeTowerModal.SE_FleeDungeon", "SE_TowerFled");
     // The landing rewards' closing lets the climb go on.
     aliases.Add("TowerLandingRewardsModal.SE_TowerLandingRewardsCollected", "SE_TowerRewardsCollected");
@@ -794,6 +398,10 @@ void AddTowerScreenAliases(engine::AssetAliases& aliases) {
     aliases.Add("CurrentTowerInfo.SO_ActivePotions", "SO_Potions");
     aliases.Add("CurrentTowerInfo.SE_InstancedPotionListUpdated", "SE_InstancedPotionsUpdated");
     aliases.Add("TowerStatsModal.SE_InstanceTowerTreasureUpdated", "SE_InstancedTowerTreasureUpdated");
+    // The developer's "tower-worthy" command tells the Tower page of the requirements it lowered.
+    aliases.Add("SecretSauceModal.RenownUpdatedEvent", "SE_RenownUpdated");
+    // A collected treasure closes the stack its details stand on.
+    aliases.Add("TowerTreasurePopupScript.SE_RemoveModalStack", "SE_RemoveScreenModalStack");
 }
 
 }  // namespace vr

@@ -8,6 +8,7 @@
 
 #include "app/modals/ModalTemplate.h"
 #include "app/modals/ModalView.h"
+#include "combat/screens/TowerTransition.h"
 #include "data/catalogue/records/CatalogueHolders.h"
 #include "data/catalogue/records/GameDataHolders.h"
 #include "data/gateway/VaultreachFileManager.h"
@@ -18,6 +19,8 @@
 #include "framework/ListenerTable.h"
 #include "framework/TypedEvents.h"
 #include "framework/Variables.h"
+#include "platform/engine/Routine.h"
+#include "loot/screens/RewardHistoryItemWidget.h"
 #include "loot/screens/RewardTileLayout.h"
 
 #include <functional>
@@ -28,6 +31,7 @@
 namespace vr {
 
 namespace ui {
+class ScrollRect;
 class Button;
 class Image;
 class LocalizedText;
@@ -40,6 +44,10 @@ struct InstancedTowerTreasure;
 struct PlayerCharacter;
 struct TowerDropReward;
 struct TowerTreasure;
+struct TowerTreasureReward;
+struct IReward;
+struct InstancedItem;
+struct InstancedEnchantItem;
 
 // A tower modal that asks its stack to remove it (its corner X), and holds the
 // listeners its Listen adds enabled only while it is.
@@ -65,8 +73,6 @@ private:
 };
 
 // ---- the landing chooser ----
-
-enum class TowerStackLevel : int { Blue = 0, Green = 1, Purple = 2, Red = 3 };
 
 class LandingSelect : public engine::Component {
 public:
@@ -99,8 +105,12 @@ public:
     GameEventInt* SE_RequestStartTowerLanding = nullptr;
     engine::Handle<engine::Node> LandingsVert;
     std::function<LandingSelect&(engine::Node& vert)> LandingSelectButton;
+    std::function<engine::Node&(engine::Node& vert)> TowerTopWidget;
+    engine::Handle<ui::ScrollRect> TowerScrollRect;
 
     void UpdateVisual();
+    // The list's vertical position (0 the bottom) showing the highest landing reached.
+    static float ScrollPosition(int highestLanding, int landings);
 
 protected:
     void Listen(ListenerTable& listeners) override;
@@ -108,19 +118,53 @@ protected:
 
 // ---- tribute ----
 
+// The reward a tribute level paid, with Collect: it asks the redemption to
+// redeem what is still pending (pressable only while it finds room), and the
+// stack closes the modal on the answer or once its last reward went.
 class TowerRewardsModal : public ModalView {
 public:
+    inline static const std::string CollectButtonBlue = "Blue Button 9 Patch 17x17";
+    inline static const std::string CollectButtonDisabled = "UI/Button Disabled";
+
     TowerRewardsModal() : ModalView({.close = CloseVariant::DestroyInactive}) {}
     std::string TypeName() const override { return "TowerRewardsModal"; }
     void Bind(engine::AssetBinder& binder) override;
 
+    VersionConfigVariable* SO_VersionConfig = nullptr;
+    ValueVariable<std::shared_ptr<PlayerCharacter>>* SO_ActivePlayerCharacter = nullptr;
     GameEvent* SE_RemoveTopModalInStack = nullptr;
+    GameEventOfRewardHistoryItemList* SE_RedeemPendingRewards = nullptr;
+    GameEventRedeemRewardResponse* SE_RedeemPendingRewardsResponse = nullptr;
+    GameEventOfIReward* SE_IRewardCollected = nullptr;
+    GameEventInstancedItem* SE_InstancedItemRemoved = nullptr;
+    GameEventInstancedEnchantItem* SE_InstancedEnchantRemoved = nullptr;
+    GameEventListInstancedItem* SE_InventoryUpdatedGameEvent = nullptr;
+    GameEventListInstancedEnchantItem* SE_EnchantsUpdatedGameEvent = nullptr;
     std::vector<std::shared_ptr<RewardHistoryItem>> RewardHistoryItems;
     engine::Handle<engine::Node> RewardHorz;
+    engine::Handle<ui::Button> CollectButton;
+    engine::Handle<ui::Image> CollectButtonImage;
     RewardTileMaker RewardTilePrefab;
 
     void UpdateVisual();
+    void UpdateCollectButton();
     void OnCollectButtonSelected();
+    void OnRedeemPendingRewardResponse();
+    void OnInstancedItemRemoved(const std::shared_ptr<InstancedItem>& item);
+    void OnInstancedEnchantRemoved(const std::shared_ptr<InstancedEnchantItem>& enchant);
+    void OnIRewardCollected(const std::shared_ptr<IReward>& reward);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    // Drops the shown rewards that `gone` names; the stack is asked to close the modal, once, when none is left.
+    void RemoveWhere(const std::function<bool(const RewardHistoryItem&)>& gone);
+
+    ListenerTable listeners_;
+    ListenerTable answer_;
+    bool closeAsked_ = false;
 };
 
 class TributeModal : public TowerModal {
@@ -153,8 +197,14 @@ public:
     void OnTributeButtonSelected();
     void OnTributeCompleted(const std::shared_ptr<RewardHistoryItem>& reward);
 
+    static constexpr float kGaugeSeconds = 0.5f;
+
 protected:
     void Listen(ListenerTable& listeners) override;
+
+private:
+    engine::Routine AnimateGauge(float toWidth, float seconds);
+    engine::RoutineHandle gauge_;
 };
 
 // ---- a lost climb ----
@@ -212,7 +262,11 @@ public:
     void Bind(engine::AssetBinder& binder) override;
 
     std::shared_ptr<InstancedTowerTreasure> Treasure;
+    // The reward shown when opened from a reward tile: its treasure is named even when never found.
+    std::shared_ptr<TowerTreasureReward> Reward;
     std::shared_ptr<TowerTreasure> Item;
+    GameEventOfIReward* SE_IRewardCollected = nullptr;
+    GameEventOfSubscreenName* SE_RemoveModalStack = nullptr;
     engine::Handle<ui::LocalizedText> TitleLocalize;
     engine::Handle<ui::LocalizedText> FoundInParams;
     engine::Handle<ui::LocalizedText> FoundNumParams;
@@ -221,8 +275,14 @@ public:
     vr::CurrentDataSource* CurrentDataSource = nullptr;
 
     void UpdateVisual();
+    void RenderContents(engine::Node* parent) override;
     // The dungeon's name key of a treasure that drops in one dungeon, kept on the catalogue record.
     void OnTreasureRestrictionNameLoaded(const std::shared_ptr<TowerTreasure>& treasure, const std::string& key);
+    // The reward shown was collected: the stack it stands on closes.
+    void OnIRewardCollected(const std::shared_ptr<IReward>& reward);
+
+protected:
+    void Listen(ListenerTable& listeners) override;
 };
 
 class TreasureWidgetScript : public engine::Component {
@@ -279,6 +339,9 @@ struct TowerModalTemplates {
 };
 
 TowerModalTemplates MakeTowerModalTemplates(engine::Scene& scene, const engine::AssetBinder& binder);
+
+// The details of a tower treasure reward, opened from its reward tile.
+RewardDetailModals MakeTowerDetailModals(engine::Scene& scene, const engine::AssetBinder& binder);
 
 // The component-qualified names the tower's modals meet their assets through.
 void AddTowerScreenAliases(engine::AssetAliases& aliases);

@@ -4,17 +4,21 @@
 #include "app/modals/AlertModalView.h"
 #include "app/navigation/NavigationInstaller.h"
 #include "characters/records/CharacterParty.h"
+#include "characters/records/PlayerCharacter.h"
 #include "common/AnalyticsManager.h"
 #include "common/Debug.h"
 #include "data/catalogue/records/VersionConfig.h"
 #include "hunts/HuntManager.h"
 #include "platform/engine/Asset.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
+#include "platform/engine/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Tween.h"
 #include "progress/records/MetricCategory.h"
 #include "tower/TowerManager.h"
 #include "tower/TowerRunDriver.h"
@@ -47,7 +51,9 @@ void TowerScreenScript::Bind(engine::AssetBinder& b) {
     b.Field("SE_BeginTowerCombat", SE_BeginTowerCombat);
     b.Field("SE_RequestIncrementMetricCategory", SE_RequestIncrementMetricCategory);
     b.Field("SE_RequestStartTowerLanding", SE_RequestStartTowerLanding);
-    b.Field("SE_TowerFailed", SE_TowerFailed);
+    b.Field("SE_InitialTutorialComplete", SE_InitialTutorialComplete);
+    b.Field("SE_AddModalView", SE_AddModalView);
+    b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
     b.Field("SE_AddModalViewSubScreen", SE_AddModalViewSubScreen);
     b.Field("SE_AddModalViewStack", SE_AddModalViewStack);
 }
@@ -59,7 +65,16 @@ void TowerScreenScript::OnEnable() {
         listeners_.Add(&SE_CurrentHuntUpdated, [this] { OnUpdateTowerUnlock(); });
         listeners_.Add(&SE_CombatModeUpdated, [this] { OnCombatModeUpdated(); });
         listeners_.Add(&SE_RequestStartTowerLanding, [this](int landing) { OnStartLandingRequested(landing); });
-        listeners_.Add(&SE_TowerFailed, [this] { OnTowerFailed(); });
+        // Heard only while the tribute button waits for the first tutorial.
+        tutorialListener_.Add(&SE_InitialTutorialComplete, [this] {
+            OnCombatModeUpdated();
+            StartRoutine([](engine::Handle<TowerScreenScript> self) -> engine::Routine {
+                co_await engine::EndOfFrame{};
+                if (self) {
+                    self->tutorialListener_.Disable();
+                }
+            }(engine::Handle<TowerScreenScript>(this)));
+        });
     }
     listeners_.Enable();
     ConnectRun();
@@ -79,11 +94,6 @@ void TowerScreenScript::ConnectRun() {
     const engine::Handle<TowerRunDriver> run(driver);
     if (TowerFightView* fight = TowerCombat.Get()) {
         fight->Policy = [run]() -> TowerCombatPolicy* { return run ? run->Policy() : nullptr; };
-        fight->OpenChest = [run] {
-            if (run) {
-                run->OpenTileChest();
-            }
-        };
         fight->OnPotionButtonSelected = [run](PotionTypes kind) {
             if (run) {
                 run->OnPotionButtonSelected(kind);
@@ -111,10 +121,21 @@ void TowerScreenScript::ConnectRun() {
         TowerScreenScript* live = self.Get();
         return live && live->ShowLandingRewards(rewards);
     };
+    driver->FailedModal = [self = engine::Handle<TowerScreenScript>(this)] {
+        if (TowerScreenScript* live = self.Get()) {
+            live->ShowFailedModal();
+        }
+    };
+    // The climb tells its view what happens while the view is on screen.
+    driver->Presenter = [view = TowerCombat]() -> ITowerFightPresenter* {
+        TowerFightView* live = view.Get();
+        return live && live->GetNode().activeInHierarchy() ? live : nullptr;
+    };
 }
 
 void TowerScreenScript::OnDisable() {
     listeners_.Disable();
+    tutorialListener_.Disable();
     SubMatrixScreen::OnDisable();
 }
 
@@ -133,9 +154,8 @@ void TowerScreenScript::OnUpdateTowerUnlock() {
     pp::Show(EnterLanding1Button, reached);
     pp::Show(EnterLatestButton, reached);
     if (!open) {
-        if (ui::RectTransform* bar = Gauge.Get()) {
-            bar->SetSizeDelta({progress * GaugeWidth, bar->sizeDelta().y});
-        }
+        gauge_.Stop();
+        gauge_ = StartRoutine(AnimateGauge(progress * GaugeWidth, kGaugeSeconds));
         if (ui::Text* text = TowerText.Get()) {
             const int total = config.TowerCompleteNumber;
             text->SetText(std::to_string(static_cast<int>(std::ceil(progress * static_cast<float>(total)))) + "/" +
@@ -147,12 +167,55 @@ void TowerScreenScript::OnUpdateTowerUnlock() {
     }
 }
 
+engine::Routine TowerScreenScript::AnimateGauge(float toWidth, float seconds) {
+    ui::RectTransform* bar = Gauge.Get();
+    if (!bar) {
+        co_return;
+    }
+    const float from = bar->sizeDelta().x;
+    float t = 0.0f;
+    while (Gauge && seconds > 0.0f && t < seconds) {
+        t += GetEngine().GetTime().deltaTime();
+        bar->SetSizeDelta({ui::Lerp(from, toWidth, std::min(t / seconds, 1.0f)), bar->sizeDelta().y});
+        co_await engine::NextFrame{};
+    }
+    if (Gauge) {
+        bar->SetSizeDelta({toWidth, bar->sizeDelta().y});
+    }
+}
+
+bool TowerScreenScript::TributeAllowed() const {
+    const CombatMode mode = SO_CurrentCombatMode ? SO_CurrentCombatMode->Value() : CombatMode::NonCombat;
+    const auto active = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value : nullptr;
+    if (mode == CombatMode::NonCombat || !active) {
+        return false;
+    }
+    return mode != CombatMode::Questing || active->tutorialStatus.InitialTutorialComplete();
+}
+
+void TowerScreenScript::UpdateTributeButton() {
+    const bool allowed = TributeAllowed();
+    if (TributeButton) {
+        TributeButton->SetInteractable(allowed);
+    }
+    if (!allowed && isActiveAndEnabled()) {
+        tutorialListener_.Enable();
+    }
+}
+
 void TowerScreenScript::OnCombatModeUpdated() {
     const bool climbing = SO_CurrentCombatMode && SO_CurrentCombatMode->Value() == CombatMode::Tower &&
                           SO_TowerCombatStatus && SO_TowerCombatStatus->HasValue() &&
                           !SO_TowerCombatStatus->Value()->partyMembers.empty();
+    // The start's fade ends by itself; a climb it began is shown then.
+    if (Starting()) {
+        return;
+    }
     pp::Show(TowerCombatRect, climbing);
     pp::Show(TowerGraphicRect, !climbing);
+    if (!climbing) {
+        UpdateTributeButton();
+    }
 }
 
 void TowerScreenScript::OnRestartButtonSelected() {
@@ -195,17 +258,14 @@ void TowerScreenScript::OnTowerStatsButtonSelected() {
 
 void TowerScreenScript::OnSettingsButtonSelected() {
     RaiseIf(SE_RequestPlayButtonTap);
-    DungeonSettingsModal* settings = Modals.Settings.Instantiate();
-    if (settings && SE_AddModalViewStack) {
-        SE_AddModalViewStack->Raise(settings, true);
+    // The climb's settings and flight stand on the Tower page's own stack.
+    if (DungeonSettingsModal* settings = Modals.Settings.Instantiate()) {
+        settings->ScreenStack = SubscreenName::TowerScreen;
+        AddModal(settings, true);
     }
 }
 
-void TowerScreenScript::OnTowerFailed() {
-    TowerFightView* fight = TowerCombat.Get();
-    if (!fight || !fight->PartyFallen()) {
-        return;
-    }
+void TowerScreenScript::ShowFailedModal() {
     if (TowerFailedModal* failed = Modals.Failed.Instantiate()) {
         AddModal(failed, false);
     }
@@ -245,27 +305,94 @@ void TowerScreenScript::AddModal(IModalView* modal, bool stack) {
     }
 }
 
-bool TowerScreenScript::Refused() const {
+bool TowerScreenScript::Refused() {
     const CombatMode mode = SO_CurrentCombatMode ? SO_CurrentCombatMode->Value() : CombatMode::NonCombat;
-    if (mode == CombatMode::Vaultreach || mode == CombatMode::EventVaultreach) {
-        Debug::LogFormat("A tower climb is refused during a dungeon run");
-        return true;
+    if (mode != CombatMode::Vaultreach && mode != CombatMode::EventVaultreach) {
+        return false;
     }
-    return false;
+    Debug::LogFormat("A tower climb is refused during a dungeon run");
+    if (AlertModalView* alert = AlertModal ? AlertModal() : nullptr) {
+        alert->SetVariables("TWR/TWR_CantTowerHdr", "TWR/TWR_CantTowerDesc", "Ok");
+        RaiseIf(SE_AddModalView, alert);
+    }
+    return true;
 }
 
 void TowerScreenScript::StartTower(int landing) {
-    if (Refused()) {
+    if (Refused() || Starting()) {
         return;
     }
+    starting_ = StartRoutine(AnimateStartTower(kStartSeconds, kStartScale, landing));
+}
+
+engine::Routine TowerScreenScript::AnimateStartTower(float duration, float scale, int landing) {
     const auto party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
-    try {
-        AnalyticsManager::LogEvent(party && party->towerStats.Attempts == 0 ? "TowerRunFirst" : "TowerRun", "Landing",
-                                   static_cast<std::int32_t>(landing));
-    } catch (const std::exception&) {
+    const bool first = party && party->towerStats.Attempts == 0;
+    ui::RectTransform* picture = TowerGraphic ? TowerGraphic->GetNode().GetComponent<ui::RectTransform>() : nullptr;
+    const engine::Handle<ui::Image> image = TowerGraphic;
+    std::size_t order = 0;
+    std::size_t panelOrder = 0;
+    if (engine::Node* panel = TowerGraphicRect.Get(); panel && panel->Parent()) {
+        // The picture grows and fades over the page's buttons and the fight view coming up under it.
+        panelOrder = panel->SiblingIndex();
+        panel->SetSiblingIndex(panel->Parent()->ChildCount() - 1);
     }
-    RaiseIf(SE_RequestIncrementMetricCategory, MetricCategory::TowerRuns, 1);
+    if (picture) {
+        order = picture->GetNode().SiblingIndex();
+        picture->GetNode().SetSiblingIndex(picture->GetNode().Parent()->ChildCount() - 1);
+        const ui::Vec2 from = picture->localScale();
+        float t = 0.0f;
+        while (image && duration > 0.0f && t < duration && picture->localScale().x != scale) {
+            t += GetEngine().GetTime().deltaTime();
+            const float u = ui::Evaluate(ui::Ease::EaseInOut, std::min(t / duration, 1.0f));
+            picture->SetLocalScale({ui::Lerp(from.x, scale, u), ui::Lerp(from.y, scale, u)});
+            co_await engine::NextFrame{};
+        }
+        if (image) {
+            picture->SetLocalScale({scale, scale});
+        }
+    }
+    pp::Show(TowerCombatRect, true);
+    Debug::LogFormat("The tower's start asks for a climb from landing {0}", landing);
     RaiseIf(SE_BeginTowerCombat, landing);
+    const bool started = SO_CurrentCombatMode && SO_CurrentCombatMode->Value() == CombatMode::Tower &&
+                         SO_TowerCombatStatus && SO_TowerCombatStatus->HasValue() &&
+                         !SO_TowerCombatStatus->Value()->partyMembers.empty();
+    // A climb the manager did not start is no run.
+    if (started) {
+        try {
+            AnalyticsManager::LogEvent(first ? "TowerRunFirst" : "TowerRun", "Landing",
+                                       static_cast<std::int32_t>(landing));
+        } catch (const std::exception&) {
+        }
+        RaiseIf(SE_RequestIncrementMetricCategory, MetricCategory::TowerRuns, 1);
+    }
+    ui::Color colour{1, 1, 1, 1};
+    if (image) {
+        colour = image->color;
+        const float a0 = colour.a;
+        float t = 0.0f;
+        while (image && t < kFadeSeconds && image->color.a > 0.0f) {
+            t += GetEngine().GetTime().deltaTime();
+            image->color.a = ui::Lerp(a0, 0.0f, std::min(t / kFadeSeconds, 1.0f));
+            co_await engine::NextFrame{};
+        }
+    }
+    if (image) {
+        image->color = colour;
+        if (picture) {
+            picture->SetLocalScale({1.0f, 1.0f});
+            picture->GetNode().SetSiblingIndex(order);
+        }
+    }
+    if (engine::Node* panel = TowerGraphicRect.Get()) {
+        panel->SetSiblingIndex(panelOrder);
+    }
+    pp::Show(TowerCombatRect, started);
+    pp::Show(TowerGraphicRect, !started);
+    if (!started) {
+        UpdateTributeButton();
+    }
 }
 
 namespace {
@@ -286,7 +413,9 @@ TowerScreenScript& InstallTowerScreen(engine::Node& page, const engine::AssetBin
         pp::PlaceFromTop(picture, 16.0f, 220.0f, 220.0f);
         auto& image = picture.AddComponent<ui::Image>();
         image.preserveAspect = true;
+        image.raycastTarget = false;
         image.SetSprite("Tile Tower Final");
+        screen.TowerGraphic = &image;
 
         engine::Node& gaugeBg = graphic.AddChild("GaugeBackground");
         pp::PlaceBand(gaugeBg, 260.0f, 110.0f, 24.0f);
@@ -332,7 +461,7 @@ TowerScreenScript& InstallTowerScreen(engine::Node& page, const engine::AssetBin
                 }
             });
         };
-        side("TributeButton", "TWR/TWR_TributeButton", -77.0f, true);
+        screen.TributeButton = side("TributeButton", "TWR/TWR_TributeButton", -77.0f, true);
         side("StatsButton", "TWR/TWR_StatsButton", 77.0f, false);
 
         engine::Node& header = graphic.AddChild("TowerHeaderRect");

@@ -1,12 +1,16 @@
 #pragma once
 
 // The Tower page: before the tower opens, a gauge of renown and finished
-// hunts against the tower's requirements with its counter; once open, the
-// buttons that start a climb from the bottom or at a landing chosen in the
-// landing chooser, pay tribute and show the tower's statistics; during a
-// climb, the climb's fight view in place of the tower picture. The page only
-// raises SE_BeginTowerCombat; the manager decides. Refreshed by the renown,
-// hunt, landing and combat-mode events. Its modals go on its own stack.
+// hunts against the tower's requirements with its counter (filling over 1 s
+// of game time); once open, the buttons that start a climb from the bottom or
+// at a landing chosen in the landing chooser, pay tribute and show the
+// tower's statistics; during a climb, the climb's fight view in place of the
+// tower picture. A start zooms into the tower picture (1.4 s to ×8), raises
+// SE_BeginTowerCombat (the manager decides), fades the picture out (0.5 s) and
+// begins the fight; a climb counts as a run only when the manager started it.
+// During a dungeon or event-dungeon run a start is refused with an alert.
+// Refreshed by the renown, hunt, landing and combat-mode events. Its modals go
+// on its own stack.
 
 #include "app/navigation/SubMatrixScreen.h"
 #include "data/catalogue/records/GameDataHolders.h"
@@ -18,6 +22,7 @@
 #include "framework/TypedEvents.h"
 #include "framework/Variables.h"
 #include "platform/engine/Handle.h"
+#include "platform/engine/Routine.h"
 
 #include <functional>
 #include <memory>
@@ -25,6 +30,8 @@
 #include "tower/screens/TowerModals.h"
 
 namespace vr::ui {
+class Button;
+class Image;
 class RectTransform;
 class Text;
 }  // namespace vr::ui
@@ -37,6 +44,7 @@ class AlertModalView;
 class TowerFightView;
 class TowerRunDriver;
 struct InstancedPotion;
+struct PlayerCharacter;
 
 class TowerScreenScript : public SubMatrixScreen {
 public:
@@ -55,7 +63,9 @@ public:
     GameEventInt* SE_BeginTowerCombat = nullptr;
     GameEventOfMetricCategoryAndInt* SE_RequestIncrementMetricCategory = nullptr;
     GameEventInt* SE_RequestStartTowerLanding = nullptr;
-    GameEvent* SE_TowerFailed = nullptr;
+    GameEvent* SE_InitialTutorialComplete = nullptr;
+    GameEventIModalView* SE_AddModalView = nullptr;
+    ValueVariable<std::shared_ptr<PlayerCharacter>>* SO_ActivePlayerCharacter = nullptr;
     GameEventOfIModalViewSubscreenNameBool* SE_AddModalViewSubScreen = nullptr;
     GameEventOfIModalViewBool* SE_AddModalViewStack = nullptr;
     TowerModalTemplates Modals;
@@ -74,7 +84,14 @@ public:
     engine::Handle<engine::Node> EnterLatestButton;
     engine::Handle<engine::Node> TowerCombatRect;
     engine::Handle<engine::Node> TowerGraphicRect;
+    engine::Handle<ui::Image> TowerGraphic;
+    engine::Handle<ui::Button> TributeButton;
     float GaugeWidth = 0.0f;
+
+    static constexpr float kStartSeconds = 1.4f;
+    static constexpr float kStartScale = 8.0f;
+    static constexpr float kFadeSeconds = 0.5f;
+    static constexpr float kGaugeSeconds = 1.0f;
 
     void OnUpdateTowerUnlock();
     void OnCombatModeUpdated();
@@ -87,25 +104,36 @@ public:
     void PayTributeButtonSelected();
     void OnTowerStatsButtonSelected();
     void OnSettingsButtonSelected();
-    // The end of a climb: after a defeat, the notice of the lost climb.
-    void OnTowerFailed();
+    // Two seconds after the party fell: the notice of the lost climb.
+    void ShowFailedModal();
     // The top of the tower: the chamber opens to a party holding every treasure, else it stays sealed.
     void ShowChamberAlert(bool enterChamber);
     // Shows a reached landing's rewards on the page's stack; false while the page is not on screen.
     bool ShowLandingRewards(const std::vector<std::shared_ptr<TowerDropReward>>& rewards);
+    // Plays the start (zoom, begin, fade) towards a climb from `landing`; refused during a dungeon run.
     void StartTower(int landing);
+    bool Starting() const { return starting_.IsRunning(); }
+    // Whether the tribute button may be pressed: a mode other than NonCombat and an active
+    // character, whose first tutorial is done while questing.
+    bool TributeAllowed() const;
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
 
 private:
-    bool Refused() const;
+    bool Refused();
     void ConnectRun();
     void AddModal(IModalView* modal, bool stack);
+    void UpdateTributeButton();
+    engine::Routine AnimateStartTower(float duration, float scale, int landing);
+    engine::Routine AnimateGauge(float toWidth, float seconds);
 
     ListenerTable listeners_;
+    ListenerTable tutorialListener_;
     engine::Handle<TowerRunDriver> connected_;
+    engine::RoutineHandle starting_;
+    engine::RoutineHandle gauge_;
 };
 
 // The Tower page of the navigation.

@@ -492,7 +492,7 @@ TEST_F(CharacterScreensGameTest, TheHomeNoticesStayClearOfThePagesOtherParts) {
         messages->AddMessageForNotification(notice);
     }
     Driver().Frames(90);
-    const ui::RectF area = Driver().Read("Notices/NoticesArea").rect;
+    const ui::RectF area = Driver().Read("Notices").rect;
     const char* others[] = {"CharacterFooter/AchButton", "CharacterFooter/HuntButton", "CharacterFooter/PartyButton",
                             "SpecialPowers", "DailyRollInfo", "LastXDrops"};
     EXPECT_GE(area.h + 0.5f, 3 * NoticeMiniWidget::kCollapsedHeight + 2 * NoticesWidgetController::kGap);

@@ -2,12 +2,14 @@
 // id one record names exists in the set it points into.
 
 #include "data/catalogue/SampleCatalogueFiles.h"
+#include "messages/records/MessageKeys.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -395,75 +397,89 @@ TEST_F(SampleCatalogueTest, HoldsTheRecordsTheGameAsksForByName) {
     refs.Check("royal chest", "RoyalDrop", KeysOf(seed.Rewards.EnhancedTables), "enhanced table");
     refs.Check("gacha chest", "GachaDrop", KeysOf(seed.Rewards.EnhancedTables), "enhanced table");
     const auto messages = IdsOf(c.Messages, [](const auto& m) { return m.IdKey; });
-    for (const char* id : {"TutorialLearnMoves", "TutorialEquipGear", "TutorialEnchantGear"}) {
+    for (const char* id : message_keys::kTutorialMessageIds) {
         refs.Check("tutorial", id, messages, "message template");
     }
     EXPECT_TRUE(refs.Missing().empty()) << Joined(refs.Missing());
 }
 
-// The kinds of message the game's features post by category, sub-category and trigger (the
-// first steps and the dungeons name theirs by id):
-// a kind without a template is dropped without a word, and with it any reward it carries.
-struct PostedKind {
-    MessageCategory Category;
-    MessageSubCategory SubCategory;
-    MessageTrigger Trigger;
-    const char* PostedBy;
-};
+// The event dungeons of the packaged schedule, by their display-name keys: their run notices name
+// their templates by them.
+std::set<std::string> EventDungeonNameKeys() {
+    const auto events = nlohmann::json::parse(ReadText(std::string(VR_ASSETS_DIR) + "/cloud-seed/EventData.json"));
+    std::set<std::string> keys;
+    const auto walk = [&keys](const nlohmann::json& node, const auto& self) -> void {
+        if (!node.is_object()) {
+            return;
+        }
+        for (const auto& [name, child] : node.items()) {
+            if (name == "dungeons" && child.is_object()) {
+                for (const auto& [id, dungeon] : child.items()) {
+                    keys.insert(dungeon.value("DisplayNameKey", id));
+                }
+            } else {
+                self(child, self);
+            }
+        }
+    };
+    walk(events, walk);
+    return keys;
+}
 
-constexpr PostedKind kPostedKinds[] = {
-    {MessageCategory::Reward, MessageSubCategory::Quest, MessageTrigger::Reward, "a quest's authored drop"},
-    {MessageCategory::Reward, MessageSubCategory::QuestLine, MessageTrigger::Reward,
-     "a quest line's authored drop"},
-    {MessageCategory::Reward, MessageSubCategory::QuestLineTier, MessageTrigger::Reward,
-     "a tier's authored drop"},
-    {MessageCategory::Reward, MessageSubCategory::DungeonKey, MessageTrigger::Reward, "a reward milestone"},
-    {MessageCategory::Notification, MessageSubCategory::Hunt, MessageTrigger::Available, "a hunt offered"},
-    {MessageCategory::Notification, MessageSubCategory::Hunt, MessageTrigger::Complete, "a hunt finished"},
-    {MessageCategory::Reward, MessageSubCategory::Collectible, MessageTrigger::ThresholdMet,
-     "a collectible's threshold (hunts and events)"},
-    {MessageCategory::Reward, MessageSubCategory::CollectibleSet, MessageTrigger::Complete,
-     "a collectible set completed (hunts and events)"},
-    {MessageCategory::Notification, MessageSubCategory::Achivement, MessageTrigger::Complete, "an achievement reached"},
-    {MessageCategory::Notification, MessageSubCategory::DailyAchievement, MessageTrigger::Complete,
-     "a daily goal reached"},
-    {MessageCategory::System, MessageSubCategory::DailyRoll, MessageTrigger::Available, "a daily roll ready"},
-    {MessageCategory::Notification, MessageSubCategory::Event, MessageTrigger::EventStarted, "an event started"},
-    {MessageCategory::Notification, MessageSubCategory::Event, MessageTrigger::EventEnding, "an event ending"},
-    {MessageCategory::Notification, MessageSubCategory::Event, MessageTrigger::EventEnded, "an event ended"},
-    {MessageCategory::Notification, MessageSubCategory::AdLadder, MessageTrigger::Available,
-     "a ladder video ready to watch"},
-};
-
+// Every kind the game's features post (the code's own list) has its template: one of its key, or one
+// per dungeon, event dungeon or first step it is named by; a kind without one is dropped without a
+// word, and with it any reward it carries. Every template shows its terms in every language.
 TEST_F(SampleCatalogueTest, EveryMessageTheGamePostsHasATemplateWithItsTerms) {
     const SampleCatalogue& c = *catalogue_;
     References refs;
-    for (const PostedKind& kind : kPostedKinds) {
-        const auto matching = std::count_if(c.Messages.begin(), c.Messages.end(), [&](const VrcMessage2& m) {
-            return m.Category == kind.Category && m.SubCategory == kind.SubCategory &&
-                   m.Trigger == kind.Trigger;
-        });
-        refs.Require(matching == 1, std::string(kind.PostedBy) + " (" +
-                                        std::to_string(static_cast<int>(kind.Category)) + "-" +
-                                        std::to_string(static_cast<int>(kind.SubCategory)) + "-" +
-                                        std::to_string(static_cast<int>(kind.Trigger)) + ") has " +
-                                        std::to_string(matching) + " templates, not one");
-    }
-    // A dungeon's completion and death notices name their template by the dungeon's name key.
-    const auto messages = IdsOf(c.Messages, [](const auto& m) { return m.IdKey; });
-    // The first steps' notices (learn a move, equip, enchant) name theirs by id.
-    for (const char* step : {"TutorialLearnMoves", "TutorialEquipGear", "TutorialEnchantGear"}) {
-        refs.Require(messages.count(step) == 1, std::string("The first steps' notice ") + step + " has no template");
-    }
-    for (const auto& [id, dungeon] : seed_->Dungeon.Dungeons) {
-        refs.Check("Dungeon " + id + "'s notices", dungeon.DisplayNameKey, messages, "message template");
-    }
-    std::ifstream in(std::string(VR_ASSETS_DIR) + "/i18n/English.json");
-    const auto english = nlohmann::json::parse(in);
+    std::map<std::string, const VrcMessage2*> byId;
     for (const VrcMessage2& m : c.Messages) {
-        for (const std::string* term : {&m.TitleKey, &m.MessageKey, &m.ButtonTextKey}) {
-            refs.Require(!term->empty() && english.contains(*term),
-                         "Message " + m.IdKey + " shows the missing term '" + *term + "'");
+        byId[m.IdKey] = &m;
+    }
+    std::set<std::string> dungeonNames;
+    for (const auto& [id, dungeon] : seed_->Dungeon.Dungeons) {
+        dungeonNames.insert(dungeon.DisplayNameKey);
+    }
+    const std::set<std::string> eventDungeonNames = EventDungeonNameKeys();
+    ASSERT_FALSE(eventDungeonNames.empty());
+    const std::set<std::string> tutorialIds(message_keys::kTutorialMessageIds.begin(),
+                                            message_keys::kTutorialMessageIds.end());
+    for (const PostedMessageKind& kind : kPostedMessageKinds) {
+        const std::string what = std::string(kind.PostedBy) + " (" +
+                                 std::to_string(static_cast<int>(kind.Key.Category)) + "-" +
+                                 std::to_string(static_cast<int>(kind.Key.SubCategory)) + "-" +
+                                 std::to_string(static_cast<int>(kind.Key.Trigger)) + ")";
+        const std::set<std::string>* ids = kind.Lookup == TemplateLookup::ByDungeonName        ? &dungeonNames
+                                           : kind.Lookup == TemplateLookup::ByEventDungeonName ? &eventDungeonNames
+                                           : kind.Lookup == TemplateLookup::ByTutorialId      ? &tutorialIds
+                                                                                               : nullptr;
+        if (!ids) {
+            const auto matching = std::count_if(c.Messages.begin(), c.Messages.end(), [&](const VrcMessage2& m) {
+                return m.Category == kind.Key.Category && m.SubCategory == kind.Key.SubCategory &&
+                       m.Trigger == kind.Key.Trigger;
+            });
+            refs.Require(matching == 1, what + " has " + std::to_string(matching) + " templates, not one");
+            continue;
+        }
+        for (const std::string& id : *ids) {
+            const auto found = byId.find(id);
+            refs.Require(found != byId.end(), what + ": no template " + id);
+            if (found != byId.end()) {
+                // Found by its id, it must still be of the kind's category and sub-category.
+                refs.Require(found->second->Category == kind.Key.Category &&
+                                 found->second->SubCategory == kind.Key.SubCategory,
+                             what + ": template " + id + " is of another kind");
+            }
+        }
+    }
+    for (const auto& language : {"English", "French", "German", "Portuguese", "Spanish"}) {
+        const auto table =
+            nlohmann::json::parse(ReadText(std::string(VR_ASSETS_DIR) + "/i18n/" + language + ".json"));
+        for (const VrcMessage2& m : c.Messages) {
+            for (const std::string* term : {&m.TitleKey, &m.MessageKey, &m.ButtonTextKey}) {
+                refs.Require(!term->empty() && table.contains(*term),
+                             "Message " + m.IdKey + " shows the missing " + language + " term '" + *term + "'");
+            }
         }
     }
     EXPECT_TRUE(refs.Missing().empty()) << Joined(refs.Missing());

@@ -183,13 +183,20 @@ const Kind kPlainKinds[] = {
         },
         [](const RewardHistory& r) { return FirstOr(r.historyItems, &RewardHistoryItem::SourceId); },
         "RewardHistory", "Rewards.json"),
-    VR_PLAIN_KIND(
-        "DailyRollRewards", RewardHistory, LoadDailyRewardHistory, SaveDailyRollRewardHistory,
-        [](RewardHistory& r, std::string m) {
-            r.historyItems.push_back(With(m, &RewardHistoryItem::SourceId));
-        },
-        [](const RewardHistory& r) { return FirstOr(r.historyItems, &RewardHistoryItem::SourceId); },
-        "DlyRwd", "Rewards.json"),
+    // In "DlyRwd" of the data folder itself.
+    Kind{"DailyRollRewards",
+         PlainSave<RewardHistory>(&VaultreachFileManager::SaveDailyRollRewardHistory,
+                                  [](RewardHistory& r, std::string m) {
+                                      r.historyItems.push_back(With(m, &RewardHistoryItem::SourceId));
+                                  }),
+         [](const VaultreachFileManager& files) { return files.DailyRewardHistoryPath(); },
+         PlainLoad<RewardHistory>(
+             &VaultreachFileManager::LoadDailyRewardHistory,
+             std::function<void(RewardHistory&, std::string)>([](RewardHistory& r, std::string m) {
+                 r.historyItems.push_back(With(m, &RewardHistoryItem::SourceId));
+             }),
+             std::function<std::string(const RewardHistory&)>(
+                 [](const RewardHistory& r) { return FirstOr(r.historyItems, &RewardHistoryItem::SourceId); }))},
     VR_PLAIN_KIND(
         "EventDungeonRun", InstancedEventDungeon, LoadCurrentEventDungeon, SaveCurrentEventDungeon,
         [](InstancedEventDungeon& r, std::string m) { r.EventDungeonIdKey = m; },

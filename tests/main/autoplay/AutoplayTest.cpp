@@ -2,10 +2,11 @@
 // would, with restarts on the same data folder, and the first hours meet the
 // game's targets. CI plays half a game-hour (a whole one takes about nine
 // minutes under the sanitizers); VR_AUTOPLAY_MINUTES sets a longer
-// one (see the README), VR_AUTOPLAY_TABLE a file for its table and
-// VR_AUTOPLAY_SEED the seed it plays with (11 unless given).
+// one (see the README), VR_AUTOPLAY_TABLE a file for its table (else it goes to the
+// temporary folder) and VR_AUTOPLAY_SEED the seed it plays with (11 unless given).
 
 #include "main/autoplay/Autoplayer.h"
+#include "main/autoplay/AutoplayTable.h"
 
 #include "support/TestFolder.h"
 
@@ -48,11 +49,7 @@ TEST(AutoplayTest, ANewHeroClimbsThePackagedGameAsAPlayerWould) {
     autoplay::Autoplayer player(options);
     ASSERT_TRUE(player.Play(minutes));
 
-    const std::string table = player.Table();
-    std::cout << table;
-    if (const char* file = std::getenv("VR_AUTOPLAY_TABLE")) {
-        std::ofstream(file) << table;
-    }
+    autoplay::WriteTable(player.Table(), "VR_AUTOPLAY_TABLE", "vaultreach-autoplay-table.md");
     EXPECT_GE(player.Restarts(), 1);
     for (const std::string& fault : player.Faults()) {
         ADD_FAILURE() << fault;

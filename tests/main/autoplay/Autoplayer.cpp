@@ -141,7 +141,7 @@ void Autoplayer::Tick() {
     if (inEvent_ && TendEventRun(screen)) {
         return;
     }
-    if (DoubleAwayGains(screen) || HandleModals(screen)) {
+    if ((Expert() && DoubleAwayGains(screen)) || HandleModals(screen)) {
         return;
     }
     // The fight's banner: a defeat counts once while it shows.
@@ -151,7 +151,7 @@ void Autoplayer::Tick() {
         ++defeats_;
     }
     bannerShown_ = defeat;
-    if (inTower_ && screen.Find("TowerScreen/TowerCombatRect")) {
+    if (Expert() && inTower_ && screen.Find("TowerScreen/TowerCombatRect")) {
         TendClimb(screen);
     }
     if (inDungeon_) {
@@ -160,6 +160,10 @@ void Autoplayer::Tick() {
             inDungeon_ = false;
             BackToQuests();
         }
+        return;
+    }
+    if (!Expert()) {
+        TendAsNewcomer(screen);
         return;
     }
     // A human rate: one tap every other frame pair, in bursts.
@@ -296,10 +300,20 @@ bool Autoplayer::HandleModals(const Screen& screen) {
             }
             const bool collect = std::string(action) == "CollectButton";
             std::optional<ShownNode> pressed = node;
-            if (!driver.Read(node.path).interactable) {
+            // A Collect refused for want of room says so on the modal: the goods are sold from it instead.
+            const std::string clone = node.path.substr(0, node.path.find("(Clone)") + 7);
+            const bool refused = collect && std::any_of(screen.Nodes().begin(), screen.Nodes().end(), [&](const ShownNode& n) {
+                return n.name == "RedeemFailedView" && n.path.rfind(clone, 0) == 0;
+            });
+            if (refused || !driver.Read(node.path).interactable) {
                 pressed.reset();
                 const std::string modal = node.path.substr(0, node.path.rfind('/'));
-                const auto sell = collect ? screen.Find(modal + "/SellButton") : std::nullopt;
+                auto sell = collect ? screen.Find(modal + "/SellButton") : std::nullopt;
+                for (const ShownNode& n : screen.FindAll("SellButton")) {
+                    if (collect && !sell && n.path.rfind(clone, 0) == 0) {
+                        sell = n;
+                    }
+                }
                 if (sell && driver.Read(sell->path).interactable) {
                     pressed = sell;
                 }
@@ -308,6 +322,18 @@ bool Autoplayer::HandleModals(const Screen& screen) {
                 continue;
             }
             Trace(clock_, "modal " + pressed->path);
+            // A key among a modal's rewards opens its dungeon: that dungeon is where the game points next.
+            const bool key = std::any_of(screen.Nodes().begin(), screen.Nodes().end(), [&](const ShownNode& n) {
+                return n.name == "KeyRewardData" && n.path.rfind(clone, 0) == 0;
+            });
+            if (collect && key && pressed->path == node.path) {
+                keysCollected_ = std::max(keysCollected_, dungeonsWon_ + 1);
+                Trace(clock_, "a key among the rewards collected");
+                if (!keyAt_) {
+                    keyAt_ = clock_ / 60.0;
+                    keyLevel_ = static_cast<int>(LeadingNumber(HeaderText("Level").substr(6)).value_or(0));
+                }
+            }
             if (collect && pressed->path == node.path) {
                 ++drops_["collected"];
             } else if (collect) {
@@ -332,7 +358,7 @@ void Autoplayer::CollectNotices(const Screen& screen) {
         // A notice shows folded: its action button appears once it is opened.
         if (!now.Find("NoticesArea/Notice/Body/ButtonHolder/ActionButton")) {
             TapShown(now, "NoticesArea/Notice/Title");
-            Step(3);
+            Step(6);  // until it has opened: a tap on a button still moving lands beside it
             now = Look();
         }
         const auto action = now.Find("NoticesArea/Notice/Body/ButtonHolder/ActionButton");
@@ -349,6 +375,10 @@ void Autoplayer::CollectNotices(const Screen& screen) {
         Step(5);
         if (HandleModals(Look())) {
             Step(3);
+        }
+        if (!Expert()) {
+            FollowNotice(notice->text);
+            OpenPage("Character", "CharacterScreen");
         }
     }
 }
@@ -617,6 +647,7 @@ void Autoplayer::TryDungeon() {
     Screen screen = Look();
     CheckTexts(screen);
     if (screen.Find("LockedNote")) {
+        Trace(clock_, "the dungeons are still locked");
         BackToQuests();
         return;
     }
@@ -660,7 +691,9 @@ void Autoplayer::TryDungeon() {
         if (Look().Find("FightArea")) {
             ++dungeonTries_;
             Trace(clock_, "dungeon started");
-            SpendAutoOpenCharge();
+            if (Expert()) {
+                SpendAutoOpenCharge();
+            }
             inDungeon_ = true;
             nextDungeon_ = clock_ + 10.0;
             return;
@@ -705,6 +738,16 @@ void Autoplayer::TakeSample() {
     if (s.level >= 2 && !levelTwoAt_) {
         levelTwoAt_ = clock_ / 60.0;
     }
+    if (s.level >= 5 && !levelFiveAt_) {
+        levelFiveAt_ = clock_ / 60.0;
+    }
+    // "Tier 1: Roadside Ambush": the line is what follows the colon.
+    const std::string line = s.tier.substr(std::min(s.tier.find(':'), s.tier.size()));
+    if (firstLine_.empty()) {
+        firstLine_ = line;
+    } else if (!line.empty() && line != firstLine_ && !firstLineLeftAt_) {
+        firstLineLeftAt_ = clock_ / 60.0;
+    }
     learnPending_ = screen.Find("GettingStartedInfo/LearnMoveButton").has_value() ||
                     screen.Find("FirstTimeStartedInfo/LearnMoveButton").has_value();
     // Once the first steps are done the quest screen names the quest the hero is on.
@@ -735,7 +778,7 @@ void Autoplayer::Restart() {
         return;
     }
     // The away modal shows a moment after the start.
-    for (int wait = 0; wait < 10 && !DoubleAwayGains(Look()); ++wait) {
+    for (int wait = 0; wait < 10 && !(Expert() ? DoubleAwayGains(Look()) : HandleModals(Look())); ++wait) {
         Step(2);
     }
     BackToQuests();
@@ -831,6 +874,18 @@ std::string Autoplayer::Table() const {
         << (keyLevel_ ? " (level " + std::to_string(*keyLevel_) + ")" : std::string()) << "; the Cellar first won at try "
         << (firstWinTry_ ? std::to_string(*firstWinTry_) : std::string("none")) << "; longest on one quest "
         << at(longestQuest_) << " minutes\n";
+    if (!Expert()) {
+        out << "Newcomer: the first quest line left at minute " << at(firstLineLeftAt_) << "; level 5 at minute "
+            << at(levelFiveAt_) << "; the first hunt's prizes at minute " << at(huntDoneAt_)
+            << "; the first climb reached landing "
+            << (firstClimbLanding_ ? std::to_string(*firstClimbLanding_) : std::string("none"))
+            << "; first steps done: " << (firstStepsOrder_.empty() ? std::string("none") : firstStepsOrder_);
+        std::string undoable;
+        for (const std::string& task : stepsUndoable_) {
+            undoable += (undoable.empty() ? "" : ", ") + task;
+        }
+        out << "; not doable when first shown: " << (undoable.empty() ? std::string("none") : undoable) << "\n";
+    }
     return out.str();
 }
 

@@ -13,12 +13,18 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace vr::autoplay {
 
+// Who plays: an expert that equips, enchants and spends to climb fastest, or a newcomer that does only
+// what the game points at (the first steps, notices, the lit level-up button, every modal's Collect).
+enum class Profile { Expert, Newcomer };
+
 struct AutoplayOptions {
+    Profile profile = Profile::Expert;
     std::filesystem::path folder;
     std::uint64_t seed = 11;
     float dt = 0.2f;               // seconds of game time per frame
@@ -125,6 +131,14 @@ public:
     int MerchantBuys() const { return merchantBuys_; }
     int AwayDoubled() const { return awayDoubled_; }
 
+    // The newcomer's marks: level 5, the first quest line left behind, the first hunt's prizes collected,
+    // the landing its first climb reached, and the first-steps tasks it did (in the order done).
+    std::optional<double> LevelFiveAt() const { return levelFiveAt_; }
+    std::optional<double> FirstLineLeftAt() const { return firstLineLeftAt_; }
+    std::optional<double> HuntDoneAt() const { return huntDoneAt_; }
+    std::optional<int> FirstClimbLanding() const { return firstClimbLanding_; }
+    const std::string& FirstStepsOrder() const { return firstStepsOrder_; }
+
     // The table of the samples, one row per 10 game-minutes (and the last).
     std::string Table() const;
 
@@ -178,6 +192,19 @@ private:
     void CheckTexts(const Screen& screen);
     void Restart();
     std::string HeaderText(const std::string& part) const;
+    bool Expert() const { return options_.profile == Profile::Expert; }
+    void TendAsNewcomer(const Screen& screen);
+    void FollowFirstSteps();
+    bool AddToAMove();
+    bool WearFirstPiece();
+    bool EnchantFirstPiece();
+    void FollowNotice(const std::string& notice);
+    void BeginClimb();
+    void WatchClimb();
+    void LevelUpWhenLit();
+    void FollowHuntButton();
+    void NoticeKeyInLatestDrops();
+    void MarkLevel();
 
     AutoplayOptions options_;
     std::unique_ptr<GameRoot> root_;
@@ -273,6 +300,16 @@ private:
     int merchantBuys_ = 0;
     int awayDoubled_ = 0;
     double goldCoarseness_ = 1.0;  // what the header's last gold text may hide
+    std::optional<double> levelFiveAt_;
+    std::optional<double> firstLineLeftAt_;
+    std::string firstLine_;  // the quest line the hero began on ("Roadside Ambush")
+    std::optional<double> huntDoneAt_;
+    std::optional<int> firstClimbLanding_;
+    std::string firstStepsOrder_;
+    std::set<std::string> stepsDone_;
+    std::set<std::string> stepsUndoable_;
+    double nextSteps_ = 0;
+    int keysCollected_ = 0;
 };
 
 }  // namespace vr::autoplay

@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kTowerButtons = "TowerScreen/TowerGraphicRect/TowerButtons/";
 constexpr const char* kFight = "TowerScreen/TowerCombatRect/TowerFightView/";
-constexpr const char* kChooserRows = "TowerLandingChooserModal (Clone)/Container/LandingsVert";
+constexpr const char* kChooserRows = "TowerLandingChooserModal (Clone)/Container/TowerScrollRect/LandingsVert";
 
 // The last whole number in a shown line ("Highest landing: 3" gives 3), or -1.
 int TrailingNumber(const std::string& text) {
@@ -118,16 +118,18 @@ void Autoplayer::TendClimb(const Screen& screen) {
         climbLine_ = at;
         Trace(clock_, "tower climb at " + at + ", enemy " + screen.Text("EnemyHealthBar/EnemyNameText") + " " + screen.Text("EnemyHealthBar/EnemyHPText") + " AF " + screen.Text("EnemyHealthBar/EnemyAFText"));
     }
-    for (const char* name : {"Board/ChestButton", "Board/FountainButton"}) {
-        const auto node = screen.Find(std::string(kFight) + name);
-        if (!node || !driver.Read(node->path).interactable) {
-            continue;
-        }
-        driver.TapAt(Centre(node->rect));
-        Step(2);
-        if (!Look().Find(node->path) || !driver.Read(node->path).interactable) {
-            ++(Contains(name, "Chest") ? towerChests_ : towerFountains_);
-            Trace(clock_, std::string("tower tile: ") + name);
+    // The chests and the fountain stand on the board's tiles.
+    for (const char* name : {"ChestsOverlay/Chest 0", "ChestsOverlay/HealingFountain"}) {
+        for (const ShownNode& node : screen.FindAll(name)) {
+            if (!Contains(node.path, kFight) || !driver.Read(node.path).interactable) {
+                continue;
+            }
+            driver.TapAt(Centre(node.rect));
+            Step(2);
+            if (!Look().Find(node.path) || !driver.Read(node.path).interactable) {
+                ++(Contains(name, "Chest") ? towerChests_ : towerFountains_);
+                Trace(clock_, std::string("tower tile: ") + name);
+            }
         }
     }
     if (clock_ >= nextTribute_) {

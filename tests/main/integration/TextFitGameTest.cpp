@@ -1,6 +1,6 @@
 // Every sub-screen and every modal template of the game as the executable
 // composes it, laid out in each offered language: no shown text is wider
-// than its box.
+// than its box, nor wraps below it.
 
 #include "support/GameScreens.h"
 
@@ -79,6 +79,15 @@ protected:
                     const std::string problem = text->GetNode().Path() + ": \"" + text->text() + "\" needs " +
                                                 std::to_string(static_cast<int>(needed.w)) + " of " +
                                                 std::to_string(static_cast<int>(box.w));
+                    if (seen.insert(problem).second)
+                        ADD_FAILURE() << where << ": " << problem;
+                }
+                // A wrapped text whose lines run below its box is cut off there ("3 to buy" over the panel's
+                // edge, a data key half hidden): a fraction of a line is the font's own leading.
+                if (text->wrap && needed.h > box.h + 0.6f * text->FittedFontSize()) {
+                    const std::string problem = text->GetNode().Path() + ": \"" + text->text() + "\" is " +
+                                                std::to_string(static_cast<int>(needed.h)) + " tall in " +
+                                                std::to_string(static_cast<int>(box.h));
                     if (seen.insert(problem).second)
                         ADD_FAILURE() << where << ": " << problem;
                 }

@@ -3,11 +3,13 @@
 #include "app/modals/IModalView.h"
 #include "app/navigation/SubMatrixScreen.h"
 #include "app/records/VaultreachPlayerSettings.h"
+#include "loot/records/TypedRewards.h"
 #include "messages/records/QMNotification.h"
 #include "messages/records/VrcMessageOld.h"
 #include "platform/render/AudioSource.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "progress/records/PlayerDailies.h"
 #include "store/records/StoreHolders.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
@@ -24,9 +26,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <map>
-#include <string>
 
 namespace vr::test {
 namespace {
@@ -166,28 +166,34 @@ TEST_F(NoticesScreenTest, NoticesStackDownwardsInHistoryOrder) {
     }
 }
 
-// A long inbox costs the notices the area shows: those below its bottom get
-// theirs once the ones above have gone, in history order.
-TEST_F(NoticesScreenTest, OnlyTheNoticesThatFitTheAreaAreMadeAndTheNextComesWhenOneGoes) {
-    for (int i = 0; i < 2000; ++i) {
-        History().messages.push_back(Instance("hunt-" + std::to_string(i), "HuntAvailable"));
+// More notices than the column shows at once: the count names them all, and a
+// drag up the column brings each one into view, where it opens with its text
+// and button inside the column.
+TEST_F(NoticesScreenTest, EveryNoticeBeyondTheColumnsHeightCanBeScrolledToAndOpened) {
+    constexpr int kCount = 9;
+    for (int i = 0; i < kCount; ++i) {
+        Add("hunt-" + std::to_string(i), "HuntAvailable");
     }
-    Announce();
     driver.Wait(0.6);
-    const float room = parts.Area->GetNode().GetComponent<ui::RectTransform>()->rect().h;
-    const float step = NoticeMiniWidget::kCollapsedHeight + NoticesWidgetController::kGap;
-    const auto shown = Notices();
-    ASSERT_EQ(shown.size(), static_cast<std::size_t>(std::ceil(room / step)));
-    EXPECT_LT(shown.size(), 20u);
-    EXPECT_EQ(shown.back()->Message(), History().messages[shown.size() - 1]);
-
-    History().messages.erase(History().messages.begin());
-    Announce();
-    driver.Wait(1.0);
-    const auto after = Notices();
-    ASSERT_EQ(after.size(), shown.size());
-    EXPECT_EQ(after.front()->Message(), History().messages.front());
-    EXPECT_EQ(after.back()->Message(), History().messages[after.size() - 1]);
+    ASSERT_EQ(Notices().size(), static_cast<std::size_t>(kCount));
+    EXPECT_EQ(driver.Read("NoticesButton/Count").text, std::to_string(kCount));
+    const ui::RectF view = driver.FindNode("Notices")->GetComponent<ui::RectTransform>()->WorldRect();
+    const auto inView = [&view](const ui::RectF& r) {
+        return r.y >= view.y - 0.5f && r.y + r.h <= view.y + view.h + 0.5f;
+    };
+    NoticeMiniWidget* last = Notices().back();
+    ASSERT_FALSE(inView(last->RectTransform()->WorldRect())) << "the column holds them all without scrolling";
+    const ui::Vec2 centre{view.x + view.w * 0.5f, view.y + view.h * 0.5f};
+    driver.Drag(ui.ToWindow({centre.x, view.y + 10.0f}), ui.ToWindow({centre.x, view.y + view.h - 10.0f}), 12);
+    driver.Frames(2);
+    ASSERT_TRUE(inView(last->RectTransform()->WorldRect())) << "the last notice cannot be scrolled to";
+    last->OnToggleSelected();
+    driver.Frames(2);
+    ASSERT_EQ(last->OpenState, CurrentOpenState::Open);
+    driver.Drag(ui.ToWindow({centre.x, view.y + 10.0f}), ui.ToWindow({centre.x, view.y + view.h - 10.0f}), 12);
+    driver.Frames(2);
+    EXPECT_TRUE(inView(last->RectTransform()->WorldRect())) << "the opened last notice runs out of the column";
+    EXPECT_TRUE(inView(last->ButtonHolder->GetComponent<ui::RectTransform>()->WorldRect()));
 }
 
 TEST_F(NoticesScreenTest, TappingExpandsOneNoticeAtATime) {
@@ -296,7 +302,7 @@ TEST_F(NoticesScreenTest, DismissedMessagesCloseAndRemovedOnesGiveUpTheirSlot) {
     EXPECT_EQ(list.size(), 2u);
 }
 
-TEST_F(NoticesScreenTest, TheButtonCountsEveryMessageAndOpensTheListOfThem) {
+TEST_F(NoticesScreenTest, TheButtonCountsTheNoticesOnShowAndOpensTheListOfEveryMessage) {
     EXPECT_EQ(driver.Read("NoticesButton/Count").text, "0");
     EXPECT_FALSE(parts.Button->Active());
     Add("hunt-1", "HuntAvailable");
@@ -304,7 +310,8 @@ TEST_F(NoticesScreenTest, TheButtonCountsEveryMessageAndOpensTheListOfThem) {
     gift->Dismissed = true;
     Announce();
     driver.Frames(1);
-    EXPECT_EQ(driver.Read("NoticesButton/Count").text, "2");
+    // The dismissed one has no notice on the page to reach.
+    EXPECT_EQ(driver.Read("NoticesButton/Count").text, "1");
     EXPECT_TRUE(parts.Button->Active());
 
     testing::EventRecorder<IModalView*, SubscreenName, bool> opened(
@@ -642,6 +649,63 @@ TEST_F(NoticesScreenTest, TheButtonNotifiesOfMessagesBeyondItsCountAndGoesQuietW
     History().messages.clear();
     Announce();
     EXPECT_EQ(button.State(), "UnNotify");
+}
+
+// While messages wait the button's pulse toots: each toot raises a note that
+// rises by one of its two animations and goes when it ends.
+TEST_F(NoticesScreenTest, TheWaitingButtonTootsNotesThatRiseAndGo) {
+    const auto notes = [this] {
+        std::size_t count = 0;
+        for (const auto& child : driver.FindNode("NoticesButton")->Children()) {
+            count += child->GetComponent<MusicalNoteScript>() != nullptr && !child->IsDestroyPending();
+        }
+        return count;
+    };
+    testing::EventRecorder<> toots(Asset<GameEvent>("SE_SpawnMusicalNote"));
+    driver.Wait(4.0);
+    EXPECT_EQ(toots.raises.size(), 0u) << "an empty history toots";
+    Add("hunt-1", "HuntAvailable");
+    driver.Wait(1.0);
+    ASSERT_EQ(toots.raises.size(), 1u);
+    ASSERT_EQ(notes(), 1u);
+    MusicalNoteScript* note = nullptr;
+    for (const auto& child : driver.FindNode("NoticesButton")->Children()) {
+        if (auto* found = child->GetComponent<MusicalNoteScript>()) {
+            note = found;
+        }
+    }
+    ASSERT_NE(note, nullptr);
+    EXPECT_NE(note->Chosen(), MusicalNoteType::Any);
+    driver.Wait(1.8);
+    EXPECT_EQ(notes(), 0u) << "a note outlives its animation";
+}
+
+// A row of the list shows its template's icon and button, follows its message,
+// and closes once a reward message it shows has lost its last reward.
+TEST_F(NoticesScreenTest, AListRowFollowsItsMessageAndShrinksAwayWhenItsRewardsAreGone) {
+    auto gift = Add("gift-1", "Gift");
+    gift->rewardList.push_back(std::make_shared<RewardHistoryItem>());
+    testing::EventRecorder<IModalView*, SubscreenName, bool> opened(
+        Asset<GameEventOfIModalViewSubscreenNameBool>("SE_AddModalViewScreenToStack"));
+    ASSERT_TRUE(driver.Tap("NoticesButton"));
+    ASSERT_EQ(opened.raises.size(), 1u);
+    std::get<0>(opened.raises[0])->RenderContents(&canvas);
+    driver.Frames(2);
+    EXPECT_TRUE(driver.Read("Notification/Icon").active);
+    EXPECT_TRUE(driver.Read("Notification/ButtonHolder").active);
+    EXPECT_EQ(driver.Read("Notification/ButtonHolder/ActionButton/Caption").text, "Go");
+
+    auto* row = driver.FindNode("Notification")->GetComponent<QMNotificationWidget>();
+    ASSERT_EQ(row->Message(), gift);
+    testing::EventRecorder<std::shared_ptr<InstancedMessage>> removals(
+        Asset<GameEventOfInstancedMessage>("SE_RequestRemoveInstancedMessage"));
+    gift->rewardList.clear();
+    Asset<GameEventOfIReward>("SE_IRewardCollected").Raise(std::make_shared<XPReward>());
+    ASSERT_EQ(removals.raises.size(), 1u);
+    EXPECT_EQ(std::get<0>(removals.raises[0]), gift);
+    EXPECT_TRUE(row->Closing());
+    driver.Wait(0.4);
+    EXPECT_EQ(driver.FindNode("Notification"), nullptr) << "the emptied row is still there";
 }
 
 }  // namespace

@@ -52,7 +52,8 @@ TEST_F(MessageCreationTest, ARewardTemplateIsNeverReplacedAndItsRePostKeepsNoRew
 
 // The roll screen announces the rolls ready: one notice while any is ready, none posted for zero.
 TEST_F(MessageCreationTest, RollsReadyPostOneRollNotice) {
-    Template("DailyRollReady", MessageCategory::System, MessageSubCategory::DailyRoll, MessageTrigger::Available);
+    Template("DailyRollReady", message_keys::DailyRollReady.Category, message_keys::DailyRollReady.SubCategory,
+             message_keys::DailyRollReady.Trigger);
     Load();
     auto& announce = Asset<GameEventInt>("SE_RequestUpdateRollMessage");
     announce.Raise(0);

@@ -63,7 +63,7 @@ TEST_F(DailyRollRunsTest, ARollIsThrownCollectedCountedAndKeptOverARestart) {
     EXPECT_EQ(player["RollTimes"].size(), 3u);
     EXPECT_EQ(Party()["Renown"], 2);
     // The second roll's prize was left on the page: it waits in the daily-roll rewards.
-    const nlohmann::json rewards = ReadJson(data / "Character" / "DlyRwd" / "Rewards.json");
+    const nlohmann::json rewards = ReadJson(data / "DlyRwd" / "Rewards.json");
     ASSERT_EQ(rewards["historyItems"].size(), 1u) << rewards.dump();
     EXPECT_EQ(rewards["historyItems"][0]["Source"], 4);
     EXPECT_TRUE(fs::exists(root / "roll-after-restart.png"));

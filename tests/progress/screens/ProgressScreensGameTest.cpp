@@ -73,6 +73,12 @@ TEST_F(ProgressScreensGameTest, AGoalWithEveryRewardCollectedShowsMaxAndAFullGau
     EXPECT_EQ(Text(row + "/GaugeMask/Status/Label"), "5000 / 5000");
     EXPECT_FLOAT_EQ(driver->Read(row + "/GaugeMask/Gauge").rect.w, driver->Read(row + "/GaugeMask").rect.w);
     EXPECT_EQ(driver->Read(row + "/Stars/Star 3").sprite, "Star Complete");
+    // The completed state: the button's own picture and the achievements mark at 22 by 22 (the gauge's height).
+    EXPECT_EQ(driver->Read(row + "/Reward").sprite, "Yellow Button 9 Patch 17x17");
+    const ui::RectF icon = driver->Read(row + "/Reward/Icon").rect;
+    EXPECT_EQ(driver->Read(row + "/Reward/Icon").sprite, "Sub Menu Achievements Icon");
+    EXPECT_FLOAT_EQ(icon.w, driver->Read(row + "/GaugeMask").rect.h);
+    EXPECT_FLOAT_EQ(icon.h, icon.w);
     // A goal without a record: its lowest threshold, not collectable, an empty gauge.
     const std::string royal = "AchievementList/Content/Row AC_Royal";
     EXPECT_EQ(Text(royal + "/GaugeMask/Status/Label"), "0 / 1");

@@ -130,8 +130,14 @@ TEST_F(DailyRollManagerTest, AFailedSpendRollsNothing) {
 }
 
 TEST_F(DailyRollManagerTest, AFailureAfterTheSpendIsLoggedNamingTheSlotAndTheNextRollWorks) {
-    roll->NeededCollectibles = []() -> std::vector<std::shared_ptr<Collectible>> {
-        throw std::runtime_error("hunt state unreadable");
+    // Readable when the roll is checked before the spend, unreadable once the prize is drawn.
+    auto needed = AddCollectible("COL_WolfPelt", DropRestriction::Quests);
+    auto reads = std::make_shared<int>(0);
+    roll->NeededCollectibles = [needed, reads]() -> std::vector<std::shared_ptr<Collectible>> {
+        if ((*reads)++ > 0) {
+            throw std::runtime_error("hunt state unreadable");
+        }
+        return {needed};
     };
     engine::Log::Capture log;
     EventRecorder<> tier(Asset<GameEvent>("SE_DailyRollTierUpdated"));
@@ -141,6 +147,17 @@ TEST_F(DailyRollManagerTest, AFailureAfterTheSpendIsLoggedNamingTheSlotAndTheNex
     EXPECT_EQ(tier.raises.size(), 1u);
     EXPECT_FALSE(roll->Rolling());
     EXPECT_TRUE(Roll(Only(&DailyRollDropTable::DropWeightElement)));
+}
+
+TEST_F(DailyRollManagerTest, AHuntThatCannotBeReadBeforeTheSpendSpendsNothing) {
+    roll->NeededCollectibles = []() -> std::vector<std::shared_ptr<Collectible>> {
+        throw std::runtime_error("hunt state unreadable");
+    };
+    engine::Log::Capture log;
+    EXPECT_EQ(Roll(Only(&DailyRollDropTable::DropWeightNeededCollectible)), nullptr);
+    EXPECT_EQ(gateway.removals, 0);
+    EXPECT_TRUE(log.Contains("hunt state unreadable")) << log.Text();
+    EXPECT_FALSE(roll->Rolling());
 }
 
 TEST_F(DailyRollManagerTest, AMissingRockIsNoPrizeAndIsLogged) {
@@ -272,6 +289,37 @@ TEST_F(DailyRollManagerTest, TheHistoryKeepsTheNewestPrizesUpToItsCap) {
     for (std::size_t i = 0; i < 7; ++i) {
         EXPECT_EQ(History()[3 + i], old[i]);
     }
+}
+
+TEST_F(DailyRollManagerTest, TheCapKeepsOnlyTheFirstStoredRewardsEvenOfOneRoll) {
+    config->DailyRollConfig.DefaultStoredRewards = 2;
+    const auto drop = Roll(Only(&DailyRollDropTable::DropWeightSFAGear));
+    ASSERT_TRUE(drop);
+    ASSERT_EQ(drop->Rewards.size(), 3u) << "the result still shows every prize";
+    ASSERT_EQ(History().size(), 2u);
+    EXPECT_EQ(History()[0], drop->Rewards[0]);
+    EXPECT_EQ(History()[1], drop->Rewards[1]);
+}
+
+// The test before a slot is spent and the prize draw ask one pool, so they never disagree.
+TEST_F(DailyRollManagerTest, WornPiecesWithoutTheirCatalogueEntryAreNoGearToDrawAndSpendNothing) {
+    Asset<GearLootTableLootSlotListVariable>("SO_SlottedGear").Values()->clear();
+    character->gearLoadout.push_back(std::make_shared<InstancedItem>());
+    auto table = Only(&DailyRollDropTable::DropWeightGear);
+    table->ChooseGearInLoadout = true;
+    EXPECT_EQ(Roll(table), nullptr);
+    EXPECT_EQ(gateway.removals, 0) << "a slot was spent for a prize that cannot be drawn";
+}
+
+TEST_F(DailyRollManagerTest, ANeededCollectibleRollsFromTheHuntsNeedsWhenTheCatalogueHasNoneToDraw) {
+    auto needed = AddCollectible("COL_WolfPelt", DropRestriction::Quests);
+    std::erase_if(*Asset<CollectiblesListVariable>("SO_AvailableCollectibles").Values(),
+                  [](const auto& c) { return c->keyId == "COL_Feather"; });
+    roll->NeededCollectibles = [needed] { return std::vector<std::shared_ptr<Collectible>>{needed}; };
+    const auto drop = Roll(Only(&DailyRollDropTable::DropWeightNeededCollectible));
+    ASSERT_TRUE(drop);
+    ASSERT_EQ(drop->Rewards.size(), 2u);
+    EXPECT_EQ(std::dynamic_pointer_cast<CollectibleReward>(drop->Rewards[0]->RewardItem())->Item, needed);
 }
 
 TEST_F(DailyRollManagerTest, CollectedPrizesLeaveTheHistoryByIdentity) {

@@ -4,14 +4,18 @@
 #include "DailyRollFixture.h"
 
 #include "loot/records/TypedRewards.h"
+#include "messages/records/MessageKeys.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Asset.h"
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/RectTransform.h"
 #include "progress/screens/DailyRollScreens.h"
 
 namespace vr::test {
 namespace {
+
+using vr::testing::EventRecorder;
 
 class DailyRollScreensTest : public DailyRollFixture {
 protected:
@@ -64,6 +68,55 @@ TEST_F(DailyRollScreensTest, TheResultSellsItsEnchantsAndGearTogether) {
     drop->Rewards.erase(drop->Rewards.begin(), drop->Rewards.begin() + 2);
     EXPECT_FALSE(modal.anyEnchantsOrGear());
     EXPECT_EQ(modal.SellPrice(), 0);
+}
+
+// The roll notice comes with a ready roll and goes with the last one, and
+// the next ready roll puts it up again.
+TEST_F(DailyRollScreensTest, TheRollNoticeIsPostedAgainForTheNextReadyRollAfterTheLastWasSpent) {
+    engine::Node& node = engine.GetScene().CreateRoot("Panel");
+    node.SetActive(false);
+    auto& widget = node.AddComponent<DailyRollWidget>();
+    engine::AssetBinder forWidget = binder.ForComponent(widget.TypeName());
+    widget.Bind(forWidget);
+    EventRecorder<int> posts(*widget.SE_RequestUpdateRollMessage);
+    EventRecorder<MessageCategory, MessageSubCategory> removals(*widget.SE_RequestRemoveMessageByCatSubCat);
+    AddSlot(-1);
+    node.SetActive(true);
+    ASSERT_EQ(posts.raises.size(), 1u);
+    Slots().Value()->clear();
+    widget.SE_DailyRollTimerListUpdated->Raise(Slots().Value());
+    ASSERT_FALSE(removals.raises.empty());
+    EXPECT_EQ(std::get<0>(removals.raises.back()), message_keys::DailyRollReady.Category);
+    EXPECT_EQ(std::get<1>(removals.raises.back()), message_keys::DailyRollReady.SubCategory);
+    AddSlot(-1);
+    widget.SE_DailyRollTimerListUpdated->Raise(Slots().Value());
+    EXPECT_EQ(posts.raises.size(), 2u) << "the next ready roll put no notice up";
+}
+
+// The latest prizes are drawn when the row is shown: after a restart the
+// history is loaded before any announcement reaches the page.
+TEST_F(DailyRollScreensTest, TheLatestPrizesRowShowsTheHeldPrizesWhenItIsEnabled) {
+    auto& held = Asset<RewardHistoryVariable>("SO_DailyRollRewardHistory").Value()->historyItems;
+    for (int i = 0; i < 2; ++i) {
+        auto xp = std::make_shared<XPReward>();
+        xp->Amount = 5 + i;
+        auto record = std::make_shared<RewardHistoryItem>();
+        record->RewardType = RewardType::Xp;
+        record->SetRewardItem(xp);
+        held.push_back(record);
+    }
+    engine::Node& node = engine.GetScene().CreateRoot("Latest");
+    node.SetActive(false);
+    auto& widget = node.AddComponent<LastXDailyRollDropsWidget>();
+    engine::Node& row = node.AddChild("Row");
+    widget.Row = engine::Handle<engine::Node>(&row);
+    widget.RewardHistoryPrefab = [](engine::Node& parent) -> RewardHistoryItemWidget& {
+        return parent.AddChild("Tile").AddComponent<RewardHistoryItemWidget>();
+    };
+    engine::AssetBinder forWidget = binder.ForComponent(widget.TypeName());
+    widget.Bind(forWidget);
+    node.SetActive(true);
+    ASSERT_EQ(row.Children().size(), 2u) << "the row waits for an announcement to draw";
 }
 
 // A Collect that leaves a prize behind (the bag or the enchants have no room) says why, as every other rewards

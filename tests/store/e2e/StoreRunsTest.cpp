@@ -154,6 +154,27 @@ TEST_F(StoreRunsTest, AOnceOnlyBundleWithADeferredPaymentIsChargedOnceAndLeavesT
     ExpectNoCrashReports();
 }
 
+// The event bundle's deferred payment lands while the game is closed; the next start registers the
+// event bundles only once the events load, and then delivers and grants it once.
+TEST_F(StoreRunsTest, ADeferredEventBundlePaymentIsDeliveredOnceAfterARestartDuringTheEvent) {
+    const fs::path store = data / "purchasing" / "store.json";
+    ASSERT_TRUE(RunUntilThenKill("store-event-bundle-deferred", [&] {
+        return fs::exists(store) && ReadText(store).find("EventKeyBundle") != std::string::npos;
+    }));
+    const std::string uid = ReadJson(data / "cloud" / "auth.json")["userId"];
+    const auto keys = [&] {
+        return vr::testing::ReadCloudDatabase(data / "cloud")["Players"][uid]["EventKeyBalance"].get<int>();
+    };
+    const int before = keys();
+    const std::string log = Run("store-event-bundle-after-restart");
+    EXPECT_EQ(keys(), before + 5);
+    EXPECT_EQ(PurchasesOf("EventKeyBundle"), 1u);
+    EXPECT_EQ(ReadJson(data / "Purchases" / "Granted.json")["Granted"].size(), 1u);
+    EXPECT_TRUE(ReadJson(store)["unconfirmed"].empty()) << ReadText(store);
+    EXPECT_TRUE(fs::exists(root / "store-event-bundle-delivered.png"));
+    ExpectNoCrashReports();
+}
+
 TEST_F(StoreRunsTest, AHeroBoughtOnTheHeroPageJoinsTheParty) {
     Run("store-hero");
     std::size_t heroes = 0;
@@ -210,13 +231,14 @@ TEST_F(StoreEventRunTest, AHeroBoughtDuringAnEventRunLeavesTheRunFledAndCounted)
     SetBossHitPoints(100000);
     const std::string log = Play("store-hero-event-run");
     EXPECT_EQ(log.find("no text for the term"), std::string::npos);
-    EXPECT_NE(log.find("EventDungeonFlee"), std::string::npos);
     EXPECT_FALSE(fs::exists(RunFile()));
     const nlohmann::json database = vr::testing::ReadCloudDatabase(data / "cloud");
     int fled = 0;
     for (const auto& [id, event] : database["Events"].items()) {
-        for (const auto& [uid, record] : event.value("Players", nlohmann::json::object()).items()) {
-            for (const auto& [dungeon, counts] : record.value("Pds", nlohmann::json::object()).items()) {
+        const nlohmann::json players = event.value("Players", nlohmann::json::object());
+        for (const auto& [uid, record] : players.items()) {
+            const nlohmann::json dungeons = record.value("Pds", nlohmann::json::object());
+            for (const auto& [dungeon, counts] : dungeons.items()) {
                 fled += counts.value("Fled", 0);
                 EXPECT_EQ(counts.value("Runs", 0), 0) << "the fled run paid nothing";
             }

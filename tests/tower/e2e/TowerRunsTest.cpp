@@ -35,6 +35,8 @@ constexpr int kHpStat = 7;  // the HP stat in the saved records
 
 TEST_F(TowerRunsTest, ALockedTowerOpensClimbsToALandingPaysTributeAndIsFledAndClimbedAgain) {
     Run("tower-locked");
+    EXPECT_FALSE(fs::exists(data / "Character" / "TowerCombatStatus.json"))
+        << "a pause writes no climb file for a player who never climbed";
     Edit(CharacterFile("PlayerCharacterParty.json"), [](json& party) {
         party["huntsCompleted"].push_back({{"KeyId", "HT_RatCatcher"}, {"completed", true}});
     });
@@ -61,7 +63,7 @@ TEST_F(TowerRunsTest, ALockedTowerOpensClimbsToALandingPaysTributeAndIsFledAndCl
     EXPECT_EQ(party["towerStats"]["Attempts"], 2);
     EXPECT_EQ(party["tributeGold"]["ValueString"], "20000");
     EXPECT_EQ(log.find("showing a placeholder"), std::string::npos);
-    for (const char* shot : {"tower-locked.png", "tower-open.png", "tower-floor-column.png", "tower-next-floor.png",
+    for (const char* shot : {"tower-locked.png", "tower-open.png", "tower-zoom.png", "tower-floor-column.png", "tower-board.png", "tower-next-floor.png",
                              "tower-landing-rewards.png", "tower-tribute.png", "tower-tribute-reward.png",
                              "tower-stats.png", "tower-treasure.png", "tower-paused.png", "tower-flee.png",
                              "tower-fled.png", "tower-chooser.png", "tower-again.png", "tower-footer-card.png"}) {

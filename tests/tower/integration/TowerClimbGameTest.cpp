@@ -120,7 +120,8 @@ TEST_F(TowerClimbGameTest, TheTowerPageShowsItsGaugeUntilAHuntIsDoneThenStartsAC
     EXPECT_FALSE(driver->Read("TowerScreen/TowerGraphicRect/GaugeBackground").active);
     EXPECT_TRUE(party->towerStats.Unlocked);
     ASSERT_TRUE(driver->Tap("TowerScreen/TowerGraphicRect/TowerButtons/EnterTowerButton")) << driver->DumpTree();
-    driver->Frames(2);
+    // The start's zoom and fade come first.
+    driver->Wait(2.2);
     EXPECT_EQ(Mode(), CombatMode::Tower);
     EXPECT_EQ(party->towerStats.Attempts, 1);
     EXPECT_TRUE(driver->Read("TowerScreen/TowerCombatRect").active);

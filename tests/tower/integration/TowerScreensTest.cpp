@@ -17,11 +17,24 @@
 #include "tower/screens/TowerScreen.h"
 #include "tower/TowerRunDriver.h"
 #include "combat/screens/TowerFightView.h"
+#include "combat/screens/TowerGameBoard.h"
+#include "chests/screens/ChestRewardWidget.h"
+#include "app/PageParts.h"
+#include "characters/records/NewCharacterTutorial.h"
+#include "app/SecretSauceModal.h"
+#include "app/modals/ModalTemplate.h"
+#include "data/catalogue/records/VersionConfig.h"
+#include "loot/records/DropRequest.h"
+#include "platform/ui/Animator.h"
+#include "progress/records/MetricCategory.h"
+#include "tower/records/TowerTreasureReward.h"
 
 #include <algorithm>
 
 namespace vr::testing {
 namespace {
+
+namespace pp = page_parts;
 
 // The Tower page's views in the game as the executable composes it, driven
 // through the screen as a player taps it.
@@ -51,6 +64,41 @@ protected:
     }
     bool Shown(const std::string& node) { return driver->FindNode(node) && driver->Read(node).active; }
     std::string Button(const std::string& name) { return "TowerScreen/TowerGraphicRect/TowerButtons/" + name; }
+    // Taps a start button and waits for the start's zoom and fade.
+    void EnterClimb(const std::string& button = "EnterTowerButton") {
+        ASSERT_TRUE(driver->Tap(Button(button))) << driver->DumpTree();
+        driver->Wait(TowerScreenScript::kStartSeconds + TowerScreenScript::kFadeSeconds + 0.2f);
+    }
+    TowerRunDriver* Run() {
+        engine::Node* node = root->GetEngine().GetScene().FindRoot("TowerRunDriver");
+        return node ? node->GetComponent<TowerRunDriver>() : nullptr;
+    }
+    TowerFightView* View() {
+        engine::Node* node = driver->FindNode("TowerFightView");
+        return node ? node->GetComponent<TowerFightView>() : nullptr;
+    }
+    std::int64_t EnemyHp() {
+        const auto& enemy = Climb().Value()->currentEncounter->CurrentOpponent;
+        for (const BaseStat& stat : enemy ? enemy->baseStats : std::vector<BaseStat>{}) {
+            if (stat.Stat == Stat::HP) {
+                return stat.current;
+            }
+        }
+        return -1;
+    }
+    // The chests standing on the board's tiles now.
+    std::vector<ChestRewardWidget*> TileChests() {
+        std::vector<ChestRewardWidget*> chests;
+        TowerFightView* view = View();
+        for (TowerTileWidget* tile : {view->GameBoard->Tile1.Get(), view->GameBoard->Tile2.Get()}) {
+            for (engine::Node* node : tile->Chests()) {
+                if (auto* chest = node->GetComponent<ChestRewardWidget>()) {
+                    chests.push_back(chest);
+                }
+            }
+        }
+        return chests;
+    }
 };
 
 TEST_F(TowerScreensTest, TheLandingChooserOpensTheReachedLandingsAndStartsAtTheChosenOne) {
@@ -62,16 +110,18 @@ TEST_F(TowerScreensTest, TheLandingChooserOpensTheReachedLandingsAndStartsAtTheC
     EXPECT_FALSE(driver->Read(Button("EnterTowerButton")).active);
     ASSERT_TRUE(driver->Tap(Button("EnterLatestButton"))) << driver->DumpTree();
     driver->Frames(3);
-    const std::string chooser = "TowerLandingChooserModal (Clone)/Container/LandingsVert/";
+    const std::string chooser = "TowerLandingChooserModal (Clone)/Container/TowerScrollRect/LandingsVert/";
     ASSERT_TRUE(Shown(chooser + "LandingSelect 3")) << driver->DumpTree();
     // The highest landing first; only the reached ones open.
     EXPECT_LT(driver->Read(chooser + "LandingSelect 3").rect.y, driver->Read(chooser + "LandingSelect 1").rect.y);
     EXPECT_FALSE(driver->Read(chooser + "LandingSelect 3/EnterTowerButton").interactable);
     EXPECT_TRUE(Shown(chooser + "LandingSelect 3/LockImage"));
+    EXPECT_FALSE(Shown(chooser + "LandingSelect 3/LandingText/Text")) << "a locked landing's label is hidden";
+    EXPECT_TRUE(Shown(chooser + "TowerTop")) << "the tower's top over the highest landing";
     EXPECT_TRUE(driver->Read(chooser + "LandingSelect 2/EnterTowerButton").interactable);
     EXPECT_EQ(driver->Read(chooser + "LandingSelect 2/LandingText/Text").text, "Landing 2");
     ASSERT_TRUE(driver->Tap(chooser + "LandingSelect 2/EnterTowerButton"));
-    driver->Frames(3);
+    driver->Wait(TowerScreenScript::kStartSeconds + TowerScreenScript::kFadeSeconds + 0.2f);
     EXPECT_FALSE(Shown("TowerLandingChooserModal (Clone)"));
     ASSERT_EQ(Mode(), CombatMode::Tower);
     EXPECT_EQ(Climb().Value()->currentEncounter->Landing, 1) << "row 2 starts above landing 1";
@@ -82,8 +132,7 @@ TEST_F(TowerScreensTest, TheLandingRewardsCountDownInGameTimeAndCloseThemselvesO
     Qualify();
     OpenTower();
     // During a climb, as the climb shows them; questing, stopped, does not touch the game's speed.
-    ASSERT_TRUE(driver->Tap(Button("EnterTowerButton")));
-    driver->Frames(3);
+    EnterClimb();
     vr::test::Heard<> collected(&Asset<GameEvent>("SE_TowerRewardsCollected"));
     auto gold = std::make_shared<GoldReward>();
     gold->Amount = 800;
@@ -123,7 +172,15 @@ TEST_F(TowerScreensTest, TributePaysTheWholeBalanceOnceAndWaitsForMoreGold) {
     const BigInteger balance = pc->GoldBalance();
     ASSERT_GT(balance.Sign(), 0);
     const BigInteger before = party->tributeGold.Value();
+    // Tribute opens once the first tutorial is done, as a questing player meets it.
     OpenTower();
+    EXPECT_FALSE(driver->Read(Button("TributeButton")).interactable) << "the first tutorial comes first";
+    for (TutorialSteps step : {TutorialSteps::EquipGear, TutorialSteps::EnchantGear, TutorialSteps::LearnMove}) {
+        pc->tutorialStatus.completedSteps.push_back(step);
+    }
+    Asset<GameEvent>("SE_InitialTutorialComplete").Raise();
+    driver->Frames(2);
+    ASSERT_TRUE(driver->Read(Button("TributeButton")).interactable);
     ASSERT_TRUE(driver->Tap(Button("TributeButton")));
     driver->Frames(3);
     const std::string modal = "TributeModal (Clone)/Container/";
@@ -191,37 +248,63 @@ TEST_F(TowerScreensTest, ATreasureOfOneDungeonNamesThatDungeonWithTheAnswerToIts
     EXPECT_EQ((*crown)->RestrictionDisplayNameKey, "DGN/DGN_Spire");
 }
 
-TEST_F(TowerScreensTest, ATileChestOpensOncePerTile) {
+// The tile's chest is the board's chest: tapped it opens once and asks the tower's drop; while auto-open
+// time runs, the next tile's chest opens itself when the tile is in place.
+TEST_F(TowerScreensTest, ATileChestIsTheBoardChestAndOpensItselfWhileAutoOpenRuns) {
     Qualify();
+    TowerConfig& tower = Asset<VersionConfigVariable>("SO_VersionConfig").Value->TowerConfig;
+    ASSERT_NE(tower.EliteChestDrop, nullptr) << "the packaged elite chest's table is linked";
+    tower.EliteChestChance = 1.01f;
+    tower.HealingFountainChance = 0.0f;
+    vr::test::Heard<std::shared_ptr<DropRequest>> drops(&Asset<GameEventDropRequest>("SE_RequestTowerDrop"));
+    vr::test::Heard<MetricCategory, int> metrics(
+        &Asset<GameEventOfMetricCategoryAndInt>("SE_RequestIncrementMetricCategory"));
     OpenTower();
-    ASSERT_TRUE(driver->Tap(Button("EnterTowerButton")));
-    driver->Frames(3);
-    engine::Node* node = driver->FindNode("TowerFightView");
-    TowerFightView* view = node ? node->GetComponent<TowerFightView>() : nullptr;
-    ASSERT_NE(view, nullptr);
-    int opened = 0;
-    view->OpenChest = [&opened] { ++opened; };
-    view->OnChestButtonSelected();
-    view->OnChestButtonSelected();
+    EnterClimb();
+    ASSERT_TRUE(WaitFor([&] { return !TileChests().empty(); })) << driver->DumpTree();
+    ChestRewardWidget* chest = TileChests().front();
+    EXPECT_FALSE(chest->DropSpent());
+    ASSERT_TRUE(WaitFor([&] { return !View()->GameBoard->Sliding(); }));
+    chest->OnOpenButtonSelected();
+    chest->OnOpenButtonSelected();
+    ASSERT_EQ(drops.count(), 1u) << "a chest opens once";
+    const auto& request = std::get<0>(drops.raises.front());
+    EXPECT_EQ(request->SourceInfo.SourceType, DropSource::TowerChest);
+    EXPECT_EQ(request->DropTable, tower.EliteChestDrop);
+    const auto opened = std::count_if(metrics.raises.begin(), metrics.raises.end(), [](const auto& raise) {
+        return std::get<0>(raise) == MetricCategory::ChestsOpened;
+    });
     EXPECT_EQ(opened, 1);
+    ASSERT_TRUE(WaitFor([&] { return chest->RewardAnimator && chest->RewardAnimator->GetNode().activeSelf(); }))
+        << "the reward shows above the opened chest";
+
+    party->AutoChestSecondsRemaining = 600.0f;
     const int encounter = Climb().Value()->currentEncounter->EncounterNumber;
     ASSERT_TRUE(WaitFor([&] { return Climb().Value()->currentEncounter->EncounterNumber != encounter; }));
-    driver->Frames(2);
-    view->OnChestButtonSelected();
-    EXPECT_EQ(opened, 2) << "the next tile's chest is a chest of its own";
+    ASSERT_TRUE(WaitFor([&] { return drops.count() == 2u; })) << "the next tile's chest opened itself";
 }
 
 TEST_F(TowerScreensTest, SettingsPauseTheClimbAndAFlightEndsItBackToQuesting) {
     Qualify();
     OpenTower();
-    ASSERT_TRUE(driver->Tap(Button("EnterTowerButton")));
-    driver->Wait(1.0);
+    EnterClimb();
     ASSERT_EQ(Mode(), CombatMode::Tower);
     const float speed = TimeScale();
     ASSERT_GT(speed, 0.0f);
+    vr::test::Heard<bool> swipe(&root->GetEngine().Assets().GetOrCreate<GameEventBool>("SE_SwipeEnabledGameEvent"));
     ASSERT_TRUE(driver->Tap("TowerScreen/TowerCombatRect/TowerFightView/SettingsButton"));
     driver->Frames(3);
     EXPECT_EQ(TimeScale(), 0.0f);
+    ASSERT_FALSE(swipe.raises.empty());
+    EXPECT_FALSE(std::get<0>(swipe.raises.back())) << "no page swipe under the climb's settings";
+    const auto onTowerPage = [this](const std::string& modal) {
+        engine::Node* node = driver->FindNode(modal);
+        while (node && node->Name() != "TowerScreen") {
+            node = node->Parent();
+        }
+        return node != nullptr;
+    };
+    EXPECT_TRUE(onTowerPage("TowerSettingsModal (Clone)")) << "on the Tower page's own stack";
     // The pause holds while the game's speed is looked at again meanwhile.
     const int encounter = Climb().Value()->currentEncounter->EncounterNumber;
     driver->Wait(4.0);
@@ -229,11 +312,13 @@ TEST_F(TowerScreensTest, SettingsPauseTheClimbAndAFlightEndsItBackToQuesting) {
     EXPECT_EQ(Climb().Value()->currentEncounter->EncounterNumber, encounter);
     ASSERT_TRUE(driver->Tap("TowerSettingsModal (Clone)/Container/FleeButton")) << driver->DumpTree();
     driver->Frames(3);
+    EXPECT_TRUE(onTowerPage("FleeTowerModal (Clone)"));
     ASSERT_TRUE(driver->Tap("FleeTowerModal (Clone)/Container/FleeButton")) << driver->DumpTree();
     driver->Frames(5);
     EXPECT_EQ(Mode(), CombatMode::Questing);
     EXPECT_TRUE(!Climb().HasValue() || Climb().Value()->partyMembers.empty()) << "nothing of the climb is held";
     EXPECT_EQ(TimeScale(), speed);
+    EXPECT_TRUE(std::get<0>(swipe.raises.back())) << "swiping is back";
     EXPECT_FALSE(Shown("TowerSettingsModal (Clone)"));
     EXPECT_FALSE(Shown("FleeTowerModal (Clone)"));
     EXPECT_TRUE(Shown("TowerScreen/TowerGraphicRect"));
@@ -242,8 +327,7 @@ TEST_F(TowerScreensTest, SettingsPauseTheClimbAndAFlightEndsItBackToQuesting) {
 TEST_F(TowerScreensTest, TheFooterCardShowsTheClimbOnAnotherPage) {
     Qualify();
     OpenTower();
-    ASSERT_TRUE(driver->Tap(Button("EnterTowerButton")));
-    driver->Wait(1.0);
+    EnterClimb();
     ASSERT_EQ(Mode(), CombatMode::Tower);
     OpenPage("Combat", "QuestsScreen");
     FoldSubMenu("Combat");
@@ -268,8 +352,7 @@ namespace {
 TEST_F(TowerScreensTest, TheTopOfTheTowerTellsTheChamberIsSealedAndEndsTheClimb) {
     Qualify();
     OpenTower();
-    ASSERT_TRUE(driver->Tap(Button("EnterTowerButton")));
-    driver->Frames(3);
+    EnterClimb();
     ASSERT_EQ(Mode(), CombatMode::Tower);
     const TowerConfig& tower = Asset<VersionConfigVariable>("SO_VersionConfig").Value->TowerConfig;
     const auto landings = Asset<TowerLandingListVariable>("SO_TowerLandings").Values()->size();
@@ -348,8 +431,7 @@ TEST_F(TowerScreensTest, TheHeaderCountsRenownAndHuntsAndTheStripShowsOnlyTheTow
 TEST_F(TowerScreensTest, ALostClimbLeavesItsNoticeOnTheTowerPage) {
     Qualify();
     OpenTower();
-    ASSERT_TRUE(driver->Tap(Button("EnterTowerButton")));
-    driver->Frames(3);
+    EnterClimb();
     ASSERT_EQ(Mode(), CombatMode::Tower);
     // The new party cannot last long against the tower.
     ASSERT_TRUE(WaitFor([&] { return Mode() != CombatMode::Tower; }));
@@ -371,8 +453,7 @@ namespace {
 TEST_F(TowerScreensTest, AnEmptyHealPotionButtonOffersThePurchaseAndUsesNothing) {
     Qualify();
     OpenTower();
-    ASSERT_TRUE(driver->Tap(Button("EnterTowerButton")));
-    driver->Wait(0.5);
+    EnterClimb();
     const std::string heal = "TowerScreen/TowerCombatRect/TowerFightView/HealButton";
     ASSERT_TRUE(Shown(heal)) << driver->DumpTree();
     EXPECT_EQ(Text(heal + "/Quantity/Text"), "") << "no stock shows no number";
@@ -390,6 +471,164 @@ TEST_F(TowerScreensTest, AnEmptyHealPotionButtonOffersThePurchaseAndUsesNothing)
     driver->Frames(5);
     EXPECT_EQ(bought, 1);
     EXPECT_TRUE(driver->FindNode("BuyPotionModal (Clone)"));
+}
+
+}  // namespace
+}  // namespace vr::testing
+
+namespace vr::testing {
+namespace {
+
+// The start zooms into the tower picture before the climb begins, and counts the climb as a run once the
+// manager began it.
+TEST_F(TowerScreensTest, TheStartZoomsIntoTheTowerThenTheClimbBeginsAndCountsOneRun) {
+    Qualify();
+    vr::test::Heard<MetricCategory, int> metrics(
+        &Asset<GameEventOfMetricCategoryAndInt>("SE_RequestIncrementMetricCategory"));
+    OpenTower();
+    const std::string picture = "TowerScreen/TowerGraphicRect/TowerGraphic";
+    const float width = driver->Read(picture).rect.w;
+    ASSERT_TRUE(driver->Tap(Button("EnterTowerButton")));
+    driver->Wait(0.7);
+    EXPECT_NE(Mode(), CombatMode::Tower) << "the climb waits for the zoom";
+    EXPECT_GT(driver->Read(picture).rect.w, width * 2.0f);
+    driver->Wait(TowerScreenScript::kStartSeconds + TowerScreenScript::kFadeSeconds);
+    EXPECT_EQ(Mode(), CombatMode::Tower);
+    EXPECT_TRUE(Shown("TowerScreen/TowerCombatRect/TowerFightView"));
+    EXPECT_FALSE(Shown("TowerScreen/TowerGraphicRect"));
+    EXPECT_FLOAT_EQ(driver->Read(picture).rect.w, width) << "the picture is back for the next visit";
+    const auto runs = [&] {
+        return std::count_if(metrics.raises.begin(), metrics.raises.end(),
+                             [](const auto& raise) { return std::get<0>(raise) == MetricCategory::TowerRuns; });
+    };
+    EXPECT_EQ(runs(), 1);
+    EXPECT_EQ(party->towerStats.Attempts, 1);
+}
+
+TEST_F(TowerScreensTest, AStartTheManagerRefusesCountsNoRun) {
+    vr::test::Heard<MetricCategory, int> metrics(
+        &Asset<GameEventOfMetricCategoryAndInt>("SE_RequestIncrementMetricCategory"));
+    OpenTower();
+    ASSERT_NE(Screen(), nullptr);
+    // The party does not qualify: the manager ignores the start.
+    Screen()->StartTower(0);
+    driver->Wait(TowerScreenScript::kStartSeconds + TowerScreenScript::kFadeSeconds + 0.2f);
+    EXPECT_NE(Mode(), CombatMode::Tower);
+    EXPECT_TRUE(std::none_of(metrics.raises.begin(), metrics.raises.end(),
+                             [](const auto& raise) { return std::get<0>(raise) == MetricCategory::TowerRuns; }));
+    EXPECT_TRUE(Shown("TowerScreen/TowerGraphicRect"));
+    EXPECT_FALSE(Shown("TowerScreen/TowerCombatRect"));
+}
+
+TEST_F(TowerScreensTest, ADungeonRunRefusesTheTowerWithItsAlert) {
+    Qualify();
+    OpenTower();
+    Asset<CombatModeVariable>("SO_CurrentCombatMode").SetValue(CombatMode::Vaultreach);
+    for (const char* button : {"EnterTowerButton"}) {
+        ASSERT_TRUE(driver->Tap(Button(button)));
+        driver->Frames(3);
+        ASSERT_TRUE(WaitFor([&] { return Shown("AlertModalView (Clone)/Container/Header"); })) << driver->DumpTree();
+        EXPECT_EQ(Text("AlertModalView (Clone)/Container/Header"), "Not Now");
+        EXPECT_NE(Text("AlertModalView (Clone)/Container/Body").find("dungeon"), std::string::npos);
+        ASSERT_TRUE(driver->Tap("AlertModalView (Clone)/Container/Button"));
+        driver->Frames(3);
+    }
+    driver->Wait(2.0);
+    EXPECT_EQ(Mode(), CombatMode::Vaultreach) << "nothing started";
+    EXPECT_EQ(party->towerStats.Attempts, 0);
+}
+
+// A floor reached waits behind the floor column: no blow is struck until the column has played, then the
+// encounter begins.
+TEST_F(TowerScreensTest, TheFightWaitsForTheFloorColumnBeforeTheNextFloorsFirstEncounter) {
+    Qualify();
+    vr::test::Heard<> complete(&Asset<GameEvent>("SE_TowerEncounterComplete"));
+    OpenTower();
+    EnterClimb();
+    // The climb's opening: the column shows the floor, rows 7 down to 1 above the ground.
+    const std::string column = "TowerScreen/TowerCombatRect/TowerFightView/TowerTransitionPlace/TowerTransition/"
+                               "ContainerRect/StackRect/TowerStackVert/";
+    ASSERT_TRUE(WaitFor([&] { return Climb().Value()->currentEncounter->BattleCommenced; }));
+    for (int floor = 0; floor <= 7; ++floor) {
+        EXPECT_TRUE(driver->FindNode(column + "Floor " + std::to_string(floor))) << floor;
+    }
+    EXPECT_FALSE(driver->FindNode(column + "Floor 8"));
+    TowerRunDriver* run = Run();
+    ASSERT_NE(run, nullptr);
+    const TowerConfig& tower = Asset<VersionConfigVariable>("SO_VersionConfig").Value->TowerConfig;
+    TowerEncounter& encounter = *Climb().Value()->currentEncounter;
+    encounter.EncounterNumber = tower.EncountersPerFloor;
+    for (BaseStat& stat : encounter.CurrentOpponent->baseStats) {
+        if (stat.Stat == Stat::HP) {
+            stat.current = 1;
+        }
+    }
+    ASSERT_TRUE(WaitFor([&] { return encounter.EncounterNumber == tower.EncountersPerFloor + 1; }));
+    EXPECT_EQ(encounter.Floor, 2);
+    EXPECT_TRUE(run->AwaitingTransition()) << "the floor's first encounter waits for the column";
+    const std::int64_t hp = EnemyHp();
+    const std::size_t before = complete.count();
+    driver->Wait(1.5);
+    EXPECT_TRUE(run->AwaitingTransition());
+    EXPECT_EQ(EnemyHp(), hp) << "no blow while the column covers the board";
+    EXPECT_EQ(complete.count(), before);
+    ASSERT_TRUE(WaitFor([&] { return !run->AwaitingTransition(); }));
+    EXPECT_EQ(complete.count(), before + 1);
+    EXPECT_TRUE(WaitFor([&] { return EnemyHp() < hp || Mode() != CombatMode::Tower; })) << "the encounter begins";
+}
+
+// A tower treasure's reward tile opens the treasure's details, naming it.
+TEST_F(TowerScreensTest, ATreasureRewardTileOpensItsDetails) {
+    const auto& treasures = *Asset<TowerTreasureListVariable>("SO_TowerTreasures").Values();
+    ASSERT_FALSE(treasures.empty());
+    auto reward = std::make_shared<TowerTreasureReward>();
+    reward->Item = treasures.front();
+    reward->SetIsRedeemed(false);
+    auto item = std::make_shared<RewardHistoryItem>();
+    item->Source = DropSource::TowerLanding;
+    item->RewardType = RewardType::TowerTreasure;
+    item->SetRewardItem(reward);
+    Asset<RewardHistoryVariable>("SO_RewardHistory").Value()->historyItems.push_back(item);
+    Asset<GameEvent>("SE_RewardHistoryUpdated").Raise();
+    OpenTower();
+    engine::Node* tile = nullptr;
+    engine::Node* strip = driver->FindNode("TowerScreen/TowerGraphicRect/TowerRewardsRect");
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return (tile = strip->FindDeep("TowerTreasureData")) != nullptr; })) << driver->DumpTree();
+    engine::Node* widget = tile->Parent();
+    while (widget && !widget->GetComponent<RewardHistoryItemWidget>()) {
+        widget = widget->Parent();
+    }
+    ASSERT_NE(widget, nullptr);
+    std::string path = widget->Name();
+    for (engine::Node* n = widget->Parent(); n; n = n->Parent()) {
+        path = n->Name() + "/" + path;
+    }
+    ASSERT_TRUE(driver->Tap(path));
+    driver->Frames(3);
+    const std::string title = "TowerTreasurePopupScript (Clone)/Container/Title/Label";
+    ASSERT_TRUE(WaitFor([&] { return Shown(title); })) << driver->DumpTree();
+    EXPECT_NE(Text(title), "Unknown Treasure");
+    EXPECT_EQ(Text(title), pp::Translate(root->GetEngine(), treasures.front()->DisplayNameKey))
+        << "a reward's treasure is named even when never found";
+}
+
+// The developer panel's command lowers the tower's requirements to what the party holds, and the Tower
+// page follows: it opens, and its header counts against the new requirement.
+TEST_F(TowerScreensTest, TheDevelopersTowerWorthyCommandOpensTheTowerPage) {
+    OpenTower();
+    ASSERT_TRUE(Shown("TowerScreen/TowerGraphicRect/GaugeBackground"));
+    const std::string hunts = "TowerScreen/TowerGraphicRect/TowerHeaderRect/TowerHeader/HuntsCounter/ValueRect/Text";
+    ASSERT_EQ(Text(hunts), "0/1");
+    auto& templates = Asset<ModalTemplateList>("ModalTemplates");
+    ASSERT_TRUE(templates.Makers.count("SecretSauceModal"));
+    auto* modal = dynamic_cast<SecretSauceModal*>(templates.Makers.at("SecretSauceModal")());
+    ASSERT_NE(modal, nullptr);
+    modal->MakeMeTowerWorthy();
+    driver->Frames(2);
+    EXPECT_FALSE(Shown("TowerScreen/TowerGraphicRect/GaugeBackground"));
+    EXPECT_TRUE(Shown(Button("EnterTowerButton")));
+    EXPECT_EQ(Text(hunts), "0/0");
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST(TowerRunRules, FloorAndLandingByEncounterNumber) {
     for (const auto& c : cases) {
         TowerEncounter e;
         e.EncounterNumber = c[0];
-        UpdateFloorAndLanding(e, 5, 3);
+        e.UpdateFloorAndLanding(5, 3);
         EXPECT_EQ(e.Floor, c[1]) << c[0];
         EXPECT_EQ(e.Landing, c[2]) << c[0];
     }
