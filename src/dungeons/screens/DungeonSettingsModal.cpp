@@ -117,13 +117,13 @@ void DungeonSettingsModal::OnFleeButtonSelected() {
     }
 }
 
-void DungeonSettingsModal::Close() {
+void DungeonSettingsModal::CloseModal() {
     // Dismissed by the background or by the flee's closing of the stack: a
     // run this modal paused must not stay frozen.
     if (pausedByThis_ && GetEngine().GetTime().timeScale() == 0.0f) {
         Resume();
     }
-    ModalView::Close();
+    ModalView::CloseModal();
 }
 
 namespace {
