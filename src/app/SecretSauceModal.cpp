@@ -662,11 +662,11 @@ void SecretSauceModal::RenderContents(engine::Node* parent) {
     ModalView::RenderContents(parent);
 }
 
-void SecretSauceModal::Close() {
+void SecretSauceModal::CloseModal() {
     if (!IsClosing()) {
         Raise(RemoveCurrentModalGameEvent);
     }
-    ModalView::Close();
+    ModalView::CloseModal();
 }
 
 }  // namespace vr

@@ -185,7 +185,7 @@ public:
     void OnTimeScaleChanged(int newTimeScale);
 
     void RenderContents(engine::Node* parent) override;
-    void Close() override;
+    void CloseModal() override;
 
 protected:
     void OnEnable() override;

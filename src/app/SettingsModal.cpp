@@ -33,14 +33,14 @@ void SettingsModal::RenderContents(engine::Node* parent) {
     ModalView::RenderContents(parent);
 }
 
-void SettingsModal::Close() {
+void SettingsModal::CloseModal() {
     if (IsClosing()) {
         return;
     }
     if (RemoveCurrentModalGameEvent) {
         RemoveCurrentModalGameEvent->Raise();
     }
-    ModalView::Close();
+    ModalView::CloseModal();
 }
 
 void SettingsModal::OnEnable() {

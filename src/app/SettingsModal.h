@@ -43,7 +43,7 @@ public:
 
     void RenderContents(engine::Node* parent) override;
     // Announces its removal, then closes when active.
-    void Close() override;
+    void CloseModal() override;
 
 protected:
     void OnEnable() override;

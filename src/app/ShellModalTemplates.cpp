@@ -220,7 +220,19 @@ ModalTemplate<AlertModalView> MakeAlertModalTemplate(engine::Scene& scene,
                 modal.BodyLocalize = &AddLabel(box, "Body", "", 1.5f, 20.0f, 3.0f);
                 LabelledButton ok = AddButton(box, "Button", "Ok", 6.0f, 0.30f, 0.70f);
                 modal.ButtonLocalize = &ok.label;
-                OnTap<AlertModalView, &AlertModalView::Close>(ok.button, modal);
+                OnTap<IModalView, &IModalView::Close>(ok.button, modal);
+                return modal;
+            }};
+}
+
+ModalTemplate<FTUEModalView> MakeFTUEModalViewTemplate(engine::Scene& scene, const engine::AssetBinder& binder) {
+    return {scene, "FTUEModalView", [binder](engine::Node& root) -> FTUEModalView& {
+                auto& modal = BuildModalFrame<FTUEModalView>(root, binder);
+                engine::Node& box = ContainerOf(modal);
+                AddLabel(box, "Header", "TUT/TUT_HdrWelcome", 0.0f, 30.0f);
+                AddLabel(box, "Body", "TUT/TUT_DescWelcome", 1.0f, 20.0f, 4.0f);
+                LabelledButton next = AddButton(box, "NextButton", "TUT/TUT_NextBtnWelcome", 6.5f, 0.25f, 0.75f);
+                OnTap<FTUEModalView, &FTUEModalView::OnNextButtonSelected>(next.button, modal);
                 return modal;
             }};
 }

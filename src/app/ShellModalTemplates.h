@@ -34,6 +34,8 @@ ModalTemplate<DebugUploadData> MakeDebugUploadDataTemplate(engine::Scene& scene,
 ModalTemplate<ConfirmationModal> MakeConfirmationModalTemplate(engine::Scene& scene,
                                                                const engine::AssetBinder& binder);
 ModalTemplate<AlertModalView> MakeAlertModalTemplate(engine::Scene& scene, const engine::AssetBinder& binder);
+// The welcome of a new account; its button leads to the character screen.
+ModalTemplate<FTUEModalView> MakeFTUEModalViewTemplate(engine::Scene& scene, const engine::AssetBinder& binder);
 ModalTemplate<FTUETutorialInfo> MakeFTUETutorialInfoTemplate(engine::Scene& scene,
                                                              const engine::AssetBinder& binder);
 // The tutorial's closing note, opened by its notice's link.

@@ -39,7 +39,7 @@ void SignInOptions::OnBackButtonSelected() {
     RaiseIfSet(SE_RemoveTopModalInStack);
 }
 
-void SignInOptions::Close() {
+void SignInOptions::CloseModal() {
     // The modal system may call Close again while it handles the
     // announcement; the modal below must not be removed as well.
     if (IsClosing() || announced_) {
@@ -47,7 +47,7 @@ void SignInOptions::Close() {
     }
     announced_ = true;
     RaiseIfSet(RemoveCurrentModalGameEvent);
-    ModalView::Close();
+    ModalView::CloseModal();
 }
 
 }  // namespace vr

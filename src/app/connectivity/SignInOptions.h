@@ -27,7 +27,7 @@ public:
     void OnGoogleSignInButtonSelected();
     void OnSaveToCloudSelected();
     void OnBackButtonSelected();
-    void Close() override;
+    void CloseModal() override;
 
 private:
     bool announced_ = false;

@@ -28,14 +28,14 @@ void AlertModalView::SetVariables(const std::string& headerTerm, const std::stri
     SetTermUnlessBlank(ButtonLocalize, buttonTerm);
 }
 
-void AlertModalView::Close() {
+void AlertModalView::CloseModal() {
     if (IsClosing()) {
         return;
     }
     if (RemoveCurrentModalGameEvent) {
         RemoveCurrentModalGameEvent->Raise();
     }
-    ModalView::Close();
+    ModalView::CloseModal();
 }
 
 }  // namespace vr

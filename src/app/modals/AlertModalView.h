@@ -28,7 +28,7 @@ public:
 
     void SetVariables(const std::string& headerTerm, const std::string& bodyTerm,
                       const std::string& buttonTerm);
-    void Close() override;
+    void CloseModal() override;
 };
 
 }  // namespace vr

@@ -32,7 +32,17 @@ public:
     virtual bool UseBrickBG() const = 0;
     virtual bool AllowFullScreenDismiss() const = 0;
     virtual void RenderContents(engine::Node* parent) = 0;
-    virtual void Close() = 0;
+    // Closes the modal once. Whatever its close announces (the removal the
+    // managers answer by closing the modal they name, a callback that closes
+    // the stack) finds the close already entered, so no modal re-enters it.
+    void Close() {
+        if (IsClosing() || closeEntered_) {
+            return;
+        }
+        closeEntered_ = true;
+        CloseModal();
+        closeEntered_ = false;
+    }
     virtual engine::Object* GetInstantiatableObject() = 0;
 
     // True from the moment the modal starts closing: a manager never shows,
@@ -41,9 +51,12 @@ public:
 
 protected:
     void MarkClosing() { closing_ = true; }
+    // The modal's own close: what it announces and how it leaves the screen.
+    virtual void CloseModal() = 0;
 
 private:
     bool closing_ = false;
+    bool closeEntered_ = false;
 };
 
 // A weak entry of a pending list: none once the modal is destroyed.
@@ -53,11 +66,5 @@ using ModalHandle = engine::Handle<IModalView>;
 inline bool IsLiveModal(const ModalHandle& modal) {
     return modal && !modal->IsClosing();
 }
-
-// The pending lists of the app-wide and the per-screen modal stacks.
-std::vector<IModalView*> LiveModals(const std::vector<ModalHandle>& list);
-void PruneGoneModals(std::vector<ModalHandle>& list);
-bool ContainsModal(const std::vector<ModalHandle>& list, const IModalView* modal);
-void EraseModal(std::vector<ModalHandle>& list, const IModalView* modal);
 
 }  // namespace vr

@@ -95,15 +95,11 @@ IModalView* ModalManager::CurrentModal() const {
 }
 
 std::vector<IModalView*> ModalManager::PendingModals() const {
-    std::vector<IModalView*> all = LiveModals(pendingModals);
-    for (IModalView* stacked : LiveModals(stackedModals)) {
-        all.push_back(stacked);
-    }
-    return all;
+    return modals_.All();
 }
 
 std::vector<IModalView*> ModalManager::StackedModals() const {
-    return LiveModals(stackedModals);
+    return modals_.Stacked();
 }
 
 void ModalManager::SetCurrent(IModalView* modal) {
@@ -133,20 +129,6 @@ void ModalManager::ClearModalArea() {
     }
 }
 
-void ModalManager::PruneGone() {
-    PruneGoneModals(pendingModals);
-    PruneGoneModals(stackedModals);
-}
-
-bool ModalManager::Contains(const IModalView* modal) const {
-    return ContainsModal(pendingModals, modal) || ContainsModal(stackedModals, modal);
-}
-
-void ModalManager::Erase(const IModalView* modal) {
-    EraseModal(pendingModals, modal);
-    EraseModal(stackedModals, modal);
-}
-
 void ModalManager::CloseAndDestroy(IModalView& modal) {
     if (modal.IsClosing()) {
         return;
@@ -161,28 +143,23 @@ void ModalManager::OnAddModalToStack(IModalView* modal) {
     if (!IsLiveModal(modal)) {
         return;
     }
-    pendingModals.emplace_back(modal);
-    std::stable_sort(pendingModals.begin(), pendingModals.end(),
-                     [](const ModalHandle& a, const ModalHandle& b) {
-                         const int pa = a ? a->Priority() : 0;
-                         const int pb = b ? b->Priority() : 0;
-                         return pa < pb;
-                     });
+    modals_.Enqueue(modal, true);
     if (!DisableModals) {
         LaunchNextModal();
     }
 }
 
 bool ModalManager::LaunchNextModal() {
-    PruneGone();
-    if (pendingModals.empty() || CurrentModal() != nullptr || !stackedModals.empty()) {
+    if (CurrentModal() != nullptr) {
+        return false;
+    }
+    IModalView* next = modals_.TakeNext();
+    if (!next) {
         return false;
     }
     if (SwipeEnabledGameEvent) {
         SwipeEnabledGameEvent->Raise(false);
     }
-    IModalView* next = pendingModals.front().Get();
-    pendingModals.erase(pendingModals.begin());
     SetCurrent(next);
     SetBackdrops(*next);
     next->RenderContents(ModalContainer.Get());
@@ -193,7 +170,7 @@ void ModalManager::OnAddModalWithStacking(IModalView* modal, bool stack) {
     Debug::Log("ADDING MODAL");
     if (!stack) {
         // A queued add waits behind a shown stack and leaves its mode alone.
-        if (stackedModals.empty()) {
+        if (!modals_.StackShown()) {
             SetStacking(false);
         }
         OnAddModalToStack(modal);
@@ -205,16 +182,12 @@ void ModalManager::OnAddModalWithStacking(IModalView* modal, bool stack) {
     }
     IModalView* current = CurrentModal();
     if (current && current != modal) {
-        if (!ContainsModal(stackedModals, current)) {
-            stackedModals.emplace_back(current);
-        }
         HideModalViewAfterFrame(*current);
     }
     if (SwipeEnabledGameEvent) {
         SwipeEnabledGameEvent->Raise(false);
     }
-    Erase(modal);
-    stackedModals.emplace_back(modal);
+    modals_.Push(modal, current);
     SetCurrent(modal);
     SetBackdrops(*modal);
     modal->RenderContents(ModalContainer.Get());
@@ -235,15 +208,8 @@ void ModalManager::HideModalViewAfterFrame(IModalView& modal) {
 
 void ModalManager::OnRemoveCurrentModal() {
     IModalView* current = CurrentModal();
-    if (!stackedModals.empty()) {
-        if (current) {
-            EraseModal(stackedModals, current);
-        } else {
-            stackedModals.pop_back();
-        }
-        PruneGone();
-        if (!stackedModals.empty()) {
-            IModalView* uncovered = stackedModals.back().Get();
+    if (modals_.StackShown()) {
+        if (IModalView* uncovered = modals_.Uncover(current)) {
             SetCurrent(uncovered);
             SetBackdrops(*uncovered);
             ActivateTransform(*uncovered);
@@ -257,19 +223,18 @@ void ModalManager::OnRemoveCurrentModal() {
 }
 
 void ModalManager::OnRemoveTopModalInStack() {
-    PruneGone();
-    IModalView* top = stackedModals.empty() ? CurrentModal() : stackedModals.back().Get();
+    IModalView* stackTop = modals_.Top();
+    IModalView* top = stackTop ? stackTop : CurrentModal();
     if (top) {
         top->Close();
-        Erase(top);
+        modals_.Forget(top);
         SetCurrent(nullptr);
     }
-    PruneGone();
-    if (stackedModals.empty()) {
+    IModalView* uncovered = modals_.Top();
+    if (!uncovered) {
         OnRemoveCurrentModal();
         return;
     }
-    IModalView* uncovered = stackedModals.back().Get();
     SetCurrent(uncovered);
     ActivateTransform(*uncovered);
 }
@@ -277,20 +242,16 @@ void ModalManager::OnRemoveTopModalInStack() {
 void ModalManager::OnRemoveModalStack() {
     if (IModalView* current = CurrentModal()) {
         CloseAndDestroy(*current);
-        Erase(current);
+        modals_.Forget(current);
     }
     // Covered modals are inactive, and most ignore Close while inactive;
     // they are destroyed all the same rather than left behind.
-    std::vector<ModalHandle> remaining = stackedModals;
-    remaining.insert(remaining.end(), pendingModals.begin(), pendingModals.end());
-    for (const ModalHandle& entry : remaining) {
+    for (const ModalHandle& entry : modals_.TakeAll()) {
         if (IModalView* modal = entry.Get()) {
             CloseAndDestroy(*modal);
         }
     }
     SetStacking(false);
-    pendingModals.clear();
-    stackedModals.clear();
     SetCurrent(nullptr);
     ClearModalArea();
 }
@@ -307,27 +268,15 @@ void ModalManager::OnRemoveModalView(IModalView* modal) {
         }
         return;
     }
-    if (Contains(modal)) {
-        Erase(modal);
+    if (modals_.Holds(modal)) {
+        modals_.Forget(modal);
         SE_IModalViewRemoved->Raise(modal);
     }
 }
 
 void ModalManager::OnRemoveAllBelowModalInStack(IModalView* modal) {
-    PruneGone();
-    int index = -1;
-    for (std::size_t i = 0; i < stackedModals.size(); ++i) {
-        if (stackedModals[i].Get() == modal) {
-            index = static_cast<int>(i);
-            break;
-        }
-    }
-    Debug::LogFormat("how Many to remove? {0}", index);
-    if (index < 1) {
-        return;
-    }
-    const std::vector<ModalHandle> below(stackedModals.begin(), stackedModals.begin() + index);
-    stackedModals.erase(stackedModals.begin(), stackedModals.begin() + index);
+    const std::vector<ModalHandle> below = modals_.TakeBelow(modal);
+    Debug::LogFormat("how Many to remove? {0}", static_cast<int>(below.size()));
     for (const ModalHandle& entry : below) {
         if (IModalView* covered = entry.Get()) {
             CloseAndDestroy(*covered);
@@ -341,7 +290,7 @@ void ModalManager::OnFullScreenDismissSelected() {
     if (!current || !current->AllowFullScreenDismiss()) {
         return;
     }
-    if (!stackedModals.empty()) {
+    if (modals_.StackShown()) {
         OnRemoveTopModalInStack();
         return;
     }

@@ -14,6 +14,7 @@
 // once per modal; removing every modal destroys covered modals as well.
 
 #include "app/modals/IModalView.h"
+#include "app/modals/ModalQueue.h"
 #include "framework/GameEvent.h"
 #include "framework/GameEventAliases.h"
 #include "framework/ResponseLists.h"
@@ -91,15 +92,11 @@ private:
     void SetBackdrops(const IModalView& modal);
     void ClearModalArea();
     void HideModalViewAfterFrame(IModalView& modal);
-    void PruneGone();
-    bool Contains(const IModalView* modal) const;
-    void Erase(const IModalView* modal);
     // Closes the modal and makes sure it goes even when its Close ignores
     // an inactive modal.
     static void CloseAndDestroy(IModalView& modal);
 
-    std::vector<ModalHandle> pendingModals;
-    std::vector<ModalHandle> stackedModals;
+    ModalQueue modals_;
     LazyListener<GameEventIModalViewListener> addListener_;
     LazyListener<GameEventOfTAndRListener<IModalView*, bool>> addStackListener_;
     LazyListener<GameEventListener> removeCurrentListener_;

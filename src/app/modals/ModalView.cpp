@@ -25,7 +25,7 @@ void ModalView::RenderContents(engine::Node* parent) {
     GetNode().SetParent(parent);
 }
 
-void ModalView::Close() {
+void ModalView::CloseModal() {
     if (IsClosing()) {
         return;
     }

@@ -52,10 +52,12 @@ public:
     bool UseBrickBG() const override { return traits_.useBrickBG; }
     bool AllowFullScreenDismiss() const override { return traits_.allowFullScreenDismiss; }
     void RenderContents(engine::Node* parent) override;
-    void Close() override;
     engine::Object* GetInstantiatableObject() override { return this; }
 
 protected:
+    // The close variant's routine; a modal that announces its removal or logs
+    // its close does so here and then calls this.
+    void CloseModal() override;
     void OnEnable() override;
     void OnDisable() override;
 

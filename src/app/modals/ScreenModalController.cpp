@@ -90,11 +90,7 @@ void ScreenModalController::OnDisable() {
 }
 
 std::vector<IModalView*> ScreenModalController::PendingModals() const {
-    std::vector<IModalView*> all = LiveModals(pendingModals);
-    for (IModalView* stacked : LiveModals(stackedModals)) {
-        all.push_back(stacked);
-    }
-    return all;
+    return modals_.All();
 }
 
 void ScreenModalController::SetStacking(bool stacking) {
@@ -115,20 +111,6 @@ void ScreenModalController::HideBackdrops() {
     SetNodeActive(ModalBackground.Get(), false);
 }
 
-void ScreenModalController::PruneGone() {
-    PruneGoneModals(pendingModals);
-    PruneGoneModals(stackedModals);
-}
-
-bool ScreenModalController::Contains(const IModalView* modal) const {
-    return ContainsModal(pendingModals, modal) || ContainsModal(stackedModals, modal);
-}
-
-void ScreenModalController::Erase(const IModalView* modal) {
-    EraseModal(pendingModals, modal);
-    EraseModal(stackedModals, modal);
-}
-
 void ScreenModalController::OnAddModalToStack(IModalView* modal, SubMatrixScreen* screen) {
     SubMatrixScreen* parent = ParentSubscreen.Get();
     if (parent && screen == parent) {
@@ -143,7 +125,7 @@ void ScreenModalController::OnAddModalToStack(IModalView* modal, SubscreenName s
     }
     if (!stack) {
         // A queued add waits behind a shown stack and leaves its mode alone.
-        if (stackedModals.empty()) {
+        if (!modals_.StackShown()) {
             SetStacking(false);
         }
         OnAddModalToStack(modal);
@@ -155,13 +137,9 @@ void ScreenModalController::OnAddModalToStack(IModalView* modal, SubscreenName s
     }
     IModalView* current = CurrentModal.Get();
     if (current && current != modal) {
-        if (!ContainsModal(stackedModals, current)) {
-            stackedModals.emplace_back(current);
-        }
         SetTransformActive(*current, false);
     }
-    Erase(modal);
-    stackedModals.emplace_back(modal);
+    modals_.Push(modal, current);
     CurrentModal = modal;
     SetBackdrops(*modal);
     modal->RenderContents(ModalContainer.Get());
@@ -171,24 +149,23 @@ void ScreenModalController::OnAddModalToStack(IModalView* modal) {
     if (!IsLiveModal(modal)) {
         return;
     }
-    pendingModals.emplace_back(modal);
+    modals_.Enqueue(modal, false);
     if (!DisableModals) {
         LaunchNextModal();
     }
 }
 
 bool ScreenModalController::LaunchNextModal() {
-    PruneGone();
+    modals_.Prune();
     // A shown stack keeps its backdrops; what waits launches once it is gone.
-    if (!stackedModals.empty()) {
+    if (modals_.StackShown()) {
         return false;
     }
-    if (pendingModals.empty() || CurrentModal) {
+    IModalView* next = CurrentModal ? nullptr : modals_.TakeNext();
+    if (!next) {
         HideBackdrops();
         return false;
     }
-    IModalView* next = pendingModals.front().Get();
-    pendingModals.erase(pendingModals.begin());
     CurrentModal = next;
     SetBackdrops(*next);
     next->RenderContents(ModalContainer.Get());
@@ -199,11 +176,8 @@ void ScreenModalController::OnRemoveCurrentModal(IModalView* modal) {
     if (!modal || modal != CurrentModal.Get()) {
         return;
     }
-    if (!stackedModals.empty()) {
-        EraseModal(stackedModals, modal);
-        PruneGone();
-        if (!stackedModals.empty()) {
-            IModalView* uncovered = stackedModals.back().Get();
+    if (modals_.StackShown()) {
+        if (IModalView* uncovered = modals_.Uncover(modal)) {
             CurrentModal = uncovered;
             SetNodeActive(FullScreenDismissButton.Get(), uncovered->AllowFullScreenDismiss());
             SetTransformActive(*uncovered, true);
@@ -220,21 +194,20 @@ void ScreenModalController::OnRemoveTopModalInStack() {
     if (SO_GlobalModalActive && SO_GlobalModalActive->Value) {
         return;
     }
-    PruneGone();
-    IModalView* top = stackedModals.empty() ? CurrentModal.Get() : stackedModals.back().Get();
+    IModalView* stackTop = modals_.Top();
+    IModalView* top = stackTop ? stackTop : CurrentModal.Get();
     if (top) {
         top->Close();
-        Erase(top);
+        modals_.Forget(top);
         CurrentModal = nullptr;
     }
-    PruneGone();
-    if (stackedModals.empty()) {
+    IModalView* uncovered = modals_.Top();
+    if (!uncovered) {
         SetStacking(false);
         HideBackdrops();
         LaunchNextModal();
         return;
     }
-    IModalView* uncovered = stackedModals.back().Get();
     CurrentModal = uncovered;
     SetTransformActive(*uncovered, true);
 }
@@ -246,9 +219,7 @@ void ScreenModalController::OnRemoveModalStack(SubscreenName screenName) {
     } else if (parent->SubscreenName != screenName) {
         return;
     }
-    std::vector<ModalHandle> entries = stackedModals;
-    entries.insert(entries.end(), pendingModals.begin(), pendingModals.end());
-    for (const ModalHandle& entry : entries) {
+    for (const ModalHandle& entry : modals_.TakeAll()) {
         if (IModalView* modal = entry.Get()) {
             SetTransformActive(*modal, true);
             CloseAndDestroy(*modal);
@@ -260,8 +231,6 @@ void ScreenModalController::OnRemoveModalStack(SubscreenName screenName) {
         CloseAndDestroy(*current);
     }
     SetStacking(false);
-    pendingModals.clear();
-    stackedModals.clear();
     CurrentModal = nullptr;
     HideBackdrops();
 }
@@ -275,8 +244,8 @@ void ScreenModalController::OnRemoveModalView(IModalView* modal) {
         OnRemoveCurrentModal(modal);
         return;
     }
-    if (Contains(modal)) {
-        Erase(modal);
+    if (modals_.Holds(modal)) {
+        modals_.Forget(modal);
         SE_IModalViewRemoved->Raise(modal);
     }
 }
@@ -286,7 +255,7 @@ void ScreenModalController::OnFullScreenDismissSelected() {
     if (!current || !current->AllowFullScreenDismiss()) {
         return;
     }
-    if (!stackedModals.empty()) {
+    if (modals_.StackShown()) {
         OnRemoveTopModalInStack();
         return;
     }

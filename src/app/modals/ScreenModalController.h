@@ -11,6 +11,7 @@
 // removing every modal destroys covered ones.
 
 #include "app/modals/IModalView.h"
+#include "app/modals/ModalQueue.h"
 #include "app/navigation/SubMatrixScreen.h"
 #include "framework/GameEvent.h"
 #include "framework/GameEventAliases.h"
@@ -84,12 +85,8 @@ private:
     void SetStacking(bool stacking);
     void SetBackdrops(const IModalView& modal);
     void HideBackdrops();
-    void PruneGone();
-    bool Contains(const IModalView* modal) const;
-    void Erase(const IModalView* modal);
 
-    std::vector<ModalHandle> pendingModals;
-    std::vector<ModalHandle> stackedModals;
+    ModalQueue modals_;
     LazyListener<GameEventOfTAndRListener<IModalView*, SubMatrixScreen*>> addScreenListener_;
     LazyListener<GameEventOfTAndRAndSListener<IModalView*, SubscreenName, bool>> addStackListener_;
     LazyListener<GameEventIModalViewListener> removeCurrentListener_;

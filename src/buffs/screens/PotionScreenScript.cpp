@@ -160,7 +160,7 @@ engine::Routine InstancedPotionWidget::AnimateGauge(float fraction) {
     const float from = gauge ? gauge->sizeDelta().x : target;
     float elapsed = 0.0f;
     while (gauge && gauge->sizeDelta().x != target && elapsed / kGaugeSeconds < 1.0f) {
-        elapsed += GetTime().deltaTime();
+        elapsed += GetTime().unscaledDeltaTime();
         gauge->SetSizeDelta({ui::Lerp(from, target, std::min(1.0f, elapsed / kGaugeSeconds)), gauge->sizeDelta().y});
         co_await engine::NextFrame{};
     }
@@ -312,7 +312,7 @@ void BuyPotionModal::OnPurchaseRequestSuccess(const std::shared_ptr<Purchase>& p
     Close();
 }
 
-void BuyPotionModal::Close() {
+void BuyPotionModal::CloseModal() {
     if (IsClosing()) {
         return;
     }

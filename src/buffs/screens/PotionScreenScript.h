@@ -124,7 +124,7 @@ public:
     std::string TypeName() const override { return "BuyPotionModal"; }
     void UpdateVisual();
     void OnPurchaseWithGold();
-    void Close() override;
+    void CloseModal() override;
 
 protected:
     void Awake() override;

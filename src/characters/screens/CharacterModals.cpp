@@ -253,9 +253,9 @@ void CharacterDetailsModal::RenderContents(engine::Node* parent) {
     ModalView::RenderContents(parent);
 }
 
-void CharacterDetailsModal::Close() {
+void CharacterDetailsModal::CloseModal() {
     if (!IsDestroyPending() && !GetNode().IsDestroyPending()) {
-        ModalView::Close();
+        ModalView::CloseModal();
     }
 }
 

@@ -175,7 +175,7 @@ public:
     std::string TypeName() const override { return "CharacterDetailsModal"; }
 
     void RenderContents(engine::Node* parent) override;
-    void Close() override;
+    void CloseModal() override;
     // The character shown: the member when drawn as a member's modal, else the active one.
     std::shared_ptr<PlayerCharacter> Shown() const;
     bool IsPartyMemberModal() const { return isPartyMember; }

@@ -105,7 +105,7 @@ engine::Routine VictoryDefeatModal::CloseAfter(float seconds) {
     Close();
 }
 
-void VictoryDefeatModal::Close() {
+void VictoryDefeatModal::CloseModal() {
     if (closed_) {
         return;
     }

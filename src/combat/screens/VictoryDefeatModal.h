@@ -44,7 +44,7 @@ public:
     bool UseBrickBG() const override { return false; }
     bool AllowFullScreenDismiss() const override { return true; }
     void RenderContents(engine::Node*) override {}
-    void Close() override;
+    void CloseModal() override;
     engine::Object* GetInstantiatableObject() override { return this; }
 
     // Subscribes the banner to the sprite answers (the opener's step).

@@ -31,11 +31,11 @@ void RunFailedModal::ShowRoom(std::int32_t room, std::int32_t rooms, const std::
     desc->SetParameter("dungeon", dungeonName);
 }
 
-void RunFailedModal::Close() {
+void RunFailedModal::CloseModal() {
     if (!IsClosing() && RemoveCurrentModalGameEvent) {
         RemoveCurrentModalGameEvent->Raise(this);
     }
-    ModalView::Close();
+    ModalView::CloseModal();
 }
 
 void BuildRunFailedModalBody(RunFailedModal& modal) {

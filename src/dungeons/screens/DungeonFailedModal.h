@@ -26,7 +26,7 @@ class RunFailedModal : public ModalView {
 public:
     RunFailedModal() : ModalView({}) {}
     void Bind(engine::AssetBinder& binder) override;
-    void Close() override;
+    void CloseModal() override;
 
     engine::Handle<ui::LocalizedText> Desc;
     GameEventIModalView* RemoveCurrentModalGameEvent = nullptr;

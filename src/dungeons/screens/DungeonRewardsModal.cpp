@@ -99,13 +99,13 @@ void DungeonRewardsModal::OnXButtonSelected() {
     RemoveSelf();
 }
 
-void DungeonRewardsModal::Close() {
+void DungeonRewardsModal::CloseModal() {
     if (IsClosing()) {
         return;
     }
     Debug::Log("UPDATING DUNGEON LIST");
     RaiseIf(SE_DungeonListUpdated);
-    ModalView::Close();
+    ModalView::CloseModal();
     if (Closed) {
         auto closed = std::move(Closed);
         Closed = nullptr;

@@ -61,7 +61,7 @@ public:
     void SetHeaderText(const std::string& term);
     void OnPartyDungeonInfoUpdated(const std::shared_ptr<PartyDungeonInfo>& record);
     void OnXButtonSelected();
-    void Close() override;
+    void CloseModal() override;
 
 protected:
     void OnEnable() override;

@@ -128,7 +128,7 @@ void DungeonSettingsModal::OnFleeButtonSelected() {
     }
 }
 
-void DungeonSettingsModal::Close() {
+void DungeonSettingsModal::CloseModal() {
     // Dismissed by the background or by the flee's closing of the stack: a
     // run this modal paused must not stay frozen.
     if (pausedByThis_ && GetEngine().GetTime().timeScale() == 0.0f) {
@@ -137,7 +137,7 @@ void DungeonSettingsModal::Close() {
     if (ScreenStack && SwipeEnabledGameEvent) {
         SwipeEnabledGameEvent->Raise(true);
     }
-    ModalView::Close();
+    ModalView::CloseModal();
 }
 
 namespace {

@@ -67,7 +67,7 @@ public:
     void TogglePause();
     void XButtonSelected();
     void OnFleeButtonSelected();
-    void Close() override;
+    void CloseModal() override;
 
 private:
     void Resume();

@@ -120,13 +120,13 @@ void EventDungeonRewardsModal::OnXButtonSelected() {
     RemoveSelf();
 }
 
-void EventDungeonRewardsModal::Close() {
+void EventDungeonRewardsModal::CloseModal() {
     if (IsClosing()) {
         return;
     }
     Debug::Log("UPDATING DUNGEON LIST");
     RaiseIf(SE_RequestReloadCurrentFilter);
-    ModalView::Close();
+    ModalView::CloseModal();
     if (Closed) {
         auto closed = std::move(Closed);
         Closed = nullptr;

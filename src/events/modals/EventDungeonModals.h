@@ -74,7 +74,7 @@ public:
     void SetHeaderText(const std::string& term);
     void OnPlayerEventDungeonInfoUpdated(const std::shared_ptr<PlayerEventDungeon>& record);
     void OnXButtonSelected();
-    void Close() override;
+    void CloseModal() override;
 
 protected:
     void OnEnable() override;

@@ -65,7 +65,7 @@ engine::Routine FillForgeSuccessModal::FadeIn() {
             break;
         }
         co_await engine::NextFrame{};
-        t += GetTime().deltaTime();
+        t += GetTime().unscaledDeltaTime();
     }
     co_await engine::WaitForSeconds{kShown};
     Close();
@@ -82,12 +82,12 @@ engine::Routine FillForgeSuccessModal::FadeOut() {
             break;
         }
         co_await engine::NextFrame{};
-        t += GetTime().deltaTime();
+        t += GetTime().unscaledDeltaTime();
     }
     GetNode().Destroy();
 }
 
-void FillForgeSuccessModal::Close() {
+void FillForgeSuccessModal::CloseModal() {
     if (closingStarted_ || IsClosing()) {
         return;
     }

@@ -77,7 +77,7 @@ public:
     void Bind(engine::AssetBinder& binder) override;
     std::string TypeName() const override { return "FillForgeSuccessModal"; }
     void RenderContents(engine::Node* parent) override;
-    void Close() override;
+    void CloseModal() override;
     void DelayRemoval(float seconds);
 
 private:

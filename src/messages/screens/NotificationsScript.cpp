@@ -115,11 +115,11 @@ void QMNotificationsModal::RenderContents(engine::Node* parent) {
     ModalView::RenderContents(parent);
 }
 
-void QMNotificationsModal::Close() {
+void QMNotificationsModal::CloseModal() {
     if (!IsClosing() && RemoveCurrentModalGameEvent) {
         RemoveCurrentModalGameEvent->Raise(this);
     }
-    ModalView::Close();
+    ModalView::CloseModal();
 }
 
 void QMNotificationsModal::OnMessageHistoryUpdated() {

@@ -82,7 +82,7 @@ public:
     std::string TypeName() const override { return "QMNotificationsModal"; }
     void Bind(engine::AssetBinder& binder) override;
     void RenderContents(engine::Node* parent) override;
-    void Close() override;
+    void CloseModal() override;
 
     void OnMessageHistoryUpdated();
     void OnRefreshButtonSelected();

@@ -77,7 +77,7 @@ public:
     void UpdateVisual();
     void OnCollectButtonSelected();
     void OnSellButtonSelected();
-    void Close() override;
+    void CloseModal() override;
 
     bool anyEnchantsOrGear() const;
     std::vector<std::shared_ptr<RewardHistoryItem>> enchantsAndGear() const;

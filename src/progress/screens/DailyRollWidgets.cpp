@@ -81,19 +81,19 @@ void RollRewardModal::OnDisable() {
     ModalView::OnDisable();
 }
 
-void RollRewardModal::Close() {
+void RollRewardModal::CloseModal() {
     if (!closing_) {
         closing_ = true;
         if (RemoveCurrentModalGameEvent) {
             RemoveCurrentModalGameEvent->Raise();
         }
     }
-    ModalView::Close();
+    ModalView::CloseModal();
 }
 
 void RollRewardModal::OnModalRemoved() {
     closing_ = true;
-    ModalView::Close();
+    Close();
 }
 
 bool RollRewardModal::anyEnchantsOrGear() const {

@@ -86,7 +86,7 @@ ModalTemplate<QuestBranchModalView> MakeQuestBranchModalTemplate(engine::Scene& 
                     Button(box, "FirstQuestButton", "QST/QST_FirstQuest", top, 16, 250), modal);
                 OnTap<QuestBranchModalView, &QuestBranchModalView::OnLatestQuestButtonSelected>(
                     Button(box, "LatestQuestButton", "QST/QST_LatestQuest", top, 250, 16), modal);
-                OnTap<QuestBranchModalView, &QuestBranchModalView::Close>(
+                OnTap<IModalView, &IModalView::Close>(
                     Button(box, "CloseButton", "Close", top + 58, 130, 130), modal);
                 return modal;
             }};

@@ -139,7 +139,7 @@ void QuestBranchModalView::OnLatestQuestButtonSelected() {
     AfterJump("GoToLastCompletedQuest");
 }
 
-void QuestBranchModalView::Close() {
+void QuestBranchModalView::CloseModal() {
     if (closed_) {
         return;
     }
@@ -152,7 +152,7 @@ void QuestBranchModalView::Close() {
     }
     AnalyticsManager::LogEvent("ModalView", parameters);
     RaiseIf(RemoveCurrentModalGameEvent);
-    ModalView::Close();
+    ModalView::CloseModal();
 }
 
 }  // namespace vr

@@ -70,7 +70,7 @@ public:
 
     void Bind(engine::AssetBinder& b) override;
     void RenderContents(engine::Node* parent) override;
-    void Close() override;
+    void CloseModal() override;
 
     void OnQuestBranchSelected(const std::shared_ptr<QuestBranch>& branch);
     void OnFirstQuestButtonSelected();

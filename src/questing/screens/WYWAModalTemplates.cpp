@@ -113,7 +113,7 @@ ModalTemplate<WYWAAdResultsModal> MakeWYWAAdResultsModalTemplate(engine::Scene& 
                 engine::Node& vert = box.AddChild("RewardVert");
                 modal.RewardVert = &Band(vert, 72, 5 * kRowHeight);
                 modal.RewardPrefab = &BuildRow;
-                OnTap<WYWAAdResultsModal, &WYWAAdResultsModal::Close>(
+                OnTap<IModalView, &IModalView::Close>(
                     Button(box, "XButton", "Close", 5 * kRowHeight + 100, 120, 120), modal);
                 return modal;
             }};

@@ -279,8 +279,8 @@ void WYWAModalView::RenderContents(engine::Node* parent) {
     Debug::LogFormat("While-You-Were-Away shown: {0}, {1} rows", WYWATimeAway(SecondsAway), RowCount());
 }
 
-void WYWAModalView::Close() {
-    ModalView::Close();
+void WYWAModalView::CloseModal() {
+    ModalView::CloseModal();
 }
 
 void WYWAModalView::OnIAPProductsUpdated() {
@@ -448,9 +448,9 @@ void WYWAAdResultsModal::RenderContents(engine::Node* parent) {
     ModalView::RenderContents(parent);
 }
 
-void WYWAAdResultsModal::Close() {
+void WYWAAdResultsModal::CloseModal() {
     RaiseIf(RemoveCurrentModalGameEvent);
-    ModalView::Close();
+    ModalView::CloseModal();
 }
 
 }  // namespace vr

@@ -110,7 +110,7 @@ public:
 
     void Bind(engine::AssetBinder& binder) override;
     void RenderContents(engine::Node* parent) override;
-    void Close() override;
+    void CloseModal() override;
 
     bool HasNoAds() const;
     std::shared_ptr<IAPProduct> NoAdsProduct() const;
@@ -161,7 +161,7 @@ public:
     void Bind(engine::AssetBinder& binder) override;
     void UpdateVisual();
     void RenderContents(engine::Node* parent) override;
-    void Close() override;
+    void CloseModal() override;
     std::size_t RowCount() const;
 };
 

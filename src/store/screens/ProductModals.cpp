@@ -287,7 +287,7 @@ void PurchaseErrorModal::OnOkButtonSelected() {
     }
 }
 
-void PurchaseErrorModal::Close() {
+void PurchaseErrorModal::CloseModal() {
     // The removal it asks for names it again; one removal, one destruction.
     if (closing_) {
         return;
@@ -296,7 +296,7 @@ void PurchaseErrorModal::Close() {
     if (RemoveCurrentModalGameEvent) {
         RemoveCurrentModalGameEvent->Raise(this);
     }
-    ModalView::Close();
+    ModalView::CloseModal();
 }
 
 ModalTemplate<IAPPurchaseModal> MakeIAPPurchaseModalTemplate(engine::Scene& scene, const engine::AssetBinder& binder) {

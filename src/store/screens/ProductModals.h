@@ -122,7 +122,7 @@ public:
 
     void UpdateVisual();
     void OnOkButtonSelected();
-    void Close() override;
+    void CloseModal() override;
 
 private:
     bool closing_ = false;

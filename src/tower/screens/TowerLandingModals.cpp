@@ -213,14 +213,14 @@ void TowerLandingRewardsModal::OnCollectButtonSelected() {
     AskRemoval();
 }
 
-void TowerLandingRewardsModal::Close() {
+void TowerLandingRewardsModal::CloseModal() {
     counting_ = false;
     // However it closes (countdown, collect, a tap beside it), the climb hears it once.
     if (!collected_) {
         collected_ = true;
         RaiseIf(SE_TowerLandingRewardsCollected);
     }
-    ModalView::Close();
+    ModalView::CloseModal();
 }
 
 }  // namespace vr

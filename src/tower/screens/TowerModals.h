@@ -236,7 +236,7 @@ public:
 
     void UpdateVisual();
     void OnCollectButtonSelected();
-    void Close() override;
+    void CloseModal() override;
     // Whole seconds of game time left before the modal closes itself.
     int SecondsLeft() const { return shown_; }
 

@@ -29,12 +29,12 @@ public:
         ModalView::Bind(binder);
         binder.Field("RemoveCurrentModalGameEvent", RemoveCurrentModalGameEvent);
     }
-    void Close() override {
+    void CloseModal() override {
         ++closeCalls;
         if (Announce && !IsClosing() && RemoveCurrentModalGameEvent) {
             RemoveCurrentModalGameEvent->Raise();
         }
-        ModalView::Close();
+        ModalView::CloseModal();
     }
     bool Announce = false;
     int closeCalls = 0;

@@ -31,7 +31,7 @@ public:
     bool UseBrickBG() const override { return false; }
     bool AllowFullScreenDismiss() const override { return false; }
     void RenderContents(engine::Node*) override {}
-    void Close() override { GetNode().Destroy(); }
+    void CloseModal() override { GetNode().Destroy(); }
     engine::Object* GetInstantiatableObject() override { return this; }
 
 private:

@@ -287,5 +287,51 @@ TEST_F(ModalManagerTest, DismissButtonDoesNothingWhenTheModalForbidsIt) {
     EXPECT_EQ(a.closeCalls, 0);
 }
 
+// A modal whose close names itself for removal before anything else, as the
+// potion purchase window does: the manager answers with the removed
+// notification, which closes the modal it names. The close is entered once.
+class SelfRemovingModal : public ModalView {
+public:
+    SelfRemovingModal() : ModalView({.close = CloseVariant::Always}) {}
+    std::string TypeName() const override { return "SelfRemovingModal"; }
+    void Bind(engine::AssetBinder& binder) override {
+        ModalView::Bind(binder);
+        binder.Field("SE_RemoveModalView", SE_RemoveModalView);
+    }
+    void CloseModal() override {
+        ++closeCalls;
+        if (SE_RemoveModalView) {
+            SE_RemoveModalView->Raise(this);
+        }
+        ModalView::CloseModal();
+    }
+    GameEventIModalView* SE_RemoveModalView = nullptr;
+    int closeCalls = 0;
+};
+
+TEST_F(ModalManagerTest, AModalWhoseCloseAsksForItsOwnRemovalClosesOnceAndGoes) {
+    TestModal& below = MakeModal();
+    Stack(below);
+    ModalTemplate<SelfRemovingModal> tmpl(engine.GetScene(), "SelfRemoving", [this](engine::Node& root) -> SelfRemovingModal& {
+        return BuildModalFrame<SelfRemovingModal>(root, binder);
+    });
+    for (const bool byManager : {false, true}) {
+        SelfRemovingModal* modal = tmpl.Instantiate();
+        ASSERT_NE(modal, nullptr);
+        const engine::Handle<SelfRemovingModal> handle(modal);
+        Stack(*modal);
+        ASSERT_EQ(Current(), modal);
+        if (byManager) {
+            manager->SE_RemoveModalView->Raise(modal);  // the manager closes it through the notification
+        } else {
+            modal->Close();  // its own close button
+        }
+        EXPECT_EQ(modal->closeCalls, 1) << byManager;
+        EXPECT_EQ(Current(), &below) << "the modal below is uncovered";
+        Frames(2);
+        EXPECT_FALSE(handle) << "the closed modal is gone";
+    }
+}
+
 }  // namespace
 }  // namespace vr::test

@@ -18,12 +18,12 @@ class ScreenModal : public ModalView {
 public:
     explicit ScreenModal(Traits traits = {}) : ModalView(traits) {}
     std::string TypeName() const override { return "ScreenModal"; }
-    void Close() override {
+    void CloseModal() override {
         ++closeCalls;
         if (Announce && !IsClosing() && RemoveCurrent) {
             RemoveCurrent->Raise(this);
         }
-        ModalView::Close();
+        ModalView::CloseModal();
     }
     bool Announce = false;
     int closeCalls = 0;
