@@ -293,8 +293,10 @@ struct AvailableCase {
 
 class MakeAvailable : public LiveCloudDataTest, public ::testing::WithParamInterface<AvailableCase> {};
 
+// Only a timed offer's countdown is started by the client; the catalogue holds both as timed offers.
 TEST_P(MakeAvailable, EveryIdGetsItsFirstAvailabilityAndNoneWritesNothing) {
     const AvailableCase c = GetParam();
+    SeedProducts(R"({"Gems": {"Name": "g", "Duration": 3600}, "Hero": {"Name": "h", "Duration": 7200}})");
     Launch& launch = SignedIn();
     launch.gateway->MakeIAPsAvailable(c.ids);
     launch.Run(10);
@@ -303,6 +305,17 @@ TEST_P(MakeAvailable, EveryIdGetsItsFirstAvailabilityAndNoneWritesNothing) {
     for (const auto& id : c.ids) {
         EXPECT_GT(records.Child(id).Child("FirstAvailable").AsInt64(), 0) << id;
     }
+}
+
+// A product that is no timed offer keeps its record the server's: the client's mark is refused.
+TEST_F(LiveCloudDataTest, AProductThatIsNoTimedOfferIsNotMadeAvailableByTheClient) {
+    SeedProducts(R"({"Gems": {"Name": "g"}, "Weekend": {"Name": "w", "Duration": 3600}})");
+    Launch& launch = SignedIn();
+    launch.gateway->MakeIAPsAvailable({"Gems", "Weekend"});
+    launch.Run(10);
+    const auto records = Read(launch, Player(launch) + "/IAPData");
+    EXPECT_FALSE(records.Child("Gems").Child("FirstAvailable").Exists());
+    EXPECT_GT(records.Child("Weekend").Child("FirstAvailable").AsInt64(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MakeAvailable,
