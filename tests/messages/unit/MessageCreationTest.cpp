@@ -2,6 +2,8 @@
 
 #include "messages/unit/MessageFixture.h"
 
+#include "messages/records/MessageKeys.h"
+
 namespace vr::test {
 namespace {
 
