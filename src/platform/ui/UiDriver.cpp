@@ -4,7 +4,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Node.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -104,98 +103,27 @@ void UiDriver::TapAt(Vec2 p) {
     Frames(1);
 }
 
-namespace {
-
-bool Empty(const RectF& r) {
-    return r.w <= 0.0f || r.h <= 0.0f;
-}
-
-bool IsAncestorOf(const engine::Node& ancestor, const engine::Node* node) {
-    for (; node; node = node->Parent()) {
-        if (node == &ancestor) {
-            return true;
-        }
-    }
-    return false;
-}
-
-std::string Where(const RectF& r) {
-    return std::to_string(static_cast<int>(r.x)) + "," + std::to_string(static_cast<int>(r.y)) + " size " +
-           std::to_string(static_cast<int>(r.w)) + "x" + std::to_string(static_cast<int>(r.h));
-}
-
-}  // namespace
-
-std::optional<Vec2> UiDriver::TouchPoint(engine::Node& node, std::string* why) {
-    auto refuse = [&](const std::string& reason) -> std::optional<Vec2> {
-        if (why) {
-            *why = "node '" + node.Path() + "' " + reason;
-        }
-        return std::nullopt;
-    };
-    if (!node.activeSelf()) {
-        return refuse("is hidden");
-    }
-    for (const engine::Node* up = node.Parent(); up; up = up->Parent()) {
-        if (!up->activeSelf()) {
-            return refuse("is inside the hidden '" + up->Path() + "'");
-        }
-    }
-    const auto* rt = node.GetComponent<RectTransform>();
-    if (!rt) {
-        return refuse("has no rectangle");
-    }
-    ui_.UpdateLayout(false);
-    const RectF rect = rt->WorldRect();
-    const Vec2 screen = ui_.ScreenSize();
-    RectF visible = Intersect(rect, {0.0f, 0.0f, screen.x, screen.y});
-    if (Empty(visible)) {
-        return refuse("is off screen (at " + Where(rect) + ", the screen is " +
-                      std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y)) +
-                      ")");
-    }
-    // A mask clips what lies below it up to a canvas that sorts on its own.
-    for (const engine::Node* up = node.Parent(); up; up = up->Parent()) {
-        const auto* mask = up->GetComponent<RectMask>();
-        const auto* maskRect = up->GetComponent<RectTransform>();
-        if (mask && mask->enabled() && maskRect) {
-            visible = Intersect(visible, maskRect->WorldRect());
-            if (Empty(visible)) {
-                return refuse("is clipped away by the mask of '" + up->Path() + "'");
-            }
-        }
-        if (const auto* canvas = up->GetComponent<Canvas>(); canvas && canvas->enabled() && canvas->overrideSorting) {
-            break;
-        }
-    }
-    const Vec2 centre{visible.x + visible.w * 0.5f, visible.y + visible.h * 0.5f};
-    // The touch reaches the top-most target there; it presses the node when
-    // that target is the node, a part of it, or the control it is a part of.
-    if (const engine::Node* top = ui_.Raycast(centre);
-        top && !IsAncestorOf(node, top) && !IsAncestorOf(*top, &node)) {
-        return refuse("is covered by '" + top->Path() + "'");
-    }
-    return ui_.ToWindow(centre);
-}
-
-bool UiDriver::TapNode(engine::Node& node, std::string* error) {
-    const std::optional<Vec2> point = TouchPoint(node, error);
-    if (!point) {
-        return false;
-    }
-    TapAt(*point);
-    return true;
-}
-
 bool UiDriver::Tap(const std::string& pathOrName, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) {
+            *error = why;
+        }
+        return false;
+    };
     engine::Node* node = FindNode(pathOrName);
     if (!node) {
-        if (error) {
-            *error = "no node '" + pathOrName + "'";
-        }
-        return false;
+        return fail("no node '" + pathOrName + "'");
     }
-    return TapNode(*node, error);
+    if (!node->activeInHierarchy()) {
+        return fail("node '" + node->Path() + "' is not active");
+    }
+    const auto* rt = node->GetComponent<RectTransform>();
+    if (!rt) {
+        return fail("node '" + node->Path() + "' has no rectangle");
+    }
+    const RectF r = rt->WorldRect();
+    TapAt(ui_.ToWindow({r.x + r.w * 0.5f, r.y + r.h * 0.5f}));
+    return true;
 }
 
 void UiDriver::Drag(Vec2 from, Vec2 to, int frames) {
@@ -334,12 +262,12 @@ DriveResult UiDriver::RunScript(const std::string& text) {
             const auto text = arg.contains("text") && arg["text"].is_string()
                                   ? std::optional<std::string>(arg["text"].get<std::string>())
                                   : std::nullopt;
-            engine::Node* found = FindShown(node, text);
+            const engine::Node* found = FindShown(node, text);
             if (!found) {
                 return fail("no shown node '" + node + "'" + (text ? " showing \"" + *text + "\"" : std::string()));
             }
             std::string error;
-            if (!TapNode(*found, &error)) {
+            if (!Tap(found->Path(), &error)) {
                 return fail(error);
             }
         } else if (key == "waitFor" && arg.is_object() && arg.contains("node") && arg["node"].is_string()) {

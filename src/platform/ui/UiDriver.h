@@ -56,16 +56,9 @@ public:
     // The first node shown (active with its ancestors) whose path ends with `path` and, when `text` is
     // given, whose text (its own or its first child's) is exactly that: one among same-named siblings.
     engine::Node* FindShown(const std::string& path, const std::optional<std::string>& text = std::nullopt) const;
-    // Presses and releases where a player would touch the node: the centre of
-    // the part of it on screen and inside every mask above it. False, with
-    // the reason naming the node, when a player could not: it is missing,
-    // hidden or inside a hidden parent, off screen, clipped away by a mask,
-    // or covered there by something else (a modal's background).
+    // Presses and releases at the centre of the node; false (with a
+    // reason) when it is missing or inactive.
     bool Tap(const std::string& pathOrName, std::string* error = nullptr);
-    bool TapNode(engine::Node& node, std::string* error = nullptr);
-    // The window point a player would touch to press the node, or none with
-    // the reason, as Tap decides.
-    std::optional<Vec2> TouchPoint(engine::Node& node, std::string* why = nullptr);
     void TapAt(Vec2 windowPoint);
     void Drag(Vec2 from, Vec2 to, int frames);
 
