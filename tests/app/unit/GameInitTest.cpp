@@ -111,7 +111,12 @@ TEST_F(GameInitTest, PauseStoresServerTimeThenSavesEachHeldRecordInOrder) {
     init->SO_PlayerSettings->Value = std::make_shared<VaultreachPlayerSettings>();
     init->SO_ActivelyInCombat->Value = true;
     init->SO_WhileYouWereAwaySeconds->Value = 5;
-    init->SO_TowerCombatStatus->SetValue(std::make_shared<TowerCombatStatus>());
+    // A climb under way: its party is on its second encounter.
+    auto climb = std::make_shared<TowerCombatStatus>();
+    climb->partyMembers.push_back(std::make_shared<TowerPartyMember>());
+    climb->currentEncounter = std::make_shared<TowerEncounter>();
+    climb->currentEncounter->EncounterNumber = 2;
+    init->SO_TowerCombatStatus->SetValue(climb);
 
     app.Pause(true);
 
