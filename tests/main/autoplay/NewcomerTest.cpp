@@ -1,6 +1,8 @@
 // The newcomer on the packaged data: a new hero that does only what the game points at, with restarts on
-// one data folder, meets the pacing a new player should get. CI plays its first half-hour;
-// VR_NEWCOMER_MINUTES sets a longer run (the two-hour table in docs/ comes from a release build).
+// one data folder, meets the pacing a new player should get. CI plays its first twenty minutes, which hold
+// every target the half-hour has (a half-hour took 25 minutes of wall time under the sanitizers on a machine
+// busy with eight builds); VR_NEWCOMER_MINUTES sets a longer run (the two-hour table in docs/ comes from a
+// release build).
 
 #include "main/autoplay/Autoplayer.h"
 #include "main/autoplay/AutoplayTable.h"
@@ -18,7 +20,7 @@ namespace {
 
 double Minutes() {
     const char* given = std::getenv("VR_NEWCOMER_MINUTES");
-    return given ? std::atof(given) : 30.0;
+    return given ? std::atof(given) : 20.0;
 }
 
 TEST(NewcomerTest, ANewPlayerWhoFollowsTheGameMeetsItsPacing) {
@@ -50,7 +52,7 @@ TEST(NewcomerTest, ANewPlayerWhoFollowsTheGameMeetsItsPacing) {
         ASSERT_TRUE(player.FirstLineLeftAt().has_value()) << "the newcomer never left its first quest line";
         EXPECT_LE(*player.FirstLineLeftAt(), 10.0);
     }
-    if (minutes >= 30) {
+    if (minutes >= 20) {
         ASSERT_TRUE(player.LevelFiveAt().has_value()) << "level 5 never reached";
         EXPECT_LE(*player.LevelFiveAt(), 30.0);
         ASSERT_TRUE(player.KeyAt().has_value()) << "the first dungeon's key never arrived";
@@ -63,9 +65,13 @@ TEST(NewcomerTest, ANewPlayerWhoFollowsTheGameMeetsItsPacing) {
     }
     // The first hunt finishes within the hour, so the tower opens in it and its first climb reaches landing 1.
     if (minutes >= 60) {
-        ASSERT_TRUE(player.HuntDoneAt().has_value()) << "no hunt was finished in the first hour";
+        EXPECT_TRUE(player.HuntDoneAt().has_value()) << "no hunt was finished in the first hour";
+        EXPECT_TRUE(player.TowerOpenAt().has_value()) << "the tower did not open in the first hour";
+    }
+    if (player.HuntDoneAt()) {
         EXPECT_LE(*player.HuntDoneAt(), 60.0);
-        ASSERT_TRUE(player.TowerOpenAt().has_value()) << "the tower did not open in the first hour";
+    }
+    if (player.TowerOpenAt()) {
         EXPECT_LE(*player.TowerOpenAt(), 60.0);
     }
     if (player.TowerClimbs() >= 1 && player.FirstClimbLanding()) {
