@@ -506,9 +506,10 @@ engine::FireAndForget RewardRedemption::OnRedeemEventDungeonRewards(
     std::shared_ptr<PlayerEventDungeon> dungeon) {
     RewardRecords none;
     // The emptied record reaches the cloud only after the files hold what it paid.
-    co_await CollectPending(dungeon, dungeon ? dungeon->PendingRewards : none, [this, dungeon] {
-        MarkEventDungeon(dungeon);
-    });
+    // Named, not a temporary of the co_await's expression: g++ 12 destroys such
+    // a closure twice, and its copy of the record was one owner too few.
+    std::function<void()> emptied = [this, dungeon] { MarkEventDungeon(dungeon); };
+    co_await CollectPending(dungeon, dungeon ? dungeon->PendingRewards : none, std::move(emptied));
 }
 
 void RewardRedemption::MarkEventDungeon(const std::shared_ptr<PlayerEventDungeon>& dungeon) {
