@@ -430,10 +430,18 @@ TEST_F(TowerScreensTest, TheHeaderCountsRenownAndHuntsAndTheStripShowsOnlyTheTow
 
 TEST_F(TowerScreensTest, ALostClimbLeavesItsNoticeOnTheTowerPage) {
     Qualify();
+    // The first landings are within a new party's reach; a start high up is not.
+    party->towerStats.HighestLandingAchieved = 5;
     OpenTower();
-    EnterClimb();
+    Asset<GameEvent>("SE_HighestLandingUpdated").Raise();
+    driver->Frames(2);
+    ASSERT_TRUE(driver->Tap(Button("EnterLatestButton"))) << driver->DumpTree();
+    driver->Frames(3);
+    ASSERT_TRUE(driver->Tap("TowerLandingChooserModal (Clone)/Container/TowerScrollRect/LandingsVert/"
+                            "LandingSelect 5/EnterTowerButton"))
+        << driver->DumpTree();
+    driver->Wait(TowerScreenScript::kStartSeconds + TowerScreenScript::kFadeSeconds + 0.2f);
     ASSERT_EQ(Mode(), CombatMode::Tower);
-    // The new party cannot last long against the tower.
     ASSERT_TRUE(WaitFor([&] { return Mode() != CombatMode::Tower; }));
     driver->Frames(3);
     ASSERT_TRUE(driver->FindNode("TowerFailedModal (Clone)")) << "the notice waits on the Tower page";
