@@ -34,8 +34,10 @@ protected:
         const engine::Node* shown = nullptr;
         for (const auto& tile : driver.FindNode("RewardGrid")->Children()) {
             const auto* widget = tile->GetComponent<RewardHistoryItemWidget>();
-            if (widget && widget->Item && widget->Item->RewardItem()) {
-                shown = tile->FindDeep("RewardData");
+            // A tile is named for what it shows, so take the container's own tile.
+            const engine::Node* container = widget ? widget->RewardContainer.Get() : nullptr;
+            if (widget && widget->Item && widget->Item->RewardItem() && container && !container->Children().empty()) {
+                shown = container->Children().front().get();
             }
         }
         return shown;
