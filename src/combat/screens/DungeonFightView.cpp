@@ -409,6 +409,27 @@ void DungeonFightView::OnFirstTile() {
     }
 }
 
+void DungeonFightView::OnPartyMoveShown(const std::string& termKey) {
+    if (!PartyMoveLocalize || !PartyMoveText) {
+        return;
+    }
+    PartyMoveLocalize->SetTerm(termKey);
+    PartyMoveText->GetNode().SetActive(true);
+    // A move acting again while its banner shows keeps it up its full second.
+    partyMoveShownCount_++;
+    StartRoutine(HidePartyMoveText(kPartyMoveSeconds));
+}
+
+engine::Routine DungeonFightView::HidePartyMoveText(float delay) {
+    const int shown = partyMoveShownCount_;
+    co_await engine::WaitForSeconds{delay};
+    if (shown != partyMoveShownCount_ || !PartyMoveLocalize || !PartyMoveText) {
+        co_return;
+    }
+    PartyMoveLocalize->SetTerm("Blank");
+    PartyMoveText->GetNode().SetActive(false);
+}
+
 void DungeonFightView::OnRunCompleted() {
     UpdateDungeonProgressText(true);
     ShowBanner(true);

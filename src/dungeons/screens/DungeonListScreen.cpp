@@ -3,7 +3,9 @@
 #include "app/PageParts.h"
 #include "app/modals/CountdownTimer.h"
 #include "app/modals/IModalView.h"
+#include "app/navigation/ScriptedScroller.h"
 #include "buffs/records/InstancedPotion.h"
+#include "combat/screens/FightPotionButtons.h"
 #include "app/modals/FirstTimeModals.h"
 #include "app/navigation/NavigationInstaller.h"
 #include "app/navigation/ScreenLockScript.h"
@@ -62,6 +64,7 @@ void SetIfChanged(ui::LocalizedText* text, const std::string& name, const std::s
 }
 
 }  // namespace
+
 
 void DungeonListScreen::Bind(engine::AssetBinder& b) {
     b.Field("SO_PartyDungeons", SO_PartyDungeons);
@@ -387,6 +390,23 @@ void DungeonListScreen::DisplaySets() {
     DisplayGroupings(filteredSets_);
 }
 
+void DungeonListScreen::ShowListInArrows(bool atEnd) {
+    ScriptedScroller* arrows = Arrows.Get();
+    engine::Node* rows = FilteredDungeonVert.Get();
+    if (!arrows || !rows) {
+        return;
+    }
+    std::vector<engine::Handle<ui::RectTransform>> entries;
+    for (const auto& child : rows->Children()) {
+        if (child->activeSelf() && child->GetComponent<DungeonInfoWidget>()) {
+            entries.emplace_back(child->GetComponent<ui::RectTransform>());
+        }
+    }
+    const int n = static_cast<int>(entries.size());
+    arrows->SetFilteredWidgets(std::move(entries));
+    arrows->ShowFrom(atEnd ? std::max(0, n - ScriptedScroller::itemsPerScroll) : 0);
+}
+
 void DungeonListScreen::ForceScrollDown() {
     scrollRoutine_.Stop();
     scrollRoutine_ = StartRoutine([](DungeonListScreen& self) -> engine::Routine {
@@ -394,6 +414,7 @@ void DungeonListScreen::ForceScrollDown() {
         if (ui::ScrollRect* scroller = self.DungeonListScroller.Get()) {
             scroller->SetVerticalNormalizedPosition(0.0f);
         }
+        self.ShowListInArrows(true);
     }(*this));
 }
 
@@ -446,6 +467,7 @@ void DungeonListScreen::OnStartDungeonSelected() {
         SE_RequestStartDungeon->Raise(SelectedDungeon);
     }
 }
+
 
 void DungeonListScreen::ShowRewards(const std::shared_ptr<PartyDungeonInfo>& record, bool completed) {
     if (shown_ || !record) {
@@ -521,19 +543,12 @@ void DungeonListScreen::OnPotionButtonSelected(PotionTypes kind) {
 }
 
 void DungeonListScreen::UpdatePotionStocks(DungeonRunDriver& driver) {
-    const std::pair<PotionTypes, ui::Text*> stocks[] = {{PotionTypes::CombatHeal, HealQuantityText.Get()},
-                                                        {PotionTypes::CombatDAM, RageQuantityText.Get()}};
-    for (const auto& [kind, text] : stocks) {
-        if (!text) {
-            continue;
-        }
-        const std::shared_ptr<InstancedPotion> potion = driver.CombatPotion(kind);
-        const std::string shown =
-            std::to_string(potion && potion->Inventory ? potion->Inventory->Stacks : 0);
-        if (text->text() != shown) {
-            text->SetText(shown);
-        }
-    }
+    FightPotionButtons{HealQuantityText, RageQuantityText}.ShowStocks(
+        [&driver](PotionTypes kind) -> std::int64_t {
+            const std::shared_ptr<InstancedPotion> potion = driver.CombatPotion(kind);
+            return potion && potion->Inventory ? potion->Inventory->Stacks : 0;
+        },
+        DecimalStock);
 }
 
 void DungeonListScreen::AfterRewards() {
@@ -638,7 +653,69 @@ void DungeonListScreen::Update() {
     }
 }
 
+
 namespace {
+
+// Right of the list: the up and down arrows, with the scroll bar's track and
+// thumb between them, moving the list four dungeons a press.
+ScriptedScroller& BuildListArrows(engine::Node& list, engine::Node& viewport, engine::Node& content,
+                                  const engine::AssetBinder& binder) {
+    engine::Node& column = list.AddChild("ScriptedScroller");
+    column.AddComponent<ui::RectTransform>();
+    Place(column, {1.0f, 0.0f}, {1.0f, 1.0f}, {-36.0f, 76.0f}, {0.0f, -66.0f});
+    auto& scroller = column.AddComponent<ScriptedScroller>();
+    scroller.Viewport = viewport.GetComponent<ui::RectTransform>();
+    scroller.Content = content.GetComponent<ui::RectTransform>();
+    const auto arrow = [&](const char* name, const char* glyph, bool top, void (ScriptedScroller::*press)())
+        -> std::pair<ui::Button*, ui::Image*> {
+        engine::Node& node = column.AddChild(name);
+        node.AddComponent<ui::RectTransform>();
+        Place(node, {0.0f, top ? 1.0f : 0.0f}, {1.0f, top ? 1.0f : 0.0f}, {0.0f, top ? -36.0f : 0.0f},
+              {0.0f, top ? 0.0f : 36.0f});
+        auto& image = node.AddComponent<ui::Image>();
+        image.color = ScriptedScroller::OnColor;
+        auto& button = node.AddComponent<ui::Button>();
+        button.onClick.AddListener([self = engine::Handle<ScriptedScroller>(&scroller), press] {
+            if (self) {
+                (self.Get()->*press)();
+            }
+        });
+        engine::Node& label = node.AddChild("Glyph");
+        label.AddComponent<ui::RectTransform>().Stretch();
+        auto& text = label.AddComponent<ui::Text>();
+        text.SetText(glyph);
+        text.SetFontSize(20);
+        text.alignment = ui::TextAlign::MiddleCenter;
+        text.raycastTarget = false;
+        return {&button, &image};
+    };
+    const auto [up, upImage] = arrow("ScrollUpButton", "\u25B2", true, &ScriptedScroller::OnScrollUpSelected);
+    const auto [down, downImage] =
+        arrow("ScrollDownButton", "\u25BC", false, &ScriptedScroller::OnScrollDownSelected);
+    scroller.ScrollUpButton = up;
+    scroller.ScrollDownButton = down;
+    scroller.UpArrow = upImage;
+    scroller.DownArrow = downImage;
+    engine::Node& track = column.AddChild("ScrollBarBG");
+    track.AddComponent<ui::RectTransform>();
+    Place(track, {0.5f, 0.0f}, {0.5f, 1.0f}, {-3.0f, 42.0f}, {3.0f, -42.0f});
+    track.GetComponent<ui::RectTransform>()->SetPivot({0.5f, 1.0f});
+    auto& trackImage = track.AddComponent<ui::Image>();
+    trackImage.color = ScriptedScroller::OffColor;
+    trackImage.raycastTarget = false;
+    engine::Node& thumb = track.AddChild("ScrollBar");
+    thumb.AddComponent<ui::RectTransform>();
+    Place(thumb, {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -40.0f}, {0.0f, 0.0f});
+    thumb.GetComponent<ui::RectTransform>()->SetPivot({0.5f, 1.0f});
+    auto& thumbImage = thumb.AddComponent<ui::Image>();
+    thumbImage.color = ScriptedScroller::OnColor;
+    thumbImage.raycastTarget = false;
+    scroller.ScrollBarBG = track.GetComponent<ui::RectTransform>();
+    scroller.ScrollBar = thumb.GetComponent<ui::RectTransform>();
+    engine::AssetBinder forScroller = binder.ForComponent(scroller.TypeName());
+    scroller.Bind(forScroller);
+    return scroller;
+}
 
 DungeonListScreen& BuildDungeonListScreen(engine::Node& page, const engine::AssetBinder& binder,
                                           const DungeonScreenOptions& options) {
@@ -718,10 +795,13 @@ DungeonListScreen& BuildDungeonListScreen(engine::Node& page, const engine::Asse
 
     engine::Node& scroller = list.AddChild("Scroller");
     scroller.AddComponent<ui::RectTransform>();
-    Place(scroller, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 76.0f}, {0.0f, -66.0f});
+    Place(scroller, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 76.0f}, {-40.0f, -66.0f});
+    // The list's own top is where its content stands at 0, as the arrows count it.
+    scroller.GetComponent<ui::RectTransform>()->SetPivot({0.5f, 1.0f});
     engine::Node& rowsNode = page_parts::AddScrollColumn(scroller, 10.0f);
     screen.FilteredDungeonVert = &rowsNode;
     screen.DungeonListScroller = scroller.GetComponent<ui::ScrollRect>();
+    screen.Arrows = &BuildListArrows(list, scroller, rowsNode, binder);
 
     ui::Button& start = AddButton(list, "StartDungeonButton", "DGN/DGN_Start", {0.25f, 0.0f}, {0.75f, 0.0f},
                                   {0.0f, 4.0f}, {0.0f, 64.0f});
@@ -759,6 +839,8 @@ DungeonListScreen& BuildDungeonListScreen(engine::Node& page, const engine::Asse
         // The row starts listening when shown, once its events are set.
         row.SetActive(false);
         auto& rect = row.AddComponent<ui::RectTransform>();
+        // Its position names its top, where the arrows bring it.
+        rect.SetPivot({0.5f, 1.0f});
         rect.SetSizeDelta({0.0f, 110.0f});
         row.AddComponent<ui::LayoutElement>().preferredHeight = 110.0f;
         auto& panel = row.AddComponent<ui::Image>();
@@ -877,30 +959,17 @@ DungeonListScreen& BuildDungeonListScreen(engine::Node& page, const engine::Asse
             }
         });
     // Left of the party's formation, facing the loot: the heal and rage potions with their stocks.
-    const auto potionButton = [&fight, handle = engine::Handle<DungeonListScreen>(screen)](
-                                  const char* name, const char* term, float top, void (DungeonListScreen::*press)())
-        -> ui::Text& {
-        ui::Button& button =
-            AddButton(fight, name, term, {0.0f, 1.0f}, {0.0f, 1.0f}, {4.0f, top - 44.0f}, {124.0f, top});
-        button.onClick.AddListener([handle, press] {
+    const FightPotionButtons potions = BuildFightPotionButtons(
+        fight, [](engine::Node& button, PotionTypes kind) {
+            page_parts::PlaceTopLeft(button, 4.0f, kind == PotionTypes::CombatHeal ? 482.0f : 530.0f, 120.0f, 44.0f);
+        },
+        [handle = engine::Handle<DungeonListScreen>(screen)](PotionTypes kind) {
             if (handle) {
-                (handle.Get()->*press)();
+                kind == PotionTypes::CombatHeal ? handle->OnHealButtonSelected() : handle->OnRageButtonSelected();
             }
         });
-        if (engine::Node* caption = button.GetNode().Find("Label")) {
-            caption->GetComponent<ui::RectTransform>()->Stretch({4.0f, 0.0f}, {-34.0f, 0.0f});
-        }
-        ui::Text& stock = *Label(button.GetNode(), "Quantity", 18.0f, ui::TextAlign::MiddleRight)
-                               .GetNode()
-                               .GetComponent<ui::Text>();
-        stock.GetNode().GetComponent<ui::RectTransform>()->Stretch({0.0f, 0.0f}, {-8.0f, 0.0f});
-        stock.SetText("0");
-        return stock;
-    };
-    screen.HealQuantityText = &potionButton("HealButton", "DGN/DGN_HealPotion", -482.0f,
-                                            &DungeonListScreen::OnHealButtonSelected);
-    screen.RageQuantityText = &potionButton("RageButton", "DGN/DGN_RagePotion", -530.0f,
-                                            &DungeonListScreen::OnRageButtonSelected);
+    screen.HealQuantityText = potions.HealQuantity;
+    screen.RageQuantityText = potions.RageQuantity;
     // Over the board's middle: the seconds before the fight starts.
     engine::Node& countdownNode = fight.AddChild("CombatCountdownTimer");
     countdownNode.AddComponent<ui::RectTransform>();
