@@ -414,7 +414,7 @@ void DungeonFightView::OnPartyMoveShown(const std::string& termKey) {
         return;
     }
     PartyMoveLocalize->SetTerm(termKey);
-    PartyMoveText->GetNode().SetActive(true);
+    ShowPartyMoveText(true);
     // A move acting again while its banner shows keeps it up its full second.
     partyMoveShownCount_++;
     StartRoutine(HidePartyMoveText(kPartyMoveSeconds));
@@ -427,7 +427,16 @@ engine::Routine DungeonFightView::HidePartyMoveText(float delay) {
         co_return;
     }
     PartyMoveLocalize->SetTerm("Blank");
-    PartyMoveText->GetNode().SetActive(false);
+    ShowPartyMoveText(false);
+}
+
+void DungeonFightView::ShowPartyMoveText(bool shown) {
+    engine::Node& label = PartyMoveText->GetNode();
+    label.SetActive(shown);
+    // The name sits on its own plate, which shows and hides with it.
+    if (engine::Node* plate = label.Parent(); plate && plate != &GetNode()) {
+        plate->SetActive(shown);
+    }
 }
 
 void DungeonFightView::OnRunCompleted() {

@@ -124,6 +124,7 @@ public:
     void UpdateDungeonProgressText(bool complete);
     static constexpr float kPartyMoveSeconds = 1.0f;
     engine::Routine HidePartyMoveText(float delay);
+    void ShowPartyMoveText(bool shown);
 
     // What the fight tells the view as it happens.
     void OnStartRoutine() override { ResetParty(); }
