@@ -299,7 +299,7 @@ engine::Routine NoticesWidgetController::PlaceMiniWidgets(Targets targets) {
                 rect->SetAnchoredPosition({ui::Lerp(from.x, target.x, u), ui::Lerp(from.y, target.y, u)});
             }
         }
-    });
+    }, true);
 }
 
 }  // namespace vr
