@@ -32,7 +32,7 @@ protected:
     }
 
     // The authored rewards as the character file holds them.
-    void ExpectAuthoredRewardsSaved(const std::string& when) {
+    void ExpectAuthoredRewardsSaved(const std::string& when, const std::string& gold) {
         SCOPED_TRACE(when);
         const json pc = ReadJson(CharacterFile());
         EXPECT_TRUE(Holds(pc["earnedQuestingRewards"], "", "Q2_QL1_QLT1"));
@@ -40,16 +40,18 @@ protected:
         EXPECT_TRUE(Holds(pc["inventory"], "IdKey", "GR_IronSword")) << pc["inventory"].dump();
         EXPECT_TRUE(Holds(pc["enchants"], "UniqueId", "AD_Q3_QL1_QLT1_E0")) << pc["enchants"].dump();
         EXPECT_TRUE(Holds(pc["enchants"], "UniqueId", "AD_Q3_QL1_QLT1_E1"));
-        // The first quest's random drop paid 40; the two authored drops 100 and 200.
-        EXPECT_EQ(pc["goldEarned"]["ValueString"], "323");
+        // The random drops of the first minute and a half paid 117, the two authored drops 100 and 200,
+        // and the questing on the gear pages the rest.
+        EXPECT_EQ(pc["goldEarned"]["ValueString"], gold);
     }
 };
 
 TEST_F(AuthoredRewardsRunTest, TheFirstQuestsGoldSwordAndEnchantsArriveAndStayOverARestart) {
     Run("quest-authored-rewards");
-    ExpectAuthoredRewardsSaved("after the first run");
+    ExpectAuthoredRewardsSaved("after the first run", "449");
     Run("quest-authored-restart");
-    ExpectAuthoredRewardsSaved("after the restart");
+    // The restart shows the 449 saved (its script checks the header), then quests on for 36 more.
+    ExpectAuthoredRewardsSaved("after the restart", "485");
 }
 
 TEST_F(AuthoredRewardsRunTest, TwoRunsOfOneSeedSaveTheSameHero) {
