@@ -290,8 +290,21 @@ TEST_P(CollectGroupTest, ThePaymentAndTheEmptiedHolderAreSavedInOneGroup) {
     Heard<> royal(Event("SE_PartyPurchasedChestsUpdated"));
     Heard<ListRef<std::shared_ptr<RewardHistoryItem>>> collected(
         &Asset<GameEventOfRewardHistoryItemList>("SE_RewardHistoryItemsCollected"));
-    royal.then = collected.then = [&] { groups.push_back(gateway.openGroups); };
-    if (GetParam() == "RoyalChest") {
+    Heard<std::shared_ptr<InstancedMessage>> gone(
+        &Asset<GameEventOfInstancedMessage>("SE_RequestRemoveInstancedMessage"));
+    royal.then = collected.then = gone.then = [&] { groups.push_back(gateway.openGroups); };
+    auto message = std::make_shared<InstancedMessage>();
+    message->rewardList = {Amount<GoldReward>(RewardType::Gold, 5)};
+    if (GetParam() == "MessageReward" || GetParam() == "MessageRewards") {
+        // The message's listener saves it, or its removal: inside the group too.
+        Asset<MessageHistoryVariable>("SO_MessageHistory").Value()->Messages() = {message};
+        if (GetParam() == "MessageReward") {
+            redemption.OnRequestRedeemReward(message->rewardList[0]);
+        } else {
+            redemption.OnRequestRedeemMessageRewards(message);
+        }
+        EXPECT_EQ(gone.count(), 1u);
+    } else if (GetParam() == "RoyalChest") {
         auto chest = std::make_shared<PurchasedChest>();
         chest->Category = ChestCategory::Party;
         chest->rewards = {Amount<GoldReward>(RewardType::Gold, 5)};
@@ -308,7 +321,8 @@ TEST_P(CollectGroupTest, ThePaymentAndTheEmptiedHolderAreSavedInOneGroup) {
     EXPECT_EQ(gateway.openGroups, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, CollectGroupTest, ::testing::Values("RoyalChest", "DailyPrize"),
+INSTANTIATE_TEST_SUITE_P(Roads, CollectGroupTest,
+                         ::testing::Values("RoyalChest", "DailyPrize", "MessageReward", "MessageRewards"),
                          [](const auto& info) { return info.param; });
 
 TEST_F(RedemptionTest, AChestRewardAddsItsQuantityOfChestsToItsPool) {
