@@ -236,7 +236,11 @@ ModalTemplate<FTUEModalView> MakeFTUEModalViewTemplate(engine::Scene& scene, con
     return {scene, "FTUEModalView", [binder](engine::Node& root) -> FTUEModalView& {
                 auto& modal = BuildModalFrame<FTUEModalView>(root, binder);
                 engine::Node& box = ContainerOf(modal);
-                AddLabel(box, "Header", "TUT/TUT_HdrWelcome", 0.0f, 30.0f);
+                // "Willkommen in Vaultreach" and the French title shrink rather than wrap over the body.
+                AddLabel(box, "Header", "TUT/TUT_HdrWelcome", 0.0f, 30.0f)
+                    .GetNode()
+                    .GetComponent<ui::Text>()
+                    ->minFontSize = 16.0f;
                 AddLabel(box, "Body", "TUT/TUT_DescWelcome", 1.0f, 20.0f, 4.0f);
                 LabelledButton next = AddButton(box, "NextButton", "TUT/TUT_NextBtnWelcome", 6.5f, 0.25f, 0.75f);
                 OnTap<FTUEModalView, &FTUEModalView::OnNextButtonSelected>(next.button, modal);

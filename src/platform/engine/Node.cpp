@@ -215,6 +215,10 @@ void Node::Destroy() {
     ++treeGeneration_;
     LeaveUpdateLists();
     scene_->QueueDestroy(*this);
+    // The parent's laid-out children change now, not when the node goes.
+    if (parent_ && !parent_->destroyPending_) {
+        parent_->NotifyChildrenChanged();
+    }
 }
 
 void Node::LeaveUpdateLists() {

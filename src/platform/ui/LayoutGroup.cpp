@@ -24,7 +24,9 @@ float AxisSize(const RectTransform& rt, Axis axis) {
 template <class Fn>
 void ForEachLayoutChild(const engine::Node& node, Fn&& fn) {
     for (const auto& child : node.Children()) {
-        if (!child->activeInHierarchy()) {
+        // A child being destroyed leaves at the end of the frame: the frame's
+        // layout already places the rest as they will stand without it.
+        if (!child->activeInHierarchy() || child->IsDestroyPending()) {
             continue;
         }
         auto* rt = FindComponent<RectTransform>(*child);

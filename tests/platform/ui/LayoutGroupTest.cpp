@@ -128,6 +128,41 @@ TEST_F(UiFixture, GridFillsRowsThenWrapsByWidth) {
     EXPECT_FLOAT_EQ(grid.Totals(Axis::Vertical).preferred, 160.0f);
 }
 
+// A grid refilled in one frame (its cells destroyed, new ones added, as an
+// inventory redraws) stands after that frame where a full layout puts it:
+// the cells on their way out take no place.
+TEST_F(UiFixture, AGridRefilledInOneFrameStandsAsAFullLayoutPutsIt) {
+    RectTransform& group = AddRect(canvasNode, "Grid", {0, 1}, {0, 1}, {0, 1}, {0, 0}, {230, 300});
+    auto& grid = group.GetNode().AddComponent<GridLayoutGroup>();
+    grid.cellSize = {100, 50};
+    grid.spacing = {10, 5};
+    for (int i = 0; i < 3; ++i) {
+        AddRect(group.GetNode(), "Old" + std::to_string(i));
+    }
+    Frames(2);
+    for (const auto& cell : group.GetNode().Children()) {
+        cell->Destroy();
+    }
+    std::vector<RectTransform*> cells;
+    for (int i = 0; i < 3; ++i) {
+        cells.push_back(&AddRect(group.GetNode(), "New" + std::to_string(i)));
+    }
+    Frames(1);
+    ASSERT_EQ(group.GetNode().Children().size(), 3u);
+    std::vector<RectF> framed;
+    for (const RectTransform* cell : cells) {
+        framed.push_back(cell->WorldRect());
+    }
+    ui.UpdateLayout(true);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const RectF full = cells[i]->WorldRect();
+        EXPECT_EQ(framed[i].x, full.x) << i;
+        EXPECT_EQ(framed[i].y, full.y) << i;
+    }
+    const RectF top = group.WorldRect();
+    EXPECT_EQ(cells[0]->WorldRect().x, top.x) << "the first new cell takes the first place";
+}
+
 TEST_F(UiFixture, ContentSizeFitterGrowsListToItsRowsAndWrappedText) {
     RectTransform& list = AddRect(canvasNode, "List", {0, 1}, {0, 1}, {0, 1}, {0, 0}, {200, 10});
     auto& column = list.GetNode().AddComponent<VerticalLayoutGroup>();
