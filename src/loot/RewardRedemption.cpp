@@ -1,5 +1,6 @@
 #include "loot/RewardRedemption.h"
 
+#include "gear/records/GearSalePrice.h"
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
 #include "chests/records/GachaChests.h"
@@ -506,9 +507,10 @@ engine::FireAndForget RewardRedemption::OnRedeemEventDungeonRewards(
     std::shared_ptr<PlayerEventDungeon> dungeon) {
     RewardRecords none;
     // The emptied record reaches the cloud only after the files hold what it paid.
-    co_await CollectPending(dungeon, dungeon ? dungeon->PendingRewards : none, [this, dungeon] {
-        MarkEventDungeon(dungeon);
-    });
+    // Named, not a temporary of the co_await's expression: g++ 12 destroys such
+    // a closure twice, and its copy of the record was one owner too few.
+    std::function<void()> emptied = [this, dungeon] { MarkEventDungeon(dungeon); };
+    co_await CollectPending(dungeon, dungeon ? dungeon->PendingRewards : none, std::move(emptied));
 }
 
 void RewardRedemption::MarkEventDungeon(const std::shared_ptr<PlayerEventDungeon>& dungeon) {
@@ -561,14 +563,8 @@ engine::FireAndForget RewardRedemption::OnRedeemDrop(std::shared_ptr<RewardDrop>
     co_await RedeemDrop(std::move(drop), true);
 }
 
-engine::FireAndForget RewardRedemption::OnRequestRedeemMessageRewards(
-    std::shared_ptr<InstancedMessage> message) {
-    if (!message || message->rewardList.empty()) {
-        co_return;
-    }
-    const RewardRecords list = message->rewardList;
+engine::Task<void> RewardRedemption::ApplyMessageRewards(RewardRecords list, std::shared_ptr<bool> allApplied) {
     FollowUps followUps;
-    bool allApplied = true;
     for (const auto& record : list) {
         if (!record) {
             continue;
@@ -576,7 +572,7 @@ engine::FireAndForget RewardRedemption::OnRequestRedeemMessageRewards(
         Debug::LogFormat("Reward Type {0}", static_cast<int>(record->RewardType));
         const Outcome outcome = co_await Apply(record, true);
         if (outcome == Outcome::NotApplied) {
-            allApplied = false;
+            *allApplied = false;
             continue;
         }
         if (outcome == Outcome::Applied) {
@@ -587,27 +583,55 @@ engine::FireAndForget RewardRedemption::OnRequestRedeemMessageRewards(
         }
     }
     Finish(followUps, true, false);
-    SaveHoldings();
-    if (allApplied) {
-        RaiseWith(SE_RequestRemoveInstancedMessage, message);
+}
+
+engine::FireAndForget RewardRedemption::OnRequestRedeemMessageRewards(
+    std::shared_ptr<InstancedMessage> message) {
+    if (!message || message->rewardList.empty()) {
+        co_return;
     }
-    RaiseWith(SE_RewardRedeemResponse, allApplied);
+    // The rewards and the message's removal are saved in one group: a kill
+    // neither loses them nor leaves the message to pay them again.
+    const auto allApplied = std::make_shared<bool>(true);
+    std::function<engine::Task<void>()> pay = [this, list = message->rewardList, allApplied] {
+        return ApplyMessageRewards(list, allApplied);
+    };
+    std::function<void()> settle = [this, message, allApplied] {
+        SaveHoldings();
+        if (*allApplied) {
+            RaiseWith(SE_RequestRemoveInstancedMessage, message);
+        }
+    };
+    co_await PayInOneGroup(std::move(pay), std::move(settle));
+    RaiseWith(SE_RewardRedeemResponse, *allApplied);
+}
+
+engine::Task<void> RewardRedemption::RedeemNoting(std::shared_ptr<RewardHistoryItem> record,
+                                                  std::shared_ptr<bool> applied) {
+    *applied = co_await RedeemReward(std::move(record), true);
 }
 
 engine::FireAndForget RewardRedemption::OnRequestRedeemReward(std::shared_ptr<RewardHistoryItem> record) {
-    const bool applied = co_await RedeemReward(record, true);
-    std::vector<std::shared_ptr<InstancedMessage>> emptied;
-    if (SO_MessageHistory && record) {
-        for (const auto& message : SO_MessageHistory->Value()->Messages()) {
-            if (message && RemoveByIdentity(message->rewardList, record) && message->rewardList.empty()) {
-                emptied.push_back(message);
+    // One reward of a message: paid, saved and taken out of the messages
+    // that hold it (an emptied one asked to go) in one group of saves.
+    const auto applied = std::make_shared<bool>(false);
+    std::function<engine::Task<void>()> pay = [this, record, applied] { return RedeemNoting(record, applied); };
+    std::function<void()> settle = [this, record] {
+        SaveHoldings();
+        std::vector<std::shared_ptr<InstancedMessage>> emptied;
+        if (SO_MessageHistory && record) {
+            for (const auto& message : SO_MessageHistory->Value()->Messages()) {
+                if (message && RemoveByIdentity(message->rewardList, record) && message->rewardList.empty()) {
+                    emptied.push_back(message);
+                }
             }
         }
-    }
-    for (const auto& message : emptied) {
-        RaiseWith(SE_RequestRemoveInstancedMessage, message);
-    }
-    RaiseWith(SE_RewardRedeemResponse, applied);
+        for (const auto& message : emptied) {
+            RaiseWith(SE_RequestRemoveInstancedMessage, message);
+        }
+    };
+    co_await PayInOneGroup(std::move(pay), std::move(settle));
+    RaiseWith(SE_RewardRedeemResponse, *applied);
 }
 
 engine::FireAndForget RewardRedemption::RedeemQuestingAuthoredRewards(
@@ -640,21 +664,8 @@ engine::FireAndForget RewardRedemption::RedeemQuestingAuthoredRewards(
 std::int64_t RewardRedemption::getGoldPriceForGear(const InstancedItem& item) const {
     const VersionConfig* config = Config();
     const std::shared_ptr<PlayerCharacter> pc = Active();
-    double modifier = 1.0;
-    if (config) {
-        for (const auto& entry : config->SellForGoldConfig.priceModifiers) {
-            if (entry.Rarity == item.Rarity) {
-                modifier = entry.Modifier;
-                break;
-            }
-        }
-    }
-    const double price = std::floor(modifier * static_cast<double>(pc ? pc->CurrentLevel : 0) *
-                                    static_cast<double>(item.Level));
-    if (std::isnan(price) || price <= 0.0) {
-        return 0;
-    }
-    return price >= 9.2e18 ? kMaxInt64 : static_cast<std::int64_t>(price);
+    return GoldSalePrice(item, config ? config->SellForGoldConfig.priceModifiers : std::vector<RarityFloatModifier>{},
+                                 pc ? pc->CurrentLevel : 0);
 }
 
 std::int64_t RewardRedemption::PriceOf(const RewardHistoryItem& record, const IReward& reward,

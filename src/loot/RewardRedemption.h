@@ -116,6 +116,10 @@ private:
     };
 
     engine::Task<Outcome> Apply(std::shared_ptr<RewardHistoryItem> record, bool addToRewardHistory);
+    // A message's rewards in order; allApplied goes false at one that is not.
+    engine::Task<void> ApplyMessageRewards(RewardRecords list, std::shared_ptr<bool> allApplied);
+    // One reward, noting whether it is applied.
+    engine::Task<void> RedeemNoting(std::shared_ptr<RewardHistoryItem> record, std::shared_ptr<bool> applied);
     void Finish(const FollowUps& followUps, bool updateInventories, bool keysFirst);
     // Redeems a pending list whole when it fits, and clears it then.
     engine::Task<RedeemRewardResponse> RedeemPendingList(RewardRecords& pending);

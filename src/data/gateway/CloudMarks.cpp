@@ -3,6 +3,7 @@
 #include "common/Debug.h"
 #include "data/gateway/PlayerFileReads.h"
 #include "data/gateway/VaultreachFileManager.h"
+#include "platform/cloud/CloudError.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/RecordJson.h"
 
@@ -80,6 +81,15 @@ engine::Task<bool> CloudMarks::Send() {
         const CloudMark mark = pending_.front();
         try {
             co_await writer_(mark.path, mark.value);
+        } catch (const cloud::CloudError& error) {
+            // A removal the cloud refuses for want of the node (sent before a
+            // kill, the noting of it cut short) holds already; kept, it would
+            // hold up every later mark for good.
+            if (mark.value != "null" || error.Code() != cloud::CloudErrorCode::NotFound) {
+                Debug::LogErrorFormat("The cloud mark {0} stays pending: {1}", mark.path, error.what());
+                co_return false;
+            }
+            Debug::LogFormat("The cloud mark {0} was already sent: the node is gone", mark.path);
         } catch (const std::exception& error) {
             Debug::LogErrorFormat("The cloud mark {0} stays pending: {1}", mark.path, error.what());
             co_return false;
@@ -125,10 +135,7 @@ void CloudMarks::WritePending() {
 void CloudMarks::LoadPending() {
     pending_.clear();
     const Path path = folder_ / kPendingFile;
-    for (const Path& leftover : engine::Files::LeftoverTemporariesOf(path)) {
-        std::error_code error;
-        std::filesystem::remove(leftover, error);
-    }
+    engine::Files::RemoveLeftoverTemporariesOf(path);
     if (!engine::Files::FileExists(path)) {
         return;
     }

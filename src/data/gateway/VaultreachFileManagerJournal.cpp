@@ -269,9 +269,10 @@ void VaultreachFileManager::RecoverCutShortSaves(const Path& folder) {
         }
     }
     // Temporary files of saves cut short: the file they were to replace is whole.
-    // The journal's own, beside it; the rest of the folder is not the player files'.
+    // The journal's own, beside it, and those in the folders player files are
+    // written to; the rest of the data folder is not the player files'.
     std::vector<Path> leftovers = Files::LeftoverTemporariesOf(journalPath);
-    for (const char* sub : {"Character", "Settings"}) {
+    for (const char* sub : {"Character", "Settings", "DlyRwd", "Purchases"}) {
         std::error_code error;
         for (auto it = std::filesystem::recursive_directory_iterator(folder / sub, error);
              !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {

@@ -1,5 +1,6 @@
 #include "platform/engine/Files.h"
 
+#include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 
 #include <fcntl.h>
@@ -159,7 +160,18 @@ std::string ReadRaw(const fs::path& path) {
     if (!in) {
         Fail("open", path, errno ? errno : ENOENT);
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // In blocks, not a character at a time: the local database and the packaged
+    // data are megabytes read at every start.
+    std::string text;
+    std::error_code sizeError;
+    const auto size = fs::file_size(path, sizeError);
+    if (!sizeError) {
+        text.reserve(static_cast<std::size_t>(size));
+    }
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0) {
+        text.append(block, static_cast<std::size_t>(in.gcount()));
+    }
     if (in.bad()) {
         Fail("read", path, EIO);
     }
@@ -427,6 +439,16 @@ std::vector<Files::Path> Files::LeftoverTemporariesOf(const Path& target) {
         }
     }
     return leftovers;
+}
+
+void Files::RemoveLeftoverTemporariesOf(const Path& target) {
+    for (const Path& of : {target, BackupPathOf(target)}) {
+        for (const Path& leftover : LeftoverTemporariesOf(of)) {
+            Log::Info("Removed " + leftover.string() + ", left by a save cut short");
+            std::error_code error;
+            fs::remove(leftover, error);
+        }
+    }
 }
 
 }  // namespace vr::engine

@@ -109,6 +109,8 @@ public:
     // The temporary files that atomic writes of this file left behind when cut short;
     // the file itself is whole, so they only take room.
     static std::vector<Path> LeftoverTemporariesOf(const Path& target);
+    // Removes, with a log line each, those of the file and of its backup.
+    static void RemoveLeftoverTemporariesOf(const Path& target);
 };
 
 }  // namespace vr::engine

@@ -14,11 +14,7 @@ Preferences::Preferences(std::filesystem::path file) : file_(std::move(file)) {
 }
 
 void Preferences::Load() {
-    for (const std::filesystem::path& leftover : Files::LeftoverTemporariesOf(file_)) {
-        Log::Info("Removed " + leftover.string() + ", left by a save cut short");
-        std::error_code error;
-        std::filesystem::remove(leftover, error);
-    }
+    Files::RemoveLeftoverTemporariesOf(file_);
     std::optional<std::string> text;
     try {
         text = Files::TryReadText(file_);

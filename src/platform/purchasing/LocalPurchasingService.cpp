@@ -413,6 +413,8 @@ void LocalPurchasingService::Load() {
     if (options_.stateFile.empty()) {
         return;
     }
+    // The file is whole after a kill; a write cut short leaves only its temporaries.
+    engine::Files::RemoveLeftoverTemporariesOf(options_.stateFile);
     std::optional<std::string> text = engine::Files::TryReadText(options_.stateFile);
     json state = text ? json::parse(*text, nullptr, false) : json::object();
     if (!state.is_object()) {

@@ -3,6 +3,7 @@
 #include "characters/records/PlayerCharacter.h"
 #include "data/gateway/CloudMarks.h"
 #include "data/gateway/PlayerFileTestSupport.h"
+#include "platform/cloud/CloudError.h"
 #include "events/records/InstancedEventDungeon.h"
 #include "dungeons/records/InstancedDungeon.h"
 #include "platform/engine/Files.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -34,6 +36,10 @@ protected:
         CloudMarks::Of(store).SetWriter([this](std::string path, std::string value) -> engine::Task<void> {
             if (refuse) {
                 return engine::Task<void>::FromException(std::make_exception_ptr(std::runtime_error("offline")));
+            }
+            if (gone.count(path) > 0) {
+                return engine::Task<void>::FromException(std::make_exception_ptr(
+                    cloud::CloudError(cloud::CloudService::Database, cloud::CloudErrorCode::NotFound, path)));
             }
             sent.emplace_back(std::move(path), std::move(value));
             return engine::CompletedTask();
@@ -63,6 +69,8 @@ protected:
     }
 
     bool refuse = false;
+    // Nodes the cloud no longer holds: their removal is refused as not found.
+    std::set<std::string> gone;
     std::vector<std::pair<std::string, std::string>> sent;
     const std::string mark = "Events/EV1/Players/user-1/EventRewardsCollected";
 };
@@ -122,6 +130,29 @@ TEST_F(CloudMarkTest, AMarkTheCloudRefusesStaysPendingAcrossARestart) {
     EXPECT_TRUE(CloudMarks::Of(*next).HoldsBelow(mark));
     ASSERT_TRUE(Send(*next));
     EXPECT_EQ(sent.size(), 1u);
+}
+
+TEST_F(CloudMarkTest, ARemovalTheCloudAlreadyHoldsIsDoneAndHoldsUpNoLaterMark) {
+    // A kill after the slot's removal was sent and before it was noted: the
+    // restart sends it again, and the cloud has no such slot any more.
+    const std::string slot = "Players/user-1/RollTimes/slot1";
+    gone.insert(slot);
+    CloudMarks::Of(files).Mark(slot, "null");
+    CloudMarks::Of(files).Mark(mark, "true");
+    const auto next = Restarted();
+    Connect(*next);
+    ASSERT_TRUE(Send(*next));
+    EXPECT_FALSE(CloudMarks::Of(*next).HoldsBelow(slot));
+    EXPECT_FALSE(Files::FileExists(Pending()));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].first, mark);
+}
+
+TEST_F(CloudMarkTest, AWriteTheCloudFindsNoNodeForStaysPending) {
+    gone.insert(mark);
+    CloudMarks::Of(files).Mark(mark, "true");
+    EXPECT_FALSE(Send(files));
+    EXPECT_TRUE(CloudMarks::Of(files).HoldsBelow(mark));
 }
 
 TEST_F(CloudMarkTest, ALaterMarkOfANodeReplacesTheMarksAtAndBelowIt) {

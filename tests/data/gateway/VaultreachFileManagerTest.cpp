@@ -336,6 +336,13 @@ TEST_F(FileStoreTest, TemporaryFilesOfCutShortSavesGoAtTheFirstUseOfTheFolder) {
     // A temporary file is named ".<target>.<guid>.tmp", and the journal itself starts with a dot.
     const auto journalLeftOver = data.Path() / "data" / ("..saves-in-progress.json." + guid + ".tmp");
     Files::WriteText(journalLeftOver, "{\"files\":[");
+    // The daily roll's prizes and the purchase ledger live beside the character folder.
+    const auto rollLeftOver = data.Path() / "data" / "DlyRwd" / (".Rewards.json." + guid + ".tmp");
+    const auto ledgerLeftOver = data.Path() / "data" / "Purchases" / (".Granted.json.backup." + guid + ".tmp");
+    for (const auto& path : {rollLeftOver, ledgerLeftOver}) {
+        Files::CreateFolders(path.parent_path());
+        Files::WriteText(path, "{");
+    }
     VaultreachFileManager next;
     next.SetFolders(data.Path() / "data", data.Path() / "tmp");
     PartyDungeonsVariable holder;
@@ -343,6 +350,8 @@ TEST_F(FileStoreTest, TemporaryFilesOfCutShortSavesGoAtTheFirstUseOfTheFolder) {
     EXPECT_FALSE(Files::Exists(leftOver));
     EXPECT_FALSE(Files::Exists(nested));
     EXPECT_FALSE(Files::Exists(journalLeftOver));
+    EXPECT_FALSE(Files::Exists(rollLeftOver));
+    EXPECT_FALSE(Files::Exists(ledgerLeftOver));
     EXPECT_TRUE(Files::Exists(folder / "Notes.tmp")) << "only the saves' own temporary names go";
 }
 

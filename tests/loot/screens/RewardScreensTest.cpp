@@ -157,6 +157,20 @@ TEST_F(RewardScreensTest, ACollectibleTileShowsTheCollectiblesOwnPictureAndHowMa
     EXPECT_EQ(shown->Find("Amount")->GetComponent<ui::Text>()->text(), "3");
 }
 
+// An enchant reward's tile names its stat by the stat's picture, not the
+// reward type's generic one, with the enchant's amount under it.
+TEST_F(RewardScreensTest, AnEnchantTileShowsItsStatsPictureAndAmount) {
+    Open({Enchant(5)});
+    const engine::Node* tile = driver.FindNode("RewardGrid")->FindDeep("EnchantItemData");
+    ASSERT_NE(tile, nullptr) << driver.DumpTree();
+    ASSERT_NE(tile->GetComponent<EnchantItemData>(), nullptr);
+    EXPECT_EQ(tile->Find("Amount")->GetComponent<ui::Text>()->text(), "5");
+    const engine::Node* icon = tile->Find("Icon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->activeSelf());
+    EXPECT_EQ(icon->GetComponent<ui::Image>()->sprite().address, "Health Icon");
+}
+
 TEST_F(RewardScreensTest, AnEventCollectibleTileShowsTheCollectiblesOwnPictureNotTheTypesIcon) {
     auto reward = std::make_shared<EventCollectibleReward>();
     reward->Item->keyId = "EVC_Pumpkin";

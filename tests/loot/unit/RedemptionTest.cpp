@@ -10,6 +10,7 @@
 #include "platform/engine/Task.h"
 #include "loot/records/RewardDrop.h"
 #include "chests/records/PurchasedChest.h"
+#include "events/records/PlayerEvent.h"
 #include "messages/records/MessageHistory.h"
 #include "questing/records/InstancedQuestingRewards.h"
 #include "tower/records/TowerTreasureReward.h"
@@ -142,6 +143,28 @@ TEST_F(RedemptionTest, DungeonRewardsAreAppliedBeforeTheListIsClearedAndSuccessA
     EXPECT_EQ(unlocked[0]->DungeonIdKey, "DG_Crypt");
 }
 
+// The event's list of dungeon records keeps the collected record: the
+// collect's own copies of it are all let go again, not one too many, so the
+// list still reads it once a run that held it too is gone.
+TEST_F(RedemptionTest, CollectedEventDungeonRewardsLeaveTheRecordToItsOwners) {
+    Heard<RedeemRewardResponse> response(
+        &Asset<GameEventRedeemRewardResponse>("SE_RedeemPendingRewardsResponse"));
+    std::vector<std::shared_ptr<PlayerEventDungeon>> records{std::make_shared<PlayerEventDungeon>()};
+    std::weak_ptr<PlayerEventDungeon> record = records[0];
+    records[0]->PendingRewards = {Amount<GoldReward>(RewardType::Gold, 40)};
+    {
+        auto run = records[0];
+        redemption.OnRedeemEventDungeonRewards(run);
+    }
+    engine::MainThread::Get().Drain();
+    ASSERT_EQ(response.count(), 1u);
+    EXPECT_EQ(std::get<0>(response.raises[0]), RedeemRewardResponse::Success);
+    EXPECT_EQ(Gold(), "40");
+    ASSERT_FALSE(record.expired());
+    EXPECT_EQ(record.use_count(), 1) << "only the list holds it";
+    EXPECT_TRUE(records[0]->PendingRewards.empty());
+}
+
 // A dungeon's rewards are paid, the list emptied and the holdings saved in
 // one group of saves; the group never stays open while a payment waits.
 class DungeonListGroupTest : public RedemptionTest, public ::testing::WithParamInterface<bool> {
@@ -267,8 +290,21 @@ TEST_P(CollectGroupTest, ThePaymentAndTheEmptiedHolderAreSavedInOneGroup) {
     Heard<> royal(Event("SE_PartyPurchasedChestsUpdated"));
     Heard<ListRef<std::shared_ptr<RewardHistoryItem>>> collected(
         &Asset<GameEventOfRewardHistoryItemList>("SE_RewardHistoryItemsCollected"));
-    royal.then = collected.then = [&] { groups.push_back(gateway.openGroups); };
-    if (GetParam() == "RoyalChest") {
+    Heard<std::shared_ptr<InstancedMessage>> gone(
+        &Asset<GameEventOfInstancedMessage>("SE_RequestRemoveInstancedMessage"));
+    royal.then = collected.then = gone.then = [&] { groups.push_back(gateway.openGroups); };
+    auto message = std::make_shared<InstancedMessage>();
+    message->rewardList = {Amount<GoldReward>(RewardType::Gold, 5)};
+    if (GetParam() == "MessageReward" || GetParam() == "MessageRewards") {
+        // The message's listener saves it, or its removal: inside the group too.
+        Asset<MessageHistoryVariable>("SO_MessageHistory").Value()->Messages() = {message};
+        if (GetParam() == "MessageReward") {
+            redemption.OnRequestRedeemReward(message->rewardList[0]);
+        } else {
+            redemption.OnRequestRedeemMessageRewards(message);
+        }
+        EXPECT_EQ(gone.count(), 1u);
+    } else if (GetParam() == "RoyalChest") {
         auto chest = std::make_shared<PurchasedChest>();
         chest->Category = ChestCategory::Party;
         chest->rewards = {Amount<GoldReward>(RewardType::Gold, 5)};
@@ -285,7 +321,8 @@ TEST_P(CollectGroupTest, ThePaymentAndTheEmptiedHolderAreSavedInOneGroup) {
     EXPECT_EQ(gateway.openGroups, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, CollectGroupTest, ::testing::Values("RoyalChest", "DailyPrize"),
+INSTANTIATE_TEST_SUITE_P(Roads, CollectGroupTest,
+                         ::testing::Values("RoyalChest", "DailyPrize", "MessageReward", "MessageRewards"),
                          [](const auto& info) { return info.param; });
 
 TEST_F(RedemptionTest, AChestRewardAddsItsQuantityOfChestsToItsPool) {

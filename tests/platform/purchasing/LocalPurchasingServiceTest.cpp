@@ -300,5 +300,23 @@ TEST_F(LocalPurchasingServiceTest, ADamagedStoreFileIsReadFromItsBackup) {
     EXPECT_TRUE(std::filesystem::exists(folder_ / "store.json.corrupt"));
 }
 
+TEST_F(LocalPurchasingServiceTest, TheTemporaryFilesOfASaveCutShortGoAtTheNextStart) {
+    {
+        auto service = Make();
+        Start(*service);
+        service->InitiatePurchase("Gold");
+        service->OnFrame();
+    }
+    const std::string guid = "0a1b2c3d-0000-4000-8000-00000000abcd";
+    for (const char* name : {".store.json.", ".store.json.backup."}) {
+        std::ofstream(folder_ / (name + guid + ".tmp")) << "{";
+    }
+    auto service = Make();
+    EXPECT_EQ(service->UnconfirmedCount(), 1u);
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+        EXPECT_FALSE(entry.path().extension() == ".tmp") << entry.path();
+    }
+}
+
 }  // namespace
 }  // namespace vr::purchasing

@@ -490,7 +490,7 @@ TEST_F(TowerScreensTest, AnEmptyHealPotionButtonOffersThePurchaseAndUsesNothing)
     EnterClimb();
     const std::string heal = "TowerScreen/TowerCombatRect/TowerFightView/HealButton";
     ASSERT_TRUE(Shown(heal)) << driver->DumpTree();
-    EXPECT_EQ(Text(heal + "/Quantity/Text"), "") << "no stock shows no number";
+    EXPECT_EQ(Text(heal + "/Quantity"), "") << "no stock shows no number";
     engine::Node* runNode = root->GetEngine().GetScene().FindRoot("TowerRunDriver");
     TowerRunDriver* run = runNode ? runNode->GetComponent<TowerRunDriver>() : nullptr;
     ASSERT_NE(run, nullptr);
