@@ -6,6 +6,7 @@
 #include "app/DebugUploadData.h"
 #include "app/FeedbackMail.h"
 #include "app/SecretSauceModal.h"
+#include "app/records/EarlySettingsChoices.h"
 #include "app/records/VaultreachPlayerSettings.h"
 #include "common/AnalyticsManager.h"
 #include "data/gateway/BuildNumber.h"
@@ -39,6 +40,7 @@ constexpr std::string_view kItemName = cloud::ParameterNames::ItemName;
 void SettingsControls::Bind(engine::AssetBinder& binder) {
     binder.Field("CurrentDataSource", CurrentDataSource);
     binder.Field("SO_PlayerSettings", SO_PlayerSettings);
+    binder.Field("SO_EarlySettingsChoices", SO_EarlySettingsChoices);
     binder.Field("SO_FirebasePlayerData", SO_FirebasePlayerData);
     binder.Field("SO_BuildNumber", SO_BuildNumber);
     binder.Field("SO_PlayerDataVersion", SO_PlayerDataVersion);
@@ -163,6 +165,8 @@ void SettingsControls::OnFpsToggleSelected(engine::Component& owner) {
     time.setTargetFrameRate(time.targetFrameRate() < 31 ? 60 : 30);
     if (SO_PlayerSettings && SO_PlayerSettings->Value) {
         SO_PlayerSettings->Value->TargetFrameRate = time.targetFrameRate();
+    } else if (SO_EarlySettingsChoices) {
+        SO_EarlySettingsChoices->TargetFrameRate = time.targetFrameRate();
     }
     FillFrameRate(time.targetFrameRate());
     Save();
@@ -175,6 +179,8 @@ void SettingsControls::OnWakeLockButtonSelected() {
     device.SetScreenNeverSleeps(neverSleep);
     if (SO_PlayerSettings && SO_PlayerSettings->Value) {
         SO_PlayerSettings->Value->WakeLockEnabled = neverSleep;
+    } else if (SO_EarlySettingsChoices) {
+        SO_EarlySettingsChoices->WakeLockEnabled = neverSleep;
     }
     SetParameter(WakeLockParams, "x",
                  localisation::Localization::Global().GetTranslation(neverSleep ? "on" : "off"));

@@ -11,6 +11,7 @@
 // screen-sleep change is saved at once.
 
 #include "app/modals/ModalTemplate.h"
+#include "app/records/EarlySettingsChoices.h"
 #include "framework/GameEvent.h"
 #include "framework/GameEventAliases.h"
 #include "framework/TypedEvents.h"
@@ -64,6 +65,8 @@ public:
     engine::Handle<ui::LocalizedText> DataVersionParams;
     engine::Handle<ui::LocalizedText> DataKeyParams;
     PlayerSettingsVariable* SO_PlayerSettings = nullptr;
+    // Where a choice made before the record is read waits for it.
+    EarlySettingsChoices* SO_EarlySettingsChoices = nullptr;
     FirebasePlayerDataVariable* SO_FirebasePlayerData = nullptr;
     BuildNumberVariable* SO_BuildNumber = nullptr;
     StringVariableNonSerialized* SO_PlayerDataVersion = nullptr;

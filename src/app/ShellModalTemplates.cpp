@@ -68,6 +68,13 @@ void OnTap(ui::Button& button, T& modal) {
     });
 }
 
+// The consent lines sit in one row beside the tick box; the longer translations
+// shrink to stay inside it rather than run under the buttons below.
+void ShrinkToFit(ui::Text& text, float size) {
+    text.SetFontSize(size);
+    text.minFontSize = 11.0f;
+}
+
 // A tick box: the button and, inside it, the tick shown while the flag is set.
 std::pair<ui::Button*, ui::Image*> AddCheckBox(engine::Node& parent, float row) {
     ui::RectTransform& rect = AddRow(parent, "CheckBox", row, 0.05f, 0.20f);
@@ -102,10 +109,10 @@ ModalTemplate<CCPAOptOutModal> MakeCCPAOptOutModalTemplate(engine::Scene& scene,
                 OnTap<CCPAOptOutModal, &CCPAOptOutModal::OnCheckboxSelected>(*checkButton, modal);
                 // A ticked box means the player opts out, and says so.
                 ui::RectTransform& boxLabel = AddRow(box, "CheckBoxLabel", 3.5f, 0.25f, 0.95f);
-                boxLabel.GetNode().AddComponent<ui::Text>().SetFontSize(20.0f);
+                ShrinkToFit(boxLabel.GetNode().AddComponent<ui::Text>(), 20.0f);
                 boxLabel.GetNode().AddComponent<ui::LocalizedText>().SetTerm("CCPAOptOutLink");
                 ui::RectTransform& optBackIn = AddRow(box, "OptBackIn", 2.5f);
-                optBackIn.GetNode().AddComponent<ui::Text>().SetFontSize(18.0f);
+                ShrinkToFit(optBackIn.GetNode().AddComponent<ui::Text>(), 18.0f);
                 optBackIn.GetNode().AddComponent<ui::LocalizedText>().SetTerm("CCPAOptBackIn");
                 modal.OptBackInRect = &optBackIn.GetNode();
                 OnTap<CCPAOptOutModal, &CCPAOptOutModal::OnTermsSelected>(
@@ -138,7 +145,7 @@ ModalTemplate<GDPRModal> MakeGDPRModalTemplate(engine::Scene& scene, const engin
                 modal.CheckBoxImage = tick;
                 OnTap<GDPRModal, &GDPRModal::OnCheckboxSelected>(*checkButton, modal);
                 ui::RectTransform& agree = AddRow(box, "CheckBoxLabel", 3.5f, 0.25f, 0.95f);
-                agree.GetNode().AddComponent<ui::Text>().SetFontSize(20.0f);
+                ShrinkToFit(agree.GetNode().AddComponent<ui::Text>(), 20.0f);
                 agree.GetNode().AddComponent<ui::LocalizedText>().SetTerm("GDPRAgree");
                 OnTap<GDPRModal, &GDPRModal::OnTermsSelected>(
                     AddButton(box, "TermsButton", "TermsOfService", 5.0f, 0.05f, 0.48f).button, modal);

@@ -9,6 +9,7 @@
 #include "app/modals/InfoModal.h"
 #include "app/modals/ModalTemplate.h"
 #include "framework/GameEventAliases.h"
+#include "framework/SubscreenName.h"
 #include "platform/engine/Component.h"
 
 #include <string>
@@ -32,5 +33,14 @@ public:
 
     void OnInfoButtonSelected();
 };
+
+// The explanation a sub-screen's information button opens; NotSet for a
+// screen that has none.
+vr::InfoCategory InfoCategoryOf(SubscreenName name);
+
+// The information button of a page, in its top right corner, named
+// "InfoButton". A page without an explanation gets none.
+TutorialInfoButtonScript* AddInfoButton(engine::Node& page, vr::InfoCategory category,
+                                        const engine::AssetBinder& binder, ModalTemplate<InfoModal> infoModal);
 
 }  // namespace vr

@@ -1,5 +1,7 @@
 #include "characters/PlayerCharacterTracker.h"
 
+#include "app/records/EarlySettingsChoices.h"
+
 #include "buffs/BuffRules.h"
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
@@ -209,6 +211,7 @@ void PlayerCharacterTracker::Bind(engine::AssetBinder& b) {
     b.Field("SO_NewInactiveCharacter", SO_NewInactiveCharacter);
     b.Field("SO_CharacterParty", SO_CharacterParty);
     b.Field("SO_PlayerSettings", SO_PlayerSettings);
+    b.Field("SO_EarlySettingsChoices", SO_EarlySettingsChoices);
     b.Field("SO_CurrentTimescale", SO_CurrentTimescale);
     b.Field("SO_GamePaused", SO_GamePaused);
     b.Field("SO_AdLadderSpeedUp", SO_AdLadderSpeedUp);

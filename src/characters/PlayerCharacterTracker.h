@@ -52,6 +52,8 @@
 
 namespace vr {
 
+class EarlySettingsChoices;
+
 class CurrentDataSource;
 class FirebasePlayerDataVariable;
 class IDataSource;
@@ -182,6 +184,8 @@ public:
     PartyMemberVariable* SO_NewInactiveCharacter = nullptr;
     CharacterPartyVariable* SO_CharacterParty = nullptr;
     PlayerSettingsVariable* SO_PlayerSettings = nullptr;
+    // The choices made on a settings panel before the record was read.
+    EarlySettingsChoices* SO_EarlySettingsChoices = nullptr;
     DebugTimescaleVariable* SO_CurrentTimescale = nullptr;
     // Set by the pause toggles: a speed recompute (the tap gauge asks every
     // second) keeps the game paused while it is set.

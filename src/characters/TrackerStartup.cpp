@@ -5,6 +5,8 @@
 
 #include "characters/PlayerCharacterTracker.h"
 
+#include "app/records/EarlySettingsChoices.h"
+
 #include "app/modals/IModalView.h"
 #include "characters/records/CharacterKeys.h"
 #include "characters/records/CharacterParty.h"
@@ -137,6 +139,9 @@ engine::FireAndForget PlayerCharacterTracker::OnCoreGameDataLoaded() {
     SO_PlayerSettings->Value = gateway->GetPlayerSettings();
     AnalyticsLogLoad("PlayerSettings");
     VaultreachPlayerSettings& settings = *SO_PlayerSettings->Value;
+    if (SO_EarlySettingsChoices) {
+        SO_EarlySettingsChoices->MoveInto(settings);
+    }
     auto& localization = localisation::Localization::Global();
     if (IsBlankText(settings.CurrentLanguage)) {
         settings.CurrentLanguage = localization.CurrentLanguage();

@@ -4,6 +4,9 @@
 
 #include "characters/PlayerCharacterTracker.h"
 
+#include "app/records/EarlySettingsChoices.h"
+#include "platform/localisation/Localization.h"
+
 #include "buffs/records/BoostRules.h"
 #include "buffs/records/CharacterBoost.h"
 #include "buffs/records/PlayerCharacterBoosts.h"
@@ -241,6 +244,13 @@ void PlayerCharacterTracker::OnDifficultyUpdated(DebugDifficulty difficulty) {
 
 void PlayerCharacterTracker::OnLanguageSelected(const std::string& language) {
     if (!SO_PlayerSettings || !SO_PlayerSettings->Value) {
+        // Chosen before the record is read: the texts change now, and the
+        // record takes the choice when it arrives.
+        auto& localization = localisation::Localization::Global();
+        if (SO_EarlySettingsChoices && localization.HasLanguage(language)) {
+            SO_EarlySettingsChoices->Language = language;
+            localization.SetCurrentLanguage(language);
+        }
         return;
     }
     SO_PlayerSettings->Value->CurrentLanguage = language;

@@ -1,5 +1,7 @@
 #include "gear/GearManager.h"
 
+#include "gear/LoadoutSlots.h"
+
 #include "app/navigation/TapSound.h"
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
@@ -284,8 +286,7 @@ void GearManager::OnCombineTwoInventoryItems(const std::shared_ptr<InstancedItem
 void GearManager::OnAssignLootItemToLoadout(const std::shared_ptr<InstancedItem>& newItem, LootSlot slot) {
     const auto pc = Active();
     const auto party = Party();
-    const std::int32_t open = party ? party->BonusLoadoutSlots : 0;
-    const bool slotOpen = slot == LootSlot::Twelve ? open > 1 : slot == LootSlot::Eleven ? open > 0 : true;
+    const bool slotOpen = LoadoutSlotOpen(party.get(), slot);
     // Only an item of the inventory can be equipped.
     if (!pc || !newItem || !slotOpen || !Holds(pc->inventory, *newItem)) {
         Answer(SE_LootItemRemovalSuccess, false);

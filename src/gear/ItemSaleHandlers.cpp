@@ -1,5 +1,6 @@
 #include "gear/ItemSaleHandlers.h"
 
+#include "gear/records/GearSalePrice.h"
 #include "app/navigation/TapSound.h"
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
@@ -41,9 +42,9 @@ float ItemSaleHandlers::GetGoldPriceMod(Rarity rarity) const {
 
 std::int32_t ItemSaleHandlers::getGoldPriceForGear(const InstancedItem& item) const {
     const auto pc = Active();
-    const float level = static_cast<float>(pc ? pc->CurrentLevel : 0);
-    const float price = (GetGoldPriceMod(item.Rarity) * level) * static_cast<float>(item.Level);
-    return std::max(FloorToInt32(static_cast<double>(price)), 0);
+    const auto& config = SO_VersionConfig ? SO_VersionConfig->Value : nullptr;
+    return GoldSalePrice(item, config ? config->SellForGoldConfig.priceModifiers : std::vector<RarityFloatModifier>{},
+                                 pc ? pc->CurrentLevel : 0);
 }
 
 bool ItemSaleHandlers::FirstSale(InstancedItem& item) {

@@ -1,5 +1,6 @@
 #include "loot/RewardRedemption.h"
 
+#include "gear/records/GearSalePrice.h"
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
 #include "chests/records/GachaChests.h"
@@ -506,9 +507,10 @@ engine::FireAndForget RewardRedemption::OnRedeemEventDungeonRewards(
     std::shared_ptr<PlayerEventDungeon> dungeon) {
     RewardRecords none;
     // The emptied record reaches the cloud only after the files hold what it paid.
-    co_await CollectPending(dungeon, dungeon ? dungeon->PendingRewards : none, [this, dungeon] {
-        MarkEventDungeon(dungeon);
-    });
+    // Named, not a temporary of the co_await's expression: g++ 12 destroys such
+    // a closure twice, and its copy of the record was one owner too few.
+    std::function<void()> emptied = [this, dungeon] { MarkEventDungeon(dungeon); };
+    co_await CollectPending(dungeon, dungeon ? dungeon->PendingRewards : none, std::move(emptied));
 }
 
 void RewardRedemption::MarkEventDungeon(const std::shared_ptr<PlayerEventDungeon>& dungeon) {
@@ -662,21 +664,8 @@ engine::FireAndForget RewardRedemption::RedeemQuestingAuthoredRewards(
 std::int64_t RewardRedemption::getGoldPriceForGear(const InstancedItem& item) const {
     const VersionConfig* config = Config();
     const std::shared_ptr<PlayerCharacter> pc = Active();
-    double modifier = 1.0;
-    if (config) {
-        for (const auto& entry : config->SellForGoldConfig.priceModifiers) {
-            if (entry.Rarity == item.Rarity) {
-                modifier = entry.Modifier;
-                break;
-            }
-        }
-    }
-    const double price = std::floor(modifier * static_cast<double>(pc ? pc->CurrentLevel : 0) *
-                                    static_cast<double>(item.Level));
-    if (std::isnan(price) || price <= 0.0) {
-        return 0;
-    }
-    return price >= 9.2e18 ? kMaxInt64 : static_cast<std::int64_t>(price);
+    return GoldSalePrice(item, config ? config->SellForGoldConfig.priceModifiers : std::vector<RarityFloatModifier>{},
+                                 pc ? pc->CurrentLevel : 0);
 }
 
 std::int64_t RewardRedemption::PriceOf(const RewardHistoryItem& record, const IReward& reward,

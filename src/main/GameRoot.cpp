@@ -14,6 +14,7 @@
 #include "app/GameInit.h"
 #include "app/SettingsScreenInstaller.h"
 #include "app/ShellModalTemplates.h"
+#include "app/TutorialInfoButtonScript.h"
 #include "app/connectivity/ConnectivityInstaller.h"
 #include "app/navigation/NavigationInstaller.h"
 #include "buffs/BoostsManager.h"
@@ -50,6 +51,7 @@
 #include "gear/GearInstaller.h"
 #include "gear/GearManager.h"
 #include "gear/screens/EnchantManagement.h"
+#include "gear/screens/InstancedEnchantDetailModalView.h"
 #include "gear/screens/InstancedItemDetailView.h"
 #include "loot/records/TypedRewards.h"
 #include "gear/screens/LoadoutScreen.h"
@@ -269,6 +271,16 @@ void GameRoot::Compose() {
         }
         return view;
     };
+    // An enchant reward's tile opens the enchant's details.
+    moreDetails[RewardType::Enchant] = [enchantDetail = MakeEnchantDetailModalTemplate(engine_->GetScene(), rewardBinder)](
+                                           const std::shared_ptr<IReward>& reward) -> IModalView* {
+        const auto enchant = std::dynamic_pointer_cast<EnchantReward>(reward);
+        InstancedEnchantDetailModalView* view = enchant && enchant->Item ? enchantDetail.Instantiate() : nullptr;
+        if (view) {
+            view->item = enchant->Item;
+        }
+        return view;
+    };
     const auto rewardScreens = std::make_shared<RewardScreens>(engine_->GetScene(), rewardBinder, moreDetails);
     AppShellOptions shell;
     shell.Links = ExternalLinks::Configured(app_->AssetsFolder());
@@ -279,6 +291,11 @@ void GameRoot::Compose() {
                                                                  engine::AssetBinder& binder) {
         NavigationBuildOptions navigation;
         const engine::AssetBinder makers(engine_->Assets(), aliases_);
+        navigation.AddInfoButton =
+            [makers, info = MakeInfoModalTemplate(
+                         engine_->GetScene(), makers,
+                         &engine_->Assets().GetOrCreate<ExternalLinksAsset>("ExternalLinks").Links)](
+                engine::Node& page, SubscreenName name) { AddInfoButton(page, InfoCategoryOf(name), makers, info); };
         AddSettingsScreenMaker(navigation, makers, SettingsOptions());
         AddStoreScreenMakers(navigation, makers);
         AddCharacterScreenMaker(navigation, makers);
@@ -589,7 +606,9 @@ void GameRoot::Compose() {
     }
     // The modals a message's link may open, made once while composing so their fields are checked at the start.
     const auto tutorialTrain = MakeFTUETutorialTrainTemplate(engine_->GetScene(), binder);
+    const auto welcome = MakeFTUEModalViewTemplate(engine_->GetScene(), binder);
     engine_->Assets().GetOrCreate<GlobalModalList>("PossibleGlobalModals").Modals = {
+        {"FTUEModalView", "FTUEModalView", [welcome]() -> IModalView* { return welcome.Instantiate(); }},
         {"GenericRewardsModal", "GenericRewardsModal",
          [rewardScreens]() -> IModalView* { return rewardScreens->RewardsModal().Instantiate(); }},
         {"FTUETutorialTrain", "FTUETutorialTrain",

@@ -76,8 +76,12 @@ ModalTemplate<SignInOptions> MakeSignInOptionsTemplate(engine::Scene& scene,
                                                        const engine::AssetBinder& binder) {
     return {scene, "SignInOptions", [binder](engine::Node& root) -> SignInOptions& {
                 auto& modal = BuildModalFrame<SignInOptions>(root, binder);
-                AddTermText(AddRow(modal.Container->GetNode(), "Header", 0.5f).GetNode(),
-                            "ACC/ACC_SignInOptions", 30.0f);
+                // A long translation of the title shrinks rather than wraps over the first button.
+                AddTermText(AddRow(modal.Container->GetNode(), "Header", 0.5f).GetNode(), "ACC/ACC_SignInOptions",
+                            30.0f)
+                    .GetNode()
+                    .GetComponent<ui::Text>()
+                    ->minFontSize = 16.0f;
                 AddModalButton<SignInOptions, &SignInOptions::OnGoogleSignInButtonSelected>(
                     modal, "GoogleSignInButton", "ACC/ACC_GoogleSignIn", 2.0f);
                 AddModalButton<SignInOptions, &SignInOptions::OnSaveToCloudSelected>(

@@ -45,6 +45,16 @@ public:
         }
     }
 
+    // A template of a modal serves where any modal of a base class is made.
+    template <class U>
+        requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>)
+    ModalTemplate(const ModalTemplate<U>& derived)  // NOLINT(google-explicit-constructor)
+        : scene_(derived.scene_), name_(derived.name_) {
+        if (derived.builder_) {
+            builder_ = [made = derived.builder_](engine::Node& root) -> T& { return made(root); };
+        }
+    }
+
     explicit operator bool() const { return scene_ != nullptr && static_cast<bool>(builder_); }
 
     // None when no template is set.
@@ -76,6 +86,9 @@ private:
             list.Makers.try_emplace(name_, [made = *this]() -> IModalView* { return made.Instantiate(); });
         }
     }
+
+    template <class>
+    friend class ModalTemplate;
 
     engine::Scene* scene_ = nullptr;
     std::string name_;

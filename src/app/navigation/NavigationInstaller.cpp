@@ -163,10 +163,20 @@ SubMatrixScreen& BuildPage(engine::Node& content, SubscreenName name, float x, f
     engine::Node& page = content.AddChild(std::string(SubscreenNameText(name)));
     PlaceFromLeft(page, x, w, h);
     AddImage(page, kPageColour);
+    if (options.AddInfoButton) {
+        options.AddInfoButton(page, name);
+    }
     const auto maker = options.Makers.find(name);
     SubMatrixScreen& screen = maker != options.Makers.end() && maker->second
                                   ? maker->second(page)
                                   : page.AddComponent<SubMatrixScreen>();
+    // Over whatever the page's maker put in its corner.
+    for (const auto& child : page.Children()) {
+        if (child->Name() == "InfoButton") {
+            child->SetAsLastSibling();
+            break;
+        }
+    }
     screen.SubscreenName = name;
     screen.HeaderTerm = HeaderTermOf(name);
     screen.SubHeaderTerm = SubHeaderTermOf(name);

@@ -57,6 +57,9 @@ struct NavigationBuildOptions {
     std::map<SubscreenName, SubScreenMaker> Makers;
     // By section ScreenId ("Character").
     std::map<std::string, SectionHeaderMaker> HeaderMakers;
+    // Puts a page's information button on it before the page's maker runs,
+    // so the maker can give the button what only it has.
+    std::function<void(engine::Node& page, SubscreenName name)> AddInfoButton;
     // Run once the whole navigation is built and bound, before it is switched on.
     std::vector<std::function<void(MainNavigation&)>> AfterBuild;
     float ScreenWidth = 540.0f;

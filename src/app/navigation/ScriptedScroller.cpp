@@ -21,6 +21,12 @@ void ScriptedScroller::SetFilteredWidgets(std::vector<engine::Handle<ui::RectTra
     filteredWidgets_ = std::move(widgets);
 }
 
+void ScriptedScroller::ShowFrom(int topIndex) {
+    const int n = static_cast<int>(filteredWidgets_.size());
+    CurrentTopDungeonWidgetIndex = std::clamp(topIndex, 0, std::max(0, n - 1));
+    SetButtons(CurrentTopDungeonWidgetIndex);
+}
+
 void ScriptedScroller::OnScrollUpSelected() {
     if (CurrentTopDungeonWidgetIndex != 0) {
         StartRoutine(AnimateScrollerToIndex(std::max(CurrentTopDungeonWidgetIndex - itemsPerScroll, 0),

@@ -53,6 +53,9 @@ public:
     // The entries in display order; the screen that owns the list gives
     // them before the first press.
     void SetFilteredWidgets(std::vector<engine::Handle<ui::RectTransform>> widgets);
+    // The list was moved by its owner (a touch scroll, a new filter) so that
+    // this entry is at the top: the index and the arrows follow it.
+    void ShowFrom(int topIndex);
     const std::vector<engine::Handle<ui::RectTransform>>& FilteredWidgets() const { return filteredWidgets_; }
 
 private:

@@ -114,7 +114,7 @@ void ElementBalanceScript::OnElementBalanceUpdated() {
                     static_cast<BigInteger>(value), 7, true));
             }
             co_await engine::NextFrame{};
-            elapsed = std::min(1.0f, elapsed + self.GetTime().deltaTime());
+            elapsed = std::min(1.0f, elapsed + self.GetTime().unscaledDeltaTime());
         }
         self.Settle(self.target_);
     }(*this, currentDisplayedValue, diff));

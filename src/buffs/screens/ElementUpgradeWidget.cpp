@@ -13,6 +13,7 @@
 #include "common/AnalyticsManager.h"
 #include "common/EnumNames.h"
 #include "common/LocalizedStringExtensions.h"
+#include "common/QMBigInteger.h"
 #include "common/VaultreachNumberFormatter.h"
 #include "data/gateway/FirebasePlayerData.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
@@ -51,6 +52,8 @@ void ElementUpgradeWidget::Bind(engine::AssetBinder& b) {
     b.Field("SE_PartyPurchasedChestsUpdated", SE_PartyPurchasedChestsUpdated);
     b.Field("SE_PartyAndCharacterLoaded", SE_PartyAndCharacterLoaded);
     b.Field("SE_FirebasePlayerDataUpdated", SE_FirebasePlayerDataUpdated);
+    b.Field("SO_GoldEarned", SO_GoldEarned);
+    b.Field("SE_GoldBalanceUpdated", SE_GoldBalanceUpdated);
 }
 
 void ElementUpgradeWidget::Awake() {
@@ -163,6 +166,19 @@ engine::Task<void> ElementUpgradeWidget::CompleteAsync(std::shared_ptr<Purchase>
     const Upgrade& data = *upgrade->Item;
     switch (data.UpgradeType) {
         case UpgradeTypes::CurrencyPurchase:
+            if (data.ToCurrency == PurchaseCurrency::Gold) {
+                const auto pc = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value : nullptr;
+                if (pc) {
+                    pc->goldEarned.SetValue(pc->goldEarned.Value() + BigInteger(CeilQuantity(data.Quantity)));
+                    if (SO_GoldEarned) {
+                        SO_GoldEarned->Value = std::shared_ptr<QMBigInteger>(pc, &pc->goldEarned);
+                    }
+                }
+                if (SE_GoldBalanceUpdated) {
+                    SE_GoldBalanceUpdated->Raise();
+                }
+                break;
+            }
             if (party) {
                 party->elementEarned.SetValue(party->elementEarned.Value() + BigInteger(CeilQuantity(data.Quantity)));
             }

@@ -73,7 +73,7 @@ void RoyalChestInfo::Update() {
         Settle();
         return;
     }
-    t_ = std::min(1.0f, t_ + GetTime().deltaTime() / kCountSeconds);
+    t_ = std::min(1.0f, t_ + GetTime().unscaledDeltaTime() / kCountSeconds);
     Show(currentDisplayedAmount + static_cast<std::int32_t>(std::floor(t_ * static_cast<float>(diff_))));
 }
 

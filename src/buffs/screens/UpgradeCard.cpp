@@ -87,7 +87,7 @@ std::int32_t UpgradeCard::CurrentPrice() {
 
 bool UpgradeCard::Sellable() const {
     return !Item || !Item->Item || Item->Item->UpgradeType != UpgradeTypes::CurrencyPurchase ||
-           Item->Item->ToCurrency == PurchaseCurrency::Element;
+           Grants(Item->Item->ToCurrency);
 }
 
 bool UpgradeCard::PartyOwnsAutoEnchant() const {
@@ -276,7 +276,7 @@ engine::Routine UpgradeCard::SwitchRoutine(bool on) {
     const float to = on ? 1.0f : 0.0f;
     float t = 0.0f;
     while (knob && t < kSwitchSeconds) {
-        t += GetTime().deltaTime();
+        t += GetTime().unscaledDeltaTime();
         const float x = ui::Lerp(from, to, std::min(1.0f, t / kSwitchSeconds));
         knob->SetAnchors({x, knob->anchorMin().y}, {x, knob->anchorMax().y});
         knob->SetPivot({x, knob->pivot().y});
@@ -318,7 +318,7 @@ engine::Routine UpgradeCard::CountRoutine(std::int64_t from, std::int64_t to) {
             PurchasedText->SetText(std::to_string(static_cast<std::int64_t>(std::nearbyint(value))));
         }
         co_await engine::NextFrame{};
-        elapsed += GetTime().deltaTime();
+        elapsed += GetTime().unscaledDeltaTime();
     }
     FinishCount();
 }

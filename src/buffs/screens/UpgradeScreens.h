@@ -103,7 +103,7 @@ public:
     std::int32_t CurrentPrice();
     bool IsAnimating() const { return animating; }
     // Whether the card can sell at all: false for a currency purchase whose
-    // goods the game cannot grant.
+    // goods the card cannot grant.
     bool Sellable() const;
 
 protected:
@@ -126,6 +126,8 @@ protected:
     virtual void ShowType() = 0;
     virtual void Complete(const std::shared_ptr<Purchase>& purchase) = 0;
     virtual bool DisablesWhileBuying() const { return false; }
+    // The currencies a currency purchase of this card credits.
+    virtual bool Grants(PurchaseCurrency currency) const { return currency == PurchaseCurrency::Element; }
     ListenerTable listeners_;
 
 private:
@@ -151,6 +153,9 @@ public:
     // The royal chest pool the royal chest card fills and counts.
     PartyChestsVariable* SO_PartyChests = nullptr;
     GameEvent* SE_FirebasePlayerDataUpdated = nullptr;
+    // The gold a gold pack credits to the active character, and its announcement.
+    QMBigIntegerVariable* SO_GoldEarned = nullptr;
+    GameEvent* SE_GoldBalanceUpdated = nullptr;
     engine::Handle<ui::Button> AutoOpenChestsButton;
     // Adds event keys to the cloud record (pending when it cannot be stored).
     std::function<engine::Task<bool>(std::int32_t amount)> AddEventKeys;
@@ -168,6 +173,9 @@ protected:
     void ShowType() override;
     void Complete(const std::shared_ptr<Purchase>& purchase) override;
     bool DisablesWhileBuying() const override { return true; }
+    bool Grants(PurchaseCurrency currency) const override {
+        return currency == PurchaseCurrency::Element || currency == PurchaseCurrency::Gold;
+    }
 
 private:
     engine::Task<void> CompleteAsync(std::shared_ptr<Purchase> purchase);

@@ -8,6 +8,7 @@
 #include "characters/screens/CharacterHeader.h"
 #include "characters/screens/CharacterModals.h"
 #include "characters/screens/CharacterNames.h"
+#include "app/ShellModalTemplates.h"
 #include "characters/screens/CreationFlow.h"
 #include "characters/screens/PartyScreen.h"
 #include "characters/screens/MotivationEmblem.h"
@@ -131,8 +132,10 @@ ui::Button& AddStepButton(engine::Node& box, const std::string& name, const std:
 }
 
 ModalTemplate<ChooseNameScript> NameStep(engine::Scene& scene, const engine::AssetBinder& binder) {
-    return {scene, "ChooseNameScript", [binder](engine::Node& root) -> ChooseNameScript& {
+    return {scene, "ChooseNameScript", [binder, welcome = MakeFTUEModalViewTemplate(scene, binder)](
+                                           engine::Node& root) -> ChooseNameScript& {
                 auto& modal = StepFrame<ChooseNameScript>(root, binder, "CHR/CHR_ChooseName");
+                modal.FTUEModal = [welcome]() -> IModalView* { return welcome.Instantiate(); };
                 engine::Node& box = Box(modal);
                 engine::Node& entry = Place(box, "NameEntry", 40.0f, 200.0f, 417.0f, 70.0f).GetNode();
                 entry.AddComponent<ui::Image>().color = {0.08f, 0.08f, 0.11f, 1.0f};

@@ -433,6 +433,10 @@ void ChooseNameScript::OnCharacterCreateSuccess(bool success) {
         }
         return;
     }
+    // The steps go, so closing the welcome uncovers the new character.
+    if (SE_ClearModalViewStack) {
+        SE_ClearModalViewStack->Raise();
+    }
     if (AddModalViewGameEvent) {
         AddModalViewGameEvent->Raise(guide, true);
     }

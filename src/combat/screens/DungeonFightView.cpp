@@ -409,6 +409,36 @@ void DungeonFightView::OnFirstTile() {
     }
 }
 
+void DungeonFightView::OnPartyMoveShown(const std::string& termKey) {
+    if (!PartyMoveLocalize || !PartyMoveText) {
+        return;
+    }
+    PartyMoveLocalize->SetTerm(termKey);
+    ShowPartyMoveText(true);
+    // A move acting again while its banner shows keeps it up its full second.
+    partyMoveShownCount_++;
+    StartRoutine(HidePartyMoveText(kPartyMoveSeconds));
+}
+
+engine::Routine DungeonFightView::HidePartyMoveText(float delay) {
+    const int shown = partyMoveShownCount_;
+    co_await engine::WaitForSeconds{delay};
+    if (shown != partyMoveShownCount_ || !PartyMoveLocalize || !PartyMoveText) {
+        co_return;
+    }
+    PartyMoveLocalize->SetTerm("Blank");
+    ShowPartyMoveText(false);
+}
+
+void DungeonFightView::ShowPartyMoveText(bool shown) {
+    engine::Node& label = PartyMoveText->GetNode();
+    label.SetActive(shown);
+    // The name sits on its own plate, which shows and hides with it.
+    if (engine::Node* plate = label.Parent(); plate && plate != &GetNode()) {
+        plate->SetActive(shown);
+    }
+}
+
 void DungeonFightView::OnRunCompleted() {
     UpdateDungeonProgressText(true);
     ShowBanner(true);

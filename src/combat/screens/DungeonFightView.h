@@ -39,6 +39,7 @@
 namespace vr::ui {
 class LocalizedText;
 class RectTransform;
+class Text;
 }  // namespace vr::ui
 
 namespace vr::engine {
@@ -69,6 +70,9 @@ public:
     engine::Handle<CharacterAnimController> CurrentLeaderAnimator;
     engine::Handle<ui::LocalizedText> ProgressText;
     engine::Handle<ui::RectTransform> BannerPlace;
+    // The banner naming a boss party move that just acted, hidden a moment later.
+    engine::Handle<ui::LocalizedText> PartyMoveLocalize;
+    engine::Handle<ui::Text> PartyMoveText;
     std::function<VictoryDefeatModal&(engine::Node& place, bool didWin)> VictoryDefeatModalPrefab;
 
     InstancedNPCVariable* SO_CurrentEnemy = nullptr;
@@ -118,6 +122,9 @@ public:
     void ResetParty();
     void UpdatePartyMemberGauges(bool reset);
     void UpdateDungeonProgressText(bool complete);
+    static constexpr float kPartyMoveSeconds = 1.0f;
+    engine::Routine HidePartyMoveText(float delay);
+    void ShowPartyMoveText(bool shown);
 
     // What the fight tells the view as it happens.
     void OnStartRoutine() override { ResetParty(); }
@@ -137,6 +144,7 @@ public:
     void OnSpecialPowerExecuted(const std::shared_ptr<InstancedSpecialPower>& power) override;
     void OnEnemyFactorChanged(bool defence) override;
     void OnMemberFactorChanged(bool defence) override;
+    void OnPartyMoveShown(const std::string& termKey) override;
     void OnRunCompleted() override;
     void OnRunFailed() override;
     void OnFightGone() override;
@@ -175,6 +183,7 @@ private:
     bool animatorLocsBuilt_ = false;
     std::map<SpriteLocation, engine::Handle<CharacterAnimController>> _pawnPlacements;
     bool partyLanding_ = false;
+    int partyMoveShownCount_ = 0;
     ListenerTable listeners_;
 };
 

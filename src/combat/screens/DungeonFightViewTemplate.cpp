@@ -149,6 +149,27 @@ DungeonFightView& BuildDungeonFightView(engine::Node& parent, engine::AssetBinde
         return banner;
     };
 
+    // Over the board's upper half, under the enemy's bar: the boss's party move as it acts.
+    engine::Node& partyMove = root.AddChild("PartyMoveText");
+    PlaceFromTop(partyMove, 160, 500, 48);
+    auto& plate = partyMove.AddComponent<ui::Image>();
+    plate.skin = ui::ImageSkin::Plain;
+    plate.color = {0.35f, 0.05f, 0.05f, 0.85f};
+    plate.raycastTarget = false;
+    engine::Node& partyMoveLabel = partyMove.AddChild("Label");
+    partyMoveLabel.AddComponent<ui::RectTransform>().Stretch({8, 0}, {-8, 0});
+    auto& partyMoveText = partyMoveLabel.AddComponent<ui::Text>();
+    partyMoveText.SetFontSize(26);
+    partyMoveText.minFontSize = 14;
+    partyMoveText.SetBold(true);
+    partyMoveText.wrap = false;
+    partyMoveText.alignment = ui::TextAlign::MiddleCenter;
+    partyMoveText.raycastTarget = false;
+    view.PartyMoveLocalize = &partyMoveLabel.AddComponent<ui::LocalizedText>();
+    view.PartyMoveLocalize->SetTerm("Blank");
+    view.PartyMoveText = &partyMoveText;
+    partyMove.SetActive(false);
+
     view.Bind(binder);
     root.SetActive(true);
     return view;

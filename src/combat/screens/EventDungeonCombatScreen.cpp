@@ -1,5 +1,7 @@
 #include "combat/screens/EventDungeonCombatScreen.h"
 
+#include "combat/screens/FightPotionButtons.h"
+
 #include "app/PageParts.h"
 #include "app/modals/IModalView.h"
 #include "buffs/records/InstancedPotion.h"
@@ -230,12 +232,7 @@ void DungeonEventCombatScript::Update() {
         showInView_(fight.first, fight.first ? fight.second : nullptr);
     }
     if (Options.PotionStock) {
-        if (ui::Text* heal = HealQuantityText.Get()) {
-            heal->SetText(std::to_string(Options.PotionStock(PotionTypes::CombatHeal)));
-        }
-        if (ui::Text* rage = RageQuantityText.Get()) {
-            rage->SetText(std::to_string(Options.PotionStock(PotionTypes::CombatDAM)));
-        }
+        FightPotionButtons{HealQuantityText, RageQuantityText}.ShowStocks(Options.PotionStock, DecimalStock);
     }
 }
 
@@ -286,27 +283,17 @@ DungeonEventCombatScript& BuildEventDungeonCombatScreen(engine::Node& page, engi
             handle->OnSettingsButtonSelected();
         }
     });
-    const auto potion = [&area, handle](const char* node, const char* term, float top,
-                                        void (DungeonEventCombatScript::*press)()) -> ui::Text& {
-        engine::Node& button = area.AddChild(node);
-        PlaceTopLeft(button, 4.0f, top, 120.0f, 44.0f);
-        MakeButton(button, term, 18.0f, [handle, press] {
+    const FightPotionButtons potions = BuildFightPotionButtons(
+        area, [](engine::Node& button, PotionTypes kind) {
+            PlaceTopLeft(button, 4.0f, kind == PotionTypes::CombatHeal ? 482.0f : 530.0f, 120.0f, 44.0f);
+        },
+        [handle](PotionTypes kind) {
             if (handle) {
-                (handle.Get()->*press)();
+                kind == PotionTypes::CombatHeal ? handle->OnHealButtonSelected() : handle->OnRageButtonSelected();
             }
         });
-        if (engine::Node* caption = button.Find("Label")) {
-            caption->GetComponent<ui::RectTransform>()->Stretch({4.0f, 0.0f}, {-34.0f, 0.0f});
-        }
-        ui::Text& stock = AddText(button, "Quantity", 18.0f, ui::TextAlign::MiddleRight);
-        stock.GetNode().GetComponent<ui::RectTransform>()->Stretch({0.0f, 0.0f}, {-8.0f, 0.0f});
-        stock.SetText("0");
-        return stock;
-    };
-    screen.HealQuantityText = &potion("HealButton", "DGN/DGN_HealPotion", 482.0f,
-                                      &DungeonEventCombatScript::OnHealButtonSelected);
-    screen.RageQuantityText = &potion("RageButton", "DGN/DGN_RagePotion", 530.0f,
-                                      &DungeonEventCombatScript::OnRageButtonSelected);
+    screen.HealQuantityText = potions.HealQuantity;
+    screen.RageQuantityText = potions.RageQuantity;
 
     engine::Node& ending = area.AddChild("EndingTime");
     PlaceBand(ending, -kEndTimerHeight, kEndTimerHeight, 160.0f);

@@ -1,5 +1,7 @@
 #include "combat/screens/TowerFightView.h"
 
+#include "combat/screens/FightPotionButtons.h"
+
 #include "app/PageParts.h"
 #include "characters/records/PlayerCharacter.h"
 #include "combat/TowerCombatPolicy.h"
@@ -334,13 +336,9 @@ void TowerFightView::UpdateLandingText() {
 }
 
 void TowerFightView::UpdatePotionStocks() {
-    const std::pair<PotionTypes, ui::Text*> stocks[] = {{PotionTypes::CombatHeal, HealQuantityText.Get()},
-                                                        {PotionTypes::CombatDAM, RageQuantityText.Get()}};
-    for (const auto& [kind, text] : stocks) {
-        if (text) {
-            text->SetText(StockText(PotionStacks ? PotionStacks(kind) : 0));
-        }
-    }
+    FightPotionButtons{HealQuantityText, RageQuantityText}.ShowStocks(
+        [this](PotionTypes kind) { return PotionStacks ? PotionStacks(kind) : std::int64_t{0}; },
+        &TowerFightView::StockText);
 }
 
 // ---- what the climb tells ----
@@ -604,21 +602,18 @@ TowerFightView& BuildTowerFightView(engine::Node& parent, engine::AssetBinder& g
     pp::PlaceFromTop(columnPlace, 48.0f, kBoardWidth, 416.0f);
     view.TowerTransitionScreen = &BuildTowerTransition(columnPlace, binder);
 
-    const auto potionButton = [&root, self](const char* name, const char* term, float x, PotionTypes kind) {
-        engine::Node& node = root.AddChild(name);
-        pp::PlaceFromTop(node, 470.0f, 170.0f, 52.0f, x);
-        pp::MakeButton(node, term, 16.0f, [self, kind] {
+    const FightPotionButtons potions = BuildFightPotionButtons(
+        root, [](engine::Node& button, PotionTypes kind) {
+            pp::PlaceFromTop(button, 470.0f, 170.0f, 52.0f, kind == PotionTypes::CombatHeal ? -170.0f : 170.0f);
+        },
+        [self](PotionTypes kind) {
             if (self && self->OnPotionButtonSelected) {
                 RaiseIf(self->SE_RequestPlayButtonTap);
                 self->OnPotionButtonSelected(kind);
             }
         });
-        engine::Node& count = node.AddChild("Quantity");
-        pp::PlaceTopLeft(count, 128.0f, 6.0f, 38.0f, 40.0f);
-        return &pp::AddText(count, "Text", 18.0f, ui::TextAlign::MiddleRight);
-    };
-    view.HealQuantityText = potionButton("HealButton", "DGN/DGN_HealPotion", -170.0f, PotionTypes::CombatHeal);
-    view.RageQuantityText = potionButton("RageButton", "DGN/DGN_RagePotion", 170.0f, PotionTypes::CombatDAM);
+    view.HealQuantityText = potions.HealQuantity;
+    view.RageQuantityText = potions.RageQuantity;
 
     engine::Node& cards = root.AddChild("PartyGauges");
     pp::PlaceFromTop(cards, 530.0f, 540.0f, 176.0f);

@@ -15,6 +15,7 @@
 // goes back to questing. A failure opens the failed modal, which a new run
 // closes.
 
+#include "app/navigation/ScriptedScroller.h"
 #include "app/modals/ModalTemplate.h"
 #include "dungeons/screens/DungeonSectionWidget.h"
 #include "data/catalogue/records/GameDataHolders.h"
@@ -111,6 +112,8 @@ public:
     engine::Handle<engine::Node> FilteredDungeonVert;
     engine::Handle<engine::Node> EmptyListOverlay;
     engine::Handle<ui::ScrollRect> DungeonListScroller;
+    // The arrows beside the list, moving it four dungeons a press.
+    engine::Handle<ScriptedScroller> Arrows;
     std::vector<engine::Handle<FilterDungeonListButton>> FilterDungeonListButtons;
     engine::Handle<ui::Button> StartDungeonButton;
     // The row last tapped; kept across rebuilds of the list.
@@ -192,6 +195,8 @@ private:
     void DisplayGroupings(const std::vector<std::shared_ptr<G>>& groupings);
     void ClearRows();
     void ForceScrollDown();
+    // Gives the arrows the shown dungeons, the list standing at its end or its start.
+    void ShowListInArrows(bool atEnd);
     void AfterRewards();
     void UpdateFightStatus();
     void OnPotionButtonSelected(PotionTypes kind);

@@ -270,7 +270,7 @@ engine::Routine ForgeScreenScript::GaugeRoutine(engine::Handle<ui::RectTransform
     while (gauge && gauge->sizeDelta().x != targetWidth && t / kGaugeTween < 1.0f) {
         gauge->SetSizeDelta({ui::Lerp(from, targetWidth, t / kGaugeTween), gauge->sizeDelta().y});
         co_await engine::NextFrame{};
-        t += GetTime().deltaTime();
+        t += GetTime().unscaledDeltaTime();
     }
     if (gauge) {
         gauge->SetSizeDelta({targetWidth, gauge->sizeDelta().y});
@@ -396,7 +396,7 @@ engine::Routine ForgeScreenScript::UpgradeTextRoutine() {
     float t = 0.0f;
     while (rect && t < 0.75f && rect->anchoredPosition().y < targetY) {
         co_await engine::NextFrame{};
-        t += GetTime().deltaTime();
+        t += GetTime().unscaledDeltaTime();
         place(ui::Lerp(startY, targetY, ui::Evaluate(ui::Ease::EaseInOut, std::min(1.0f, t / 0.75f))),
               std::min(1.0f, t / 0.25f));
     }
@@ -405,7 +405,7 @@ engine::Routine ForgeScreenScript::UpgradeTextRoutine() {
     t = 0.0f;
     while (t < 0.25f) {
         co_await engine::NextFrame{};
-        t += GetTime().deltaTime();
+        t += GetTime().unscaledDeltaTime();
         place(targetY, std::max(0.0f, 1.0f - t / 0.25f));
     }
     place(startY, 0.0f);

@@ -5,6 +5,7 @@
 #include "app/navigation/SubMatrixScreen.h"
 #include "app/records/VaultreachPlayerSettings.h"
 #include "characters/records/CharacterParty.h"
+#include "gear/LoadoutSlots.h"
 #include "characters/records/PlayerCharacter.h"
 #include "common/EnumNames.h"
 #include "data/catalogue/records/VersionConfig.h"
@@ -205,7 +206,7 @@ void SpecialsDraggableGear::Update() {
     if (!returning_) {
         return;
     }
-    t_ = std::min(1.0f, t_ + kReturnSpeed * GetEngine().GetTime().deltaTime());
+    t_ = std::min(1.0f, t_ + kReturnSpeed * GetEngine().GetTime().unscaledDeltaTime());
     auto* rect = GetNode().GetComponent<ui::RectTransform>();
     if (rect) {
         rect->SetPosition({ui::Lerp(from_.x, startPosition_.x, t_), ui::Lerp(from_.y, startPosition_.y, t_)});
@@ -239,14 +240,7 @@ void SpecialsLoadoutSlotItem::Bind(engine::AssetBinder& b) {
 }
 
 bool SpecialsLoadoutSlotItem::BonusSlotShown() const {
-    const auto party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
-    if (Slot == LootSlot::Eleven) {
-        return party && party->BonusLoadoutSlots > 0;
-    }
-    if (Slot == LootSlot::Twelve) {
-        return party && party->BonusLoadoutSlots > 1;
-    }
-    return true;
+    return LoadoutSlotOpen(SO_CharacterParty ? SO_CharacterParty->Value.get() : nullptr, Slot);
 }
 
 void SpecialsLoadoutSlotItem::OnEnable() {

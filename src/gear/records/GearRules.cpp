@@ -3,6 +3,7 @@
 #include "common/BlankText.h"
 #include "common/CheckedMath.h"
 #include "common/Debug.h"
+#include "gear/records/GearSalePrice.h"
 #include "gear/records/GearConfigs.h"
 #include "gear/records/GearLootTableItem.h"
 #include "gear/records/InstancedItem.h"
@@ -61,10 +62,15 @@ std::int32_t InstancedItem::GetSpecialLevel(std::int32_t sparksPerUpgrade) const
     return SparksApplied / sparksPerUpgrade;
 }
 
-std::int32_t InstancedItem::GetGoldSellingPrice(const std::vector<RarityFloatModifier>& rarityMods) const {
-    const float m = RarityModifierOf(rarityMods, Rarity);
-    const float price = (m * static_cast<float>(Tier)) * static_cast<float>(Level);
+std::int32_t GoldSalePrice(const InstancedItem& item, const std::vector<RarityFloatModifier>& rarityMods,
+                           std::int32_t sellerLevel) {
+    const float m = RarityModifierOf(rarityMods, item.Rarity);
+    const float price = (m * static_cast<float>(sellerLevel)) * static_cast<float>(item.Level);
     return std::max(FloorToInt32(static_cast<double>(price)), 0);
+}
+
+std::int32_t InstancedItem::GetGoldSellingPrice(const std::vector<RarityFloatModifier>& rarityMods) const {
+    return GoldSalePrice(*this, rarityMods, Tier);
 }
 
 bool InstancedItem::LootLevelingMatch(const InstancedItem& other) const {

@@ -68,10 +68,6 @@ ui::RectF GrownWorldRect(const engine::Component& tile, float grow) {
     return {r.x - grow / 2.0f, r.y - grow / 2.0f, r.w + grow, r.h + grow};
 }
 
-bool IsBonusLoadoutSlot(LootSlot slot) {
-    return slot == LootSlot::Eleven || slot == LootSlot::Twelve;
-}
-
 std::shared_ptr<InstancedItem> ItemInLoadoutSlot(const PlayerCharacter& pc, LootSlot slot) {
     if (IsBonusLoadoutSlot(slot)) {
         const std::size_t index = slot == LootSlot::Eleven ? 0 : 1;
@@ -83,11 +79,6 @@ std::shared_ptr<InstancedItem> ItemInLoadoutSlot(const PlayerCharacter& pc, Loot
         }
     }
     return nullptr;
-}
-
-bool LoadoutSlotOpen(const CharacterParty* party, LootSlot slot) {
-    const std::int32_t open = party ? party->BonusLoadoutSlots : 0;
-    return slot == LootSlot::Eleven ? open > 0 : slot == LootSlot::Twelve ? open > 1 : true;
 }
 
 void OnItemTileTapped(std::shared_ptr<InstancedItem> item, GameEvent* playTap,

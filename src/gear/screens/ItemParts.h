@@ -4,6 +4,7 @@
 // active character wears in a slot. The loadout, enchant and forge pages
 // draw through these, so an item looks the same on each.
 
+#include "gear/LoadoutSlots.h"
 #include "data/catalogue/records/GameDataHolders.h"
 #include "gear/records/InstancedItem.h"
 #include "platform/engine/Handle.h"
@@ -64,10 +65,6 @@ inline constexpr std::array<std::pair<LootSlot, const char*>, 12> kLoadoutSlotTe
 // A regular slot holds the loadout item of its kind; bonus slot Eleven the
 // first bonus item and Twelve the second.
 std::shared_ptr<InstancedItem> ItemInLoadoutSlot(const PlayerCharacter& pc, LootSlot slot);
-bool IsBonusLoadoutSlot(LootSlot slot);
-// Eleven opens with the party's first bonus slot, Twelve with its second;
-// regular slots are always open.
-bool LoadoutSlotOpen(const CharacterParty* party, LootSlot slot);
 
 // A tile's or a slot's screen rectangle, grown by `grow` in width and height
 // about its centre: the target a drag must hit.

@@ -8,6 +8,11 @@
 #include "events/records/PlayerEvent.h"
 #include "platform/engine/Asset.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/engine/Node.h"
+#include "gear/records/InstancedEnchantItem.h"
+#include "progression/StatTables.h"
 #include "platform/ui/Text.h"
 
 namespace vr {
@@ -71,6 +76,27 @@ void ChestRewardData::UpdateVisual() {
 void TowerTreasureData::UpdateVisual() {
     if (reward && reward->Item && !reward->Item->IconName.empty() && Icon) {
         Icon->LoadSprite(reward->Item->IconName);
+    }
+}
+
+void EnchantItemData::UpdateVisual() {
+    const InstancedEnchantItem* enchant = Reward ? Reward->Item.get() : nullptr;
+    if (EnchantAmount) {
+        EnchantAmount->SetText(enchant ? std::to_string(enchant->Amount) : std::string());
+    }
+    if (ui::Image* image = EnchantImage.Get()) {
+        const std::string sprite = enchant ? StatIconFilename::GetStatIconFilename(enchant->Stat) : std::string();
+        // Hidden until the stat's picture arrives, so no other picture shows meanwhile.
+        image->GetNode().SetActive(false);
+        ui::UiSystem* system = ui::UiSystem::Of(GetEngine());
+        if (!sprite.empty() && system) {
+            system->Sprites().Request(sprite, [shown = engine::Handle<ui::Image>(image)](const ui::Sprite* arrived) {
+                if (shown && arrived) {
+                    shown->SetSprite(arrived->address);
+                    shown->GetNode().SetActive(true);
+                }
+            });
+        }
     }
 }
 

@@ -21,6 +21,7 @@ struct KeyReward;
 struct TowerTreasureReward;
 
 namespace ui {
+class Button;
 class Image;
 class LocalizedText;
 class Text;
@@ -92,6 +93,22 @@ public:
     const std::shared_ptr<KeyReward>& Reward() const { return reward; }
     void SetReward(std::shared_ptr<KeyReward> value) { reward = std::move(value); }
     void UpdateVisual() {}
+};
+
+// An enchant reward: the picture of the enchant's stat and its amount, drawn
+// as the enchant screen's tiles are; a tap on its tile opens the enchant's
+// details. The sell button is part of the tile and has no behaviour of its own.
+class EnchantItemData : public engine::Component {
+public:
+    std::string TypeName() const override { return "EnchantItemData"; }
+
+    engine::Handle<ui::Image> EnchantImage;
+    engine::Handle<ui::Text> EnchantAmount;
+    engine::Handle<ui::Button> SellButton;
+    engine::Handle<engine::Node> DisplaySellButton;
+    std::shared_ptr<EnchantReward> Reward;
+
+    void UpdateVisual();
 };
 
 // An event collectible reward: the collectible's own picture.

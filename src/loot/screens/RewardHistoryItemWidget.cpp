@@ -145,10 +145,12 @@ engine::Node& MakeRewardSubTile(engine::Node& container, RewardType type, const 
             break;
         }
         case RewardType::Enchant: {
-            const auto enchant = std::dynamic_pointer_cast<EnchantReward>(reward);
-            if (enchant && enchant->Item) {
-                tile.amount->SetText("+" + std::to_string(enchant->Item->Amount));
-            }
+            tile.node->SetName("EnchantItemData");
+            auto& data = tile.node->AddComponent<EnchantItemData>();
+            data.EnchantImage = tile.icon;
+            data.EnchantAmount = tile.amount;
+            data.Reward = std::dynamic_pointer_cast<EnchantReward>(reward);
+            data.UpdateVisual();
             break;
         }
         case RewardType::AccessKey: {

@@ -182,7 +182,7 @@ void NoticeMiniWidget::LoadInto(ui::Image* image, const std::string& address) {
 }
 
 void NoticeMiniWidget::Update() {
-    const float dt = GetTime().deltaTime();
+    const float dt = GetTime().unscaledDeltaTime();
     if (OpenState == CurrentOpenState::Closed && !closing_) {
         if (chosenTime == 0.0f) {
             chosenTime = engine::Random::Game().RangeFloat(bounceInterval - bounceRange, bounceInterval + bounceRange);
@@ -484,7 +484,7 @@ void NoticeMiniWidget::Close() {
                                if (x == to) {
                                    moved->GetNode().Destroy();
                                }
-                           }));
+                           }, true));
 }
 
 }  // namespace vr

@@ -302,6 +302,8 @@ ModalTemplate<QMNotificationsModal> MakeNotificationsModalTemplate(engine::Scene
                     });
                 ui::LocalizedText& caption = Label(action, "Caption", 15.0f, ui::TextAlign::MiddleCenter);
                 caption.GetNode().GetComponent<ui::RectTransform>()->Stretch();
+                // "Einsammeln" and its kin are one word wider than the button at full size.
+                caption.GetNode().GetComponent<ui::Text>()->minFontSize = 11.0f;
                 widget.Labels = {&title, &desc, &caption, &holder};
                 engine::AssetBinder forRow = binder.ForComponent(widget.TypeName());
                 widget.Bind(forRow);

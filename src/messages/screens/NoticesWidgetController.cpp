@@ -52,11 +52,48 @@ float NoticesWidgetController::StackHeight() const {
 }
 
 void NoticesWidgetController::LateUpdate() {
-    if (auto* rect = GetNode().GetComponent<ui::RectTransform>()) {
-        const float height = StackHeight();
-        if (std::abs(rect->sizeDelta().y - height) > 0.01f) {
-            rect->SetSizeDelta({rect->sizeDelta().x, height});
+    auto* rect = GetNode().GetComponent<ui::RectTransform>();
+    if (!rect) {
+        return;
+    }
+    const float height = StackHeight();
+    if (std::abs(rect->sizeDelta().y - height) > 0.01f) {
+        rect->SetSizeDelta({rect->sizeDelta().x, height});
+    }
+    ScrollToOpenedNotice(*rect, height);
+}
+
+void NoticesWidgetController::ScrollToOpenedNotice(ui::RectTransform& area, float height) {
+    NoticeMiniWidget* open = nullptr;
+    for (NoticeMiniWidget* notice : Notices()) {
+        if (notice->OpenState == CurrentOpenState::Open && !notice->IsClosing()) {
+            open = notice;
         }
+    }
+    // Once per opening, so the player's own scrolling is left alone while it stays open.
+    if (open == scrolledTo_.Get()) {
+        return;
+    }
+    scrolledTo_ = engine::Handle<NoticeMiniWidget>(open);
+    const ui::RectTransform* view = area.ParentRect();
+    const ui::RectTransform* shown = open ? open->RectTransform() : nullptr;
+    if (!view || !shown) {
+        return;
+    }
+    // The area hangs from the top of its viewport: its y is how far it is scrolled down.
+    const float viewHeight = view->height();
+    const float top = -shown->anchoredPosition().y;
+    const float bottom = top + open->Height();
+    float offset = area.anchoredPosition().y;
+    if (bottom > offset + viewHeight) {
+        offset = bottom - viewHeight;
+    }
+    if (top < offset) {
+        offset = top;
+    }
+    offset = std::clamp(offset, 0.0f, std::max(0.0f, height - viewHeight));
+    if (std::abs(offset - area.anchoredPosition().y) > 0.01f) {
+        area.SetAnchoredPosition({area.anchoredPosition().x, offset});
     }
 }
 
@@ -262,7 +299,7 @@ engine::Routine NoticesWidgetController::PlaceMiniWidgets(Targets targets) {
                 rect->SetAnchoredPosition({ui::Lerp(from.x, target.x, u), ui::Lerp(from.y, target.y, u)});
             }
         }
-    });
+    }, true);
 }
 
 }  // namespace vr

@@ -15,6 +15,7 @@
 #include "messages/records/MessageHistory.h"
 #include "messages/screens/NoticeMiniWidget.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
 #include "platform/engine/Routine.h"
 #include "platform/ui/Vec2.h"
 
@@ -63,6 +64,8 @@ protected:
     void OnDisable() override;
     // Keeps the area as tall as its notices while they slide, open and close.
     void LateUpdate() override;
+    // Brings a notice just opened wholly into the viewport, its action button included.
+    void ScrollToOpenedNotice(ui::RectTransform& area, float height);
 
 private:
     using Targets = std::vector<std::pair<engine::Handle<NoticeMiniWidget>, ui::Vec2>>;
@@ -74,6 +77,7 @@ private:
     void AutoPopup(const GlobalModal& found);
 
     engine::RoutineHandle placeMiniWidgets_;
+    engine::Handle<NoticeMiniWidget> scrolledTo_;
     ListenerTable listeners_;
 };
 

@@ -27,6 +27,10 @@ void QMNotificationWidget::Bind(engine::AssetBinder& b) {
         });
         listeners_.Add(&SE_InstancedItemRemoved, [this](const std::shared_ptr<InstancedItem>&) { Follow(); });
         listeners_.Add(&SE_IRewardCollected, [this](const std::shared_ptr<IReward>&) { Follow(); });
+        // A row made inside a shown list was enabled before it was bound: it starts listening now.
+        if (isActiveAndEnabled()) {
+            listeners_.Enable();
+        }
     }
 }
 

@@ -104,22 +104,29 @@ void UiDriver::TapAt(Vec2 p) {
 }
 
 bool UiDriver::Tap(const std::string& pathOrName, std::string* error) {
+    engine::Node* node = FindNode(pathOrName);
+    if (!node) {
+        if (error) {
+            *error = "no node '" + pathOrName + "'";
+        }
+        return false;
+    }
+    return TapNode(*node, error);
+}
+
+bool UiDriver::TapNode(engine::Node& node, std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) {
             *error = why;
         }
         return false;
     };
-    engine::Node* node = FindNode(pathOrName);
-    if (!node) {
-        return fail("no node '" + pathOrName + "'");
+    if (!node.activeInHierarchy()) {
+        return fail("node '" + node.Path() + "' is not active");
     }
-    if (!node->activeInHierarchy()) {
-        return fail("node '" + node->Path() + "' is not active");
-    }
-    const auto* rt = node->GetComponent<RectTransform>();
+    const auto* rt = node.GetComponent<RectTransform>();
     if (!rt) {
-        return fail("node '" + node->Path() + "' has no rectangle");
+        return fail("node '" + node.Path() + "' has no rectangle");
     }
     const RectF r = rt->WorldRect();
     TapAt(ui_.ToWindow({r.x + r.w * 0.5f, r.y + r.h * 0.5f}));
@@ -262,12 +269,13 @@ DriveResult UiDriver::RunScript(const std::string& text) {
             const auto text = arg.contains("text") && arg["text"].is_string()
                                   ? std::optional<std::string>(arg["text"].get<std::string>())
                                   : std::nullopt;
-            const engine::Node* found = FindShown(node, text);
+            engine::Node* found = FindShown(node, text);
             if (!found) {
                 return fail("no shown node '" + node + "'" + (text ? " showing \"" + *text + "\"" : std::string()));
             }
             std::string error;
-            if (!Tap(found->Path(), &error)) {
+            // Same-named siblings share a path: the node found is the one pressed.
+            if (!TapNode(*found, &error)) {
                 return fail(error);
             }
         } else if (key == "waitFor" && arg.is_object() && arg.contains("node") && arg["node"].is_string()) {

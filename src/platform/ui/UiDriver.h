@@ -59,6 +59,8 @@ public:
     // Presses and releases at the centre of the node; false (with a
     // reason) when it is missing or inactive.
     bool Tap(const std::string& pathOrName, std::string* error = nullptr);
+    // The same for that very node, which may share its path with a sibling.
+    bool TapNode(engine::Node& node, std::string* error = nullptr);
     void TapAt(Vec2 windowPoint);
     void Drag(Vec2 from, Vec2 to, int frames);
 

@@ -276,7 +276,7 @@ protected:
         if (!Gauge || gaugeTime_ >= kGaugeSeconds) {
             return;
         }
-        gaugeTime_ += GetEngine().GetTime().deltaTime();
+        gaugeTime_ += GetEngine().GetTime().unscaledDeltaTime();
         const float t = std::min(gaugeTime_ / kGaugeSeconds, 1.0f);
         Gauge->SetWidth(gaugeFrom_ + (gaugeTo_ - gaugeFrom_) * t);
     }

@@ -108,7 +108,7 @@ void GoldBalanceScript::Update() {
     if (!counting_) {
         return;
     }
-    t_ = std::min(1.0f, t_ + GetTime().deltaTime() / kTweenSeconds);
+    t_ = std::min(1.0f, t_ + GetTime().unscaledDeltaTime() / kTweenSeconds);
     if (t_ >= 1.0f) {
         Settle();
         return;
@@ -192,7 +192,7 @@ void XPBalanceScript::Update() {
     if (!animating_) {
         return;
     }
-    elapsed_ += GetTime().deltaTime();
+    elapsed_ += GetTime().unscaledDeltaTime();
     const float width = from_ + (targetWidth - from_) * std::min(1.0f, elapsed_ / kTweenSeconds);
     if (elapsed_ >= kTweenSeconds || width == targetWidth) {
         animating_ = false;

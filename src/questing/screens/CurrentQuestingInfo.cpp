@@ -131,9 +131,12 @@ void CurrentQuestingInfo::OnQuestBranchProgressUpdated() {
         }
     }
     OnInstancedPotionsUpdated();
-    // The row's labels changed: the frame's layout places it again.
+    // The row is placed at once, so what follows the name box is read at its
+    // new place before the next frame (a progress update comes once an encounter).
     if (ui::HorizontalLayoutGroup* row = Horz.Get()) {
-        ui::RectTransform::InvalidateLayoutOf(*row);
+        if (auto* rect = row->GetNode().GetComponent<ui::RectTransform>()) {
+            ui::LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
+        }
     }
 }
 

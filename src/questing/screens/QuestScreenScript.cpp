@@ -261,9 +261,15 @@ void QuestScreenScript::OnEnable() {
         board->OnSlideComplete = [this] { engine_->OnTileAnimComplete(); };
     }
     SetupLockOverlay();
+    // A default name is made of terms: it follows the language.
+    languageListener_ =
+        localisation::Localization::Global().AddLocalizeListener([this] { OnActiveCharacterNameUpdated(); });
+    OnActiveCharacterNameUpdated();
 }
 
 void QuestScreenScript::OnDisable() {
+    localisation::Localization::Global().RemoveLocalizeListener(languageListener_);
+    languageListener_ = 0;
     listeners_.Disable();
     if (responseListening_) {
         responseListener_.Disable();

@@ -166,6 +166,7 @@ private:
     std::unique_ptr<QuestingCombatPolicy> policy_;
     std::unique_ptr<CombatEngine> engine_;
     ListenerTable listeners_;
+    std::uint64_t languageListener_ = 0;
     ListenerTable responseListener_;
     bool responseListening_ = false;
     std::vector<AuthoredDropKind> responseHandlers_;

@@ -1,5 +1,6 @@
 #include "questing/screens/QuestScreenTemplate.h"
 
+#include "app/TutorialInfoButtonScript.h"
 #include "app/modals/CountdownTimer.h"
 #include "app/navigation/ScreenLockScript.h"
 #include "combat/records/NpcCategory.h"
@@ -259,9 +260,14 @@ QuestScreenScript& BuildQuestScreen(engine::Node& page, const engine::AssetBinde
             live->OnQuestLineButtonSelected();
         }
     });
-    screen.QuestBranchModalView = [chooser = MakeQuestBranchModalTemplate(page.GetScene(), binder)]() -> IModalView* {
-        return chooser.Instantiate();
-    };
+    const ModalTemplate<QuestBranchModalView> chooserTemplate = MakeQuestBranchModalTemplate(page.GetScene(), binder);
+    screen.QuestBranchModalView = [chooser = chooserTemplate]() -> IModalView* { return chooser.Instantiate(); };
+    // The page's information button explains questing by the quest lines.
+    if (engine::Node* info = page.Find("InfoButton")) {
+        if (auto* button = info->GetComponent<TutorialInfoButtonScript>()) {
+            button->questBranchViewPrefab = chooserTemplate;
+        }
+    }
 
     // The pause button.
     ui::Button& pause = AddButton(panel, "PauseButton", "QST/QST_Pause", 418, 6, 92, 34, 18);

@@ -90,11 +90,8 @@ void ShowCatalogueSprite(ui::Image* image, const std::string& address) {
 }
 
 bool CountdownSecondPassed(float& elapsed, const engine::Engine& engine) {
-    const auto& time = engine.GetTime();
-    if (time.timeScale() <= 0.0f) {
-        return false;
-    }
-    elapsed += time.deltaTime() / time.timeScale();
+    // A countdown of real time: it runs on while the game is paused.
+    elapsed += engine.GetTime().unscaledDeltaTime();
     if (elapsed < 1.0f) {
         return false;
     }

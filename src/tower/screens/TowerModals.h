@@ -164,6 +164,8 @@ private:
 
     ListenerTable listeners_;
     ListenerTable answer_;
+    bool answerOn_ = false;
+    bool awaitingAnswer_ = false;
     bool closeAsked_ = false;
 };
 

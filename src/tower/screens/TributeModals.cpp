@@ -97,6 +97,8 @@ void TowerRewardsModal::OnEnable() {
 void TowerRewardsModal::OnDisable() {
     listeners_.Disable();
     answer_.Disable();
+    answerOn_ = false;
+    awaitingAnswer_ = false;
     ModalView::OnDisable();
 }
 
@@ -142,14 +144,29 @@ void TowerRewardsModal::UpdateCollectButton() {
 void TowerRewardsModal::OnCollectButtonSelected() {
     PlayTap();
     pp::Show(CollectButton, false);
-    answer_.Enable();
+    if (!answerOn_) {
+        answerOn_ = true;
+        answer_.Enable();
+    }
+    awaitingAnswer_ = true;
     RaiseIf(SE_RedeemPendingRewards,
             std::make_shared<std::vector<std::shared_ptr<RewardHistoryItem>>>(RewardHistoryItems));
 }
 
 void TowerRewardsModal::OnRedeemPendingRewardResponse() {
-    // Only the answer to this modal's own collect: the listener is on between the request and the answer.
-    answer_.Disable();
+    // Only the answer to this modal's own collect.
+    if (!awaitingAnswer_) {
+        return;
+    }
+    awaitingAnswer_ = false;
+    // The listener goes at the end of the frame: unregistering inside the answer's raise is refused.
+    StartRoutine([](TowerRewardsModal& self) -> engine::Routine {
+        co_await engine::EndOfFrame{};
+        if (!self.awaitingAnswer_ && self.answerOn_) {
+            self.answerOn_ = false;
+            self.answer_.Disable();
+        }
+    }(*this));
     if (!closeAsked_) {
         closeAsked_ = true;
         RaiseIf(SE_RemoveTopModalInStack);

@@ -144,11 +144,32 @@ TEST_F(BuffScreensGameTest, ACurrencyCardThatCannotGrantItsGoodsIsUnavailableCha
     EXPECT_EQ(upgrade->Activated, nullptr);
     EXPECT_TRUE(log.Contains("[error] The upgrade UP_BadPack buys Gold, which a purchase cannot grant"))
         << log.Text();
+}
 
+// The packaged gold pack on the element page: a player holding its price buys
+// its gold with one press; one short of it is told so by the conversion modal.
+TEST_F(BuffScreensGameTest, TheGoldPackSellsItsGoldForElementAndSaysWhenElementIsShort) {
+    Grant(0, 0, 10);
     OpenPage("Upgrades", "ElementUpgradesScreen");
-    const std::string packaged = CardOf("ElementUpgradeList", "UpgradeCard", "Gold pack");
-    ASSERT_FALSE(packaged.empty());
-    EXPECT_FALSE(driver->Read(packaged + "/PurchaseButton").interactable) << "the packaged pack buys gold too";
+    const std::string card = CardOf("ElementUpgradeList", "UpgradeCard", "Gold pack");
+    ASSERT_FALSE(card.empty()) << driver->DumpTree();
+    EXPECT_TRUE(driver->Read(card + "/PurchaseButton").interactable);
+    const BigInteger gold = pc->goldEarned.Value();
+    const BigInteger element = party->ElementBalance().Value();
+    ASSERT_TRUE(driver->Tap(card + "/PurchaseButton"));
+    driver->Frames(3);
+    EXPECT_EQ(pc->goldEarned.Value(), gold + BigInteger(5000));
+    EXPECT_EQ(party->ElementBalance().Value(), element - BigInteger(10));
+    EXPECT_EQ(driver->FindNode("PurchaseConversionModalView (Clone)"), nullptr);
+
+    // Five element short of the next pack: a press says so and buys nothing.
+    party->elementEarned.SetValue(party->elementEarned.Value() - (party->ElementBalance().Value() - BigInteger(5)));
+    const std::string again = CardOf("ElementUpgradeList", "UpgradeCard", "Gold pack");
+    EXPECT_TRUE(driver->Read(again + "/PurchaseButton").interactable);
+    ASSERT_TRUE(driver->Tap(again + "/PurchaseButton"));
+    driver->Frames(2);
+    EXPECT_TRUE(driver->Read("PurchaseConversionModalView (Clone)").active) << "short of element, the player is told";
+    EXPECT_EQ(pc->goldEarned.Value(), gold + BigInteger(5000));
 }
 
 TEST_F(BuffScreensGameTest, ThePotionsFooterButtonBringsThePotionsPageFromTheCombatSection) {

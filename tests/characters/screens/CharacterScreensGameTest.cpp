@@ -514,9 +514,10 @@ TEST_F(CharacterScreensGameTest, TheHomeNoticesStayClearOfThePagesOtherParts) {
     EXPECT_FALSE(Overlap(Driver().Read("CharacterFooter").rect, Driver().Read("CharacterSummary/Stamina").rect));
 }
 
-// The first move is given more than a new character's starting pool: the
-// saved counters keep the debt, the box shows none.
+// A character saved when the starting pool was smaller than its first move
+// holds more than it earned: the saved counters keep the debt, the box shows none.
 TEST_F(CharacterScreensGameTest, AFreshCharactersStaminaBoxShowsZeroWhileItsPoolIsInDebt) {
+    pc->StaminaInfo.spent = pc->StaminaInfo.earned + 50;
     ASSERT_LT(pc->StaminaInfo.Available(), 0);
     const std::int32_t spent = pc->StaminaInfo.spent;
     ShowScreen(SubscreenName::MovesScreen);

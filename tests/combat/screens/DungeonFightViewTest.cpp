@@ -435,3 +435,29 @@ TEST_F(DungeonFightViewTest, ANewPlacementWalksOnlyThePawnsWhosePlaceChanged) {
 
 }  // namespace
 }  // namespace vr
+
+namespace vr::test {
+namespace {
+
+// A boss's party move names itself over the board for a second; a move acting
+// again meanwhile keeps the banner up its full second from then.
+TEST_F(DungeonFightViewTest, ABossPartyMoveShowsItsNameForASecond) {
+    terms.table["PMV/PMV_BossRegen"] = "Undying";
+    DungeonFightView& view = Build("SampleFight");
+    driver.Frames(1);
+    const std::string banner = "DungeonFightView/PartyMoveText";
+    EXPECT_FALSE(driver.Read(banner).active) << "no banner before a move acts";
+    view.OnPartyMoveShown("PMV/PMV_BossRegen");
+    driver.Frames(1);
+    EXPECT_TRUE(driver.Read(banner).active);
+    EXPECT_EQ(driver.Read(banner + "/Label").text, "Undying");
+    driver.Wait(0.6);
+    view.OnPartyMoveShown("PMV/PMV_BossRegen");
+    driver.Wait(0.6);
+    EXPECT_TRUE(driver.Read(banner).active) << "the second showing keeps it up";
+    driver.Wait(0.6);
+    EXPECT_FALSE(driver.Read(banner).active);
+}
+
+}  // namespace
+}  // namespace vr::test

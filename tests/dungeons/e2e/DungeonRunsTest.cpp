@@ -150,6 +150,45 @@ TEST_F(DungeonRunsTest, APartyThatFallsIsToldSoCountedOnceAndCanStartAgain) {
     EXPECT_TRUE(fs::exists(root / "dungeons-defeat.png"));
 }
 
+// In a fight the heal and rage buttons without stock open the purchase
+// window: closing it leaves the fight as it was, buying fills the stock and
+// a tap then drinks it, paid for out of the gold the first run collected.
+TEST_F(DungeonRunsTest, AFightsPotionWindowClosesAndSellsHealAndRageThatAreThenDrunk) {
+    Play("dungeon-run");
+    const nlohmann::json before = ReadJson(CharacterFile());
+    Play("dungeon-potions");
+    const nlohmann::json after = ReadJson(CharacterFile());
+    const long long spentBefore = std::stoll(before["goldSpent"]["ValueString"].get<std::string>());
+    const long long spentAfter = std::stoll(after["goldSpent"]["ValueString"].get<std::string>());
+    EXPECT_EQ(spentAfter - spentBefore, 150 + 250) << "one heal and one rage at their first prices";
+    for (const char* shot : {"dungeons-buy-heal.png", "dungeons-heal-bought.png", "dungeons-rage-used.png"}) {
+        EXPECT_TRUE(fs::exists(root / shot)) << shot;
+    }
+    const fs::path reports = data / "cloud" / "crash-reports.jsonl";
+    EXPECT_TRUE(!fs::exists(reports) || ReadText(reports).empty()) << ReadText(reports);
+}
+
+// The Catacombs' boss acts on the party as its room begins, and the fight
+// names the move for a second. Its rooms' enemies of the copied assets fall
+// to one strike, so the party of the first run reaches the boss.
+TEST_F(DungeonRunsTest, TheCatacombsBossNamesItsPartyMoveWhenItActs) {
+    Play("dungeon-run");
+    const std::filesystem::path tables = assets / "v" / "v1" / "NPC" / "bsd" / "1" / "bsd.json";
+    nlohmann::json packaged = ReadJson(tables);
+    for (auto& table : packaged["Items"]) {
+        if (table["IdKey"] == "NPC_Dungeon") {
+            table["BaseHitPoints"] = 1;
+        }
+    }
+    WriteJson(tables, packaged);
+    const std::filesystem::path seed = assets / "cloud-seed" / "CoreData.json";
+    nlohmann::json core = ReadJson(seed);
+    core["v1"]["Npc"]["NpcBaseData"]["NPC_Dungeon"]["BaseHitPoints"] = 1;
+    WriteJson(seed, core);
+    Play("dungeon-party-move");
+    EXPECT_TRUE(fs::exists(root / "dungeons-party-move.png"));
+}
+
 // The run's settings pause it; fleeing from there ends it as fled.
 TEST_F(DungeonRunsTest, FleeingFromTheRunSettingsCountsAFleeAndEndsTheRun) {
     Play("dungeon-flee", true);

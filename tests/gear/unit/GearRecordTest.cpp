@@ -1,3 +1,5 @@
+#include "characters/records/CharacterParty.h"
+#include "gear/LoadoutSlots.h"
 #include "gear/records/GearConfigs.h"
 #include "gear/records/GearLootTableItem.h"
 #include "gear/records/InstancedItem.h"
@@ -262,6 +264,28 @@ TEST(GearCatalogue, EntriesAndGroupsCompareByIdAndSlot) {
     x.Slot = y.Slot = LootSlot::Ring;
     EXPECT_TRUE(x == y);
     EXPECT_TRUE(x.Items().empty());
+}
+
+struct SlotCase {
+    LootSlot slot;
+    std::int32_t opened;
+    bool open;
+};
+
+// The loadout's regular slots always take gear; the bonus slots one by one
+// as the party opens them, and none without a party.
+TEST(LoadoutSlotTest, ABonusSlotTakesGearOnceThePartyHasOpenedIt) {
+    const SlotCase cases[] = {
+        {LootSlot::Head, 0, true},    {LootSlot::Trinket, 0, true}, {LootSlot::Eleven, 0, false},
+        {LootSlot::Twelve, 0, false}, {LootSlot::Eleven, 1, true},  {LootSlot::Twelve, 1, false},
+        {LootSlot::Eleven, 2, true},  {LootSlot::Twelve, 2, true},
+    };
+    for (const SlotCase& c : cases) {
+        CharacterParty party;
+        party.BonusLoadoutSlots = c.opened;
+        EXPECT_EQ(LoadoutSlotOpen(&party, c.slot), c.open) << static_cast<int>(c.slot) << " with " << c.opened;
+        EXPECT_EQ(LoadoutSlotOpen(nullptr, c.slot), !IsBonusLoadoutSlot(c.slot));
+    }
 }
 
 }  // namespace

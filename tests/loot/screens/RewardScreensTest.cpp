@@ -34,8 +34,10 @@ protected:
         const engine::Node* shown = nullptr;
         for (const auto& tile : driver.FindNode("RewardGrid")->Children()) {
             const auto* widget = tile->GetComponent<RewardHistoryItemWidget>();
-            if (widget && widget->Item && widget->Item->RewardItem()) {
-                shown = tile->FindDeep("RewardData");
+            // A tile is named for what it shows, so take the container's own tile.
+            const engine::Node* container = widget ? widget->RewardContainer.Get() : nullptr;
+            if (widget && widget->Item && widget->Item->RewardItem() && container && !container->Children().empty()) {
+                shown = container->Children().front().get();
             }
         }
         return shown;
@@ -153,6 +155,20 @@ TEST_F(RewardScreensTest, ACollectibleTileShowsTheCollectiblesOwnPictureAndHowMa
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->Find("Icon")->GetComponent<ui::Image>()->sprite().address, "Collectible Feather");
     EXPECT_EQ(shown->Find("Amount")->GetComponent<ui::Text>()->text(), "3");
+}
+
+// An enchant reward's tile names its stat by the stat's picture, not the
+// reward type's generic one, with the enchant's amount under it.
+TEST_F(RewardScreensTest, AnEnchantTileShowsItsStatsPictureAndAmount) {
+    Open({Enchant(5)});
+    const engine::Node* tile = driver.FindNode("RewardGrid")->FindDeep("EnchantItemData");
+    ASSERT_NE(tile, nullptr) << driver.DumpTree();
+    ASSERT_NE(tile->GetComponent<EnchantItemData>(), nullptr);
+    EXPECT_EQ(tile->Find("Amount")->GetComponent<ui::Text>()->text(), "5");
+    const engine::Node* icon = tile->Find("Icon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->activeSelf());
+    EXPECT_EQ(icon->GetComponent<ui::Image>()->sprite().address, "Health Icon");
 }
 
 TEST_F(RewardScreensTest, AnEventCollectibleTileShowsTheCollectiblesOwnPictureNotTheTypesIcon) {

@@ -10,6 +10,7 @@
 #include "platform/engine/Task.h"
 #include "loot/records/RewardDrop.h"
 #include "chests/records/PurchasedChest.h"
+#include "events/records/PlayerEvent.h"
 #include "messages/records/MessageHistory.h"
 #include "questing/records/InstancedQuestingRewards.h"
 #include "tower/records/TowerTreasureReward.h"
@@ -140,6 +141,28 @@ TEST_F(RedemptionTest, DungeonRewardsAreAppliedBeforeTheListIsClearedAndSuccessA
     const auto& unlocked = Asset<PartyDungeonsVariable>("SO_PartyDungeons").Value()->DungeonInfo();
     ASSERT_EQ(unlocked.size(), 1u) << "the key unlocks its dungeon once";
     EXPECT_EQ(unlocked[0]->DungeonIdKey, "DG_Crypt");
+}
+
+// The event's list of dungeon records keeps the collected record: the
+// collect's own copies of it are all let go again, not one too many, so the
+// list still reads it once a run that held it too is gone.
+TEST_F(RedemptionTest, CollectedEventDungeonRewardsLeaveTheRecordToItsOwners) {
+    Heard<RedeemRewardResponse> response(
+        &Asset<GameEventRedeemRewardResponse>("SE_RedeemPendingRewardsResponse"));
+    std::vector<std::shared_ptr<PlayerEventDungeon>> records{std::make_shared<PlayerEventDungeon>()};
+    std::weak_ptr<PlayerEventDungeon> record = records[0];
+    records[0]->PendingRewards = {Amount<GoldReward>(RewardType::Gold, 40)};
+    {
+        auto run = records[0];
+        redemption.OnRedeemEventDungeonRewards(run);
+    }
+    engine::MainThread::Get().Drain();
+    ASSERT_EQ(response.count(), 1u);
+    EXPECT_EQ(std::get<0>(response.raises[0]), RedeemRewardResponse::Success);
+    EXPECT_EQ(Gold(), "40");
+    ASSERT_FALSE(record.expired());
+    EXPECT_EQ(record.use_count(), 1) << "only the list holds it";
+    EXPECT_TRUE(records[0]->PendingRewards.empty());
 }
 
 // A dungeon's rewards are paid, the list emptied and the holdings saved in

@@ -3,6 +3,7 @@
 
 #include "loot/unit/LootFixture.h"
 
+#include "gear/records/GearSalePrice.h"
 #include "loot/RewardMilestoneManager.h"
 #include "loot/records/RewardMilestone.h"
 #include "messages/records/MessageHistory.h"
@@ -37,6 +38,20 @@ TEST_F(SaleTest, GearAndEnchantsAreSoldAndTheRestIsCollected) {
     ASSERT_EQ(History().size(), 1u) << "only the collected XP is recorded";
 }
 
+// A gear reward pays what the same item pays sold from the inventory, to the
+// gold: one price rule in single precision, where a double would floor
+// 0.7 x 10 x 10 to 69.
+TEST_F(SaleTest, AGearRewardPaysTheInventorysSalePrice) {
+    Config().SellForGoldConfig.priceModifiers = {{Rarity::Common, 0.7f}};
+    const auto gear = Gear(10);
+    const auto item = std::dynamic_pointer_cast<GearReward>(gear->RewardItem())->Item;
+    const std::int32_t inventoryPrice =
+        GoldSalePrice(*item, Config().SellForGoldConfig.priceModifiers, character->CurrentLevel);
+    EXPECT_EQ(inventoryPrice, 70);
+    redemption.OnSellRewardsForGold(List({gear}));
+    EXPECT_EQ(Gold(), std::to_string(inventoryPrice));
+}
+
 TEST_F(SaleTest, ARewardAlreadySoldPaysNothingMore) {
     const auto gear = Gear(1);
     redemption.OnSellRewardsForGold(List({gear}));
@@ -69,10 +84,12 @@ TEST_F(SaleTest, SaleSumsAreSixtyFourBitAndStopAtTheLargestValue) {
     redemption.OnSellDungeonRewards(dungeon);
     EXPECT_EQ(Gold(), "4294967294") << "two largest 32-bit amounts add without wrapping";
 
+    // Each gear reward pays the inventory's sale price, which stops at the
+    // largest 32-bit amount; their sum does not.
     character->goldEarned.SetValue(BigInteger(0));
     dungeon->PendingRewards = {Gear(2000000000), Gear(2000000000), Gear(2000000000)};
     redemption.OnSellDungeonRewards(dungeon);
-    EXPECT_EQ(Gold(), std::to_string(std::numeric_limits<std::int64_t>::max()));
+    EXPECT_EQ(Gold(), std::to_string(3 * static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max())));
 }
 
 class HistoryTest : public LootFixture {

@@ -97,6 +97,10 @@ TEST_F(DeveloperPanelRunTest, TheRightPasswordUncoversCommandsThatRunAndSwitchTh
     const std::string reports = ReadAll(folder / "data" / "cloud" / "crash-reports.jsonl");
     EXPECT_NE(reports.find("Test exception propagation to Crashlytics"), std::string::npos) << reports;
     EXPECT_NE(run.output.find("Uncaught exception in an input handler"), std::string::npos) << run.output;
+    // Brutal, the difficulty list's last entry, was picked from a list that opens upwards.
+    const nlohmann::json settings = nlohmann::json::parse(ReadAll(folder / "data" / "Settings" / "PlayerSettings.json"),
+                                                          nullptr, false);
+    EXPECT_EQ(settings.value("CurrentDifficulty", -1), 5) << settings.dump();
     const nlohmann::json players = Database()["Players"];
     ASSERT_EQ(players.size(), 1u) << players.dump();
     EXPECT_EQ(players.begin().value().value("TermsAccept", false), true) << players.dump();

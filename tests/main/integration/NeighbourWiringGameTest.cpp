@@ -1,12 +1,19 @@
 #include "main/GameRoot.h"
 #include "main/Presentation.h"
 
+#include "app/TutorialInfoButtonScript.h"
+#include "app/navigation/SubscreenName.h"
 #include "characters/PlayerCharacterTracker.h"
+#include "combat/screens/DungeonFightView.h"
+#include "combat/screens/EventDungeonCombatScreen.h"
+#include "dungeons/screens/DungeonListScreen.h"
 #include "loot/RewardsManager.h"
 #include "messages/MessagesManager.h"
 #include "platform/engine/Node.h"
+#include "platform/engine/Scene.h"
 #include "platform/ui/UiDriver.h"
 #include "store/AdManager.h"
+#include "tower/screens/TowerScreen.h"
 #include "support/ComposedGame.h"
 #include "support/TestFolder.h"
 
@@ -47,6 +54,29 @@ template <class C>
 const C* ComponentOf(ui::UiDriver& driver, const char* node) {
     engine::Node* found = driver.FindNode(node);
     return found ? found->GetComponent<C>() : nullptr;
+}
+
+template <class C>
+const C* FirstComponent(const engine::Node& node) {
+    if (const C* here = node.GetComponent<C>()) {
+        return here;
+    }
+    for (const auto& child : node.Children()) {
+        if (const C* found = FirstComponent<C>(*child)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+template <class C>
+const C* FirstComponent(engine::Scene& scene) {
+    for (const auto& root : scene.Roots()) {
+        if (const C* found = FirstComponent<C>(*root)) {
+            return found;
+        }
+    }
+    return nullptr;
 }
 
 // Every neighbour a feature calls through is connected in the game as the
@@ -110,6 +140,61 @@ TEST(NeighbourWiringGameTest, EveryNeighbourOfTheComposedGameIsConnected) {
         {"PurchaseModalFor", static_cast<bool>(messages.Neighbours.PurchaseModalFor)},
               }),
               std::vector<std::string>{}) << "the messages'";
+}
+
+// Every template and hook the pages open through is set in the game as the
+// executable composes it: an unset one leaves its button silently dead.
+TEST(NeighbourWiringGameTest, EveryTemplateAndHookThePagesOpenThroughIsSet) {
+    auto root = vr::testing::StartComposedGame(vr::testing::TestFolderPath("vr-template-wiring"), 2);
+    ASSERT_NE(root, nullptr);
+    ui::UiDriver& driver = root->GetPresentation().Driver();
+    engine::Scene& scene = root->GetEngine().GetScene();
+    const auto* dungeons = FirstComponent<DungeonListScreen>(scene);
+    const auto* tower = FirstComponent<TowerScreenScript>(scene);
+    const auto* eventFight = FirstComponent<DungeonEventCombatScript>(scene);
+    const auto* tracker = ComponentOf<PlayerCharacterTracker>(driver, "PlayerCharacterTracker");
+    ASSERT_TRUE(dungeons && tower && eventFight && tracker);
+    const EventDungeonCombatOptions& event = eventFight->Options;
+    EXPECT_EQ(Unset({
+        {"dungeons.Fight", static_cast<bool>(dungeons->Fight)},
+        {"dungeons.BuyPotionModal", static_cast<bool>(dungeons->BuyPotionModal)},
+        {"dungeons.BuildView", static_cast<bool>(dungeons->BuildView)},
+        {"dungeons.RewardsModal", static_cast<bool>(dungeons->RewardsModal)},
+        {"dungeons.FailedModal", static_cast<bool>(dungeons->FailedModal)},
+        {"dungeons.SettingsModal", static_cast<bool>(dungeons->SettingsModal)},
+        {"dungeons.DungeonTutorialModal", static_cast<bool>(dungeons->DungeonTutorialModal)},
+        {"tower.BuyPotionModal", static_cast<bool>(tower->BuyPotionModal)},
+        {"tower.AlertModal", static_cast<bool>(tower->AlertModal)},
+        {"event.BuildFightView", static_cast<bool>(event.BuildFightView)},
+        {"event.CurrentFight", static_cast<bool>(event.CurrentFight)},
+        {"event.UsePotion", static_cast<bool>(event.UsePotion)},
+        {"event.PotionStock", static_cast<bool>(event.PotionStock)},
+        {"event.SettingsModal", static_cast<bool>(event.SettingsModal)},
+        {"event.RewardsModal", static_cast<bool>(event.RewardsModal)},
+        {"event.FailedModal", static_cast<bool>(event.FailedModal)},
+        {"tracker.GDPRModalPrefab", static_cast<bool>(tracker->GDPRModalPrefab)},
+              }),
+              std::vector<std::string>{});
+
+    // Every page with an explanation carries its button, and the button opens one.
+    std::vector<std::string> withoutExplanation;
+    for (int value = 1; value <= static_cast<int>(SubscreenName::HuntScreen); ++value) {
+        const auto name = static_cast<SubscreenName>(value);
+        const InfoCategory category = InfoCategoryOf(name);
+        if (category == InfoCategory::NotSet) {
+            continue;
+        }
+        const std::string path = std::string(SubscreenNameText(name)) + "/InfoButton";
+        const auto* button = ComponentOf<TutorialInfoButtonScript>(driver, path.c_str());
+        const bool set = button && button->InfoCategory == category &&
+                         (category == InfoCategory::QuestScreen ? static_cast<bool>(button->questBranchViewPrefab)
+                                                                : static_cast<bool>(button->ModalPrefab)) &&
+                         button->SE_AddModalToStack;
+        if (!set) {
+            withoutExplanation.push_back(path);
+        }
+    }
+    EXPECT_EQ(withoutExplanation, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // A first play session of the real executable that ends without a pause
-// (the end of a timed run, SIGTERM, SIGINT) keeps what was played: the XP of
-// the first quest's reward and the quest position reached are in the
-// character's file, and the next start on the same folder goes on from them.
+// (the end of a timed run, SIGTERM, SIGINT) keeps what was played: the first
+// quest's rewards are in the reward history, the quest position reached is in
+// the character's file, and the next start on the same folder goes on from them.
+// (What the first quest's drop holds is rolled: gear or XP, so its kind is not
+// pinned; the authored XP waits in a notice until it is collected.)
 
 #include "GameProcess.h"
 
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,6 +43,7 @@ std::string Tail(const std::string& output) {
 struct Played {
     long long xp = 0;
     int encountersWon = 0;
+    std::size_t rewards = 0;
 };
 
 // What the character's file says was played.
@@ -53,6 +57,11 @@ Played Saved(const fs::path& data) {
     const json& branch = pc["questBranches"][0];
     played.encountersWon = branch.value("HighestCompletedQuestIndex", 0) * 100 +
                            branch.value("HighestCompletedEncounterIndex", 0);
+    const json history =
+        json::parse(ReadAll(data / "Character" / "RewardHistory" / "Rewards.json"), nullptr, false);
+    if (!history.is_discarded() && history.contains("historyItems")) {
+        played.rewards = history["historyItems"].size();
+    }
     return played;
 }
 
@@ -65,6 +74,7 @@ void ExpectRestartKeeps(const fs::path& root, const fs::path& data, const Played
     const Played after = Saved(data);
     EXPECT_GE(after.xp, before.xp);
     EXPECT_GE(after.encountersWon, before.encountersWon);
+    EXPECT_GE(after.rewards, before.rewards);
 }
 
 // A first start on the folder, ended after the seconds of play.
@@ -84,7 +94,7 @@ TEST(ProgressKeptOnQuitTest, TheEndOfATimedRunSavesTheXPAndTheQuestPosition) {
     ASSERT_NE(run.output.find("Encounter won"), std::string::npos) << "nothing was beaten: " << Tail(run.output);
     EXPECT_NE(run.output.find("OnApplicationPause: True"), std::string::npos) << "the end is a pause";
     const Played played = Saved(data);
-    EXPECT_GT(played.xp, 0) << "the XP of the enemies beaten";
+    EXPECT_GT(played.rewards, 0u) << "the first quest's rewards";
     EXPECT_GT(played.encountersWon, 0) << "the quest position reached";
     ExpectRestartKeeps(root, data, played);
 }
@@ -118,7 +128,7 @@ TEST_P(QuitSignalTest, ASignalToQuitSavesWhatWasPlayedBeforeTheProcessEnds) {
     WriteScript(script,
                 {R"({"frames": 5})", kAccept, kContinue, R"({"wait": 3.0})", kLoaded, R"({"wait": 600.0})"});
 
-    // After the first quest's reward (its XP among it) is paid.
+    // After the first quest's reward is paid.
     const GameRun run =
         RunGame(data, script, KillPlan{std::chrono::milliseconds(300), "Drop from source 1 rolled", signal}, {},
                 std::chrono::seconds(300), kFastFrames);
@@ -129,7 +139,7 @@ TEST_P(QuitSignalTest, ASignalToQuitSavesWhatWasPlayedBeforeTheProcessEnds) {
     EXPECT_NE(run.output.find("Session ended"), std::string::npos);
     EXPECT_EQ(run.output.find("Script failed"), std::string::npos) << "the steps left are not run";
     const Played played = Saved(data);
-    EXPECT_GT(played.xp, 0);
+    EXPECT_GT(played.rewards, 0u) << "the first quest's rewards";
     EXPECT_GT(played.encountersWon, 0);
     ExpectRestartKeeps(root, data, played);
 }

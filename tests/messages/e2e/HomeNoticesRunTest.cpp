@@ -15,10 +15,12 @@ protected:
 };
 
 // A first run of the real executable: the home screen carries the notices
-// area and its button, empty and without raw keys, and the button opens the
-// notifications modal.
-TEST_F(HomeNoticesRunTest, AFirstRunShowsAnEmptyNoticesAreaAndItsModal) {
+// area and its button without raw keys; its one notice, the first move that can
+// be learned, leads to the Moves page and goes once that page is seen, and the
+// button then opens the notifications modal, which keeps the seen notice.
+TEST_F(HomeNoticesRunTest, AFirstRunsNewMoveNoticeGoesOnceTheMovesPageIsSeenAndStaysInTheModal) {
     const std::string log = Run("home-notices");
+    EXPECT_TRUE(fs::exists(root / "home-notices-move.png"));
     EXPECT_TRUE(fs::exists(root / "home-notices.png"));
     EXPECT_TRUE(fs::exists(root / "notifications-modal.png"));
     EXPECT_EQ(log.find("MSG/"), std::string::npos);

@@ -196,6 +196,38 @@ TEST_F(NoticesScreenTest, EveryNoticeBeyondTheColumnsHeightCanBeScrolledToAndOpe
     EXPECT_TRUE(inView(last->ButtonHolder->GetComponent<ui::RectTransform>()->WorldRect()));
 }
 
+// A notice opened lower in the column than an open one fits is scrolled up whole, its button
+// pressable without a drag; one that already fits leaves the column where it is.
+TEST_F(NoticesScreenTest, OpeningANoticeBringsItWhollyIntoTheColumn) {
+    constexpr int kCount = 8;
+    for (int i = 0; i < kCount; ++i) {
+        Add("hunt-" + std::to_string(i), "HuntAvailable");
+    }
+    driver.Wait(0.6);
+    const ui::RectF view = driver.FindNode("Notices")->GetComponent<ui::RectTransform>()->WorldRect();
+    const auto inView = [&view](const ui::RectF& r) {
+        return r.y >= view.y - 0.5f && r.y + r.h <= view.y + view.h + 0.5f;
+    };
+    auto* area = parts.Area->GetNode().GetComponent<ui::RectTransform>();
+    NoticeMiniWidget* first = Notices()[0];
+    NoticeMiniWidget* second = Notices()[kCount - 1];
+    ASSERT_LT(driver.FindNode("Notices")->GetComponent<ui::RectTransform>()->height(),
+              (kCount - 1) * (NoticeMiniWidget::kCollapsedHeight + NoticesWidgetController::kGap) +
+                  NoticeMiniWidget::kExpandedHeight)
+        << "the last notice fits open without scrolling";
+    first->OnToggleSelected();
+    driver.Frames(2);
+    EXPECT_FLOAT_EQ(area->anchoredPosition().y, 0.0f) << "the first notice fits open where it stands";
+    first->OnToggleSelected();
+    second->OnToggleSelected();
+    // Past its opening animation.
+    driver.Wait(0.6);
+    ASSERT_EQ(second->OpenState, CurrentOpenState::Open);
+    EXPECT_GT(area->anchoredPosition().y, 0.0f);
+    EXPECT_TRUE(inView(second->RectTransform()->WorldRect())) << "the opened notice runs out of the column";
+    EXPECT_TRUE(inView(second->ButtonHolder->GetComponent<ui::RectTransform>()->WorldRect()));
+}
+
 TEST_F(NoticesScreenTest, TappingExpandsOneNoticeAtATime) {
     Add("hunt-1", "HuntAvailable");
     Add("gift-1", "Gift");

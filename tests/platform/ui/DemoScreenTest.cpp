@@ -129,6 +129,18 @@ TEST_F(DemoScreenTest, ScriptTapsTheRowShowingATextAndWaitsForANode) {
     EXPECT_NE(late.message.find("within"), std::string::npos) << late.message;
 }
 
+// Siblings of one name share a path; the row found by its text is the one pressed, not the first of that path.
+TEST_F(DemoScreenTest, ScriptTapsTheFoundRowAmongSiblingsOfOneName) {
+    driver.FindNode("Canvas/Scroll/Content/Row 1")->SetName("Row");
+    driver.FindNode("Canvas/Scroll/Content/Row 2")->SetName("Row");
+    const DriveResult r = driver.RunScript(R"([
+        {"frames": 2},
+        {"tap": {"node": "Content/Row/Button", "text": "Row 2"}},
+        {"expectText": {"node": "Canvas/Status", "text": "Tapped row 2"}}
+    ])");
+    EXPECT_TRUE(r.ok) << r.message;
+}
+
 TEST_F(DemoScreenTest, ScriptChecksWhetherAControlCanBePressed) {
     driver.FindNode("Canvas/Scroll/Content/Row 2/Button")->GetComponent<Button>()->SetInteractable(false);
     const DriveResult r = driver.RunScript(R"([

@@ -105,6 +105,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, XPGaugeWidths,
                          ::testing::Values(GaugeCase{0, 24.0f}, GaugeCase{1600, 98.0f}, GaugeCase{5000, 98.0f},
                                            GaugeCase{800, 61.0f}));
 
+// A paused game stops its clock, not its pages: the gauge and the count-up
+// still reach what they show.
+TEST_F(BalanceWidgetsTest, TheGaugeAndTheCountUpFinishWhileTheGameIsPaused) {
+    GiveXP(1600);
+    XPBalanceScript& xp = BuildXPBalance(Slot("XPSlot"), binder);
+    GoldBalanceScript& gold = BuildGoldBalance(Slot("GoldSlot"), binder);
+    driver.Frames(2);
+    engine.GetTime().setTimeScale(0.0f);
+    Earn(500);
+    driver.Wait(1.1);
+    EXPECT_FALSE(xp.Animating());
+    EXPECT_NEAR(FillWidth(), XPBalanceScript::maxWidth, 0.01f);
+    EXPECT_FALSE(gold.CountingUp());
+    EXPECT_EQ(Gold(), "500");
+}
+
 TEST(XPFractionTest, ANonPositiveBalanceIsZeroAndACoveredCostIsOne) {
     EXPECT_EQ(XPBalanceScript::XpFraction(BigInteger(0), BigInteger(0)), 0.0f);
     EXPECT_EQ(XPBalanceScript::XpFraction(BigInteger(-5), BigInteger(100)), 0.0f);

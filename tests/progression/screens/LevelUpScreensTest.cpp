@@ -56,7 +56,7 @@ TEST_P(LevelUpButtonStates, ShowTheRightActionForTheBalanceAndTheRun) {
     EXPECT_EQ(driver.Read("LevelUpModal (Clone)/Container/LevelUpButton").interactable, c.interactable);
     EXPECT_EQ(driver.Read("LevelUpModal (Clone)/Container/InsufficientXPRect").active, c.insufficientShown);
     EXPECT_EQ(driver.Read("LevelUpModal (Clone)/Container/InvalidCombatModeRect").active, c.invalidShown);
-    EXPECT_EQ(Text("LevelUpModal (Clone)/Container/XPCost"), "Cost: 1600 XP");
+    EXPECT_EQ(Text("LevelUpModal (Clone)/Container/XPCost"), "Cost: 1600 XP and all your gold");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -93,8 +93,8 @@ TEST_F(AdRunsTest, TheLadderNoticeWaitsTenMinutesShowsWhileAVideoIsOfferedAndGoe
     EXPECT_NE(shown.find("message AdLadderAvailable"), std::string::npos);
     Options = "--seed 5 --dt 0.05 --clock " + std::to_string(kClockStart + 1000);
     Run("ads-notice-top");
-    ASSERT_FALSE(ladderNotice().is_null());
-    EXPECT_EQ(ladderNotice()["Dismissed"], true) << "the top tier offers no video: the notice goes";
+    // The notice is transient, so that the next video offered posts it anew: going, it leaves the history.
+    EXPECT_TRUE(ladderNotice().is_null()) << "the top tier offers no video: the notice goes";
     EXPECT_GT(Status()["BoostExpires"].get<long long>(), kClockStart + 1000 + 4 * 3600);
 }
 

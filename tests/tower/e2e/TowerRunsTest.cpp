@@ -61,8 +61,8 @@ TEST_F(TowerRunsTest, ALockedTowerOpensClimbsToALandingPaysTributeAndIsFledAndCl
     const json party = vr::testing::ReadJson(CharacterFile("PlayerCharacterParty.json"));
     EXPECT_EQ(party["towerStats"]["HighestLandingAchieved"], 1);
     EXPECT_EQ(party["towerStats"]["Attempts"], 2);
-    // The climb's tile chests pay 23 gold before the tribute takes it all.
-    EXPECT_EQ(party["tributeGold"]["ValueString"], "20023");
+    // No tile chest opens by itself without auto-open time, so the tribute takes the 20,000 granted.
+    EXPECT_EQ(party["tributeGold"]["ValueString"], "20000");
     EXPECT_EQ(log.find("showing a placeholder"), std::string::npos);
     for (const char* shot : {"tower-locked.png", "tower-open.png", "tower-zoom.png", "tower-floor-column.png", "tower-board.png", "tower-next-floor.png",
                              "tower-landing-rewards.png", "tower-tribute.png", "tower-tribute-reward.png",

@@ -10,6 +10,7 @@
 #include "loot/unit/LootFixture.h"
 #include "loot/records/RewardHistory.h"
 #include "loot/screens/RewardHistoryItemWidget.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "tower/records/PartyTowerStats.h"
 #include "tower/records/TowerCatalogue.h"
@@ -195,6 +196,31 @@ TEST_F(TowerScreensTest, TributePaysTheWholeBalanceOnceAndWaitsForMoreGold) {
     driver->Frames(5);
     EXPECT_EQ(party->tributeGold.Value(), before + balance) << "a second tap pays nothing";
     EXPECT_EQ(Text(modal + "GoldText/Text"), "Your gold: 0");
+}
+
+// The level reward of a tribute is shown in its own modal; its Collect closes it, and the modal
+// hears the collect's answer without changing the answer's listeners inside its raise.
+TEST_F(TowerScreensTest, ATributesRewardIsCollectedAndItsModalCloses) {
+    Qualify();
+    pc->goldEarned.SetValue(pc->goldEarned.Value() + BigInteger(20000));
+    for (TutorialSteps step : {TutorialSteps::EquipGear, TutorialSteps::EnchantGear, TutorialSteps::LearnMove}) {
+        pc->tutorialStatus.completedSteps.push_back(step);
+    }
+    OpenTower();
+    Asset<GameEvent>("SE_InitialTutorialComplete").Raise();
+    driver->Frames(2);
+    ASSERT_TRUE(driver->Tap(Button("TributeButton")));
+    driver->Frames(3);
+    const std::string modal = "TributeModal (Clone)/Container/";
+    ASSERT_TRUE(driver->Tap(modal + "TributeButton")) << driver->DumpTree();
+    const std::string rewards = "TowerRewardsModal (Clone)/Container/";
+    ASSERT_TRUE(WaitFor([&] { return Shown(rewards + "CollectButton"); })) << driver->DumpTree();
+    engine::Log::Capture log;
+    ASSERT_TRUE(driver->Tap(rewards + "CollectButton"));
+    driver->Frames(5);
+    EXPECT_FALSE(Shown("TowerRewardsModal (Clone)")) << driver->DumpTree();
+    EXPECT_TRUE(Shown(modal + "TributeButton"));
+    EXPECT_FALSE(log.Contains("Unhandled exception")) << log.Text();
 }
 
 TEST_F(TowerScreensTest, TheStatsShowTheRecordAndGreyTheTreasuresNotFound) {
@@ -430,10 +456,18 @@ TEST_F(TowerScreensTest, TheHeaderCountsRenownAndHuntsAndTheStripShowsOnlyTheTow
 
 TEST_F(TowerScreensTest, ALostClimbLeavesItsNoticeOnTheTowerPage) {
     Qualify();
+    // The first landings are within a new party's reach; a start high up is not.
+    party->towerStats.HighestLandingAchieved = 5;
     OpenTower();
-    EnterClimb();
+    Asset<GameEvent>("SE_HighestLandingUpdated").Raise();
+    driver->Frames(2);
+    ASSERT_TRUE(driver->Tap(Button("EnterLatestButton"))) << driver->DumpTree();
+    driver->Frames(3);
+    ASSERT_TRUE(driver->Tap("TowerLandingChooserModal (Clone)/Container/TowerScrollRect/LandingsVert/"
+                            "LandingSelect 5/EnterTowerButton"))
+        << driver->DumpTree();
+    driver->Wait(TowerScreenScript::kStartSeconds + TowerScreenScript::kFadeSeconds + 0.2f);
     ASSERT_EQ(Mode(), CombatMode::Tower);
-    // The new party cannot last long against the tower.
     ASSERT_TRUE(WaitFor([&] { return Mode() != CombatMode::Tower; }));
     driver->Frames(3);
     ASSERT_TRUE(driver->FindNode("TowerFailedModal (Clone)")) << "the notice waits on the Tower page";
@@ -456,7 +490,7 @@ TEST_F(TowerScreensTest, AnEmptyHealPotionButtonOffersThePurchaseAndUsesNothing)
     EnterClimb();
     const std::string heal = "TowerScreen/TowerCombatRect/TowerFightView/HealButton";
     ASSERT_TRUE(Shown(heal)) << driver->DumpTree();
-    EXPECT_EQ(Text(heal + "/Quantity/Text"), "") << "no stock shows no number";
+    EXPECT_EQ(Text(heal + "/Quantity"), "") << "no stock shows no number";
     engine::Node* runNode = root->GetEngine().GetScene().FindRoot("TowerRunDriver");
     TowerRunDriver* run = runNode ? runNode->GetComponent<TowerRunDriver>() : nullptr;
     ASSERT_NE(run, nullptr);

@@ -2,6 +2,7 @@
 #include "app/FeedbackMail.h"
 #include "app/LanguageSelect.h"
 #include "app/SettingsControls.h"
+#include "app/records/EarlySettingsChoices.h"
 #include "app/StringSauceHelper.h"
 #include "app/SecretSauceModal.h"
 #include "app/TutorialManager.h"
@@ -117,6 +118,28 @@ TEST_F(SettingsScreenTest, FrameRateToggleSwitchesBetween30And60) {
         EXPECT_EQ(engine.GetTime().targetFrameRate(), c.after) << c.before;
         EXPECT_EQ(settings->SO_PlayerSettings->Value->TargetFrameRate, c.after);
     }
+}
+
+// On the loading screen the settings record is not read yet: the choices
+// wait for it, and the record takes them when it arrives.
+TEST_F(SettingsScreenTest, ChoicesMadeBeforeTheRecordIsReadWaitForIt) {
+    settings->SO_PlayerSettings->Value = nullptr;
+    settings->SO_EarlySettingsChoices = &Asset<EarlySettingsChoices>("SO_EarlySettingsChoices");
+    auto& device = services::DeviceServices::Current();
+    const bool sleeping = device.ScreenNeverSleeps();
+    engine.GetTime().setTargetFrameRate(60);
+    settings->OnFpsToggleSelected(owner);
+    settings->OnWakeLockButtonSelected();
+    EXPECT_EQ(engine.GetTime().targetFrameRate(), 30) << "the clock follows at once";
+
+    VaultreachPlayerSettings stored;
+    stored.TargetFrameRate = 60;
+    stored.WakeLockEnabled = sleeping;
+    settings->SO_EarlySettingsChoices->MoveInto(stored);
+    EXPECT_EQ(stored.TargetFrameRate, 30);
+    EXPECT_EQ(stored.WakeLockEnabled, !sleeping);
+    EXPECT_TRUE(settings->SO_EarlySettingsChoices->Empty()) << "each choice is taken once";
+    device.SetScreenNeverSleeps(sleeping);
 }
 
 TEST_F(SettingsScreenTest, ScreenSleepToggleTwiceReturnsToTheFirstState) {
