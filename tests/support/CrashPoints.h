@@ -1,9 +1,14 @@
 #pragma once
 
-// Crash points of the real executable: a run killed by the preloaded shim just
-// before or just after the K-th rename, removal or flush of the player's files
-// (counted from the first group of saves), and what a data folder may not hold
-// after the next start.
+// Crash points of the real executable: the data folder as a kill by the
+// preloaded shim leaves it just before or just after the K-th rename, removal
+// or flush of the player's files (counted from the first group of saves), and
+// what a data folder may not hold after the next start.
+//
+// One run of the road makes every crash point: the shim copies the folder
+// around each call, and a killed process leaves exactly the bytes it wrote, so
+// the copy is the folder a kill at that instant leaves. Only the restarts run
+// once per point.
 
 #include "support/GameRun.h"
 
@@ -13,12 +18,15 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -67,8 +75,10 @@ struct CrashRunner {
     std::filesystem::path root;
 
     // One run of script on folder; with k >= 0, killed by the shim at the k-th
-    // call (0: only counted, into "<folder>.count"). The exit code, or minus the signal.
-    int Run(const std::filesystem::path& folder, const std::string& script, long k, bool after) const {
+    // call (0: only counted, into "<folder>.count"), the folder copied around
+    // each call into copies when it is given. The exit code, or minus the signal.
+    int Run(const std::filesystem::path& folder, const std::string& script, long k, bool after,
+            const std::filesystem::path& copies = {}) const {
         std::string env = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy";
         if (k >= 0) {
             // The shim comes after the sanitizers' runtime, which must be first.
@@ -77,6 +87,9 @@ struct CrashRunner {
             env += " VR_CRASH_DIR='" + folder.string() + "' VR_CRASH_ARM=saves-in-progress";
             env += " VR_CRASH_AT=" + std::to_string(k) + " VR_CRASH_AFTER=" + (after ? "1" : "0");
             env += " VR_CRASH_COUNT='" + folder.string() + ".count'";
+            if (!copies.empty()) {
+                env += " VR_CRASH_COPIES='" + copies.string() + "'";
+            }
         }
         const std::string command = "cd '" + root.string() + "' && " + env + " exec '" + executable.string() +
                                     "' --headless --seed 5 --clock 1800000000 --assets '" + assets.string() +
@@ -97,36 +110,49 @@ struct CrashRunner {
     static long Calls(const std::filesystem::path& folder) {
         return std::stol("0" + ReadText(folder.string() + ".count"));
     }
+
+    // The copy of the folder as a kill at call k leaves it, made by a run with copies.
+    static std::filesystem::path KilledAt(const std::filesystem::path& copies, long k, bool after) {
+        return copies / ("k" + std::to_string(k) + (after ? "-after" : "-before"));
+    }
 };
 
-// killedAt(k, after) for every k of 1..calls (every VR_CRASH_POINTS_STRIDE-th
-// only, for a quick look on a busy machine), six k side by side; what they
-// found wrong.
+// How many kill points run side by side: the test's PROCESSORS, which ctest
+// keeps free for it (VR_CRASH_POINTS_SIDE_BY_SIDE sets it for a run by hand).
+inline std::size_t CrashPointsSideBySide() {
+    const char* text = std::getenv("VR_CRASH_POINTS_SIDE_BY_SIDE");
+    const long wanted = text ? std::atol(text) : 0;
+    return wanted > 0 ? static_cast<std::size_t>(wanted) : VR_CRASH_POINTS_SIDE_BY_SIDE;
+}
+
+// killedAt(k, after) for every k of 1..calls and both sides of it (every
+// VR_CRASH_POINTS_STRIDE-th k only, for a quick look on a busy machine); what
+// they found wrong, in the order of the points. Each worker takes the next
+// point as soon as its last one is done, so one slow run holds up no other.
 inline std::vector<std::string> AtEveryCrashPoint(long calls,
                                                   const std::function<std::string(long, bool)>& killedAt) {
     const char* strideText = std::getenv("VR_CRASH_POINTS_STRIDE");
     const long stride = std::max(1L, strideText ? std::atol(strideText) : 1L);
-    std::vector<long> points;
+    std::vector<std::pair<long, bool>> points;
     for (long k = 1; k <= calls; k += stride) {
-        points.push_back(k);
+        points.emplace_back(k, false);
+        points.emplace_back(k, true);
+    }
+    std::vector<std::string> found(points.size());
+    std::atomic<std::size_t> next{0};
+    std::vector<std::future<void>> workers;
+    for (std::size_t w = 0; w < std::min(CrashPointsSideBySide(), points.size()); ++w) {
+        workers.push_back(std::async(std::launch::async, [&] {
+            for (std::size_t i = next++; i < points.size(); i = next++) {
+                found[i] = killedAt(points[i].first, points[i].second);
+            }
+        }));
+    }
+    for (auto& worker : workers) {
+        worker.get();
     }
     std::vector<std::string> wrong;
-    constexpr std::size_t kSideBySide = 6;
-    for (std::size_t first = 0; first < points.size(); first += kSideBySide) {
-        std::vector<std::future<std::string>> runs;
-        for (std::size_t i = first; i < first + kSideBySide && i < points.size(); ++i) {
-            for (bool after : {false, true}) {
-                runs.push_back(std::async(std::launch::async, [&killedAt, k = points[i], after] {
-                    return killedAt(k, after);
-                }));
-            }
-        }
-        for (auto& run : runs) {
-            if (std::string problem = run.get(); !problem.empty()) {
-                wrong.push_back(problem);
-            }
-        }
-    }
+    std::copy_if(found.begin(), found.end(), std::back_inserter(wrong), [](const std::string& p) { return !p.empty(); });
     return wrong;
 }
 

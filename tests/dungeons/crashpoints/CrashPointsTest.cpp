@@ -1,7 +1,8 @@
-// The real executable, with a preloaded shim that kills it just before or
-// just after the K-th rename, removal or flush of the player's files from a
-// dungeon's completion on (its completion, then Collect), for every K. After
-// each kill the game starts again on the same folder: every file reads, no
+// The real executable, with a preloaded shim that copies the data folder as a
+// kill just before or just after the K-th rename, removal or flush of the
+// player's files from a dungeon's completion on (its completion, then Collect)
+// leaves it, for every K. After each kill the game starts again on that
+// folder: every file reads, no
 // group of saves or temporary file is left over, and the run's rewards are
 // either still to come (the run resumes), pending, or paid exactly once.
 
@@ -11,7 +12,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -44,14 +44,13 @@ protected:
 
     // What is wrong after a kill at K and the next start; empty when nothing.
     std::string KilledAt(long k, bool after, long long startGold) const {
-        const fs::path folder = root / ("k" + std::to_string(k) + (after ? "-after" : "-before"));
-        fs::copy(prepared, folder, fs::copy_options::recursive);
-        const int killed = runner.Run(folder, "crash-run", k, after);
+        const fs::path folder = vr::testing::CrashRunner::KilledAt(copies, k, after);
+        if (!fs::is_directory(folder)) {
+            return "no folder as a kill " + std::string(after ? "after" : "before") + " call " + std::to_string(k) +
+                   " leaves it";
+        }
         const int restarted = runner.Run(folder, "crash-restart", -1, false);
         std::string wrong;
-        if (killed != -SIGKILL) {
-            wrong += "not killed (" + std::to_string(killed) + "); ";
-        }
         if (restarted != 0) {
             wrong += "the restart ended with " + std::to_string(restarted) + "; ";
         }
@@ -84,6 +83,7 @@ protected:
 
     vr::testing::CrashRunner runner;
     fs::path prepared;
+    fs::path copies;
 };
 
 TEST_F(CrashPointsTest, NoKillAtACompletionOrCollectLosesOrDoublesAReward) {
@@ -92,10 +92,13 @@ TEST_F(CrashPointsTest, NoKillAtACompletionOrCollectLosesOrDoublesAReward) {
     const long long startGold = Gold(prepared);
     ASSERT_GE(startGold, 0);
 
-    // The whole run once, counting the calls from the completion's first group on.
+    // The whole run once, counting the calls from the completion's first group
+    // on and copying the folder around each.
     const fs::path counted = root / "counted";
+    copies = root / "killed";
     fs::copy(prepared, counted, fs::copy_options::recursive);
-    ASSERT_EQ(runner.Run(counted, "crash-run", 0, false), 0) << ReadText(counted.string() + ".log");
+    fs::create_directories(copies);
+    ASSERT_EQ(runner.Run(counted, "crash-run", 0, false, copies), 0) << ReadText(counted.string() + ".log");
     const long calls = vr::testing::CrashRunner::Calls(counted);
     ASSERT_GT(calls, 4) << "the completion and Collect write the dungeon, character and party files";
     EXPECT_GE(Gold(counted) - startGold, 500);

@@ -1,7 +1,8 @@
-// The real executable, with a preloaded shim that kills it just before or
-// just after the K-th rename, removal or flush of the player's files along one
-// feature's road, for every K from the road's first group of saves on. After
-// each kill the game starts again on the same folder: no file is torn, no
+// The real executable, with a preloaded shim that copies the data folder as a
+// kill just before or just after the K-th rename, removal or flush of the
+// player's files along one feature's road leaves it, for every K from the
+// road's first group of saves on. After each kill the game starts again on
+// that folder: no file is torn, no
 // group of saves, temporary file or cloud mark is left over, and the road's
 // reward is paid exactly once or not at all, with what it spends spent as often.
 
@@ -13,9 +14,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,11 @@ std::string PurchaseGrantedOnce(const Reading& before, const Reading& after) {
     return "";
 }
 
+// The road's name, so each test is named alike in every build.
+void PrintTo(const Road& road, std::ostream* out) {
+    *out << road.name;
+}
+
 const Road kRoads[] = {
     {"DailyRollAndCollect", "run-roll", RollPaidOnce},
     {"AdLadderBenefit", "run-ad", AdBenefitPaidOnce},
@@ -122,14 +128,13 @@ protected:
     }
 
     std::string KilledAt(long k, bool after, const Reading& before) const {
-        const fs::path folder = root / ("k" + std::to_string(k) + (after ? "-after" : "-before"));
-        fs::copy(prepared, folder, fs::copy_options::recursive);
-        const int killed = runner.Run(folder, GetParam().run, k, after);
+        const fs::path folder = vr::testing::CrashRunner::KilledAt(copies, k, after);
+        if (!fs::is_directory(folder)) {
+            return "no folder as a kill " + std::string(after ? "after" : "before") + " call " + std::to_string(k) +
+                   " leaves it";
+        }
         const int restarted = runner.Run(folder, "restart", -1, false);
         std::string wrong;
-        if (killed != -SIGKILL) {
-            wrong += "not killed (" + std::to_string(killed) + "); ";
-        }
         if (restarted != 0) {
             wrong += "the restart ended with " + std::to_string(restarted) + "; ";
         }
@@ -144,6 +149,7 @@ protected:
 
     vr::testing::CrashRunner runner;
     fs::path prepared;
+    fs::path copies;
 };
 
 TEST_P(FeatureCrashPointsTest, NoKillAlongTheRoadLosesOrDoublesItsReward) {
@@ -151,10 +157,13 @@ TEST_P(FeatureCrashPointsTest, NoKillAlongTheRoadLosesOrDoublesItsReward) {
     ASSERT_EQ(runner.Run(prepared, "prep-consent", -1, false), 0) << ReadText(prepared.string() + ".log");
     const Reading before = Read(prepared);
 
-    // The whole road once, counting its calls, then restarted: the reward is paid once.
+    // The whole road once, counting its calls and copying the folder around
+    // each, then restarted: the reward is paid once.
     const fs::path counted = root / "counted";
+    copies = root / "killed";
     fs::copy(prepared, counted, fs::copy_options::recursive);
-    ASSERT_EQ(runner.Run(counted, GetParam().run, 0, false), 0) << ReadText(counted.string() + ".log");
+    fs::create_directories(copies);
+    ASSERT_EQ(runner.Run(counted, GetParam().run, 0, false, copies), 0) << ReadText(counted.string() + ".log");
     const long calls = vr::testing::CrashRunner::Calls(counted);
     ASSERT_EQ(runner.Run(counted, "restart", -1, false), 0) << ReadText(counted.string() + ".log");
     ASSERT_GT(calls, 2) << "the road saves the player's files";

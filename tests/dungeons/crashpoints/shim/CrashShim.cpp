@@ -1,19 +1,26 @@
 // Preloaded into the game by the crash-point test: counts the renames,
 // removals and flushes of the player's files and kills the process with
-// SIGKILL just before or just after the K-th of them.
+// SIGKILL just before or just after the K-th of them, or copies the folder
+// just before and just after each of them: what a kill there leaves, since a
+// killed process leaves every byte it wrote and nothing else.
 //
 // VR_CRASH_DIR     only calls on paths below this folder count (its "cloud"
 //                  folder excepted);
 // VR_CRASH_ARM     counting starts with the first call on a path holding this text;
 // VR_CRASH_AT      K; 0 or unset: only count;
 // VR_CRASH_AFTER   "1": kill after the call instead of before it;
-// VR_CRASH_COUNT   a file that always holds the count so far.
+// VR_CRASH_COUNT   a file that always holds the count so far;
+// VR_CRASH_COPIES  a folder that receives "k<K>-before" and "k<K>-after",
+//                  the data folder as it is just before and after call K.
 
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +34,7 @@ struct Settings {
     long at = 0;
     bool after = false;
     std::string countFile;
+    std::string copies;
 };
 
 const Settings& Get() {
@@ -37,6 +45,8 @@ const Settings& Get() {
         const char* at = std::getenv("VR_CRASH_AT");
         const char* after = std::getenv("VR_CRASH_AFTER");
         const char* count = std::getenv("VR_CRASH_COUNT");
+        const char* copies = std::getenv("VR_CRASH_COPIES");
+        s.copies = copies ? copies : "";
         s.folder = folder ? folder : "";
         s.arm = arm ? arm : "";
         s.at = at ? std::strtol(at, nullptr, 10) : 0;
@@ -72,10 +82,10 @@ std::string PathOfFd(int fd) {
     return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
 }
 
-// True when this call is the K-th counted one; writes the count.
-bool IsTheOne(const std::string& path) {
+// The number of this call when it counts, else 0; writes the count.
+long Number(const std::string& path) {
     if (!Counts(path)) {
-        return false;
+        return 0;
     }
     ++count;
     const Settings& s = Get();
@@ -87,7 +97,22 @@ bool IsTheOne(const std::string& path) {
             ::close(fd);
         }
     }
-    return s.at > 0 && count == s.at;
+    return count;
+}
+
+// The data folder copied as it is now, by a copier that runs without this shim.
+void CopyFolder(long k, const char* side) {
+    const Settings& s = Get();
+    const std::string to = s.copies + "/k" + std::to_string(k) + "-" + side;
+    const char* argv[] = {"/bin/cp", "-a", s.folder.c_str(), to.c_str(), nullptr};
+    char path[] = "PATH=/usr/bin:/bin";
+    char* envp[] = {path, nullptr};
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, "/bin/cp", nullptr, nullptr, const_cast<char**>(argv), envp) == 0) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
 }
 
 template <class Fn>
@@ -96,14 +121,26 @@ Fn Next(const char* name) {
 }
 
 template <class Call>
-int Around(bool theOne, const Call& call) {
-    if (theOne && !Get().after) {
+int Around(long k, const Call& call) {
+    const Settings& s = Get();
+    const bool theOne = k > 0 && s.at > 0 && k == s.at;
+    const bool copied = k > 0 && !s.copies.empty();
+    if (copied) {
+        CopyFolder(k, "before");
+    }
+    if (theOne && !s.after) {
         ::kill(::getpid(), SIGKILL);
     }
+    const int saved = errno;
     const int result = call();
+    const int failure = errno;
     if (theOne) {
         ::kill(::getpid(), SIGKILL);
     }
+    if (copied) {
+        CopyFolder(k, "after");
+    }
+    errno = result < 0 ? failure : saved;
     return result;
 }
 
@@ -113,17 +150,17 @@ extern "C" {
 
 int rename(const char* from, const char* to) {
     static auto real = Next<int (*)(const char*, const char*)>("rename");
-    return Around(IsTheOne(to ? to : ""), [&] { return real(from, to); });
+    return Around(Number(to ? to : ""), [&] { return real(from, to); });
 }
 
 int unlink(const char* path) {
     static auto real = Next<int (*)(const char*)>("unlink");
-    return Around(IsTheOne(path ? path : ""), [&] { return real(path); });
+    return Around(Number(path ? path : ""), [&] { return real(path); });
 }
 
 int fsync(int fd) {
     static auto real = Next<int (*)(int)>("fsync");
-    return Around(IsTheOne(PathOfFd(fd)), [&] { return real(fd); });
+    return Around(Number(PathOfFd(fd)), [&] { return real(fd); });
 }
 
 }  // extern "C"
