@@ -79,10 +79,13 @@ TutorialInfoButtonScript* AddInfoButton(engine::Node& page, vr::InfoCategory cat
     constexpr float kSize = 40.0f;
     engine::Node& node = page.AddChild("InfoButton");
     auto& rect = node.AddComponent<ui::RectTransform>();
-    rect.SetAnchors({1.0f, 1.0f}, {1.0f, 1.0f});
-    rect.SetPivot({1.0f, 1.0f});
+    // The events page's header holds the running event's own information
+    // button in the top right corner, so this one takes the top left there.
+    const float corner = category == vr::InfoCategory::EventsScreen ? 0.0f : 1.0f;
+    rect.SetAnchors({corner, 1.0f}, {corner, 1.0f});
+    rect.SetPivot({corner, 1.0f});
     rect.SetSizeDelta({kSize, kSize});
-    rect.SetAnchoredPosition({-6.0f, -6.0f});
+    rect.SetAnchoredPosition({corner > 0.0f ? -6.0f : 6.0f, -6.0f});
     auto& script = node.AddComponent<TutorialInfoButtonScript>();
     script.InfoCategory = category;
     script.ModalPrefab = std::move(infoModal);
