@@ -19,7 +19,11 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr int kKills = 50;
+// Fifty kills in all, spread over five data folders of their own so the
+// folders' runs can go side by side; each folder is one player killed again
+// and again, from its own seed.
+constexpr int kKills = 10;
+constexpr int kFolders = 5;
 
 fs::path FreshFolder(const std::string& name) {
     const fs::path folder = fs::path(VR_BINARY_DIR) / "test-game-runs" / name;
@@ -147,8 +151,11 @@ const std::string kLoaded = R"({"expectActive": {"node": "Loading/Screen", "acti
 // again and again on one data folder. After every kill each file must still
 // read, what a finished pause saved must still be there, and the next start
 // must find the same player.
-TEST(KilledWhileSavingTest, EveryFileReadsAndNothingSavedIsLost) {
-    const fs::path root = FreshFolder("killed-while-saving");
+class KilledWhileSavingTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(KilledWhileSavingTest, EveryFileReadsAndNothingSavedIsLost) {
+    const int folder = GetParam();
+    const fs::path root = FreshFolder("killed-while-saving-" + std::to_string(folder));
     const fs::path data = root / "data";
 
     const fs::path firstScript = root / "first.json";
@@ -191,7 +198,7 @@ TEST(KilledWhileSavingTest, EveryFileReadsAndNothingSavedIsLost) {
     ASSERT_TRUE(timed.seenAt) << timed.output;
     const int startMs = std::max(100, static_cast<int>(timed.seenAt->count()));
 
-    std::mt19937 random(20261218);
+    std::mt19937 random(20261218 + static_cast<unsigned>(folder));
     std::uniform_int_distribution<int> duringStart(20, startMs);
     std::uniform_int_distribution<int> amongPauses(0, 300);
     int kills = 0;
@@ -248,6 +255,8 @@ TEST(KilledWhileSavingTest, EveryFileReadsAndNothingSavedIsLost) {
     EXPECT_TRUE(Contains(JsonFiles(data), saved));
     EXPECT_TRUE(UnreadableFiles(data).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Folders, KilledWhileSavingTest, ::testing::Range(0, kFolders));
 
 TEST(GameStartTest, LogFileThatCannotBeOpenedLeavesTheGameLoggingToTheConsole) {
     const fs::path root = FreshFolder("unopenable-log");
