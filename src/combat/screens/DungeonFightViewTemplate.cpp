@@ -97,7 +97,9 @@ DungeonFightView& BuildDungeonFightView(engine::Node& parent, engine::AssetBinde
     strip.color = {0.04f, 0.04f, 0.06f, 0.6f};
     strip.raycastTarget = false;
     engine::Node& progressLabel = progress.AddChild("Label");
-    progressLabel.AddComponent<ui::RectTransform>().Stretch({8, 0}, {-8, 0});
+    // Between the plates the fight lays over the strip's ends (the auto chests, the settings button); a long
+    // room name shrinks there instead of running under them.
+    progressLabel.AddComponent<ui::RectTransform>().Stretch({165, 0}, {-165, 0});
     auto& progressText = progressLabel.AddComponent<ui::Text>();
     progressText.SetFontSize(18);
     progressText.minFontSize = 12;

@@ -147,7 +147,8 @@ DungeonListScreen& BuildDungeonListScreen(engine::Node& page, const engine::Asse
 
     engine::Node& filters = list.AddChild("Filters");
     filters.AddComponent<ui::RectTransform>();
-    Place(filters, {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -56.0f}, {0.0f, 0.0f});
+    // Clear of the page's information button in the top right corner.
+    Place(filters, {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -56.0f}, {-46.0f, 0.0f});
     struct FilterChoice {
         const char* name;
         const char* term;
@@ -185,10 +186,10 @@ DungeonListScreen& BuildDungeonListScreen(engine::Node& page, const engine::Asse
     }
 
     engine::Node& scroller = list.AddChild("Scroller");
-    scroller.AddComponent<ui::RectTransform>();
+    // The list's own top is where its content stands at 0, as the arrows count it. The pivot goes
+    // first: set after the edges, it would move the whole list up over the filters.
+    scroller.AddComponent<ui::RectTransform>().SetPivot({0.5f, 1.0f});
     Place(scroller, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 76.0f}, {-40.0f, -66.0f});
-    // The list's own top is where its content stands at 0, as the arrows count it.
-    scroller.GetComponent<ui::RectTransform>()->SetPivot({0.5f, 1.0f});
     engine::Node& rowsNode = page_parts::AddScrollColumn(scroller, 10.0f);
     screen.FilteredDungeonVert = &rowsNode;
     screen.DungeonListScroller = scroller.GetComponent<ui::ScrollRect>();

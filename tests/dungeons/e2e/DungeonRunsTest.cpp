@@ -153,15 +153,16 @@ TEST_F(DungeonRunsTest, APartyThatFallsIsToldSoCountedOnceAndCanStartAgain) {
 // In a fight the heal and rage buttons without stock open the purchase
 // window: closing it leaves the fight as it was, buying fills the stock and
 // a tap then drinks it, paid for out of the gold the first run collected.
-TEST_F(DungeonRunsTest, DISABLED_AFightsPotionWindowClosesAndSellsHealAndRageThatAreThenDrunk) {
-    Play("dungeon-run");
+TEST_F(DungeonRunsTest, AFightsPotionWindowClosesAndSellsHealAndRageThatAreThenDrunk) {
+    Play("dungeon-run", false, " --dt 0.1");
     const nlohmann::json before = ReadJson(CharacterFile());
     Play("dungeon-potions");
     const nlohmann::json after = ReadJson(CharacterFile());
     const long long spentBefore = std::stoll(before["goldSpent"]["ValueString"].get<std::string>());
     const long long spentAfter = std::stoll(after["goldSpent"]["ValueString"].get<std::string>());
     EXPECT_EQ(spentAfter - spentBefore, 150 + 250) << "one heal and one rage at their first prices";
-    for (const char* shot : {"dungeons-buy-heal.png", "dungeons-heal-bought.png", "dungeons-rage-used.png"}) {
+    for (const char* shot :
+         {"dungeons-buy-heal.png", "dungeons-heal-bought.png", "dungeons-heal-drunk.png", "dungeons-rage-used.png"}) {
         EXPECT_TRUE(fs::exists(root / shot)) << shot;
     }
     const fs::path reports = data / "cloud" / "crash-reports.jsonl";
@@ -171,8 +172,8 @@ TEST_F(DungeonRunsTest, DISABLED_AFightsPotionWindowClosesAndSellsHealAndRageTha
 // The Catacombs' boss acts on the party as its room begins, and the fight
 // names the move for a second. Its rooms' enemies of the copied assets fall
 // to one strike, so the party of the first run reaches the boss.
-TEST_F(DungeonRunsTest, DISABLED_TheCatacombsBossNamesItsPartyMoveWhenItActs) {
-    Play("dungeon-run");
+TEST_F(DungeonRunsTest, TheCatacombsBossNamesItsPartyMoveWhenItActs) {
+    Play("dungeon-run", false, " --dt 0.1");
     const std::filesystem::path tables = assets / "v" / "v1" / "NPC" / "bsd" / "1" / "bsd.json";
     nlohmann::json packaged = ReadJson(tables);
     for (auto& table : packaged["Items"]) {

@@ -17,6 +17,7 @@
 #include "platform/cloud/Analytics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/LocalizedText.h"
+#include "platform/ui/RectTransform.h"
 
 namespace vr::test {
 namespace {
@@ -485,6 +486,25 @@ TEST_F(DungeonSelectionTest, ARowsWaitingRewardsAreStackedOverThePageAsACompleti
     ASSERT_NE(modal, nullptr);
     ASSERT_TRUE(modal->Header);
     EXPECT_EQ(modal->Header->Term(), "DGN/DGN_Complete");
+}
+
+// The list scrolls between the filters above it and the start button below; a list standing over the filters
+// hides their labels under its section header.
+TEST_F(DungeonSelectionTest, TheListStandsBetweenTheFiltersAndTheStartButton) {
+    Unlock("DG_A");
+    Screen();
+    auto& page = page_->GetComponent<ui::RectTransform>() ? *page_->GetComponent<ui::RectTransform>()
+                                                          : page_->AddComponent<ui::RectTransform>();
+    page.SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
+    page.SetSizeDelta({540.0f, 760.0f});
+    Frames(1);
+    const engine::Node& list = *Screen().FilteredDungeonVert->Parent();
+    const ui::RectF scroller = list.GetComponent<ui::RectTransform>()->WorldRect();
+    const ui::RectF filters = page_->FindDeep("Filters")->GetComponent<ui::RectTransform>()->WorldRect();
+    const ui::RectF start = Start().GetNode().GetComponent<ui::RectTransform>()->WorldRect();
+    EXPECT_LE(scroller.y + scroller.h, filters.y) << "the list's top reaches into the filters";
+    EXPECT_GE(scroller.y, start.y + start.h) << "the list's bottom reaches into the start button";
+    EXPECT_GT(scroller.h, 0.0f);
 }
 
 }  // namespace
