@@ -96,7 +96,8 @@ SubMatrixScreen& InstallAchievementsScreen(engine::Node& page, const engine::Ass
     const engine::Handle<AchievementsScreen> self(screen);
     const auto filter = [&](const char* name, const char* term, float left, SubscreenSubSection section) {
         engine::Node& button = page.AddChild(name);
-        pp::PlaceTopLeft(button, left, 10.0f, 250.0f, 44.0f);
+        // Both filters stay clear of the page's information button in the top right corner.
+        pp::PlaceTopLeft(button, left, 10.0f, 226.0f, 44.0f);
         GameEventOfSubscreenSubsection* request = nullptr;
         GameEvent* tap = nullptr;
         engine::AssetBinder own = binder.ForComponent("AchievementFilterButton");
@@ -111,13 +112,13 @@ SubMatrixScreen& InstallAchievementsScreen(engine::Node& page, const engine::Ass
             }
         });
         engine::Node& highlight = button.AddChild("Highlight");
-        pp::PlaceTopLeft(highlight, 20.0f, 40.0f, 210.0f, 4.0f);
+        pp::PlaceTopLeft(highlight, 20.0f, 40.0f, 186.0f, 4.0f);
         highlight.AddComponent<ui::Image>().color = kGoalCompletedTitle;
         highlight.SetActive(false);
         screen.FilterHighlights.emplace_back(section, engine::Handle<engine::Node>(&highlight));
     };
     filter("AchievementsFilter", "ACH/ACH_FilterAchievements", 14.0f, SubscreenSubSection::Achievements);
-    filter("DailiesFilter", "ACH/ACH_FilterDailies", 276.0f, SubscreenSubSection::Dailies);
+    filter("DailiesFilter", "ACH/ACH_FilterDailies", 250.0f, SubscreenSubSection::Dailies);
     engine::Node& list = page.AddChild("AchievementList");
     list.AddComponent<ui::RectTransform>().Stretch({8.0f, 64.0f}, {-8.0f, -62.0f});
     engine::Node& content = pp::AddScrollColumn(list, 6.0f);
