@@ -9,7 +9,7 @@
 #include "data/gateway/CurrentDataSource.h"
 #include "data/gateway/IDataSource.h"
 #include "loot/RewardHoldings.h"
-#include "messages/records/MessageCategorizer.h"
+#include "messages/records/MessageKeys.h"
 #include "progress/records/MetricCategory.h"
 
 #include <exception>
@@ -97,7 +97,7 @@ void EventManager::PayClaim(const ClaimRewards& rewards, const PlayerEvent& reco
             Raise(SE_GachaChestsUpdated);
         }
     }
-    RemoveEventNotice(static_cast<int>(MessageTrigger::EventEnded));
+    RemoveEventNotice(message_keys::EventEnded);
     SaveClaimed();
 }
 

@@ -17,7 +17,7 @@
 #include "loot/RewardHoldings.h"
 #include "loot/records/RewardHistoryItem.h"
 #include "loot/records/TypedRewards.h"
-#include "messages/records/MessageCategorizer.h"
+#include "messages/records/MessageKeys.h"
 #include "platform/cloud/Analytics.h"
 #include "platform/engine/Asset.h"
 #include "platform/localisation/Localization.h"
@@ -189,10 +189,9 @@ void EventManager::Raise(GameEvent* event) const {
     }
 }
 
-void EventManager::PostEventNotice(int trigger) const {
+void EventManager::PostEventNotice(const MessageKey& key) const {
     if (SE_AddMessageForNotification) {
-        SE_AddMessageForNotification->Raise(MessageCategorizer::Of(MessageCategory::Notification, MessageSubCategory::Event,
-                                                        static_cast<MessageTrigger>(trigger)));
+        SE_AddMessageForNotification->Raise(key.Categorizer());
     }
 }
 
@@ -200,16 +199,15 @@ void EventManager::NoticeEventStarted(const DungeonEvent& current) const {
     // A player already taking part is never invited again: the notice a join
     // could not remove (it was not posted yet) goes now instead.
     if (SO_PlayerEventStatus && SO_PlayerEventStatus->TakesPartIn(current.IdKey)) {
-        RemoveEventNotice(static_cast<int>(MessageTrigger::EventStarted));
+        RemoveEventNotice(message_keys::EventStarted);
     } else {
-        PostEventNotice(static_cast<int>(MessageTrigger::EventStarted));
+        PostEventNotice(message_keys::EventStarted);
     }
 }
 
-void EventManager::RemoveEventNotice(int trigger) const {
+void EventManager::RemoveEventNotice(const MessageKey& key) const {
     if (SE_RequestRemoveMessageByCategorizer) {
-        SE_RequestRemoveMessageByCategorizer->Raise(MessageCategorizer::Of(
-            MessageCategory::Notification, MessageSubCategory::Event, static_cast<MessageTrigger>(trigger)));
+        SE_RequestRemoveMessageByCategorizer->Raise(key.Categorizer());
     }
 }
 
@@ -299,8 +297,8 @@ engine::Task<void> EventManager::GetPlayerEventStatus() {
         NoticeEventStarted(*current);
     } else if (PreviousEvent()) {
         Debug::Log("Adding Event ended message");
-        PostEventNotice(static_cast<int>(MessageTrigger::EventEnded));
-        RemoveEventNotice(static_cast<int>(MessageTrigger::EventEnding));
+        PostEventNotice(message_keys::EventEnded);
+        RemoveEventNotice(message_keys::EventEnding);
     }
     LoadPlayerEventCollectibles();
     if (SO_CurrentEventDungeon && SO_CurrentEventDungeon->Value) {
@@ -385,7 +383,7 @@ engine::Task<bool> EventManager::JoinCurrentEvent() {
     if (SE_RequestIncrementMetricCategory) {
         SE_RequestIncrementMetricCategory->Raise(MetricCategory::EventsEntered, 1);
     }
-    RemoveEventNotice(static_cast<int>(MessageTrigger::EventStarted));
+    RemoveEventNotice(message_keys::EventStarted);
     co_await LoadEventData();
     if (!IsAlive(alive)) {
         co_return true;
@@ -475,7 +473,7 @@ engine::Task<void> EventManager::OnEventStarted() {
     if (current) {
         NoticeEventStarted(*current);
     } else {
-        PostEventNotice(static_cast<int>(MessageTrigger::EventStarted));
+        PostEventNotice(message_keys::EventStarted);
     }
     if (current && SE_RequestRemoveEventMessagesNotEqualTo) {
         SE_RequestRemoveEventMessagesNotEqualTo->Raise(current->IdKey);
@@ -489,9 +487,9 @@ engine::Task<void> EventManager::OnEventEnded() {
     if (SO_PlayerEventStatus && SO_PlayerEventStatus->Status == EventStatus::Participating) {
         SO_PlayerEventStatus->Status = EventStatus::Ended;
     }
-    PostEventNotice(static_cast<int>(MessageTrigger::EventEnded));
-    RemoveEventNotice(static_cast<int>(MessageTrigger::EventEnding));
-    RemoveEventNotice(static_cast<int>(MessageTrigger::EventStarted));
+    PostEventNotice(message_keys::EventEnded);
+    RemoveEventNotice(message_keys::EventEnding);
+    RemoveEventNotice(message_keys::EventStarted);
     co_await LoadEventData();
 }
 

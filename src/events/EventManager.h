@@ -58,6 +58,7 @@ class IDataSource;
 struct InstancedEventDungeon;
 struct PlayerCharacter;
 struct MessageCategorizer;
+struct MessageKey;
 struct RewardHistoryItem;
 
 enum class ClaimResult { Paid, NotOffered, AlreadyCollected, Busy, Failed };
@@ -208,8 +209,8 @@ private:
     // "An event has begun" for a player not yet taking part in `current`;
     // removed for one who is.
     void NoticeEventStarted(const DungeonEvent& current) const;
-    void PostEventNotice(int trigger) const;
-    void RemoveEventNotice(int trigger) const;
+    void PostEventNotice(const MessageKey& key) const;
+    void RemoveEventNotice(const MessageKey& key) const;
     void Raise(GameEvent* event) const;
     engine::Task<std::shared_ptr<RewardHistoryItem>> RewardEntry(int type, std::string idKey,
                                                                  std::int32_t amount);

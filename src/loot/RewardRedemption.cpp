@@ -306,7 +306,7 @@ engine::Task<RewardRedemption::Outcome> RewardRedemption::Apply(std::shared_ptr<
             if (!treasure || !Neighbours.ProcessTowerTreasureReward) {
                 break;
             }
-            Neighbours.ProcessTowerTreasureReward(treasure, 1);
+            Neighbours.ProcessTowerTreasureReward(treasure, TowerTreasureFinds());
             co_return done(true);
         }
         case RewardType::Renown:

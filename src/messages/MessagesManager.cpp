@@ -422,7 +422,12 @@ void MessagesManager::AddMessageForNotification(const std::shared_ptr<MessageCat
                                        [&item](const auto& m) { return m && SameTemplate(m->Item, item); });
     if (existing != list.end()) {
         if ((*existing)->Version == item->Version || item->Category == MessageCategory::Reward) {
-            Refresh(**existing, *item, request);
+            const std::shared_ptr<InstancedMessage> held = *existing;
+            Refresh(*held, *item, request);
+            // A notice already up redraws: its parameters may name another move now.
+            if (!held->Dismissed) {
+                RaiseIf(SE_InstancedMessageUpdated, held);
+            }
             return;
         }
         list.erase(existing);

@@ -278,8 +278,17 @@ engine::Task<void> AdManager::RunChecks() {
         int granted = 0;
         for (const auto& benefit : due) {
             std::shared_ptr<InstancedAdPermBenefit> record;
+            // What the benefit pays (its cloud balance too) and the ladder that
+            // records it as reached are one group of saves, so no kill leaves
+            // one without the other. No group is held across a wait: a grant
+            // that waits is recorded in a group of its own once it is done.
+            std::shared_ptr<void> together = Hooks.GroupSaves ? Hooks.GroupSaves() : nullptr;
             try {
-                record = co_await AwardOne(benefit);
+                engine::Task<std::shared_ptr<InstancedAdPermBenefit>> awarding = AwardOne(benefit);
+                if (!awarding.IsCompleted()) {
+                    together.reset();
+                }
+                record = co_await awarding;
             } catch (const std::exception& e) {
                 Debug::LogErrorFormat("Ad ladder: granting {0} failed: {1}", benefit->IdKey, std::string(e.what()));
             }
@@ -290,6 +299,7 @@ engine::Task<void> AdManager::RunChecks() {
             SO_AdLadderStatus->Value()->Rewards().push_back(record);
             ++granted;
             Save();
+            together.reset();
             RaiseIf(SE_AdPermBenefitGranted, record->IdKey);
         }
         Debug::LogFormat("Got rewards {0}", granted);

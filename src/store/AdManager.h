@@ -51,6 +51,9 @@ struct AdManagerHooks {
     std::function<void()> SaveAdLadderStatus;
     std::function<engine::Task<std::shared_ptr<DungeonKey>>(std::string)> GetDungeonKeyById;
     std::function<engine::Task<bool>()> UpdateRollBankBonus;
+    // Opens a group of saves (see IDataSource::GroupSaves): the files and cloud
+    // marks saved while the handle lives land together.
+    std::function<std::shared_ptr<void>()> GroupSaves;
     // Adds to the cloud record's roll bank (the record the write above sends).
     std::function<void(std::int32_t)> AddToRollBank;
     LootNeighbours Loot;

@@ -109,6 +109,10 @@ AdManager& InstallAdManager(engine::Engine& engine, const engine::AssetBinder& b
         const std::int64_t sum = static_cast<std::int64_t>(bank) + amount;
         bank = sum > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(sum);
     };
+    hooks.GroupSaves = [source]() -> std::shared_ptr<void> {
+        IDataSource* gateway = source->GameDataGateway();
+        return gateway ? gateway->GroupSaves() : nullptr;
+    };
     hooks.UpdateRollBankBonus = [source, player]() -> engine::Task<bool> {
         IDataSource* gateway = source->GameDataGateway();
         if (!gateway) {

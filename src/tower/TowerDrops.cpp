@@ -245,7 +245,7 @@ engine::Task<std::shared_ptr<RewardHistoryItem>> TowerManager::MakeReward(const 
             record = MakeRewardRecord(reward, {});
             record->RewardType = RewardType::TowerTreasure;
             record->Source = source;
-            ProcessTowerTreasureReward(reward, std::max(entry.Amount, 1));
+            ProcessTowerTreasureReward(reward, TowerTreasureFinds(entry.Amount));
             reward->SetIsRedeemed(true);
             record->SetRewardItem(reward);
             if (AddReward) {

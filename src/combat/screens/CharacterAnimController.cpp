@@ -106,6 +106,99 @@ void CharacterAnimController::Reset() {
     }
 }
 
+const std::array<ui::Vec2, kPartyPawns>& PawnFormationPoints() {
+    static const std::array<ui::Vec2, kPartyPawns> points = {ui::Vec2{0, -128}, ui::Vec2{62, -128},
+                                                             ui::Vec2{-62, -128}, ui::Vec2{-30, -167},
+                                                             ui::Vec2{30, -167}};
+    return points;
+}
+
+PawnPlaces StandPawns(const PartyPawns& pawns, const PawnMembers& members,
+                      const std::function<void(CharacterAnimController&, SpriteLocation)>& walk) {
+    std::array<bool, kPartyPawns> alive{};
+    std::optional<int> leaderPawn;
+    for (std::size_t i = 0; i < pawns.size() && i < alive.size(); ++i) {
+        const std::shared_ptr<DungeonPartyMember>& member = members[i];
+        if (pawns[i]) {
+            pawns[i]->CurrentMember = member;
+        }
+        alive[i] = member && MemberAlive(*member);
+        if (alive[i] && member->isLeader && !leaderPawn) {
+            leaderPawn = static_cast<int>(i);
+        }
+    }
+    const PawnPlaces places = PlacePartyMembers(alive, leaderPawn);
+    for (std::size_t i = 0; i < pawns.size() && i < places.size(); ++i) {
+        CharacterAnimController* pawn = pawns[i].Get();
+        if (!pawn) {
+            continue;
+        }
+        if (!places[i] && pawn->CharaAnimator) {
+            pawn->CharaAnimator->SetBool("IsDead", true);
+        }
+        pawn->UpdateVisual();
+    }
+    for (std::size_t i = 0; i < pawns.size() && i < places.size(); ++i) {
+        CharacterAnimController* pawn = pawns[i].Get();
+        if (!pawn || !places[i] || *places[i] == pawn->CurrentSpriteLocation) {
+            continue;
+        }
+        if (walk) {
+            walk(*pawn, *places[i]);
+            continue;
+        }
+        if (auto* rt = pawn->GetNode().GetComponent<ui::RectTransform>()) {
+            rt->SetAnchoredPosition(PawnFormationPoints()[static_cast<std::size_t>(*places[i])]);
+        }
+        pawn->TakePosition(*places[i]);
+    }
+    return places;
+}
+
+void ResetPawns(const PartyPawns& pawns) {
+    for (std::size_t i = 0; i < pawns.size(); ++i) {
+        CharacterAnimController* pawn = pawns[i].Get();
+        if (!pawn) {
+            continue;
+        }
+        if (auto* rt = pawn->GetNode().GetComponent<ui::RectTransform>()) {
+            rt->SetAnchoredPosition(i < kPartyPawns ? PawnFormationPoints()[i] : ui::Vec2{});
+        }
+        if (pawn->CharaAnimator && pawn->CharaAnimator->GetNode().activeInHierarchy()) {
+            pawn->CharaAnimator->SetBool("IsDead", false);
+        }
+    }
+    for (const auto& pawn : pawns) {
+        if (pawn) {
+            pawn->Reset();
+        }
+    }
+}
+
+CharacterAnimController* PawnShowing(const PartyPawns& pawns, const std::string& memberKey) {
+    std::array<std::string, kPartyPawns> keys;
+    for (std::size_t i = 0; i < pawns.size() && i < keys.size(); ++i) {
+        if (pawns[i] && pawns[i]->CurrentMember) {
+            keys[i] = pawns[i]->CurrentMember->IdKey;
+        }
+    }
+    const std::optional<int> pawn = FindPawn(keys, memberKey);
+    return pawn ? pawns[static_cast<std::size_t>(*pawn)].Get() : nullptr;
+}
+
+CharacterAnimController* PawnFilling(const PartyPawns& pawns, SpriteLocation emptied) {
+    PawnPlaces standing{};
+    std::array<bool, kPartyPawns> alive{};
+    for (std::size_t i = 0; i < pawns.size() && i < standing.size(); ++i) {
+        if (CharacterAnimController* pawn = pawns[i].Get()) {
+            standing[i] = pawn->CurrentSpriteLocation;
+            alive[i] = pawn->CurrentMember && MemberAlive(*pawn->CurrentMember);
+        }
+    }
+    const std::optional<int> filler = FillSpriteLocationIfAvailable(emptied, standing, alive);
+    return filler ? pawns[static_cast<std::size_t>(*filler)].Get() : nullptr;
+}
+
 namespace {
 
 template <class Pawn>

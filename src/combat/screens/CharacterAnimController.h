@@ -6,7 +6,10 @@
 #include "framework/Variables.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
+#include "platform/ui/Vec2.h"
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +68,30 @@ class TowerCharacterAnimController : public CharacterAnimController {
 public:
     std::string TypeName() const override { return "TowerCharacterAnimController"; }
 };
+
+// The pawns of one combat screen, pawn i showing party member i. The dungeon
+// and the tower stand and move their pawns by these, so both boards draw
+// their party alike.
+using PartyPawns = std::vector<engine::Handle<CharacterAnimController>>;
+using PawnMembers = std::array<std::shared_ptr<DungeonPartyMember>, kPartyPawns>;
+
+// The five formation points, in SpriteLocation order, in the party area's own space.
+const std::array<ui::Vec2, kPartyPawns>& PawnFormationPoints();
+
+// Binds member i to pawn i, hides the dead and missing ones and gives every
+// living pawn its place. A pawn whose place changed is handed to `walk`, or
+// without one set there at once; the places are returned.
+PawnPlaces StandPawns(const PartyPawns& pawns, const PawnMembers& members,
+                      const std::function<void(CharacterAnimController&, SpriteLocation)>& walk);
+
+// Every pawn back at its own formation point, alive and standing (after a defeat or a fresh start).
+void ResetPawns(const PartyPawns& pawns);
+
+// The first pawn showing the member with that key; none for a blank or unknown key.
+CharacterAnimController* PawnShowing(const PartyPawns& pawns, const std::string& memberKey);
+
+// The living rear pawn that steps into the emptied front place, none when no one does.
+CharacterAnimController* PawnFilling(const PartyPawns& pawns, SpriteLocation emptied);
 
 // The pawn's code template: a 96 × 96 picture with its battle animator
 // (whose attack hit reports the party's landing through its relay) and its

@@ -179,8 +179,6 @@ private:
     std::unique_ptr<DungeonCombatPolicy> ownPolicy_;
     std::unique_ptr<CombatEngine> ownCombat_;
     engine::Random boardRandom_{1};
-    std::array<ui::Vec2, kPartyPawns> animatorLocs_{};
-    bool animatorLocsBuilt_ = false;
     std::map<SpriteLocation, engine::Handle<CharacterAnimController>> _pawnPlacements;
     bool partyLanding_ = false;
     int partyMoveShownCount_ = 0;

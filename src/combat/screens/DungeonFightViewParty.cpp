@@ -55,68 +55,34 @@ std::shared_ptr<DungeonPartyMember> DungeonFightView::MemberOf(const std::string
 }
 
 CharacterAnimController* DungeonFightView::SpriteOf(const std::string& memberKey) {
-    std::array<std::string, kPartyPawns> keys;
-    for (std::size_t i = 0; i < PartyAnimators.size() && i < keys.size(); ++i) {
-        if (PartyAnimators[i] && PartyAnimators[i]->CurrentMember) {
-            keys[i] = PartyAnimators[i]->CurrentMember->IdKey;
-        }
-    }
-    const std::optional<int> pawn = FindPawn(keys, memberKey);
-    return pawn ? PartyAnimators[static_cast<std::size_t>(*pawn)].Get() : nullptr;
+    return PawnShowing(PartyAnimators, memberKey);
 }
 
 const std::array<ui::Vec2, kPartyPawns>& DungeonFightView::AnimatorLocs() {
-    if (!animatorLocsBuilt_) {
-        animatorLocs_ = {ui::Vec2{0, -128}, ui::Vec2{62, -128}, ui::Vec2{-62, -128}, ui::Vec2{-30, -167},
-                         ui::Vec2{30, -167}};
-        animatorLocsBuilt_ = true;
-    }
-    return animatorLocs_;
+    return PawnFormationPoints();
 }
 
 void DungeonFightView::PlacePartyMembers(float animDuration) {
     _pawnPlacements.clear();
     std::vector<std::shared_ptr<DungeonPartyMember>>* members = Members();
-    std::array<bool, kPartyPawns> alive{};
-    std::optional<int> leaderPawn;
-    for (std::size_t i = 0; i < PartyAnimators.size() && i < alive.size(); ++i) {
-        std::shared_ptr<DungeonPartyMember> member =
-            members && i < members->size() ? (*members)[i] : std::shared_ptr<DungeonPartyMember>();
-        if (PartyAnimators[i]) {
-            PartyAnimators[i]->CurrentMember = member;
-        }
-        alive[i] = MemberAlive(member.get());
-        if (alive[i] && member->isLeader && !leaderPawn) {
-            leaderPawn = static_cast<int>(i);
-        }
+    PawnMembers shown{};
+    for (std::size_t i = 0; members && i < members->size() && i < shown.size(); ++i) {
+        shown[i] = (*members)[i];
     }
-    const PawnPlaces places = vr::PlacePartyMembers(alive, leaderPawn);
+    const PawnPlaces places = StandPawns(
+        PartyAnimators, shown,
+        animDuration > 0.0f
+            ? std::function<void(CharacterAnimController&, SpriteLocation)>(
+                  [this, animDuration](CharacterAnimController& pawn, SpriteLocation place) {
+                      AnimateSpriteToPosition(pawn, place, animDuration);
+                  })
+            : nullptr);
     for (std::size_t i = 0; i < PartyAnimators.size() && i < places.size(); ++i) {
-        CharacterAnimController* sprite = PartyAnimators[i].Get();
-        if (!sprite) {
-            continue;
-        }
-        if (places[i]) {
+        if (PartyAnimators[i] && places[i]) {
             if (*places[i] == SpriteLocation::Leader) {
-                CurrentLeaderAnimator = sprite;
+                CurrentLeaderAnimator = PartyAnimators[i];
             }
-            _pawnPlacements[*places[i]] = sprite;
-        } else if (sprite->CharaAnimator) {
-            sprite->CharaAnimator->SetBool("IsDead", true);
-        }
-        sprite->UpdateVisual();
-    }
-    for (auto& [place, sprite] : _pawnPlacements) {
-        if (!sprite || place == sprite->CurrentSpriteLocation) {
-            continue;
-        }
-        if (animDuration > 0.0f) {
-            AnimateSpriteToPosition(*sprite, place, animDuration);
-        } else {
-            if (ui::RectTransform* rt = RectOf(*sprite)) {
-                rt->SetAnchoredPosition(AnimatorLocs()[static_cast<std::size_t>(place)]);
-            }
-            sprite->TakePosition(place);
+            _pawnPlacements[*places[i]] = PartyAnimators[i];
         }
     }
 }
@@ -150,18 +116,8 @@ engine::Routine DungeonFightView::WalkSprite(engine::Handle<CharacterAnimControl
 }
 
 void DungeonFightView::FillSpriteLocationIfAvailable(SpriteLocation location) {
-    PawnPlaces standing{};
-    std::array<bool, kPartyPawns> alive{};
-    for (std::size_t i = 0; i < PartyAnimators.size() && i < standing.size(); ++i) {
-        if (CharacterAnimController* sprite = PartyAnimators[i].Get()) {
-            standing[i] = sprite->CurrentSpriteLocation;
-            alive[i] = MemberAlive(sprite->CurrentMember.get());
-        }
-    }
-    if (const std::optional<int> pawn = vr::FillSpriteLocationIfAvailable(location, standing, alive)) {
-        if (CharacterAnimController* sprite = PartyAnimators[static_cast<std::size_t>(*pawn)].Get()) {
-            AnimateSpriteToPosition(*sprite, location, 1.0f);
-        }
+    if (CharacterAnimController* sprite = PawnFilling(PartyAnimators, location)) {
+        AnimateSpriteToPosition(*sprite, location, 1.0f);
     }
 }
 
@@ -174,25 +130,9 @@ void DungeonFightView::ResetParty() {
             gauge->UpdateVisual();
         }
     }
-    for (std::size_t i = 0; i < PartyAnimators.size(); ++i) {
-        CharacterAnimController* sprite = PartyAnimators[i].Get();
-        if (!sprite) {
-            continue;
-        }
-        if (ui::RectTransform* rt = RectOf(*sprite)) {
-            rt->SetAnchoredPosition(i < kPartyPawns ? AnimatorLocs()[i] : ui::Vec2{});
-        }
-        if (sprite->CharaAnimator && sprite->CharaAnimator->GetNode().activeInHierarchy()) {
-            sprite->CharaAnimator->SetBool("IsDead", false);
-        }
-    }
+    ResetPawns(PartyAnimators);
     if (GameBoard) {
         GameBoard->ResetTiles();
-    }
-    for (auto& sprite : PartyAnimators) {
-        if (sprite) {
-            sprite->Reset();
-        }
     }
     if (SO_CurrentEnemy) {
         SO_CurrentEnemy->Value = nullptr;

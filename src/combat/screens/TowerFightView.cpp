@@ -29,7 +29,6 @@
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "progression/records/StatRules.h"
 #include "tower/records/TowerCombatStatus.h"
 
 #include <algorithm>
@@ -46,10 +45,6 @@ constexpr float kPartyScale = 1.4f;
 constexpr float kPawnSize = 60.0f;
 constexpr float kPlaceSeconds = 0.7f;
 constexpr float kFillSeconds = 1.0f;
-
-bool CardAlive(const DungeonPartyMember* card) {
-    return card && card->Character && HpAboveZero(card->stats);
-}
 
 }  // namespace
 
@@ -124,10 +119,7 @@ int TowerFightView::EncountersPerFloor() const {
 }
 
 const std::array<ui::Vec2, kPartyPawns>& TowerFightView::AnimatorLocs() {
-    static const std::array<ui::Vec2, kPartyPawns> places = {ui::Vec2{0, -128}, ui::Vec2{62, -128},
-                                                             ui::Vec2{-62, -128}, ui::Vec2{-30, -167},
-                                                             ui::Vec2{30, -167}};
-    return places;
+    return PawnFormationPoints();
 }
 
 const BaseNpcCharacter* TowerFightView::ChosenCharacter(const InstancedNpcCharacter& enemy) const {
@@ -162,14 +154,7 @@ std::shared_ptr<DungeonPartyMember> TowerFightView::CardOf(const std::string& me
 }
 
 CharacterAnimController* TowerFightView::PawnOf(const std::string& memberKey) const {
-    std::array<std::string, kPartyPawns> keys;
-    for (std::size_t i = 0; i < PartyAnimators.size() && i < keys.size(); ++i) {
-        if (PartyAnimators[i] && PartyAnimators[i]->CurrentMember) {
-            keys[i] = PartyAnimators[i]->CurrentMember->IdKey;
-        }
-    }
-    const std::optional<int> pawn = FindPawn(keys, memberKey);
-    return pawn ? PartyAnimators[static_cast<std::size_t>(*pawn)].Get() : nullptr;
+    return PawnShowing(PartyAnimators, memberKey);
 }
 
 void TowerFightView::SyncCard(std::size_t index) {
@@ -195,25 +180,9 @@ void TowerFightView::ResetParty() {
     }
     sources_ = {};
     cards_ = {};
-    for (std::size_t i = 0; i < PartyAnimators.size(); ++i) {
-        CharacterAnimController* pawn = PartyAnimators[i].Get();
-        if (!pawn) {
-            continue;
-        }
-        if (auto* rt = pawn->GetNode().GetComponent<ui::RectTransform>()) {
-            rt->SetAnchoredPosition(i < kPartyPawns ? AnimatorLocs()[i] : ui::Vec2{});
-        }
-        if (pawn->CharaAnimator) {
-            pawn->CharaAnimator->SetBool("IsDead", false);
-        }
-    }
+    ResetPawns(PartyAnimators);
     if (GameBoard) {
         GameBoard->ResetTiles();
-    }
-    for (auto& pawn : PartyAnimators) {
-        if (pawn) {
-            pawn->Reset();
-        }
     }
     if (SO_CurrentEnemy) {
         SO_CurrentEnemy->Value = nullptr;
@@ -258,43 +227,12 @@ void TowerFightView::BindCards() {
 }
 
 void TowerFightView::PlacePartyMembers(float animDuration) {
-    std::array<bool, kPartyPawns> alive{};
-    std::optional<int> leaderPawn;
-    for (std::size_t i = 0; i < PartyAnimators.size() && i < alive.size(); ++i) {
-        const std::shared_ptr<DungeonPartyMember> card = i < cards_.size() ? cards_[i] : nullptr;
-        if (PartyAnimators[i]) {
-            PartyAnimators[i]->CurrentMember = card;
-        }
-        alive[i] = CardAlive(card.get());
-        if (alive[i] && card->isLeader && !leaderPawn) {
-            leaderPawn = static_cast<int>(i);
-        }
-    }
-    const PawnPlaces places = vr::PlacePartyMembers(alive, leaderPawn);
-    for (std::size_t i = 0; i < PartyAnimators.size() && i < places.size(); ++i) {
-        CharacterAnimController* pawn = PartyAnimators[i].Get();
-        if (!pawn) {
-            continue;
-        }
-        if (!places[i] && pawn->CharaAnimator) {
-            pawn->CharaAnimator->SetBool("IsDead", true);
-        }
-        pawn->UpdateVisual();
-    }
-    for (std::size_t i = 0; i < PartyAnimators.size() && i < places.size(); ++i) {
-        CharacterAnimController* pawn = PartyAnimators[i].Get();
-        if (!pawn || !places[i] || *places[i] == pawn->CurrentSpriteLocation) {
-            continue;
-        }
-        if (animDuration > 0.0f) {
-            WalkTo(*pawn, *places[i], animDuration);
-        } else {
-            if (auto* rt = pawn->GetNode().GetComponent<ui::RectTransform>()) {
-                rt->SetAnchoredPosition(AnimatorLocs()[static_cast<std::size_t>(*places[i])]);
-            }
-            pawn->TakePosition(*places[i]);
-        }
-    }
+    StandPawns(PartyAnimators, cards_,
+               animDuration > 0.0f ? std::function<void(CharacterAnimController&, SpriteLocation)>(
+                                         [this, animDuration](CharacterAnimController& pawn, SpriteLocation place) {
+                                             WalkTo(pawn, place, animDuration);
+                                         })
+                                   : nullptr);
 }
 
 void TowerFightView::WalkTo(CharacterAnimController& pawn, SpriteLocation place, float seconds) {
@@ -448,18 +386,8 @@ void TowerFightView::OnMemberDied(const std::string& memberKey, bool wasLeader) 
         return;
     }
     // A rear climber steps into the front place the fallen one left.
-    PawnPlaces standing{};
-    std::array<bool, kPartyPawns> alive{};
-    for (std::size_t i = 0; i < PartyAnimators.size() && i < standing.size(); ++i) {
-        if (CharacterAnimController* other = PartyAnimators[i].Get()) {
-            standing[i] = other->CurrentSpriteLocation;
-            alive[i] = CardAlive(other->CurrentMember.get());
-        }
-    }
-    if (const auto filler = FillSpriteLocationIfAvailable(pawn->CurrentSpriteLocation, standing, alive)) {
-        if (CharacterAnimController* other = PartyAnimators[static_cast<std::size_t>(*filler)].Get()) {
-            WalkTo(*other, pawn->CurrentSpriteLocation, kFillSeconds);
-        }
+    if (CharacterAnimController* filler = PawnFilling(PartyAnimators, pawn->CurrentSpriteLocation)) {
+        WalkTo(*filler, pawn->CurrentSpriteLocation, kFillSeconds);
     }
 }
 
@@ -536,7 +464,7 @@ TowerFightView& BuildTowerFightView(engine::Node& parent, engine::AssetBinder& g
     const engine::Handle<TowerFightView> self(&view);
 
     engine::Node& line = root.AddChild("LandingLine");
-    pp::PlaceTopLeft(line, 12.0f, 4.0f, 246.0f, 40.0f);
+    pp::PlaceTopLeft(line, 12.0f, 4.0f, 202.0f, 40.0f);
     view.TowerLandingParams = &pp::AddTermText(line, "TowerLandingText", "TWR/TWR_LandingFloor", 18.0f,
                                                ui::TextAlign::MiddleLeft);
     view.TowerLandingParams->GetNode().GetComponent<ui::Text>()->minFontSize = 12.0f;
@@ -546,16 +474,17 @@ TowerFightView& BuildTowerFightView(engine::Node& parent, engine::AssetBinder& g
     using Hook = std::function<void()> TowerFightView::*;
     const auto topButton = [&root, self](const char* name, const char* term, float left, Hook hook) {
         engine::Node& node = root.AddChild(name);
-        pp::PlaceTopLeft(node, left, 4.0f, 88.0f, 40.0f);
+        pp::PlaceTopLeft(node, left, 4.0f, 84.0f, 40.0f);
         pp::MakeButton(node, term, 14.0f, [self, hook] {
             if (self && (*self.Get()).*hook) {
                 ((*self.Get()).*hook)();
             }
         });
     };
-    topButton("TributeButton", "TWR/TWR_TributeButton", 262.0f, &TowerFightView::OnTributeButtonSelected);
-    topButton("StatsButton", "TWR/TWR_StatsButton", 354.0f, &TowerFightView::OnStatsButtonSelected);
-    topButton("SettingsButton", "TWR/TWR_Settings", 446.0f, &TowerFightView::OnSettingsButtonSelected);
+    // The three end clear of the page's information button in the top right corner.
+    topButton("TributeButton", "TWR/TWR_TributeButton", 218.0f, &TowerFightView::OnTributeButtonSelected);
+    topButton("StatsButton", "TWR/TWR_StatsButton", 306.0f, &TowerFightView::OnStatsButtonSelected);
+    topButton("SettingsButton", "TWR/TWR_Settings", 394.0f, &TowerFightView::OnSettingsButtonSelected);
 
     engine::Node& barPlace = root.AddChild("EnemyBarPlace");
     pp::PlaceFromTop(barPlace, 48.0f, 520.0f, 112.0f);

@@ -217,6 +217,17 @@ engine::Task<bool> JsonMixedSODataSource::UpdateRollBankBonus(std::shared_ptr<Fi
         Debug::LogError("Not initialised; the roll bank was not stored.");
         co_return false;
     }
+    // Inside a group (an ad benefit that fills the bank) the balance goes with
+    // the group's files as their cloud mark, sent once they are written, so
+    // the cloud never holds a bank whose benefit the files do not record.
+    CloudMarks& marks = CloudMarks::Of(PlayerFiles());
+    const auto player = PlayerInfoRef();
+    if (marks.InGroup() && player && data) {
+        marks.Mark(player->Child("BonusRollBank").Path(), std::to_string(data->BonusRollBank));
+        co_return true;
+    }
+    // Alone: the marks not sent yet first, or one would land over this write.
+    co_await marks.Send();
     co_return co_await auth->UpdateRollBankBonus(std::move(data));
 }
 

@@ -3,6 +3,8 @@
 #include "loot/records/IReward.h"
 #include "tower/records/TowerCatalogue.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 namespace vr {
@@ -17,5 +19,12 @@ struct TowerTreasureReward : TypedReward<TowerTreasureReward, RewardType::TowerT
         CommonFields(v);
     }
 };
+
+// How many finds one treasure reward adds: a drop entry's amount, at least
+// one. A reward collected from the history carries no amount of its own and
+// is one find, so the roller and the collection count alike.
+inline std::int32_t TowerTreasureFinds(std::int32_t amount = 0) {
+    return std::max(amount, 1);
+}
 
 }  // namespace vr

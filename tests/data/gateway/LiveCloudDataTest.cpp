@@ -286,6 +286,26 @@ TEST_F(LiveCloudDataTest, DailyRollWritesReachTheirNodes) {
     }
 }
 
+// Inside a group of saves the roll bank waits for the group's files: the
+// cloud holds the new balance only once they are written.
+TEST_F(LiveCloudDataTest, ARollBankWrittenInAGroupReachesTheCloudOnlyWithTheGroup) {
+    Launch& launch = SignedIn();
+    auto record = launch.Asset<FirebasePlayerDataVariable>("SO_FirebasePlayerData").Value();
+    record->BonusRollBank = 4;
+    Await(launch, [&]() -> engine::Task<void> { co_await launch.gateway->UpdateRollBankBonus(record); }());
+    {
+        const auto together = launch.gateway->GroupSaves();
+        record->BonusRollBank = 9;
+        auto staged = launch.gateway->UpdateRollBankBonus(record);
+        ASSERT_TRUE(staged.IsCompleted()) << "nothing is awaited inside the group";
+        EXPECT_TRUE(staged.Result());
+        launch.Run(5);
+        EXPECT_EQ(Read(launch, Player(launch) + "/BonusRollBank").AsInt64(), 4);
+    }
+    launch.Run(5);
+    EXPECT_EQ(Read(launch, Player(launch) + "/BonusRollBank").AsInt64(), 9);
+}
+
 struct AvailableCase {
     const char* name;
     std::vector<std::string> ids;

@@ -1,6 +1,10 @@
 #include "EventFixture.h"
 
+#include "messages/MessagesInstaller.h"
+#include "messages/MessagesManager.h"
 #include "messages/records/MessageCategorizer.h"
+#include "messages/records/MessageHistory.h"
+#include "messages/records/MessageKeys.h"
 #include "progress/records/MetricCategory.h"
 
 #include <algorithm>
@@ -102,6 +106,53 @@ TEST_F(EventFixture, TheEventHasBegunNoticeIsPostedOnlyToAPlayerNotYetTakingPart
     Await(events->OnEventStarted());
     EXPECT_EQ(started(posted), 1) << "a player taking part is invited again";
     EXPECT_GE(started(removed), 2);
+}
+
+// The event manager next to the real message engine, over one template of
+// each event notice, so a notice is seen going up and coming down.
+class EventNoticesTest : public EventFixture {
+protected:
+    EventNoticesTest() {
+        AddMessagesAliases(aliases);
+        for (const MessageKey& key : {message_keys::EventStarted, message_keys::EventEnding, message_keys::EventEnded}) {
+            auto item = std::make_shared<VrcMessage2>();
+            item->IdKey = "MSG_" + std::to_string(static_cast<int>(key.Trigger));
+            item->Version = 1;
+            item->Category = key.Category;
+            item->SubCategory = key.SubCategory;
+            item->Trigger = key.Trigger;
+            item->MessageType = VrcMessage2Type::Permanent;
+            Asset<VrcMessageListVariable>("SO_VrcMessages").Values()->push_back(item);
+        }
+        messages = &InstallMessages(engine, binder, nullptr);
+        messages->LoadMessageHistory();
+    }
+    bool Shown(const MessageKey& key) {
+        const auto& held = Asset<MessageHistoryVariable>("SO_MessageHistory").Value()->Messages();
+        return std::any_of(held.begin(), held.end(), [&key](const auto& m) {
+            return m && m->Item && !m->Dismissed && m->Item->Category == key.Category &&
+                   m->Item->SubCategory == key.SubCategory && m->Item->Trigger == key.Trigger;
+        });
+    }
+    MessagesManager* messages = nullptr;
+};
+
+TEST_F(EventNoticesTest, EachEventNoticeIsTakenDownUnderTheKeyItWentUpUnder) {
+    current = AddEvent("EV_Now", now - 10, now + 1000);
+    Await(events->GetPlayerEventStatus());
+    ASSERT_TRUE(Shown(message_keys::EventStarted));
+    gateway.cloudRecord = std::make_shared<PlayerEvent>();
+    gateway.cloudRecord->EventId = "EV_Now";
+    EXPECT_TRUE(Await(events->JoinCurrentEvent()));
+    EXPECT_FALSE(Shown(message_keys::EventStarted)) << "the invitation stays after the join";
+    // What the event's timer posts near its end.
+    Asset<GameEventOfMessageCategorizer>("SE_AddMessageForNotification").Raise(message_keys::EventEnding.Categorizer());
+    engine::MainThread::Get().Drain();
+    ASSERT_TRUE(Shown(message_keys::EventEnding));
+    Asset<GameEvent>("SE_EventEnded").Raise();
+    engine::MainThread::Get().Drain();
+    EXPECT_FALSE(Shown(message_keys::EventEnding)) << "the ending notice stays after the end";
+    EXPECT_TRUE(Shown(message_keys::EventEnded));
 }
 
 TEST_F(EventFixture, JoiningAddsTheFreeKeysOnceAndWritesTheJoinTime) {

@@ -15,8 +15,8 @@ protected:
 };
 
 // A first run of the real executable: the home screen carries the notices
-// area and its button without raw keys; its one notice, the first move that can
-// be learned, leads to the Moves page and goes once that page is seen, and the
+// area and its button without raw keys; its one notice names the last of the
+// moves that became learnable, as the notifications list does, leads to the Moves page and goes once that page is seen, and the
 // button then opens the notifications modal, which keeps the seen notice.
 TEST_F(HomeNoticesRunTest, AFirstRunsNewMoveNoticeGoesOnceTheMovesPageIsSeenAndStaysInTheModal) {
     const std::string log = Run("home-notices");

@@ -44,7 +44,9 @@ protected:
 
 TEST_F(NoticeRepeatsRunTest, TheDailyGoalsNoticeShowsOnEachOfTwoGameDays) {
     ExpectClean(Run("notices-days"));
-    for (const char* shot : {"day1-daily.png", "day1-dailies.png", "day2-daily.png", "day2-daily-open.png"}) {
+    // The second day's notice is opened where a player finds it, at the foot of the column.
+    for (const char* shot : {"day1-daily.png", "day1-dailies.png", "day2-daily.png", "day2-column-foot.png",
+                             "day2-daily-open.png"}) {
         EXPECT_TRUE(fs::exists(root / shot)) << shot;
     }
     const auto daily = Instances("DailyAchievementComplete");

@@ -152,6 +152,19 @@ TEST_F(NoticesScreenTest, AnAddedMessageSlidesInFromTheSideAndShowsItsTexts) {
     EXPECT_EQ(driver.Read("Notice/Body/Desc").text, "Beat <b>3</b> foes");
 }
 
+TEST_F(NoticesScreenTest, ANoticeOnShowRedrawsWhenItsMessageChanges) {
+    auto message = Add("hunt-1", "HuntAvailable");
+    message->messageStringReplacements.push_back({"n", "3"});
+    ASSERT_EQ(Notices().size(), 1u);
+    Notices()[0]->UpdateVisual();
+    driver.Wait(0.6);
+    EXPECT_EQ(driver.Read("Notice/Body/Desc").text, "Beat 3 foes");
+    message->messageStringReplacements[0].Value = "5";
+    Asset<GameEventOfInstancedMessage>("SE_InstancedMessageUpdated").Raise(message);
+    driver.Frames(1);
+    EXPECT_EQ(driver.Read("Notice/Body/Desc").text, "Beat 5 foes");
+}
+
 TEST_F(NoticesScreenTest, NoticesStackDownwardsInHistoryOrder) {
     Add("hunt-1", "HuntAvailable");
     Add("gift-1", "Gift");

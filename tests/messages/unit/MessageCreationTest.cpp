@@ -3,6 +3,7 @@
 #include "messages/unit/MessageFixture.h"
 
 #include "messages/records/MessageKeys.h"
+#include "support/EventRecorder.h"
 
 namespace vr::test {
 namespace {
@@ -124,6 +125,37 @@ TEST_F(MessageCreationTest, DisplayRestrictionsAreSetUpAndRefreshedByLevelAndMov
     EXPECT_FALSE(Messages()[0]->Dismissed);
     EXPECT_EQ(Messages()[0]->DisplayReference->IdKey, "13");
     EXPECT_TRUE(Messages()[1]->Dismissed) << "the same move leaves it closed";
+}
+
+// The notice on show is the one instance: a second move that becomes
+// learnable renames it, and the notice drawing it is told.
+TEST_F(MessageCreationTest, ASecondLearnableMoveRenamesTheNoticeOnShowAndAnnouncesIt) {
+    auto item = Template("MSG_Move", message_keys::MoveAvailable.Category, message_keys::MoveAvailable.SubCategory,
+                         message_keys::MoveAvailable.Trigger);
+    item->DisplayRestriction.RestrictionType = DisplayRestrictionType::MoveId;
+    Load();
+    vr::testing::EventRecorder<std::shared_ptr<InstancedMessage>> updated(
+        Asset<GameEventOfInstancedMessage>("SE_InstancedMessageUpdated"));
+    const auto learnable = [this](const std::string& move, const std::string& name) {
+        auto key = message_keys::MoveAvailable.Categorizer();
+        key->DisplayReferenceId = move;
+        key->replacements = {{"move", name}};
+        manager->AddMessageForNotification(key);
+    };
+    learnable("MV_Slash", "Slash");
+    learnable("MV_Cleave", "Cleave");
+    ASSERT_EQ(Messages().size(), 1u);
+    const auto shown = Messages()[0];
+    ASSERT_EQ(shown->messageStringReplacements.size(), 1u);
+    EXPECT_EQ(shown->messageStringReplacements[0].Value, "Cleave");
+    ASSERT_FALSE(updated.raises.empty()) << "the notice on show keeps the first move's name";
+    EXPECT_EQ(std::get<0>(updated.raises.back()), shown);
+    // Closed, it stays closed for the same move and is not redrawn.
+    shown->Dismissed = true;
+    const auto before = updated.raises.size();
+    learnable("MV_Cleave", "Cleave");
+    EXPECT_TRUE(shown->Dismissed);
+    EXPECT_EQ(updated.raises.size(), before);
 }
 
 TEST_F(MessageCreationTest, AnEndedEventMessageNeedsThePlayerToHaveJoinedThatEvent) {

@@ -85,6 +85,19 @@ TEST_F(ProgressScreensGameTest, AGoalWithEveryRewardCollectedShowsMaxAndAFullGau
     EXPECT_FALSE(driver->Read(royal + "/Reward").interactable);
 }
 
+TEST_F(ProgressScreensGameTest, TheSectionFiltersStayClearOfThePagesInformationButton) {
+    OpenPage("Character", "AchievementsScreen");
+    driver->Wait(2.0f);  // the page's slide ends
+    const ui::RectF info = driver->Read("AchievementsScreen/InfoButton").rect;
+    ASSERT_GT(info.w, 0.0f);
+    for (const char* filter : {"AchievementsFilter", "DailiesFilter"}) {
+        const ui::RectF button = driver->Read(filter).rect;
+        const bool apart = button.x + button.w <= info.x || info.x + info.w <= button.x ||
+                           button.y + button.h <= info.y || info.y + info.h <= button.y;
+        EXPECT_TRUE(apart) << filter << " lies under the information button";
+    }
+}
+
 TEST_F(ProgressScreensGameTest, TheHistoryShowsTotalsAsFractionsAndPlainCountsAlone) {
     OpenPage("Character", "HistoryScreen");
     EXPECT_EQ(Text("Stat HM_DungeonsComplete/Amount/Fraction"), "0 / 3");

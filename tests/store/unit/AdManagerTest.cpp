@@ -238,6 +238,40 @@ TEST_F(AdManagerTest, AGrantThatThrowsKeepsEarlierGrantsRecordedAndSaved) {
     EXPECT_GE(saves, 3);
 }
 
+// The roll bank's cloud write and the ladder that records the benefit as
+// reached go in one group of saves: written alone first, a kill before the
+// ladder's save left the bank filled and the benefit due to be paid again.
+TEST_F(AdManagerTest, ARollBankBenefitWritesItsBalanceInTheGroupThatRecordsIt) {
+    int open = 0;
+    int groups = 0;
+    manager->Hooks.GroupSaves = [&]() -> std::shared_ptr<void> {
+        ++open;
+        ++groups;
+        return std::shared_ptr<void>(&open, [](int* depth) { --*depth; });
+    };
+    int bank = 0;
+    manager->Hooks.AddToRollBank = [&](std::int32_t amount) { bank += amount; };
+    std::vector<int> openAtWrite;
+    manager->Hooks.UpdateRollBankBonus = [&]() -> engine::Task<bool> {
+        openAtWrite.push_back(open);
+        co_return true;
+    };
+    std::vector<int> openAtSave;
+    manager->Hooks.SaveAdLadderStatus = [&] { openAtSave.push_back(open); };
+    Catalogue({Benefit("B", 1, RewardType::BankRoll, 2.0f)});
+    Status().TotalAdsWatched = 1;
+    manager->CheckForAdLadderRewards();
+    Frames(2);
+    EXPECT_EQ(Awarded(), (std::vector<std::string>{"B"}));
+    EXPECT_EQ(bank, 2);
+    ASSERT_EQ(openAtWrite.size(), 1u);
+    EXPECT_GT(openAtWrite[0], 0) << "the bank is written inside a group";
+    ASSERT_FALSE(openAtSave.empty());
+    EXPECT_GT(openAtSave[0], 0) << "and the ladder recording the benefit is saved in it";
+    EXPECT_EQ(groups, 1);
+    EXPECT_EQ(open, 0);
+}
+
 TEST_F(AdManagerTest, MissingKeyLeavesTheBenefitDueAndUnrecorded) {
     manager->Hooks.GetDungeonKeyById = [](std::string) -> engine::Task<std::shared_ptr<DungeonKey>> {
         co_return nullptr;

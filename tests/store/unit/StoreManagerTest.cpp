@@ -249,6 +249,50 @@ TEST_F(StoreManagerTest, AKillBetweenTheServersRecordAndTheSaveIsGrantedOnceFrom
     EXPECT_EQ(Element(), "100");
 }
 
+// Killed after the server recorded the purchase and before its goods were
+// saved, the next start no longer offers the product (a once-only bundle the
+// server now counts as bought, an offer retired since): the store still holds
+// the purchase and delivers it, because the game registers every product it
+// sells, and its goods are granted once.
+TEST_F(StoreManagerTest, APurchaseOfAProductNoLongerOfferedIsDeliveredAndGrantedAfterARestart) {
+    Ready();
+    Buy("Gold");
+    ASSERT_EQ(verdicts.size(), 1u);
+    LoseAnswer();
+    const std::string transaction = listenerTransaction();
+
+    // The next start: a store over the same file, the product out of the offers.
+    manager->SO_IAPProductsList->WithId("Gold")->Deprecated = true;
+    manager->GetNode().SetActive(false);
+    purchasing::LocalPurchasingOptions options;
+    options.stateFile = folder / "store.json";
+    options.signingKey = "0123456789abcdef0123456789abcdef";
+    options.listing["com.t.Gold"] = {{{"en", "Gold"}}, {}, "$1"};
+    options.listing["com.t.Gems"] = {{{"en", "Gems"}}, {}, "$2"};
+    auto restarted = std::make_unique<purchasing::LocalPurchasingService>(std::move(options));
+    manager->Service = restarted.get();
+    manager->Ledger->Load();
+    manager->GetNode().SetActive(true);
+    engine.Assets().GetOrCreate<GameEvent>("SE_FirebaseIAPDataUpdated").Raise();
+    for (int i = 0; i < 5 && verdicts.empty(); ++i) {
+        restarted->OnFrame();
+        engine.Frame(1.0f / 60.0f);
+    }
+    ASSERT_EQ(verdicts.size(), 1u) << "the held purchase is delivered";
+    EXPECT_TRUE(std::none_of(manager->SO_QualifiedIAPs->Values()->begin(), manager->SO_QualifiedIAPs->Values()->end(),
+                             [](const auto& p) { return p->IdKey == "Gold"; }))
+        << "and the product is not offered";
+    auto waiting = std::move(verdicts.front());
+    verdicts.clear();
+    waiting.SetResult(ReceiptVerdict::AlreadyGranted);
+    restarted->OnFrame();
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_EQ(Element(), "100");
+    EXPECT_TRUE(manager->Ledger->Holds(transaction));
+    EXPECT_EQ(restarted->UnconfirmedCount(), 0u);
+    manager->Service = service.get();
+}
+
 TEST_F(StoreManagerTest, ADoubleTapOnADeferredPurchaseChargesOnce) {
     Ready();
     service->QueueOutcome(PurchaseOutcome::PendingThenCompleted);

@@ -126,6 +126,13 @@ TEST_F(TowerClimbGameTest, TheTowerPageShowsItsGaugeUntilAHuntIsDoneThenStartsAC
     EXPECT_EQ(party->towerStats.Attempts, 1);
     EXPECT_TRUE(driver->Read("TowerScreen/TowerCombatRect").active);
     EXPECT_FALSE(driver->Read("TowerScreen/TowerGraphicRect").active);
+    // The climb's top buttons end left of the page's information button, none drawn under it.
+    const auto info = driver->Read("TowerScreen/InfoButton");
+    ASSERT_TRUE(info.active) << driver->DumpTree();
+    for (const char* button : {"TributeButton", "StatsButton", "SettingsButton"}) {
+        const auto rect = driver->Read(std::string("TowerScreen/TowerCombatRect/TowerFightView/") + button).rect;
+        EXPECT_LE(rect.x + rect.w, info.rect.x) << button;
+    }
 }
 
 TEST_F(TowerClimbGameTest, AClimbStartedAgainDuringAClimbIsFoughtFromItsStart) {

@@ -245,6 +245,24 @@ TEST_F(TowerFixture, TreasureFindsCountAtLeastOneAndNeededOnesPreferWhatIsMissin
     EXPECT_EQ(party->towerStats.acquiredTreasures.size(), 2u);
 }
 
+// The roller and the collection from the history count a treasure's finds by one rule.
+TEST_F(TowerFixture, ADrawnTreasureAddsItsEntrysFindsAndNeverFewerThanOne) {
+    AddTreasure("TR_A", 1);
+    const struct {
+        int amount;
+        int finds;
+    } cases[] = {{-3, 1}, {0, 1}, {1, 1}, {4, 4}};
+    int total = 0;
+    for (const auto& c : cases) {
+        Draw(Table("Treasure", {Entry(TowerDropRewardType::TowerTreasure, 1, c.amount)}, false));
+        total += c.finds;
+        ASSERT_EQ(party->towerStats.acquiredTreasures.size(), 1u);
+        EXPECT_EQ(party->towerStats.acquiredTreasures[0]->QuantityFound, total) << c.amount;
+        EXPECT_EQ(TowerTreasureFinds(c.amount), c.finds);
+    }
+    EXPECT_EQ(TowerTreasureFinds(), 1) << "a collected reward without an amount is one find";
+}
+
 TEST_F(TowerFixture, DrawsWithoutCandidatesOrTargetsEndWithoutAReward) {
     Table("Loop", {});
     auto loop = Table("Self", {});

@@ -225,6 +225,23 @@ public:
         }
         return false;
     }
+    // Step, with a page that cannot be read told apart instead of thrown: a
+    // scan of a damaged file meets one at every lost page it resumes in.
+    enum class Stepped { Row, Done, Damaged };
+    Stepped StepUnlessDamaged() {
+        const int code = sqlite3_step(stmt_);
+        if (code == SQLITE_ROW) {
+            return Stepped::Row;
+        }
+        if (code == SQLITE_DONE) {
+            return Stepped::Done;
+        }
+        sqlite3_reset(stmt_);
+        if (IsDamage(code)) {
+            return Stepped::Damaged;
+        }
+        store_.Fail("a database statement failed", code);
+    }
     void Run() {
         Step();
         Reset();
@@ -587,16 +604,35 @@ ScanResult NodeStore::Scan(const std::vector<std::string>& resumeAt, bool keepRo
     std::optional<std::string> last;
     std::optional<std::string> from;  // where to go on; none: from the first key
     bool fromUnreadable = false;
+    // A damaged file may stop the scan at every page and each resume point of
+    // a lost page fails in turn: the statements are prepared once and the
+    // whole scan is one read transaction, so a resume costs a seek, not a
+    // parse and a lock of the file.
+    const bool ownTransaction = !InTransaction();
+    if (ownTransaction) {
+        Execute("BEGIN");
+    }
+    struct EndRead {
+        NodeStore& store;
+        bool own;
+        ~EndRead() {
+            if (own && store.InTransaction()) {
+                sqlite3_exec(store.db_, "COMMIT", nullptr, nullptr, nullptr);
+            }
+        }
+    } endRead{*this, ownTransaction};
+    Statement fromFirst(*this, db_, "SELECT path, kind, value FROM nodes ORDER BY path");
+    Statement fromKey(*this, db_, "SELECT path, kind, value FROM nodes WHERE path >= ?1 ORDER BY path");
     while (true) {
         bool ended = false;
-        try {
-            Statement scan(*this, db_,
-                           from ? "SELECT path, kind, value FROM nodes WHERE path >= ?1 ORDER BY path"
-                                : "SELECT path, kind, value FROM nodes ORDER BY path");
+        {
+            Statement& scan = from ? fromKey : fromFirst;
+            scan.Reset();
             if (from) {
                 scan.Bind(1, std::string_view(*from));
             }
-            while (scan.Step()) {
+            Statement::Stepped stepped;
+            while ((stepped = scan.StepUnlessDamaged()) == Statement::Stepped::Row) {
                 StoredRow row = scan.Row(0);
                 if (last && row.path <= *last) {
                     continue;  // a damaged tree may hand a key back again
@@ -637,11 +673,7 @@ ScanResult NodeStore::Scan(const std::vector<std::string>& resumeAt, bool keepRo
                 }
                 result.rows.push_back(std::move(row));
             }
-            ended = true;
-        } catch (const NodeStoreError& e) {
-            if (!e.Damaged()) {
-                throw;
-            }
+            ended = stepped == Statement::Stepped::Done;
         }
         if (ended) {
             if (fromUnreadable) {
