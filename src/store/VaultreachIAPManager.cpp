@@ -190,14 +190,9 @@ void VaultreachIAPManager::ProcessIAPGates() {
     }
     engine::Log::Info(fmt::format("Store: {} products in the catalogue, {} qualified",
                                   SO_IAPProductsList->Values()->size(), qualified.size()));
-    // Every product the game sells is registered, not only those offered now:
-    // a purchase paid for and never confirmed (killed before its goods were
-    // saved, a once-only bundle the server already counts) is delivered again
-    // only for a registered product, and what the player is shown stays the
-    // qualified list.
     std::vector<p::ProductDefinition> definitions;
-    for (const auto& product : *SO_IAPProductsList->Values()) {
-        const std::string storeId = product ? product->StoreIdOf(IAPStoreType::GooglePlay) : "";
+    for (const auto& product : qualified) {
+        const std::string storeId = product->StoreIdOf(IAPStoreType::GooglePlay);
         if (!storeId.empty()) {
             definitions.push_back({product->IdKey, storeId, static_cast<p::ProductType>(product->ProductType), true});
         }
