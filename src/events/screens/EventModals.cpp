@@ -3,6 +3,7 @@
 #include "app/PageParts.h"
 #include "app/modals/ModalBuild.h"
 #include "common/Debug.h"
+#include "common/Lifetime.h"
 #include "events/screens/EventScreenParts.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Node.h"
@@ -83,7 +84,7 @@ engine::FireAndForget EventClaimRewardsModal::OnCollectButtonSelected() {
     }
     const std::weak_ptr<bool> alive = alive_;
     const ClaimResult result = co_await Collect();
-    if (alive.expired()) {
+    if (!IsAlive(alive)) {
         co_return;
     }
     if (result == ClaimResult::Paid || result == ClaimResult::AlreadyCollected) {
