@@ -152,8 +152,8 @@ ModalTemplate<EventChestInfoModal> MakeEventChestInfoModalTemplate(engine::Scene
 
 ModalTemplate<EventClaimRewardsModal> MakeEventClaimRewardsModalTemplate(engine::Scene& scene,
                                                                          const engine::AssetBinder& binder,
-                                                                         std::function<EventManager*()> manager) {
-    return {scene, "EventClaimRewardsModal", [binder, manager](engine::Node& root) -> EventClaimRewardsModal& {
+                                                                         std::function<EventClaimCollection*()> claim) {
+    return {scene, "EventClaimRewardsModal", [binder, claim](engine::Node& root) -> EventClaimRewardsModal& {
                 auto& modal = BuildModalFrame<EventClaimRewardsModal>(root, binder);
                 modal.Container->SetAnchors({0.08f, 0.32f}, {0.92f, 0.68f});
                 engine::Node& panel = modal.Container->GetNode();
@@ -175,12 +175,12 @@ ModalTemplate<EventClaimRewardsModal> MakeEventClaimRewardsModalTemplate(engine:
                         self->OnCollectButtonSelected();
                     }
                 });
-                modal.Rewards = [manager] {
-                    EventManager* live = manager ? manager() : nullptr;
+                modal.Rewards = [claim] {
+                    EventClaimCollection* live = claim ? claim() : nullptr;
                     return live ? live->ClaimableRewards() : ClaimRewards{};
                 };
-                modal.Collect = [manager]() -> engine::Task<ClaimResult> {
-                    EventManager* live = manager ? manager() : nullptr;
+                modal.Collect = [claim]() -> engine::Task<ClaimResult> {
+                    EventClaimCollection* live = claim ? claim() : nullptr;
                     if (!live) {
                         co_return ClaimResult::Failed;
                     }
