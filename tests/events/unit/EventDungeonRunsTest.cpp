@@ -348,6 +348,35 @@ TEST_F(EventRunFixture, AFlightCountsAndEndsTheRunAndWithNoRunOnlyTheFileGoes) {
     EXPECT_EQ(record->Dungeons()[0]->Fled, 1);
 }
 
+// The event's end is heard by its schedule; the run it leaves behind is fled
+// and counted by the runs, which a status is no reason to keep.
+TEST_F(EventRunFixture, TheEventsEndFleesAHeldRunAndCountsIt) {
+    Start(dungeon);
+    ASSERT_TRUE(Run());
+    Asset<GameEvent>("SE_EventEnded").Raise();
+    engine::MainThread::Get().Drain();
+    EXPECT_FALSE(Run());
+    EXPECT_FALSE(gateway.runFile);
+    EXPECT_EQ(record->Dungeons()[0]->Fled, 1);
+    EXPECT_EQ(status->Status, EventStatus::Ended);
+}
+
+// The developer panel's start joins first when the player is not in the
+// event, then starts the first open dungeon with the keys the join paid.
+TEST_F(EventRunFixture, TheDeveloperStartJoinsTheEventFirstAndStartsTheFirstOpenDungeon) {
+    status->PlayerEvent = nullptr;
+    status->Status = EventStatus::Avaialable;
+    gateway.cloudRecord = std::make_shared<PlayerEvent>();  // what the join's reload finds
+    gateway.cloudRecord->EventId = "EV_Now";
+    SetBalance(0);
+    Asset<GameEvent>("SE_DebugStartEventDungeon").Raise();
+    engine::MainThread::Get().Drain();
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(Run()->EventDungeonIdKey, "EVD_A");
+    EXPECT_EQ(status->Status, EventStatus::Participating);
+    EXPECT_EQ(Balance(), config->EventConfig.FreeKeysPerEvent - 1) << "the join's free keys paid the start";
+}
+
 TEST_F(EventRunFixture, TheReturnToQuestingWaitsWhileTheGameIsPaused) {
     Start(dungeon);
     runs->OnFleeEventDungeon();
