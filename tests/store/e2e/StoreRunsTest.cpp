@@ -67,6 +67,17 @@ protected:
         return CloudPaths(PlayerNode() + product + "/Purchases/").size();
     }
 
+    // The element chest's grant is whole on the disk: its goods, its ledger
+    // entry, and no journal left that a start would replay over what a test
+    // then changes (a ledger removed comes back from an unfinished group).
+    bool ElementChestGrantSaved() const {
+        const fs::path ledger = data / "Purchases" / "Granted.json";
+        const fs::path partyFile = data / "Character" / "PlayerCharacterParty.json";
+        return fs::exists(ledger) && ReadText(ledger).find("LT1") != std::string::npos &&
+               ReadText(partyFile).find("\"2510\"") != std::string::npos &&
+               !fs::exists(data / ".saves-in-progress.json");
+    }
+
     void ExpectNoCrashReports() const {
         const fs::path reports = data / "cloud" / "crash-reports.jsonl";
         EXPECT_TRUE(!fs::exists(reports) || ReadText(reports).empty()) << ReadText(reports);
@@ -100,13 +111,8 @@ TEST_F(StoreRunsTest, ABundleIsBoughtOnceACancelAndABadSignatureGrantNothing) {
 }
 
 TEST_F(StoreRunsTest, APurchaseKilledBeforeTheStoreConfirmedItIsGrantedExactlyOnceAfterARestart) {
-    const fs::path ledger = data / "Purchases" / "Granted.json";
     // Killed once the goods and the ledger are both on the disk (one save group).
-    const fs::path partyFile = data / "Character" / "PlayerCharacterParty.json";
-    const bool killed = RunUntilThenKill("store-kill-before-confirm", [&] {
-        return fs::exists(ledger) && ReadText(ledger).find("LT1") != std::string::npos &&
-               ReadText(partyFile).find("\"2510\"") != std::string::npos;
-    });
+    const bool killed = RunUntilThenKill("store-kill-before-confirm", [&] { return ElementChestGrantSaved(); });
     ASSERT_TRUE(killed);
     // Paid and granted, not yet confirmed: the store still holds it.
     const auto held = ReadJson(data / "purchasing" / "store.json");
@@ -124,11 +130,7 @@ TEST_F(StoreRunsTest, APurchaseKilledBeforeTheStoreConfirmedItIsGrantedExactlyOn
 
 TEST_F(StoreRunsTest, AReplayedReceiptWithTheDevicesLedgerRemovedIsPaidOnce) {
     const fs::path ledger = data / "Purchases" / "Granted.json";
-    const fs::path partyFile = data / "Character" / "PlayerCharacterParty.json";
-    ASSERT_TRUE(RunUntilThenKill("store-kill-before-confirm", [&] {
-        return fs::exists(ledger) && ReadText(ledger).find("LT1") != std::string::npos &&
-               ReadText(partyFile).find("\"2510\"") != std::string::npos;
-    }));
+    ASSERT_TRUE(RunUntilThenKill("store-kill-before-confirm", [&] { return ElementChestGrantSaved(); }));
     ASSERT_EQ(ReadJson(data / "purchasing" / "store.json")["unconfirmed"].size(), 1u);
     // A reinstall, cleared data or a tampered device: the receipt comes back, the ledger does not.
     fs::remove(ledger);
