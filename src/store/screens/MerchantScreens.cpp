@@ -84,10 +84,9 @@ void BuildMerchant(MainNavigation& built, const engine::AssetBinder& binder) {
         highlightNode.SetActive(false);
         auto& label = AddLabel(buttonNode, "Label", HeaderTermOf(name), 15.0f);
         label.GetNode().GetComponent<ui::RectTransform>()->Stretch({3.0f, 2.0f}, {-3.0f, -2.0f});
+        // A long name ("Récompenses gratuites") takes two lines of a smaller size.
         if (auto* text = label.GetNode().GetComponent<ui::Text>()) {
-            text->wrap = false;
             text->minFontSize = 9.0f;
-            text->raycastTarget = false;
         }
         auto& button = buttonNode.AddComponent<ui::Button>();
         auto& footerButton = buttonNode.AddComponent<MerchantFooterButton>();
