@@ -134,5 +134,27 @@ TEST_F(TowerRunsTest, ADungeonRunRefusesTheTowerInEveryLanguageAndAfterARestart)
     }
 }
 
+// A tribute that reaches the top level on a fresh data folder (the finished hunt and the gold granted in the
+// files) pays, on this seed, a treasure: its reward tile opens the treasure's details above the reward, Collect
+// files it, and after a restart the statistics count it found and its details say so.
+TEST_F(TowerRunsTest, ATributesTreasureTileOpensItsDetailsAndTheTreasureIsKeptOverARestart) {
+    Options = "--seed 26 --dt 0.05";
+    Run("tower-treasure-setup");
+    Edit(CharacterFile("PlayerCharacterParty.json"), [](json& party) {
+        party["huntsCompleted"].push_back({{"KeyId", "HT_RatCatcher"}, {"completed", true}});
+    });
+    Edit(CharacterFile(), [](json& pc) { pc["goldEarned"]["ValueString"] = "20001"; });
+    Run("tower-treasure");
+    const json party = vr::testing::ReadJson(CharacterFile("PlayerCharacterParty.json"));
+    ASSERT_EQ(party["towerStats"]["acquiredTreasures"].size(), 1u) << party["towerStats"].dump();
+    EXPECT_NE(party["towerStats"]["acquiredTreasures"].dump().find("TRS_StarMap"), std::string::npos);
+    Run("tower-treasure-again");
+    EXPECT_EQ(vr::testing::ReadJson(CharacterFile("PlayerCharacterParty.json"))["towerStats"]["acquiredTreasures"],
+              party["towerStats"]["acquiredTreasures"]);
+    for (const char* shot : {"treasure-tribute-reward.png", "treasure-tile-details.png", "treasure-after-restart.png"}) {
+        EXPECT_TRUE(fs::exists(root / shot)) << shot;
+    }
+}
+
 }  // namespace
 }  // namespace vr::test
