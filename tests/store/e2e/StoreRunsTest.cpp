@@ -3,7 +3,8 @@
 // saved files, the purchase under the player's node, the results modal), a
 // cancelled and a badly signed purchase (nothing granted), the game killed
 // between a granted purchase and the store's confirmation and started again
-// (the goods exactly once), a replayed receipt after the device's ledger is
+// (the goods exactly once), the Enchanted Bundle bought (gone from the offers,
+// also after a restart), a replayed receipt after the device's ledger is
 // gone (paid once, by the server's record, also after such a kill), a once-only bundle bought with a
 // deferred payment (charged once), a hero bought from the hero page, one
 // bought during an event dungeon run (the run is fled and counted), one
@@ -180,6 +181,22 @@ TEST_F(StoreRunsTest, AOnceOnlyBundleWithADeferredPaymentIsChargedOnceAndLeavesT
     const auto granted = ReadJson(data / "Purchases" / "Granted.json")["Granted"];
     EXPECT_EQ(granted.size(), 1u) << granted.dump();
     for (const char* shot : {"store-once-only-pending.png", "store-once-only-bought.png", "store-once-only-gone.png"}) {
+        EXPECT_TRUE(fs::exists(root / shot)) << shot;
+    }
+    ExpectNoCrashReports();
+}
+
+// The Enchanted Bundle leaves the offers once bought (a second purchase would
+// charge for an upgrade the party holds), and stays gone after a restart.
+TEST_F(StoreRunsTest, TheEnchantedBundleLeavesTheStoreOnceBoughtAndAfterARestart) {
+    Run("store-enchanted");
+    const auto party = ReadJson(data / "Character" / "PlayerCharacterParty.json");
+    EXPECT_TRUE(party["AutoEnchant"].get<bool>());
+    EXPECT_EQ(party["AutoChestCount"], 10);
+    Run("store-enchanted-after-restart");
+    EXPECT_EQ(PurchasesOf("EnchantedBundle"), 1u);
+    EXPECT_EQ(ReadJson(data / "Purchases" / "Granted.json")["Granted"].size(), 1u);
+    for (const char* shot : {"store-enchanted-results.png", "store-enchanted-gone.png", "store-enchanted-restarted.png"}) {
         EXPECT_TRUE(fs::exists(root / shot)) << shot;
     }
     ExpectNoCrashReports();
