@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace vr::test {
 namespace {
 
@@ -22,7 +24,8 @@ namespace {
 // whole scale (with a speed-up the prompt's own sum leaves out) is in force
 // in the frame the connection returns.
 TEST(ConnectivityGameTest, TheOfflinePromptKeepsGameTimeStoppedAndItsRestartIsTheWholeScale) {
-    auto root = vr::testing::StartComposedGame(vr::testing::TestFolderPath("vr-connectivity-game"), 4);
+    const auto folder = vr::testing::TestFolderPath("vr-connectivity-game");
+    auto root = vr::testing::StartComposedGame(folder, 4);
     ASSERT_NE(root, nullptr);
     ui::UiDriver& driver = root->GetPresentation().Driver();
     engine::AssetRegistry& assets = root->GetEngine().Assets();
@@ -48,6 +51,10 @@ TEST(ConnectivityGameTest, TheOfflinePromptKeepsGameTimeStoppedAndItsRestartIsTh
     EXPECT_FLOAT_EQ(time.timeScale(), running) << "the whole scale at once";
     driver.Frames(30);
     EXPECT_EQ(driver.FindNode("ReachabilityModal (Clone)"), nullptr);
+    root.reset();
+    if (!::testing::Test::HasFailure()) {
+        std::filesystem::remove_all(folder);
+    }
 }
 
 }  // namespace
