@@ -214,6 +214,7 @@ void PlayerCharacterTracker::Bind(engine::AssetBinder& b) {
     b.Field("SO_EarlySettingsChoices", SO_EarlySettingsChoices);
     b.Field("SO_CurrentTimescale", SO_CurrentTimescale);
     b.Field("SO_GamePaused", SO_GamePaused);
+    b.Field("SO_GameTimeStoppedByPrompt", SO_GameTimeStoppedByPrompt);
     b.Field("SO_AdLadderSpeedUp", SO_AdLadderSpeedUp);
     b.Field("SO_TapGaugeStatus", SO_TapGaugeStatus);
     b.Field("SO_CurrentDifficulty", SO_CurrentDifficulty);

@@ -190,6 +190,8 @@ public:
     // Set by the pause toggles: a speed recompute (the tap gauge asks every
     // second) keeps the game paused while it is set.
     BoolVariable* SO_GamePaused = nullptr;
+    // Set while the offline prompt holds game time stopped.
+    BoolVariable* SO_GameTimeStoppedByPrompt = nullptr;
     // The ad ladder's third-tier speed-up, composed into the time scale.
     FloatVariable* SO_AdLadderSpeedUp = nullptr;
     TapGaugeStatusVariable* SO_TapGaugeStatus = nullptr;

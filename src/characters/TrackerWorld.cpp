@@ -209,7 +209,8 @@ void PlayerCharacterTracker::OnRequestUpdateCurrentTimescale() {
         Debug::LogWarningFormat("A time scale of {0} is out of range; {1} is used", scale, clamped);
         scale = clamped;
     }
-    if (SO_GamePaused && SO_GamePaused->Value) {
+    const auto holds = [](const BoolVariable* stop) { return stop && stop->Value; };
+    if (holds(SO_GamePaused) || holds(SO_GameTimeStoppedByPrompt)) {
         scale = 0.0f;
     }
     GetEngine().GetTime().setTimeScale(scale);

@@ -16,11 +16,6 @@ namespace {
 
 using json = nlohmann::json;
 
-struct Read {
-    std::set<std::string> granted;
-    std::set<std::string> asked;
-};
-
 std::set<std::string> Ids(const json& list) {
     std::set<std::string> out;
     if (list.is_array()) {
@@ -33,7 +28,7 @@ std::set<std::string> Ids(const json& list) {
     return out;
 }
 
-std::optional<Read> Parse(const std::optional<std::string>& text) {
+std::optional<std::set<std::string>> Parse(const std::optional<std::string>& text) {
     if (!text) {
         return std::nullopt;
     }
@@ -41,7 +36,7 @@ std::optional<Read> Parse(const std::optional<std::string>& text) {
     if (!doc.is_object() || !doc.value("Granted", json()).is_array()) {
         return std::nullopt;
     }
-    return Read{Ids(doc["Granted"]), Ids(doc.value("Asked", json()))};
+    return Ids(doc["Granted"]);
 }
 
 }  // namespace
@@ -54,7 +49,6 @@ std::filesystem::path PurchaseLedger::File() const {
 
 void PurchaseLedger::Load() {
     granted_.clear();
-    asked_.clear();
     // A grant cut short is in the journal of its group until that is finished
     // (the first use of the store's folders does it): read before it, the
     // ledger would not hold the grant and it would be paid again.
@@ -78,30 +72,19 @@ void PurchaseLedger::Load() {
         read = Parse(engine::Files::TryReadText(backup));
     }
     if (read) {
-        granted_ = std::move(read->granted);
-        asked_ = std::move(read->asked);
-    }
-}
-
-void PurchaseLedger::Ask(const std::string& transactionId) {
-    if (asked_.insert(transactionId).second) {
-        Save();
+        granted_ = std::move(*read);
     }
 }
 
 void PurchaseLedger::Add(const std::string& transactionId) {
     granted_.insert(transactionId);
-    asked_.erase(transactionId);
     Save();
 }
 
 void PurchaseLedger::Save() const {
-    json doc{{"Granted", json::array()}, {"Asked", json::array()}};
+    json doc{{"Granted", json::array()}};
     for (const std::string& id : granted_) {
         doc["Granted"].push_back(id);
-    }
-    for (const std::string& id : asked_) {
-        doc["Asked"].push_back(id);
     }
     engine::Files::CreateFolders(File().parent_path());
     VaultreachFileManager::Instance().Write(File(), doc.dump(2), true);

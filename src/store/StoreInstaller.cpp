@@ -25,12 +25,14 @@ void AddStoreAliases(engine::AssetAliases& aliases) {
     aliases.Add("PurchaseErrorModal.RemoveCurrentModalGameEvent", "SE_RemoveModalView");
 }
 
-engine::Task<ReceiptVerdict> ValidateReceiptWith(cloud::Functions& functions, std::string productId,
-                                                 std::string receipt) {
+namespace {
+
+engine::Task<ReceiptVerdict> AskAboutReceipt(cloud::Functions& functions, std::string function, std::string productId,
+                                             std::string receipt) {
     cloud::CloudValue::Map data;
     data["productId"] = cloud::CloudValue(productId);
     data["receipt"] = cloud::CloudValue(receipt);
-    const cloud::DataSnapshot answer = co_await functions.CallAsync("validateReceipt", cloud::CloudValue(data));
+    const cloud::DataSnapshot answer = co_await functions.CallAsync(function, cloud::CloudValue(data));
     const std::string status = answer.Child("status").AsText();
     if (status == "accepted") {
         co_return ReceiptVerdict::Accepted;
@@ -38,8 +40,20 @@ engine::Task<ReceiptVerdict> ValidateReceiptWith(cloud::Functions& functions, st
     if (status == "granted") {
         co_return ReceiptVerdict::AlreadyGranted;
     }
-    engine::Log::Warning("Store: the receipt of " + productId + " was refused: " + answer.Child("why").AsText());
+    engine::Log::Warning("Store: the server's " + function + " refused the receipt of " + productId + ": " +
+                         answer.Child("why").AsText());
     co_return ReceiptVerdict::Invalid;
+}
+
+}  // namespace
+
+engine::Task<ReceiptVerdict> ValidateReceiptWith(cloud::Functions& functions, std::string productId,
+                                                 std::string receipt) {
+    return AskAboutReceipt(functions, "validateReceipt", std::move(productId), std::move(receipt));
+}
+
+engine::Task<ReceiptVerdict> RecordGrantWith(cloud::Functions& functions, std::string productId, std::string receipt) {
+    return AskAboutReceipt(functions, "receiptGranted", std::move(productId), std::move(receipt));
 }
 
 namespace {
@@ -123,6 +137,9 @@ VaultreachIAPManager& InstallStore(engine::Engine& engine, const engine::AssetBi
     if (cloud::Functions* functions = options.Functions) {
         manager.ValidateReceipt = [functions](std::string productId, std::string receipt) {
             return ValidateReceiptWith(*functions, std::move(productId), std::move(receipt));
+        };
+        manager.RecordGrant = [functions](std::string productId, std::string receipt) {
+            return RecordGrantWith(*functions, std::move(productId), std::move(receipt));
         };
     }
     const auto results = std::make_shared<ModalTemplate<IAPPurchaseResultsModal>>(

@@ -53,5 +53,9 @@ std::function<IModalView*(const std::string& productId)> OfferedPurchaseModal(en
 // Asks the server's "validateReceipt"; an unreachable server faults the task.
 engine::Task<ReceiptVerdict> ValidateReceiptWith(cloud::Functions& functions, std::string productId,
                                                  std::string receipt);
+// Tells the server's "receiptGranted" that the receipt's goods are saved:
+// AlreadyGranted once the server holds that, Invalid when it refuses; an
+// unreachable server faults the task.
+engine::Task<ReceiptVerdict> RecordGrantWith(cloud::Functions& functions, std::string productId, std::string receipt);
 
 }  // namespace vr

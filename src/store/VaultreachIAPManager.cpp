@@ -377,17 +377,14 @@ p::PurchaseProcessingResult VaultreachIAPManager::ProcessPurchase(const std::sha
         // The store reuses its product object for the next delivery: this one keeps its own copy.
         const auto delivered = std::make_shared<p::Product>(*storeProduct);
         const std::string transaction = delivered->transactionID;
-        if (Ledger && Ledger->Holds(transaction)) {
+        if (!validating_.insert(transaction).second) {
+            engine::Log::Info("Store: " + transaction + " is with the server already; its answer settles it");
+        } else if (Ledger && Ledger->Holds(transaction)) {
             // Granted and saved before the store heard of it (a kill, a slow store).
-            engine::Log::Info("Store: " + transaction + " was granted before; the store is told it is complete");
-            answer = p::PurchaseProcessingResult::Complete;
-        } else if (validating_.insert(transaction).second) {
-            // Sent before and never granted: a kill or a lost answer came between.
-            const bool sentBefore = Ledger && Ledger->WasAsked(transaction);
-            if (Ledger) {
-                Ledger->Ask(transaction);
-            }
-            Validate(product, delivered, transaction, delivered->receipt, sentBefore);
+            engine::Log::Info("Store: " + transaction + " was granted before; the server and the store are told");
+            ReportGrantThenConfirm(product, delivered);
+        } else {
+            Validate(product, delivered);
         }
     }
     if (ProcessingPurchase) {
@@ -396,59 +393,86 @@ p::PurchaseProcessingResult VaultreachIAPManager::ProcessPurchase(const std::sha
     return answer;
 }
 
-void VaultreachIAPManager::Validate(std::shared_ptr<IAPProduct> product, std::shared_ptr<p::Product> storeProduct,
-                                    std::string transactionId, std::string receipt, bool sentBefore) {
+void VaultreachIAPManager::Validate(std::shared_ptr<IAPProduct> product, std::shared_ptr<p::Product> storeProduct) {
+    const std::string transactionId = storeProduct->transactionID;
     if (!ValidateReceipt) {
-        engine::Log::Error("Store: no receipt validation; the purchase stays with the store");
-        validating_.erase(transactionId);
+        engine::Log::Error("Store: no receipt validation");
+        LeaveWithTheStore(transactionId, "the receipt of " + transactionId + " is not checked");
         return;
     }
     std::weak_ptr<bool> alive = alive_;
-    ValidateReceipt(product->IdKey, std::move(receipt))
-        .ContinueWith([this, alive, product, storeProduct, transactionId,
-                       sentBefore](const engine::Task<ReceiptVerdict>& t) {
+    ValidateReceipt(product->IdKey, storeProduct->receipt)
+        .ContinueWith([this, alive, product, storeProduct, transactionId](const engine::Task<ReceiptVerdict>& t) {
             if (alive.expired()) {
                 return;
             }
-            validating_.erase(transactionId);
             if (!t.IsCompletedSuccessfully()) {
-                // Still in flight: the store delivers it again.
-                engine::Log::Warning("Store: the receipt of " + transactionId +
-                                     " could not be checked; the purchase stays with the store");
+                LeaveWithTheStore(transactionId, "the receipt of " + transactionId + " could not be checked");
                 return;
             }
             const ReceiptVerdict verdict = t.Result();
+            if (verdict == ReceiptVerdict::Accepted) {
+                GrantPaidPurchase(product, transactionId);
+                ReportGrantThenConfirm(product, storeProduct);
+                return;
+            }
             if (verdict == ReceiptVerdict::Invalid) {
                 engine::Log::Error("Store: the receipt of " + product->IdKey + " (" + transactionId +
                                    ") was refused; nothing is granted");
                 product->PurchaseFailureReason = static_cast<int>(p::PurchaseFailureReason::SignatureInvalid);
                 ShowError(product);
-                Settle(product, false);
-                // A refused receipt is finished, or it would come back at every start.
-                if (Service) {
-                    Service->ConfirmPendingPurchase(storeProduct);
-                }
-                return;
-            }
-            if (verdict == ReceiptVerdict::AlreadyGranted && !sentBefore) {
-                // Paid when the server first accepted it, on this device or one whose data is gone.
+            } else {
+                // Paid and reported before, on this device or one whose data is gone.
                 engine::Log::Warning("Store: the server granted " + product->IdKey + " (" + transactionId +
                                      ") before; nothing is paid again");
                 if (Ledger) {
                     Ledger->Add(transactionId);
                 }
-                Settle(product, false);
-            } else {
-                if (verdict == ReceiptVerdict::AlreadyGranted) {
-                    engine::Log::Info("Store: " + transactionId +
-                                      " was accepted by the server but its goods never saved here; granted now");
-                }
-                GrantPaidPurchase(product, transactionId);
             }
-            if (Service) {
-                Service->ConfirmPendingPurchase(storeProduct);
-            }
+            Settle(product, false);
+            // Finished either way, or it would come back at every start.
+            Confirm(storeProduct);
         });
+}
+
+void VaultreachIAPManager::ReportGrantThenConfirm(const std::shared_ptr<IAPProduct>& product,
+                                                  std::shared_ptr<p::Product> storeProduct) {
+    const std::string transactionId = storeProduct->transactionID;
+    if (!RecordGrant) {
+        engine::Log::Error("Store: the server cannot be told of " + transactionId + "; the store is told anyway");
+        Confirm(storeProduct);
+        return;
+    }
+    std::weak_ptr<bool> alive = alive_;
+    RecordGrant(product->IdKey, storeProduct->receipt)
+        .ContinueWith([this, alive, transactionId, storeProduct](const engine::Task<ReceiptVerdict>& t) {
+            if (alive.expired()) {
+                return;
+            }
+            if (!t.IsCompletedSuccessfully()) {
+                // Until the server holds the grant, the store keeps the purchase and delivers it again.
+                LeaveWithTheStore(transactionId, "the server could not be told that " + transactionId + " is granted");
+                return;
+            }
+            if (t.Result() != ReceiptVerdict::AlreadyGranted) {
+                // Saved here and paid: kept from the store, it would only come back at every start.
+                engine::Log::Error("Store: the server refused the grant of " + transactionId +
+                                   "; its goods are saved, the store is told it is complete");
+            }
+            Confirm(storeProduct);
+        });
+}
+
+void VaultreachIAPManager::Confirm(const std::shared_ptr<p::Product>& storeProduct) {
+    validating_.erase(storeProduct->transactionID);
+    if (Service) {
+        Service->ConfirmPendingPurchase(storeProduct);
+    }
+}
+
+void VaultreachIAPManager::LeaveWithTheStore(const std::string& transactionId, const std::string& why) {
+    engine::Log::Warning("Store: " + why + "; the purchase stays with the store");
+    validating_.erase(transactionId);
 }
 
 bool VaultreachIAPManager::GrantPaidPurchase(const std::shared_ptr<IAPProduct>& product,

@@ -6,13 +6,14 @@
 //
 // Guarantees:
 // - goods are granted only for a completed purchase whose receipt the
-//   server accepted, which it does once per transaction; a receipt it had
-//   accepted before pays again only when this device marked it as sent and
-//   never saved its goods (a kill between the server's record and the save).
-//   The ledger of granted transactions and the saves of the party (with any
-//   hero the purchase created), the chest pools and the characters are
-//   written as one group before the store is told the purchase is complete,
-//   so a kill never loses paid goods and a delivery again never grants twice;
+//   server answers "accepted": its record holds each transaction's goods as
+//   owed until this device reports them saved, and as granted from then on,
+//   so a receipt replayed after the device's ledger is gone is never paid
+//   again. The ledger of granted transactions and the saves of the party
+//   (with any hero the purchase created), the chest pools and the characters
+//   are written as one group, then the server is told, then the store is
+//   told the purchase is complete: a kill never loses paid goods and a
+//   delivery again never grants twice;
 // - a product is asked of the store once at a time: a second request while
 //   its purchase is in flight is refused;
 // - a delivery of a product the catalogue does not hold yet is kept and
@@ -57,8 +58,8 @@ class PlayerEventStatusVariable;
 struct InstancedMessage;
 struct PlayerCharacter;
 
-// The server's answer to a receipt: Accepted pays the goods (once per
-// transaction); AlreadyGranted means they were paid when it was first accepted.
+// The server's answer to a receipt: Accepted pays the goods (owed until the
+// grant is reported); AlreadyGranted means they were paid and reported before.
 enum class ReceiptVerdict { Accepted, AlreadyGranted, Invalid };
 
 class VaultreachIAPManager : public engine::Component, public purchasing::IStoreListener {
@@ -116,6 +117,8 @@ public:
     // Set by the installer.
     purchasing::IPurchasingService* Service = nullptr;
     std::function<engine::Task<ReceiptVerdict>(std::string productId, std::string receipt)> ValidateReceipt;
+    // Tells the server the receipt's goods are saved (AlreadyGranted once it holds that).
+    std::function<engine::Task<ReceiptVerdict>(std::string productId, std::string receipt)> RecordGrant;
     std::function<IModalView*(const std::shared_ptr<IAPProduct>&)> MakeResultsModal;
     std::function<IModalView*(const std::shared_ptr<IAPProduct>&)> MakeErrorModal;
     // How each kind of run is left before a bought hero is activated.
@@ -152,8 +155,13 @@ private:
     std::shared_ptr<IAPProduct> ProductOf(const purchasing::Product* storeProduct) const;
     std::shared_ptr<PlayerCharacter> CreateHero(const std::string& raceId, const std::string& classId);
     void ShowError(const std::shared_ptr<IAPProduct>& product);
-    void Validate(std::shared_ptr<IAPProduct> product, std::shared_ptr<purchasing::Product> storeProduct,
-                  std::string transactionId, std::string receipt, bool sentBefore);
+    void Validate(std::shared_ptr<IAPProduct> product, std::shared_ptr<purchasing::Product> storeProduct);
+    void ReportGrantThenConfirm(const std::shared_ptr<IAPProduct>& product,
+                                std::shared_ptr<purchasing::Product> storeProduct);
+    // Settled here: the store may forget it.
+    void Confirm(const std::shared_ptr<purchasing::Product>& storeProduct);
+    // Not settled yet: the store keeps it and delivers it again.
+    void LeaveWithTheStore(const std::string& transactionId, const std::string& why);
     void Settle(const std::shared_ptr<IAPProduct>& product, bool success);
     void Requalify();
     void DeliverWaiting();

@@ -14,8 +14,15 @@ float RunningTimeScale(const DebugTimescaleVariable* timescale, const CharacterP
 }
 
 void ToggleGamePause(engine::Time& time, bool pause, const DebugTimescaleVariable* timescale,
-                     const CharacterPartyVariable* party) {
+                     const CharacterPartyVariable* party, BoolVariable* stoppedByPrompt, GameEvent* recompute) {
+    if (stoppedByPrompt) {
+        stoppedByPrompt->Value = pause;
+    }
+    // Right even before the owner has what it computes from (a prompt during the loading).
     time.setTimeScale(pause ? 0.0f : RunningTimeScale(timescale, party));
+    if (recompute) {
+        recompute->Raise();
+    }
 }
 
 }  // namespace vr

@@ -10,6 +10,8 @@ namespace vr {
 void Reachability::Bind(engine::AssetBinder& binder) {
     binder.Field("SO_CharacterParty", SO_CharacterParty);
     binder.Field("SO_CurrentTimescale", SO_CurrentTimescale);
+    binder.Field("SO_GameTimeStoppedByPrompt", SO_GameTimeStoppedByPrompt);
+    binder.Field("SE_RequestUpdateCurrentTimescale", SE_RequestUpdateCurrentTimescale);
     binder.Field("SE_AddModalToStack", SE_AddModalToStack);
     binder.Field("SE_RemoveModalView", SE_RemoveModalView);
 }
@@ -83,7 +85,8 @@ void Reachability::OnConnectionBack() {
 }
 
 void Reachability::TogglePause(bool pause) {
-    ToggleGamePause(GetEngine().GetTime(), pause, SO_CurrentTimescale, SO_CharacterParty);
+    ToggleGamePause(GetEngine().GetTime(), pause, SO_CurrentTimescale, SO_CharacterParty, SO_GameTimeStoppedByPrompt,
+                    SE_RequestUpdateCurrentTimescale);
 }
 
 }  // namespace vr

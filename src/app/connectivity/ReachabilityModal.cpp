@@ -11,6 +11,8 @@ void ReachabilityModal::Bind(engine::AssetBinder& binder) {
     ModalView::Bind(binder);
     binder.Field("SO_CharacterParty", SO_CharacterParty);
     binder.Field("SO_CurrentTimescale", SO_CurrentTimescale);
+    binder.Field("SO_GameTimeStoppedByPrompt", SO_GameTimeStoppedByPrompt);
+    binder.Field("SE_RequestUpdateCurrentTimescale", SE_RequestUpdateCurrentTimescale);
     binder.Field("SE_RemoveTopModalInStack", SE_RemoveTopModalInStack);
 }
 
@@ -28,7 +30,8 @@ void ReachabilityModal::OnRetryButtonSelected() {
 }
 
 void ReachabilityModal::TogglePause(bool pause) {
-    ToggleGamePause(GetEngine().GetTime(), pause, SO_CurrentTimescale, SO_CharacterParty);
+    ToggleGamePause(GetEngine().GetTime(), pause, SO_CurrentTimescale, SO_CharacterParty, SO_GameTimeStoppedByPrompt,
+                    SE_RequestUpdateCurrentTimescale);
 }
 
 }  // namespace vr

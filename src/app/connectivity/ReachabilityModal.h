@@ -25,6 +25,9 @@ public:
 
     CharacterPartyVariable* SO_CharacterParty = nullptr;
     DebugTimescaleVariable* SO_CurrentTimescale = nullptr;
+    // Read by the time scale's owner, which is asked to compute it again.
+    BoolVariable* SO_GameTimeStoppedByPrompt = nullptr;
+    GameEvent* SE_RequestUpdateCurrentTimescale = nullptr;
     GameEvent* SE_RemoveTopModalInStack = nullptr;
     // Their terms come with the template; the prompt never changes them.
     engine::Handle<ui::LocalizedText> HeaderLocalize;

@@ -26,6 +26,7 @@ LocalCloud::LocalCloud(LocalCloudOptions options)
       rollSlots_(std::make_unique<local::LocalRollSlots>(*context_, *database_)),
       receipts_(std::make_unique<local::LocalReceiptValidation>(*context_, *database_, options.ReceiptKey)) {
     functions_->RegisterAsync("validateReceipt", [this](const CloudValue& data) { return receipts_->Validate(data); });
+    functions_->RegisterAsync("receiptGranted", [this](const CloudValue& data) { return receipts_->RecordGrant(data); });
     functions_->Register("resetDailyRoll", [this](const CloudValue&) {
         const std::string uid = context_->SignedInUserId();
         if (uid.empty()) {

@@ -93,6 +93,8 @@ void BuildMerchant(MainNavigation& built, const engine::AssetBinder& binder) {
         footerButton.AssociatedSubscreen = *page->second;
         footerButton.Highlight = highlight;
         footerButton.SectionButton = button;
+        footerButton.SO_CurrentSubScreen =
+            &binder.Registry().GetOrCreate<SubMatrixScreenVariable>(std::string("SO_CurrentSubScreen") + kStoreSection);
         BindAs(footerButton, binder);
         button.onClick.AddListener([b = engine::Handle<MerchantFooterButton>(footerButton)] {
             if (b) {
@@ -162,6 +164,38 @@ engine::Routine SubMerchantScreenSelector::NavigateToNewScreen(engine::Handle<Su
 
 void MerchantFooterButton::Bind(engine::AssetBinder& b) {
     b.Field("SE_RequestSetMatrixSubscreen", SE_RequestSetMatrixSubscreen);
+    // The selector's announcement of the page it moves to, which every pager makes too.
+    b.Field("SE_SubScreenUpdated", SE_MerchantScreenUpdated);
+}
+
+void MerchantFooterButton::OnEnable() {
+    const SubMatrixScreen* current = SO_CurrentSubScreen ? SO_CurrentSubScreen->Value.Get() : nullptr;
+    ShowHighlight(current != nullptr && current == AssociatedSubscreen.Get());
+    screenUpdated_.Listen<&MerchantFooterButton::OnMerchantScreenUpdated>(this, SE_MerchantScreenUpdated);
+}
+
+void MerchantFooterButton::OnDisable() {
+    screenUpdated_.Stop<&MerchantFooterButton::OnMerchantScreenUpdated>(this, SE_MerchantScreenUpdated);
+}
+
+void MerchantFooterButton::OnMerchantScreenUpdated(SubMatrixScreen* screen) {
+    const SubMatrixScreen* own = AssociatedSubscreen.Get();
+    // Another section's page leaves the row as it is; the store's pages share one strip.
+    if (!screen || !own || screen->GetNode().Parent() != own->GetNode().Parent()) {
+        return;
+    }
+    ShowHighlight(screen == own);
+}
+
+bool MerchantFooterButton::IsHighlighted() const {
+    const ui::Image* image = Highlight.Get();
+    return image && image->GetNode().activeSelf();
+}
+
+void MerchantFooterButton::ShowHighlight(bool on) {
+    if (ui::Image* image = Highlight.Get()) {
+        image->GetNode().SetActive(on);
+    }
 }
 
 void MerchantFooterButton::OnSectionButtonSelected() {

@@ -6,11 +6,13 @@
 // so a paused game still moves its menus). A second request during a slide
 // stops the first where it stands and slides on from there.
 
+#include "app/navigation/EventHook.h"
 #include "app/navigation/NavScreenSection.h"
 #include "app/navigation/NavigationInstaller.h"
 #include "app/navigation/SubMatrixScreen.h"
 #include "framework/GameEventAliases.h"
 #include "framework/ListenerTable.h"
+#include "framework/Variables.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Routine.h"
@@ -66,6 +68,10 @@ private:
     ListenerTable listeners_;
 };
 
+// One button of the merchant's footer row. Its highlight shows exactly while
+// its sub-screen is the store's current one: read when the row is shown, then
+// moved by every announcement of one of the store's pages (a footer tap, a
+// swipe, the sub-menu, a request by name).
 class MerchantFooterButton : public engine::Component {
 public:
     std::string TypeName() const override { return "MerchantFooterButton"; }
@@ -74,9 +80,23 @@ public:
     engine::Handle<SubMatrixScreen> AssociatedSubscreen;
     engine::Handle<ui::Image> Highlight;
     engine::Handle<ui::Button> SectionButton;
+    // The store section's current sub-screen.
+    SubMatrixScreenVariable* SO_CurrentSubScreen = nullptr;
     GameEventOfSubMatrixScreen* SE_RequestSetMatrixSubscreen = nullptr;
+    GameEventOfSubMatrixScreen* SE_MerchantScreenUpdated = nullptr;
 
     void OnSectionButtonSelected();
+    void OnMerchantScreenUpdated(SubMatrixScreen* screen);
+    bool IsHighlighted() const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void ShowHighlight(bool on);
+
+    EventHook<SubMatrixScreen*> screenUpdated_;
 };
 
 // Puts the merchant into the store's navigation section: the section is a

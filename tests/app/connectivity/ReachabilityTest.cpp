@@ -1,6 +1,7 @@
 #include "app/connectivity/Reachability.h"
 
 #include "ConnectivityFixture.h"
+#include "support/EventRecorder.h"
 
 #include <vector>
 
@@ -209,6 +210,27 @@ TEST_F(ReachabilityTest, PromptTakenDownByOthersIsNotAskedForAgainAndTimeStillRe
     EXPECT_EQ(Current(), &later) << "a modal opened after the prompt went stays";
     EXPECT_EQ(TimeScale(), 1.0f);
     EXPECT_EQ(prompts, 1);
+}
+
+// The time scale has one owner, which composes every factor (here the
+// selection, the buff and a speed-up of 0.1 the prompt knows nothing of):
+// asked again while the prompt is up, as it is every second, it keeps game
+// time stopped; when the connection is back it sets the whole scale at once.
+TEST_F(ReachabilityTest, TheTimeScalesOwnerKeepsThePromptsStopAndSetsTheWholeScaleOnItsRestart) {
+    SelectTimescale(2.0f, 0.5f);
+    auto& stopped = Asset<BoolVariable>("SO_GameTimeStoppedByPrompt");
+    vr::testing::EventRecorder<> owner(Asset<GameEvent>("SE_RequestUpdateCurrentTimescale"));
+    owner.onRaise = [&] { SetTimeScale(stopped.Value ? 0.0f : 2.6f); };
+    GoOfflineUntilPrompted();
+    ASSERT_EQ(TimeScale(), 0.0f);
+    EXPECT_TRUE(stopped.Value);
+    Asset<GameEvent>("SE_RequestUpdateCurrentTimescale").Raise();
+    Step(8);
+    EXPECT_EQ(TimeScale(), 0.0f) << "the prompt holds game time through the owner's computations";
+    SetReach(Kind::ReachableViaLocalAreaNetwork);
+    Step();
+    EXPECT_FALSE(stopped.Value);
+    EXPECT_EQ(TimeScale(), 2.6f) << "every factor at once, not the prompt's own sum for a while";
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ long long Whole(const json& value) {
 // What a check reads of a data folder.
 struct Reading {
     json party;
-    json player;  // the player's record in the local cloud
+    json player;        // the player's record in the local cloud
+    json transactions;  // the server's record of the store's transactions
     json ladder;
     json ledger;
 };
@@ -50,6 +51,9 @@ Reading Read(const fs::path& data) {
     r.ladder = TryJson(data / "Character" / "AdLadderStatus.json").value_or(json::object());
     r.ledger = TryJson(data / "Purchases" / "Granted.json").value_or(json::object());
     const json database = vr::testing::ReadCloudDatabase(data / "cloud");
+    if (database.is_object() && database.contains("IAPTransactions")) {
+        r.transactions = database["IAPTransactions"];
+    }
     const json auth = TryJson(data / "cloud" / "auth.json").value_or(json::object());
     for (const auto& [key, value] : auth.items()) {
         if (value.is_string() && database.contains("Players") &&
@@ -103,6 +107,15 @@ std::string PurchaseGrantedOnce(const Reading& before, const Reading& after) {
     // A purchase not granted before the kill is delivered again and granted at the restart.
     if (grants != 1 || element != 1200) {
         return "granted " + std::to_string(grants) + " times, element paid " + std::to_string(element);
+    }
+    // And the server holds the grant, so the receipt is never paid again wherever it comes from.
+    for (const auto& [id, record] : after.transactions.items()) {
+        if (!record.is_object() || record.value("granted", json()) != json(true)) {
+            return "the server's record of " + id + " is " + record.dump();
+        }
+    }
+    if (after.transactions.empty()) {
+        return "the server holds no record of the purchase";
     }
     return "";
 }

@@ -36,12 +36,19 @@ protected:
         Write("Players/" + uid_ + "/LastLogin", 1);
     }
 
-    std::string Validate(const std::string& product, const std::string& receipt) {
+    std::string Call(const std::string& function, const std::string& product, const std::string& receipt) {
         CloudValue::Map data;
         data["productId"] = CloudValue(product);
         data["receipt"] = CloudValue(receipt);
-        const DataSnapshot answer = Await(Cloud().GetFunctions().CallAsync("validateReceipt", CloudValue(data)));
+        const DataSnapshot answer = Await(Cloud().GetFunctions().CallAsync(function, CloudValue(data)));
         return answer.Child("status").AsText();
+    }
+    std::string Validate(const std::string& product, const std::string& receipt) {
+        return Call("validateReceipt", product, receipt);
+    }
+    // The device's word that the goods of the receipt are saved.
+    std::string Granted(const std::string& product, const std::string& receipt) {
+        return Call("receiptGranted", product, receipt);
     }
 
     std::size_t Purchases(const std::string& product) {
@@ -55,11 +62,55 @@ TEST_F(ReceiptValidationTest, AValidReceiptIsRecordedOnceUnderThePlayer) {
     EXPECT_EQ(Validate("Gold", Receipt("com.t.gold", "T1")), "accepted");
     EXPECT_EQ(Purchases("Gold"), 1u);
     EXPECT_EQ(Read("IAPTransactions/T1/productId").AsText(), "Gold");
-    // The same transaction delivered again was paid when first accepted, and is not recorded twice.
-    EXPECT_EQ(Validate("Gold", Receipt("com.t.gold", "T1")), "granted");
-    EXPECT_EQ(Purchases("Gold"), 1u);
     EXPECT_EQ(Validate("Gold", Receipt("com.t.gold", "T2")), "accepted");
     EXPECT_EQ(Purchases("Gold"), 2u);
+}
+
+// Whether goods are paid rests on the server's record: owed from the first
+// acceptance until the device reports them saved, then never again, whatever
+// the device kept or lost and however often the receipt is sent.
+TEST_F(ReceiptValidationTest, AReceiptIsOwedUntilItsGrantIsReportedAndIsNeverPaidAgainAfter) {
+    const std::string receipt = Receipt("com.t.gold", "T1");
+    EXPECT_EQ(Validate("Gold", receipt), "accepted");
+    // The answer was lost, or the device was killed before it saved the goods.
+    EXPECT_EQ(Validate("Gold", receipt), "accepted");
+    EXPECT_EQ(Purchases("Gold"), 1u);
+    EXPECT_FALSE(Read("IAPTransactions/T1/granted").AsBool());
+    EXPECT_EQ(Granted("Gold", receipt), "granted");
+    EXPECT_TRUE(Read("IAPTransactions/T1/granted").AsBool());
+    for (int replay = 0; replay < 3; ++replay) {
+        EXPECT_EQ(Validate("Gold", receipt), "granted") << replay;
+    }
+    // Reported again (the device's restart before the store heard of it): still granted.
+    EXPECT_EQ(Granted("Gold", receipt), "granted");
+    // The record outlives the back end's restart.
+    Restart();
+    uid_ = SignIn();
+    EXPECT_EQ(Validate("Gold", receipt), "granted");
+    EXPECT_EQ(Purchases("Gold"), 1u);
+}
+
+TEST_F(ReceiptValidationTest, AGrantIsReportedOnlyForAnAcceptedTransactionOfThisPlayer) {
+    EXPECT_EQ(Granted("Gold", Receipt("com.t.gold", "T1")), "invalid");
+    EXPECT_FALSE(Read("IAPTransactions").Exists());
+    EXPECT_EQ(Granted("Gold", Receipt("com.t.gold", "T1", kKey, true)), "invalid");
+    EXPECT_EQ(Validate("Gold", Receipt("com.t.gold", "T2")), "accepted");
+    EXPECT_EQ(Granted("Gems", Receipt("com.t.gems", "T2")), "invalid");
+    EXPECT_FALSE(Read("IAPTransactions/T2/granted").AsBool());
+    // Another player may not close this one's owed purchase.
+    Cloud().ForceSignOut(true);
+    SignIn();
+    EXPECT_EQ(Granted("Gold", Receipt("com.t.gold", "T2")), "invalid");
+    EXPECT_FALSE(Read("IAPTransactions/T2/granted").AsBool());
+}
+
+TEST_F(ReceiptValidationTest, ATransactionRecordedBeforeGrantsWereReportedCountsAsGranted) {
+    // The server's record from before: the acceptance was the grant.
+    auto written = Cloud().ServerWriteJson("IAPTransactions/T1", R"({"uid": ")" + uid_ + R"(", "productId": "Gold", "at": 5})");
+    PumpFrames(Cloud(), 3);
+    ASSERT_TRUE(written.IsCompletedSuccessfully()) << ErrorOf(written);
+    EXPECT_EQ(Validate("Gold", Receipt("com.t.gold", "T1")), "granted");
+    EXPECT_EQ(Purchases("Gold"), 0u);
 }
 
 TEST_F(ReceiptValidationTest, AReceiptThatDoesNotHoldUpIsRefusedAndNothingIsWritten) {
@@ -96,8 +147,11 @@ TEST_F(ReceiptValidationTest, APurchasePastMaxPurchasesIsRefused) {
     EXPECT_EQ(Validate("Starter", Receipt("com.t.starter", "T2")), "invalid");
     EXPECT_EQ(Purchases("Starter"), 1u);
     EXPECT_FALSE(Read("IAPTransactions/T2").Exists());
-    // The first one delivered again is still known as paid.
+    // The first one delivered again is still owed until its grant is reported, past the limit.
+    EXPECT_EQ(Validate("Starter", Receipt("com.t.starter", "T1")), "accepted");
+    EXPECT_EQ(Granted("Starter", Receipt("com.t.starter", "T1")), "granted");
     EXPECT_EQ(Validate("Starter", Receipt("com.t.starter", "T1")), "granted");
+    EXPECT_EQ(Purchases("Starter"), 1u);
 }
 
 TEST_F(ReceiptValidationTest, AClientMakesAvailableOnlyATimedOfferAndWritesNothingElseInARecord) {
@@ -143,6 +197,7 @@ TEST_F(ReceiptValidationTest, ClientsCannotWritePurchasesTransactionsOrASecondFi
     whole["Purchases"] = CloudValue(purchases);
     EXPECT_TRUE(refused(record, CloudValue(whole)));
     EXPECT_TRUE(refused("IAPTransactions/T9", CloudValue("Gold")));
+    EXPECT_TRUE(refused("IAPTransactions/T9/granted", CloudValue(true)));
     // A timed offer's first availability is written once.
     const std::string timed = "Players/" + uid_ + "/IAPData/Weekend";
     Write(timed + "/FirstAvailable", CloudValue::ServerTimestamp());

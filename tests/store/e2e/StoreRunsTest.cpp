@@ -3,8 +3,9 @@
 // saved files, the purchase under the player's node, the results modal), a
 // cancelled and a badly signed purchase (nothing granted), the game killed
 // between a granted purchase and the store's confirmation and started again
-// (the goods exactly once), a replayed receipt after the device's ledger is
-// gone (paid once, by the server's record), a once-only bundle bought with a
+// (the goods exactly once), the Enchanted Bundle bought (gone from the offers,
+// also after a restart), a replayed receipt after the device's ledger is
+// gone (paid once, by the server's record, also after such a kill), a once-only bundle bought with a
 // deferred payment (charged once), a hero bought from the hero page, one
 // bought during an event dungeon run (the run is fled and counted), one
 // hired from a full party's hero slot through the hire-a-hero modal, and the
@@ -79,6 +80,25 @@ protected:
                !fs::exists(data / ".saves-in-progress.json");
     }
 
+    // The server's record says the transaction's goods were saved on the device.
+    bool ServerHoldsTheGrant(const std::string& transaction) const {
+        return CloudPaths("IAPTransactions/" + transaction + "/grantedAt").size() == 1;
+    }
+
+    // A reinstall, cleared data or a tampered device: the receipt comes back,
+    // the ledger does not. The start that follows pays nothing.
+    std::string RemoveTheLedgerAndReplay() {
+        const fs::path ledger = data / "Purchases" / "Granted.json";
+        fs::remove(ledger);
+        fs::remove(ledger.string() + ".backup");
+        const std::string log = Run("store-replay");
+        EXPECT_NE(log.find("before; nothing is paid again"), std::string::npos);
+        EXPECT_EQ(PartyElement(), "2510");
+        EXPECT_EQ(PurchasesOf("ElementChest"), 1u);
+        EXPECT_TRUE(ReadJson(data / "purchasing" / "store.json")["unconfirmed"].empty());
+        return log;
+    }
+
     void ExpectNoCrashReports() const {
         const fs::path reports = data / "cloud" / "crash-reports.jsonl";
         EXPECT_TRUE(!fs::exists(reports) || ReadText(reports).empty()) << ReadText(reports);
@@ -124,24 +144,33 @@ TEST_F(StoreRunsTest, APurchaseKilledBeforeTheStoreConfirmedItIsGrantedExactlyOn
     EXPECT_NE(log.find("was granted before"), std::string::npos);
     EXPECT_EQ(PartyElement(), "2510");
     EXPECT_EQ(PurchasesOf("ElementChest"), 1u);
+    EXPECT_TRUE(ServerHoldsTheGrant("LT1")) << "told at the restart if the kill came first";
     const auto store = ReadJson(data / "purchasing" / "store.json");
     EXPECT_TRUE(store["unconfirmed"].empty()) << store.dump();
     ExpectNoCrashReports();
 }
 
+// Granted and confirmed, the receipt comes back (the store keeps it as one put
+// back in its queue) on a device whose ledger is gone: the server's record
+// says it was paid, so nothing is paid again, however often it comes.
 TEST_F(StoreRunsTest, AReplayedReceiptWithTheDevicesLedgerRemovedIsPaidOnce) {
-    const fs::path ledger = data / "Purchases" / "Granted.json";
-    ASSERT_TRUE(RunUntilThenKill("store-kill-before-confirm", [&] { return ElementChestGrantSaved(); }));
+    Run("store-buy-held");
+    ASSERT_EQ(PartyElement(), "2510");
+    ASSERT_TRUE(ServerHoldsTheGrant("LT1"));
     ASSERT_EQ(ReadJson(data / "purchasing" / "store.json")["unconfirmed"].size(), 1u);
-    // A reinstall, cleared data or a tampered device: the receipt comes back, the ledger does not.
-    fs::remove(ledger);
-    fs::remove(ledger.string() + ".backup");
+    RemoveTheLedgerAndReplay();
+    EXPECT_TRUE(fs::exists(root / "store-held-bought.png"));
+    EXPECT_TRUE(fs::exists(root / "store-replayed.png"));
+    ExpectNoCrashReports();
+}
 
-    const std::string log = Run("store-replay");
-    EXPECT_NE(log.find("before; nothing is paid again"), std::string::npos);
-    EXPECT_EQ(PartyElement(), "2510");
-    EXPECT_EQ(PurchasesOf("ElementChest"), 1u);
-    EXPECT_TRUE(ReadJson(data / "purchasing" / "store.json")["unconfirmed"].empty());
+// Killed once the goods are saved and the server holds their grant, before the
+// store heard of it, on a device whose ledger is then removed: paid once.
+TEST_F(StoreRunsTest, AReceiptKilledBeforeTheStoreConfirmedItIsPaidOnceWithTheDevicesLedgerRemoved) {
+    ASSERT_TRUE(RunUntilThenKill("store-kill-before-confirm",
+                                 [&] { return ElementChestGrantSaved() && ServerHoldsTheGrant("LT1"); }));
+    ASSERT_EQ(ReadJson(data / "purchasing" / "store.json")["unconfirmed"].size(), 1u);
+    RemoveTheLedgerAndReplay();
     ExpectNoCrashReports();
 }
 
@@ -152,6 +181,22 @@ TEST_F(StoreRunsTest, AOnceOnlyBundleWithADeferredPaymentIsChargedOnceAndLeavesT
     const auto granted = ReadJson(data / "Purchases" / "Granted.json")["Granted"];
     EXPECT_EQ(granted.size(), 1u) << granted.dump();
     for (const char* shot : {"store-once-only-pending.png", "store-once-only-bought.png", "store-once-only-gone.png"}) {
+        EXPECT_TRUE(fs::exists(root / shot)) << shot;
+    }
+    ExpectNoCrashReports();
+}
+
+// The Enchanted Bundle leaves the offers once bought (a second purchase would
+// charge for an upgrade the party holds), and stays gone after a restart.
+TEST_F(StoreRunsTest, TheEnchantedBundleLeavesTheStoreOnceBoughtAndAfterARestart) {
+    Run("store-enchanted");
+    const auto party = ReadJson(data / "Character" / "PlayerCharacterParty.json");
+    EXPECT_TRUE(party["AutoEnchant"].get<bool>());
+    EXPECT_EQ(party["AutoChestCount"], 10);
+    Run("store-enchanted-after-restart");
+    EXPECT_EQ(PurchasesOf("EnchantedBundle"), 1u);
+    EXPECT_EQ(ReadJson(data / "Purchases" / "Granted.json")["Granted"].size(), 1u);
+    for (const char* shot : {"store-enchanted-results.png", "store-enchanted-gone.png", "store-enchanted-restarted.png"}) {
         EXPECT_TRUE(fs::exists(root / shot)) << shot;
     }
     ExpectNoCrashReports();

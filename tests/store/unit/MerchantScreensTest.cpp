@@ -198,6 +198,19 @@ protected:
     MerchantInNavigationTest() : NavigationFixture(AddMerchantScreens), store(&Section("Store")) {}
 
     float StoreX() { return ContentX("Store"); }
+    // The footer buttons whose highlight shows.
+    std::vector<std::string> Highlighted() {
+        std::vector<std::string> out;
+        if (engine::Node* footer = store->GetNode().Find("MerchantFooter")) {
+            for (const auto& child : footer->Children()) {
+                const auto* button = child->GetComponent<MerchantFooterButton>();
+                if (button && button->IsHighlighted()) {
+                    out.push_back(child->Name());
+                }
+            }
+        }
+        return out;
+    }
 
     NavScreenSection* store = nullptr;
 };
@@ -223,6 +236,34 @@ TEST_F(MerchantInNavigationTest, AFooterButtonSlidesTheStoreOnTheSelectorsLineAn
     EXPECT_FLOAT_EQ(StoreX(), target);
     EXPECT_EQ(store->ScreenSwiper->Current(), Screen(SubscreenName::AdsScreen));
     EXPECT_FALSE(store->ScreenSwiper->IsMoving());
+}
+
+// The footer row marks the page on show: shown with the section, it reads the
+// store's current page, and every way of moving (its own buttons, a request
+// from elsewhere) moves the mark; another section's pages leave it alone.
+TEST_F(MerchantInNavigationTest, TheFooterButtonOfTheCurrentPageIsHighlightedWhenShownAndFollowsEveryMove) {
+    ASSERT_NE(store, nullptr);
+    std::string error;
+    for (const char* path : {"Foot Store", "SubMenu Store/BundlesScreen", "Foot Store"}) {
+        ASSERT_TRUE(driver.Tap(path, &error)) << path << ": " << error;
+        driver.Wait(0.8);
+    }
+    EXPECT_EQ(Highlighted(), std::vector<std::string>{"BundlesScreen"});
+    ASSERT_TRUE(driver.Tap("MerchantFooter/AdsScreen", &error)) << error;
+    driver.Wait(0.5);
+    EXPECT_EQ(Highlighted(), std::vector<std::string>{"AdsScreen"});
+    Asset<GameEventOfSubMatrixScreen>("SE_RequestSetSubScreen").Raise(Screen(SubscreenName::RollsScreen));
+    driver.Wait(0.5);
+    EXPECT_EQ(Highlighted(), std::vector<std::string>{"RollsScreen"});
+    // Away in another section and back: the store's page is still the marked one.
+    ASSERT_TRUE(driver.Tap("Foot Gear", &error)) << error;
+    driver.Wait(0.8);
+    Asset<GameEventOfSubMatrixScreen>("SE_RequestSetSubScreen").Raise(Screen(SubscreenName::ForgeScreen));
+    driver.Wait(0.8);
+    ASSERT_TRUE(driver.Tap("Foot Store", &error)) << error;
+    driver.Wait(0.8);
+    ASSERT_EQ(store->ScreenSwiper->Current(), Screen(SubscreenName::RollsScreen));
+    EXPECT_EQ(Highlighted(), std::vector<std::string>{"RollsScreen"});
 }
 
 }  // namespace

@@ -10,6 +10,11 @@
 #include "data/gateway/CurrentDataSource.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
 #include "framework/BasicGameEvent.h"
+#include "platform/cloud/Auth.h"
+#include "platform/cloud/DataSnapshot.h"
+#include "platform/cloud/Database.h"
+#include "platform/cloud/DatabaseReference.h"
+#include "platform/cloud/LocalCloud.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/MainThread.h"
@@ -24,6 +29,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <ostream>
 #include <stdexcept>
 
 namespace vr::test {
@@ -68,6 +75,12 @@ protected:
             verdicts.emplace_back();
             return verdicts.back().GetTask();
         };
+        manager->RecordGrant = [this](std::string productId, std::string) {
+            reports.push_back(productId);
+            engine::TaskCompletionSource<ReceiptVerdict> told;
+            told.SetResult(ReceiptVerdict::AlreadyGranted);
+            return told.GetTask();
+        };
         manager->MakeResultsModal = [this](const std::shared_ptr<IAPProduct>& p) -> IModalView* {
             results.push_back(p ? p->IdKey : "");
             return nullptr;
@@ -93,6 +106,9 @@ protected:
 
     void Frame() {
         service->OnFrame();
+        if (onFrame) {
+            onFrame();
+        }
         engine.Frame(1.0f / 60.0f);
     }
     void Ready() {
@@ -138,6 +154,9 @@ protected:
     std::unique_ptr<purchasing::LocalPurchasingService> service;
     VaultreachIAPManager* manager = nullptr;
     std::vector<engine::TaskCompletionSource<ReceiptVerdict>> verdicts;
+    // The products whose grant the server was told of.
+    std::vector<std::string> reports;
+    std::function<void()> onFrame;
     std::vector<std::string> results;
     std::vector<std::string> errors;
     std::vector<std::string> answers;
@@ -161,6 +180,7 @@ TEST_F(StoreManagerTest, AnAcceptedReceiptGrantsSavesWithTheLedgerAndConfirms) {
     EXPECT_EQ(Element(), "100");
     EXPECT_EQ(manager->Ledger->Size(), 1u);
     EXPECT_NE(std::find(gateway.calls.begin(), gateway.calls.end(), "SaveCharacterParty"), gateway.calls.end());
+    EXPECT_EQ(reports, std::vector<std::string>{"Gold"});
     EXPECT_EQ(service->UnconfirmedCount(), 0u);
     EXPECT_EQ(results, std::vector<std::string>{"Gold"});
     EXPECT_EQ(answers, std::vector<std::string>{"Gold:true"});
@@ -230,7 +250,7 @@ TEST_F(StoreManagerTest, AReceiptTheServerGrantedBeforeIsNotPaidAgainWithoutTheD
     EXPECT_TRUE(manager->Ledger->Holds(listenerTransaction()));
 }
 
-TEST_F(StoreManagerTest, AKillBetweenTheServersRecordAndTheSaveIsGrantedOnceFromTheServersRecord) {
+TEST_F(StoreManagerTest, AKillBetweenTheServersRecordAndTheSaveIsGrantedOnceWhenTheServerSaysItIsOwed) {
     Ready();
     Buy("Gold");
     ASSERT_EQ(verdicts.size(), 1u);
@@ -239,19 +259,48 @@ TEST_F(StoreManagerTest, AKillBetweenTheServersRecordAndTheSaveIsGrantedOnceFrom
     PurchaseLedger restarted(folder);
     restarted.Load();
     EXPECT_FALSE(restarted.Holds(listenerTransaction()));
-    EXPECT_TRUE(restarted.WasAsked(listenerTransaction()));
+    EXPECT_TRUE(reports.empty());
     manager->Ledger->Load();
     service->RestoreTransactions();
     Frame();
     ASSERT_EQ(verdicts.size(), 1u);
-    Answer(ReceiptVerdict::AlreadyGranted);
+    Answer(ReceiptVerdict::Accepted);
     EXPECT_EQ(Element(), "100");
     EXPECT_TRUE(manager->Ledger->Holds(listenerTransaction()));
-    EXPECT_FALSE(manager->Ledger->WasAsked(listenerTransaction()));
     service->RestoreTransactions();
     Frame();
     EXPECT_TRUE(verdicts.empty());
     EXPECT_EQ(Element(), "100");
+}
+
+// Until the server holds the grant, the store keeps the purchase: a report
+// cut off by a kill or the network is made again at the next delivery,
+// from the device's ledger, without paying again.
+TEST_F(StoreManagerTest, AGrantTheServerWasNotToldOfStaysWithTheStoreAndIsToldAtTheNextDelivery) {
+    Ready();
+    std::vector<engine::TaskCompletionSource<ReceiptVerdict>> told;
+    manager->RecordGrant = [&](std::string productId, std::string) {
+        reports.push_back(productId);
+        told.emplace_back();
+        return told.back().GetTask();
+    };
+    Buy("Gold");
+    Answer(ReceiptVerdict::Accepted);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(Element(), "100");
+    EXPECT_EQ(service->UnconfirmedCount(), 1u) << "not confirmed before the server is told";
+    told[0].SetException(std::make_exception_ptr(std::runtime_error("offline")));
+    Frame();
+    EXPECT_EQ(service->UnconfirmedCount(), 1u);
+    service->RestoreTransactions();
+    Frame();
+    EXPECT_TRUE(verdicts.empty()) << "the ledger answers it";
+    ASSERT_EQ(told.size(), 2u);
+    told[1].SetResult(ReceiptVerdict::AlreadyGranted);
+    Frame();
+    EXPECT_EQ(Element(), "100");
+    EXPECT_EQ(service->UnconfirmedCount(), 0u);
+    EXPECT_EQ(reports, (std::vector<std::string>{"Gold", "Gold"}));
 }
 
 // Killed after the server recorded the purchase and before its goods were
@@ -289,7 +338,8 @@ TEST_F(StoreManagerTest, APurchaseOfAProductNoLongerOfferedIsDeliveredAndGranted
         << "and the product is not offered";
     auto waiting = std::move(verdicts.front());
     verdicts.clear();
-    waiting.SetResult(ReceiptVerdict::AlreadyGranted);
+    // Recorded by the server and never reported granted: still owed.
+    waiting.SetResult(ReceiptVerdict::Accepted);
     restarted->OnFrame();
     engine.Frame(1.0f / 60.0f);
     EXPECT_EQ(Element(), "100");
@@ -395,7 +445,7 @@ TEST_F(StoreManagerTest, ADeliveryOfAProductTheCatalogueLacksIsKeptAndDeliveredO
     engine.Assets().GetOrCreate<GameEvent>("SE_FirebaseIAPDataUpdated").Raise();
     Frame();
     ASSERT_EQ(verdicts.size(), 1u);
-    Answer(ReceiptVerdict::AlreadyGranted);
+    Answer(ReceiptVerdict::Accepted);
     EXPECT_EQ(Element(), "7");
     EXPECT_EQ(manager->WaitingDeliveries(), 0u);
     EXPECT_EQ(service->UnconfirmedCount(), 0u);
@@ -447,6 +497,141 @@ TEST_F(StoreManagerTest, FailuresNeverGrantAndADuplicateAsksTheStoreToDeliverAga
     EXPECT_EQ(ledger.back(), "RestoreTransactions");
     EXPECT_TRUE(verdicts.empty());
 }
+
+// The store manager against the local back end's receipt check: whatever
+// the device loses (its ledger, an answer, the moment between two steps),
+// a purchase is paid exactly once, by the server's record.
+class StoreOnTheServerTest : public StoreManagerTest {
+public:  // the loss table's steps reach in
+    StoreOnTheServerTest() {
+        const auto seed = folder / "seed";
+        const auto write = [&](const std::filesystem::path& file, const std::string& text) {
+            std::filesystem::create_directories(file.parent_path());
+            std::ofstream(file) << text;
+        };
+        write(seed / "AppVersions.json", R"({"Android": {"DefaultDataVersion": "v1"}})");
+        write(seed / "CoreData" / "v1" / "Monetization" / "IAPProductsV2.json",
+              R"({"Gold": {"storeProductIds": [{"StoreId": "com.t.Gold", "StoreType": 1}]},
+                  "Gems": {"storeProductIds": [{"StoreId": "com.t.Gems", "StoreType": 1}]}})");
+        cloud::LocalCloudOptions options;
+        options.DataFolder = folder / "server";
+        options.SeedFolder = seed;
+        options.ReceiptKey = "0123456789abcdef0123456789abcdef";
+        server = std::make_unique<cloud::LocalCloud>(std::move(options));
+        onFrame = [this] { server->Update(); };
+        auto signedIn = server->GetAuth().SignInAnonymouslyAsync();
+        for (int i = 0; i < 5 && !signedIn.IsCompleted(); ++i) {
+            Frame();
+        }
+        manager->ValidateReceipt = [this](std::string productId, std::string receipt) {
+            auto answer = ValidateReceiptWith(server->GetFunctions(), std::move(productId), std::move(receipt));
+            return LoseIf(loseValidations, std::move(answer));
+        };
+        manager->RecordGrant = [this](std::string productId, std::string receipt) {
+            auto answer = RecordGrantWith(server->GetFunctions(), std::move(productId), std::move(receipt));
+            return LoseIf(loseReports, std::move(answer));
+        };
+    }
+    ~StoreOnTheServerTest() override {
+        onFrame = nullptr;
+        manager->ValidateReceipt = nullptr;
+        manager->RecordGrant = nullptr;
+        server.reset();
+        engine::MainThread::Get().Drain();
+    }
+
+    // The server did the work; its answer never came back.
+    static engine::Task<ReceiptVerdict> Lost(engine::Task<ReceiptVerdict> answer) {
+        co_await answer;
+        throw std::runtime_error("the answer was lost");
+    }
+    // The answer, or its loss while `count` asks more are to be lost.
+    static engine::Task<ReceiptVerdict> LoseIf(int& count, engine::Task<ReceiptVerdict> answer) {
+        if (count > 0) {
+            --count;
+            return Lost(std::move(answer));
+        }
+        return answer;
+    }
+    void Frames(int count = 10) {
+        for (int i = 0; i < count; ++i) {
+            Frame();
+        }
+    }
+    // The device's ledger gone (a reinstall, cleared data, a tampered device).
+    void RemoveTheLedger() {
+        std::filesystem::remove(manager->Ledger->File());
+        std::filesystem::remove(manager->Ledger->File().string() + ".backup");
+        manager->Ledger->Load();
+    }
+    bool ServerHoldsTheGrant(const std::string& transaction) {
+        auto read = server->GetDatabase().GetReference("IAPTransactions/" + transaction + "/granted").GetValueAsync();
+        for (int i = 0; i < 5 && !read.IsCompleted(); ++i) {
+            Frame();
+        }
+        return read.IsCompletedSuccessfully() && read.Result().AsBool();
+    }
+
+    std::unique_ptr<cloud::LocalCloud> server;
+    int loseValidations = 0;
+    int loseReports = 0;
+};
+
+struct DeviceLoss {
+    const char* name;
+    std::function<void(StoreOnTheServerTest&)> before;  // before the purchase
+    std::function<void(StoreOnTheServerTest&)> after;   // after its first delivery was answered
+};
+
+void PrintTo(const DeviceLoss& loss, std::ostream* out) {
+    *out << loss.name;
+}
+
+class StoreDeviceLossTest : public StoreOnTheServerTest, public ::testing::WithParamInterface<DeviceLoss> {};
+
+TEST_P(StoreDeviceLossTest, APurchaseIsPaidOnceWhateverTheDeviceLoses) {
+    Ready();
+    // The store keeps the receipt as if it were put back in its queue.
+    service->HoldConfirmations(true);
+    GetParam().before(*this);
+    Buy("Gold");
+    Frames();
+    GetParam().after(*this);
+    // Started again, and again: the store delivers the receipt each time.
+    for (int start = 0; start < 3; ++start) {
+        manager->Ledger->Load();
+        service->RestoreTransactions();
+        Frames();
+    }
+    EXPECT_EQ(Element(), "100");
+    EXPECT_TRUE(ServerHoldsTheGrant(listenerTransaction()));
+    EXPECT_TRUE(manager->Ledger->Holds(listenerTransaction()));
+    service->HoldConfirmations(false);
+    service->RestoreTransactions();
+    Frames();
+    EXPECT_EQ(service->UnconfirmedCount(), 0u);
+    EXPECT_EQ(Element(), "100");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Losses, StoreDeviceLossTest,
+    ::testing::Values(
+        DeviceLoss{"Nothing", [](StoreOnTheServerTest&) {}, [](StoreOnTheServerTest&) {}},
+        DeviceLoss{"TheLedgerAfterTheGrant", [](StoreOnTheServerTest&) {},
+                   [](StoreOnTheServerTest& t) { t.RemoveTheLedger(); }},
+        // Once the ledger is gone, the server's "granted" never reaches the device and the receipt is sent again.
+        DeviceLoss{"TheLedgerThenTheServersAnswer", [](StoreOnTheServerTest&) {},
+                   [](StoreOnTheServerTest& t) {
+                       t.RemoveTheLedger();
+                       t.loseValidations = 1;
+                   }},
+        // A kill between the server's record and the save of the goods.
+        DeviceLoss{"TheServersAcceptance", [](StoreOnTheServerTest& t) { t.loseValidations = 1; },
+                   [](StoreOnTheServerTest&) {}},
+        // A kill between the save of the goods and the server's hearing of it.
+        DeviceLoss{"TheReportOfTheGrant", [](StoreOnTheServerTest& t) { t.loseReports = 2; },
+                   [](StoreOnTheServerTest&) {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vr::test

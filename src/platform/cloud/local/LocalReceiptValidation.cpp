@@ -17,6 +17,7 @@ namespace {
 using json = nlohmann::json;
 
 constexpr const char* kTransactions = "IAPTransactions";
+constexpr const char* kGranted = "granted";
 
 json Invalid(const std::string& why) {
     engine::Log::Warning("Local cloud: a receipt was refused: " + why);
@@ -87,6 +88,14 @@ LocalReceiptValidation::~LocalReceiptValidation() {
 }
 
 engine::Task<json> LocalReceiptValidation::Validate(const CloudValue& data) {
+    return Answer(data, Ask::Validate);
+}
+
+engine::Task<json> LocalReceiptValidation::RecordGrant(const CloudValue& data) {
+    return Answer(data, Ask::RecordGrant);
+}
+
+engine::Task<json> LocalReceiptValidation::Answer(const CloudValue& data, Ask ask) {
     const std::string uid = context_.SignedInUserId();
     if (uid.empty()) {
         throw CloudError(CloudService::Functions, CloudErrorCode::PermissionDenied, "not signed in");
@@ -127,8 +136,8 @@ engine::Task<json> LocalReceiptValidation::Validate(const CloudValue& data) {
     const std::string transaction = payload["transactionId"].get<std::string>();
     const std::string storeId = payload["productId"].get<std::string>();
     database_
-        .ServerWrite([this, uid, productId, transaction, storeId, answer](const NodeReader& read,
-                                                                        std::int64_t serverMs) {
+        .ServerWrite([this, ask, uid, productId, transaction, storeId, answer](const NodeReader& read,
+                                                                             std::int64_t serverMs) {
             std::vector<NodeChange> out;
             const json product = CatalogueProduct(read, productId);
             if (!product.is_object()) {
@@ -143,9 +152,28 @@ engine::Task<json> LocalReceiptValidation::Validate(const CloudValue& data) {
             if (!before.is_null()) {
                 const bool same = before.is_object() && before.value("uid", json()) == json(uid) &&
                                   before.value("productId", json()) == json(productId);
-                // The record is the grant: a receipt answered "accepted" once is never paid again,
-                // whatever the device kept (a reinstall, cleared data, a replayed receipt).
-                *answer = same ? json{{"status", "granted"}} : Invalid("the transaction belongs to another purchase");
+                if (!same) {
+                    *answer = Invalid("the transaction belongs to another purchase");
+                    return out;
+                }
+                // The goods rest on this record, whatever the device kept (a reinstall,
+                // cleared data, a replayed receipt): once reported granted, never paid again.
+                const bool owed = before.value(kGranted, json(true)) == json(false);
+                if (!owed) {
+                    *answer = json{{"status", "granted"}};
+                } else if (ask == Ask::RecordGrant) {
+                    out.push_back({{kTransactions, transaction, kGranted}, json(true)});
+                    out.push_back({{kTransactions, transaction, "grantedAt"}, json(serverMs)});
+                    *answer = json{{"status", "granted"}};
+                } else {
+                    // Accepted before and its goods never reported saved: still owed.
+                    engine::Log::Info("Local cloud: " + transaction + " was accepted before and never reported granted");
+                    *answer = json{{"status", "accepted"}};
+                }
+                return out;
+            }
+            if (ask == Ask::RecordGrant) {
+                *answer = Invalid("the transaction " + transaction + " was never accepted");
                 return out;
             }
             const json limit = product.value("MaxPurchases", json());
@@ -158,7 +186,8 @@ engine::Task<json> LocalReceiptValidation::Validate(const CloudValue& data) {
                 }
             }
             out.push_back({{"Players", uid, "IAPData", productId, "Purchases", database_.NewPushKey()}, json(serverMs)});
-            out.push_back({{kTransactions, transaction}, json{{"uid", uid}, {"productId", productId}, {"at", serverMs}}});
+            out.push_back({{kTransactions, transaction},
+                           json{{"uid", uid}, {"productId", productId}, {"at", serverMs}, {kGranted, false}}});
             *answer = json{{"status", "accepted"}};
             return out;
         })
