@@ -337,6 +337,9 @@ void UiSystem::Walk(engine::Node& node, WalkState state, Visitor& visitor, bool 
             hasGraphic = true;
         }
     }
+    if (Visitor::SkipsWhatCannotShow() && state.alpha <= 0.0f) {
+        return;
+    }
     if (hasGraphic && rt) {
         for (const auto& c : node.Components()) {
             if (auto* g = ComponentCast<Graphic>(c.get()); g && g->isActiveAndEnabled()) {
@@ -349,6 +352,12 @@ void UiSystem::Walk(engine::Node& node, WalkState state, Visitor& visitor, bool 
         const RectF r = rt->WorldRect();
         state.clip = state.clipped ? Intersect(state.clip, r) : r;
         state.clipped = true;
+        // Nothing under a clip of no area shows: the other sections' pages and
+        // the folded menus are left out of a list being drawn. A raycast still
+        // looks, as the clip's edge holds points.
+        if (Visitor::SkipsWhatCannotShow() && (state.clip.w <= 0.0f || state.clip.h <= 0.0f)) {
+            return;
+        }
         visitor.OnPushClip(state.clip);
     }
     for (const auto& child : node.Children()) {
@@ -373,6 +382,7 @@ void UiSystem::VisitInDrawOrder(Visitor& visitor) {
 
 void UiSystem::BuildDrawList(DrawList& out) {
     struct DrawVisitor {
+        static constexpr bool SkipsWhatCannotShow() { return true; }
         DrawWriter writer;
         float screenHeight;
         UiSystem* ui;
@@ -408,6 +418,7 @@ const DrawList& UiSystem::LastDrawList() {
 
 const std::vector<RaycastHit>& UiSystem::RaycastAll(Vec2 screenPoint) {
     struct RayVisitor {
+        static constexpr bool SkipsWhatCannotShow() { return false; }
         std::vector<RaycastHit>& hits;
         Vec2 point;
         void OnGraphic(const Graphic& g, const RectTransform& rt, const WalkState& s) {
