@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -211,6 +212,32 @@ TEST_F(TowerRunsTest, AWorthyPartysClimbZoomsWaitsForTheColumnSlidesItsTilesAndO
                              "show-swiped.png", "again-climb.png", "again-gauge-1.png", "again-gauge-3.png"}) {
         EXPECT_TRUE(fs::exists(root / shot)) << shot;
     }
+}
+
+// Killed as soon as a tribute is on disk, the game keeps the gold paid with it: after a restart the tribute is held
+// once, the gold is not back, and the tribute's reward is in the history once.
+TEST_F(TowerRunsTest, AGameKilledRightAfterATributeNeitherLosesNorDoublesIt) {
+    Run("tower-treasure-setup");
+    Edit(CharacterFile("PlayerCharacterParty.json"), [](json& party) {
+        party["huntsCompleted"].push_back({{"KeyId", "HT_RatCatcher"}, {"completed", true}});
+    });
+    Edit(CharacterFile(), [](json& pc) { pc["goldEarned"]["ValueString"] = "20000"; });
+    const auto spent = [&] {
+        return std::stoll(vr::testing::ReadJson(CharacterFile())["goldSpent"].value("ValueString", "0"));
+    };
+    const long long spentBefore = spent();
+    const fs::path partyFile = CharacterFile("PlayerCharacterParty.json");
+    ASSERT_TRUE(RunUntilThenKill("tower-tribute-kill", [&] {
+        const json party = json::parse(vr::testing::ReadText(partyFile), nullptr, false);
+        return !party.is_discarded() && party["tributeGold"].value("ValueString", "") == "20000";
+    }));
+    Run("tower-tribute-after-kill");
+    EXPECT_EQ(vr::testing::ReadJson(partyFile)["tributeGold"]["ValueString"], "20000");
+    EXPECT_EQ(spent(), spentBefore + 20000) << "the gold paid came back";
+    const json history = vr::testing::ReadJson(data / "Character" / "RewardHistory" / "Rewards.json");
+    const auto tributes = std::count_if(history["historyItems"].begin(), history["historyItems"].end(),
+                                        [](const json& item) { return item.value("Source", -1) == 7; });
+    EXPECT_EQ(tributes, 1) << history.dump();
 }
 
 }  // namespace
