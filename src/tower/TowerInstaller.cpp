@@ -60,6 +60,11 @@ void ConnectTower(TowerInstalled& tower, PlayerCharacterTracker& tracker, Reward
             r->AddReward(record);
         }
     };
+    tower.Manager.SaveRewardHistory = [live = engine::Handle<RewardsManager>(&rewards)] {
+        if (RewardsManager* r = live.Get()) {
+            r->SaveRewardHistory();
+        }
+    };
     tower.Manager.NeededCollectibles = [live = engine::Handle<HuntManager>(&hunts)] {
         HuntManager* h = live.Get();
         return h ? h->NeededCollectibles() : std::vector<std::shared_ptr<Collectible>>{};

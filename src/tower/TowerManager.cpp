@@ -318,6 +318,9 @@ engine::Task<void> TowerManager::OnTowerLandingReached(std::shared_ptr<TowerLand
         SaveStatus();
         SavePartyRecord();
         SaveActiveCharacter();
+        if (SaveRewardHistory) {
+            SaveRewardHistory();
+        }
     };
     co_await PayInOneGroup(Gateway(), std::move(pay), std::move(settle));
     RaiseIf(SE_TowerLandingReachedRewards, rewards);

@@ -101,6 +101,9 @@ public:
     std::function<engine::Task<bool>(std::shared_ptr<RewardHistoryItem>)> RedeemReward;
     // Records a reward in the history without applying it.
     std::function<void(const std::shared_ptr<RewardHistoryItem>&)> AddReward;
+    // Writes the reward history, so that a reward drawn inside a save group (and a pending one above all)
+    // reaches the disk with what paid for it.
+    std::function<void()> SaveRewardHistory;
     // The current hunt's collectibles, each as often as it is still needed.
     std::function<std::vector<std::shared_ptr<Collectible>>()> NeededCollectibles;
     // The completed hunts of the party; the party's own list when unset.

@@ -87,14 +87,17 @@ engine::Task<void> TowerManager::OnRequestTribute() {
     const auto after = GetTributeLevelByAmount(party->tributeGold.Value());
     auto result = std::make_shared<std::shared_ptr<TowerDropReward>>();
     const bool changed = before && after ? *before != *after : before != after;
-    // The gold paid (the character's file) and the tribute with its reward (the
-    // party's) are saved as one transaction.
+    // The gold paid (the character's file), the tribute (the party's) and its
+    // reward (the reward history) are saved as one transaction.
     std::function<engine::Task<void>()> pay = [this, table = changed ? after : nullptr, result] {
         return DrawTribute(table, result);
     };
     std::function<void()> settle = [this] {
         SavePartyRecord();
         SaveActiveCharacter();
+        if (SaveRewardHistory) {
+            SaveRewardHistory();
+        }
     };
     co_await PayInOneGroup(Gateway(), std::move(pay), std::move(settle));
     RaiseIf(SE_GoldBalanceUpdated);

@@ -294,10 +294,9 @@ void TowerFightView::OnEncounterShown(bool initialLoad) {
     if (SO_CurrentEnemy) {
         SO_CurrentEnemy->Value = climb && climb->currentEncounter ? climb->currentEncounter->CurrentOpponent : nullptr;
     }
+    // The bar names the enemy once the board has nearly brought it in (SE_RequestShowEnemyInfo) or
+    // when the encounter begins, not while it still waits on the tile coming up.
     RaiseIf(SE_EnemyUpdated);
-    if (EnemyBar) {
-        EnemyBar->UpdateVisual();
-    }
     BindCards();
     PlacePartyMembers(initialLoad ? 0.0f : kPlaceSeconds);
     UpdateLandingText();

@@ -32,6 +32,7 @@
 #include <cmath>
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace vr {
 
@@ -352,6 +353,22 @@ engine::Routine TowerScreenScript::AnimateStartTower(float duration, float scale
             picture->SetLocalScale({scale, scale});
         }
     }
+    // Only the picture fades over the climb coming up under it: the page's own panel and buttons would
+    // otherwise show through it, drawn over the fight view, until the fade ends.
+    std::vector<engine::Handle<engine::Node>> stepAside;
+    engine::Handle<ui::Image> panelFace;
+    if (engine::Node* panel = TowerGraphicRect.Get()) {
+        for (const auto& child : panel->Children()) {
+            if (child->activeSelf() && (!picture || child.get() != &picture->GetNode())) {
+                stepAside.emplace_back(child.get());
+                child->SetActive(false);
+            }
+        }
+        if (ui::Image* face = panel->GetComponent<ui::Image>(); face && face->enabled()) {
+            panelFace = face;
+            face->SetEnabled(false);
+        }
+    }
     pp::Show(TowerCombatRect, true);
     Debug::LogFormat("The tower's start asks for a climb from landing {0}", landing);
     RaiseIf(SE_BeginTowerCombat, landing);
@@ -387,6 +404,14 @@ engine::Routine TowerScreenScript::AnimateStartTower(float duration, float scale
     }
     if (engine::Node* panel = TowerGraphicRect.Get()) {
         panel->SetSiblingIndex(panelOrder);
+        if (panelFace) {
+            panelFace->SetEnabled(true);
+        }
+    }
+    for (const auto& node : stepAside) {
+        if (node) {
+            node->SetActive(true);
+        }
     }
     pp::Show(TowerCombatRect, started);
     pp::Show(TowerGraphicRect, !started);

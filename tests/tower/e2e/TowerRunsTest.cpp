@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -154,6 +155,89 @@ TEST_F(TowerRunsTest, ATributesTreasureTileOpensItsDetailsAndTheTreasureIsKeptOv
     for (const char* shot : {"treasure-tribute-reward.png", "treasure-tile-details.png", "treasure-after-restart.png"}) {
         EXPECT_TRUE(fs::exists(root / shot)) << shot;
     }
+}
+
+// On a fresh data folder the developer panel's "tower-worthy" command opens the Tower page; with a finished hunt,
+// gold and auto-open time granted in the files, a climb zooms into the tower, fades to the floor column that the
+// first fight waits for, and slides tile after tile north with the party; a tile's chest opens itself when its
+// tile is in place and is counted; the climb's settings stop the page swipe; tribute pays, and after a restart
+// its gauge fills from empty to the tribute paid while the climb goes on.
+TEST_F(TowerRunsTest, AWorthyPartysClimbZoomsWaitsForTheColumnSlidesItsTilesAndOpensItsChests) {
+    Run("tower-show-setup");
+    Edit(CharacterFile("PlayerCharacterParty.json"), [](json& party) {
+        party["huntsCompleted"].push_back({{"KeyId", "HT_RatCatcher"}, {"completed", true}});
+        party["AutoChestSecondsRemaining"] = 600.0;
+    });
+    Edit(CharacterFile(), [](json& pc) { pc["goldEarned"]["ValueString"] = "20000"; });
+    const std::string log = Run("tower-show");
+    EXPECT_NE(log.find("OnBeginDrag: Swiping disabled"), std::string::npos) << "the settings stop the swipe";
+    std::size_t towerChests = 0;
+    bool tributeLogged = false;
+    std::ifstream analytics(data / "cloud" / "analytics.jsonl");
+    for (std::string line; std::getline(analytics, line);) {
+        const json event = json::parse(line, nullptr, false);
+        if (event.is_discarded()) {
+            continue;
+        }
+        if (event.value("name", "") == "CombatChestOpened" && event["parameters"].value("Location", "") == "Tower") {
+            ++towerChests;
+        }
+        if (event.value("name", "") == "TowerPayTribute") {
+            tributeLogged = event["parameters"].value("quantity", "") == "20000";
+        }
+    }
+    EXPECT_GE(towerChests, 1u) << "a tile's chest opened itself";
+    EXPECT_TRUE(tributeLogged);
+    const auto chestsOpened = [&] {
+        const json history = vr::testing::ReadJson(data / "Character" / "HistMet.json");
+        for (const json& metric : history["metrics"]) {
+            if (metric.value("IdKey", "") == "HM_ChestsOpened") {
+                return std::stoll(metric["Quantity"].value("ValueString", "0"));
+            }
+        }
+        return 0LL;
+    };
+    EXPECT_GE(chestsOpened(), static_cast<long long>(towerChests));
+    json party = vr::testing::ReadJson(CharacterFile("PlayerCharacterParty.json"));
+    EXPECT_EQ(party["tributeGold"]["ValueString"], "20000");
+    EXPECT_EQ(party["towerStats"]["Attempts"], 1);
+
+    Run("tower-show-again");
+    party = vr::testing::ReadJson(CharacterFile("PlayerCharacterParty.json"));
+    EXPECT_EQ(party["tributeGold"]["ValueString"], "20000") << "the tribute is kept and not paid again";
+    EXPECT_EQ(party["towerStats"]["Attempts"], 1) << "the climb resumed is the same climb";
+    for (const char* shot : {"unworthy.png", "worthy.png", "show-zoom-1.png", "show-zoom-3.png", "show-fade-1.png",
+                             "show-column-1.png", "show-board.png", "show-slide-1.png", "show-slide-4.png",
+                             "show-chest-opened.png", "show-settings-swiped.png", "show-tribute-after.png",
+                             "show-swiped.png", "again-climb.png", "again-gauge-1.png", "again-gauge-3.png"}) {
+        EXPECT_TRUE(fs::exists(root / shot)) << shot;
+    }
+}
+
+// Killed as soon as a tribute is on disk, the game keeps the gold paid with it: after a restart the tribute is held
+// once, the gold is not back, and the tribute's reward is in the history once.
+TEST_F(TowerRunsTest, AGameKilledRightAfterATributeNeitherLosesNorDoublesIt) {
+    Run("tower-treasure-setup");
+    Edit(CharacterFile("PlayerCharacterParty.json"), [](json& party) {
+        party["huntsCompleted"].push_back({{"KeyId", "HT_RatCatcher"}, {"completed", true}});
+    });
+    Edit(CharacterFile(), [](json& pc) { pc["goldEarned"]["ValueString"] = "20000"; });
+    const auto spent = [&] {
+        return std::stoll(vr::testing::ReadJson(CharacterFile())["goldSpent"].value("ValueString", "0"));
+    };
+    const long long spentBefore = spent();
+    const fs::path partyFile = CharacterFile("PlayerCharacterParty.json");
+    ASSERT_TRUE(RunUntilThenKill("tower-tribute-kill", [&] {
+        const json party = json::parse(vr::testing::ReadText(partyFile), nullptr, false);
+        return !party.is_discarded() && party["tributeGold"].value("ValueString", "") == "20000";
+    }));
+    Run("tower-tribute-after-kill");
+    EXPECT_EQ(vr::testing::ReadJson(partyFile)["tributeGold"]["ValueString"], "20000");
+    EXPECT_EQ(spent(), spentBefore + 20000) << "the gold paid came back";
+    const json history = vr::testing::ReadJson(data / "Character" / "RewardHistory" / "Rewards.json");
+    const auto tributes = std::count_if(history["historyItems"].begin(), history["historyItems"].end(),
+                                        [](const json& item) { return item.value("Source", -1) == 7; });
+    EXPECT_EQ(tributes, 1) << history.dump();
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "characters/records/CharacterParty.h"
 #include "framework/CombatModeVariable.h"
 #include "framework/TypedEvents.h"
+#include "gear/records/InstancedItem.h"
+#include "combat/screens/EnemyHealthBar.h"
 #include "hunts/records/InstancedHunt.h"
 #include "data/gateway/VaultreachFileManager.h"
 #include "loot/records/RewardHistoryItem.h"
@@ -234,6 +236,43 @@ TEST_F(TowerScreensTest, ATributesRewardIsCollectedAndItsModalCloses) {
     EXPECT_FALSE(Shown("TowerRewardsModal (Clone)")) << driver->DumpTree();
     EXPECT_TRUE(Shown(modal + "TributeButton"));
     EXPECT_FALSE(log.Contains("Unhandled exception")) << log.Text();
+}
+
+// A tribute's gear reward waits for room: its Collect is off, with the disabled face, while the inventory is
+// full, and comes on, blue, once a slot is freed.
+TEST_F(TowerScreensTest, ATributesGearRewardIsCollectableOnlyWithRoomInTheInventory) {
+    Qualify();
+    for (TutorialSteps step : {TutorialSteps::EquipGear, TutorialSteps::EnchantGear, TutorialSteps::LearnMove}) {
+        pc->tutorialStatus.completedSteps.push_back(step);
+    }
+    OpenTower();
+    Asset<GameEvent>("SE_InitialTutorialComplete").Raise();
+    driver->Frames(2);
+    ASSERT_TRUE(driver->Tap(Button("TributeButton")));
+    driver->Frames(3);
+    const std::int32_t max = Asset<VersionConfigVariable>("SO_VersionConfig").Value->InventoryConfig.BaseInventoryMax;
+    while (static_cast<std::int32_t>(pc->inventory.size()) < max) {
+        auto filler = std::make_shared<InstancedItem>();
+        filler->UniqueId = "filler" + std::to_string(pc->inventory.size());
+        pc->inventory.push_back(filler);
+    }
+    auto gear = std::make_shared<GearReward>();
+    gear->Item = std::make_shared<InstancedItem>();
+    gear->Item->UniqueId = "tribute-gear";
+    auto record = std::make_shared<RewardHistoryItem>();
+    record->Source = DropSource::TowerTribute;
+    record->RewardType = RewardType::Gear;
+    record->SetRewardItem(gear);
+    Asset<GameEventOfRewardHistoryItem>("SE_TributeReward").Raise(record);
+    const std::string collect = "TowerRewardsModal (Clone)/Container/CollectButton";
+    ASSERT_TRUE(WaitFor([&] { return Shown(collect); })) << driver->DumpTree();
+    EXPECT_FALSE(driver->Read(collect).interactable) << "a full inventory has no room for the gear";
+    EXPECT_EQ(driver->Read(collect).sprite, TowerRewardsModal::CollectButtonDisabled);
+    pc->inventory.pop_back();
+    Asset<GameEventListInstancedItem>("InventoryUpdatedGameEvent").Raise(nullptr);
+    driver->Frames(2);
+    EXPECT_TRUE(driver->Read(collect).interactable);
+    EXPECT_EQ(driver->Read(collect).sprite, TowerRewardsModal::CollectButtonBlue);
 }
 
 TEST_F(TowerScreensTest, TheStatsShowTheRecordAndGreyTheTreasuresNotFound) {
@@ -539,8 +578,14 @@ TEST_F(TowerScreensTest, TheStartZoomsIntoTheTowerThenTheClimbBeginsAndCountsOne
     driver->Wait(0.7);
     EXPECT_NE(Mode(), CombatMode::Tower) << "the climb waits for the zoom";
     EXPECT_GT(driver->Read(picture).rect.w, width * 2.0f);
-    driver->Wait(TowerScreenScript::kStartSeconds + TowerScreenScript::kFadeSeconds);
+    driver->Wait(TowerScreenScript::kStartSeconds - 0.7f + TowerScreenScript::kFadeSeconds / 2.0f);
+    EXPECT_TRUE(Shown("TowerScreen/TowerCombatRect/TowerFightView")) << "the fade shows the climb under the picture";
+    EXPECT_TRUE(Shown(picture));
+    EXPECT_FALSE(Shown(Button("EnterTowerButton"))) << "the page's buttons show through the fading picture";
+    EXPECT_FALSE(Shown("TowerScreen/TowerGraphicRect/TowerHeaderRect"));
+    driver->Wait(0.7f + TowerScreenScript::kFadeSeconds / 2.0f);
     EXPECT_EQ(Mode(), CombatMode::Tower);
+    EXPECT_TRUE(driver->FindNode(Button("EnterTowerButton"))->activeSelf()) << "the buttons are back for the next visit";
     EXPECT_TRUE(Shown("TowerScreen/TowerCombatRect/TowerFightView"));
     EXPECT_FALSE(Shown("TowerScreen/TowerGraphicRect"));
     EXPECT_FLOAT_EQ(driver->Read(picture).rect.w, width) << "the picture is back for the next visit";
@@ -550,6 +595,29 @@ TEST_F(TowerScreensTest, TheStartZoomsIntoTheTowerThenTheClimbBeginsAndCountsOne
     };
     EXPECT_EQ(runs(), 1);
     EXPECT_EQ(party->towerStats.Attempts, 1);
+}
+
+// The enemy bar names the enemy the party walks to only once the board has brought most of its tile in.
+TEST_F(TowerScreensTest, TheEnemyBarShowsTheNextEnemyOnlyLateInTheTilesSlide) {
+    Qualify();
+    OpenTower();
+    EnterClimb();
+    TowerFightView* view = View();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Climb().Value()->currentEncounter->BattleCommenced; }));
+    TowerEncounter& encounter = *Climb().Value()->currentEncounter;
+    const int first = encounter.EncounterNumber;
+    for (BaseStat& stat : encounter.CurrentOpponent->baseStats) {
+        if (stat.Stat == Stat::HP) {
+            stat.current = 1;
+        }
+    }
+    ASSERT_TRUE(WaitFor([&] { return encounter.EncounterNumber != first && view->GameBoard->Sliding(); }));
+    driver->Wait(0.6f);
+    ASSERT_TRUE(view->GameBoard->Sliding());
+    EXPECT_LT(view->EnemyBar->ShownFraction(), 0.5f) << "the bar names the next enemy while it is still off the board";
+    driver->Wait(1.0f);
+    EXPECT_FLOAT_EQ(view->EnemyBar->ShownFraction(), 1.0f) << "the bar names the next enemy late in the slide";
 }
 
 TEST_F(TowerScreensTest, AStartTheManagerRefusesCountsNoRun) {
