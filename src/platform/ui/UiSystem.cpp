@@ -197,10 +197,35 @@ void UiSystem::CollectBatches() {
 }
 
 void UiSystem::UpdateLayout(bool force) {
-    // The root canvases stay those found last until the tree changes.
+    // The root canvases stay those found last until the tree changes. A layout
+    // needs only those, and nothing below a canvas is a root canvas, so the
+    // walk stops at the first canvas of each branch: the fight adds and removes
+    // nodes nearly every frame, and a walk of every page was a third of a frame.
+    // (A draw collects every batch again, roots among them.)
     const bool sameTree = batchesTreeGeneration_ == engine::Node::TreeGeneration();
     if (!sameTree || force) {
-        CollectBatches();
+        batches_.clear();
+        const auto collectRoots = [this](const auto& self, engine::Node& node) -> void {
+            if (!node.activeInHierarchy()) {
+                return;
+            }
+            if (node.GetComponent<Canvas>()) {
+                if (auto* canvas = FindComponent<Canvas>(node); canvas && canvas->enabled()) {
+                    Batch root;
+                    root.canvas = canvas;
+                    root.sequence = static_cast<int>(batches_.size());
+                    root.root = true;
+                    batches_.push_back(root);
+                }
+                return;
+            }
+            for (const auto& child : node.Children()) {
+                self(self, *child);
+            }
+        };
+        for (const auto& root : engine_.GetScene().Roots()) {
+            collectRoots(collectRoots, *root);
+        }
         batchesTreeGeneration_ = engine::Node::TreeGeneration();
     }
     for (const Batch& b : batches_) {
