@@ -249,7 +249,7 @@ void WYWAModalView::UpdateRewards() {
                 continue;
             }
             if (DropTilePrefab && DropRewardContainer) {
-                DropTilePrefab(DropRewardContainer->GetNode(), *reward);
+                DropTilePrefab(DropRewardContainer->GetNode(), reward);
             }
             tiles_.push_back(reward);
             if (DropTextParams) {

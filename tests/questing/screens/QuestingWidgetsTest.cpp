@@ -7,6 +7,7 @@
 #include "loot/records/RewardHistoryItem.h"
 #include "loot/records/TypedRewards.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/Text.h"
 #include "questing/records/QuestBranch.h"
@@ -21,6 +22,8 @@
 #include "store/records/IAPPurchase.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace vr {
 namespace {
@@ -210,6 +213,33 @@ TEST_F(WYWAModalTest, WithoutANoAdsProductTheRowsShowAndTheOffersAreHidden) {
     engine.Frame(1.0f / 60.0f);
     EXPECT_EQ(modal->RowCount(), 2u);
     EXPECT_EQ(modal->DropTileCount(), 2u);
+}
+
+// A drop found while away is drawn as the reward it is: an XP drop shows the XP picture and its amount, not a
+// chest standing for every kind the modal had no picture of.
+TEST_F(WYWAModalTest, AnXpDropsTileShowsTheXpPictureAndAmount) {
+    auto award = Award();
+    auto xp = std::make_shared<XPReward>();
+    xp->Amount = 350;
+    award->Drop->Rewards = {MakeRewardRecord(xp, {})};
+    WYWAModalView* modal = Open(award);
+    engine.Frame(1.0f / 60.0f);  // pictures arrive on a later frame
+    ASSERT_EQ(modal->DropTileCount(), 1u);
+    EXPECT_EQ(Parameter(*modal->DropTextParams, "DropItem"), "Xp");
+    engine::Node& tiles = modal->DropRewardContainer->GetNode();
+    ASSERT_EQ(tiles.Children().size(), 1u);
+    std::vector<std::string> sprites;
+    std::vector<std::string> texts;
+    for (ui::Image* image : tiles.Children()[0]->GetComponentsInChildren<ui::Image>()) {
+        sprites.push_back(image->sprite().address);
+        sprites.push_back(image->overrideSprite().address);
+    }
+    for (ui::Text* text : tiles.Children()[0]->GetComponentsInChildren<ui::Text>()) {
+        texts.push_back(text->text());
+    }
+    EXPECT_NE(std::find(sprites.begin(), sprites.end(), "XP Icon 40x40"), sprites.end());
+    EXPECT_EQ(std::find(sprites.begin(), sprites.end(), "Purple Chest 40x40"), sprites.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "350"), texts.end());
 }
 
 TEST_F(WYWAModalTest, SellingTheDropsGearElsewhereRemovesItsTileAndRecordOnly) {
