@@ -6,6 +6,7 @@
 #include "loot/records/RewardDrop.h"
 #include "loot/records/RewardHistoryItem.h"
 #include "loot/records/TypedRewards.h"
+#include "platform/localisation/Localization.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LocalizedText.h"
@@ -20,6 +21,7 @@
 #include "questing/screens/WYWAModalTemplates.h"
 #include "questing/screens/WYWAModalView.h"
 #include "store/records/IAPPurchase.h"
+#include "support/GlobalTerms.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +242,19 @@ TEST_F(WYWAModalTest, AnXpDropsTileShowsTheXpPictureAndAmount) {
     EXPECT_NE(std::find(sprites.begin(), sprites.end(), "XP Icon 40x40"), sprites.end());
     EXPECT_EQ(std::find(sprites.begin(), sprites.end(), "Purple Chest 40x40"), sprites.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "350"), texts.end());
+}
+
+// The drop text names the drop's kind in the player's language where the term tables have it.
+TEST_F(WYWAModalTest, TheDropTextNamesTheKindInThePlayersLanguage) {
+    vr::testing::ScopedGlobalTerms terms;
+    auto& package = localisation::Localization::Global();
+    ASSERT_TRUE(package.LoadTable("English", R"({"REW/REW_TypeGear":"Gear"})", "English test table"));
+    ASSERT_TRUE(package.LoadTable("French", R"({"REW/REW_TypeGear":"Équipement"})", "French test table"));
+    ASSERT_TRUE(package.SetCurrentLanguage("French"));
+    auto award = Award();
+    award->Drop->Rewards.resize(1);  // the gear
+    WYWAModalView* modal = Open(award);
+    EXPECT_EQ(Parameter(*modal->DropTextParams, "DropItem"), "Équipement");
 }
 
 TEST_F(WYWAModalTest, SellingTheDropsGearElsewhereRemovesItsTileAndRecordOnly) {
