@@ -676,7 +676,7 @@ version_config = {
     "GearLevelingConfig": {"LevelMaxIncreasePerTier": 10, "StatConfigs": [
         {"Stat": s, "StartingCurrent": start, "AmtPerLevel": per_level, "AmtPerTier": per_tier}
         for s, start, per_level, per_tier in [(STR, 1, 1, 2), (INT, 1, 1, 2), (REG, 1, 1, 1), (CON, 1, 1, 2),
-                                              (DEX, 1, 1, 2), (LCK, 1, 1, 1), (HP, 10, 5, 10), (DAM, 2, 1, 3)]]},
+                                              (DEX, 1, 1, 2), (LCK, 1, 1, 1), (HP, 10, 5, 20), (DAM, 2, 1, 3)]]},
     "InventoryConfig": {"BaseInventoryMax": 30, "BaseEnchantsMax": 40},
     "HuntConfig": {"MaxHunts": 5},
     "EventConfig": {"PreEventQuerySecs": 3600, "PostEventQuerySecs": 3600, "FreeKeysPerEvent": 3,

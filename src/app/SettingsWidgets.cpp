@@ -34,6 +34,12 @@ float RowsHeight(std::size_t count, float rowHeight) {
     return static_cast<float>(count) * (rowHeight + kRowGap);
 }
 
+namespace {
+
+constexpr float kLabelInset = 12.0f;
+
+}  // namespace
+
 std::vector<engine::Node*> AddRows(engine::Node& parent, const std::vector<SettingsRow>& rows, float top,
                                    float width, float x, float rowHeight) {
     std::vector<engine::Node*> made;
@@ -49,10 +55,11 @@ std::vector<engine::Node*> AddRows(engine::Node& parent, const std::vector<Setti
         }
         ui::LocalizedText& label = AddLabel(node, "Label", row.Term, 20.0f);
         // A long value (the data key, a long translation) shrinks rather than
-        // spilling out of its row.
+        // spilling out of its row, and stays off the row's rim.
+        label.GetNode().GetComponent<ui::RectTransform>()->Stretch({kLabelInset, 0.0f}, {-kLabelInset, 0.0f});
         if (auto* text = label.GetNode().GetComponent<ui::Text>()) {
             text->wrap = false;
-            text->minFontSize = 12.0f;
+            text->minFontSize = 10.0f;
         }
         // A row that cannot be pressed shows it: its label greys out.
         button.targetGraphic = label.GetNode().GetComponent<ui::Text>();

@@ -2,6 +2,7 @@
 
 #include "app/modals/ModalBuild.h"
 #include "loot/records/RewardHistoryItem.h"
+#include "loot/screens/RewardHistoryItemWidget.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Node.h"
 #include "platform/ui/Button.h"
@@ -74,24 +75,20 @@ WYWAReward& BuildRow(engine::Node& parent, std::size_t index) {
     return reward;
 }
 
-engine::Node& BuildDropTile(engine::Node& parent, const RewardHistoryItem& reward) {
+// The drop's own reward tile, as every reward list draws it: an XP drop shows the XP picture and amount.
+engine::Node& BuildDropTile(engine::Node& parent, const engine::AssetBinder& binder,
+                            const std::shared_ptr<RewardHistoryItem>& reward) {
     const std::size_t index = parent.Children().size();
-    engine::Node& tile = parent.AddChild("DropTile " + std::to_string(index));
-    auto& rect = tile.AddComponent<ui::RectTransform>();
-    rect.SetAnchors({0, 0.5f}, {0, 0.5f});
-    rect.SetPivot({0, 0.5f});
-    rect.SetSizeDelta({40, 40});
-    rect.SetAnchoredPosition({static_cast<float>(index) * 46.0f, 0});
-    auto& image = tile.AddComponent<ui::Image>();
-    image.skin = ui::ImageSkin::Plain;
-    image.preserveAspect = true;
-    image.raycastTarget = false;
-    const char* icon = reward.RewardType == RewardType::Gear      ? "Item Backing Common 40x40"
-                       : reward.RewardType == RewardType::Enchant ? "Enchant Icon 40x40"
-                       : reward.RewardType == RewardType::Gold    ? "Gold Icon 40x40"
-                                                                  : "Purple Chest 40x40";
-    image.LoadSprite(icon);
-    return tile;
+    RewardHistoryItemWidget& tile = BuildRewardTile(parent, binder, {.DisableInfoModal = true, .Size = 44.0f});
+    engine::Node& node = tile.GetNode();
+    node.SetName("DropTile " + std::to_string(index));
+    auto* rect = node.GetComponent<ui::RectTransform>();
+    rect->SetAnchors({0, 0.5f}, {0, 0.5f});
+    rect->SetPivot({0, 0.5f});
+    rect->SetAnchoredPosition({static_cast<float>(index) * 50.0f, 0});
+    tile.Item = reward;
+    tile.UpdateVisual();
+    return node;
 }
 
 // A larger frame than the shell's: the rows need the room.
@@ -138,7 +135,8 @@ ModalTemplate<WYWAModalView> MakeWYWAModalTemplate(engine::Scene& scene, const e
                 modal.DropTextParams = &Label(drop, "DropText", "WYWA_DropText", 0, 30, 18);
                 engine::Node& tiles = drop.AddChild("DropRewardContainer");
                 modal.DropRewardContainer = &Band(tiles, 34, 44);
-                modal.DropTilePrefab = &BuildDropTile;
+                modal.DropTilePrefab = [binder](engine::Node& parent, const std::shared_ptr<RewardHistoryItem>& reward)
+                    -> engine::Node& { return BuildDropTile(parent, binder, reward); };
                 const float offers = 64 + 5 * kRowHeight + 90;
                 modal.WatchAddText = &Label(box, "WatchAdText", "WYWA_DescWatchAd", offers, 30, 18);
                 ui::LocalizedText* watchLabel = nullptr;

@@ -54,6 +54,12 @@ const char* RewardTypeName(RewardType type) {
     }
 }
 
+// The type's name in the player's language; the name itself where the term tables have none.
+std::string ShownTypeName(RewardType type) {
+    const std::string name = RewardTypeName(type);
+    return localisation::Localization::Global().TryGetTranslation("REW/REW_Type" + name).value_or(name);
+}
+
 void SetShown(const engine::Handle<ui::Button>& button, bool shown) {
     if (ui::Button* live = button.Get()) {
         live->GetNode().SetActive(shown);
@@ -249,11 +255,11 @@ void WYWAModalView::UpdateRewards() {
                 continue;
             }
             if (DropTilePrefab && DropRewardContainer) {
-                DropTilePrefab(DropRewardContainer->GetNode(), *reward);
+                DropTilePrefab(DropRewardContainer->GetNode(), reward);
             }
             tiles_.push_back(reward);
             if (DropTextParams) {
-                DropTextParams->SetParameter("DropItem", RewardTypeName(reward->RewardType));
+                DropTextParams->SetParameter("DropItem", ShownTypeName(reward->RewardType));
             }
         }
     }

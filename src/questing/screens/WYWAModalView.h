@@ -87,7 +87,7 @@ public:
     // The height of one row and where the drop section starts above the rows.
     float RowHeight = 44.0f;
     float dropTop_ = 0.0f;
-    std::function<engine::Node&(engine::Node& parent, const RewardHistoryItem& reward)> DropTilePrefab;
+    std::function<engine::Node&(engine::Node& parent, const std::shared_ptr<RewardHistoryItem>& reward)> DropTilePrefab;
     std::function<IModalView*(std::shared_ptr<WYWAProduct>)> ResultsModal;
     // The players' chat page, an https address from the packaged settings only.
     std::string ChatUrl;

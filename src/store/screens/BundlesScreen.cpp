@@ -54,7 +54,7 @@ std::vector<std::shared_ptr<IAPProduct>> SellableOfType(const IAPProductListVari
 }
 
 void IAPItemMiniQuant::UpdateVisual() {
-    const std::string icon = item.IconName();
+    const std::string icon = ChipIcon(item);
     if (Icon) {
         Icon->GetNode().SetActive(!icon.empty());
         ShowCatalogueSprite(Icon.Get(), icon);

@@ -36,6 +36,11 @@ std::optional<std::string> ChipText(const IAPItem& item, const std::function<std
         case IAPItemType::DamageBoost: return fmt::format("{}x {}", q, tr("Damage"));
         case IAPItemType::EventKeyBoost:
         case IAPItemType::EventChestBoost: return std::string();
+        // A card names how much of each good it holds: these speak through their amount beside their icon.
+        case IAPItemType::StaminaSpeedMod:
+        case IAPItemType::ManaSpeedMod: return fmt::format("+{}% {}", q, tr("ChipSpeed"));
+        case IAPItemType::BankRoll: return q;
+        case IAPItemType::WYWABuff: return fmt::format("+{}{}", q, tr("ChipAwayHours"));
         default: return std::nullopt;
     }
 }
@@ -119,6 +124,11 @@ RemainingParts RemainingTimeParts(std::int64_t seconds, const std::function<std:
 
 std::string HeroPortrait(const IAPItem& item) {
     return fmt::format("{} {} Male", item.OptionId, item.ItemId);
+}
+
+std::string ChipIcon(const IAPItem& item) {
+    // A hero is shown by its own face, not by the element icon its type's look names.
+    return item.ItemType == IAPItemType::Hero ? HeroPortrait(item) : item.IconName();
 }
 
 std::string HeroGamepiece(const IAPItem& item) {

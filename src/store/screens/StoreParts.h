@@ -51,6 +51,8 @@ bool CountdownSecondPassed(float& elapsed, const engine::Engine& engine);
 // The sprite addresses of a hero item's portrait and game piece.
 std::string HeroPortrait(const IAPItem& item);
 std::string HeroGamepiece(const IAPItem& item);
+// The picture of an item's chip on a store card.
+std::string ChipIcon(const IAPItem& item);
 
 // The first Hero item, none when the product has none.
 const IAPItem* FirstHeroItem(const IAPProduct& product);

@@ -457,9 +457,16 @@ TowerScreenScript& InstallTowerScreen(engine::Node& page, const engine::AssetBin
         pp::AddPanel(bar, pp::kButtonColour);
         screen.Gauge = engine::Handle<ui::RectTransform>(&barRect);
         screen.GaugeWidth = 540.0f - 2.0f * 12.0f - 2.0f * 24.0f;
+        // The counter says what it counts: its label ends left of the middle, the number starts right of it.
         engine::Node& counter = gaugeBg.AddChild("TowerTextRect");
         pp::PlaceBand(counter, 82.0f, 26.0f, 0.0f);
-        screen.TowerText = engine::Handle<ui::Text>(&pp::AddText(counter, "TowerText", 18.0f));
+        auto& label = pp::AddTermText(counter, "TowerTextLabel", "TWR/TWR_UnlockProgress", 18.0f,
+                                      ui::TextAlign::MiddleRight);
+        label.GetNode().GetComponent<ui::RectTransform>()->SetAnchors({0.0f, 0.0f}, {0.5f, 1.0f});
+        label.GetNode().GetComponent<ui::Text>()->minFontSize = 12.0f;
+        ui::Text& number = pp::AddText(counter, "TowerText", 18.0f, ui::TextAlign::MiddleLeft);
+        number.GetNode().GetComponent<ui::RectTransform>()->SetAnchors({0.5f, 0.0f}, {1.0f, 1.0f});
+        screen.TowerText = engine::Handle<ui::Text>(&number);
 
         engine::Node& buttons = graphic.AddChild("TowerButtons");
         pp::PlaceBand(buttons, 260.0f, 200.0f, 24.0f);

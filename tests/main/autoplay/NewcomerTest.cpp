@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <iostream>
 #include <filesystem>
 
 namespace vr::test {
@@ -36,13 +35,6 @@ TEST(NewcomerTest, ANewPlayerWhoFollowsTheGameMeetsItsPacing) {
 
     EXPECT_GE(player.Restarts(), 1);
     for (const std::string& fault : player.Faults()) {
-        // Open: the enchant task counts three enchants, and at level 1 the drops give a hero wearing the one
-        // piece the panel handed it a single enchant that fits; the next level completes the task for it. The
-        // table says so until the packaged drops give three that fit.
-        if (autoplay::Contains(fault, "the first steps ask to enchant gear")) {
-            std::cout << "open target: " << fault << "\n";
-            continue;
-        }
         ADD_FAILURE() << fault;
     }
     // Every task the first steps show can be done on the page they lead to, and they are done in order.

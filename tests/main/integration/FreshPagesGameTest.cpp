@@ -6,12 +6,21 @@
 
 #include "app/records/VaultreachPlayerSettings.h"
 #include "characters/records/PlayerCharacter.h"
+#include "data/catalogue/records/GameDataHolders.h"
+#include "gear/records/InstancedEnchantItem.h"
+#include "gear/records/InstancedItem.h"
 #include "framework/CombatModeVariable.h"
 #include "framework/GameEventAliases.h"
 #include "framework/Variables.h"
+#include "platform/engine/Node.h"
+#include "platform/localisation/Localization.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -81,6 +90,63 @@ TEST_F(FreshPagesGameTest, TheFirstStepsMoveCanBeLearnedWithTheStartingStaminaBe
             ASSERT_EQ(Active()->CurrentLevel, 2);
         }
     }
+}
+
+// The first steps' enchant task counts three enchants, and a level-1 hero has only its starting gear (the piece
+// in the bag being what the gear task puts on) and its starting enchants: each of those must find a worn stat
+// below its cap, so the task can be done when it is first shown.
+TEST_F(FreshPagesGameTest, TheStartingEnchantsEachFitTheStartingGearSoTheFirstStepsEnchantTaskCanBeDone) {
+    const auto hero = Active();
+    ASSERT_EQ(hero->CurrentLevel, 1);
+    const auto& config = Asset<VersionConfigVariable>("SO_VersionConfig").Value;
+    ASSERT_NE(config, nullptr);
+    std::vector<std::shared_ptr<InstancedItem>> worn(hero->gearLoadout);
+    worn.insert(worn.end(), hero->inventory.begin(), hero->inventory.end());
+    int applied = 0;
+    for (const auto& enchant : hero->enchants) {
+        for (const auto& item : worn) {
+            BaseStat* stat = nullptr;
+            for (BaseStat& held : item->AppliedStats()) {
+                stat = held.Stat == enchant->Stat ? &held : stat;
+            }
+            const std::int64_t cap = stat ? config->GearLevelingConfig.GetGearMaxStatValue(*item, stat->Stat) : 0;
+            if (stat && stat->current < cap) {
+                stat->current = std::min<std::int64_t>(cap, stat->current + enchant->Amount);
+                ++applied;
+                break;
+            }
+        }
+    }
+    EXPECT_GE(applied, 3) << "of " << hero->enchants.size() << " starting enchants only " << applied
+                          << " fit the starting gear";
+}
+
+// Each settings row's text, the long data key among them, is drawn clear of its row's rim in every language.
+TEST_F(FreshPagesGameTest, TheSettingsRowsTextsStayOffTheirRowsRimsInEveryLanguage) {
+    ui::UiSystem* ui = ui::UiSystem::Of(root->GetEngine());
+    ASSERT_NE(ui, nullptr);
+    auto& package = localisation::Localization::Global();
+    for (const char* language : {"French", "German", "Spanish", "Portuguese", "English"}) {
+        ASSERT_TRUE(package.SetCurrentLanguage(language));
+        OpenPage("Character", "SettingsScreen");
+        engine::Node* list = driver->FindNode("SettingsList");
+        ASSERT_NE(list, nullptr) << driver->DumpTree();
+        for (const auto& row : list->Children()) {
+            const engine::Node* label = row->Find("Label");
+            const auto* text = label ? label->GetComponent<ui::Text>() : nullptr;
+            if (!text || text->text().empty() || !row->activeInHierarchy()) {
+                continue;
+            }
+            const float rowWidth = row->GetComponent<ui::RectTransform>()->rect().w;
+            const float box = label->GetComponent<ui::RectTransform>()->rect().w;
+            const float drawn =
+                std::min(box, ui->Measurer().Measure(text->text(), text->FittedFontSize(), text->bold(),
+                                                     text->richText, 0.0f).w);
+            EXPECT_GE((rowWidth - drawn) / 2.0f, 6.0f)
+                << language << ": \"" << text->text() << "\" runs to the rim of " << row->Name();
+        }
+    }
+    package.SetCurrentLanguage("English");
 }
 
 TEST_F(FreshPagesGameTest, ThePartyPageHasItsNewCharacterSlotAfterARestart) {

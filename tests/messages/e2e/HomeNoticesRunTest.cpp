@@ -27,5 +27,21 @@ TEST_F(HomeNoticesRunTest, AFirstRunsNewMoveNoticeGoesOnceTheMovesPageIsSeenAndS
     EXPECT_EQ(log.find("Uncaught exception"), std::string::npos);
 }
 
+// Five minutes of questing on a fresh folder leave more messages than the Notifications panel shows at once:
+// the list scrolls inside it. The Hunts button's status and the Adventure pages' titles are then read in
+// French, with hunts on offer beside the Tower and Events pages; the tower's gauge says what it counts.
+TEST_F(HomeNoticesRunTest, ANewPlayersManyMessagesScrollAndTheHuntsButtonAndTitlesFollowTheLanguage) {
+    Options = "--dt 0.1 --seed 11";
+    const std::string log = Run("newcomer-notices");
+    const auto messages = vr::testing::ReadJson(data / "Character" / "MessageHistory" / "Messages.json");
+    EXPECT_GE(messages["messages"].size(), 8u) << "too few messages to fill the list";
+    for (const char* shot : {"hunts-button-coming.png", "notifications-top.png", "notifications-scrolled.png",
+                             "hunts-offered-french.png", "tower-title-french.png", "events-title-french.png",
+                             "hero-cards-french.png"}) {
+        EXPECT_TRUE(fs::exists(root / shot)) << shot;
+    }
+    EXPECT_EQ(log.find("no text for the term"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vr::test

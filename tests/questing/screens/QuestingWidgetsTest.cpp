@@ -6,7 +6,9 @@
 #include "loot/records/RewardDrop.h"
 #include "loot/records/RewardHistoryItem.h"
 #include "loot/records/TypedRewards.h"
+#include "platform/localisation/Localization.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/Text.h"
 #include "questing/records/QuestBranch.h"
@@ -19,8 +21,11 @@
 #include "questing/screens/WYWAModalTemplates.h"
 #include "questing/screens/WYWAModalView.h"
 #include "store/records/IAPPurchase.h"
+#include "support/GlobalTerms.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace vr {
 namespace {
@@ -210,6 +215,46 @@ TEST_F(WYWAModalTest, WithoutANoAdsProductTheRowsShowAndTheOffersAreHidden) {
     engine.Frame(1.0f / 60.0f);
     EXPECT_EQ(modal->RowCount(), 2u);
     EXPECT_EQ(modal->DropTileCount(), 2u);
+}
+
+// A drop found while away is drawn as the reward it is: an XP drop shows the XP picture and its amount, not a
+// chest standing for every kind the modal had no picture of.
+TEST_F(WYWAModalTest, AnXpDropsTileShowsTheXpPictureAndAmount) {
+    auto award = Award();
+    auto xp = std::make_shared<XPReward>();
+    xp->Amount = 350;
+    award->Drop->Rewards = {MakeRewardRecord(xp, {})};
+    WYWAModalView* modal = Open(award);
+    engine.Frame(1.0f / 60.0f);  // pictures arrive on a later frame
+    ASSERT_EQ(modal->DropTileCount(), 1u);
+    EXPECT_EQ(Parameter(*modal->DropTextParams, "DropItem"), "Xp");
+    engine::Node& tiles = modal->DropRewardContainer->GetNode();
+    ASSERT_EQ(tiles.Children().size(), 1u);
+    std::vector<std::string> sprites;
+    std::vector<std::string> texts;
+    for (ui::Image* image : tiles.Children()[0]->GetComponentsInChildren<ui::Image>()) {
+        sprites.push_back(image->sprite().address);
+        sprites.push_back(image->overrideSprite().address);
+    }
+    for (ui::Text* text : tiles.Children()[0]->GetComponentsInChildren<ui::Text>()) {
+        texts.push_back(text->text());
+    }
+    EXPECT_NE(std::find(sprites.begin(), sprites.end(), "XP Icon 40x40"), sprites.end());
+    EXPECT_EQ(std::find(sprites.begin(), sprites.end(), "Purple Chest 40x40"), sprites.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "350"), texts.end());
+}
+
+// The drop text names the drop's kind in the player's language where the term tables have it.
+TEST_F(WYWAModalTest, TheDropTextNamesTheKindInThePlayersLanguage) {
+    vr::testing::ScopedGlobalTerms terms;
+    auto& package = localisation::Localization::Global();
+    ASSERT_TRUE(package.LoadTable("English", R"({"REW/REW_TypeGear":"Gear"})", "English test table"));
+    ASSERT_TRUE(package.LoadTable("French", R"({"REW/REW_TypeGear":"Équipement"})", "French test table"));
+    ASSERT_TRUE(package.SetCurrentLanguage("French"));
+    auto award = Award();
+    award->Drop->Rewards.resize(1);  // the gear
+    WYWAModalView* modal = Open(award);
+    EXPECT_EQ(Parameter(*modal->DropTextParams, "DropItem"), "Équipement");
 }
 
 TEST_F(WYWAModalTest, SellingTheDropsGearElsewhereRemovesItsTileAndRecordOnly) {

@@ -207,6 +207,14 @@ TEST(StorePartsTest, ChipTextsErrorTitlesAndCountdowns) {
     EXPECT_EQ(*ChipText({IAPItemType::DoubleXP, "", "", 1}, tr), "1x <xInDrops>");
     EXPECT_EQ(*ChipText({IAPItemType::Hero, "Paladin", "Elf", 1}, tr), "<RCE/RCE_Elf> <CLS/CLS_Paladin>");
     EXPECT_FALSE(ChipText({IAPItemType::NoAds, "", "", 1}, tr).has_value());
+    // The goods a card would otherwise show without their amount.
+    EXPECT_EQ(*ChipText({IAPItemType::StaminaSpeedMod, "", "", 25}, tr), "+25% <ChipSpeed>");
+    EXPECT_EQ(*ChipText({IAPItemType::ManaSpeedMod, "", "", 25}, tr), "+25% <ChipSpeed>");
+    EXPECT_EQ(*ChipText({IAPItemType::BankRoll, "", "", 3}, tr), "3");
+    EXPECT_EQ(*ChipText({IAPItemType::WYWABuff, "", "", 2}, tr), "+2<ChipAwayHours>");
+    // A hero's chip shows the hero, other goods their type's icon.
+    EXPECT_EQ(ChipIcon({IAPItemType::Hero, "Paladin", "Elf", 1}), "Elf Paladin Male");
+    EXPECT_EQ(ChipIcon({IAPItemType::Element, "", "", 500}), "Gem Green");
     EXPECT_EQ(*ErrorTitleTerm(4), "Canceled");
     EXPECT_EQ(*ErrorTitleTerm(1), "Canceled");
     EXPECT_EQ(*ErrorTitleTerm(5), "Failed");
