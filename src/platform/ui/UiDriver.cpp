@@ -4,6 +4,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Node.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace vr::ui {
 
@@ -114,22 +116,105 @@ bool UiDriver::Tap(const std::string& pathOrName, std::string* error) {
     return TapNode(*node, error);
 }
 
-bool UiDriver::TapNode(engine::Node& node, std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) {
-            *error = why;
+namespace {
+
+bool Empty(const RectF& r) {
+    return r.w <= 0.0f || r.h <= 0.0f;
+}
+
+bool IsAncestorOf(const engine::Node& ancestor, const engine::Node* node) {
+    for (; node; node = node->Parent()) {
+        if (node == &ancestor) {
+            return true;
         }
-        return false;
+    }
+    return false;
+}
+
+std::string Where(const RectF& r) {
+    return std::to_string(static_cast<int>(r.x)) + "," + std::to_string(static_cast<int>(r.y)) + " size " +
+           std::to_string(static_cast<int>(r.w)) + "x" + std::to_string(static_cast<int>(r.h));
+}
+
+// The centre first, then a grid over the rest of the rectangle, inner points before the edges.
+std::vector<Vec2> TouchCandidates(const RectF& r) {
+    std::vector<Vec2> points{{r.x + r.w * 0.5f, r.y + r.h * 0.5f}};
+    constexpr float kSteps[] = {0.5f, 0.3f, 0.7f, 0.1f, 0.9f};
+    for (const float fy : kSteps) {
+        for (const float fx : kSteps) {
+            if (fx != 0.5f || fy != 0.5f) {
+                points.push_back({r.x + r.w * fx, r.y + r.h * fy});
+            }
+        }
+    }
+    return points;
+}
+
+}  // namespace
+
+std::optional<Vec2> UiDriver::TouchPoint(engine::Node& node, std::string* why) {
+    auto refuse = [&](const std::string& reason) -> std::optional<Vec2> {
+        if (why) {
+            *why = "node '" + node.Path() + "' " + reason;
+        }
+        return std::nullopt;
     };
-    if (!node.activeInHierarchy()) {
-        return fail("node '" + node.Path() + "' is not active");
+    if (!node.activeSelf()) {
+        return refuse("is hidden");
+    }
+    for (const engine::Node* up = node.Parent(); up; up = up->Parent()) {
+        if (!up->activeSelf()) {
+            return refuse("is inside the hidden '" + up->Path() + "'");
+        }
     }
     const auto* rt = node.GetComponent<RectTransform>();
     if (!rt) {
-        return fail("node '" + node.Path() + "' has no rectangle");
+        return refuse("has no rectangle");
     }
-    const RectF r = rt->WorldRect();
-    TapAt(ui_.ToWindow({r.x + r.w * 0.5f, r.y + r.h * 0.5f}));
+    ui_.UpdateLayout(false);
+    const RectF rect = rt->WorldRect();
+    const Vec2 screen = ui_.ScreenSize();
+    RectF visible = Intersect(rect, {0.0f, 0.0f, screen.x, screen.y});
+    if (Empty(visible)) {
+        return refuse("is off screen (at " + Where(rect) + ", the screen is " +
+                      std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y)) +
+                      ")");
+    }
+    // A mask clips what lies below it up to a canvas that sorts on its own.
+    for (const engine::Node* up = node.Parent(); up; up = up->Parent()) {
+        const auto* mask = up->GetComponent<RectMask>();
+        const auto* maskRect = up->GetComponent<RectTransform>();
+        if (mask && mask->enabled() && maskRect) {
+            visible = Intersect(visible, maskRect->WorldRect());
+            if (Empty(visible)) {
+                return refuse("is clipped away by the mask of '" + up->Path() + "'");
+            }
+        }
+        if (const auto* canvas = up->GetComponent<Canvas>(); canvas && canvas->enabled() && canvas->overrideSorting) {
+            break;
+        }
+    }
+    // The touch reaches the top-most target there; it presses the node when
+    // that target is the node, a part of it, or the control it is a part of.
+    const engine::Node* cover = nullptr;
+    for (const Vec2 point : TouchCandidates(visible)) {
+        const engine::Node* top = ui_.Raycast(point);
+        if (!top || IsAncestorOf(node, top) || IsAncestorOf(*top, &node)) {
+            return ui_.ToWindow(point);
+        }
+        if (!cover) {
+            cover = top;
+        }
+    }
+    return refuse("is covered by '" + cover->Path() + "'");
+}
+
+bool UiDriver::TapNode(engine::Node& node, std::string* error) {
+    const std::optional<Vec2> point = TouchPoint(node, error);
+    if (!point) {
+        return false;
+    }
+    TapAt(*point);
     return true;
 }
 

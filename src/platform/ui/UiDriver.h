@@ -56,12 +56,20 @@ public:
     // The first node shown (active with its ancestors) whose path ends with `path` and, when `text` is
     // given, whose text (its own or its first child's) is exactly that: one among same-named siblings.
     engine::Node* FindShown(const std::string& path, const std::optional<std::string>& text = std::nullopt) const;
-    // Presses and releases at the centre of the node; false (with a
-    // reason) when it is missing or inactive.
+    // Presses and releases where a player would touch the node: the centre of
+    // the part of it on screen and inside every mask above it, or, where
+    // something covers that centre, another point of that part where the node
+    // is on top (around a panel over a full-screen dismiss area). False, with
+    // the reason naming the node, when a player could not: it is missing,
+    // hidden or inside a hidden parent, off screen, clipped away by a mask,
+    // or covered all over by something else (a modal's background, an open list).
     bool Tap(const std::string& pathOrName, std::string* error = nullptr);
     // The same for that very node, which may share its path with a sibling.
     bool TapNode(engine::Node& node, std::string* error = nullptr);
     void TapAt(Vec2 windowPoint);
+    // The window point a player would touch to press the node, or none with
+    // the reason, as Tap decides.
+    std::optional<Vec2> TouchPoint(engine::Node& node, std::string* why = nullptr);
     void Drag(Vec2 from, Vec2 to, int frames);
 
     NodeState Read(const std::string& pathOrName) const;

@@ -222,7 +222,8 @@ TEST_F(CharacterRunsTest, TwoHoursAwayPayTheMoveLevelsAndStaminaIntoTheSavedChar
     prefs["APP_PAUSE_TIME"] = std::to_string(paused - 7200);
     std::ofstream(prefsFile) << prefs.dump();
 
-    const std::vector<long long> paid = AwaySeconds(Run("away-return"));
+    // Two hours away the return opens with the away gains, closed by a tap beside them.
+    const std::vector<long long> paid = AwaySeconds(Run("away-return-long"));
     ASSERT_FALSE(paid.empty());
     EXPECT_GE(paid.back(), 7200);
     EXPECT_LT(paid.back(), 7200 + 300) << "the real time between the runs is counted too";
