@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <filesystem>
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -28,7 +29,38 @@ UiDriver::UiDriver(engine::Engine& engine, UiSystem& ui, float frameSeconds)
     : engine_(engine), ui_(ui), frameSeconds_(frameSeconds > 0.0f ? frameSeconds : 1.0f / 60.0f) {}
 
 void UiDriver::Frames(int count) {
-    engine_.RunFrames(std::max(count, 0), frameSeconds_);
+    if (standing_.empty() || inGesture_) {
+        engine_.RunFrames(std::max(count, 0), frameSeconds_);
+        return;
+    }
+    for (int i = 0; i < count && !engine_.QuitRequested(); ++i) {
+        engine_.RunFrames(1, frameSeconds_);
+        TapStanding();
+    }
+}
+
+void UiDriver::TapWhenShown(std::string path) {
+    standing_.push_back(std::move(path));
+}
+
+void UiDriver::TapStanding() {
+    for (auto it = standing_.begin(); it != standing_.end(); ++it) {
+        engine::Node* node = FindShown(*it);
+        if (!node || !node->activeInHierarchy()) {
+            continue;
+        }
+        if (const auto* selectable = node->GetComponent<Selectable>(); selectable && !selectable->IsInteractable()) {
+            continue;
+        }
+        const std::optional<Vec2> point = TouchPoint(*node);
+        if (!point) {
+            continue;
+        }
+        engine::Log::Info("UI script: tapped '" + node->Path() + "' as it came up");
+        standing_.erase(it);
+        TapAt(*point);
+        return;
+    }
 }
 
 void UiDriver::Wait(double seconds) {
@@ -98,10 +130,30 @@ engine::Node* UiDriver::FindShown(const std::string& path, const std::optional<s
     return nullptr;
 }
 
+namespace {
+
+// A standing tap waits while a finger is down, so it never lands inside another gesture.
+class GestureScope {
+public:
+    explicit GestureScope(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~GestureScope() { flag_ = was_; }
+    GestureScope(const GestureScope&) = delete;
+    GestureScope& operator=(const GestureScope&) = delete;
+
+private:
+    bool& flag_;
+    bool was_;
+};
+
+}  // namespace
+
 void UiDriver::TapAt(Vec2 p) {
-    ui_.QueuePointer({PointerEvent::Type::Down, 0, p.x, p.y});
-    Frames(1);
-    ui_.QueuePointer({PointerEvent::Type::Up, 0, p.x, p.y});
+    {
+        const GestureScope gesture(inGesture_);
+        ui_.QueuePointer({PointerEvent::Type::Down, 0, p.x, p.y});
+        Frames(1);
+        ui_.QueuePointer({PointerEvent::Type::Up, 0, p.x, p.y});
+    }
     Frames(1);
 }
 
@@ -220,14 +272,17 @@ bool UiDriver::TapNode(engine::Node& node, std::string* error) {
 
 void UiDriver::Drag(Vec2 from, Vec2 to, int frames) {
     frames = std::max(frames, 1);
-    ui_.QueuePointer({PointerEvent::Type::Down, 0, from.x, from.y});
-    Frames(1);
-    for (int i = 1; i <= frames; ++i) {
-        const Vec2 p = Vec2::Lerp(from, to, static_cast<float>(i) / static_cast<float>(frames));
-        ui_.QueuePointer({PointerEvent::Type::Move, 0, p.x, p.y});
+    {
+        const GestureScope gesture(inGesture_);
+        ui_.QueuePointer({PointerEvent::Type::Down, 0, from.x, from.y});
         Frames(1);
+        for (int i = 1; i <= frames; ++i) {
+            const Vec2 p = Vec2::Lerp(from, to, static_cast<float>(i) / static_cast<float>(frames));
+            ui_.QueuePointer({PointerEvent::Type::Move, 0, p.x, p.y});
+            Frames(1);
+        }
+        ui_.QueuePointer({PointerEvent::Type::Up, 0, to.x, to.y});
     }
-    ui_.QueuePointer({PointerEvent::Type::Up, 0, to.x, to.y});
     Frames(1);
 }
 
@@ -311,7 +366,7 @@ bool UiDriver::Screenshot(const std::string& file) {
     return screenshot_(ui_.LastDrawList(), file);
 }
 
-DriveResult UiDriver::RunScript(const std::string& text) {
+DriveResult UiDriver::RunScript(const std::string& text, const std::string& folder) {
     const nlohmann::json script = nlohmann::json::parse(text, nullptr, false);
     if (script.is_discarded() || !script.is_array()) {
         const DriveResult r{false, -1, "the script is not a JSON list of steps"};
@@ -461,6 +516,29 @@ DriveResult UiDriver::RunScript(const std::string& text) {
                 return fail("there is no app to pause");
             }
             engine::App::Current().Pause(arg.get<bool>());
+        } else if (key == "expectUntappable" && arg.is_string()) {
+            // What a player must not be able to press, such as a command under a lock's cover.
+            engine::Node* node = FindNode(arg.get<std::string>());
+            if (!node) {
+                return fail("no node '" + arg.get<std::string>() + "'");
+            }
+            if (TouchPoint(*node)) {
+                return fail("a player could tap '" + node->Path() + "'");
+            }
+        } else if (key == "tapWhenShown" && arg.is_string()) {
+            TapWhenShown(arg.get<std::string>());
+        } else if (key == "include" && arg.is_string()) {
+            // Bounded, so a script that includes itself fails instead of recursing for ever.
+            if (includeDepth_ >= 8) {
+                return fail("includes nest deeper than 8");
+            }
+            const std::filesystem::path included = std::filesystem::path(folder) / arg.get<std::string>();
+            ++includeDepth_;
+            const DriveResult inner = RunScriptFile(included.string());
+            --includeDepth_;
+            if (!inner.ok) {
+                return fail("in '" + included.string() + "': " + inner.message);
+            }
         } else if (key == "screenshot" && arg.is_string()) {
             if (!Screenshot(arg.get<std::string>())) {
                 return fail("the screenshot could not be written");
@@ -486,7 +564,7 @@ DriveResult UiDriver::RunScriptFile(const std::string& path) {
     }
     std::ostringstream text;
     text << in.rdbuf();
-    return RunScript(text.str());
+    return RunScript(text.str(), std::filesystem::path(path).parent_path().string());
 }
 
 }  // namespace vr::ui

@@ -71,6 +71,11 @@ public:
     // the reason, as Tap decides.
     std::optional<Vec2> TouchPoint(engine::Node& node, std::string* why = nullptr);
     void Drag(Vec2 from, Vec2 to, int frames);
+    // From now on, between any two frames outside a gesture, taps the first
+    // shown node whose path ends with `path` once a player could press it
+    // (on top and interactable), then forgets it: for what comes up at a time
+    // of its own, such as a first run's welcome.
+    void TapWhenShown(std::string path);
 
     NodeState Read(const std::string& pathOrName) const;
     NodeState Read(const engine::Node& node) const;
@@ -86,10 +91,13 @@ public:
     // {"expectActive": {"node": "...", "active": true}}, {"screenshot": "f.png"},
     // {"tap": {"node": "...", "text": "..."}} (the first shown match, see FindShown),
     // {"waitFor": {"node": "...", "text": "...", "active": true, "interactable": true, "seconds": 30}}
-    // (frames until the node is so; each condition optional; fails after the seconds).
+    // (frames until the node is so; each condition optional; fails after the seconds),
+    // {"expectUntappable": "node"} (there, but refused as Tap would refuse it),
+    // {"tapWhenShown": "node"} (see TapWhenShown),
+    // {"include": "other.json"} (its steps; the path is taken from the folder of the script naming it).
     // A script the game quits in the middle of fails, unless the quit was
     // asked for from outside (a signal), which this check tells.
-    DriveResult RunScript(const std::string& json);
+    DriveResult RunScript(const std::string& json, const std::string& folder = "");
     // A step kind of a service the game was put together with: the handler
     // gets the step's argument and answers an empty text, or why it failed.
     using StepHandler = std::function<std::string(const nlohmann::json& arg)>;
@@ -98,12 +106,17 @@ public:
     void SetOutsideQuitCheck(std::function<bool()> check) { outsideQuit_ = std::move(check); }
 
 private:
+    void TapStanding();
+
     engine::Engine& engine_;
     UiSystem& ui_;
     float frameSeconds_;
     ScreenshotHook screenshot_;
     std::function<bool()> outsideQuit_;
     std::map<std::string, StepHandler> steps_;
+    std::vector<std::string> standing_;
+    bool inGesture_ = false;
+    int includeDepth_ = 0;
 };
 
 }  // namespace vr::ui

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace vr::ui::test {
@@ -120,6 +122,56 @@ TEST_F(UiDriverReachTest, ADismissAreaIsPressedBesideItsPanelAndCoversThePageBel
     EXPECT_NE(error.find("is covered by 'Canvas/Overlay/DismissArea'"), std::string::npos) << error;
     ASSERT_TRUE(driver.Tap("Canvas/Overlay/DismissArea", &error)) << error;
     EXPECT_EQ(presses, "DismissArea;");
+}
+
+// What comes up at a time of its own is pressed once a player could press it, and only once: not while it is hidden,
+// not while something covers it.
+TEST_F(UiDriverReachTest, AStandingTapWaitsUntilTheNodeCanBePressedThenPressesItOnce) {
+    engine::Node& panel = *driver.FindNode("Canvas/Panel");
+    const DriveResult r = driver.RunScript(R"([{"tapWhenShown": "Panel/InPanel"}, {"frames": 3}])");
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(presses, "");
+
+    // Shown under the modal's background: still waiting.
+    engine::Node& modal = *driver.FindNode("Canvas/Modal");
+    modal.GetComponent<RectTransform>()->SetAnchoredPosition({300.0f, -100.0f});
+    panel.SetActive(true);
+    driver.Frames(3);
+    EXPECT_EQ(presses, "");
+
+    modal.SetActive(false);
+    driver.Frames(3);
+    EXPECT_EQ(presses, "InPanel;");
+    panel.SetActive(false);
+    driver.Frames(2);
+    panel.SetActive(true);
+    driver.Frames(3);
+    EXPECT_EQ(presses, "InPanel;");
+}
+
+// A script names another by a path from its own folder; a step that fails there fails the script and says where.
+TEST_F(UiDriverReachTest, AnIncludedScriptRunsFromTheIncludingScriptsFolder) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vr-driver-include";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "shared");
+    std::filesystem::create_directories(folder / "runs");
+    std::ofstream(folder / "shared" / "start.json") << R"([{"tap": "Canvas/List/Visible"}])";
+    std::ofstream(folder / "shared" / "broken.json") << R"([{"tap": "Canvas/List/Clipped"}])";
+    std::ofstream(folder / "runs" / "run.json")
+        << R"([{"include": "../shared/start.json"}, {"tap": {"node": "Rows/Row", "text": "Second"}}])";
+    std::ofstream(folder / "runs" / "fails.json") << R"([{"include": "../shared/broken.json"}, {"tap": "Canvas/List/Visible"}])";
+
+    const DriveResult ran = driver.RunScriptFile((folder / "runs" / "run.json").string());
+    EXPECT_TRUE(ran.ok) << ran.message;
+    EXPECT_EQ(presses, "Visible;Second;");
+
+    const DriveResult failed = driver.RunScriptFile((folder / "runs" / "fails.json").string());
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.step, 0);
+    EXPECT_NE(failed.message.find("broken.json"), std::string::npos) << failed.message;
+    EXPECT_NE(failed.message.find("clipped"), std::string::npos) << failed.message;
+    EXPECT_EQ(presses, "Visible;Second;");
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
