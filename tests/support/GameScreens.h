@@ -15,6 +15,7 @@
 #include "platform/engine/Asset.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/UiDriver.h"
+#include "support/FirstRun.h"
 #include "support/GlobalTerms.h"
 #include "support/TestFolder.h"
 
@@ -50,8 +51,7 @@ protected:
         if (firstRun) {
             ASSERT_TRUE(WaitFor([&] { return driver->FindNode("GDPRModal (Clone)") != nullptr; }));
             driver->Frames(5);
-            ASSERT_TRUE(driver->Tap("GDPRModal (Clone)/Container/CheckBox"));
-            ASSERT_TRUE(driver->Tap("GDPRModal (Clone)/Container/ContinueButton"));
+            ASSERT_TRUE(AcceptTermsAndWelcome(*driver));
         }
         ASSERT_TRUE(WaitFor([&] {
             const auto* active = root->GetEngine().Assets().Find<ValueVariable<std::shared_ptr<PlayerCharacter>>>(
@@ -124,6 +124,10 @@ protected:
         driver->Wait(0.5f);
     }
     std::string Text(const std::string& node) const { return driver->Read(node).text; }
+    // Whether two rectangles share no point, so that neither hides any of the other.
+    static bool Apart(const ui::RectF& a, const ui::RectF& b) {
+        return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+    }
 
     // The game loads its tables into the global package; outlives the game.
     ScopedGlobalTerms globalTerms;

@@ -23,6 +23,7 @@
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/UiDriver.h"
+#include "support/FirstRun.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -55,8 +56,7 @@ protected:
         driver = &root->GetPresentation().Driver();
         ASSERT_TRUE(WaitFor([&] { return driver->FindNode("GDPRModal (Clone)") != nullptr; }));
         driver->Frames(5);
-        ASSERT_TRUE(driver->Tap("GDPRModal (Clone)/Container/CheckBox"));
-        ASSERT_TRUE(driver->Tap("GDPRModal (Clone)/Container/ContinueButton"));
+        ASSERT_TRUE(vr::testing::AcceptTermsAndWelcome(*driver));
         ASSERT_TRUE(WaitFor([&] { return !driver->Read("Loading/Screen").active; }));
         ASSERT_TRUE(driver->Tap("Foot Gear"));
         driver->Wait(0.6f);

@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/UiSystem.h"
+#include "support/FirstRun.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,8 +51,7 @@ bool Autoplayer::Start() {
         Step(1);
         if (firstStart_ && driver.FindNode("GDPRModal (Clone)") && driver.Read("GDPRModal (Clone)").active) {
             Step(3);
-            driver.Tap("GDPRModal (Clone)/Container/CheckBox");
-            driver.Tap("GDPRModal (Clone)/Container/ContinueButton");
+            vr::testing::AcceptTermsAndWelcome(driver);
             firstStart_ = false;
         }
         if (!firstStart_ && !driver.Read("Loading/Screen").active) {
