@@ -122,6 +122,13 @@ TEST_F(CharacterRunsTest, GermanChosenOnTheLanguageListShowsAtOnceAndAfterAResta
     Run("german-after-restart");
 }
 
+// The Heroes page's information button opens its explanation, in the player's language, and Ok closes it.
+TEST_F(CharacterRunsTest, TheHeroesPagesInformationButtonExplainsThePage) {
+    const std::string log = Run("heroes-information");
+    EXPECT_EQ(log.find("no text for the term"), std::string::npos);
+    EXPECT_TRUE(fs::exists(root / "heroes-information.png"));
+}
+
 TEST_F(CharacterRunsTest, ResetGameConfirmedStartsAgainAsAFirstRun) {
     Run("consent");
     const nlohmann::json before = ReadJson(Character("PlayerCharacter1.json"));
