@@ -163,22 +163,36 @@ void DamagePages(const fs::path& file) {
     }
 }
 
-// A returning launch on that damaged database: the rebuild from what the file
-// still gives and its checked copy should cost about what ReturningLaunch does.
-void DamagedLaunch(benchmark::State& state) {
+// A launch on a fresh copy of the clean folder after spoil has changed it.
+template <class Spoil>
+void LaunchOnCopy(benchmark::State& state, const char* name, Spoil spoil) {
     const auto clean = state.range(0) == 0 ? Folder(0, Bulk::Elsewhere) : Folder(Bytes(1), Bulk::Elsewhere);
-    const fs::path data = kWork / "damaged";
+    const fs::path data = kWork / name;
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(data);
         fs::copy(clean, data, fs::copy_options::recursive);
-        DamagePages(data / "cloud" / "database.sqlite");
+        spoil(data / "cloud");
         state.ResumeTiming();
         Launch(data);
         vr::engine::MainThread::Get().Drain();
     }
 }
+
+// A returning launch on that damaged database: the rebuild from what the file
+// still gives and its checked copy should cost about what ReturningLaunch does.
+void DamagedLaunch(benchmark::State& state) {
+    LaunchOnCopy(state, "damaged", [](const fs::path& cloud) { DamagePages(cloud / "database.sqlite"); });
+}
 BENCHMARK(DamagedLaunch)->ArgName("10MB")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A returning launch after a kill: no clean close is noted, so the open
+// checks the whole file and reads every row, which is what the rebuild of a
+// damaged one has to read too.
+void LaunchAfterKill(benchmark::State& state) {
+    LaunchOnCopy(state, "killed", [](const fs::path& cloud) { fs::remove(cloud / "database.sqlite.clean"); });
+}
+BENCHMARK(LaunchAfterKill)->ArgName("10MB")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Peak memory of a fresh process that makes one launch, as the system counts
 // it (VmHWM), reported by the process itself.

@@ -518,15 +518,20 @@ void AdManager::ProcessAdWAtchForReward() {
         return;
     }
     Debug::Log("SUCCESS: CurrentAdWAtchPurchase Object is NOT NULL");
-    if (SO_AdLadderStatus) {
-        auto& status = *SO_AdLadderStatus->Value();
-        status.TotalAdsWatched = Add32(status.TotalAdsWatched, 1);
-    }
-    Save();
     const std::shared_ptr<Purchase> purchase = std::move(currentAdWatchPurchase);
     currentAdWatchPurchase = nullptr;
     purchase->PurchaseSuccess = true;
-    RaiseIf(SE_AdWatchPurchaseRequestSuccess, purchase);
+    {
+        // What the video pays is credited first (the answer is handled at once)
+        // and saved with the watch's count: no kill leaves the count without it.
+        const std::shared_ptr<void> together = Hooks.GroupSaves ? Hooks.GroupSaves() : nullptr;
+        RaiseIf(SE_AdWatchPurchaseRequestSuccess, purchase);
+        if (SO_AdLadderStatus) {
+            auto& status = *SO_AdLadderStatus->Value();
+            status.TotalAdsWatched = Add32(status.TotalAdsWatched, 1);
+        }
+        Save();
+    }
     CheckForAdLadderRewards();
 }
 

@@ -336,6 +336,33 @@ TEST_F(DamagedPages, UnreadablePagesAreTakenFromTheCopyAndReadableNewerRowsKept)
     ExpectRecordWhole(uid);
 }
 
+// The rebuild starts from the copy: rows changed or removed since it, where the
+// damaged file still reads them, must come out as the file has them.
+TEST_F(DamagedPages, RowsChangedOrRemovedSinceTheCopyKeepTheirChangeWhereTheFileReads) {
+    const auto uid = MakePlayer();
+    Write("Players/" + uid + "/Yon", 1);
+    Close();
+    const auto copy = CloudFolder(DataFolder()) / "database.sqlite.backup";
+    const auto older = root_ / "older-copy";
+    std::filesystem::copy_file(copy, older);
+    Write("Players/" + uid + "/Version", "Changed");
+    Write("Players/" + uid + "/Yon", CloudValue());
+    Write("Players/" + uid + "/Bulk/k1000", "first changed");  // sorts first: its page is left whole
+    Close();
+    std::filesystem::copy_file(older, copy, std::filesystem::copy_options::overwrite_existing);
+    Garble(static_cast<int>(Pages() / 2), 3);
+    engine::Log::Capture capture;
+    EXPECT_EQ(Read("Players/" + uid + "/Version").AsText(), "Changed");
+    EXPECT_FALSE(Read("Players/" + uid + "/Yon").Exists()) << "removed after the copy was made";
+    EXPECT_EQ(Read("Players/" + uid + "/Bulk/k1000").AsText(), "first changed");
+    ExpectRecordWhole(uid);
+    EXPECT_TRUE(capture.Contains("cannot be read")) << capture.Text();
+    Restart();
+    EXPECT_EQ(Read("Players/" + uid + "/Version").AsText(), "Changed");
+    EXPECT_FALSE(Read("Players/" + uid + "/Yon").Exists());
+    ExpectRecordWhole(uid);
+}
+
 // A start on the bytes a clean close left needs no check of every row; any
 // change of the file since (a damage, a log of commits a kill left) is found
 // as before.

@@ -17,6 +17,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <functional>
 #include <vector>
 
 namespace vr {
@@ -36,6 +37,26 @@ std::shared_ptr<AdPermBenefit> Benefit(const std::string& id, int at, RewardType
     b->DisplayNameKey = "ADS/" + id;
     return b;
 }
+
+// Hears the ad manager's answers to watch requests while it lives.
+class AnswerListener {
+public:
+    AnswerListener(GameEventPurchase& result, std::function<void(const std::shared_ptr<Purchase>&)> heard)
+        : result_(result) {
+        responses_.AddListener(std::move(heard));
+        listener_.GameEvent = &result;
+        listener_.Event = &responses_;
+        result.RegisterListener(listener_);
+    }
+    ~AnswerListener() { result_.UnregisterListener(listener_); }
+    AnswerListener(const AnswerListener&) = delete;
+    AnswerListener& operator=(const AnswerListener&) = delete;
+
+private:
+    GameEventPurchase& result_;
+    ResponseList<std::shared_ptr<Purchase>> responses_;
+    BasicGameEventListener<std::shared_ptr<Purchase>> listener_;
+};
 
 class AdManagerTest : public ::testing::Test {
 protected:
@@ -290,17 +311,12 @@ TEST_F(AdManagerTest, RewardForAdPaysThePurchaseAndCountsTheWatch) {
     request->Purchase = purchase;
     request->PlacementId = "CurrencyShortfall";
     std::vector<bool> answers;
-    ResponseList<std::shared_ptr<Purchase>> responses;
-    responses.AddListener([&](const std::shared_ptr<Purchase>& p) {
-        if (p == purchase) {
-            answers.push_back(p->PurchaseSuccess);
-        }
-    });
-    BasicGameEventListener<std::shared_ptr<Purchase>> listener;
-    auto& result = Asset<GameEventPurchase>("SE_AdWatchPurchaseRequestSuccess");
-    listener.GameEvent = &result;
-    listener.Event = &responses;
-    result.RegisterListener(listener);
+    AnswerListener listener(Asset<GameEventPurchase>("SE_AdWatchPurchaseRequestSuccess"),
+                            [&](const std::shared_ptr<Purchase>& p) {
+                                if (p == purchase) {
+                                    answers.push_back(p->PurchaseSuccess);
+                                }
+                            });
     Asset<GameEventAdWatchReward>("SE_RequestAdWatchForReward").Raise(request);
     EXPECT_TRUE(answers.empty());
     EXPECT_EQ(network->LedgerCount("show WYWADoubleEarnings"), 1);
@@ -308,7 +324,47 @@ TEST_F(AdManagerTest, RewardForAdPaysThePurchaseAndCountsTheWatch) {
     EXPECT_EQ(answers, std::vector<bool>{true});
     EXPECT_EQ(Status().TotalAdsWatched, 1);
     EXPECT_EQ(Status().BoostExpires, 0);
-    result.UnregisterListener(listener);
+}
+
+// A kill must not find the watch counted and saved while what it paid (the
+// doubled away gains, the shortfall's gold) is not: the payment is made first
+// and saved with the count in one group.
+TEST_F(AdManagerTest, AWatchedVideoPaysFirstAndIsSavedWithItsCountInOneGroup) {
+    int open = 0;
+    manager->Hooks.GroupSaves = [&]() -> std::shared_ptr<void> {
+        ++open;
+        return std::shared_ptr<void>(&open, [](int* depth) { --*depth; });
+    };
+    struct Seen {
+        int saves;
+        int open;
+        std::int32_t watched;
+    };
+    std::vector<Seen> atPayment;
+    std::vector<Seen> atSave;
+    manager->Hooks.SaveAdLadderStatus = [&] { atSave.push_back({saves++, open, Status().TotalAdsWatched}); };
+    auto purchase = std::make_shared<Purchase>();
+    auto request = std::make_shared<AdWatchReward>();
+    request->Purchase = purchase;
+    request->PlacementId = "WYWADoubleEarnings";
+    {
+        AnswerListener listener(Asset<GameEventPurchase>("SE_AdWatchPurchaseRequestSuccess"),
+                                [&](const std::shared_ptr<Purchase>& p) {
+                                    if (p == purchase && p->PurchaseSuccess) {
+                                        atPayment.push_back({saves, open, Status().TotalAdsWatched});
+                                    }
+                                });
+        Asset<GameEventAdWatchReward>("SE_RequestAdWatchForReward").Raise(request);
+        Frames(10);
+    }
+    ASSERT_EQ(atPayment.size(), 1u);
+    EXPECT_EQ(atPayment[0].saves, 0) << "nothing of the watch is saved before it pays";
+    EXPECT_EQ(atPayment[0].watched, 0);
+    EXPECT_GT(atPayment[0].open, 0) << "the payment is made inside the group";
+    ASSERT_FALSE(atSave.empty());
+    EXPECT_EQ(atSave[0].watched, 1);
+    EXPECT_GT(atSave[0].open, 0) << "and the count is saved in it";
+    EXPECT_EQ(open, 0);
 }
 
 TEST_F(AdManagerTest, RequestsThatCannotBeShownAreAnsweredAsFailed) {
@@ -318,19 +374,15 @@ TEST_F(AdManagerTest, RequestsThatCannotBeShownAreAnsweredAsFailed) {
         auto request = std::make_shared<AdWatchReward>();
         request->Purchase = purchase;
         int answered = 0;
-        ResponseList<std::shared_ptr<Purchase>> responses;
-        responses.AddListener([&](const std::shared_ptr<Purchase>& p) {
-            answered += (p == purchase && !p->PurchaseSuccess) ? 1 : 0;
-        });
-        BasicGameEventListener<std::shared_ptr<Purchase>> listener;
-        auto& result = Asset<GameEventPurchase>("SE_AdWatchPurchaseRequestSuccess");
-        listener.GameEvent = &result;
-        listener.Event = &responses;
-        result.RegisterListener(listener);
-        prepare();
-        Asset<GameEventAdWatchReward>("SE_RequestAdWatchForReward").Raise(request);
-        Frames(10);
-        result.UnregisterListener(listener);
+        {
+            AnswerListener listener(Asset<GameEventPurchase>("SE_AdWatchPurchaseRequestSuccess"),
+                                    [&](const std::shared_ptr<Purchase>& p) {
+                                        answered += (p == purchase && !p->PurchaseSuccess) ? 1 : 0;
+                                    });
+            prepare();
+            Asset<GameEventAdWatchReward>("SE_RequestAdWatchForReward").Raise(request);
+            Frames(10);
+        }
         EXPECT_EQ(answered, 1);
         EXPECT_EQ(alerts, wantAlerts);
     };

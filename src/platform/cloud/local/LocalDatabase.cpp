@@ -6,10 +6,14 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/MainThread.h"
 
+#include <sys/stat.h>
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace vr::cloud::local {
 
@@ -339,17 +343,23 @@ void LocalDatabase::Open(const std::filesystem::path& seedFolder) {
 // ---- A start on the file as the last clean close left it ----------------------
 //
 // A close after an open that found the file whole, with every commit since
-// saved, notes the digests of the file's and its copy's bytes beside it
+// saved, notes the stamps of the file and its copy beside it
 // ("database.sqlite.clean", with the digest of the seed files when the seed's
-// server nodes are known whole for them). A start that finds the same bytes, and no write-ahead log
+// server nodes are known whole for them). A start that finds the same stamps, and no write-ahead log
 // holding more, needs neither the check nor the scan of every row: nothing
 // has touched the file since it was last found whole, so a returning launch
 // costs the same however many rows the file holds. A killed run, a damaged
-// or replaced file, or any other change of a byte goes the long way.
+// or replaced file, or any other write to it goes the long way.
+//
+// A stamp is what the file system keeps of the file (its identity, size, and
+// the times of its last write and last change), not a digest of its bytes:
+// reading and hashing both files made a launch cost as much as the database
+// is large. Any write, a replacement, or a time set back moves the change time,
+// which no program can set.
 
 namespace {
 
-constexpr std::string_view kCleanCloseVersion = "clean-close 1";
+constexpr std::string_view kCleanCloseVersion = "clean-close 2";
 
 std::filesystem::path CleanCloseFile(const std::filesystem::path& file) {
     auto note = file;
@@ -357,10 +367,40 @@ std::filesystem::path CleanCloseFile(const std::filesystem::path& file) {
     return note;
 }
 
-// The digest of the file's bytes, or nothing when it cannot be read.
-std::optional<std::string> FileDigest(const std::filesystem::path& file) {
-    const auto bytes = engine::Files::TryReadText(file);
-    return bytes ? std::optional<std::string>(DigestOf(*bytes)) : std::nullopt;
+// The file's stamp, or nothing when it is not there.
+std::optional<std::string> FileStamp(const std::filesystem::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    std::string stamp;
+    for (const auto part : {static_cast<long long>(info.st_dev), static_cast<long long>(info.st_ino),
+                            static_cast<long long>(info.st_size), static_cast<long long>(info.st_mtim.tv_sec),
+                            static_cast<long long>(info.st_mtim.tv_nsec),
+                            static_cast<long long>(info.st_ctim.tv_sec),
+                            static_cast<long long>(info.st_ctim.tv_nsec)}) {
+        stamp += (stamp.empty() ? "" : "-") + std::to_string(part);
+    }
+    return stamp;
+}
+
+// File times come from a clock that may tick only every few milliseconds: a
+// write within the tick of the file's last change would leave its stamp as it
+// was. Once that tick is past, any later write moves the change time.
+void WaitPastChangeTick(const std::filesystem::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        return;
+    }
+    for (int waited = 0; waited < 100; ++waited) {
+        timespec now {};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        if (now.tv_sec > info.st_ctim.tv_sec ||
+            (now.tv_sec == info.st_ctim.tv_sec && now.tv_nsec > info.st_ctim.tv_nsec)) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 struct CleanClose {
@@ -395,12 +435,12 @@ bool LocalDatabase::LeftCleanly() const {
     std::error_code error;
     auto log = file_;
     log += "-wal";
-    // Commits still in the log are bytes the digest never saw.
+    // Commits still in the log are writes the stamp never saw.
     if (std::filesystem::exists(log, error) && std::filesystem::file_size(log, error) > 0) {
         return false;
     }
     // The copy a damaged file would be mended from is as it was left too.
-    return FileDigest(file_) == note->file && FileDigest(copy_) == note->copy;
+    return FileStamp(file_) == note->file && FileStamp(copy_) == note->copy;
 }
 
 bool LocalDatabase::OpenAsLeft(const std::filesystem::path& seedFolder) {
@@ -438,8 +478,10 @@ void LocalDatabase::NoteCleanClose() {
         }
         // Closed first: the last connection's close moves the log into the file.
         store_.reset();
-        const auto digest = FileDigest(file_);
-        const auto copy = FileDigest(copy_);
+        WaitPastChangeTick(file_);
+        WaitPastChangeTick(copy_);
+        const auto digest = FileStamp(file_);
+        const auto copy = FileStamp(copy_);
         if (!digest || !copy) {
             return;
         }

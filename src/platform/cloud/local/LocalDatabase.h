@@ -107,11 +107,13 @@ private:
     // Rebuilds a damaged file from what it still gives and from the copy.
     void Recover(const std::filesystem::path& seedFolder, const nlohmann::json& seed, const std::string& why,
                  bool existed);
-    std::optional<ScanResult> ReadCopy();
+    // The copy's rows; store: the copy itself in memory, when every row of it reads.
+    std::optional<ScanResult> ReadCopy(std::unique_ptr<NodeStore>& store);
     // Moves rows that do not decode to a file beside the database.
     void SetAsideRows(const std::vector<StoredRow>& rows);
     // `checked`: the file passed its check and nothing was written since.
-    void KeepCopy(bool checked = false);
+    // made: the file's bytes as SQLite has just made them, which need neither the check nor a read.
+    void KeepCopy(bool checked = false, const std::string* made = nullptr);
     void RemoveCopyLeftovers();
     void Report(const std::string& message);
     void Create(const std::filesystem::path& seedFolder, bool onDisk);

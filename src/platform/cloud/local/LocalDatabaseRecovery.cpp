@@ -8,6 +8,7 @@
 #include "platform/engine/Log.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 
@@ -52,13 +53,31 @@ std::vector<std::string> ResumePoints(const ScanResult* copy, const json& seed, 
     return points;
 }
 
+bool SameCell(const StoredCell& a, const StoredCell& b) {
+    if (a.type != b.type) {
+        return false;
+    }
+    switch (a.type) {
+        case StoredCell::Type::Integer:
+            return a.integer == b.integer;
+        case StoredCell::Type::Real:
+            return std::bit_cast<std::uint64_t>(a.real) == std::bit_cast<std::uint64_t>(b.real);
+        case StoredCell::Type::Text:
+        case StoredCell::Type::Blob:
+            return a.bytes == b.bytes;
+        case StoredCell::Type::Null:
+            return true;
+    }
+    return false;
+}
+
 std::string Shown(const std::optional<std::string>& key, const char* none) {
     return key ? "\"" + key->substr(0, 200) + "\"" : std::string(none);
 }
 
 }  // namespace
 
-std::optional<ScanResult> LocalDatabase::ReadCopy() {
+std::optional<ScanResult> LocalDatabase::ReadCopy(std::unique_ptr<NodeStore>& store) {
     const auto image = engine::Files::TryReadText(copy_);
     if (!image) {
         return std::nullopt;
@@ -72,6 +91,8 @@ std::optional<ScanResult> LocalDatabase::ReadCopy() {
         if (!rows.unreadable.empty()) {
             engine::Log::Error("Local cloud: the database copy " + copy_.string() + " is damaged too; " +
                                std::to_string(rows.count) + " of its rows are read.");
+        } else {
+            store = std::move(copy);
         }
         return rows;
     } catch (const std::exception& e) {
@@ -86,8 +107,9 @@ void LocalDatabase::Recover(const std::filesystem::path& seedFolder, const json&
     const std::string& uid = context_.SignedInUserId();
     const bool copyThere = engine::Files::Exists(copy_);
     std::optional<ScanResult> copy;
+    std::unique_ptr<NodeStore> copyStore;  // the copy in memory, when it reads whole
     try {
-        copy = ReadCopy();
+        copy = ReadCopy(copyStore);
     } catch (const engine::FileError& e) {
         engine::Log::Error(std::string("Local cloud: cannot read the database copy: ") + e.what());
     }
@@ -118,21 +140,41 @@ void LocalDatabase::Recover(const std::filesystem::path& seedFolder, const json&
     }
     std::vector<UnreadableKeys> lost =
         salvage ? salvage->unreadable : std::vector<UnreadableKeys>{UnreadableKeys{}};
-    std::vector<StoredRow> rows = salvage ? std::move(salvage->rows) : std::vector<StoredRow>{};
-    const std::size_t salvaged = rows.size();
+    // The rows of the damaged file and those of the copy in its lost ranges,
+    // merged in key order with their types, as the rebuilt file will hold them.
+    std::vector<StoredRow> rows;
+    std::vector<json::value_t> types;
+    std::size_t salvaged = 0;
     std::size_t fromCopy = 0;
-    if (copy) {
-        // Both in key order: one pass over the copy's rows and the lost ranges.
-        std::size_t range = 0;
-        for (auto& row : copy->rows) {
-            while (range < lost.size() && lost[range].before && row.path >= *lost[range].before) {
-                ++range;
+    {
+        std::vector<StoredRow> none;
+        std::vector<StoredRow>& own = salvage ? salvage->rows : none;
+        rows.reserve(own.size() + (copy ? copy->rows.size() : 0));
+        std::size_t next = 0;
+        const auto takeOwnBefore = [&](const std::string* path) {
+            for (; next < own.size() && (!path || own[next].path < *path); ++next) {
+                types.push_back(salvage->types[next]);
+                rows.push_back(std::move(own[next]));
+                ++salvaged;
             }
-            if (range < lost.size() && lost[range].Contains(row.path)) {
-                rows.push_back(std::move(row));
-                ++fromCopy;
+        };
+        if (copy) {
+            // Both in key order: one pass over the copy's rows and the lost ranges.
+            std::size_t range = 0;
+            for (std::size_t i = 0; i < copy->rows.size(); ++i) {
+                auto& row = copy->rows[i];
+                while (range < lost.size() && lost[range].before && row.path >= *lost[range].before) {
+                    ++range;
+                }
+                if (range < lost.size() && lost[range].Contains(row.path)) {
+                    takeOwnBefore(&row.path);
+                    types.push_back(copy->types[i]);
+                    rows.push_back(row);
+                    ++fromCopy;
+                }
             }
         }
+        takeOwnBefore(nullptr);
     }
     for (const auto& keys : lost) {
         if (!salvage) {
@@ -143,23 +185,86 @@ void LocalDatabase::Recover(const std::filesystem::path& seedFolder, const json&
                (copy ? "those of the copy of " + copyTime + " are used, later changes to them are lost."
                      : "they are lost."));
     }
+    std::string image;  // the rebuilt file's bytes, when it is rebuilt
     try {
-        store_ = std::make_unique<NodeStore>(file_);
         if (rows.empty()) {
+            store_ = std::make_unique<NodeStore>(file_);
             Report(std::string("Local cloud: nothing of the damaged database can be read") +
                    (copy ? " and its copy is empty" : " and there is no copy of it") +
                    "; starting from the seed, the players' cloud records are lost.");
             Create(seedFolder, true);
         } else {
-            store_->Begin();
-            store_->Initialise();
-            store_->InsertRows(rows);
-            store_->Commit();
+            // Built in memory and written once: row by row into the file, every
+            // insert went through the log and its flush, and the copy was then
+            // checked and read back again. The rows that are no leaf (those the
+            // scans found, and values the merge gave rows below) are set aside
+            // instead of written.
+            std::vector<StoredRow> aside;
+            {
+                const std::vector<std::size_t> noLeaf = NoLeafRows(rows, types);
+                std::size_t kept = 0;
+                for (std::size_t i = 0, next = 0; i < rows.size(); ++i) {
+                    if (next < noLeaf.size() && noLeaf[next] == i) {
+                        aside.push_back(std::move(rows[i]));
+                        ++next;
+                    } else if (kept++ != i) {
+                        rows[kept - 1] = std::move(rows[i]);
+                        types[kept - 1] = types[i];
+                    }
+                }
+                rows.resize(kept);
+                types.resize(kept);
+            }
+            if (copyStore) {
+                // The copy mostly holds what the damaged file held: it becomes the
+                // rebuilt tree by the rows that differ, not by a write of every row.
+                store_ = std::move(copyStore);
+                std::vector<StoredRow> changed;
+                std::vector<std::string_view> removed;
+                std::size_t at = 0;
+                for (const auto& row : copy->rows) {
+                    for (; at < rows.size() && rows[at].path < row.path; ++at) {
+                        changed.push_back(rows[at]);
+                    }
+                    if (at < rows.size() && rows[at].path == row.path) {
+                        if (!SameCell(rows[at].kind, row.kind) || !SameCell(rows[at].value, row.value)) {
+                            changed.push_back(rows[at]);
+                        }
+                        ++at;
+                    } else {
+                        removed.push_back(row.path);
+                    }
+                }
+                changed.insert(changed.end(), rows.begin() + static_cast<std::ptrdiff_t>(at), rows.end());
+                store_->Begin();
+                for (const auto path : removed) {
+                    store_->DeleteRow(path);
+                }
+                store_->InsertRows(changed);
+                store_->Commit();
+            } else {
+                store_ = std::make_unique<NodeStore>(std::filesystem::path());
+                store_->Begin();
+                store_->Initialise();
+                store_->InsertRows(rows);
+                store_->Commit();
+            }
+            // What the tree now holds, for the check of the seed's nodes without a query.
+            ScanLeaves leaves;
+            leaves.reserve(rows.size());
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                leaves.emplace_back(std::move(rows[i].path), types[i]);
+            }
+            rows = {};
             engine::Log::Warning("Local cloud: the database is rebuilt from " + std::to_string(salvaged) +
                                  " rows of the damaged file and " + std::to_string(fromCopy) +
                                  " rows of its copy" + (copy ? " of " + copyTime : std::string()) + ".");
-            SetAsideRows(store_->Scan({}, false).rows);
-            RestoreServerNodes(seed);
+            SetAsideRows(aside);
+            RestoreServerNodes(seed, &leaves);
+            image = store_->Image();
+            store_.reset();
+            engine::Files::WriteAtomic(file_, image);
+            store_ = std::make_unique<NodeStore>(file_);
         }
     } catch (const NodeStoreError& e) {
         store_.reset();
@@ -194,7 +299,8 @@ void LocalDatabase::Recover(const std::filesystem::path& seedFolder, const json&
         }
     }
     if (replaceCopy) {
-        KeepCopy();
+        // The rebuilt file's bytes were made by SQLite a moment ago: they are the copy, unchecked.
+        KeepCopy(false, image.empty() ? nullptr : &image);
     }
 }
 
@@ -266,13 +372,13 @@ void LocalDatabase::SetAsideRows(const std::vector<StoredRow>& rows) {
            "; the rest of the database loads.");
 }
 
-void LocalDatabase::KeepCopy(bool checked) {
+void LocalDatabase::KeepCopy(bool checked, const std::string* made) {
     // A run in memory only must not replace the copy of the file it could not use.
     if (!store_ || inMemory_ || store_->InTransaction()) {
         return;
     }
     try {
-        const std::string problems = checked ? std::string() : store_->Check();
+        const std::string problems = checked || made ? std::string() : store_->Check();
         if (!problems.empty()) {
             engine::Log::Error("Local cloud: the database fails its check (" + problems +
                                "); the last copy is kept.");
@@ -280,8 +386,9 @@ void LocalDatabase::KeepCopy(bool checked) {
             return;
         }
         // A copy that already holds every byte needs no second write (and flush).
-        if (std::string image = store_->Image(); !engine::Files::Holds(copy_, image)) {
-            engine::Files::WriteAtomic(copy_, image);
+        const std::string image = made ? std::string() : store_->Image();
+        if (const std::string& bytes = made ? *made : image; !engine::Files::Holds(copy_, bytes)) {
+            engine::Files::WriteAtomic(copy_, bytes);
         }
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("Local cloud: cannot copy the database: ") + e.what());

@@ -587,6 +587,44 @@ std::string NodeStore::Check() {
     return found;
 }
 
+std::vector<std::size_t> NoLeafRows(const std::vector<StoredRow>& rows, const std::vector<json::value_t>& types) {
+    // Leaves that rows still to come may lie below, to find a value with rows
+    // below it: keys come in order, so a leaf's descendants follow it, and
+    // once a key passes them all it can have no more. Each leaf on the stack
+    // lies below or before the range of the one under it.
+    std::vector<std::size_t> damaged;
+    std::vector<std::size_t> openLeaves;
+    for (std::size_t at = 0; at < rows.size(); ++at) {
+        if (types[at] == json::value_t::discarded) {
+            damaged.push_back(at);
+            continue;
+        }
+        const std::string_view path = rows[at].path;
+        // What follows a leaf's key: '/' below it, a smaller byte before its range, else past it.
+        const auto next = [&](std::size_t leaf) -> int {
+            const std::string& key = rows[leaf].path;
+            if (path.size() <= key.size() || path.compare(0, key.size(), key) != 0) {
+                return 1;
+            }
+            return path[key.size()] == '/' ? 0 : (path[key.size()] < '/' ? -1 : 1);
+        };
+        while (!openLeaves.empty() && next(openLeaves.back()) > 0) {
+            openLeaves.pop_back();
+        }
+        std::erase_if(openLeaves, [&](std::size_t leaf) {
+            if (next(leaf) != 0) {
+                return false;
+            }
+            damaged.push_back(leaf);
+            return true;
+        });
+        openLeaves.push_back(at);
+    }
+    std::sort(damaged.begin(), damaged.end());
+    damaged.erase(std::unique(damaged.begin(), damaged.end()), damaged.end());
+    return damaged;
+}
+
 ScanResult NodeStore::Scan(const std::vector<std::string>& resumeAt, bool keepRows) {
     ScanResult result;
     // Sorted once: a damaged file may stop the scan at every page.
@@ -594,12 +632,6 @@ ScanResult NodeStore::Scan(const std::vector<std::string>& resumeAt, bool keepRo
     if (!std::is_sorted(sortedResume.begin(), sortedResume.end())) {
         std::sort(sortedResume.begin(), sortedResume.end());
     }
-    // Leaves that rows still to come may lie below, to find a value with rows
-    // below it: keys come in order, so a leaf's descendants follow it, and
-    // once a key passes them all it can have no more. Each leaf on the stack
-    // lies below or before the range of the one under it.
-    std::vector<std::size_t> damaged;  // into result.rows
-    std::vector<std::size_t> openLeaves;  // into result.rows
     std::vector<json::value_t> types;  // by row; discarded when it does not decode
     std::optional<std::string> last;
     std::optional<std::string> from;  // where to go on; none: from the first key
@@ -645,32 +677,7 @@ ScanResult NodeStore::Scan(const std::vector<std::string>& resumeAt, bool keepRo
                 ++result.count;
                 std::string why;
                 const std::optional<json::value_t> decoded = DecodedType(row, why);
-                const bool decodes = decoded.has_value();
-                types.push_back(decodes ? *decoded : json::value_t::discarded);
-                if (decodes) {
-                    const std::string_view path = row.path;
-                    // What follows a leaf's key: '/' below it, a smaller byte before its range, else past it.
-                    const auto next = [&](std::size_t leaf) -> int {
-                        const std::string& key = result.rows[leaf].path;
-                        if (path.size() <= key.size() || path.compare(0, key.size(), key) != 0) {
-                            return 1;
-                        }
-                        return path[key.size()] == '/' ? 0 : (path[key.size()] < '/' ? -1 : 1);
-                    };
-                    while (!openLeaves.empty() && next(openLeaves.back()) > 0) {
-                        openLeaves.pop_back();
-                    }
-                    std::erase_if(openLeaves, [&](std::size_t leaf) {
-                        if (next(leaf) != 0) {
-                            return false;
-                        }
-                        damaged.push_back(leaf);
-                        return true;
-                    });
-                    openLeaves.push_back(result.rows.size());
-                } else {
-                    damaged.push_back(result.rows.size());
-                }
+                types.push_back(decoded ? *decoded : json::value_t::discarded);
                 result.rows.push_back(std::move(row));
             }
             ended = stepped == Statement::Stepped::Done;
@@ -712,8 +719,7 @@ ScanResult NodeStore::Scan(const std::vector<std::string>& resumeAt, bool keepRo
         }
         from = next;
     }
-    std::sort(damaged.begin(), damaged.end());
-    damaged.erase(std::unique(damaged.begin(), damaged.end()), damaged.end());
+    const std::vector<std::size_t> damaged = NoLeafRows(result.rows, types);
     result.leaves.reserve(result.rows.size() - damaged.size());
     for (std::size_t i = 0, next = 0; i < result.rows.size(); ++i) {
         if (next < damaged.size() && damaged[next] == i) {
@@ -723,7 +729,9 @@ ScanResult NodeStore::Scan(const std::vector<std::string>& resumeAt, bool keepRo
         // Rows not kept give up their paths.
         result.leaves.emplace_back(keepRows ? result.rows[i].path : std::move(result.rows[i].path), types[i]);
     }
-    if (!keepRows) {
+    if (keepRows) {
+        result.types = std::move(types);
+    } else {
         std::vector<StoredRow> kept;
         for (const auto index : damaged) {
             kept.push_back(std::move(result.rows[index]));

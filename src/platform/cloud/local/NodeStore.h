@@ -72,7 +72,16 @@ struct ScanResult {
     // The key of every row that decodes and is not damaged, in key order,
     // with the JSON type of its value: what the tree holds, without a query.
     ScanLeaves leaves;
+    // By row, when every row is kept: the JSON type of its value, discarded
+    // when it does not decode.
+    std::vector<nlohmann::json::value_t> types;
 };
+
+// Of rows in key order, with their types as a scan gives them: the indices of
+// those that are no leaf of the tree (rows that do not decode, and values with
+// rows below them), in order.
+std::vector<std::size_t> NoLeafRows(const std::vector<StoredRow>& rows,
+                                    const std::vector<nlohmann::json::value_t>& types);
 
 // The database tree in SQLite, one row per leaf. A row's key is the leaf's
 // path with "/" between keys, so the rows of a node's subtree are the key
