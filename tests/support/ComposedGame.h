@@ -43,7 +43,7 @@ inline std::unique_ptr<GameRoot> StartComposedGame(const std::filesystem::path& 
         return nullptr;
     }
     driver.Frames(5);
-    EXPECT_TRUE(AcceptTermsAndWelcome(driver));
+    EXPECT_TRUE(AcceptTerms(driver));
     const bool loaded = WaitForFrames(driver, [&] { return !driver.Read("Loading/Screen").active; });
     EXPECT_TRUE(loaded) << driver.DumpTree();
     return loaded ? std::move(root) : nullptr;

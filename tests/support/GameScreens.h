@@ -51,7 +51,7 @@ protected:
         if (firstRun) {
             ASSERT_TRUE(WaitFor([&] { return driver->FindNode("GDPRModal (Clone)") != nullptr; }));
             driver->Frames(5);
-            ASSERT_TRUE(AcceptTermsAndWelcome(*driver));
+            ASSERT_TRUE(AcceptTerms(*driver));
         }
         ASSERT_TRUE(WaitFor([&] {
             const auto* active = root->GetEngine().Assets().Find<ValueVariable<std::shared_ptr<PlayerCharacter>>>(

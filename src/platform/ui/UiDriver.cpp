@@ -33,9 +33,18 @@ void UiDriver::Frames(int count) {
         engine_.RunFrames(std::max(count, 0), frameSeconds_);
         return;
     }
-    for (int i = 0; i < count && !engine_.QuitRequested(); ++i) {
-        engine_.RunFrames(1, frameSeconds_);
-        TapStanding();
+    // A look a quarter of a second apart, as quick as a player's eye, keeps a long wait from searching the tree
+    // on every frame.
+    const int every = std::max(1, static_cast<int>(0.25f / frameSeconds_));
+    for (int left = std::max(count, 0); left > 0 && !engine_.QuitRequested();) {
+        const int step = std::min(left, every - sinceLook_);
+        engine_.RunFrames(step, frameSeconds_);
+        left -= step;
+        sinceLook_ += step;
+        if (sinceLook_ >= every) {
+            sinceLook_ = 0;
+            TapStanding();
+        }
     }
 }
 

@@ -71,7 +71,7 @@ public:
     // the reason, as Tap decides.
     std::optional<Vec2> TouchPoint(engine::Node& node, std::string* why = nullptr);
     void Drag(Vec2 from, Vec2 to, int frames);
-    // From now on, between any two frames outside a gesture, taps the first
+    // From now on, looking every quarter second outside a gesture, taps the first
     // shown node whose path ends with `path` once a player could press it
     // (on top and interactable), then forgets it: for what comes up at a time
     // of its own, such as a first run's welcome.
@@ -116,6 +116,7 @@ private:
     std::map<std::string, StepHandler> steps_;
     std::vector<std::string> standing_;
     bool inGesture_ = false;
+    int sinceLook_ = 0;
     int includeDepth_ = 0;
 };
 

@@ -56,7 +56,7 @@ protected:
         driver = &root->GetPresentation().Driver();
         ASSERT_TRUE(WaitFor([&] { return driver->FindNode("GDPRModal (Clone)") != nullptr; }));
         driver->Frames(5);
-        ASSERT_TRUE(vr::testing::AcceptTermsAndWelcome(*driver));
+        ASSERT_TRUE(vr::testing::AcceptTerms(*driver));
         ASSERT_TRUE(WaitFor([&] { return !driver->Read("Loading/Screen").active; }));
         ASSERT_TRUE(driver->Tap("Foot Gear"));
         driver->Wait(0.6f);

@@ -51,7 +51,7 @@ bool Autoplayer::Start() {
         Step(1);
         if (firstStart_ && driver.FindNode("GDPRModal (Clone)") && driver.Read("GDPRModal (Clone)").active) {
             Step(3);
-            vr::testing::AcceptTermsAndWelcome(driver);
+            vr::testing::AcceptTerms(driver);
             firstStart_ = false;
         }
         if (!firstStart_ && !driver.Read("Loading/Screen").active) {

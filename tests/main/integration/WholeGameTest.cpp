@@ -18,7 +18,6 @@
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiDriver.h"
-#include "support/FirstRun.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +72,6 @@ protected:
             << Driver().DumpTree();
         Driver().Frames(5);
         std::string error;
-        Driver().TapWhenShown(vr::testing::kWelcomeNextButton);
         ASSERT_TRUE(Driver().Tap("GDPRModal (Clone)/Container/CheckBox", &error)) << error;
         ASSERT_TRUE(Driver().Tap("GDPRModal (Clone)/Container/ContinueButton", &error)) << error;
         ASSERT_TRUE(WaitFor(

@@ -124,11 +124,11 @@ TEST_F(UiDriverReachTest, ADismissAreaIsPressedBesideItsPanelAndCoversThePageBel
     EXPECT_EQ(presses, "DismissArea;");
 }
 
-// What comes up at a time of its own is pressed once a player could press it, and only once: not while it is hidden,
-// not while something covers it.
+// What comes up at a time of its own is pressed once a player could press it, within a quarter second, and only
+// once: not while it is hidden, not while something covers it.
 TEST_F(UiDriverReachTest, AStandingTapWaitsUntilTheNodeCanBePressedThenPressesItOnce) {
     engine::Node& panel = *driver.FindNode("Canvas/Panel");
-    const DriveResult r = driver.RunScript(R"([{"tapWhenShown": "Panel/InPanel"}, {"frames": 3}])");
+    const DriveResult r = driver.RunScript(R"([{"tapWhenShown": "Panel/InPanel"}, {"frames": 20}])");
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(presses, "");
 
@@ -136,16 +136,16 @@ TEST_F(UiDriverReachTest, AStandingTapWaitsUntilTheNodeCanBePressedThenPressesIt
     engine::Node& modal = *driver.FindNode("Canvas/Modal");
     modal.GetComponent<RectTransform>()->SetAnchoredPosition({300.0f, -100.0f});
     panel.SetActive(true);
-    driver.Frames(3);
+    driver.Frames(20);
     EXPECT_EQ(presses, "");
 
     modal.SetActive(false);
-    driver.Frames(3);
+    driver.Frames(20);
     EXPECT_EQ(presses, "InPanel;");
     panel.SetActive(false);
-    driver.Frames(2);
+    driver.Frames(20);
     panel.SetActive(true);
-    driver.Frames(3);
+    driver.Frames(20);
     EXPECT_EQ(presses, "InPanel;");
 }
 
