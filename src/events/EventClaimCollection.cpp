@@ -1,6 +1,4 @@
-// The event manager's end-of-event claim: what the ended event pays the
-// player, paid once and recorded under the player's event record.
-#include "events/EventManager.h"
+#include "events/EventClaimCollection.h"
 
 #include "chests/records/GachaChests.h"
 #include "chests/records/PurchasedChest.h"
@@ -8,20 +6,43 @@
 #include "common/Lifetime.h"
 #include "data/gateway/CurrentDataSource.h"
 #include "data/gateway/IDataSource.h"
+#include "events/EventParts.h"
 #include "loot/RewardHoldings.h"
 #include "messages/records/MessageKeys.h"
+#include "platform/engine/Asset.h"
 #include "progress/records/MetricCategory.h"
 
 #include <exception>
 
 namespace vr {
 
-bool EventManager::ClaimOffered() {
+void EventClaimCollection::Bind(engine::AssetBinder& b) {
+    b.Field("CurrentDataSource", CurrentDataSource);
+    b.Field("SO_PlayerEventStatus", SO_PlayerEventStatus);
+    b.Field("SO_DungeonEvents", SO_DungeonEvents);
+    b.Field("SO_CharacterParty", SO_CharacterParty);
+    b.Field("SO_GachaChests", SO_GachaChests);
+    b.Field("SE_RequestRemoveMessageByCategorizer", SE_RequestRemoveMessageByCategorizer);
+    b.Field("SE_RequestSetHistoryMetric", SE_RequestSetHistoryMetric);
+    b.Field("SE_RenownUpdated", SE_RenownUpdated);
+    b.Field("SE_GachaChestsUpdated", SE_GachaChestsUpdated);
+    b.Field("SE_EventRewardsCollected", SE_EventRewardsCollected);
+}
+
+IDataSource* EventClaimCollection::Gateway() const {
+    return event_parts::Gateway(CurrentDataSource);
+}
+
+std::shared_ptr<DungeonEvent> EventClaimCollection::PreviousEvent() const {
+    return SO_DungeonEvents ? SO_DungeonEvents->PreviousEvent() : nullptr;
+}
+
+bool EventClaimCollection::ClaimOffered() {
     const auto previous = PreviousEvent();
     return vr::ClaimOffered(previous.get(), SO_PlayerEventStatus ? SO_PlayerEventStatus->PlayerEvent.get() : nullptr);
 }
 
-ClaimRewards EventManager::ClaimableRewards() {
+ClaimRewards EventClaimCollection::ClaimableRewards() {
     const auto previous = PreviousEvent();
     const auto record = SO_PlayerEventStatus ? SO_PlayerEventStatus->PlayerEvent : nullptr;
     if (!previous || !record || record->EventRewardsCollected) {
@@ -30,7 +51,7 @@ ClaimRewards EventManager::ClaimableRewards() {
     return ConsolidateEventRewards(*previous, *SO_PlayerEventStatus->PlayerLeaderboardStatus());
 }
 
-engine::Task<ClaimResult> EventManager::CollectEventRewards() {
+engine::Task<ClaimResult> EventClaimCollection::CollectEventRewards() {
     if (claimInFlight_) {
         co_return ClaimResult::Busy;
     }
@@ -66,21 +87,21 @@ engine::Task<ClaimResult> EventManager::CollectEventRewards() {
         }
         claimInFlight_ = false;
         if (!wrote) {
-            Raise(SE_EventRewardsCollected);
+            RaiseIf(SE_EventRewardsCollected);
             co_return ClaimResult::AlreadyCollected;
         }
         PayClaim(rewards, *record, *previous);
     }
-    Raise(SE_EventRewardsCollected);
+    RaiseIf(SE_EventRewardsCollected);
     co_return ClaimResult::Paid;
 }
 
-void EventManager::PayClaim(const ClaimRewards& rewards, const PlayerEvent& record, const DungeonEvent& previous) {
+void EventClaimCollection::PayClaim(const ClaimRewards& rewards, const PlayerEvent& record, const DungeonEvent& previous) {
     const auto party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
     for (const auto& [kind, n] : rewards.totals) {
         if (kind == DungeonRewardItemType::Renown && party) {
             RewardHoldings::AddRenown(*party, n);
-            Raise(SE_RenownUpdated);
+            RaiseIf(SE_RenownUpdated);
             if (SE_RequestSetHistoryMetric) {
                 SE_RequestSetHistoryMetric->Raise(MetricCategory::RenownReward, 0);
             }
@@ -94,14 +115,14 @@ void EventManager::PayClaim(const ClaimRewards& rewards, const PlayerEvent& reco
                 chests.push_back(std::move(chest));
             }
             RewardHoldings::AddGachaChests(*SO_GachaChests->Value(), previous.IdKey, chests);
-            Raise(SE_GachaChestsUpdated);
+            RaiseIf(SE_GachaChestsUpdated);
         }
     }
-    RemoveEventNotice(message_keys::EventEnded);
+    event_parts::RemoveNotice(SE_RequestRemoveMessageByCategorizer, message_keys::EventEnded);
     SaveClaimed();
 }
 
-void EventManager::SaveClaimed() {
+void EventClaimCollection::SaveClaimed() {
     IDataSource* gateway = Gateway();
     if (!gateway) {
         return;

@@ -1,6 +1,4 @@
-// The event manager's collectibles: the player's finds of each event's set,
-// their threshold rewards, and the completion of a set.
-#include "events/EventManager.h"
+#include "events/EventCollectibles.h"
 
 #include "characters/records/CharacterParty.h"
 #include "common/AnalyticsManager.h"
@@ -10,6 +8,7 @@
 #include "data/gateway/CurrentDataSource.h"
 #include "data/gateway/IDataSource.h"
 #include "data/gateway/VaultreachFileManager.h"
+#include "events/EventParts.h"
 #include "hunts/CollectibleRewardEntry.h"
 #include "loot/records/RewardHistoryItem.h"
 #include "loot/records/TypedRewards.h"
@@ -24,7 +23,21 @@
 
 namespace vr {
 
-void EventManager::LoadPlayerEventCollectibles() {
+void EventCollectibles::Bind(engine::AssetBinder& b) {
+    b.Field("CurrentDataSource", CurrentDataSource);
+    b.Field("SO_CharacterParty", SO_CharacterParty);
+    b.Field("SO_InstancedEventCollectibles", SO_InstancedEventCollectibles);
+    b.Field("SE_EarnRenownRequest", SE_EarnRenownRequest);
+    b.Field("SE_RequestAddMessageForRewardList", SE_RequestAddMessageForRewardList);
+    b.Field("SE_NewEventCollectibleReceived", SE_NewEventCollectibleReceived);
+    b.Field("SE_InstancedEventCollectibleUpdated", SE_InstancedEventCollectibleUpdated);
+}
+
+IDataSource* EventCollectibles::Gateway() const {
+    return event_parts::Gateway(CurrentDataSource);
+}
+
+void EventCollectibles::LoadPlayerEventCollectibles() {
     IDataSource* gateway = Gateway();
     if (!gateway || !SO_InstancedEventCollectibles) {
         return;
@@ -74,12 +87,12 @@ void EventManager::LoadPlayerEventCollectibles() {
     }
 }
 
-std::string EventManager::ThresholdMessageId(const InstancedEventCollectible& found,
+std::string EventCollectibles::ThresholdMessageId(const InstancedEventCollectible& found,
                                              const CollectibleQuantityReward& item) {
     return found.KeyId + "_" + item.IdKey + "_" + std::to_string(item.Quantity);
 }
 
-engine::Task<void> EventManager::ProcessCollectibleReward(std::shared_ptr<EventCollectibleReward> reward,
+engine::Task<void> EventCollectibles::ProcessCollectibleReward(std::shared_ptr<EventCollectibleReward> reward,
                                                           std::int32_t quantity) {
     if (!reward || !reward->Item || !SO_InstancedEventCollectibles) {
         co_return;
@@ -132,7 +145,7 @@ engine::Task<void> EventManager::ProcessCollectibleReward(std::shared_ptr<EventC
         col->QuantityFound = quantity;
         items.push_back(col);
         Debug::Log("Collectible not found. Creating");
-        Raise(SE_NewEventCollectibleReceived);
+        RaiseIf(SE_NewEventCollectibleReceived);
     }
     Debug::Log("Saving collectible set");
     std::vector<CollectibleQuantityReward> due;
@@ -166,13 +179,13 @@ engine::Task<void> EventManager::ProcessCollectibleReward(std::shared_ptr<EventC
     }
 }
 
-engine::Task<std::shared_ptr<RewardHistoryItem>> EventManager::RewardEntry(int type, std::string idKey,
+engine::Task<std::shared_ptr<RewardHistoryItem>> EventCollectibles::RewardEntry(int type, std::string idKey,
                                                                            std::int32_t amount) {
     co_return co_await CollectibleRewardEntry(Gateway(), static_cast<CollectibleRewardType>(type), std::move(idKey),
                                               amount);
 }
 
-bool EventManager::PostRewardMessage(const std::shared_ptr<MessageCategorizer>& categorizer, const std::string& id,
+bool EventCollectibles::PostRewardMessage(const std::shared_ptr<MessageCategorizer>& categorizer, const std::string& id,
                                      const std::vector<std::shared_ptr<RewardHistoryItem>>& entries) const {
     if (!SE_RequestAddMessageForRewardList || entries.empty()) {
         return false;
@@ -182,7 +195,7 @@ bool EventManager::PostRewardMessage(const std::shared_ptr<MessageCategorizer>& 
     return true;
 }
 
-engine::Task<bool> EventManager::ProcessCollectibleQuantityReward(
+engine::Task<bool> EventCollectibles::ProcessCollectibleQuantityReward(
     CollectibleQuantityReward item, std::shared_ptr<InstancedEventCollectible> collectible) {
     if (!collectible) {
         co_return false;
@@ -201,12 +214,12 @@ engine::Task<bool> EventManager::ProcessCollectibleQuantityReward(
     co_return PostRewardMessage(categorizer, ThresholdMessageId(*collectible, item), {entry});
 }
 
-engine::Task<std::shared_ptr<RewardHistoryItem>> EventManager::ProcessCollectibleSetCompleteReward(
+engine::Task<std::shared_ptr<RewardHistoryItem>> EventCollectibles::ProcessCollectibleSetCompleteReward(
     CollectibleSetCompleteReward item) {
     co_return co_await RewardEntry(static_cast<int>(item.RewardType), item.IdKey, item.RewardQuantity);
 }
 
-engine::Task<bool> EventManager::CheckCollectibleSetCompletion(std::string setId) {
+engine::Task<bool> EventCollectibles::CheckCollectibleSetCompletion(std::string setId) {
     const auto party = SO_CharacterParty ? SO_CharacterParty->Value : nullptr;
     IDataSource* gateway = Gateway();
     if (!party || !gateway || setId.empty() ||

@@ -1,4 +1,4 @@
-#include "events/EventManager.h"
+#include "events/EventDungeonRuns.h"
 
 #include "characters/records/CharacterParty.h"
 #include "characters/records/PlayerCharacter.h"
@@ -11,11 +11,13 @@
 #include "dungeons/PendingRewardMatchers.h"
 #include "dungeons/RunParty.h"
 #include "dungeons/records/DungeonPartyMember.h"
+#include "events/EventParts.h"
 #include "events/records/InstancedEventDungeon.h"
 #include "framework/CombatModeVariable.h"
 #include "framework/SubscreenName.h"
 #include "loot/records/TypedRewards.h"
 #include "messages/records/MessageKeys.h"
+#include "platform/engine/Asset.h"
 #include "platform/engine/Random.h"
 #include "progress/records/MetricCategory.h"
 #include "progress/records/RenownConfig.h"
@@ -36,33 +38,114 @@ std::string NameKeyOf(const InstancedEventDungeon& run) {
 
 }  // namespace
 
-engine::Random& EventManager::Draws() const {
+void EventDungeonRuns::Bind(engine::AssetBinder& b) {
+    b.Field("CurrentDataSource", CurrentDataSource);
+    b.Field("SO_FirebasePlayerData", SO_FirebasePlayerData);
+    b.Field("SO_PlayerEventStatus", SO_PlayerEventStatus);
+    b.Field("SO_DungeonEvents", SO_DungeonEvents);
+    b.Field("SO_CharacterParty", SO_CharacterParty);
+    b.Field("SO_CurrentEventDungeon", SO_CurrentEventDungeon);
+    b.Field("SO_ActivePlayerCharacter", SO_ActivePlayerCharacter);
+    b.Field("SO_CurrentCombatMode", SO_CurrentCombatMode);
+    b.Field("SO_NpcCategories", SO_NpcCategories);
+    b.Field("SE_AddMessageForNotification", SE_AddMessageForNotification);
+    b.Field("SE_EarnRenownRequest", SE_EarnRenownRequest);
+    b.Field("SE_RequestIncrementMetricCategory", SE_RequestIncrementMetricCategory);
+    b.Field("SE_CurrentCombatModeUpdated", SE_CurrentCombatModeUpdated);
+    b.Field("SE_RequestUpdateCurrentTimescale", SE_RequestUpdateCurrentTimescale);
+    b.Field("SE_RequestRemoveMusicOverride", SE_RequestRemoveMusicOverride);
+    b.Field("SE_RequestReloadCurrentFilter", SE_RequestReloadCurrentFilter);
+    b.Field("SE_CurrentEventDungeonUpdated", SE_CurrentEventDungeonUpdated);
+    b.Field("SE_RequestSetSubscreenByName", SE_RequestSetSubscreenByName);
+    b.Field("SE_DungeonStartResult", SE_DungeonStartResult);
+    b.Field("SE_PlayerEventDungeonUpdated", SE_PlayerEventDungeonUpdated);
+    b.Field("SE_RequestStartEventDungeon", SE_RequestStartEventDungeon);
+    b.Field("SE_EventDungeonFailed", SE_EventDungeonFailed);
+    b.Field("SE_FleeEventDungeon", SE_FleeEventDungeon);
+    b.Field("SE_EventDungeonCompleted", SE_EventDungeonCompleted);
+    b.Field("SE_IRewardCollected", SE_IRewardCollected);
+    b.Field("SE_InstancedEnchantRemoved", SE_InstancedEnchantRemoved);
+    b.Field("SE_InstancedItemRemoved", SE_InstancedItemRemoved);
+    b.Field("SE_DebugStartEventDungeon", SE_DebugStartEventDungeon);
+}
+
+void EventDungeonRuns::OnEnable() {
+    if (listeners_.Empty()) {
+        listeners_.Add(&SE_RequestStartEventDungeon, [this](const std::shared_ptr<EventDungeon>& dungeon) {
+            [](EventDungeonRuns* self, std::shared_ptr<EventDungeon> d) -> engine::FireAndForget {
+                co_await self->StartDungeon(std::move(d));
+            }(this, dungeon);
+        });
+        listeners_.Add(&SE_DebugStartEventDungeon, [this] {
+            [](EventDungeonRuns* self) -> engine::FireAndForget {
+                std::weak_ptr<bool> alive = self->alive_;
+                if (self->SO_PlayerEventStatus && self->SO_PlayerEventStatus->Status != EventStatus::Participating &&
+                    self->JoinCurrentEvent) {
+                    co_await self->JoinCurrentEvent();
+                    if (!IsAlive(alive)) {
+                        co_return;
+                    }
+                }
+                if (std::shared_ptr<EventDungeon> dungeon = self->FirstOpenDungeon()) {
+                    co_await self->StartDungeon(std::move(dungeon));
+                } else {
+                    Debug::LogWarning("No event dungeon can start now");
+                }
+            }(this);
+        });
+        listeners_.Add(&SE_EventDungeonFailed, [this] { OnDungeonFailed(); });
+        listeners_.Add(&SE_FleeEventDungeon, [this] { OnFleeEventDungeon(); });
+        listeners_.Add(&SE_EventDungeonCompleted, [this] {
+            [](EventDungeonRuns* self) -> engine::FireAndForget { co_await self->OnCurrentDungeonCompleted(); }(this);
+        });
+        listeners_.Add(&SE_IRewardCollected, [this](const std::shared_ptr<IReward>& r) { OnIRewardCollected(r); });
+        listeners_.Add(&SE_InstancedEnchantRemoved,
+                       [this](const std::shared_ptr<InstancedEnchantItem>& e) { OnInstancedEnchantRemoved(e); });
+        listeners_.Add(&SE_InstancedItemRemoved,
+                       [this](const std::shared_ptr<InstancedItem>& i) { OnInstancedItemRemoved(i); });
+    }
+    listeners_.Enable();
+}
+
+void EventDungeonRuns::OnDisable() {
+    listeners_.Disable();
+}
+
+IDataSource* EventDungeonRuns::Gateway() const {
+    return event_parts::Gateway(CurrentDataSource);
+}
+
+std::shared_ptr<DungeonEvent> EventDungeonRuns::CurrentEvent() const {
+    return SO_DungeonEvents ? SO_DungeonEvents->CurrentEvent() : nullptr;
+}
+
+engine::Random& EventDungeonRuns::Draws() const {
     return RandomSource ? *RandomSource : engine::Random::Game();
 }
 
-std::shared_ptr<PlayerEventDungeon> EventManager::DungeonRecord(const std::string& dungeonId) const {
+std::shared_ptr<PlayerEventDungeon> EventDungeonRuns::DungeonRecord(const std::string& dungeonId) const {
     return SO_PlayerEventStatus ? SO_PlayerEventStatus->DungeonRecord(dungeonId) : nullptr;
 }
 
-void EventManager::RaiseStartResult(DungeonStartResult result) const {
+void EventDungeonRuns::RaiseStartResult(DungeonStartResult result) const {
     if (SE_DungeonStartResult) {
         SE_DungeonStartResult->Raise(result);
     }
 }
 
-void EventManager::RemoveRunFile() const {
+void EventDungeonRuns::RemoveRunFile() const {
     if (IDataSource* gateway = Gateway()) {
         gateway->RemoveCurrentEventDungeon();
     }
 }
 
-void EventManager::ClearHeldRun() {
+void EventDungeonRuns::ClearHeldRun() {
     if (SO_CurrentEventDungeon) {
         SO_CurrentEventDungeon->Value = nullptr;
     }
 }
 
-void EventManager::PostRunNotice(MessageTrigger trigger, const std::string& nameKey) const {
+void EventDungeonRuns::PostRunNotice(MessageTrigger trigger, const std::string& nameKey) const {
     if (!SE_AddMessageForNotification) {
         return;
     }
@@ -71,7 +154,7 @@ void EventManager::PostRunNotice(MessageTrigger trigger, const std::string& name
     SE_AddMessageForNotification->Raise(key.Categorizer(nameKey));
 }
 
-engine::Task<void> EventManager::WriteDungeonRecord(std::shared_ptr<PlayerEventDungeon> record) {
+engine::Task<void> EventDungeonRuns::WriteDungeonRecord(std::shared_ptr<PlayerEventDungeon> record) {
     IDataSource* gateway = Gateway();
     if (!record || !gateway) {
         co_return;
@@ -89,7 +172,7 @@ engine::Task<void> EventManager::WriteDungeonRecord(std::shared_ptr<PlayerEventD
     }
 }
 
-engine::Task<void> EventManager::WriteDirtyRecords() {
+engine::Task<void> EventDungeonRuns::WriteDirtyRecords() {
     if (!SO_PlayerEventStatus || !SO_PlayerEventStatus->PlayerEvent ||
         SO_PlayerEventStatus->Status != EventStatus::Participating) {
         co_return;
@@ -108,7 +191,7 @@ engine::Task<void> EventManager::WriteDirtyRecords() {
     }
 }
 
-void EventManager::RelinkHeldRun() {
+void EventDungeonRuns::RelinkHeldRun() {
     const std::shared_ptr<InstancedEventDungeon> run = SO_CurrentEventDungeon ? SO_CurrentEventDungeon->Value : nullptr;
     if (!run) {
         return;
@@ -123,9 +206,23 @@ void EventManager::RelinkHeldRun() {
     }
 }
 
+engine::Task<void> EventDungeonRuns::FollowStatus() {
+    if (SO_CurrentEventDungeon && SO_CurrentEventDungeon->Value) {
+        RelinkHeldRun();
+    } else if (SO_PlayerEventStatus && SO_PlayerEventStatus->Status == EventStatus::Participating) {
+        co_await LoadCurrentDungeon();
+    }
+}
+
+void EventDungeonRuns::EndRun() {
+    if (SO_CurrentEventDungeon && SO_CurrentEventDungeon->Value) {
+        OnFleeEventDungeon();
+    }
+}
+
 // ---- Start --------------------------------------------------------------
 
-std::shared_ptr<EventDungeon> EventManager::FirstOpenDungeon() const {
+std::shared_ptr<EventDungeon> EventDungeonRuns::FirstOpenDungeon() const {
     const std::shared_ptr<DungeonEvent> current = CurrentEvent();
     if (!current) {
         return nullptr;
@@ -154,7 +251,7 @@ std::shared_ptr<EventDungeon> EventManager::FirstOpenDungeon() const {
     return nullptr;
 }
 
-engine::Task<bool> EventManager::LinkRunParts(std::shared_ptr<InstancedEventDungeon> run) {
+engine::Task<bool> EventDungeonRuns::LinkRunParts(std::shared_ptr<InstancedEventDungeon> run) {
     IDataSource* gateway = Gateway();
     std::weak_ptr<bool> alive = alive_;
     try {
@@ -170,7 +267,7 @@ engine::Task<bool> EventManager::LinkRunParts(std::shared_ptr<InstancedEventDung
     co_return IsAlive(alive) && SO_CurrentEventDungeon && SO_CurrentEventDungeon->Value == run;
 }
 
-engine::Task<void> EventManager::StartDungeon(std::shared_ptr<EventDungeon> dungeon) {
+engine::Task<void> EventDungeonRuns::StartDungeon(std::shared_ptr<EventDungeon> dungeon) {
     if (!dungeon) {
         co_return;
     }
@@ -188,7 +285,7 @@ engine::Task<void> EventManager::StartDungeon(std::shared_ptr<EventDungeon> dung
         RemoveRunFile();
         ClearHeldRun();
     }
-    Raise(SE_RequestRemoveMusicOverride);
+    RaiseIf(SE_RequestRemoveMusicOverride);
     const std::shared_ptr<PlayerEvent> event =
         SO_PlayerEventStatus && SO_PlayerEventStatus->Status == EventStatus::Participating
             ? SO_PlayerEventStatus->PlayerEvent
@@ -264,8 +361,8 @@ engine::Task<void> EventManager::StartDungeon(std::shared_ptr<EventDungeon> dung
     if (SO_CurrentCombatMode) {
         SO_CurrentCombatMode->SetValue(CombatMode::EventVaultreach);
     }
-    Raise(SE_CurrentCombatModeUpdated);
-    Raise(SE_RequestUpdateCurrentTimescale);
+    RaiseIf(SE_CurrentCombatModeUpdated);
+    RaiseIf(SE_RequestUpdateCurrentTimescale);
     try {
         LogRunEvent("EventDungeonStart", run->EventDungeonIdKey, EnglishName(dungeon->DisplayNameKey), nullptr);
     } catch (const std::exception&) {
@@ -274,7 +371,7 @@ engine::Task<void> EventManager::StartDungeon(std::shared_ptr<EventDungeon> dung
 
 // ---- Restore ------------------------------------------------------------
 
-engine::Task<void> EventManager::LoadCurrentDungeon() {
+engine::Task<void> EventDungeonRuns::LoadCurrentDungeon() {
     IDataSource* gateway = Gateway();
     if (!gateway || !SO_CurrentEventDungeon) {
         co_return;
@@ -339,14 +436,14 @@ engine::Task<void> EventManager::LoadCurrentDungeon() {
     EnsureRunLeader(*run);
     Debug::LogFormat("The event dungeon run {0} resumes in room {1}", run->EventDungeonIdKey,
                      run->CurrentRoomIndex + 1);
-    Raise(SE_CurrentCombatModeUpdated);
-    Raise(SE_RequestUpdateCurrentTimescale);
+    RaiseIf(SE_CurrentCombatModeUpdated);
+    RaiseIf(SE_RequestUpdateCurrentTimescale);
     if (SE_RequestSetSubscreenByName) {
         SE_RequestSetSubscreenByName->Raise(SubscreenName::EventsScreen);
     }
 }
 
-void EventManager::UpdateDungeonParty() {
+void EventDungeonRuns::UpdateDungeonParty() {
     if (const std::shared_ptr<InstancedEventDungeon> run = SO_CurrentEventDungeon ? SO_CurrentEventDungeon->Value
                                                                                    : nullptr) {
         RefreshRunParty(*run, SO_CharacterParty ? SO_CharacterParty->Value.get() : nullptr);
@@ -355,7 +452,7 @@ void EventManager::UpdateDungeonParty() {
 
 // ---- Fail and flee ------------------------------------------------------
 
-void EventManager::OnDungeonFailed() {
+void EventDungeonRuns::OnDungeonFailed() {
     const std::shared_ptr<InstancedEventDungeon> run = SO_CurrentEventDungeon ? SO_CurrentEventDungeon->Value : nullptr;
     if (!run) {
         return;
@@ -379,17 +476,17 @@ void EventManager::OnDungeonFailed() {
     }
     TransitionBackToQuesting(1.0f);
     RemoveRunFile();
-    Raise(SE_RequestReloadCurrentFilter);
+    RaiseIf(SE_RequestReloadCurrentFilter);
     // The counters travel with the record's next write; a dirty record is
     // written before any reload could replace it.
     if (record) {
-        [](EventManager* self, std::shared_ptr<PlayerEventDungeon> r) -> engine::FireAndForget {
+        [](EventDungeonRuns* self, std::shared_ptr<PlayerEventDungeon> r) -> engine::FireAndForget {
             co_await self->WriteDungeonRecord(std::move(r));
         }(this, record);
     }
 }
 
-void EventManager::OnFleeEventDungeon() {
+void EventDungeonRuns::OnFleeEventDungeon() {
     const std::shared_ptr<InstancedEventDungeon> run = SO_CurrentEventDungeon ? SO_CurrentEventDungeon->Value : nullptr;
     if (!run || !run->Item || IsBlankId(run->EventDungeonIdKey)) {
         RemoveRunFile();
@@ -410,7 +507,7 @@ void EventManager::OnFleeEventDungeon() {
     RemoveRunFile();
     // Written now, so a stop before the next reload loses no count.
     if (record) {
-        [](EventManager* self, std::shared_ptr<PlayerEventDungeon> r) -> engine::FireAndForget {
+        [](EventDungeonRuns* self, std::shared_ptr<PlayerEventDungeon> r) -> engine::FireAndForget {
             co_await self->WriteDungeonRecord(std::move(r));
         }(this, record);
     }
@@ -420,23 +517,23 @@ void EventManager::OnFleeEventDungeon() {
     }
 }
 
-void EventManager::TransitionBackToQuesting(float delay) {
+void EventDungeonRuns::TransitionBackToQuesting(float delay) {
     StopRoutine(backToQuesting_);
     backToQuesting_ = StartRoutine(BackToQuesting(delay));
 }
 
-engine::Routine EventManager::BackToQuesting(float delay) {
+engine::Routine EventDungeonRuns::BackToQuesting(float delay) {
     co_await engine::WaitForSeconds{delay};
     if (SO_CurrentCombatMode && SO_CurrentCombatMode->Value() != CombatMode::Questing) {
         SO_CurrentCombatMode->SetValue(CombatMode::Questing);
-        Raise(SE_CurrentCombatModeUpdated);
-        Raise(SE_RequestUpdateCurrentTimescale);
+        RaiseIf(SE_CurrentCombatModeUpdated);
+        RaiseIf(SE_RequestUpdateCurrentTimescale);
     }
 }
 
 // ---- Completion -----------------------------------------------------------
 
-engine::Task<void> EventManager::OnCurrentDungeonCompleted() {
+engine::Task<void> EventDungeonRuns::OnCurrentDungeonCompleted() {
     const std::shared_ptr<InstancedEventDungeon> run = SO_CurrentEventDungeon ? SO_CurrentEventDungeon->Value : nullptr;
     if (!run || completing_) {
         co_return;
@@ -533,13 +630,13 @@ engine::Task<void> EventManager::OnCurrentDungeonCompleted() {
         ClearHeldRun();
         TransitionBackToQuesting(1.0f);
     }
-    Raise(SE_CurrentEventDungeonUpdated);
-    Raise(SE_RequestReloadCurrentFilter);
+    RaiseIf(SE_CurrentEventDungeonUpdated);
+    RaiseIf(SE_RequestReloadCurrentFilter);
 }
 
 // ---- Pending rewards taken elsewhere --------------------------------------
 
-void EventManager::RemovePendingMatching(const std::function<bool(const RewardHistoryItem&)>& matches, bool write) {
+void EventDungeonRuns::RemovePendingMatching(const std::function<bool(const RewardHistoryItem&)>& matches, bool write) {
     if (!SO_PlayerEventStatus || !SO_PlayerEventStatus->PlayerEvent) {
         return;
     }
@@ -560,7 +657,7 @@ void EventManager::RemovePendingMatching(const std::function<bool(const RewardHi
         list.erase(std::remove(list.begin(), list.end(), *entry), list.end());
         record->Dirty = true;
         if (write) {
-            [](EventManager* self, std::shared_ptr<PlayerEventDungeon> r) -> engine::FireAndForget {
+            [](EventDungeonRuns* self, std::shared_ptr<PlayerEventDungeon> r) -> engine::FireAndForget {
                 co_await self->WriteDungeonRecord(std::move(r));
             }(this, record);
         }
@@ -571,19 +668,19 @@ void EventManager::RemovePendingMatching(const std::function<bool(const RewardHi
     }
 }
 
-void EventManager::OnIRewardCollected(const std::shared_ptr<IReward>& reward) {
+void EventDungeonRuns::OnIRewardCollected(const std::shared_ptr<IReward>& reward) {
     if (reward) {
         RemovePendingMatching(MatchesCollected(reward), true);
     }
 }
 
-void EventManager::OnInstancedEnchantRemoved(const std::shared_ptr<InstancedEnchantItem>& enchant) {
+void EventDungeonRuns::OnInstancedEnchantRemoved(const std::shared_ptr<InstancedEnchantItem>& enchant) {
     if (enchant) {
         RemovePendingMatching(MatchesEnchant(enchant), true);
     }
 }
 
-void EventManager::OnInstancedItemRemoved(const std::shared_ptr<InstancedItem>& item) {
+void EventDungeonRuns::OnInstancedItemRemoved(const std::shared_ptr<InstancedItem>& item) {
     // Written as an enchant's is, so a sold or forged gear never comes back
     // with the cloud copy.
     if (item) {

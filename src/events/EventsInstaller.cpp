@@ -11,7 +11,11 @@
 #include "dungeons/DungeonManager.h"
 #include "dungeons/screens/CurrentDungeonRewards.h"
 #include "events/CurrentEventDungeonRewards.h"
+#include "events/EventClaimCollection.h"
+#include "events/EventCollectibles.h"
 #include "events/EventDungeonRunDriver.h"
+#include "events/EventDungeonRuns.h"
+#include "events/EventKeys.h"
 #include "events/EventManager.h"
 #include "events/modals/EventDungeonModals.h"
 #include "events/records/PlayerEvent.h"
@@ -23,32 +27,79 @@
 
 namespace vr {
 
-EventManager& InstallEvents(engine::Engine& engine, const engine::AssetBinder& binder) {
-    engine::Node& node = engine.GetScene().CreateRoot("EventManager");
+namespace {
+
+// Each job on a root of its own, named as the component is.
+template <class T>
+T& InstallJob(engine::Engine& engine, const engine::AssetBinder& binder) {
+    engine::Node& node = engine.GetScene().CreateRoot("");
     node.SetActive(false);
-    auto& events = node.AddComponent<EventManager>();
-    engine::AssetBinder own = binder.ForComponent(events.TypeName());
-    events.Bind(own);
+    auto& job = node.AddComponent<T>();
+    node.SetName(job.TypeName());
+    engine::AssetBinder own = binder.ForComponent(job.TypeName());
+    job.Bind(own);
     node.SetActive(true);
-    engine::Node& driverNode = engine.GetScene().CreateRoot("EventDungeonRunDriver");
-    driverNode.SetActive(false);
-    auto& driver = driverNode.AddComponent<EventDungeonRunDriver>();
-    engine::AssetBinder forDriver = binder.ForComponent(driver.TypeName());
-    driver.Bind(forDriver);
-    driverNode.SetActive(true);
+    return job;
+}
+
+}  // namespace
+
+EventsInstalled InstallEvents(engine::Engine& engine, const engine::AssetBinder& binder) {
+    EventsInstalled events{InstallJob<EventManager>(engine, binder), InstallJob<EventKeys>(engine, binder),
+                           InstallJob<EventCollectibles>(engine, binder),
+                           InstallJob<EventClaimCollection>(engine, binder), InstallJob<EventDungeonRuns>(engine, binder)};
+    InstallJob<EventDungeonRunDriver>(engine, binder);
+
+    const engine::Handle<EventKeys> keys(&events.Keys);
+    const engine::Handle<EventCollectibles> collectibles(&events.Collectibles);
+    const engine::Handle<EventDungeonRuns> runs(&events.Runs);
+    const engine::Handle<EventManager> manager(&events.Manager);
+    EventStatusNeighbours& neighbours = events.Manager.Neighbours;
+    neighbours.WriteKeyBalance = [keys](std::int64_t awardedAt, bool updateAwarded) -> engine::Task<bool> {
+        EventKeys* live = keys.Get();
+        co_return live ? co_await live->WriteKeyBalance(awardedAt, updateAwarded) : false;
+    };
+    neighbours.AwardPendingKeys = [keys]() -> engine::Task<std::int32_t> {
+        EventKeys* live = keys.Get();
+        co_return live ? co_await live->AwardPendingKeys() : 0;
+    };
+    neighbours.LoadCollectibles = [collectibles] {
+        if (EventCollectibles* live = collectibles.Get()) {
+            live->LoadPlayerEventCollectibles();
+        }
+    };
+    neighbours.WriteChangedRuns = [runs]() -> engine::Task<void> {
+        if (EventDungeonRuns* live = runs.Get()) {
+            co_await live->WriteDirtyRecords();
+        }
+    };
+    neighbours.FollowStatus = [runs]() -> engine::Task<void> {
+        if (EventDungeonRuns* live = runs.Get()) {
+            co_await live->FollowStatus();
+        }
+    };
+    neighbours.EndRun = [runs] {
+        if (EventDungeonRuns* live = runs.Get()) {
+            live->EndRun();
+        }
+    };
+    events.Runs.JoinCurrentEvent = [manager]() -> engine::Task<bool> {
+        EventManager* live = manager.Get();
+        co_return live ? co_await live->JoinCurrentEvent() : false;
+    };
     return events;
 }
 
-void ConnectEvents(EventManager& events, PlayerCharacterTracker& tracker, RewardsManager& rewards) {
-    const engine::Handle<EventManager> manager(&events);
+void ConnectEvents(const EventsInstalled& events, PlayerCharacterTracker& tracker, RewardsManager& rewards) {
+    const engine::Handle<EventManager> manager(&events.Manager);
     tracker.Neighbours.LoadEventData = [manager]() -> engine::Task<void> {
         if (EventManager* live = manager.Get()) {
             co_await live->LoadAll();
         }
     };
-    const auto collect = [manager](std::shared_ptr<EventCollectibleReward> reward,
-                                   std::int32_t quantity) -> engine::Task<void> {
-        if (EventManager* live = manager.Get()) {
+    const auto collect = [collectibles = engine::Handle<EventCollectibles>(&events.Collectibles)](
+                             std::shared_ptr<EventCollectibleReward> reward, std::int32_t quantity) -> engine::Task<void> {
+        if (EventCollectibles* live = collectibles.Get()) {
             co_await live->ProcessCollectibleReward(std::move(reward), quantity);
         }
     };
@@ -56,9 +107,9 @@ void ConnectEvents(EventManager& events, PlayerCharacterTracker& tracker, Reward
     tracker.Redemption.Neighbours.ProcessEventCollectibleReward = collect;
 }
 
-void ConnectEventDungeonRuns(EventManager& events, DungeonManager& dungeons) {
-    events.RollDungeonReward = [manager = engine::Handle<DungeonManager>(&dungeons)](
-                                   DungeonReward slot, EventRewardRoll roll)
+void ConnectEventDungeonRuns(EventDungeonRuns& runs, DungeonManager& dungeons) {
+    runs.RollDungeonReward = [manager = engine::Handle<DungeonManager>(&dungeons)](
+                                 DungeonReward slot, EventRewardRoll roll)
         -> engine::Task<std::shared_ptr<RewardHistoryItem>> {
         DungeonManager* live = manager.Get();
         if (!live) {

@@ -1,9 +1,10 @@
 #pragma once
 
-// Puts the event manager and the event dungeon run's driver into the scene
-// and connects them to the start-up chain, the redemption roads of event
-// collectibles and the dungeon road's reward rolls; puts the event dungeon's
-// combat area on the events page.
+// Puts the event jobs (schedule and status, keys, collectibles, claim, runs)
+// and the event dungeon run's driver into the scene, each on its own root,
+// connects them to each other, to the start-up chain, the redemption roads of
+// event collectibles and the dungeon road's reward rolls; puts the event
+// dungeon's combat area on the events page.
 
 #include "loot/screens/RewardHistoryItemWidget.h"
 
@@ -19,6 +20,10 @@ class Engine;
 namespace vr {
 
 class DungeonManager;
+class EventClaimCollection;
+class EventCollectibles;
+class EventDungeonRuns;
+class EventKeys;
 class EventManager;
 class IModalView;
 class PlayerCharacterTracker;
@@ -27,14 +32,24 @@ struct InstancedPotion;
 struct PlayerEventDungeon;
 struct NavigationBuildOptions;
 
-EventManager& InstallEvents(engine::Engine& engine, const engine::AssetBinder& binder);
+struct EventsInstalled {
+    EventManager& Manager;
+    EventKeys& Keys;
+    EventCollectibles& Collectibles;
+    EventClaimCollection& Claim;
+    EventDungeonRuns& Runs;
+};
+
+// The jobs reach each other through the status load's neighbours and the
+// runs' join, bound here.
+EventsInstalled InstallEvents(engine::Engine& engine, const engine::AssetBinder& binder);
 
 // The start-up step (the schedule, the player's status, the keys earned
 // meanwhile) and both roads that redeem an event collectible.
-void ConnectEvents(EventManager& events, PlayerCharacterTracker& tracker, RewardsManager& rewards);
+void ConnectEvents(const EventsInstalled& events, PlayerCharacterTracker& tracker, RewardsManager& rewards);
 
 // An event dungeon's completion rolls its slots by the dungeon road's rules.
-void ConnectEventDungeonRuns(EventManager& events, DungeonManager& dungeons);
+void ConnectEventDungeonRuns(EventDungeonRuns& runs, DungeonManager& dungeons);
 
 // The asset pairs of the event dungeon run's parts.
 void AddEventRunAliases(engine::AssetAliases& aliases);

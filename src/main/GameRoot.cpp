@@ -55,6 +55,8 @@
 #include "gear/screens/InstancedItemDetailView.h"
 #include "loot/records/TypedRewards.h"
 #include "gear/screens/LoadoutScreen.h"
+#include "events/EventClaimCollection.h"
+#include "events/EventDungeonRuns.h"
 #include "events/EventManager.h"
 #include "events/CurrentEventDungeonInfo.h"
 #include "events/EventsInstaller.h"
@@ -419,6 +421,10 @@ void GameRoot::Compose() {
             engine::Node* node = engine_->GetScene().FindRoot("EventManager");
             return node ? node->GetComponent<EventManager>() : nullptr;
         };
+        eventsScreen.Claim = [this]() -> EventClaimCollection* {
+            engine::Node* node = engine_->GetScene().FindRoot("EventClaimCollection");
+            return node ? node->GetComponent<EventClaimCollection>() : nullptr;
+        };
         eventsScreen.Alert = [alert = std::make_shared<ModalTemplate<AlertModalView>>(
                                   MakeAlertModalTemplate(engine_->GetScene(), makers))] { return alert->Instantiate(); };
         eventsScreen.OpenEventChests = chestLists.Gacha;
@@ -546,9 +552,9 @@ void GameRoot::Compose() {
     ConnectHunts(hunts, tracker, loot.Rewards, dungeons.Manager);
     TowerInstalled tower = InstallTower(*engine_, binder);
     ConnectTower(tower, tracker, loot.Rewards, hunts);
-    EventManager& events = InstallEvents(*engine_, binder);
+    EventsInstalled events = InstallEvents(*engine_, binder);
     ConnectEvents(events, tracker, loot.Rewards);
-    ConnectEventDungeonRuns(events, dungeons.Manager);
+    ConnectEventDungeonRuns(events.Runs, dungeons.Manager);
     InstallChests(*engine_, binder);
     {
         StoreOptions storeOptions;
@@ -565,9 +571,9 @@ void GameRoot::Compose() {
                 climb->OnTowerFled();
             }
         };
-        storeOptions.Leavers.EventDungeon = [event = engine::Handle<EventManager>(&events)] {
-            if (event) {
-                event->OnFleeEventDungeon();
+        storeOptions.Leavers.EventDungeon = [run = engine::Handle<EventDungeonRuns>(&events.Runs)] {
+            if (run) {
+                run->OnFleeEventDungeon();
             }
         };
         storeOptions.PurchaseAudio = [this] {

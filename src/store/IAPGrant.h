@@ -1,16 +1,20 @@
 #pragma once
 
-// What a bundle's items do to the player's records (the goods of a paid
-// purchase): what each item type changes, and what it creates (a hero,
-// chests); `GrantOutcome` lists what the results then announce, item by
-// item. The grant changes records in memory only (a hero is created and
-// saved by the tracker inside the caller's save group); the store manager
-// saves the rest in that group with its ledger and announces the changes.
+// What a bundle's items do (the goods of a paid purchase), as one table with
+// a row per item type: what the item changes in the player's records, what it
+// creates (a hero, chests), which saves and cloud writes that makes the grant
+// need, and what the results announce once the goods are saved. The grant
+// changes records in memory only (a hero is created and saved by the tracker
+// inside the caller's save group); the store manager saves the rest in that
+// group with its ledger, and announces the outcome's notices.
 
+#include "buffs/records/BoostType.h"
+#include "progression/records/ResourceInfo.h"
 #include "store/records/IAPProduct.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,10 +48,34 @@ struct GrantTargets {
     std::function<std::shared_ptr<PlayerCharacter>(const std::string& raceId, const std::string& classId)> createHero;
 };
 
-// What the grant changed, for the announcements and the cloud writes.
+// The plain announcements a grant can make, one per changed balance or list.
+enum class GrantEvent : int {
+    None,
+    ElementBalance,     // SE_ElementBalanceUpdated
+    SparksBalance,      // SE_SparksBalanceUpdated
+    Timescale,          // SE_RequestUpdateCurrentTimescale
+    AutoChests,         // SE_PurchasedAutoChestCountUpdated
+    AutoEnchant,        // SE_AutoEnchantUpdated
+    NoAds,              // SE_NoAdsUpdated
+    RoyalChests,        // SE_PartyPurchasedChestsUpdated
+    EventChests,        // SE_GachaChestsUpdated
+    Potions,            // SE_InstancedPotionsUpdated
+};
+
+// What one granted item announces: a plain event, a resource's update, a boost's update.
+struct GrantNotice {
+    GrantEvent event = GrantEvent::None;
+    std::optional<ResourceType> resource;
+    std::optional<BoostType> boost;
+    bool operator==(const GrantNotice&) const = default;
+};
+
+// What the grant changed, for the saves, the cloud writes and the announcements.
 struct GrantOutcome {
     std::vector<IAPItemType> granted;  // in item order, skipped items left out
-    bool potions = false;
+    // What the results announce, in item order, each once.
+    std::vector<GrantNotice> notices;
+    bool potions = false;  // the characters hold them
     bool rollBank = false;
     bool eventKeys = false;
     bool eventBoosts = false;
@@ -59,5 +87,8 @@ struct GrantOutcome {
 };
 
 GrantOutcome AddIAPProductToAccount(const IAPProduct& product, GrantTargets& targets);
+
+// The notice of an item type's row; none for a type without a row.
+GrantNotice GrantNoticeOf(IAPItemType type);
 
 }  // namespace vr

@@ -1,5 +1,7 @@
 #include "store/StoreInstaller.h"
 
+#include "store/screens/MerchantScreens.h"
+
 #include "app/modals/ModalTemplate.h"
 #include "platform/cloud/CloudValue.h"
 #include "platform/cloud/DataSnapshot.h"
@@ -12,6 +14,7 @@
 #include "store/records/StoreHolders.h"
 #include "store/screens/BundlesScreen.h"
 #include "store/screens/CharacterBundlesScreen.h"
+#include "store/screens/MerchantScreens.h"
 #include "store/screens/ProductModals.h"
 
 namespace vr {
@@ -155,6 +158,7 @@ void AddStoreScreenMakers(NavigationBuildOptions& navigation, const engine::Asse
     navigation.Makers[SubscreenName::CharacterBundlesScreen] = [binder](engine::Node& page) -> SubMatrixScreen& {
         return BuildCharacterBundlesScreen(page, binder, DetailOpener(page.GetScene(), binder));
     };
+    AddMerchantScreens(navigation, binder);
 }
 
 }  // namespace vr

@@ -106,6 +106,7 @@ void VaultreachIAPManager::OnEnable() {
 
 void VaultreachIAPManager::OnDisable() {
     initialized_ = false;
+    initializing_ = false;
     listeners_.Disable();
     resultsRunning_ = false;
 }
@@ -190,9 +191,20 @@ void VaultreachIAPManager::ProcessIAPGates() {
     }
     engine::Log::Info(fmt::format("Store: {} products in the catalogue, {} qualified",
                                   SO_IAPProductsList->Values()->size(), qualified.size()));
+    // Asked once until it answers: every start of the store delivers each
+    // unconfirmed purchase again, so a second start would deliver it twice.
+    if (initializing_) {
+        return;
+    }
+    initializing_ = true;
+    // Every product the game sells is registered, not only those offered now:
+    // a purchase paid for and never confirmed (killed before its goods were
+    // saved, a once-only bundle the server already counts) is delivered again
+    // only for a registered product, and what the player is shown stays the
+    // qualified list.
     std::vector<p::ProductDefinition> definitions;
-    for (const auto& product : qualified) {
-        const std::string storeId = product->StoreIdOf(IAPStoreType::GooglePlay);
+    for (const auto& product : *SO_IAPProductsList->Values()) {
+        const std::string storeId = product ? product->StoreIdOf(IAPStoreType::GooglePlay) : "";
         if (!storeId.empty()) {
             definitions.push_back({product->IdKey, storeId, static_cast<p::ProductType>(product->ProductType), true});
         }
@@ -234,11 +246,13 @@ void VaultreachIAPManager::AddIAPProduct(const std::vector<std::shared_ptr<IAPPr
 
 void VaultreachIAPManager::OnInitialized() {
     initialized_ = true;
+    initializing_ = false;
     engine::Log::Info("IAP INITIALIZED");
     OnIAPProductsUpdated();
 }
 
 void VaultreachIAPManager::OnInitializeFailed(p::InitializationFailureReason reason) {
+    initializing_ = false;
     engine::Log::Error(fmt::format("IAP Failed to load: {}", p::NameOf(reason)));
 }
 
@@ -575,6 +589,22 @@ engine::Routine VaultreachIAPManager::RunQueuedResults() {
     resultsRunning_ = false;
 }
 
+GameEvent* VaultreachIAPManager::EventOf(GrantEvent event) const {
+    switch (event) {
+        case GrantEvent::ElementBalance: return SE_ElementBalanceUpdated;
+        case GrantEvent::SparksBalance: return SE_SparksBalanceUpdated;
+        case GrantEvent::Timescale: return SE_RequestUpdateCurrentTimescale;
+        case GrantEvent::AutoChests: return SE_PurchasedAutoChestCountUpdated;
+        case GrantEvent::AutoEnchant: return SE_AutoEnchantUpdated;
+        case GrantEvent::NoAds: return SE_NoAdsUpdated;
+        case GrantEvent::RoyalChests: return SE_PartyPurchasedChestsUpdated;
+        case GrantEvent::EventChests: return SE_GachaChestsUpdated;
+        case GrantEvent::Potions: return SE_InstancedPotionsUpdated;
+        case GrantEvent::None: break;
+    }
+    return nullptr;
+}
+
 void VaultreachIAPManager::Announce(const std::shared_ptr<IAPProduct>& product, const GrantOutcome& outcome) {
     Settle(product, true);
     const auto showResults = [&] {
@@ -595,80 +625,33 @@ void VaultreachIAPManager::Announce(const std::shared_ptr<IAPProduct>& product, 
             e->Raise();
         }
     };
-    std::size_t hero = 0;
-    for (const IAPItemType type : outcome.granted) {
-        switch (type) {
-            case IAPItemType::Element: raise(SE_ElementBalanceUpdated); break;
-            case IAPItemType::Everlerium: raise(SE_SparksBalanceUpdated); break;
-            case IAPItemType::StaminaCap:
-            case IAPItemType::StaminaSpeedMod:
-                if (ResourceUpdatedGameEvent) {
-                    ResourceUpdatedGameEvent->Raise(ResourceType::Stamina);
-                }
-                break;
-            case IAPItemType::ManaCap:
-            case IAPItemType::ManaSpeedMod:
-                if (ResourceUpdatedGameEvent) {
-                    ResourceUpdatedGameEvent->Raise(ResourceType::Mana);
-                }
-                break;
-            case IAPItemType::GameSpeed:
-                raise(SE_RequestUpdateCurrentTimescale);
-                if (SE_BoostOfTypeUpdated) {
-                    SE_BoostOfTypeUpdated->Raise(BoostType::GameSpeed);
-                }
-                break;
-            case IAPItemType::AutoChests: raise(SE_PurchasedAutoChestCountUpdated); break;
-            case IAPItemType::AutoEnchant:
-                if (outcome.autoEnchantUpgrade && SE_InstancedUpgradeUpdated) {
-                    SE_InstancedUpgradeUpdated->Raise(outcome.autoEnchantUpgrade);
-                }
-                raise(SE_AutoEnchantUpdated);
-                break;
-            case IAPItemType::NoAds: raise(SE_NoAdsUpdated); break;
-            case IAPItemType::Chest: raise(SE_PartyPurchasedChestsUpdated); break;
-            case IAPItemType::Hero: {
-                if (hero >= outcome.heroes.size()) {
-                    break;
-                }
-                const std::shared_ptr<PlayerCharacter> created = outcome.heroes[hero++];
-                if (!created) {
-                    break;
-                }
-                if (SO_CurrentCombatMode && SO_CurrentCombatMode->Value() != CombatMode::NonCombat) {
-                    LeaveCurrentRun(SO_CurrentCombatMode->Value(), Leavers);
-                    SO_CurrentCombatMode->SetValue(CombatMode::NonCombat);
-                    raise(SE_CombatModeUpdated);
-                }
-                if (SE_ActivatePlayerCharacter) {
-                    SE_ActivatePlayerCharacter->Raise(created);
-                }
-                break;
-            }
-            case IAPItemType::DoubleGold:
-                if (SE_BoostOfTypeUpdated) {
-                    SE_BoostOfTypeUpdated->Raise(BoostType::GoldDrops);
-                }
-                break;
-            case IAPItemType::DoubleXP:
-                if (SE_BoostOfTypeUpdated) {
-                    SE_BoostOfTypeUpdated->Raise(BoostType::XPDrops);
-                }
-                break;
-            case IAPItemType::EventChest: raise(SE_GachaChestsUpdated); break;
-            case IAPItemType::DamageBoost:
-                if (SE_BoostOfTypeUpdated) {
-                    SE_BoostOfTypeUpdated->Raise(BoostType::Damage);
-                }
-                break;
-            default: break;
+    if (outcome.autoEnchantUpgrade && SE_InstancedUpgradeUpdated) {
+        SE_InstancedUpgradeUpdated->Raise(outcome.autoEnchantUpgrade);
+    }
+    for (const GrantNotice& notice : outcome.notices) {
+        raise(EventOf(notice.event));
+        if (notice.resource && ResourceUpdatedGameEvent) {
+            ResourceUpdatedGameEvent->Raise(*notice.resource);
+        }
+        if (notice.boost && SE_BoostOfTypeUpdated) {
+            SE_BoostOfTypeUpdated->Raise(*notice.boost);
+        }
+    }
+    for (const std::shared_ptr<PlayerCharacter>& created : outcome.heroes) {
+        if (!created) {
+            continue;
+        }
+        if (SO_CurrentCombatMode && SO_CurrentCombatMode->Value() != CombatMode::NonCombat) {
+            LeaveCurrentRun(SO_CurrentCombatMode->Value(), Leavers);
+            SO_CurrentCombatMode->SetValue(CombatMode::NonCombat);
+            raise(SE_CombatModeUpdated);
+        }
+        if (SE_ActivatePlayerCharacter) {
+            SE_ActivatePlayerCharacter->Raise(created);
         }
     }
     if (!outcome.heroes.empty()) {
         showResults();
-    }
-    if (outcome.potions) {
-        raise(SE_InstancedPotionsUpdated);
     }
     auto settled = vr::MessagesSettledBy(SO_MessageHistory, product->IdKey);
     if (!settled.empty() && SE_ForceRemoveInstancedMessages) {

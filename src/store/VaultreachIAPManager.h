@@ -48,6 +48,7 @@
 
 namespace vr {
 
+enum class GrantEvent : int;
 class CurrentDataSource;
 class DungeonEventListVariable;
 class FirebasePlayerDataVariable;
@@ -159,11 +160,13 @@ private:
     void QueueResults(std::shared_ptr<IAPProduct> product, struct GrantOutcome outcome);
     engine::Routine RunQueuedResults();
     void Announce(const std::shared_ptr<IAPProduct>& product, const struct GrantOutcome& outcome);
+    GameEvent* EventOf(GrantEvent event) const;
 
     struct Queued;
     std::deque<std::shared_ptr<Queued>> queued_;
     bool resultsRunning_ = false;
     bool initialized_ = false;
+    bool initializing_ = false;
     std::set<std::string> validating_;
     std::vector<std::shared_ptr<purchasing::Product>> waiting_;
     std::optional<std::int64_t> qualifiedDay_;

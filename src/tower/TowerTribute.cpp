@@ -86,7 +86,7 @@ engine::Task<void> TowerManager::OnRequestTribute() {
     active->goldSpent.SetValue(active->goldSpent.Value() + amount);
     const auto after = GetTributeLevelByAmount(party->tributeGold.Value());
     auto result = std::make_shared<std::shared_ptr<TowerDropReward>>();
-    const bool changed = (before == nullptr) != (after == nullptr) || (before && after && before->IdKey != after->IdKey);
+    const bool changed = before && after ? *before != *after : before != after;
     // The gold paid (the character's file) and the tribute with its reward (the
     // party's) are saved as one transaction.
     std::function<engine::Task<void>()> pay = [this, table = changed ? after : nullptr, result] {

@@ -81,6 +81,23 @@ protected:
         WriteJson(seed, core);
     }
 
+    // The Cellar's completion table of the copied assets keeps only its one row of `rewardItemType`, so
+    // the completion's roll from it is that row whatever the seeded generator drew before.
+    void CellarCompletionDrawsOnly(int rewardItemType) {
+        const std::filesystem::path seed = assets / "cloud-seed" / "CoreData.json";
+        nlohmann::json core = ReadJson(seed);
+        nlohmann::json& kinds = core["v1"]["Dungeon"]["DungeonRewardTables"]["DRT_Cellar"]["rewardTypes"];
+        nlohmann::json kept = nlohmann::json::array();
+        for (const auto& kind : kinds) {
+            if (kind["rewardItemType"] == rewardItemType) {
+                kept.push_back(kind);
+            }
+        }
+        ASSERT_EQ(kept.size(), 1u) << kinds.dump();
+        kinds = kept;
+        WriteJson(seed, core);
+    }
+
     // The hit points of a saved run's current enemy, if it has one.
     static std::optional<std::int64_t> EnemyHp(const nlohmann::json& run) {
         if (!run.contains("currentEncounter") || run["currentEncounter"].is_null()) {

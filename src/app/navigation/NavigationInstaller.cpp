@@ -314,7 +314,10 @@ MainNavigation BuildMainNavigation(engine::Node& parent, engine::AssetBinder& bi
             }
         }
 
-        auto& section = sectionNode.AddComponent<NavScreenSection>();
+        const auto sectionMaker = options.SectionMakers.find(spec.ScreenId);
+        auto& section = sectionMaker != options.SectionMakers.end() && sectionMaker->second
+                            ? sectionMaker->second(sectionNode)
+                            : sectionNode.AddComponent<NavScreenSection>();
         section.ScreenSwiper = swiper;
         section.ScreenId = spec.ScreenId;
         BindAs(section, binder);

@@ -51,12 +51,18 @@ using SubScreenMaker = std::function<SubMatrixScreen&(engine::Node& page)>;
 // rectangle; the navigation adds no title lines to it.
 using SectionHeaderMaker = std::function<StandardHeaderScript&(engine::Node& header)>;
 
+// A feature's own section: adds its NavScreenSection-derived component to
+// the section node, which already holds its pager.
+using SectionMaker = std::function<NavScreenSection&(engine::Node& section)>;
+
 struct MainNavigation;
 
 struct NavigationBuildOptions {
     std::map<SubscreenName, SubScreenMaker> Makers;
     // By section ScreenId ("Character").
     std::map<std::string, SectionHeaderMaker> HeaderMakers;
+    // By section ScreenId; a section without one is a plain NavScreenSection.
+    std::map<std::string, SectionMaker> SectionMakers;
     // Puts a page's information button on it before the page's maker runs,
     // so the maker can give the button what only it has.
     std::function<void(engine::Node& page, SubscreenName name)> AddInfoButton;

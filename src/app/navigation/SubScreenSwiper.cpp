@@ -384,9 +384,17 @@ engine::Routine SubScreenSwiper::PageMove(ui::Vec2 target, bool announce, bool n
         co_await engine::NextFrame{};
     }
     SetContentAnchoredPosition(target);
-    if (!announce) {
-        co_return;
+    if (announce) {
+        AnnounceCurrent(notifyBreadcrumbListeners);
     }
+}
+
+engine::Routine SubScreenSwiper::AnnounceFollowed() {
+    co_await engine::EndOfFrame{};
+    AnnounceCurrent(true);
+}
+
+void SubScreenSwiper::AnnounceCurrent(bool notifyBreadcrumbListeners) {
     SubMatrixScreen* current = Current();
     if (SE_CurrentSubScreenUpdated) {
         SE_CurrentSubScreenUpdated->Raise(current);
@@ -430,7 +438,14 @@ void SubScreenSwiper::SetSubScreen(SubMatrixScreen* screen, bool notify) {
 void SubScreenSwiper::OnRequestSetSubScreen(SubMatrixScreen* screen) {
     if (!screen) {
         SetSubScreen(DefaultScreen.Get(), false);
-    } else if (Holds(screen)) {
+    } else if (!Holds(screen)) {
+        return;
+    } else if (FollowsRequestedSlides && SO_CurrentSubScreen) {
+        SO_CurrentSubScreen->Value = engine::Handle<SubMatrixScreen>(screen);
+        screen->ShowInHeader();
+        StopPagerRoutines();
+        pageMove_ = StartRoutine(AnnounceFollowed());
+    } else {
         NavigateTo(screen, true);
     }
 }
@@ -454,7 +469,7 @@ void SubScreenSwiper::OnRequestSetSubscreenById(SubscreenName name) {
 
 void SubScreenSwiper::OnNavigateToSubscreenAndSection(SubMatrixScreen* screen) {
     if (Holds(screen)) {
-        OnRequestSetSubScreen(screen);
+        NavigateTo(screen, true);
     }
 }
 

@@ -60,6 +60,12 @@ public:
     engine::Handle<ui::RectTransform> Content;
     SubMatrixScreenVariable* SO_CurrentSubScreen = nullptr;
     bool IsCombatSectionSwiper = false;
+    // Set when another component slides this pager's content on
+    // SE_RequestSetSubScreen (the store's merchant selector): the pager then
+    // takes the request as its current sub-screen, names it in the header and
+    // announces it, and leaves the content to that component. Swipes,
+    // breadcrumbs and requests by name still slide it here.
+    bool FollowsRequestedSlides = false;
     CombatModeVariable* SO_CurrentCombatMode = nullptr;
 
     GameEventBool* SE_SwipeEnabledGameEvent = nullptr;
@@ -116,6 +122,8 @@ private:
     void StopPagerRoutines();
     void StartPageMove(ui::Vec2 target, bool announce, bool notifyBreadcrumbListeners);
     engine::Routine PageMove(ui::Vec2 target, bool announce, bool notifyBreadcrumbListeners);
+    engine::Routine AnnounceFollowed();
+    void AnnounceCurrent(bool notifyBreadcrumbListeners);
     engine::Routine DisconnectCombatMode();
 
     ui::Vec2 subScreenPointerStartLocalCursor;

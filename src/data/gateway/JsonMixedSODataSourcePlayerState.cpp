@@ -17,6 +17,7 @@
 #include "chests/records/PartyChests.h"
 #include "common/DateTimeOffset.h"
 #include "common/Debug.h"
+#include "common/Lifetime.h"
 #include "data/catalogue/records/JsonHelper.h"
 #include "data/catalogue/records/VersionConfig.h"
 #include "data/gateway/FirebaseAuth.h"
@@ -137,7 +138,7 @@ VaultreachFileManager& JsonMixedSODataSource::PlayerFiles() const {
 
 engine::Task<void> JsonMixedSODataSource::WriteCloudMark(std::weak_ptr<bool> alive, const JsonMixedSODataSource* self,
                                                          std::string path, std::string valueJson) {
-    cloud::Database* database = alive.lock() && *alive.lock() ? self->GetDatabase() : nullptr;
+    cloud::Database* database = IsAlive(alive) ? self->GetDatabase() : nullptr;
     if (!database || self->SignedInUserId().empty()) {
         throw std::runtime_error("nobody is signed in");
     }

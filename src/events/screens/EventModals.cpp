@@ -3,6 +3,7 @@
 #include "app/PageParts.h"
 #include "app/modals/ModalBuild.h"
 #include "common/Debug.h"
+#include "common/Lifetime.h"
 #include "events/screens/EventScreenParts.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Node.h"
@@ -83,7 +84,7 @@ engine::FireAndForget EventClaimRewardsModal::OnCollectButtonSelected() {
     }
     const std::weak_ptr<bool> alive = alive_;
     const ClaimResult result = co_await Collect();
-    if (alive.expired()) {
+    if (!IsAlive(alive)) {
         co_return;
     }
     if (result == ClaimResult::Paid || result == ClaimResult::AlreadyCollected) {
@@ -151,8 +152,8 @@ ModalTemplate<EventChestInfoModal> MakeEventChestInfoModalTemplate(engine::Scene
 
 ModalTemplate<EventClaimRewardsModal> MakeEventClaimRewardsModalTemplate(engine::Scene& scene,
                                                                          const engine::AssetBinder& binder,
-                                                                         std::function<EventManager*()> manager) {
-    return {scene, "EventClaimRewardsModal", [binder, manager](engine::Node& root) -> EventClaimRewardsModal& {
+                                                                         std::function<EventClaimCollection*()> claim) {
+    return {scene, "EventClaimRewardsModal", [binder, claim](engine::Node& root) -> EventClaimRewardsModal& {
                 auto& modal = BuildModalFrame<EventClaimRewardsModal>(root, binder);
                 modal.Container->SetAnchors({0.08f, 0.32f}, {0.92f, 0.68f});
                 engine::Node& panel = modal.Container->GetNode();
@@ -174,12 +175,12 @@ ModalTemplate<EventClaimRewardsModal> MakeEventClaimRewardsModalTemplate(engine:
                         self->OnCollectButtonSelected();
                     }
                 });
-                modal.Rewards = [manager] {
-                    EventManager* live = manager ? manager() : nullptr;
+                modal.Rewards = [claim] {
+                    EventClaimCollection* live = claim ? claim() : nullptr;
                     return live ? live->ClaimableRewards() : ClaimRewards{};
                 };
-                modal.Collect = [manager]() -> engine::Task<ClaimResult> {
-                    EventManager* live = manager ? manager() : nullptr;
+                modal.Collect = [claim]() -> engine::Task<ClaimResult> {
+                    EventClaimCollection* live = claim ? claim() : nullptr;
                     if (!live) {
                         co_return ClaimResult::Failed;
                     }

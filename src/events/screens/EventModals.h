@@ -11,7 +11,7 @@
 #include "app/modals/ModalTemplate.h"
 #include "app/modals/ModalView.h"
 #include "events/EventClaim.h"
-#include "events/EventManager.h"
+#include "events/EventClaimCollection.h"
 #include "events/records/EventHolders.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Task.h"
@@ -65,7 +65,7 @@ public:
     engine::Handle<ui::Text> RenownText;
     engine::Handle<ui::Text> ChestsText;
     engine::Handle<ui::Button> CollectButton;
-    // What the claim pays, and the claim itself (the event manager's).
+    // What the claim pays, and the claim itself (EventClaimCollection's).
     std::function<ClaimRewards()> Rewards;
     std::function<engine::Task<ClaimResult>()> Collect;
 
@@ -81,6 +81,6 @@ ModalTemplate<EventChestInfoModal> MakeEventChestInfoModalTemplate(engine::Scene
                                                                    const engine::AssetBinder& binder);
 ModalTemplate<EventClaimRewardsModal> MakeEventClaimRewardsModalTemplate(engine::Scene& scene,
                                                                          const engine::AssetBinder& binder,
-                                                                         std::function<EventManager*()> manager);
+                                                                         std::function<EventClaimCollection*()> claim);
 
 }  // namespace vr

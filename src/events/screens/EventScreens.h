@@ -6,6 +6,7 @@
 // with pending rewards then selects its dungeon and the manager answers).
 
 #include "app/modals/IModalView.h"
+#include "events/EventClaimCollection.h"
 #include "events/EventManager.h"
 #include "loot/screens/RewardHistoryItemWidget.h"
 #include "platform/engine/Handle.h"
@@ -28,8 +29,9 @@ struct NavigationBuildOptions;
 struct PlayerEventDungeon;
 
 struct EventsScreenOptions {
-    // The event manager, once it is in the scene.
+    // The event manager (schedule and status) and the claim, once they are in the scene.
     std::function<EventManager*()> Manager;
+    std::function<EventClaimCollection*()> Claim;
     std::function<AlertModalView*()> Alert;
     std::function<void()> OpenEventChests;
     std::function<void(const std::shared_ptr<GearLootTableItem>&)> OpenGearDetails;

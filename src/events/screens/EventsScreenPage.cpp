@@ -408,7 +408,7 @@ EventsScreenScript& InstallEventsScreen(engine::Node& page, const engine::AssetB
         std::make_shared<ModalTemplate<EventInfoModal>>(MakeEventInfoModalTemplate(scene, binder)),
         std::make_shared<ModalTemplate<EventLeaderboardModal>>(MakeEventLeaderboardModalTemplate(scene, binder)),
         std::make_shared<ModalTemplate<EventClaimRewardsModal>>(
-            MakeEventClaimRewardsModalTemplate(scene, binder, options->Manager)),
+            MakeEventClaimRewardsModalTemplate(scene, binder, options->Claim)),
         std::make_shared<ModalTemplate<EventCollectiblePopupScript>>(MakeEventCollectiblePopupTemplate(scene, binder)),
     };
     auto& screen = page.AddComponent<EventsScreenScript>();

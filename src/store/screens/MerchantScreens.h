@@ -7,6 +7,7 @@
 // stops the first where it stands and slides on from there.
 
 #include "app/navigation/NavScreenSection.h"
+#include "app/navigation/NavigationInstaller.h"
 #include "app/navigation/SubMatrixScreen.h"
 #include "framework/GameEventAliases.h"
 #include "framework/ListenerTable.h"
@@ -25,10 +26,16 @@ class Image;
 class RectTransform;
 }  // namespace ui
 
-// The store's navigation section; it behaves as any section.
+// The store's navigation section. It does not announce its sub-screen when
+// it becomes the current section: the merchant's selector and the store's
+// pager announce the sub-screens they move to.
 class StoreScreenScript : public NavScreenSection {
 public:
     std::string TypeName() const override { return "StoreScreenScript"; }
+
+protected:
+    void OnEnable() override {}
+    void OnDisable() override {}
 };
 
 class SubMerchantScreenSelector : public engine::Component {
@@ -71,5 +78,11 @@ public:
 
     void OnSectionButtonSelected();
 };
+
+// Puts the merchant into the store's navigation section: the section is a
+// StoreScreenScript, a row of footer buttons ("MerchantFooter/<sub-screen>")
+// along its bottom asks for its sub-screens, and the selector slides the
+// section's pager to the one asked for (the pager follows it).
+void AddMerchantScreens(NavigationBuildOptions& navigation, const engine::AssetBinder& binder);
 
 }  // namespace vr

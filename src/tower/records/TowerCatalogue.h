@@ -1,6 +1,7 @@
 #pragma once
 
 #include "combat/records/InstancedNpcCharacter.h"
+#include "common/BlankText.h"
 #include "gear/records/InstancedItem.h"
 #include "loot/records/DropEnums.h"
 #include "loot/records/RewardHistoryItem.h"
@@ -129,7 +130,11 @@ struct TowerDropTable {
         v("weightedRewards", weightedRewards);
     }
 
-    friend bool operator==(const TowerDropTable& a, const TowerDropTable& b) { return a.IdKey == b.IdKey; }
+    friend bool operator==(const TowerDropTable& a, const TowerDropTable& b) {
+        return SameRecordId(&a, &b, a.IdKey, b.IdKey);
+    }
+    // The catalogue lists' equality: by id, blank ones included.
+    bool Equals(const TowerDropTable& other) const { return this == &other || IdKey == other.IdKey; }
 };
 
 // A landing of the climb; landings carry no id and count by position.
@@ -202,7 +207,11 @@ struct TowerTreasure {
         v("rewards", rewards);
     }
 
-    friend bool operator==(const TowerTreasure& a, const TowerTreasure& b) { return a.KeyId == b.KeyId; }
+    friend bool operator==(const TowerTreasure& a, const TowerTreasure& b) {
+        return SameRecordId(&a, &b, a.KeyId, b.KeyId);
+    }
+    // The catalogue lists' equality: by id, blank ones included.
+    bool Equals(const TowerTreasure& other) const { return this == &other || KeyId == other.KeyId; }
 };
 
 }  // namespace vr

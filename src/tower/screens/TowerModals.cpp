@@ -150,9 +150,11 @@ ModalTemplate<TowerTreasurePopupScript> MakeTreasurePopupTemplate(engine::Scene&
 
 }  // namespace
 
-TowerModalTemplates MakeTowerModalTemplates(engine::Scene& scene, const engine::AssetBinder& binder) {
+TowerModalTemplates MakeTowerModalTemplates(engine::Scene& scene, const engine::AssetBinder& binder,
+                                            std::shared_ptr<const RewardDetailModals> detailModals) {
     TowerModalTemplates made;
     RewardTileOptions tiles;
+    tiles.DetailModals = std::move(detailModals);
     tiles.ScreenModal = "TowerScreen";
     const RewardTileMaker tile = RewardTileMakerFor(binder, tiles);
 

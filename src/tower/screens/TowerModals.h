@@ -340,7 +340,9 @@ struct TowerModalTemplates {
     ModalTemplate<TowerFailedModal> Failed;
 };
 
-TowerModalTemplates MakeTowerModalTemplates(engine::Scene& scene, const engine::AssetBinder& binder);
+// The reward modals' tiles open their details through `detailModals`, as every other reward tile does.
+TowerModalTemplates MakeTowerModalTemplates(engine::Scene& scene, const engine::AssetBinder& binder,
+                                            std::shared_ptr<const RewardDetailModals> detailModals);
 
 // The details of a tower treasure reward, opened from its reward tile.
 RewardDetailModals MakeTowerDetailModals(engine::Scene& scene, const engine::AssetBinder& binder);

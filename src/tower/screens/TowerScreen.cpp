@@ -492,7 +492,7 @@ TowerScreenScript& InstallTowerScreen(engine::Node& page, const engine::AssetBin
     screen.TowerCombat = engine::Handle<TowerFightView>(&fight);
     screen.TowerCombatRect = engine::Handle<engine::Node>(&combat);
     combat.SetActive(false);
-    screen.Modals = MakeTowerModalTemplates(page.GetScene(), binder);
+    screen.Modals = MakeTowerModalTemplates(page.GetScene(), binder, detailModals);
 
 
     pp::BindAs(screen, binder);

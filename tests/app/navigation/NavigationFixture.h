@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,14 +42,22 @@ private:
     BasicGameEventListener<T*> listener_;
 };
 
-// The whole navigation in a 540 × 960 canvas, started as the game starts it.
+// The whole navigation in a 540 × 960 canvas, started as the game starts it;
+// `extend` adds a feature's parts to the build options first.
 class NavigationFixture : public ::testing::Test {
 protected:
-    NavigationFixture() : ui(engine), canvas(engine.GetScene().CreateRoot("Canvas")), driver(engine, ui) {
+    using Extension = std::function<void(NavigationBuildOptions&, const engine::AssetBinder&)>;
+
+    explicit NavigationFixture(const Extension& extend = {})
+        : ui(engine), canvas(engine.GetScene().CreateRoot("Canvas")), driver(engine, ui) {
         canvas.AddComponent<ui::RectTransform>();
         canvas.AddComponent<ui::Canvas>();
         AddNavigationAliases(aliases);
-        nav = BuildMainNavigation(canvas, binder);
+        NavigationBuildOptions options;
+        if (extend) {
+            extend(options, binder);
+        }
+        nav = BuildMainNavigation(canvas, binder, options);
         engine.LoadScene();
         Frames(1);
         StartMainNavigation(engine.Assets());

@@ -9,6 +9,7 @@
 #include "dungeons/records/Dungeonality.h"
 #include "framework/ListVariable.h"
 #include "messages/records/VrcMessage2.h"
+#include "tower/records/TowerCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,9 @@ using Records = ::testing::Types<Keyed<CharacterClass, &CharacterClass::KeyId>, 
                                  Keyed<DungeonBaseData, &DungeonBaseData::IdKey>,
                                  Keyed<DungeonBoss, &DungeonBoss::IdKey>,
                                  Keyed<DungeonSimpleInfo, &DungeonSimpleInfo::DungeonIdKey>,
-                                 Keyed<VrcMessage2, &VrcMessage2::IdKey>>;
+                                 Keyed<VrcMessage2, &VrcMessage2::IdKey>,
+                                 Keyed<TowerDropTable, &TowerDropTable::IdKey>,
+                                 Keyed<TowerTreasure, &TowerTreasure::KeyId>>;
 TYPED_TEST_SUITE(RecordIdEqualityTest, Records);
 
 TYPED_TEST(RecordIdEqualityTest, ABlankIdMatchesOnlyTheSameRecord) {

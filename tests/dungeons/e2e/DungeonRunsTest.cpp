@@ -39,20 +39,7 @@ protected:
     // The Cellar's completion of the copied assets rolls XP from its reward
     // table, so the run's rewards hold nothing to sell whatever the fight
     // before drew from the seeded generator.
-    void CellarCompletionRollsXp() {
-        const fs::path seed = assets / "cloud-seed" / "CoreData.json";
-        nlohmann::json core = ReadJson(seed);
-        nlohmann::json& kinds = core["v1"]["Dungeon"]["DungeonRewardTables"]["DRT_Cellar"]["rewardTypes"];
-        nlohmann::json xp = nlohmann::json::array();
-        for (const auto& kind : kinds) {
-            if (kind["rewardItemType"] == 12) {
-                xp.push_back(kind);
-            }
-        }
-        ASSERT_EQ(xp.size(), 1u) << kinds.dump();
-        kinds = xp;
-        WriteJson(seed, core);
-    }
+    void CellarCompletionRollsXp() { CellarCompletionDrawsOnly(12); }
 };
 
 TEST_F(DungeonRunsTest, AKeyFromAMessageUnlocksTheCellarWhoseRunEndsInCollectedGold) {

@@ -83,6 +83,7 @@ protected:
     void BuildPage() {
         EventsScreenOptions options;
         options.Manager = [this] { return events; };
+        options.Claim = [this] { return claim; };
         options.Alert = [alert = std::make_shared<ModalTemplate<AlertModalView>>(
                              MakeAlertModalTemplate(engine.GetScene(), binder))] { return alert->Instantiate(); };
         NavigationBuildOptions navigation;

@@ -121,8 +121,8 @@ protected:
 TEST_F(ClaimTest, TheClaimPaysRenownAndBoostedChestsOnceAfterItsWrite) {
     const auto record = Ended(2.0f);
     EventRecorder<> collected(Asset<GameEvent>("SE_EventRewardsCollected"));
-    ASSERT_TRUE(events->ClaimOffered());
-    EXPECT_EQ(Await(events->CollectEventRewards()), ClaimResult::Paid);
+    ASSERT_TRUE(claim->ClaimOffered());
+    EXPECT_EQ(Await(claim->CollectEventRewards()), ClaimResult::Paid);
     EXPECT_EQ(party->Renown, 500);
     EXPECT_EQ(Chests(), 4);
     const auto& chests = Asset<GachaChestsVariable>("SO_GachaChests").Value();
@@ -133,8 +133,8 @@ TEST_F(ClaimTest, TheClaimPaysRenownAndBoostedChestsOnceAfterItsWrite) {
     EXPECT_EQ(chests->eventEarnedChests[0].NumChests, 4);
     EXPECT_TRUE(record->EventRewardsCollected);
     EXPECT_EQ(collected.raises.size(), 1u);
-    EXPECT_FALSE(events->ClaimOffered());
-    EXPECT_EQ(Await(events->CollectEventRewards()), ClaimResult::AlreadyCollected);
+    EXPECT_FALSE(claim->ClaimOffered());
+    EXPECT_EQ(Await(claim->CollectEventRewards()), ClaimResult::AlreadyCollected);
     EXPECT_EQ(party->Renown, 500);
     EXPECT_EQ(gateway.claimWrites, 1);
 }
@@ -147,7 +147,7 @@ TEST_F(ClaimTest, TheClaimsCloudMarkAndItsPaymentAreSavedInOneGroup) {
             groups.push_back(gateway.openGroups);
         }
     };
-    EXPECT_EQ(Await(events->CollectEventRewards()), ClaimResult::Paid);
+    EXPECT_EQ(Await(claim->CollectEventRewards()), ClaimResult::Paid);
     EXPECT_EQ(gateway.groupsAtClaimWrite, 1) << "the mark goes with the group that saves the payment";
     ASSERT_FALSE(groups.empty());
     EXPECT_EQ(groups, std::vector<int>(groups.size(), 1));
@@ -157,13 +157,13 @@ TEST_F(ClaimTest, TheClaimsCloudMarkAndItsPaymentAreSavedInOneGroup) {
 TEST_F(ClaimTest, AFailedWritePaysNothingAndLeavesTheClaimForTheNextTap) {
     const auto record = Ended();
     gateway.failClaim = true;
-    EXPECT_EQ(Await(events->CollectEventRewards()), ClaimResult::Failed);
+    EXPECT_EQ(Await(claim->CollectEventRewards()), ClaimResult::Failed);
     EXPECT_EQ(party->Renown, 0);
     EXPECT_EQ(Chests(), 0);
     EXPECT_FALSE(record->EventRewardsCollected);
-    EXPECT_FALSE(events->ClaimInFlight());
+    EXPECT_FALSE(claim->ClaimInFlight());
     gateway.failClaim = false;
-    EXPECT_EQ(Await(events->CollectEventRewards()), ClaimResult::Paid);
+    EXPECT_EQ(Await(claim->CollectEventRewards()), ClaimResult::Paid);
     EXPECT_EQ(party->Renown, 500);
     EXPECT_EQ(Chests(), 2);
 }
@@ -171,10 +171,10 @@ TEST_F(ClaimTest, AFailedWritePaysNothingAndLeavesTheClaimForTheNextTap) {
 TEST_F(ClaimTest, ASecondTapWhileTheWriteIsInFlightIsRefused) {
     Ended();
     gateway.holdClaim = true;
-    auto first = events->CollectEventRewards();
+    auto first = claim->CollectEventRewards();
     engine::MainThread::Get().Drain();
-    EXPECT_TRUE(events->ClaimInFlight());
-    EXPECT_EQ(Await(events->CollectEventRewards()), ClaimResult::Busy);
+    EXPECT_TRUE(claim->ClaimInFlight());
+    EXPECT_EQ(Await(claim->CollectEventRewards()), ClaimResult::Busy);
     EXPECT_EQ(party->Renown, 0);
     gateway.AnswerClaim();
     EXPECT_EQ(Await(std::move(first)), ClaimResult::Paid);
@@ -185,14 +185,14 @@ TEST_F(ClaimTest, ASecondTapWhileTheWriteIsInFlightIsRefused) {
 TEST_F(ClaimTest, NoClaimWithoutARunAFinalisedBoardOrTheEventsOwnRecord) {
     auto record = Ended();
     record->dungeons[0]->Runs = 0;
-    EXPECT_FALSE(events->ClaimOffered());
+    EXPECT_FALSE(claim->ClaimOffered());
     record->dungeons[0]->Runs = 1;
     previous->LeaderboardFinalized = false;
-    EXPECT_FALSE(events->ClaimOffered());
+    EXPECT_FALSE(claim->ClaimOffered());
     previous->LeaderboardFinalized = true;
     record->EventId = "EV_Other";
-    EXPECT_FALSE(events->ClaimOffered());
-    EXPECT_EQ(Await(events->CollectEventRewards()), ClaimResult::NotOffered);
+    EXPECT_FALSE(claim->ClaimOffered());
+    EXPECT_EQ(Await(claim->CollectEventRewards()), ClaimResult::NotOffered);
     EXPECT_EQ(gateway.claimWrites, 0);
 }
 
@@ -248,7 +248,7 @@ protected:
         return nullptr;
     }
     void Process(const std::shared_ptr<EventCollectibleReward>& reward) {
-        engine::Task<void> task = events->ProcessCollectibleReward(reward, reward->Quantity());
+        engine::Task<void> task = collectibles->ProcessCollectibleReward(reward, reward->Quantity());
         engine::MainThread::Get().Drain();
         EXPECT_TRUE(task.IsCompleted());
     }
@@ -300,7 +300,7 @@ TEST_F(EventCollectiblesTest, FindsAreCountedOnTopOfTheFilesAndNeverTakenBackByA
     EXPECT_EQ(Found("EVC_A")->QuantityFound, 5);
     Process(Find(1, 2));
     // A reload of the older files (a write that did not reach them) keeps what memory holds.
-    events->LoadPlayerEventCollectibles();
+    collectibles->LoadPlayerEventCollectibles();
     EXPECT_EQ(Found("EVC_A")->QuantityFound, 5);
     ASSERT_NE(Found("EVC_B"), nullptr);
     EXPECT_EQ(Found("EVC_B")->QuantityFound, 2);

@@ -34,7 +34,7 @@ protected:
         Asset<ValueVariable<std::shared_ptr<PlayerCharacter>>>("SO_ActivePlayerCharacter").Value = leader;
         mode = &Asset<CombatModeVariable>("SO_CurrentCombatMode");
         mode->SetValue(CombatMode::Questing);
-        events->RollDungeonReward = [this](DungeonReward, EventRewardRoll roll)
+        runs->RollDungeonReward = [this](DungeonReward, EventRewardRoll roll)
             -> engine::Task<std::shared_ptr<RewardHistoryItem>> {
             rolls.push_back(roll);
             std::shared_ptr<RewardHistoryItem> next;
@@ -88,7 +88,7 @@ protected:
     }
 
     std::shared_ptr<InstancedEventDungeon> Run() { return gateway.run->Value; }
-    void Start(const std::shared_ptr<EventDungeon>& d) { Await(events->StartDungeon(d)); }
+    void Start(const std::shared_ptr<EventDungeon>& d) { Await(runs->StartDungeon(d)); }
     void Frames(int n, float dt = 0.25f) {
         for (int i = 0; i < n; ++i) {
             engine.Frame(dt);
@@ -151,7 +151,7 @@ TEST_F(EventRunFixture, AStartThatCannotBePaidAnswersNotAvailableAndSpendsNothin
         EXPECT_FALSE(Run()) << c.what;
         EXPECT_FALSE(gateway.runFile) << c.what;
         EXPECT_EQ(mode->Value(), CombatMode::Questing) << c.what;
-        EXPECT_FALSE(events->StartInFlight()) << c.what;
+        EXPECT_FALSE(runs->StartInFlight()) << c.what;
     }
     // Every attempt is counted in memory and waits to be written.
     ASSERT_EQ(record->Dungeons().size(), 1u);
@@ -252,7 +252,7 @@ TEST_F(EventRunFixture, ACountOnlyInMemoryIsWrittenBeforeAReloadReplacesTheRecor
     Start(dungeon);
     gateway.failRecordWrites = true;
     Run()->CurrentRoomIndex = 1;
-    events->OnDungeonFailed();
+    runs->OnDungeonFailed();
     engine::MainThread::Get().Drain();
     const auto counted = record->Dungeons()[0];
     EXPECT_EQ(counted->Fails, 1);
@@ -318,7 +318,7 @@ TEST_F(EventRunFixture, AFailureCountsPostsTheNoticeAndReturnsToQuestingASecondL
     EventRecorder<std::shared_ptr<MessageCategorizer>> notices(
         Asset<GameEventOfMessageCategorizer>("SE_AddMessageForNotification"));
     Start(dungeon);
-    events->OnDungeonFailed();
+    runs->OnDungeonFailed();
     engine::MainThread::Get().Drain();
     EXPECT_FALSE(Run());
     EXPECT_FALSE(gateway.runFile);
@@ -333,7 +333,7 @@ TEST_F(EventRunFixture, AFailureCountsPostsTheNoticeAndReturnsToQuestingASecondL
 
 TEST_F(EventRunFixture, AFlightCountsAndEndsTheRunAndWithNoRunOnlyTheFileGoes) {
     Start(dungeon);
-    events->OnFleeEventDungeon();
+    runs->OnFleeEventDungeon();
     engine::MainThread::Get().Drain();
     EXPECT_FALSE(Run());
     EXPECT_FALSE(gateway.runFile);
@@ -343,14 +343,43 @@ TEST_F(EventRunFixture, AFlightCountsAndEndsTheRunAndWithNoRunOnlyTheFileGoes) {
     Frames(6);
     EXPECT_EQ(mode->Value(), CombatMode::Questing);
     const int removals = gateway.runRemovals;
-    events->OnFleeEventDungeon();
+    runs->OnFleeEventDungeon();
     EXPECT_EQ(gateway.runRemovals, removals + 1);
     EXPECT_EQ(record->Dungeons()[0]->Fled, 1);
 }
 
+// The event's end is heard by its schedule; the run it leaves behind is fled
+// and counted by the runs, which a status is no reason to keep.
+TEST_F(EventRunFixture, TheEventsEndFleesAHeldRunAndCountsIt) {
+    Start(dungeon);
+    ASSERT_TRUE(Run());
+    Asset<GameEvent>("SE_EventEnded").Raise();
+    engine::MainThread::Get().Drain();
+    EXPECT_FALSE(Run());
+    EXPECT_FALSE(gateway.runFile);
+    EXPECT_EQ(record->Dungeons()[0]->Fled, 1);
+    EXPECT_EQ(status->Status, EventStatus::Ended);
+}
+
+// The developer panel's start joins first when the player is not in the
+// event, then starts the first open dungeon with the keys the join paid.
+TEST_F(EventRunFixture, TheDeveloperStartJoinsTheEventFirstAndStartsTheFirstOpenDungeon) {
+    status->PlayerEvent = nullptr;
+    status->Status = EventStatus::Avaialable;
+    gateway.cloudRecord = std::make_shared<PlayerEvent>();  // what the join's reload finds
+    gateway.cloudRecord->EventId = "EV_Now";
+    SetBalance(0);
+    Asset<GameEvent>("SE_DebugStartEventDungeon").Raise();
+    engine::MainThread::Get().Drain();
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(Run()->EventDungeonIdKey, "EVD_A");
+    EXPECT_EQ(status->Status, EventStatus::Participating);
+    EXPECT_EQ(Balance(), config->EventConfig.FreeKeysPerEvent - 1) << "the join's free keys paid the start";
+}
+
 TEST_F(EventRunFixture, TheReturnToQuestingWaitsWhileTheGameIsPaused) {
     Start(dungeon);
-    events->OnFleeEventDungeon();
+    runs->OnFleeEventDungeon();
     engine.GetTime().setTimeScale(0.0f);
     Frames(20);
     EXPECT_EQ(mode->Value(), CombatMode::EventVaultreach);
@@ -367,7 +396,7 @@ TEST_F(EventRunFixture, ACompletionCountsRollsThePendingRewardsAndMergesTheGacha
     record->EventChestBoost = 2.5f;
     Start(dungeon);
     queued = {Gacha(2), Gold(40), Gacha(3)};
-    Await(events->OnCurrentDungeonCompleted());
+    Await(runs->OnCurrentDungeonCompleted());
     const auto counted = record->Dungeons()[0];
     EXPECT_EQ(counted->Runs, 1);
     ASSERT_EQ(counted->PendingRewards.size(), 2u);
@@ -396,7 +425,7 @@ TEST_F(EventRunFixture, ACompletionCountsRollsThePendingRewardsAndMergesTheGacha
 
 TEST_F(EventRunFixture, ACompletionThatRollsNothingStillEndsTheRunAndReturnsToQuesting) {
     Start(dungeon);
-    Await(events->OnCurrentDungeonCompleted());
+    Await(runs->OnCurrentDungeonCompleted());
     EXPECT_EQ(record->Dungeons()[0]->Runs, 1);
     EXPECT_TRUE(record->Dungeons()[0]->PendingRewards.empty());
     EXPECT_FALSE(Run());
@@ -418,11 +447,11 @@ TEST_F(EventRunFixture, APendingGearSoldElsewhereLeavesTheRecordAndTheCloud) {
     gear->Item = std::make_shared<InstancedItem>();
     gear->Item->UniqueId = "G1";
     queued = {Reward(gear, RewardType::Gear), Gold(3)};
-    Await(events->OnCurrentDungeonCompleted());
+    Await(runs->OnCurrentDungeonCompleted());
     gateway.recordWrites.clear();
     auto sold = std::make_shared<InstancedItem>();
     sold->UniqueId = "G1";
-    events->OnInstancedItemRemoved(sold);
+    runs->OnInstancedItemRemoved(sold);
     engine::MainThread::Get().Drain();
     const auto counted = record->Dungeons()[0];
     ASSERT_EQ(counted->PendingRewards.size(), 1u);
@@ -434,7 +463,7 @@ TEST_F(EventRunFixture, APendingGearSoldElsewhereLeavesTheRecordAndTheCloud) {
     // A gear that is not pending changes nothing.
     auto unknown = std::make_shared<InstancedItem>();
     unknown->UniqueId = "G2";
-    events->OnInstancedItemRemoved(unknown);
+    runs->OnInstancedItemRemoved(unknown);
     EXPECT_EQ(announced.raises.size(), 1u);
 }
 

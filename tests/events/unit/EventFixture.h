@@ -8,6 +8,10 @@
 #include "data/gateway/CurrentDataSource.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
 #include "dungeons/records/KeyReward.h"
+#include "events/EventClaimCollection.h"
+#include "events/EventCollectibles.h"
+#include "events/EventDungeonRuns.h"
+#include "events/EventKeys.h"
 #include "events/EventManager.h"
 #include "events/EventsInstaller.h"
 #include "events/records/EventHolders.h"
@@ -248,7 +252,12 @@ protected:
         party->Renown = 0;
         Asset<CharacterPartyVariable>("SO_CharacterParty").Value = party;
         engine.LoadScene();
-        events = &InstallEvents(engine, binder);
+        const EventsInstalled installed = InstallEvents(engine, binder);
+        events = &installed.Manager;
+        keys = &installed.Keys;
+        collectibles = &installed.Collectibles;
+        claim = &installed.Claim;
+        runs = &installed.Runs;
         now = events->NowSeconds();
     }
     ~EventFixture() override { engine.GetScene().Clear(); }
@@ -299,7 +308,12 @@ protected:
     std::shared_ptr<VersionConfig> config;
     std::shared_ptr<CharacterParty> party = std::make_shared<CharacterParty>();
     std::shared_ptr<DungeonEvent> current;
+    // The event jobs: schedule and status, keys, collectibles, claim, runs.
     EventManager* events = nullptr;
+    EventKeys* keys = nullptr;
+    EventCollectibles* collectibles = nullptr;
+    EventClaimCollection* claim = nullptr;
+    EventDungeonRuns* runs = nullptr;
     std::int64_t now = 0;
 };
 

@@ -71,16 +71,16 @@ TEST_F(EventFixture, ARecordLeftFromAnotherEventIsDroppedWhenTheStatusDoesNotCon
     EXPECT_EQ(status->Status, EventStatus::Avaialable);
     EXPECT_EQ(status->PlayerEvent, nullptr);
     // Nothing of the old record can act: no boosts for a player who has not joined.
-    EXPECT_FALSE(events->AddEventBoosts(1.0f, 1.0f));
+    EXPECT_FALSE(keys->AddEventBoosts(1.0f, 1.0f));
 }
 
 TEST_F(EventFixture, BoostsAreAddedOnlyWhileParticipating) {
     const auto record = Participate(now);
-    EXPECT_TRUE(events->AddEventBoosts(2.0f, 1.0f));
+    EXPECT_TRUE(keys->AddEventBoosts(2.0f, 1.0f));
     EXPECT_FLOAT_EQ(record->EventKeyBoost, 2.0f);
     EXPECT_FLOAT_EQ(record->EventChestBoost, 1.0f);
     status->Status = EventStatus::Ended;
-    EXPECT_FALSE(events->AddEventBoosts(2.0f, 1.0f));
+    EXPECT_FALSE(keys->AddEventBoosts(2.0f, 1.0f));
     EXPECT_FLOAT_EQ(record->EventKeyBoost, 2.0f);
 }
 
@@ -227,7 +227,7 @@ TEST_F(EventFixture, FreeKeysFollowTheTimeSinceTheLastAward) {
         const std::int64_t last = c.sinceLast == -1 ? 0 : now - c.sinceLast;
         const auto record = Participate(last, c.boost);
         SetBalance(10);
-        const int paid = Await(events->AwardPendingKeys());
+        const int paid = Await(keys->AwardPendingKeys());
         EXPECT_EQ(paid, c.keys);
         EXPECT_EQ(Balance(), 10 + c.keys);
         if (c.keys == 0) {
@@ -244,14 +244,14 @@ TEST_F(EventFixture, FreeKeysFollowTheTimeSinceTheLastAward) {
 TEST_F(EventFixture, NoKeysForAnotherEventsRecordAStatusOtherThanParticipatingOrNoInterval) {
     auto record = Participate(now - 7200);
     record->EventId = "EV_Other";
-    EXPECT_EQ(Await(events->AwardPendingKeys()), 0);
+    EXPECT_EQ(Await(keys->AwardPendingKeys()), 0);
     record->EventId = "EV_Now";
     status->Status = EventStatus::Ended;
-    EXPECT_EQ(Await(events->AwardPendingKeys()), 0);
+    EXPECT_EQ(Await(keys->AwardPendingKeys()), 0);
     status->Status = EventStatus::Participating;
     for (int interval : {0, -5}) {
         config->EventConfig.FreeKeyInterval = interval;
-        EXPECT_EQ(Await(events->AwardPendingKeys()), 0);
+        EXPECT_EQ(Await(keys->AwardPendingKeys()), 0);
     }
     EXPECT_TRUE(gateway.keyWrites.empty());
     EXPECT_EQ(Balance(), 0);
@@ -260,8 +260,8 @@ TEST_F(EventFixture, NoKeysForAnotherEventsRecordAStatusOtherThanParticipatingOr
 TEST_F(EventFixture, TwoAwardsAtOnceNeverPayTheSameIntervalTwice) {
     Participate(now - 7200);
     gateway.holdKeyWrites = true;
-    auto first = events->AwardPendingKeys();
-    auto second = events->AwardPendingKeys();
+    auto first = keys->AwardPendingKeys();
+    auto second = keys->AwardPendingKeys();
     engine::MainThread::Get().Drain();
     gateway.AnswerKeyWrite();
     EXPECT_EQ(Await(std::move(first)) + Await(std::move(second)), 2);
@@ -272,9 +272,9 @@ TEST_F(EventFixture, KeyBalanceWritesGoOneAtATimeAndTheLastCarriesTheLatestBalan
     Participate(now);
     gateway.holdKeyWrites = true;
     SetBalance(4);
-    auto first = events->WriteKeyBalance(0, false);
+    auto first = keys->WriteKeyBalance(0, false);
     SetBalance(7);
-    auto second = events->WriteKeyBalance(0, false);
+    auto second = keys->WriteKeyBalance(0, false);
     engine::MainThread::Get().Drain();
     EXPECT_EQ(gateway.keyWrites.size(), 1u);
     gateway.AnswerKeyWrite();

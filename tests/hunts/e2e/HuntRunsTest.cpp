@@ -4,6 +4,7 @@
 // the developer's set command raise the found counts, and a restart on the
 // same folder shows the same hunt state from the party file.
 
+#include "support/DungeonRunFolder.h"
 #include "support/GameRun.h"
 
 #include <gtest/gtest.h>
@@ -61,11 +62,27 @@ TEST_F(HuntRunsTest, TheFirstMilestoneOffersHuntsAndTheBegunHuntSurvivesARestart
 // The hunt played to its end: the first offer, a find from a dungeon run, the
 // developer panel's finds for the rest, a threshold's reward message, the
 // completed hunt's prizes, the history row and the collection's filters,
-// then a restart on the same folder. Switched off while its seed is chosen
-// again: the quicker fights of the packaged numbers draw other drops on this
-// seed, so the dungeon's completion pays XP where the script expects a pelt.
-TEST_F(HuntRunsTest, DISABLED_AHuntIsFinishedAndFiledWithItsPrizesAndARestartKeepsThem) {
-    Options = "--seed 14";
+// then a restart on the same folder. The Cellar's completion of the copied
+// assets draws only from its row of what the current hunt still needs, so
+// the run's find is the hunt's own and does not hang on a one-in-ten draw of
+// the packaged table.
+class HuntFinishTest : public vr::testing::DungeonRunFolder {
+protected:
+    HuntFinishTest() : DungeonRunFolder("vr-hunt-finish", "CurrentDungeon.json") {}
+
+    void SetUp() override {
+        DungeonRunFolder::SetUp();
+        ASSERT_NO_FATAL_FAILURE(CellarCompletionDrawsOnly(8));  // what the current hunt still needs
+    }
+
+    std::string Run(const std::string& script) {
+        return vr::testing::RunScripted(VR_EXECUTABLE, assets, root, data, fs::path(VR_SCRIPTS_DIR) / (script + ".json"),
+                                        root / (script + ".log"), nullptr, "--seed 14");
+    }
+    nlohmann::json Party() const { return ReadJson(data / "Character" / "PlayerCharacterParty.json"); }
+};
+
+TEST_F(HuntFinishTest, AHuntIsFinishedAndFiledWithItsPrizesAndARestartKeepsThem) {
     const std::string log = Run("hunt-finish");
     EXPECT_EQ(log.find("no text for the term"), std::string::npos);
     // The dungeon's completion roll gave the hunt a collectible it needs.

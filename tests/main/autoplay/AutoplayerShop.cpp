@@ -125,7 +125,12 @@ void Autoplayer::TendStore() {
     }
     // A hero is hired late in the first half-hour, once the first errands are done.
     if (heroesBought_ == 0 && clock_ >= 25 * 60.0) {
-        OpenPage("Store", "CharacterBundlesScreen");
+        // Within the store a player moves by the merchant's footer row.
+        OpenPage("Store", "BundlesScreen");
+        Step(3);
+        if (!TapShown(Look(), "MerchantFooter/CharacterBundlesScreen") && faults_.size() < 50) {
+            faults_.push_back("the merchant's footer row shows no button for the Heroes page");
+        }
         Step(3);
         TapShown(Look(), "Race Elf/Face");
         Step(3);

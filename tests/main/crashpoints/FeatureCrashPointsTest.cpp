@@ -115,12 +115,6 @@ void PrintTo(const Road& road, std::ostream* out) {
 const Road kRoads[] = {
     {"DailyRollAndCollect", "run-roll", RollPaidOnce},
     {"AdLadderBenefit", "run-ad", AdBenefitPaidOnce},
-};
-
-// Switched off until the store registers a purchase the server recorded
-// before the kill: a kill just before the group's journal is written leaves
-// the starter bundle counted as bought and its element never granted.
-const Road kOpenRoads[] = {
     {"StorePurchaseAndConfirm", "run-store", PurchaseGrantedOnce},
 };
 
@@ -182,8 +176,6 @@ TEST_P(FeatureCrashPointsTest, NoKillAlongTheRoadLosesOrDoublesItsReward) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, FeatureCrashPointsTest, ::testing::ValuesIn(kRoads),
-                         [](const auto& info) { return std::string(info.param.name); });
-INSTANTIATE_TEST_SUITE_P(DISABLED_OpenRoads, FeatureCrashPointsTest, ::testing::ValuesIn(kOpenRoads),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "data/gateway/CurrentDataSource.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
 #include "data/gateway/IDataSource.h"
+#include "events/EventClaimCollection.h"
 #include "events/EventManager.h"
 #include "events/records/EventHolders.h"
 #include "platform/cloud/LocalCloud.h"
@@ -31,6 +32,11 @@ protected:
         engine::Node* node = root->GetEngine().GetScene().FindRoot("EventManager");
         EXPECT_NE(node, nullptr);
         return *node->GetComponent<EventManager>();
+    }
+    EventClaimCollection& Claim() {
+        engine::Node* node = root->GetEngine().GetScene().FindRoot("EventClaimCollection");
+        EXPECT_NE(node, nullptr);
+        return *node->GetComponent<EventClaimCollection>();
     }
     PlayerEventStatusVariable& Status() { return Asset<PlayerEventStatusVariable>("SO_PlayerEventStatus"); }
     DungeonEventListVariable& Schedule() { return Asset<DungeonEventListVariable>("SO_DungeonEvents"); }
@@ -117,23 +123,23 @@ TEST_F(EventsGameTest, JoinEarnKeysRunRestartAndClaimTheTierOnce) {
     ASSERT_EQ(Status().PlayerEvent->Dungeons().size(), 1u);
     EXPECT_EQ(Status().PlayerEvent->Dungeons()[0]->Runs, 2);
     EXPECT_EQ(Player().EventKeyBalance, 3);
-    EXPECT_FALSE(Events().ClaimOffered());
+    EXPECT_FALSE(Claim().ClaimOffered());
 
     // After the end and the grace period the back end finalises the rankings: the top tier is claimed once.
     const std::int64_t untilFinal = harvest->EndSec - Events().NowSeconds() + 3600 + 120;
     ASSERT_GT(untilFinal, 0);
     ServerTimePasses(std::chrono::seconds(untilFinal));
     ASSERT_TRUE(WaitFor([&] { return CloudValue("Events/EV_Harvest/finalized") == true; }));
-    ASSERT_TRUE(WaitFor([&] { return Status().Status == EventStatus::Ended && Events().ClaimOffered(); }))
+    ASSERT_TRUE(WaitFor([&] { return Status().Status == EventStatus::Ended && Claim().ClaimOffered(); }))
         << "finalised: " << (Schedule().PreviousEvent() ? Schedule().PreviousEvent()->LeaderboardFinalized : false);
     const auto party = Asset<CharacterPartyVariable>("SO_CharacterParty").Value;
     const std::int32_t renownBefore = party->Renown;
     const std::size_t chestsBefore = Asset<GachaChestsVariable>("SO_GachaChests").Value()->gachaChests.size();
-    EXPECT_EQ(Wait(Events().CollectEventRewards()), ClaimResult::Paid);
+    EXPECT_EQ(Wait(Claim().CollectEventRewards()), ClaimResult::Paid);
     EXPECT_EQ(party->Renown, renownBefore + 550);  // overall champion 500, first dungeon's top three 50
     EXPECT_EQ(Asset<GachaChestsVariable>("SO_GachaChests").Value()->gachaChests.size(), chestsBefore + 3);
     EXPECT_EQ(CloudValue("Events/EV_Harvest/Players/" + uid + "/EventRewardsCollected"), true);
-    EXPECT_EQ(Wait(Events().CollectEventRewards()), ClaimResult::AlreadyCollected);
+    EXPECT_EQ(Wait(Claim().CollectEventRewards()), ClaimResult::AlreadyCollected);
     EXPECT_EQ(party->Renown, renownBefore + 550);
 
     // Another restart: the claim stays made, its renown and chests stay paid.
@@ -141,8 +147,8 @@ TEST_F(EventsGameTest, JoinEarnKeysRunRestartAndClaimTheTierOnce) {
     ASSERT_TRUE(WaitFor([&] { return Status().Status == EventStatus::Ended; }));
     ASSERT_NE(Status().PlayerEvent, nullptr);
     EXPECT_TRUE(Status().PlayerEvent->EventRewardsCollected);
-    EXPECT_FALSE(Events().ClaimOffered());
-    EXPECT_EQ(Wait(Events().CollectEventRewards()), ClaimResult::AlreadyCollected);
+    EXPECT_FALSE(Claim().ClaimOffered());
+    EXPECT_EQ(Wait(Claim().CollectEventRewards()), ClaimResult::AlreadyCollected);
     EXPECT_EQ(Asset<CharacterPartyVariable>("SO_CharacterParty").Value->Renown, renownBefore + 550);
     EXPECT_EQ(Asset<GachaChestsVariable>("SO_GachaChests").Value()->gachaChests.size(), chestsBefore + 3);
 }

@@ -6,8 +6,9 @@
 // (the goods exactly once), a replayed receipt after the device's ledger is
 // gone (paid once, by the server's record), a once-only bundle bought with a
 // deferred payment (charged once), a hero bought from the hero page, one
-// bought during an event dungeon run (the run is fled and counted), and one
-// hired from a full party's hero slot through the hire-a-hero modal.
+// bought during an event dungeon run (the run is fled and counted), one
+// hired from a full party's hero slot through the hire-a-hero modal, and the
+// merchant's footer row sliding the store from page to page.
 
 #include "support/CloudDatabaseFile.h"
 #include "support/DungeonRunFolder.h"
@@ -67,6 +68,17 @@ protected:
         return CloudPaths(PlayerNode() + product + "/Purchases/").size();
     }
 
+    // The element chest's grant is whole on the disk: its goods, its ledger
+    // entry, and no journal left that a start would replay over what a test
+    // then changes (a ledger removed comes back from an unfinished group).
+    bool ElementChestGrantSaved() const {
+        const fs::path ledger = data / "Purchases" / "Granted.json";
+        const fs::path partyFile = data / "Character" / "PlayerCharacterParty.json";
+        return fs::exists(ledger) && ReadText(ledger).find("LT1") != std::string::npos &&
+               ReadText(partyFile).find("\"2510\"") != std::string::npos &&
+               !fs::exists(data / ".saves-in-progress.json");
+    }
+
     void ExpectNoCrashReports() const {
         const fs::path reports = data / "cloud" / "crash-reports.jsonl";
         EXPECT_TRUE(!fs::exists(reports) || ReadText(reports).empty()) << ReadText(reports);
@@ -100,13 +112,8 @@ TEST_F(StoreRunsTest, ABundleIsBoughtOnceACancelAndABadSignatureGrantNothing) {
 }
 
 TEST_F(StoreRunsTest, APurchaseKilledBeforeTheStoreConfirmedItIsGrantedExactlyOnceAfterARestart) {
-    const fs::path ledger = data / "Purchases" / "Granted.json";
     // Killed once the goods and the ledger are both on the disk (one save group).
-    const fs::path partyFile = data / "Character" / "PlayerCharacterParty.json";
-    const bool killed = RunUntilThenKill("store-kill-before-confirm", [&] {
-        return fs::exists(ledger) && ReadText(ledger).find("LT1") != std::string::npos &&
-               ReadText(partyFile).find("\"2510\"") != std::string::npos;
-    });
+    const bool killed = RunUntilThenKill("store-kill-before-confirm", [&] { return ElementChestGrantSaved(); });
     ASSERT_TRUE(killed);
     // Paid and granted, not yet confirmed: the store still holds it.
     const auto held = ReadJson(data / "purchasing" / "store.json");
@@ -124,11 +131,7 @@ TEST_F(StoreRunsTest, APurchaseKilledBeforeTheStoreConfirmedItIsGrantedExactlyOn
 
 TEST_F(StoreRunsTest, AReplayedReceiptWithTheDevicesLedgerRemovedIsPaidOnce) {
     const fs::path ledger = data / "Purchases" / "Granted.json";
-    const fs::path partyFile = data / "Character" / "PlayerCharacterParty.json";
-    ASSERT_TRUE(RunUntilThenKill("store-kill-before-confirm", [&] {
-        return fs::exists(ledger) && ReadText(ledger).find("LT1") != std::string::npos &&
-               ReadText(partyFile).find("\"2510\"") != std::string::npos;
-    }));
+    ASSERT_TRUE(RunUntilThenKill("store-kill-before-confirm", [&] { return ElementChestGrantSaved(); }));
     ASSERT_EQ(ReadJson(data / "purchasing" / "store.json")["unconfirmed"].size(), 1u);
     // A reinstall, cleared data or a tampered device: the receipt comes back, the ledger does not.
     fs::remove(ledger);
@@ -172,6 +175,31 @@ TEST_F(StoreRunsTest, ADeferredEventBundlePaymentIsDeliveredOnceAfterARestartDur
     EXPECT_EQ(ReadJson(data / "Purchases" / "Granted.json")["Granted"].size(), 1u);
     EXPECT_TRUE(ReadJson(store)["unconfirmed"].empty()) << ReadText(store);
     EXPECT_TRUE(fs::exists(root / "store-event-bundle-delivered.png"));
+    ExpectNoCrashReports();
+}
+
+// The merchant's footer row slides the store's section from page to page, each
+// counted and its header shown; a card bought there is granted once, and after a
+// restart the row works again from a page reached through the sub-menu.
+TEST_F(StoreRunsTest, TheMerchantsFooterButtonsSlideTheStoreFromPageToPage) {
+    const std::string log = Run("store-merchant");
+    for (const char* page : {"AdsScreen", "CharacterBundlesScreen", "RollsScreen", "BundlesScreen"}) {
+        EXPECT_NE(log.find(std::string("MOVING TO Merchant ") + page), std::string::npos) << page;
+    }
+    const std::string analytics = ReadText(data / "cloud" / "analytics.jsonl");
+    EXPECT_NE(analytics.find("MerchFooter_AdsScreen"), std::string::npos);
+    EXPECT_NE(analytics.find("MerchFooter_RollsScreen"), std::string::npos);
+    EXPECT_EQ(PartyElement(), "2510");
+    EXPECT_EQ(PurchasesOf("ElementChest"), 1u);
+
+    const std::string restarted = Run("store-merchant-after-restart");
+    EXPECT_NE(restarted.find("MOVING TO Merchant AdsScreen"), std::string::npos);
+    EXPECT_EQ(PartyElement(), "2510");
+    for (const char* shot : {"store-merchant-bundles.png", "store-merchant-sliding.png", "store-merchant-ads.png",
+                             "store-merchant-heroes.png", "store-merchant-rolls.png", "store-merchant-bought.png",
+                             "store-merchant-restarted.png"}) {
+        EXPECT_TRUE(fs::exists(root / shot)) << shot;
+    }
     ExpectNoCrashReports();
 }
 

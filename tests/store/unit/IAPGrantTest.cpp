@@ -150,6 +150,51 @@ TEST_F(GrantTest, HeroesOfUnknownRacesAreSkippedAndAutoEnchantOnlySetsItsFlagWhe
     EXPECT_EQ(party.activatedUpgrades.size(), 1u);
 }
 
+// Every item type the catalogue may hold has its row: granted with every
+// target at hand, a type without one would be skipped with a warning.
+TEST_F(GrantTest, EveryItemTypeIsGrantedByItsRow) {
+    PlayerEvent event;
+    targets.playerEvent = &event;
+    targets.hasCurrentEvent = true;
+    targets.createHero = [](const std::string&, const std::string&) { return std::make_shared<PlayerCharacter>(); };
+    for (int type = static_cast<int>(IAPItemType::Element); type <= static_cast<int>(IAPItemType::DamageBoost);
+         ++type) {
+        const auto itemType = static_cast<IAPItemType>(type);
+        const std::string id = itemType == IAPItemType::Potion ? "PT_Might" : "Paladin";
+        const GrantOutcome out = AddIAPProductToAccount(Bundle({{itemType, id, "Elf", 2}}), targets);
+        EXPECT_EQ(out.granted, std::vector<IAPItemType>{itemType}) << "item type " << type;
+    }
+}
+
+// The results announce each changed balance once, in item order, with the
+// resource or boost it touched; the saves follow the items actually granted.
+TEST_F(GrantTest, ABundleAnnouncesEachChangeOnceAndSavesOnlyWhatItsGrantedItemsTouch) {
+    const IAPProduct p = Bundle({{IAPItemType::Element, "", "", 5},
+                                 {IAPItemType::StaminaCap, "", "", 1},
+                                 {IAPItemType::Element, "", "", 7},
+                                 {IAPItemType::GameSpeed, "", "", 10},
+                                 {IAPItemType::Potion, "PT_Nothing", "", 1},
+                                 {IAPItemType::Chest, "", "", 1}});
+    const GrantOutcome out = AddIAPProductToAccount(p, targets);
+    EXPECT_EQ(party.elementEarned.Value().ToString(), "12");
+    const std::vector<GrantNotice> expected{
+        {GrantEvent::ElementBalance, std::nullopt, std::nullopt},
+        {GrantEvent::None, ResourceType::Stamina, std::nullopt},
+        {GrantEvent::Timescale, std::nullopt, BoostType::GameSpeed},
+        {GrantEvent::RoyalChests, std::nullopt, std::nullopt},
+    };
+    EXPECT_EQ(out.notices, expected);
+    EXPECT_TRUE(out.royalChests);
+    EXPECT_FALSE(out.potions) << "the unknown potion was skipped, so no character file is saved for it";
+    EXPECT_FALSE(out.rollBank || out.eventKeys || out.eventBoosts || out.gachaChests);
+    // Without its pool a chest is not granted, and not announced.
+    targets.royal = nullptr;
+    const GrantOutcome none = AddIAPProductToAccount(Bundle({{IAPItemType::Chest, "", "", 1}}), targets);
+    EXPECT_TRUE(none.granted.empty());
+    EXPECT_TRUE(none.notices.empty());
+    EXPECT_FALSE(none.royalChests);
+}
+
 TEST(StorePartsTest, ChipTextsErrorTitlesAndCountdowns) {
     const auto tr = [](const std::string& term) {
         if (term == "abbrseconds") return std::string("{[s]}s");

@@ -2,6 +2,7 @@
 // footer button asks for its sub-screen and is counted, the currency
 // products name their currencies, and leaving a run covers every kind.
 
+#include "app/navigation/NavigationFixture.h"
 #include "common/AnalyticsManager.h"
 #include "framework/BasicGameEvent.h"
 #include "platform/cloud/Analytics.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -187,6 +189,40 @@ TEST(LeaveRunTest, EveryKindOfRunIsLeftThroughItsOwnManager) {
     engine::Log::Capture log;
     EXPECT_FALSE(LeaveCurrentRun(CombatMode::EventVaultreach, RunLeavers{}));
     EXPECT_TRUE(log.Contains("No way to leave the run"));
+}
+
+// The merchant as the game puts it into the navigation: the store's section,
+// its footer row and its selector on the store's pager.
+class MerchantInNavigationTest : public NavigationFixture {
+protected:
+    MerchantInNavigationTest() : NavigationFixture(AddMerchantScreens), store(&Section("Store")) {}
+
+    float StoreX() { return ContentX("Store"); }
+
+    NavScreenSection* store = nullptr;
+};
+
+// A footer button slides the store's pages on the selector's straight line
+// (the pager does not move them too), and the pager then holds that page.
+TEST_F(MerchantInNavigationTest, AFooterButtonSlidesTheStoreOnTheSelectorsLineAndThePagerFollows) {
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->TypeName(), "StoreScreenScript");
+    std::string error;
+    for (const char* path : {"Foot Store", "SubMenu Store/BundlesScreen", "Foot Store"}) {
+        ASSERT_TRUE(driver.Tap(path, &error)) << path << ": " << error;
+        driver.Wait(0.8);
+    }
+    ASSERT_EQ(store->ScreenSwiper->Current(), Screen(SubscreenName::BundlesScreen));
+    const float target = -Screen(SubscreenName::AdsScreen)->ScreenRect()->anchoredPosition().x;
+    ASSERT_LT(target, -1000.0f);
+    ASSERT_TRUE(driver.Tap("MerchantFooter/AdsScreen", &error)) << error;
+    driver.Wait(0.1);
+    // A third of the way after a third of 0.3 s, give or take a frame; an eased pager would barely have left.
+    EXPECT_NEAR(StoreX(), target / 3.0f, std::abs(target) / 0.3f / 60.0f * 1.5f);
+    driver.Wait(0.5);
+    EXPECT_FLOAT_EQ(StoreX(), target);
+    EXPECT_EQ(store->ScreenSwiper->Current(), Screen(SubscreenName::AdsScreen));
+    EXPECT_FALSE(store->ScreenSwiper->IsMoving());
 }
 
 }  // namespace

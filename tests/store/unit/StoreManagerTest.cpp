@@ -2,7 +2,11 @@
 // check the test answers: what is granted, shown and told to the store.
 
 #include "app/unit/FakeDataSource.h"
+#include "characters/records/CharacterClass.h"
 #include "characters/records/CharacterParty.h"
+#include "characters/records/PlayerCharacter.h"
+#include "characters/records/Race.h"
+#include "data/catalogue/records/GameDataHolders.h"
 #include "data/gateway/CurrentDataSource.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
 #include "framework/BasicGameEvent.h"
@@ -14,6 +18,7 @@
 #include "platform/purchasing/LocalPurchasingService.h"
 #include "store/StoreInstaller.h"
 #include "store/VaultreachIAPManager.h"
+#include "support/EventRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -252,10 +257,9 @@ TEST_F(StoreManagerTest, AKillBetweenTheServersRecordAndTheSaveIsGrantedOnceFrom
 // Killed after the server recorded the purchase and before its goods were
 // saved, the next start no longer offers the product (a once-only bundle the
 // server now counts as bought, an offer retired since): the store still holds
-// the purchase and delivers it, and its goods are granted once. Switched off
-// while the game registers only the products on offer: registering them all
-// lets a replayed receipt take the wrong road on a busy machine.
-TEST_F(StoreManagerTest, DISABLED_APurchaseOfAProductNoLongerOfferedIsDeliveredAndGrantedAfterARestart) {
+// the purchase and delivers it, because the game registers every product it
+// sells, and its goods are granted once.
+TEST_F(StoreManagerTest, APurchaseOfAProductNoLongerOfferedIsDeliveredAndGrantedAfterARestart) {
     Ready();
     Buy("Gold");
     ASSERT_EQ(verdicts.size(), 1u);
@@ -292,6 +296,61 @@ TEST_F(StoreManagerTest, DISABLED_APurchaseOfAProductNoLongerOfferedIsDeliveredA
     EXPECT_TRUE(manager->Ledger->Holds(transaction));
     EXPECT_EQ(restarted->UnconfirmedCount(), 0u);
     manager->Service = service.get();
+}
+
+// The hero a bundle brings is made inside the grant's group of saves and
+// before the ledger holds the transaction: a kill leaves the hero, the goods
+// and the ledger on the disk together, or none of them.
+TEST_F(StoreManagerTest, ABundlesHeroIsMadeInTheGrantsSaveGroupBeforeTheLedgerHoldsIt) {
+    auto race = std::make_shared<Race>();
+    race->KeyId = "Elf";
+    auto heroClass = std::make_shared<HeroClass>();
+    heroClass->KeyId = "Paladin";
+    engine.Assets().GetOrCreate<RaceListVariable>("SO_Races").Values()->push_back(race);
+    engine.Assets().GetOrCreate<HeroClassListVariable>("SO_HeroClasses").Values()->push_back(heroClass);
+    auto bundle = Product("HeroElfPaladin", 50);
+    bundle->items.push_back(IAPItem{IAPItemType::Hero, "Paladin", "Elf", 1});
+    manager->SO_IAPProductsList->Values()->push_back(bundle);
+    auto& made = engine.Assets().GetOrCreate<ValueVariable<std::shared_ptr<PlayerCharacter>>>("SO_NewInactiveCharacter");
+    vr::testing::EventRecorder<std::shared_ptr<Race>, std::shared_ptr<HeroClass>> created(
+        engine.Assets().GetOrCreate<GameEventOfRaceAndHeroClass>("SE_RequestCreateHero"));
+    int groupsOpen = 0;
+    bool ledgerHeld = true;
+    std::string elementThen;
+    created.onRaise = [&] {
+        groupsOpen = gateway.openGroups;
+        ledgerHeld = manager->Ledger->Size() > 0;
+        elementThen = Element();
+        made.Value = std::make_shared<PlayerCharacter>();
+    };
+    Ready();
+    Buy("HeroElfPaladin");
+    Answer(ReceiptVerdict::Accepted);
+    ASSERT_EQ(created.raises.size(), 1u);
+    EXPECT_EQ(std::get<0>(created.raises[0]), race);
+    EXPECT_EQ(std::get<1>(created.raises[0]), heroClass);
+    EXPECT_EQ(groupsOpen, 1) << "the hero is saved in the grant's group";
+    EXPECT_FALSE(ledgerHeld) << "the ledger is written after the hero";
+    EXPECT_EQ(elementThen, "50") << "in item order, after the bundle's element";
+    EXPECT_EQ(manager->Ledger->Size(), 1u);
+    EXPECT_EQ(gateway.openGroups, 0);
+    EXPECT_EQ(Element(), "50");
+}
+
+// The purchase records arrive several times while the store starts: it is
+// started once, so a purchase it holds unconfirmed is delivered once.
+TEST_F(StoreManagerTest, TheStoreIsStartedOnceWhileItsFirstStartIsUnderWay) {
+    auto& updated = engine.Assets().GetOrCreate<GameEvent>("SE_FirebaseIAPDataUpdated");
+    updated.Raise();
+    updated.Raise();
+    Frame();
+    updated.Raise();
+    Frame();
+    ASSERT_TRUE(manager->IsInitialized());
+    const auto& calls = service->Ledger();
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("Initialize", 0) == 0; }),
+              1)
+        << ::testing::PrintToString(calls);
 }
 
 TEST_F(StoreManagerTest, ADoubleTapOnADeferredPurchaseChargesOnce) {

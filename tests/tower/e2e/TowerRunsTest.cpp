@@ -107,5 +107,54 @@ TEST_F(TowerRunsTest, ANewHeroClimbsToTheFirstLandingCollectsItAndKeepsItOverARe
     }
 }
 
+// A dungeon run on a fresh data folder (the developer panel makes the party tower-worthy): "Enter the Tower"
+// shows the refusal and starts nothing; after a restart that resumes the run (the finished hunt granted in the
+// party file this time), and in each further language the game offers, with runs the panel starts.
+TEST_F(TowerRunsTest, ADungeonRunRefusesTheTowerInEveryLanguageAndAfterARestart) {
+    const std::string log = Run("tower-refused");
+    EXPECT_NE(log.find("A tower climb is refused during a dungeon run"), std::string::npos);
+    ASSERT_TRUE(fs::exists(data / "Character" / "CurrentDungeon.json")) << "the dungeon run is held over the pause";
+    Edit(CharacterFile("PlayerCharacterParty.json"), [](json& party) {
+        party["huntsCompleted"].push_back({{"KeyId", "HT_RatCatcher"}, {"completed", true}});
+    });
+    const std::string again = Run("tower-refused-again");
+    std::size_t refusals = 0;
+    for (std::size_t at = again.find("refused during a dungeon run"); at != std::string::npos;
+         at = again.find("refused during a dungeon run", at + 1)) {
+        ++refusals;
+    }
+    EXPECT_EQ(refusals, 5u);
+    EXPECT_EQ(again.find("no text for the term"), std::string::npos);
+    EXPECT_FALSE(fs::exists(data / "Character" / "TowerCombatStatus.json")) << "no climb was begun";
+    EXPECT_EQ(vr::testing::ReadJson(CharacterFile("PlayerCharacterParty.json"))["towerStats"]["Attempts"], 0);
+    for (const char* shot : {"tower-refused-english.png", "tower-refused-after-restart.png", "tower-refused-french.png",
+                             "tower-refused-german.png", "tower-refused-portuguese.png",
+                             "tower-refused-spanish.png"}) {
+        EXPECT_TRUE(fs::exists(root / shot)) << shot;
+    }
+}
+
+// A tribute that reaches the top level on a fresh data folder (the finished hunt and the gold granted in the
+// files) pays, on this seed, a treasure: its reward tile opens the treasure's details above the reward, Collect
+// files it, and after a restart the statistics count it found and its details say so.
+TEST_F(TowerRunsTest, ATributesTreasureTileOpensItsDetailsAndTheTreasureIsKeptOverARestart) {
+    Options = "--seed 26 --dt 0.05";
+    Run("tower-treasure-setup");
+    Edit(CharacterFile("PlayerCharacterParty.json"), [](json& party) {
+        party["huntsCompleted"].push_back({{"KeyId", "HT_RatCatcher"}, {"completed", true}});
+    });
+    Edit(CharacterFile(), [](json& pc) { pc["goldEarned"]["ValueString"] = "20001"; });
+    Run("tower-treasure");
+    const json party = vr::testing::ReadJson(CharacterFile("PlayerCharacterParty.json"));
+    ASSERT_EQ(party["towerStats"]["acquiredTreasures"].size(), 1u) << party["towerStats"].dump();
+    EXPECT_NE(party["towerStats"]["acquiredTreasures"].dump().find("TRS_StarMap"), std::string::npos);
+    Run("tower-treasure-again");
+    EXPECT_EQ(vr::testing::ReadJson(CharacterFile("PlayerCharacterParty.json"))["towerStats"]["acquiredTreasures"],
+              party["towerStats"]["acquiredTreasures"]);
+    for (const char* shot : {"treasure-tribute-reward.png", "treasure-tile-details.png", "treasure-after-restart.png"}) {
+        EXPECT_TRUE(fs::exists(root / shot)) << shot;
+    }
+}
+
 }  // namespace
 }  // namespace vr::test

@@ -45,6 +45,19 @@ protected:
 
     TowerCombatStatusVariable& Climb() { return Asset<TowerCombatStatusVariable>("SO_TowerCombatStatus"); }
     CombatMode Mode() { return Asset<CombatModeVariable>("SO_CurrentCombatMode").Value(); }
+    // A pending reward of the first packaged treasure, as a landing pays it.
+    std::shared_ptr<RewardHistoryItem> TreasureRecord() {
+        const auto& treasures = *Asset<TowerTreasureListVariable>("SO_TowerTreasures").Values();
+        EXPECT_FALSE(treasures.empty());
+        auto reward = std::make_shared<TowerTreasureReward>();
+        reward->Item = treasures.empty() ? nullptr : treasures.front();
+        reward->SetIsRedeemed(false);
+        auto item = std::make_shared<RewardHistoryItem>();
+        item->Source = DropSource::TowerLanding;
+        item->RewardType = RewardType::TowerTreasure;
+        item->SetRewardItem(reward);
+        return item;
+    }
     float TimeScale() { return root->GetEngine().GetTime().timeScale(); }
 
     void Qualify() {
@@ -615,14 +628,7 @@ TEST_F(TowerScreensTest, TheFightWaitsForTheFloorColumnBeforeTheNextFloorsFirstE
 TEST_F(TowerScreensTest, ATreasureRewardTileOpensItsDetails) {
     const auto& treasures = *Asset<TowerTreasureListVariable>("SO_TowerTreasures").Values();
     ASSERT_FALSE(treasures.empty());
-    auto reward = std::make_shared<TowerTreasureReward>();
-    reward->Item = treasures.front();
-    reward->SetIsRedeemed(false);
-    auto item = std::make_shared<RewardHistoryItem>();
-    item->Source = DropSource::TowerLanding;
-    item->RewardType = RewardType::TowerTreasure;
-    item->SetRewardItem(reward);
-    Asset<RewardHistoryVariable>("SO_RewardHistory").Value()->historyItems.push_back(item);
+    Asset<RewardHistoryVariable>("SO_RewardHistory").Value()->historyItems.push_back(TreasureRecord());
     Asset<GameEvent>("SE_RewardHistoryUpdated").Raise();
     OpenTower();
     engine::Node* tile = nullptr;
@@ -645,6 +651,29 @@ TEST_F(TowerScreensTest, ATreasureRewardTileOpensItsDetails) {
     EXPECT_NE(Text(title), "Unknown Treasure");
     EXPECT_EQ(Text(title), pp::Translate(root->GetEngine(), treasures.front()->DisplayNameKey))
         << "a reward's treasure is named even when never found";
+}
+
+// The tiles of the climb's own reward modals open their details too: a landing's treasure tile shows the
+// treasure it pays, named though never found, on the Tower page's stack above the rewards.
+TEST_F(TowerScreensTest, ALandingRewardsTreasureTileOpensItsDetails) {
+    Qualify();
+    OpenTower();
+    EnterClimb();
+    const auto& treasures = *Asset<TowerTreasureListVariable>("SO_TowerTreasures").Values();
+    ASSERT_FALSE(treasures.empty());
+    auto drop = std::make_shared<TowerDropReward>();
+    drop->Reward = TreasureRecord();
+    ASSERT_NE(Screen(), nullptr);
+    ASSERT_TRUE(Screen()->ShowLandingRewards({drop}));
+    driver->Frames(2);
+    const std::string tile = "TowerLandingRewardsModal (Clone)/Container/RewardHorz/RewardTile";
+    ASSERT_TRUE(Shown(tile + "/RewardContainer/TowerTreasureData")) << driver->DumpTree();
+    ASSERT_TRUE(driver->Tap(tile));
+    driver->Frames(3);
+    const std::string title = "TowerTreasurePopupScript (Clone)/Container/Title/Label";
+    ASSERT_TRUE(WaitFor([&] { return Shown(title); })) << "the tile opened nothing";
+    EXPECT_EQ(Text(title), pp::Translate(root->GetEngine(), treasures.front()->DisplayNameKey));
+    EXPECT_TRUE(Shown("TowerLandingRewardsModal (Clone)")) << "the details stand above the rewards";
 }
 
 // The developer panel's command lowers the tower's requirements to what the party holds, and the Tower

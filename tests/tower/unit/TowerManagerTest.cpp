@@ -407,6 +407,26 @@ TEST_F(TributeTest, CrossingSeveralLevelsPaysTheHighestOnce) {
     EXPECT_EQ(manager->GetTributeLevelByAmount(party->tributeGold.Value())->IdKey, "TT2250");
 }
 
+// Tables without ids are told apart as objects: lifting the tribute from one
+// blank-id level to the next still pays that level's drop.
+TEST_F(TributeTest, ANewLevelWhoseTableHasNoIdStillPays) {
+    auto& tables = *Asset<TributeTableListVariable>("SO_TributeTables").Values();
+    for (const char* blank : {"", " "}) {
+        tables.clear();
+        for (int threshold : {1000, 1500}) {
+            auto t = Table(blank, {Entry(TowerDropRewardType::Element)}, false);
+            t->TributeIndex = threshold;
+            tables.push_back(t);
+        }
+        redeemed.clear();
+        party->tributeGold.SetValue(BigInteger(1200));
+        Pay(400);
+        EXPECT_EQ(redeemed.size(), 1u) << "\"" << blank << "\"";
+        Pay(1);
+        EXPECT_EQ(redeemed.size(), 1u) << "the same level pays once";
+    }
+}
+
 }  // namespace
 }  // namespace vr::test
 
