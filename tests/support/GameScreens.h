@@ -98,9 +98,15 @@ protected:
 
     // Opens a sub-screen through the footer button of its section.
     void OpenPage(const std::string& section, const std::string& screen) {
-        ASSERT_TRUE(driver->Tap("Foot " + section));
-        driver->Wait(0.6f);
-        ASSERT_TRUE(driver->Tap("SubMenu " + section + "/" + screen)) << driver->DumpTree();
+        std::string refused;
+        // A sub-menu still open from the last visit is used as it is: a footer tap would fold it.
+        engine::Node* entry = driver->FindShown("SubMenu " + section + "/" + screen);
+        if (!entry || !driver->TouchPoint(*entry)) {
+            ASSERT_TRUE(driver->Tap("Foot " + section, &refused)) << refused;
+            driver->Wait(0.6f);
+        }
+        ASSERT_TRUE(driver->Tap("SubMenu " + section + "/" + screen, &refused)) << refused << "\n"
+                                                                               << driver->DumpTree();
         driver->Wait(1.0f);
         // A page's modal (a first visit's, for one) covers the footer: the
         // sub-menu is folded once it is closed.
@@ -110,7 +116,8 @@ protected:
     }
     void FoldSubMenu(const std::string& section) {
         if (driver->Read("SubMenu " + section).active) {
-            ASSERT_TRUE(driver->Tap("Foot " + section));
+            std::string refused;
+            ASSERT_TRUE(driver->Tap("Foot " + section, &refused)) << refused;
             driver->Wait(0.5f);
         }
     }

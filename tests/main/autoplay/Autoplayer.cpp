@@ -95,9 +95,18 @@ bool Autoplayer::TapShown(const Screen& screen, const std::string& suffix) {
 
 void Autoplayer::OpenPage(const std::string& section, const std::string& screen) {
     ui::UiDriver& driver = root_->GetPresentation().Driver();
-    driver.Tap("Foot " + section);
+    std::string refused;
+    // A modal over the footer is closed first, as a player must before the footer answers.
+    for (int tries = 0; !driver.Tap("Foot " + section, &refused) && tries < 3; ++tries) {
+        Trace(clock_, "footer covered: " + refused);
+        if (!HandleModals(Look())) {
+            break;
+        }
+    }
     Step(3);
-    driver.Tap("SubMenu " + section + "/" + screen);
+    if (!driver.Tap("SubMenu " + section + "/" + screen, &refused)) {
+        Trace(clock_, "sub-menu refused: " + refused);
+    }
     Step(5);
     if (driver.Read("SubMenu " + section).active) {
         driver.Tap("Foot " + section);  // folds the sub-menu away
