@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -117,6 +118,10 @@ struct CrashRunner {
     }
 };
 
+#ifndef VR_CRASH_POINTS_SIDE_BY_SIDE
+#define VR_CRASH_POINTS_SIDE_BY_SIDE 2
+#endif
+
 // How many kill points run side by side: the test's PROCESSORS, which ctest
 // keeps free for it (VR_CRASH_POINTS_SIDE_BY_SIDE sets it for a run by hand).
 inline std::size_t CrashPointsSideBySide() {
@@ -125,11 +130,37 @@ inline std::size_t CrashPointsSideBySide() {
     return wanted > 0 ? static_cast<std::size_t>(wanted) : VR_CRASH_POINTS_SIDE_BY_SIDE;
 }
 
+// The bytes of a folder as one value: every file's and folder's name under it,
+// in order, with each file's contents. Two folders of one value are the same
+// input to a start of the game.
+inline std::size_t FolderDigest(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        entries.push_back(entry.path());
+    }
+    std::sort(entries.begin(), entries.end());
+    std::string all;
+    for (const auto& entry : entries) {
+        all += std::filesystem::relative(entry, folder).string();
+        all += std::filesystem::is_regular_file(entry) ? '\1' : '\2';
+        if (std::filesystem::is_regular_file(entry)) {
+            const std::string bytes = ReadText(entry);
+            all += std::to_string(bytes.size()) + '\0' + bytes;
+        }
+    }
+    return std::hash<std::string>{}(all);
+}
+
 // killedAt(k, after) for every k of 1..calls and both sides of it (every
 // VR_CRASH_POINTS_STRIDE-th k only, for a quick look on a busy machine); what
 // they found wrong, in the order of the points. Each worker takes the next
 // point as soon as its last one is done, so one slow run holds up no other.
-inline std::vector<std::string> AtEveryCrashPoint(long calls,
+//
+// Between two counted calls the game often writes nothing, so many points
+// leave the very same folder: a start of the game is the same on each (its
+// seed and clock are fixed), so the first of them is started and what it
+// found stands for the others too.
+inline std::vector<std::string> AtEveryCrashPoint(long calls, const std::filesystem::path& copies,
                                                   const std::function<std::string(long, bool)>& killedAt) {
     const char* strideText = std::getenv("VR_CRASH_POINTS_STRIDE");
     const long stride = std::max(1L, strideText ? std::atol(strideText) : 1L);
@@ -138,21 +169,60 @@ inline std::vector<std::string> AtEveryCrashPoint(long calls,
         points.emplace_back(k, false);
         points.emplace_back(k, true);
     }
+    // Each point's first point of the same folder; a point whose folder is
+    // missing stands alone, so killedAt reports it.
+    std::vector<std::size_t> sameAs(points.size());
+    std::vector<std::pair<std::size_t, std::size_t>> seen;  // digest, point
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        sameAs[i] = i;
+        const std::filesystem::path folder = CrashRunner::KilledAt(copies, points[i].first, points[i].second);
+        if (!std::filesystem::is_directory(folder)) {
+            continue;
+        }
+        const std::size_t digest = FolderDigest(folder);
+        const auto match =
+            std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == digest; });
+        if (match != seen.end()) {
+            sameAs[i] = match->second;
+        } else {
+            seen.emplace_back(digest, i);
+        }
+    }
+    std::vector<std::size_t> started;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (sameAs[i] == i) {
+            started.push_back(i);
+        }
+    }
+    std::printf("%zu kill points leave %zu folders of their own: the game starts on each of those\n", points.size(),
+                started.size());
     std::vector<std::string> found(points.size());
     std::atomic<std::size_t> next{0};
     std::vector<std::future<void>> workers;
-    for (std::size_t w = 0; w < std::min(CrashPointsSideBySide(), points.size()); ++w) {
+    for (std::size_t w = 0; w < std::min(CrashPointsSideBySide(), started.size()); ++w) {
         workers.push_back(std::async(std::launch::async, [&] {
-            for (std::size_t i = next++; i < points.size(); i = next++) {
-                found[i] = killedAt(points[i].first, points[i].second);
+            for (std::size_t n = next++; n < started.size(); n = next++) {
+                found[started[n]] = killedAt(points[started[n]].first, points[started[n]].second);
             }
         }));
     }
     for (auto& worker : workers) {
         worker.get();
     }
+    const auto name = [&](std::size_t i) {
+        return std::string(points[i].second ? "after" : "before") + " call " +
+               std::to_string(points[i].first);
+    };
     std::vector<std::string> wrong;
-    std::copy_if(found.begin(), found.end(), std::back_inserter(wrong), [](const std::string& p) { return !p.empty(); });
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const std::string& problem = found[sameAs[i]];
+        if (problem.empty()) {
+            continue;
+        }
+        wrong.push_back(sameAs[i] == i
+                            ? problem
+                            : "killed " + name(i) + " leaves the folder killed " + name(sameAs[i]) + " does");
+    }
     return wrong;
 }
 

@@ -189,10 +189,35 @@ void UiSystem::CollectBatches() {
 }
 
 void UiSystem::UpdateLayout(bool force) {
-    // The root canvases stay those found last until the tree changes.
+    // The root canvases stay those found last until the tree changes. A layout
+    // needs only those, and nothing below a canvas is a root canvas, so the
+    // walk stops at the first canvas of each branch: the fight adds and removes
+    // nodes nearly every frame, and a walk of every page was a third of a frame.
+    // (A draw collects every batch again, roots among them.)
     const bool sameTree = batchesTreeGeneration_ == engine::Node::TreeGeneration();
     if (!sameTree || force) {
-        CollectBatches();
+        batches_.clear();
+        const auto collectRoots = [this](const auto& self, engine::Node& node) -> void {
+            if (!node.activeInHierarchy()) {
+                return;
+            }
+            if (node.GetComponent<Canvas>()) {
+                if (auto* canvas = FindComponent<Canvas>(node); canvas && canvas->enabled()) {
+                    Batch root;
+                    root.canvas = canvas;
+                    root.sequence = static_cast<int>(batches_.size());
+                    root.root = true;
+                    batches_.push_back(root);
+                }
+                return;
+            }
+            for (const auto& child : node.Children()) {
+                self(self, *child);
+            }
+        };
+        for (const auto& root : engine_.GetScene().Roots()) {
+            collectRoots(collectRoots, *root);
+        }
         batchesTreeGeneration_ = engine::Node::TreeGeneration();
     }
     for (const Batch& b : batches_) {
@@ -329,6 +354,9 @@ void UiSystem::Walk(engine::Node& node, WalkState state, Visitor& visitor, bool 
             hasGraphic = true;
         }
     }
+    if (Visitor::SkipsWhatCannotShow() && state.alpha <= 0.0f) {
+        return;
+    }
     if (hasGraphic && rt) {
         for (const auto& c : node.Components()) {
             if (auto* g = ComponentCast<Graphic>(c.get()); g && g->isActiveAndEnabled()) {
@@ -341,6 +369,12 @@ void UiSystem::Walk(engine::Node& node, WalkState state, Visitor& visitor, bool 
         const RectF r = rt->WorldRect();
         state.clip = state.clipped ? Intersect(state.clip, r) : r;
         state.clipped = true;
+        // Nothing under a clip of no area shows: the other sections' pages and
+        // the folded menus are left out of a list being drawn. A raycast still
+        // looks, as the clip's edge holds points.
+        if (Visitor::SkipsWhatCannotShow() && (state.clip.w <= 0.0f || state.clip.h <= 0.0f)) {
+            return;
+        }
         visitor.OnPushClip(state.clip);
     }
     for (const auto& child : node.Children()) {
@@ -365,6 +399,7 @@ void UiSystem::VisitInDrawOrder(Visitor& visitor) {
 
 void UiSystem::BuildDrawList(DrawList& out) {
     struct DrawVisitor {
+        static constexpr bool SkipsWhatCannotShow() { return true; }
         DrawWriter writer;
         float screenHeight;
         UiSystem* ui;
@@ -400,6 +435,7 @@ const DrawList& UiSystem::LastDrawList() {
 
 const std::vector<RaycastHit>& UiSystem::RaycastAll(Vec2 screenPoint) {
     struct RayVisitor {
+        static constexpr bool SkipsWhatCannotShow() { return false; }
         std::vector<RaycastHit>& hits;
         Vec2 point;
         void OnGraphic(const Graphic& g, const RectTransform& rt, const WalkState& s) {

@@ -105,7 +105,8 @@ TEST_F(CrashPointsTest, NoKillAtACompletionOrCollectLosesOrDoublesAReward) {
     EXPECT_TRUE(CrashProblems(counted).empty()) << ::testing::PrintToString(CrashProblems(counted));
 
     const std::vector<std::string> wrong =
-        vr::testing::AtEveryCrashPoint(calls, [&](long k, bool after) { return KilledAt(k, after, startGold); });
+        vr::testing::AtEveryCrashPoint(calls, copies,
+                                       [&](long k, bool after) { return KilledAt(k, after, startGold); });
     EXPECT_TRUE(wrong.empty()) << calls << " calls; " << ::testing::PrintToString(wrong);
 }
 

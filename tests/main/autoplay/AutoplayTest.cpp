@@ -12,12 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,13 @@ TEST(AutoplayTest, ANewHeroClimbsThePackagedGameAsAPlayerWould) {
     ASSERT_TRUE(player.Play(minutes));
 
     autoplay::WriteTable(player.Table(), "VR_AUTOPLAY_TABLE", "vaultreach-autoplay-table.md");
+    // A row for every ten minutes played, though an errand may run past a mark.
+    std::istringstream table(player.Table());
+    int rows = 0;
+    for (std::string line; std::getline(table, line);) {
+        rows += line.size() > 6 && line[0] == '|' && std::isdigit(static_cast<unsigned char>(line[5])) ? 1 : 0;
+    }
+    EXPECT_GE(rows, static_cast<int>(minutes / 10.0)) << player.Table();
     EXPECT_GE(player.Restarts(), 1);
     for (const std::string& fault : player.Faults()) {
         ADD_FAILURE() << fault;

@@ -830,11 +830,15 @@ std::string Autoplayer::Table() const {
                   "level", "XP", "gold", "tier: line", "quest", "defeats", "drops", "won", "lost");
     out << line << "|------|-------|-----------------|-----------|----------------------------------|----------------|"
                    "---------|-------|------|------|\n";
+    // A row for every ten minutes: the first sample at or past each mark, as a
+    // long errand (a dungeon run, a restart) may pass a mark without a sample at it.
+    int nextMark = 10;
     for (std::size_t i = 0; i < samples_.size(); ++i) {
         const Sample& s = samples_[i];
-        if (s.minute % 10 != 0 && i + 1 != samples_.size()) {
+        if (s.minute < nextMark && i + 1 != samples_.size()) {
             continue;
         }
+        nextMark = (s.minute / 10 + 1) * 10;
         int drops = 0;
         for (const auto& [source, count] : s.drops) {
             drops += count;

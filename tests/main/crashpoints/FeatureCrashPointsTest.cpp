@@ -171,7 +171,8 @@ TEST_P(FeatureCrashPointsTest, NoKillAlongTheRoadLosesOrDoublesItsReward) {
     EXPECT_TRUE(CrashProblems(counted).empty()) << ::testing::PrintToString(CrashProblems(counted));
 
     const std::vector<std::string> wrong =
-        vr::testing::AtEveryCrashPoint(calls, [&](long k, bool after) { return KilledAt(k, after, before); });
+        vr::testing::AtEveryCrashPoint(calls, copies,
+                                       [&](long k, bool after) { return KilledAt(k, after, before); });
     EXPECT_TRUE(wrong.empty()) << calls << " calls; " << ::testing::PrintToString(wrong);
 }
 

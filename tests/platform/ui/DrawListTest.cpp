@@ -3,6 +3,10 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace vr::ui::test {
 namespace {
 
@@ -83,6 +87,35 @@ TEST_F(DrawOrder, InactiveNodesAndInvisibleGroupsDrawNothing) {
     AddImage(faded.GetNode(), "Child", {0, 0}, {10, 10}, "faded");
     AddImage(canvasNode, "Shown", {0, 0}, {10, 10}, "shown");
     EXPECT_EQ(Sprites(), (std::vector<std::string>{"shown"}));
+}
+
+TEST_F(DrawOrder, APageOutsideItsMaskedViewportAddsNoCommandsAndOneInsideIsClipped) {
+    // A pager: a masked viewport over a strip of two masked pages side by side.
+    RectTransform& viewport = AddRect(canvasNode, "Viewport", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 100});
+    viewport.GetNode().AddComponent<RectMask>();
+    for (const auto& [name, x] : {std::pair<std::string, float>{"Shown", 0}, {"Beside", 100}}) {
+        RectTransform& page = AddRect(viewport.GetNode(), name, {0, 0}, {0, 0}, {0, 0}, {x, 0}, {100, 100});
+        page.GetNode().AddComponent<RectMask>();
+        // A child may reach past its page; under the page's mask it still shows nothing outside it.
+        AddImage(page.GetNode(), name + "Icon", {-20, 0}, {150, 10}, "page/" + name);
+    }
+    DrawList list;
+    ui.BuildDrawList(list);
+    std::vector<DrawKind> kinds;
+    for (const auto& c : list) {
+        kinds.push_back(c.kind);
+    }
+    EXPECT_EQ(kinds, (std::vector<DrawKind>{DrawKind::PushClip, DrawKind::PushClip, DrawKind::Image,
+                                            DrawKind::PopClip, DrawKind::PopClip}));
+    EXPECT_EQ(Sprites(), (std::vector<std::string>{"page/Shown"}));
+}
+
+TEST_F(DrawOrder, AFadedGroupDrawsNothingYetStillTakesItsTaps) {
+    RectTransform& faded = AddRect(canvasNode, "Faded", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {50, 50});
+    faded.GetNode().AddComponent<CanvasGroup>().alpha = 0.0f;
+    Image& cover = AddImage(faded.GetNode(), "Cover", {0, 0}, {50, 50}, "cover");
+    EXPECT_TRUE(Sprites().empty());
+    EXPECT_EQ(ui.Raycast({25, 25}), &cover.GetNode());
 }
 
 TEST_F(DrawOrder, RebuildingReusesStorageOfUnchangedList) {
