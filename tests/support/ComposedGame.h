@@ -8,6 +8,7 @@
 
 #include "data/gateway/FirebaseAuth.h"
 #include "platform/ui/UiDriver.h"
+#include "support/FirstRun.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +43,7 @@ inline std::unique_ptr<GameRoot> StartComposedGame(const std::filesystem::path& 
         return nullptr;
     }
     driver.Frames(5);
-    EXPECT_TRUE(driver.Tap("GDPRModal (Clone)/Container/CheckBox"));
-    EXPECT_TRUE(driver.Tap("GDPRModal (Clone)/Container/ContinueButton"));
+    EXPECT_TRUE(AcceptTerms(driver));
     const bool loaded = WaitForFrames(driver, [&] { return !driver.Read("Loading/Screen").active; });
     EXPECT_TRUE(loaded) << driver.DumpTree();
     return loaded ? std::move(root) : nullptr;

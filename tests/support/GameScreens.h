@@ -15,6 +15,7 @@
 #include "platform/engine/Asset.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/UiDriver.h"
+#include "support/FirstRun.h"
 #include "support/GlobalTerms.h"
 #include "support/TestFolder.h"
 
@@ -50,8 +51,7 @@ protected:
         if (firstRun) {
             ASSERT_TRUE(WaitFor([&] { return driver->FindNode("GDPRModal (Clone)") != nullptr; }));
             driver->Frames(5);
-            ASSERT_TRUE(driver->Tap("GDPRModal (Clone)/Container/CheckBox"));
-            ASSERT_TRUE(driver->Tap("GDPRModal (Clone)/Container/ContinueButton"));
+            ASSERT_TRUE(AcceptTerms(*driver));
         }
         ASSERT_TRUE(WaitFor([&] {
             const auto* active = root->GetEngine().Assets().Find<ValueVariable<std::shared_ptr<PlayerCharacter>>>(
@@ -98,9 +98,15 @@ protected:
 
     // Opens a sub-screen through the footer button of its section.
     void OpenPage(const std::string& section, const std::string& screen) {
-        ASSERT_TRUE(driver->Tap("Foot " + section));
-        driver->Wait(0.6f);
-        ASSERT_TRUE(driver->Tap("SubMenu " + section + "/" + screen)) << driver->DumpTree();
+        std::string refused;
+        // A sub-menu still open from the last visit is used as it is: a footer tap would fold it.
+        engine::Node* entry = driver->FindShown("SubMenu " + section + "/" + screen);
+        if (!entry || !driver->TouchPoint(*entry)) {
+            ASSERT_TRUE(driver->Tap("Foot " + section, &refused)) << refused;
+            driver->Wait(0.6f);
+        }
+        ASSERT_TRUE(driver->Tap("SubMenu " + section + "/" + screen, &refused)) << refused << "\n"
+                                                                               << driver->DumpTree();
         driver->Wait(1.0f);
         // A page's modal (a first visit's, for one) covers the footer: the
         // sub-menu is folded once it is closed.
@@ -110,7 +116,8 @@ protected:
     }
     void FoldSubMenu(const std::string& section) {
         if (driver->Read("SubMenu " + section).active) {
-            ASSERT_TRUE(driver->Tap("Foot " + section));
+            std::string refused;
+            ASSERT_TRUE(driver->Tap("Foot " + section, &refused)) << refused;
             driver->Wait(0.5f);
         }
     }
@@ -124,6 +131,10 @@ protected:
         driver->Wait(0.5f);
     }
     std::string Text(const std::string& node) const { return driver->Read(node).text; }
+    // Whether two rectangles share no point, so that neither hides any of the other.
+    static bool Apart(const ui::RectF& a, const ui::RectF& b) {
+        return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+    }
 
     // The game loads its tables into the global package; outlives the game.
     ScopedGlobalTerms globalTerms;

@@ -238,7 +238,8 @@ HuntOverlay& InstallHuntScreen(engine::Node& page, const engine::AssetBinder& bi
     pp::PlaceBand(tabs, 6.0f, 44.0f, 8.0f);
     const auto tab = [&tabs, self](const char* name, const char* term, float left, void (HuntOverlay::*select)()) {
         engine::Node& button = tabs.AddChild(name);
-        pp::PlaceTopLeft(button, left, 0.0f, 168.0f, 44.0f);
+        // The three tabs stop short of the page's information button in the top right corner.
+        pp::PlaceTopLeft(button, left, 0.0f, 154.0f, 44.0f);
         pp::MakeButton(button, term, 17.0f, [self, select] {
             if (HuntOverlay* live = self.Get()) {
                 (live->*select)();
@@ -246,8 +247,8 @@ HuntOverlay& InstallHuntScreen(engine::Node& page, const engine::AssetBinder& bi
         });
     };
     tab("HuntTab", "HNT/HNT_TabHunt", 0.0f, &HuntOverlay::OnHuntButtonSelected);
-    tab("HistoryTab", "HNT/HNT_TabHistory", 174.0f, &HuntOverlay::OnHistoryButtonSelected);
-    tab("CollectionTab", "HNT/HNT_TabCollection", 348.0f, &HuntOverlay::OnCollectionButtonSelected);
+    tab("HistoryTab", "HNT/HNT_TabHistory", 160.0f, &HuntOverlay::OnHistoryButtonSelected);
+    tab("CollectionTab", "HNT/HNT_TabCollection", 320.0f, &HuntOverlay::OnCollectionButtonSelected);
 
     // The current hunt, complete.
     auto& complete = Panel<HuntCompleteWidget>(page, "HuntCompletePanel", binder);

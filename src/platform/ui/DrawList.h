@@ -30,6 +30,15 @@ struct RectF {
     bool operator==(const RectF&) const = default;
 };
 
+// The part two rectangles share; zero wide or high when they do not meet.
+inline RectF Intersect(const RectF& a, const RectF& b) {
+    const float x0 = a.x > b.x ? a.x : b.x;
+    const float y0 = a.y > b.y ? a.y : b.y;
+    const float x1 = a.x + a.w < b.x + b.w ? a.x + a.w : b.x + b.w;
+    const float y1 = a.y + a.h < b.y + b.h ? a.y + a.h : b.y + b.h;
+    return {x0, y0, x1 > x0 ? x1 - x0 : 0.0f, y1 > y0 ? y1 - y0 : 0.0f};
+}
+
 struct SizeF {
     float w = 0.0f;
     float h = 0.0f;

@@ -4,6 +4,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Node.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -16,9 +17,11 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <filesystem>
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace vr::ui {
 
@@ -26,7 +29,47 @@ UiDriver::UiDriver(engine::Engine& engine, UiSystem& ui, float frameSeconds)
     : engine_(engine), ui_(ui), frameSeconds_(frameSeconds > 0.0f ? frameSeconds : 1.0f / 60.0f) {}
 
 void UiDriver::Frames(int count) {
-    engine_.RunFrames(std::max(count, 0), frameSeconds_);
+    if (standing_.empty() || inGesture_) {
+        engine_.RunFrames(std::max(count, 0), frameSeconds_);
+        return;
+    }
+    // A look a quarter of a second apart, as quick as a player's eye, keeps a long wait from searching the tree
+    // on every frame.
+    const int every = std::max(1, static_cast<int>(0.25f / frameSeconds_));
+    for (int left = std::max(count, 0); left > 0 && !engine_.QuitRequested();) {
+        const int step = std::min(left, every - sinceLook_);
+        engine_.RunFrames(step, frameSeconds_);
+        left -= step;
+        sinceLook_ += step;
+        if (sinceLook_ >= every) {
+            sinceLook_ = 0;
+            TapStanding();
+        }
+    }
+}
+
+void UiDriver::TapWhenShown(std::string path) {
+    standing_.push_back(std::move(path));
+}
+
+void UiDriver::TapStanding() {
+    for (auto it = standing_.begin(); it != standing_.end(); ++it) {
+        engine::Node* node = FindShown(*it);
+        if (!node || !node->activeInHierarchy()) {
+            continue;
+        }
+        if (const auto* selectable = node->GetComponent<Selectable>(); selectable && !selectable->IsInteractable()) {
+            continue;
+        }
+        const std::optional<Vec2> point = TouchPoint(*node);
+        if (!point) {
+            continue;
+        }
+        engine::Log::Info("UI script: tapped '" + node->Path() + "' as it came up");
+        standing_.erase(it);
+        TapAt(*point);
+        return;
+    }
 }
 
 void UiDriver::Wait(double seconds) {
@@ -96,10 +139,30 @@ engine::Node* UiDriver::FindShown(const std::string& path, const std::optional<s
     return nullptr;
 }
 
+namespace {
+
+// A standing tap waits while a finger is down, so it never lands inside another gesture.
+class GestureScope {
+public:
+    explicit GestureScope(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~GestureScope() { flag_ = was_; }
+    GestureScope(const GestureScope&) = delete;
+    GestureScope& operator=(const GestureScope&) = delete;
+
+private:
+    bool& flag_;
+    bool was_;
+};
+
+}  // namespace
+
 void UiDriver::TapAt(Vec2 p) {
-    ui_.QueuePointer({PointerEvent::Type::Down, 0, p.x, p.y});
-    Frames(1);
-    ui_.QueuePointer({PointerEvent::Type::Up, 0, p.x, p.y});
+    {
+        const GestureScope gesture(inGesture_);
+        ui_.QueuePointer({PointerEvent::Type::Down, 0, p.x, p.y});
+        Frames(1);
+        ui_.QueuePointer({PointerEvent::Type::Up, 0, p.x, p.y});
+    }
     Frames(1);
 }
 
@@ -114,35 +177,121 @@ bool UiDriver::Tap(const std::string& pathOrName, std::string* error) {
     return TapNode(*node, error);
 }
 
-bool UiDriver::TapNode(engine::Node& node, std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) {
-            *error = why;
+namespace {
+
+bool Empty(const RectF& r) {
+    return r.w <= 0.0f || r.h <= 0.0f;
+}
+
+bool IsAncestorOf(const engine::Node& ancestor, const engine::Node* node) {
+    for (; node; node = node->Parent()) {
+        if (node == &ancestor) {
+            return true;
         }
-        return false;
+    }
+    return false;
+}
+
+std::string Where(const RectF& r) {
+    return std::to_string(static_cast<int>(r.x)) + "," + std::to_string(static_cast<int>(r.y)) + " size " +
+           std::to_string(static_cast<int>(r.w)) + "x" + std::to_string(static_cast<int>(r.h));
+}
+
+// The centre first, then a grid over the rest of the rectangle, inner points before the edges.
+std::vector<Vec2> TouchCandidates(const RectF& r) {
+    std::vector<Vec2> points{{r.x + r.w * 0.5f, r.y + r.h * 0.5f}};
+    constexpr float kSteps[] = {0.5f, 0.3f, 0.7f, 0.1f, 0.9f};
+    for (const float fy : kSteps) {
+        for (const float fx : kSteps) {
+            if (fx != 0.5f || fy != 0.5f) {
+                points.push_back({r.x + r.w * fx, r.y + r.h * fy});
+            }
+        }
+    }
+    return points;
+}
+
+}  // namespace
+
+std::optional<Vec2> UiDriver::TouchPoint(engine::Node& node, std::string* why) {
+    auto refuse = [&](const std::string& reason) -> std::optional<Vec2> {
+        if (why) {
+            *why = "node '" + node.Path() + "' " + reason;
+        }
+        return std::nullopt;
     };
-    if (!node.activeInHierarchy()) {
-        return fail("node '" + node.Path() + "' is not active");
+    if (!node.activeSelf()) {
+        return refuse("is hidden");
+    }
+    for (const engine::Node* up = node.Parent(); up; up = up->Parent()) {
+        if (!up->activeSelf()) {
+            return refuse("is inside the hidden '" + up->Path() + "'");
+        }
     }
     const auto* rt = node.GetComponent<RectTransform>();
     if (!rt) {
-        return fail("node '" + node.Path() + "' has no rectangle");
+        return refuse("has no rectangle");
     }
-    const RectF r = rt->WorldRect();
-    TapAt(ui_.ToWindow({r.x + r.w * 0.5f, r.y + r.h * 0.5f}));
+    ui_.UpdateLayout(false);
+    const RectF rect = rt->WorldRect();
+    const Vec2 screen = ui_.ScreenSize();
+    RectF visible = Intersect(rect, {0.0f, 0.0f, screen.x, screen.y});
+    if (Empty(visible)) {
+        return refuse("is off screen (at " + Where(rect) + ", the screen is " +
+                      std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y)) +
+                      ")");
+    }
+    // A mask clips what lies below it up to a canvas that sorts on its own.
+    for (const engine::Node* up = node.Parent(); up; up = up->Parent()) {
+        const auto* mask = up->GetComponent<RectMask>();
+        const auto* maskRect = up->GetComponent<RectTransform>();
+        if (mask && mask->enabled() && maskRect) {
+            visible = Intersect(visible, maskRect->WorldRect());
+            if (Empty(visible)) {
+                return refuse("is clipped away by the mask of '" + up->Path() + "'");
+            }
+        }
+        if (const auto* canvas = up->GetComponent<Canvas>(); canvas && canvas->enabled() && canvas->overrideSorting) {
+            break;
+        }
+    }
+    // The touch reaches the top-most target there; it presses the node when
+    // that target is the node, a part of it, or the control it is a part of.
+    const engine::Node* cover = nullptr;
+    for (const Vec2 point : TouchCandidates(visible)) {
+        const engine::Node* top = ui_.Raycast(point);
+        if (!top || IsAncestorOf(node, top) || IsAncestorOf(*top, &node)) {
+            return ui_.ToWindow(point);
+        }
+        if (!cover) {
+            cover = top;
+        }
+    }
+    return refuse("is covered by '" + cover->Path() + "'");
+}
+
+bool UiDriver::TapNode(engine::Node& node, std::string* error) {
+    const std::optional<Vec2> point = TouchPoint(node, error);
+    if (!point) {
+        return false;
+    }
+    TapAt(*point);
     return true;
 }
 
 void UiDriver::Drag(Vec2 from, Vec2 to, int frames) {
     frames = std::max(frames, 1);
-    ui_.QueuePointer({PointerEvent::Type::Down, 0, from.x, from.y});
-    Frames(1);
-    for (int i = 1; i <= frames; ++i) {
-        const Vec2 p = Vec2::Lerp(from, to, static_cast<float>(i) / static_cast<float>(frames));
-        ui_.QueuePointer({PointerEvent::Type::Move, 0, p.x, p.y});
+    {
+        const GestureScope gesture(inGesture_);
+        ui_.QueuePointer({PointerEvent::Type::Down, 0, from.x, from.y});
         Frames(1);
+        for (int i = 1; i <= frames; ++i) {
+            const Vec2 p = Vec2::Lerp(from, to, static_cast<float>(i) / static_cast<float>(frames));
+            ui_.QueuePointer({PointerEvent::Type::Move, 0, p.x, p.y});
+            Frames(1);
+        }
+        ui_.QueuePointer({PointerEvent::Type::Up, 0, to.x, to.y});
     }
-    ui_.QueuePointer({PointerEvent::Type::Up, 0, to.x, to.y});
     Frames(1);
 }
 
@@ -226,7 +375,7 @@ bool UiDriver::Screenshot(const std::string& file) {
     return screenshot_(ui_.LastDrawList(), file);
 }
 
-DriveResult UiDriver::RunScript(const std::string& text) {
+DriveResult UiDriver::RunScript(const std::string& text, const std::string& folder) {
     const nlohmann::json script = nlohmann::json::parse(text, nullptr, false);
     if (script.is_discarded() || !script.is_array()) {
         const DriveResult r{false, -1, "the script is not a JSON list of steps"};
@@ -376,6 +525,29 @@ DriveResult UiDriver::RunScript(const std::string& text) {
                 return fail("there is no app to pause");
             }
             engine::App::Current().Pause(arg.get<bool>());
+        } else if (key == "expectUntappable" && arg.is_string()) {
+            // What a player must not be able to press, such as a command under a lock's cover.
+            engine::Node* node = FindNode(arg.get<std::string>());
+            if (!node) {
+                return fail("no node '" + arg.get<std::string>() + "'");
+            }
+            if (TouchPoint(*node)) {
+                return fail("a player could tap '" + node->Path() + "'");
+            }
+        } else if (key == "tapWhenShown" && arg.is_string()) {
+            TapWhenShown(arg.get<std::string>());
+        } else if (key == "include" && arg.is_string()) {
+            // Bounded, so a script that includes itself fails instead of recursing for ever.
+            if (includeDepth_ >= 8) {
+                return fail("includes nest deeper than 8");
+            }
+            const std::filesystem::path included = std::filesystem::path(folder) / arg.get<std::string>();
+            ++includeDepth_;
+            const DriveResult inner = RunScriptFile(included.string());
+            --includeDepth_;
+            if (!inner.ok) {
+                return fail("in '" + included.string() + "': " + inner.message);
+            }
         } else if (key == "screenshot" && arg.is_string()) {
             if (!Screenshot(arg.get<std::string>())) {
                 return fail("the screenshot could not be written");
@@ -401,7 +573,7 @@ DriveResult UiDriver::RunScriptFile(const std::string& path) {
     }
     std::ostringstream text;
     text << in.rdbuf();
-    return RunScript(text.str());
+    return RunScript(text.str(), std::filesystem::path(path).parent_path().string());
 }
 
 }  // namespace vr::ui

@@ -56,13 +56,26 @@ public:
     // The first node shown (active with its ancestors) whose path ends with `path` and, when `text` is
     // given, whose text (its own or its first child's) is exactly that: one among same-named siblings.
     engine::Node* FindShown(const std::string& path, const std::optional<std::string>& text = std::nullopt) const;
-    // Presses and releases at the centre of the node; false (with a
-    // reason) when it is missing or inactive.
+    // Presses and releases where a player would touch the node: the centre of
+    // the part of it on screen and inside every mask above it, or, where
+    // something covers that centre, another point of that part where the node
+    // is on top (around a panel over a full-screen dismiss area). False, with
+    // the reason naming the node, when a player could not: it is missing,
+    // hidden or inside a hidden parent, off screen, clipped away by a mask,
+    // or covered all over by something else (a modal's background, an open list).
     bool Tap(const std::string& pathOrName, std::string* error = nullptr);
     // The same for that very node, which may share its path with a sibling.
     bool TapNode(engine::Node& node, std::string* error = nullptr);
     void TapAt(Vec2 windowPoint);
+    // The window point a player would touch to press the node, or none with
+    // the reason, as Tap decides.
+    std::optional<Vec2> TouchPoint(engine::Node& node, std::string* why = nullptr);
     void Drag(Vec2 from, Vec2 to, int frames);
+    // From now on, looking every quarter second outside a gesture, taps the first
+    // shown node whose path ends with `path` once a player could press it
+    // (on top and interactable), then forgets it: for what comes up at a time
+    // of its own, such as a first run's welcome.
+    void TapWhenShown(std::string path);
 
     NodeState Read(const std::string& pathOrName) const;
     NodeState Read(const engine::Node& node) const;
@@ -78,10 +91,13 @@ public:
     // {"expectActive": {"node": "...", "active": true}}, {"screenshot": "f.png"},
     // {"tap": {"node": "...", "text": "..."}} (the first shown match, see FindShown),
     // {"waitFor": {"node": "...", "text": "...", "active": true, "interactable": true, "seconds": 30}}
-    // (frames until the node is so; each condition optional; fails after the seconds).
+    // (frames until the node is so; each condition optional; fails after the seconds),
+    // {"expectUntappable": "node"} (there, but refused as Tap would refuse it),
+    // {"tapWhenShown": "node"} (see TapWhenShown),
+    // {"include": "other.json"} (its steps; the path is taken from the folder of the script naming it).
     // A script the game quits in the middle of fails, unless the quit was
     // asked for from outside (a signal), which this check tells.
-    DriveResult RunScript(const std::string& json);
+    DriveResult RunScript(const std::string& json, const std::string& folder = "");
     // A step kind of a service the game was put together with: the handler
     // gets the step's argument and answers an empty text, or why it failed.
     using StepHandler = std::function<std::string(const nlohmann::json& arg)>;
@@ -90,12 +106,18 @@ public:
     void SetOutsideQuitCheck(std::function<bool()> check) { outsideQuit_ = std::move(check); }
 
 private:
+    void TapStanding();
+
     engine::Engine& engine_;
     UiSystem& ui_;
     float frameSeconds_;
     ScreenshotHook screenshot_;
     std::function<bool()> outsideQuit_;
     std::map<std::string, StepHandler> steps_;
+    std::vector<std::string> standing_;
+    bool inGesture_ = false;
+    int sinceLook_ = 0;
+    int includeDepth_ = 0;
 };
 
 }  // namespace vr::ui

@@ -30,14 +30,6 @@ RectF ToScreen(const RectF& world, float screenHeight) {
     return {world.x, screenHeight - (world.y + world.h), world.w, world.h};
 }
 
-RectF Intersect(const RectF& a, const RectF& b) {
-    const float x0 = std::max(a.x, b.x);
-    const float y0 = std::max(a.y, b.y);
-    const float x1 = std::min(a.x + a.w, b.x + b.w);
-    const float y1 = std::min(a.y + a.h, b.y + b.h);
-    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-}
-
 bool Inside(const RectF& r, Vec2 p) {
     return p.x >= r.x && p.y >= r.y && p.x <= r.x + r.w && p.y <= r.y + r.h;
 }

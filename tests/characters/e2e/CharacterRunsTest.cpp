@@ -122,6 +122,13 @@ TEST_F(CharacterRunsTest, GermanChosenOnTheLanguageListShowsAtOnceAndAfterAResta
     Run("german-after-restart");
 }
 
+// The Heroes page's information button opens its explanation, in the player's language, and Ok closes it.
+TEST_F(CharacterRunsTest, TheHeroesPagesInformationButtonExplainsThePage) {
+    const std::string log = Run("heroes-information");
+    EXPECT_EQ(log.find("no text for the term"), std::string::npos);
+    EXPECT_TRUE(fs::exists(root / "heroes-information.png"));
+}
+
 TEST_F(CharacterRunsTest, ResetGameConfirmedStartsAgainAsAFirstRun) {
     Run("consent");
     const nlohmann::json before = ReadJson(Character("PlayerCharacter1.json"));
@@ -222,7 +229,8 @@ TEST_F(CharacterRunsTest, TwoHoursAwayPayTheMoveLevelsAndStaminaIntoTheSavedChar
     prefs["APP_PAUSE_TIME"] = std::to_string(paused - 7200);
     std::ofstream(prefsFile) << prefs.dump();
 
-    const std::vector<long long> paid = AwaySeconds(Run("away-return"));
+    // Two hours away the return opens with the away gains, closed by a tap beside them.
+    const std::vector<long long> paid = AwaySeconds(Run("away-return-long"));
     ASSERT_FALSE(paid.empty());
     EXPECT_GE(paid.back(), 7200);
     EXPECT_LT(paid.back(), 7200 + 300) << "the real time between the runs is counted too";

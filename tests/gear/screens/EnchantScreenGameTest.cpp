@@ -23,6 +23,7 @@
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/UiDriver.h"
+#include "support/FirstRun.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vr::test {
 namespace {
@@ -55,8 +57,7 @@ protected:
         driver = &root->GetPresentation().Driver();
         ASSERT_TRUE(WaitFor([&] { return driver->FindNode("GDPRModal (Clone)") != nullptr; }));
         driver->Frames(5);
-        ASSERT_TRUE(driver->Tap("GDPRModal (Clone)/Container/CheckBox"));
-        ASSERT_TRUE(driver->Tap("GDPRModal (Clone)/Container/ContinueButton"));
+        ASSERT_TRUE(vr::testing::AcceptTerms(*driver));
         ASSERT_TRUE(WaitFor([&] { return !driver->Read("Loading/Screen").active; }));
         ASSERT_TRUE(driver->Tap("Foot Gear"));
         driver->Wait(0.6f);
@@ -86,6 +87,18 @@ protected:
         const bool folded = driver->Tap("Foot Gear");  // folds the sub-menu away
         driver->Wait(0.5f);
         return folded;
+    }
+
+    // Two touches in quick succession at one point, as a player's double tap: the second lands on whatever the
+    // first brought up there.
+    bool DoubleTap(const std::string& path) {
+        engine::Node* node = driver->FindShown(path);
+        const std::optional<ui::Vec2> point = node ? driver->TouchPoint(*node) : std::nullopt;
+        if (!point)
+            return false;
+        driver->TapAt(*point);
+        driver->TapAt(*point);
+        return true;
     }
 
     bool WaitFor(const std::function<bool()>& done) {
@@ -207,8 +220,7 @@ TEST_F(EnchantScreenGameTest, AnEnchantDragLightsOnlySlotsThatCarryTheStatBelowI
 TEST_F(EnchantScreenGameTest, TheGearDetailShowsPriceTierLevelRarityAndSpecialLinesAndClosesWhenItIsSold) {
     ASSERT_TRUE(OpenLoadoutPage());
     ASSERT_TRUE(driver->Read("Tile GR_LeatherVest").active) << driver->DumpTree();
-    ASSERT_TRUE(driver->Tap("Tile GR_LeatherVest"));
-    ASSERT_TRUE(driver->Tap("Tile GR_LeatherVest"));  // a double tap opens one modal
+    ASSERT_TRUE(DoubleTap("Tile GR_LeatherVest"));  // opens one modal
     driver->Wait(0.3f);
     const std::string modal = "InstancedItemDetailView (Clone)";
     ASSERT_TRUE(driver->Read(modal).active) << driver->DumpTree();
@@ -351,8 +363,7 @@ TEST_F(EnchantScreenGameTest, TheDetailModalShowsTheEnchantAndItsPriceAndClosesW
     const int cell = CellOf(Stat::HP);
     ASSERT_GE(cell, 0);
     const auto enchant = EnchantOf(Stat::HP);
-    ASSERT_TRUE(driver->Tap(Tile(cell)));
-    ASSERT_TRUE(driver->Tap(Tile(cell)));  // a second tap at once opens nothing more
+    ASSERT_TRUE(DoubleTap(Tile(cell)));  // the second touch opens nothing more
     driver->Wait(0.3f);
     const std::string modal = "InstancedEnchantDetailModalView (Clone)";
     ASSERT_TRUE(driver->Read(modal).active) << driver->DumpTree();

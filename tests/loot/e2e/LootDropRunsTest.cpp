@@ -88,5 +88,15 @@ TEST_F(LatestDropsRunTest, TheHomeStripShowsTheRolledDropsAndAGoldTileOpensItsPa
     EXPECT_TRUE(fs::exists(root / "special-powers.png"));
 }
 
+// An enchant among the latest drops shows its stat's picture and amount, and a tap opens its details.
+TEST_F(LatestDropsRunTest, AnEnchantTileShowsItsStatAndOpensItsDetails) {
+    int exitCode = -1;
+    const std::string log = Run("latest-drops-enchant", &exitCode);
+    EXPECT_EQ(exitCode, 0) << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
+    EXPECT_NE(log.find("Script passed"), std::string::npos);
+    EXPECT_EQ(log.find("no text for the term"), std::string::npos);
+    EXPECT_TRUE(fs::exists(root / "enchant-drop-detail.png"));
+}
+
 }  // namespace
 }  // namespace vr::test

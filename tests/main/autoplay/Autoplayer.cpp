@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/UiSystem.h"
+#include "support/FirstRun.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,8 +51,7 @@ bool Autoplayer::Start() {
         Step(1);
         if (firstStart_ && driver.FindNode("GDPRModal (Clone)") && driver.Read("GDPRModal (Clone)").active) {
             Step(3);
-            driver.Tap("GDPRModal (Clone)/Container/CheckBox");
-            driver.Tap("GDPRModal (Clone)/Container/ContinueButton");
+            vr::testing::AcceptTerms(driver);
             firstStart_ = false;
         }
         if (!firstStart_ && !driver.Read("Loading/Screen").active) {
@@ -95,9 +95,18 @@ bool Autoplayer::TapShown(const Screen& screen, const std::string& suffix) {
 
 void Autoplayer::OpenPage(const std::string& section, const std::string& screen) {
     ui::UiDriver& driver = root_->GetPresentation().Driver();
-    driver.Tap("Foot " + section);
+    std::string refused;
+    // A modal over the footer is closed first, as a player must before the footer answers.
+    for (int tries = 0; !driver.Tap("Foot " + section, &refused) && tries < 3; ++tries) {
+        Trace(clock_, "footer covered: " + refused);
+        if (!HandleModals(Look())) {
+            break;
+        }
+    }
     Step(3);
-    driver.Tap("SubMenu " + section + "/" + screen);
+    if (!driver.Tap("SubMenu " + section + "/" + screen, &refused)) {
+        Trace(clock_, "sub-menu refused: " + refused);
+    }
     Step(5);
     if (driver.Read("SubMenu " + section).active) {
         driver.Tap("Foot " + section);  // folds the sub-menu away

@@ -1,11 +1,15 @@
 #include "support/GameScreens.h"
 
+#include "app/navigation/SubscreenName.h"
+#include "framework/GameEventAliases.h"
 #include "platform/engine/Node.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/UiSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,6 +81,39 @@ TEST_F(LayoutGameTest, QuestingAndPageChangesLayOutAsAFullLayoutWould) {
     EXPECT_EQ(CheckedFrames(120), 0);
     ASSERT_TRUE(driver->Tap("Foot Character"));
     EXPECT_EQ(CheckedFrames(120), 0);
+}
+
+// A page's information button sits over the page's top corner: no button of the page shown lies under it, where
+// a player's tap would open the explanation instead.
+TEST_F(LayoutGameTest, NoButtonOfTheHuntsOrAchievementsPageLiesUnderItsInformationButton) {
+    auto& navigate = Asset<GameEventOfSubscreenName>("SE_RequestSetSubscreenByName");
+    std::vector<std::string> covered;
+    for (const SubscreenName name : {SubscreenName::HuntScreen, SubscreenName::AchievementsScreen}) {
+        const std::string page(SubscreenNameText(name));
+        navigate.Raise(name);
+        driver->Wait(2.0f);  // the slide ends
+        const engine::Node* info = driver->FindNode(page + "/InfoButton");
+        ASSERT_TRUE(info && info->activeInHierarchy()) << page;
+        const ui::RectF corner = driver->Read(*info).rect;
+        int buttons = 0;
+        const std::function<void(const engine::Node&)> visit = [&](const engine::Node& node) {
+            if (&node == info || !node.activeInHierarchy()) {
+                return;
+            }
+            if (node.GetComponent<ui::Selectable>()) {
+                ++buttons;
+                if (!Apart(driver->Read(node).rect, corner)) {
+                    covered.push_back(node.Path());
+                }
+            }
+            for (const auto& child : node.Children()) {
+                visit(*child);
+            }
+        };
+        visit(*info->Parent());
+        EXPECT_GT(buttons, 0) << page << " shows no button";
+    }
+    EXPECT_EQ(covered, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -11,9 +11,6 @@
 
 namespace vr::ui::test {
 
-namespace {
-
-// A rectangle placed by its top-left corner in window pixels on a 540 × 960 canvas.
 RectTransform& Place(engine::Node& parent, const std::string& name, float x, float y, float w, float h) {
     engine::Node& n = parent.AddChild(name);
     auto& rt = n.AddComponent<RectTransform>();
@@ -23,6 +20,8 @@ RectTransform& Place(engine::Node& parent, const std::string& name, float x, flo
     rt.SetSizeDelta({w, h});
     return rt;
 }
+
+namespace {
 
 Text& Label(engine::Node& parent, const std::string& text) {
     engine::Node& n = parent.AddChild("Label");

@@ -3,8 +3,14 @@
 #include "platform/engine/Node.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/PointerHandlers.h"
+#include "platform/ui/RectTransform.h"
+
+#include <string>
 
 namespace vr::ui::test {
+
+// A rectangle placed by its top-left corner in window pixels on a 540 × 960 canvas.
+RectTransform& Place(engine::Node& parent, const std::string& name, float x, float y, float w, float h);
 
 // A dropdown whose open list sits above the modals.
 class OverModalDropdown : public Dropdown {

@@ -91,10 +91,7 @@ TEST_F(ProgressScreensGameTest, TheSectionFiltersStayClearOfThePagesInformationB
     const ui::RectF info = driver->Read("AchievementsScreen/InfoButton").rect;
     ASSERT_GT(info.w, 0.0f);
     for (const char* filter : {"AchievementsFilter", "DailiesFilter"}) {
-        const ui::RectF button = driver->Read(filter).rect;
-        const bool apart = button.x + button.w <= info.x || info.x + info.w <= button.x ||
-                           button.y + button.h <= info.y || info.y + info.h <= button.y;
-        EXPECT_TRUE(apart) << filter << " lies under the information button";
+        EXPECT_TRUE(Apart(driver->Read(filter).rect, info)) << filter << " lies under the information button";
     }
 }
 

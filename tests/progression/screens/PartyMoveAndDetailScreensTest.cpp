@@ -60,6 +60,20 @@ protected:
         driver.Frames(2);
     }
 
+    // Closes the open list with its Close button, and the removal it asks for
+    // is answered as the modal manager answers it.
+    void CloseList() {
+        auto* list = dynamic_cast<PartyMovesModal*>(std::get<0>(opened.raises.back()));
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(list->SE_RemoveModal, nullptr);
+        ASSERT_NE(list->SE_IModalViewRemoved, nullptr);
+        Recorder<IModalView*> removal(*list->SE_RemoveModal);
+        ASSERT_TRUE(driver.Tap("PartyMovesModal (Clone)/Container/CloseButton"));
+        ASSERT_EQ(removal.raises.size(), 1u);
+        list->SE_IModalViewRemoved->Raise(list);
+        driver.Frames(2);
+    }
+
     bool Checked(int i) {
         return driver.Read("PartyMove PM_Shieldwall/CheckboxHorz/Checkbox " + std::to_string(i) + "/Checked").active;
     }
@@ -95,6 +109,7 @@ TEST_F(PartyMoveScreensTest, AnAvailablePartyMoveIsAcquiredOnceHoweverOftenTheLi
     OpenList();
     EXPECT_TRUE(Checked(0));
     EXPECT_TRUE(Checked(1));
+    CloseList();
     ASSERT_TRUE(driver.Tap("PartyMovesSlot/PartyMovesButton"));
     std::get<0>(opened.raises.back())->RenderContents(canvas);
     driver.Frames(2);

@@ -523,7 +523,7 @@ TEST_F(TowerScreensTest, ALostClimbLeavesItsNoticeOnTheTowerPage) {
     ASSERT_TRUE(WaitFor([&] { return Mode() != CombatMode::Tower; }));
     driver->Frames(3);
     ASSERT_TRUE(driver->FindNode("TowerFailedModal (Clone)")) << "the notice waits on the Tower page";
-    OpenTower();
+    // The page stays up, and its notice covers all of it, the footer too, until it is closed.
     EXPECT_TRUE(Shown("TowerFailedModal (Clone)/Container/OkButton"));
     ASSERT_TRUE(driver->Tap("TowerFailedModal (Clone)/Container/OkButton"));
     driver->Frames(3);
