@@ -82,7 +82,8 @@ TEST(TermTablesTest, EveryOfferedLanguageHasATable) {
 }
 
 // A term key written out in the code ("SET/SET_Language") must have an
-// English text; keys built at run time are checked by the whole-game test.
+// English text; keys built at run time (a literal followed by "+") are
+// checked by the whole-game test.
 TEST(TermTablesTest, EveryTermKeyWrittenInTheSourcesHasAnEnglishText) {
     const Table english = ReadTable("English");
     static const std::regex termKey(R"re("([A-Z]{2,6})/\1_[A-Za-z0-9_]+")re");
@@ -102,6 +103,12 @@ TEST(TermTablesTest, EveryTermKeyWrittenInTheSourcesHasAnEnglishText) {
             for (auto it = std::sregex_iterator(line.begin(), line.end(), termKey);
                  it != std::sregex_iterator(); ++it) {
                 const std::string key = it->str().substr(1, it->length() - 2);
+                // A literal that starts a key built at run time ("REW/REW_Type" + kind) is no key.
+                const auto end = static_cast<std::size_t>(it->position() + it->length());
+                const auto after = line.find_first_not_of(" \t", end);
+                if (after != std::string::npos && line[after] == '+') {
+                    continue;
+                }
                 ++seen;
                 if (!english.contains(key)) {
                     missing.insert(key + " (" + fs::relative(entry.path(), VR_SOURCE_DIR).string() + ")");
