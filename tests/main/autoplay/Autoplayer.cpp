@@ -100,7 +100,13 @@ void Autoplayer::OpenPage(const std::string& section, const std::string& screen)
     for (int tries = 0; !driver.Tap("Foot " + section, &refused) && tries < 3; ++tries) {
         Trace(clock_, "footer covered: " + refused);
         if (!HandleModals(Look())) {
-            break;
+            // A modal with no button the player knows: a tap on the dark area
+            // beside it closes it, as on a phone.
+            if (refused.find("Modals/DismissButton") == std::string::npos || !driver.Tap("Modals/DismissButton")) {
+                break;
+            }
+            Trace(clock_, "taps beside a modal it has no button for");
+            Step(2);
         }
     }
     Step(3);
