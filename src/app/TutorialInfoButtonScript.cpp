@@ -1,5 +1,6 @@
 #include "app/TutorialInfoButtonScript.h"
 
+#include "app/InfoButtonCorner.h"
 #include "app/PageParts.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Node.h"
@@ -76,7 +77,6 @@ TutorialInfoButtonScript* AddInfoButton(engine::Node& page, vr::InfoCategory cat
     if (category == vr::InfoCategory::NotSet) {
         return nullptr;
     }
-    constexpr float kSize = 40.0f;
     engine::Node& node = page.AddChild("InfoButton");
     auto& rect = node.AddComponent<ui::RectTransform>();
     // The events page's header holds the running event's own information
@@ -84,8 +84,8 @@ TutorialInfoButtonScript* AddInfoButton(engine::Node& page, vr::InfoCategory cat
     const float corner = category == vr::InfoCategory::EventsScreen ? 0.0f : 1.0f;
     rect.SetAnchors({corner, 1.0f}, {corner, 1.0f});
     rect.SetPivot({corner, 1.0f});
-    rect.SetSizeDelta({kSize, kSize});
-    rect.SetAnchoredPosition({corner > 0.0f ? -6.0f : 6.0f, -6.0f});
+    rect.SetSizeDelta({info_button::kSize, info_button::kSize});
+    rect.SetAnchoredPosition({corner > 0.0f ? -info_button::kInset : info_button::kInset, -info_button::kInset});
     auto& script = node.AddComponent<TutorialInfoButtonScript>();
     script.InfoCategory = category;
     script.ModalPrefab = std::move(infoModal);

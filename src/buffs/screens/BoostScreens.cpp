@@ -1,6 +1,7 @@
 #include "buffs/screens/BoostScreens.h"
 
 #include "app/ExternalLinks.h"
+#include "app/InfoButtonCorner.h"
 #include "app/PageParts.h"
 #include "app/QM_TMP_Dropdown.h"
 #include "app/modals/ModalBuild.h"
@@ -676,7 +677,10 @@ BoostsScreenScript& InstallBoostsScreen(engine::Node& page, const engine::AssetB
     auto& screen = page.AddComponent<BoostsScreenScript>();
     const engine::Handle<BoostsScreenScript> self(screen);
     engine::Node& chooser = page.AddChild("CharacterChooser");
-    pp::PlaceBand(chooser, 10.0f, 44.0f, 12.0f);
+    ui::RectTransform& chooserRect = pp::PlaceBand(chooser, 10.0f, 44.0f, 12.0f);
+    // Short of the page's information button.
+    chooserRect.SetSizeDelta({-12.0f - info_button::kClearance, 44.0f});
+    chooserRect.SetAnchoredPosition({(12.0f - info_button::kClearance) / 2.0f, -10.0f});
     chooser.AddComponent<ui::Image>().color = {0.22f, 0.24f, 0.32f, 1.0f};
     auto& dropdown = chooser.AddComponent<QM_TMP_DropdownWithImage>();
     dropdown.captionText = engine::Handle<ui::Text>(&pp::AddText(chooser, "Label", 18.0f));

@@ -1,5 +1,6 @@
 #include "buffs/screens/UpgradeScreens.h"
 
+#include "app/InfoButtonCorner.h"
 #include "app/PageParts.h"
 #include "app/navigation/NavigationInstaller.h"
 #include "buffs/records/BuffProducts.h"
@@ -164,7 +165,8 @@ UpgradeList& InstallList(engine::Node& page, const engine::AssetBinder& binder, 
     const bool wasActive = page.activeSelf();
     page.SetActive(false);
     auto& list = page.AddComponent<List>();
-    float top = 8.0f;
+    // The first card's buy button would lie under the page's information button.
+    float top = info_button::kClearance;
     if (currency == PurchaseCurrency::Element) {
         engine::Node& balance = page.AddChild("ElementBalance");
         pp::PlaceBand(balance, 8.0f, 44.0f, 120.0f);

@@ -1,5 +1,6 @@
 #include "gear/screens/EnchantManagement.h"
 
+#include "app/InfoButtonCorner.h"
 #include "app/PageParts.h"
 #include "app/navigation/NavigationInstaller.h"
 #include "gear/records/InstancedEnchantItem.h"
@@ -31,7 +32,9 @@ namespace {
 constexpr int kColumns = 6;
 constexpr float kCell = 62.0f;  // seven rows of forty fit above the footer
 constexpr float kGap = 6.0f;
-constexpr float kSlotWidth = 80.0f;
+// Six slots and their gaps across the slots' area (the page less 10 on each side), stopping short of the page's
+// information button.
+constexpr float kSlotWidth = (520.0f - (info_button::kClearance - 10.0f) - (kColumns + 1) * kGap) / kColumns;
 constexpr float kSlotHeight = 62.0f;
 constexpr float kStatRowTop = 140.0f;
 constexpr float kStatBox = 50.0f;

@@ -26,6 +26,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Tween.h"
 #include "platform/ui/UiSystem.h"
+#include "app/InfoButtonCorner.h"
 #include "app/PageParts.h"
 #include "app/navigation/NavigationInstaller.h"
 
@@ -182,8 +183,11 @@ SubMatrixScreen& InstallLoadoutScreen(engine::Node& page, const engine::AssetBin
     engine::Node& slots = page.AddChild("Loadout");
     page_parts::PlaceBand(slots, 12.0f, 172.0f);
     auto& slotGrid = slots.AddComponent<ui::GridLayoutGroup>();
-    slotGrid.cellSize = {80.0f, 80.0f};
-    slotGrid.spacing = {8.0f, 10.0f};
+    // Six across the band (the page less 12 on each side), stopping short of the page's information button.
+    constexpr float kSlotGap = 6.0f;
+    constexpr float kSlotWidth = (540.0f - 12.0f - info_button::kClearance - 5 * kSlotGap) / 6;
+    slotGrid.cellSize = {kSlotWidth, 80.0f};
+    slotGrid.spacing = {kSlotGap, 10.0f};
     slotGrid.constraint = ui::GridLayoutGroup::Constraint::FixedColumnCount;
     slotGrid.constraintCount = 6;
     for (const auto& [slotKind, term] : kLoadoutSlotTerms) {
@@ -220,7 +224,8 @@ SubMatrixScreen& InstallLoadoutScreen(engine::Node& page, const engine::AssetBin
         bandImage.color = {0.05f, 0.05f, 0.07f, 0.78f};
         bandImage.raycastTarget = false;
         ui::Text& bandLabel = AddLabel(band, "Label", 13.0f, ui::TextAlign::MiddleCenter);
-        // A long slot name (Portuguese, Spanish) is drawn smaller, on one line.
+        // A long slot name (Portuguese, Spanish) is drawn smaller, on one line, across nearly all the band.
+        bandLabel.GetNode().GetComponent<ui::RectTransform>()->Stretch({2.0f, 2.0f}, {-2.0f, -2.0f});
         bandLabel.wrap = false;
         bandLabel.minFontSize = 8.0f;
         bandLabel.GetNode().AddComponent<ui::LocalizedText>().SetTerm(term);

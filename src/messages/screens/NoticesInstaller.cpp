@@ -1,5 +1,6 @@
 #include "messages/screens/NoticesInstaller.h"
 
+#include "app/InfoButtonCorner.h"
 #include "app/PageParts.h"
 #include "app/modals/ModalBuild.h"
 #include "app/navigation/SubMatrixScreen.h"
@@ -324,7 +325,11 @@ NoticesParts BuildNoticesArea(engine::Node& page, const engine::AssetBinder& bin
           {-20.0f, -30.0f});
 
     engine::Node& button = holder.AddChild("NoticesButton");
-    page_parts::PlaceBand(button, 0.0f, 48.0f, 0.0f);
+    // The column stands 20 in from the page's right edge; its button stops short of the page's information button.
+    constexpr float kShort = info_button::kClearance - 20.0f;
+    ui::RectTransform& buttonRect = page_parts::PlaceBand(button, 0.0f, 48.0f, 0.0f);
+    buttonRect.SetSizeDelta({-kShort, 48.0f});
+    buttonRect.SetAnchoredPosition({-kShort / 2.0f, 0.0f});
     button.AddComponent<ui::Image>().color = {0.2f, 0.45f, 0.75f, 1.0f};
     auto& script = button.AddComponent<NotificationsScript>();
     button.AddComponent<ui::Button>().onClick.AddListener([s = engine::Handle<NotificationsScript>(script)] {

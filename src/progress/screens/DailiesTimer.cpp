@@ -29,8 +29,13 @@ void DailiesTimer::Refresh() {
     if (SO_PlayerDailies && SO_PlayerDailies->Value()->CurrentDayOfYear != DailyClock::DayOfYear(now)) {
         TimerParams->SetParameter("time", "Resetting");
         Debug::Log("Dailies timer: Resetting");
-        if (SE_RequestReloadAchievements) {
+        // The reload answers with the page's refresh, which makes a new timer that lands here again while the
+        // record still holds the old day: only the outermost refresh asks, so the answer cannot recurse for ever.
+        static bool asking = false;
+        if (SE_RequestReloadAchievements && !asking) {
+            asking = true;
             SE_RequestReloadAchievements->Raise();
+            asking = false;
         }
         return;
     }

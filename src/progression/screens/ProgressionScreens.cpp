@@ -1,5 +1,6 @@
 #include "progression/screens/ProgressionScreens.h"
 
+#include "app/InfoButtonCorner.h"
 #include "app/navigation/SubMatrixScreen.h"
 #include "platform/engine/Node.h"
 #include "platform/ui/RectTransform.h"
@@ -72,10 +73,12 @@ void AddMovesScreenMaker(NavigationBuildOptions& navigation, const engine::Asset
         auto resourceModal = std::make_shared<ModalTemplate<ResourceInfoModal>>(
             MakeResourceInfoModalTemplate(page.GetScene(), binder, options.InsufficientFunds));
         const auto infoModal = [resourceModal] { return resourceModal->Instantiate(); };
-        BuildMiniResourceBox(Slot(page, "ManaSlot", 10.0f, 10.0f, 255.0f, 56.0f), binder, ResourceType::Mana, name,
+        // Two boxes side by side, stopping short of the page's information button.
+        constexpr float kBoxWidth = (540.0f - 10.0f - 10.0f - info_button::kClearance) / 2;
+        BuildMiniResourceBox(Slot(page, "ManaSlot", 10.0f, 10.0f, kBoxWidth, 56.0f), binder, ResourceType::Mana, name,
                              infoModal);
-        BuildMiniResourceBox(Slot(page, "StaminaSlot", 275.0f, 10.0f, 255.0f, 56.0f), binder, ResourceType::Stamina,
-                             name, infoModal);
+        BuildMiniResourceBox(Slot(page, "StaminaSlot", 20.0f + kBoxWidth, 10.0f, kBoxWidth, 56.0f), binder,
+                             ResourceType::Stamina, name, infoModal);
         BuildPartyMovesButton(Slot(page, "PartyMovesSlot", 10.0f, 74.0f, 400.0f, 44.0f), binder, name);
         BuildResourceAmountSelector(Slot(page, "AllocationAmountSlot", 420.0f, 74.0f, 110.0f, 44.0f), binder);
         auto detail = std::make_shared<ModalTemplate<InstancedMoveDetailModal>>(

@@ -593,10 +593,11 @@ MiniResourceBoxScript& BuildMiniResourceBox(engine::Node& parent, const engine::
     engine::Node& balance = Place(node, "Balance", 52.0f, 4.0f, 70.0f, 28.0f);
     box.ResourceBalanceText = Label(balance, 22.0f, ui::TextAlign::MiddleLeft);
     box.ResourceBalanceText->SetText("0");
-    engine::Node& cap = Place(node, "Cap", 120.0f, 4.0f, 120.0f, 28.0f);
+    // The box is as wide as two fit beside the page's information button; its cap and bar keep inside its border.
+    engine::Node& cap = Place(node, "Cap", 120.0f, 4.0f, 106.0f, 28.0f);
     box.CapParams = TermLabel(cap, "PRG/PRG_ResourceBoxCap", 16.0f, ui::TextAlign::MiddleLeft);
     box.CapParams->SetParameter("cap", "0");
-    engine::Node& bg = Place(node, "ResourceBG", 52.0f, 36.0f, 180.0f, 10.0f);
+    engine::Node& bg = Place(node, "ResourceBG", 52.0f, 36.0f, 168.0f, 10.0f);
     auto& bgImage = bg.AddComponent<ui::Image>();
     bgImage.color = {0.05f, 0.05f, 0.08f, 1.0f};
     bgImage.raycastTarget = false;

@@ -1,6 +1,7 @@
 #include "store/screens/BundlesScreen.h"
 
 #include "app/ClearChildren.h"
+#include "app/InfoButtonCorner.h"
 #include "app/PageParts.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
 #include "messages/records/InstancedMessage.h"
@@ -420,7 +421,9 @@ BundlesScreen& BuildBundlesScreen(engine::Node& page, const engine::AssetBinder&
     pp::PlaceTopLeft(title, 12.0f, 0.0f, 300.0f, 60.0f);
     panel.TitleText = pp::AddText(title, "Title", 19.0f, ui::TextAlign::MiddleLeft);
     engine::Node& buy = noAds.AddChild("PurchaseButton");
-    pp::PlaceTopLeft(buy, 340.0f, 10.0f, 160.0f, 40.0f);
+    // Short of the page's information button, at the band's right end.
+    constexpr float kBuyLeft = 540.0f - 12.0f - info_button::kClearance - 160.0f;
+    pp::PlaceTopLeft(buy, kBuyLeft, 10.0f, 160.0f, 40.0f);
     const engine::Handle<NoAdsIAP> noAdsSelf(&panel);
     panel.PurchaseButton = PlainButton(buy, [noAdsSelf] {
         if (noAdsSelf) {
@@ -429,7 +432,7 @@ BundlesScreen& BuildBundlesScreen(engine::Node& page, const engine::AssetBinder&
     });
     panel.PriceText = pp::AddText(buy, "Label", 17.0f);
     engine::Node& bought = noAds.AddChild("PurchasedRect");
-    pp::PlaceTopLeft(bought, 340.0f, 10.0f, 160.0f, 40.0f);
+    pp::PlaceTopLeft(bought, kBuyLeft, 10.0f, 160.0f, 40.0f);
     pp::AddPanel(bought, {0.18f, 0.36f, 0.22f, 1.0f});
     pp::AddTermText(bought, "Label", "STO/STO_Purchased", 17.0f);
     panel.PurchasedRect = engine::Handle<engine::Node>(&bought);

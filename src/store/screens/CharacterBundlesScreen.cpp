@@ -1,5 +1,6 @@
 #include "store/screens/CharacterBundlesScreen.h"
 
+#include "app/InfoButtonCorner.h"
 #include "app/PageParts.h"
 #include "app/modals/ModalBuild.h"
 #include "data/gateway/BuildNumber.h"
@@ -146,11 +147,14 @@ namespace {
 void AddRaceButtons(engine::Node& parent, const engine::AssetBinder& binder) {
     engine::Node& races = parent.AddChild("RaceButtons");
     pp::PlaceBand(races, 8.0f, 48.0f, 12.0f);
+    // Three across the band, stopping short of the page's information button.
+    constexpr float kGap = 6.0f;
+    constexpr float kWidth = (540.0f - 12.0f - info_button::kClearance - 2 * kGap) / 3;
     float left = 0.0f;
     for (const char* race : kRaces) {
         engine::Node& node = races.AddChild(std::string("Race ") + race);
-        pp::PlaceTopLeft(node, left, 0.0f, 166.0f, 48.0f);
-        left += 172.0f;
+        pp::PlaceTopLeft(node, left, 0.0f, kWidth, 48.0f);
+        left += kWidth + kGap;
         engine::Node& light = node.AddChild("Hightlight");
         light.AddComponent<ui::RectTransform>().Stretch({-3.0f, -3.0f}, {3.0f, 3.0f});
         pp::AddPanel(light, {0.85f, 0.7f, 0.25f, 1.0f});

@@ -1,5 +1,6 @@
 #include "support/GameScreens.h"
 
+#include "app/TutorialInfoButtonScript.h"
 #include "app/navigation/SubscreenName.h"
 #include "framework/GameEventAliases.h"
 #include "platform/engine/Node.h"
@@ -84,20 +85,28 @@ TEST_F(LayoutGameTest, QuestingAndPageChangesLayOutAsAFullLayoutWould) {
 }
 
 // A page's information button sits over the page's top corner: no button of the page shown lies under it, where
-// a player's tap would open the explanation instead.
-TEST_F(LayoutGameTest, NoButtonOfTheHuntsOrAchievementsPageLiesUnderItsInformationButton) {
+// a player's tap would open the explanation instead. Every page that has the button, in the state a new player
+// first meets it.
+TEST_F(LayoutGameTest, NoButtonOfAnyPageLiesUnderItsInformationButton) {
     auto& navigate = Asset<GameEventOfSubscreenName>("SE_RequestSetSubscreenByName");
     std::vector<std::string> covered;
-    for (const SubscreenName name : {SubscreenName::HuntScreen, SubscreenName::AchievementsScreen}) {
+    int pages = 0;
+    int buttons = 0;
+    for (int value = 1; !SubscreenNameText(static_cast<SubscreenName>(value)).empty(); ++value) {
+        const auto name = static_cast<SubscreenName>(value);
+        if (InfoCategoryOf(name) == InfoCategory::NotSet) {
+            continue;
+        }
+        ++pages;
         const std::string page(SubscreenNameText(name));
         navigate.Raise(name);
         driver->Wait(2.0f);  // the slide ends
         const engine::Node* info = driver->FindNode(page + "/InfoButton");
         ASSERT_TRUE(info && info->activeInHierarchy()) << page;
         const ui::RectF corner = driver->Read(*info).rect;
-        int buttons = 0;
         const std::function<void(const engine::Node&)> visit = [&](const engine::Node& node) {
-            if (&node == info || !node.activeInHierarchy()) {
+            // A modal of the page's own stack covers the button as it covers the rest of the page.
+            if (&node == info || !node.activeInHierarchy() || node.Name() == "ScreenModals") {
                 return;
             }
             if (node.GetComponent<ui::Selectable>()) {
@@ -111,8 +120,9 @@ TEST_F(LayoutGameTest, NoButtonOfTheHuntsOrAchievementsPageLiesUnderItsInformati
             }
         };
         visit(*info->Parent());
-        EXPECT_GT(buttons, 0) << page << " shows no button";
     }
+    EXPECT_GE(pages, 20) << "the pages with an information button";
+    EXPECT_GT(buttons, 40) << "the pages' buttons";
     EXPECT_EQ(covered, std::vector<std::string>{});
 }
 
