@@ -610,9 +610,11 @@ void GameRoot::Compose() {
         };
         node.SetActive(true);
     }
-    // The modals a message's link may open, made once while composing so their fields are checked at the start.
+    // The modals a message's link may open, made once while composing so their fields are checked at the start;
+    // the welcome is also the one a first run shows.
     const auto tutorialTrain = MakeFTUETutorialTrainTemplate(engine_->GetScene(), binder);
     const auto welcome = MakeFTUEModalViewTemplate(engine_->GetScene(), binder);
+    tracker.FTUEWelcomeModal = [welcome]() -> IModalView* { return welcome.Instantiate(); };
     engine_->Assets().GetOrCreate<GlobalModalList>("PossibleGlobalModals").Modals = {
         {"FTUEModalView", "FTUEModalView", [welcome]() -> IModalView* { return welcome.Instantiate(); }},
         {"GenericRewardsModal", "GenericRewardsModal",

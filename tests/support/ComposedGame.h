@@ -1,7 +1,7 @@
 #pragma once
 
 // The game as the executable composes it, headless on a fresh data folder,
-// started up to its main screen: the terms accepted, the loading screen gone.
+// started up to its main screen: the terms accepted, the loading screen gone, the welcome met.
 
 #include "main/GameRoot.h"
 #include "main/Presentation.h"
@@ -46,7 +46,10 @@ inline std::unique_ptr<GameRoot> StartComposedGame(const std::filesystem::path& 
     EXPECT_TRUE(AcceptTerms(driver));
     const bool loaded = WaitForFrames(driver, [&] { return !driver.Read("Loading/Screen").active; });
     EXPECT_TRUE(loaded) << driver.DumpTree();
-    return loaded ? std::move(root) : nullptr;
+    // The welcome ten seconds in, met as a player does.
+    const std::string welcome = loaded ? MeetWelcome(driver) : std::string();
+    EXPECT_EQ(welcome, "");
+    return loaded && welcome.empty() ? std::move(root) : nullptr;
 }
 
 }  // namespace vr::testing

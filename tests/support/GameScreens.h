@@ -32,6 +32,10 @@ class GameScreenTest : public ::testing::Test {
 protected:
     explicit GameScreenTest(std::string prefix) : prefix_(std::move(prefix)) {}
 
+    // A first run's welcome comes up ten seconds in; the start meets it, as a
+    // player does, unless a test looks at it itself or is done before it comes.
+    bool meetWelcome = true;
+
     void SetUp() override {
         folder = TestFolderPath(prefix_);
         std::filesystem::remove_all(folder);
@@ -62,6 +66,9 @@ protected:
         party = Asset<CharacterPartyVariable>("SO_CharacterParty").Value;
         ASSERT_NE(pc, nullptr);
         ASSERT_NE(party, nullptr);
+        if (firstRun && meetWelcome) {
+            ASSERT_EQ(MeetWelcome(*driver), "");
+        }
     }
 
     // Saves as a phone's backgrounding does, ends the game and starts it

@@ -28,7 +28,9 @@ namespace {
 
 class BuffScreensGameTest : public vr::testing::GameScreenTest {
 protected:
-    BuffScreensGameTest() : GameScreenTest("vr-buff-screens") {}
+    // Each test counts the wallet from a hero who has earned nothing yet and is
+    // done within seconds, long before a first run's welcome would come.
+    BuffScreensGameTest() : GameScreenTest("vr-buff-screens") { meetWelcome = false; }
 
     std::shared_ptr<InstancedPotion> Potion(const std::string& id) {
         for (const auto& potion : *Asset<InstancedPotionListVariable>("SO_Potions").Values())

@@ -224,6 +224,8 @@ TEST_F(CharacterScreensGameTest, EachCreationStepEnablesNextOnlyOnceItHasAChoice
 }
 
 TEST_F(CharacterScreensGameTest, CancellingThePendingGearQuestionLeavesTheNameStepUsable) {
+    // Questing stands still, so that no drop reloads the history over the record put in below.
+    Tap("QuestScreen/CharacterPanel/PauseButton");
     // An uncollected gear reward makes creation ask whether it may be left behind.
     auto reward = std::make_shared<GearReward>();
     reward->Item->IdKey = "GR_IronSword";

@@ -304,6 +304,11 @@ bool Autoplayer::HandleModals(const Screen& screen) {
         }
         return true;
     }
+    // A first run's welcome: its one button, which leads to the Heroes page, as it points.
+    if (TapShown(screen, vr::testing::kWelcomeButton)) {
+        Trace(clock_, "pressed the welcome's button");
+        return true;
+    }
     // Any other modal: its main action if it has one (collect, level up), else its close button or corner X. A button
     // that cannot be pressed is not pressed: a player whose bag has no room for a modal's rewards sells
     // them from that modal instead.

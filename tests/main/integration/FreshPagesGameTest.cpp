@@ -67,9 +67,16 @@ TEST_F(FreshPagesGameTest, TheFirstStepsMoveCanBeLearnedWithTheStartingStaminaBe
     const std::string applied = "MoveRows/MoveRow 0/Body/ResourcesAppliedText";
     for (int level = 1; level <= 2; ++level) {
         OpenPage("Character", "CharacterScreen");
+        // The page reads the record every quarter second while stamina is earned: within one refresh they agree.
+        const auto earnedShown = [&] {
+            const std::string shown = Text("CharacterSummary/Stamina");
+            return shown.substr(0, shown.find('/')) == "Stamina: " + std::to_string(Active()->StaminaInfo.earned);
+        };
+        for (int frame = 0; frame < 20 && !earnedShown(); ++frame) {
+            driver->Frames(1);
+        }
         const std::string characters = Text("CharacterSummary/Stamina");
-        EXPECT_EQ(characters.substr(0, characters.find('/')),
-                  "Stamina: " + std::to_string(Active()->StaminaInfo.earned));
+        EXPECT_TRUE(earnedShown()) << characters << " against " << Active()->StaminaInfo.earned;
         OpenPage("Character", "MovesScreen");
         ASSERT_TRUE(driver->Read(add).active) << driver->DumpTree();
         EXPECT_TRUE(driver->Read(add).interactable) << "level " << level << ": the first move cannot be given a point";

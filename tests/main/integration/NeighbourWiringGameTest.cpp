@@ -173,6 +173,7 @@ TEST(NeighbourWiringGameTest, EveryTemplateAndHookThePagesOpenThroughIsSet) {
         {"event.RewardsModal", static_cast<bool>(event.RewardsModal)},
         {"event.FailedModal", static_cast<bool>(event.FailedModal)},
         {"tracker.GDPRModalPrefab", static_cast<bool>(tracker->GDPRModalPrefab)},
+        {"tracker.FTUEWelcomeModal", static_cast<bool>(tracker->FTUEWelcomeModal)},
               }),
               std::vector<std::string>{});
 

@@ -18,6 +18,7 @@
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiDriver.h"
+#include "support/FirstRun.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,8 @@ protected:
         auto* config = Assets().Find<VersionConfigVariable>("SO_VersionConfig");
         ASSERT_NE(config, nullptr);
         EXPECT_NE(config->Value, nullptr) << "the game data has loaded";
+        // The welcome ten seconds in, met as a player does.
+        ASSERT_EQ(vr::testing::MeetWelcome(Driver()), "");
     }
 
     // Every shown text, and every component's asset fields, of the scene.

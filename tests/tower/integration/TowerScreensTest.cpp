@@ -183,6 +183,9 @@ TEST_F(TowerScreensTest, TheLandingRewardsCountDownInGameTimeAndCloseThemselvesO
 }
 
 TEST_F(TowerScreensTest, TributePaysTheWholeBalanceOnceAndWaitsForMoreGold) {
+    // Questing stands still, so that no win adds gold while the balance is counted.
+    ASSERT_TRUE(driver->Tap("QuestScreen/CharacterPanel/PauseButton"));
+    driver->Frames(2);
     Qualify();
     pc->goldEarned.SetValue(pc->goldEarned.Value() + BigInteger(3000));
     const BigInteger balance = pc->GoldBalance();
