@@ -3,6 +3,7 @@
 #include "chests/AutoChestCountdown.h"
 #include "chests/ChestRolls.h"
 #include "chests/PurchasedChestsManager.h"
+#include "chests/records/AutoChestPicture.h"
 #include "chests/screens/AutoChestWidget.h"
 #include "chests/screens/ChestLists.h"
 #include "chests/screens/ChestModals.h"
@@ -114,7 +115,7 @@ void BuildAutoChestPanel(engine::Node& parent, const engine::AssetBinder& binder
     icon.AddComponent<ui::RectTransform>();
     Place(icon, {0.0f, 0.5f}, {0.0f, 0.5f}, {6.0f, -18.0f}, {42.0f, 18.0f});
     auto& picture = icon.AddComponent<ui::Image>();
-    picture.SetSprite("Auto Chest 40x40");
+    picture.SetSprite(kAutoChestPicture);
     picture.preserveAspect = true;
     picture.raycastTarget = false;
     ui::LocalizedText& balance = Label(panel, "Balance", 13.0f, ui::TextAlign::MiddleLeft);

@@ -36,9 +36,8 @@ inline PendingRewardMatch MatchesEnchant(std::shared_ptr<InstancedEnchantItem> e
             return false;
         }
         const auto held = std::dynamic_pointer_cast<EnchantReward>(pending.RewardItem());
-        return held && held->Item &&
-               (held->Item == enchant || (!IsBlankId(held->Item->UniqueId) && !IsBlankId(enchant->UniqueId) &&
-                                          held->Item->UniqueId == enchant->UniqueId));
+        return held && held->Item && enchant &&
+               SameRecordId(held->Item.get(), enchant.get(), held->Item->UniqueId, enchant->UniqueId);
     };
 }
 

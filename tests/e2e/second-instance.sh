@@ -8,8 +8,11 @@ rm -rf "$data"
 "$exe" --headless --assets "$assets" --data-dir "$data" --frames 100000000 >"$data.first.log" 2>&1 &
 first=$!
 trap 'kill -9 $first 2>/dev/null' EXIT
-for _ in $(seq 1 200); do
+# A sanitized start on a busy machine can take well over ten seconds: wait
+# for the sign-in as long as the first instance lives, up to three minutes.
+for _ in $(seq 1 1800); do
   [ -s "$data/cloud/auth.json" ] && break
+  kill -0 $first 2>/dev/null || break
   sleep 0.1
 done
 [ -s "$data/cloud/auth.json" ] || { echo "the first instance never signed in"; cat "$data.first.log"; exit 1; }

@@ -449,6 +449,12 @@ void BoostsScreenScript::Awake() {
 void BoostsScreenScript::OnEnable() {
     listeners_.Enable();
     SubMatrixScreen::OnEnable();
+    // Enabled as the page slides in, after the boosts were linked while it was off: it fills its chooser and
+    // list now rather than once the slide has ended.
+    auto* dropdown = CharacterChooserDropdown.Get();
+    if (dropdown && dropdown->options.empty()) {
+        UpdateVisual();
+    }
 }
 
 void BoostsScreenScript::OnDisable() {
@@ -484,6 +490,10 @@ void BoostsScreenScript::UpdateVisual() {
         if (pc)
             dropdown->AddQMOption(pp::ShownName(GetEngine(), pc->DisplayName), pc->AvatarFilename());
     }
+    // The choice the delay below makes is shown at once: until then the page
+    // would show an empty chooser over an empty list.
+    dropdown->SetValueWithoutNotify(1);
+    OnCharacterChooserChanged(1);
     StartRoutine([](BoostsScreenScript& self) -> engine::Routine {
         co_await engine::WaitForSecondsRealtime{0.5};
         if (auto* live = self.CharacterChooserDropdown.Get()) {

@@ -499,8 +499,10 @@ PartyMember& PartySlot(engine::Node& list, const engine::AssetBinder& binder, co
     track.color = {0.06f, 0.06f, 0.08f, 1.0f};
     track.skin = ui::ImageSkin::Plain;
     track.raycastTarget = false;
-    ui::RectTransform& bar = Place(frame.GetNode(), "Progress", 0.0f, 0.0f, 0.0f, 22.0f);
+    // The bar covers its track and shows its share by its fill, so a frame of earning moves no rectangle.
+    ui::RectTransform& bar = Fill(frame.GetNode(), "Progress");
     ui::Image& fill = bar.GetNode().AddComponent<ui::Image>();
+    fill.fillAmount = 0.0f;
     fill.color = {0.95f, 0.78f, 0.25f, 1.0f};
     fill.skin = ui::ImageSkin::Plain;
     fill.raycastTarget = false;

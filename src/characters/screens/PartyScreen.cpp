@@ -234,7 +234,7 @@ void PartyMember::OnDisable() {
 }
 
 void PartyMember::Start() {
-    SetBarWidth(0.0f);
+    SetBarFill(0.0f);
 }
 
 void PartyMember::Tap() const {
@@ -256,10 +256,21 @@ float PartyMember::maxProgressWidth() const {
     return frame ? frame->width() : 0.0f;
 }
 
-void PartyMember::SetBarWidth(float width) {
-    if (ui::RectTransform* bar = ProgressImage.Get()) {
-        bar->SetSizeDelta({width, bar->sizeDelta().y});
+void PartyMember::SetBarFill(float fraction) {
+    if (!barFill_) {
+        if (ui::RectTransform* bar = ProgressImage.Get()) {
+            barFill_ = engine::Handle<ui::Image>(bar->GetNode().GetComponent<ui::Image>());
+        }
     }
+    if (ui::Image* fill = barFill_.Get()) {
+        fill->fillAmount = fraction;
+    }
+}
+
+float PartyMember::BarWidth() const {
+    const ui::RectTransform* bar = ProgressImage.Get();
+    const ui::Image* fill = bar ? bar->GetNode().GetComponent<ui::Image>() : nullptr;
+    return fill ? fill->fillAmount * bar->width() : 0.0f;
 }
 
 float PartyMember::SecsToGoldGen() {
@@ -347,7 +358,7 @@ void PartyMember::Earn(float dt) {
     const float secs = SecsToGoldGen();
     // A rate of 0 (a party of one) or none at all never fills the bar.
     const float fraction = secs > 0.0f && std::isfinite(secs) ? std::clamp(goldTimeAccum / secs, 0.0f, 1.0f) : 0.0f;
-    SetBarWidth(fraction * maxProgressWidth());
+    SetBarFill(fraction);
     if (secs > 0.0f && goldTimeAccum >= secs) {
         goldAccumulated += 1;
         goldTimeAccum = 0.0f;
@@ -358,7 +369,7 @@ void PartyMember::Earn(float dt) {
         }
         accumulatedTime = 0.0f;
         goldAccumulated = 0;
-        SetBarWidth(0.0f);
+        SetBarFill(0.0f);
     }
 }
 

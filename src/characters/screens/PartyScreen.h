@@ -122,6 +122,8 @@ public:
     void SetPartyMemberInfo(std::shared_ptr<PlayerCharacter> pc) { partyMemberInfo = std::move(pc); }
     float SecsToGoldGen();
     float maxProgressWidth() const;
+    // The width the bar shows filled, in the track's pixels.
+    float BarWidth() const;
     float UpdateInterval() const { return updateInterval; }
     bool GoldGenDisabled() const { return goldGenDisabled; }
     int GoldAccumulated() const { return goldAccumulated; }
@@ -142,7 +144,7 @@ protected:
 private:
     void Tap() const;
     bool InCurrentParty() const;
-    void SetBarWidth(float width);
+    void SetBarFill(float fraction);
     void OnRedraw() { UpdateVisual(); }
 
     std::shared_ptr<PlayerCharacter> partyMemberInfo;
@@ -152,6 +154,7 @@ private:
     float goldTimeAccum = 0.0f;
     float secsToGoldGen = 0.0f;
     bool goldGenDisabled = false;
+    engine::Handle<ui::Image> barFill_;
     EventHook<> genderUpdated_;
     EventHook<> nameUpdated_;
     EventHook<> combatModeUpdated_;

@@ -39,12 +39,28 @@ namespace pp = page_parts;
 
 namespace {
 
+constexpr float kBoardTop = 164.0f;
 constexpr float kBoardWidth = 516.0f;
 constexpr float kBoardHeight = 300.0f;
 constexpr float kPartyScale = 1.4f;
 constexpr float kPawnSize = 60.0f;
+// What the rear pawns keep clear of the board's lower rim.
+constexpr float kPartyRimGap = 8.0f;
+// The party's middle, left of the board's: the tower's tiles stand the enemy right of the middle and carry their
+// chests and fountain above the party, so the party walks the tile's lower left with nothing under it.
+constexpr float kPartyCentreX = -110.0f;
 constexpr float kPlaceSeconds = 0.7f;
 constexpr float kFillSeconds = 1.0f;
+
+// The party area's top, from the view's top: the formation hangs below it, so the lowest pawn's foot is put
+// just above the board's lower rim and the whole party stands on the tile it walks.
+float PartyAreaTop() {
+    float lowest = 0.0f;
+    for (const ui::Vec2& point : PawnFormationPoints()) {
+        lowest = std::min(lowest, point.y - kPawnSize / 2.0f);
+    }
+    return kBoardTop + kBoardHeight - kPartyRimGap + lowest * kPartyScale;
+}
 
 }  // namespace
 
@@ -493,7 +509,7 @@ TowerFightView& BuildTowerFightView(engine::Node& parent, engine::AssetBinder& g
     };
 
     engine::Node& boardPlace = root.AddChild("Board");
-    pp::PlaceFromTop(boardPlace, 164.0f, kBoardWidth, kBoardHeight);
+    pp::PlaceFromTop(boardPlace, kBoardTop, kBoardWidth, kBoardHeight);
     TowerGameBoard& board = BuildTowerGameBoard(boardPlace, binder, kBoardWidth, kBoardHeight);
     view.GameBoard = &board;
     board.EnemyWidgetPrefab = [binder, self](engine::Node& location,
@@ -509,9 +525,10 @@ TowerFightView& BuildTowerFightView(engine::Node& parent, engine::AssetBinder& g
         return widget;
     };
 
-    // The pawns stand on the board's lower half, their places in the party area's own space.
+    // The pawns stand on the board's lower left, their places in the party area's own space.
     engine::Node& party = root.AddChild("PartyArea");
-    auto& partyRect = pp::PlaceFromTop(party, 300.0f, kBoardWidth / kPartyScale, 200.0f / kPartyScale);
+    auto& partyRect =
+        pp::PlaceFromTop(party, PartyAreaTop(), kBoardWidth / kPartyScale, 200.0f / kPartyScale, kPartyCentreX);
     partyRect.SetLocalScale({kPartyScale, kPartyScale});
     for (int i = 0; i < kPartyPawns; ++i) {
         TowerCharacterAnimController& pawn =

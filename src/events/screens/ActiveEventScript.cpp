@@ -70,7 +70,7 @@ void ActiveEventScript::FilterByCurrentFilterType() {
         return;
     }
     if (header) {
-        header->SetHeaderParameter("name", es::ShownText(GetEngine(), shown->DisplayNameKey));
+        header->SetHeaderName(shown->DisplayNameKey);
         if (const auto current = SO_DungeonEvents->CurrentEvent()) {
             header->SetSubHeaderParameter("y", std::to_string(current->Dungeons().size()));
         }

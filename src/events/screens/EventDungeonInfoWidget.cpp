@@ -82,16 +82,15 @@ void EventDungeonInfoWidget::UpdateVisual() {
         }
     }
     if (ui::LocalizedText* text = InfoTextParams.Get()) {
-        engine::Engine& engine = GetEngine();
-        const auto dungeonality = [&engine](const std::shared_ptr<Dungeonality>& d) {
-            return d && !es::IsBlank(d->DisplayNameKey) ? es::ShownText(engine, d->DisplayNameKey) : std::string();
+        const auto dungeonality = [](const std::shared_ptr<Dungeonality>& d) {
+            return d ? d->DisplayNameKey : std::string();
         };
-        text->SetParameter("name", es::ShownText(engine, baseItem->DisplayNameKey));
+        es::ShowName(*text, "name", baseItem->DisplayNameKey);
         text->SetParameter("x", std::to_string(baseItem->TierNumber));
         text->SetParameter("r", std::to_string(baseItem->RoomCount));
         text->SetParameter("y", std::to_string(record ? record->Runs : 0));
-        text->SetParameter("dly1", dungeonality(baseItem->Dungeonality1));
-        text->SetParameter("dly2", dungeonality(baseItem->Dungeonality2));
+        es::ShowName(*text, "dly1", dungeonality(baseItem->Dungeonality1));
+        es::ShowName(*text, "dly2", dungeonality(baseItem->Dungeonality2));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LocalizedText.h"
+#include "platform/ui/TermParameters.h"
 
 #include <vector>
 
@@ -23,7 +24,7 @@ void ShowEventInPanel(const DungeonEvent& event, EventsHeaderScript* header, ui:
         header->SetSubHeaderTerm(es::Term(event.DescKey));
     }
     if (title) {
-        title->SetParameter("name", es::ShownText(title->GetEngine(), event.DisplayNameKey));
+        es::ShowName(*title, "name", event.DisplayNameKey);
     }
     if (thumbnail && !es::IsBlank(event.Thumbnail)) {
         thumbnail->LoadSprite(event.Thumbnail);
@@ -60,7 +61,7 @@ void AvailableEventScript::UpdateVisual() {
     EventsHeaderScript* header = Header.Get();
     if (header) {
         header->SetHeaderTerm("EVT/EVT_EventCurrent");
-        header->SetHeaderParameter("name", es::ShownText(GetEngine(), shown->DisplayNameKey));
+        header->SetHeaderName(shown->DisplayNameKey);
     }
     ShowEventInPanel(*shown, header, TitleParams.Get(), Thumbnail.Get());
 }
@@ -92,7 +93,8 @@ void EventComingSoonScript::UpdateVisual() {
     const auto next = SO_DungeonEvents ? SO_DungeonEvents->NextEvent() : nullptr;
     if (!next) {
         if (ui::LocalizedText* title = TitleParams.Get()) {
-            title->SetParameter("name", "Coming Soon!");
+            // Passed as a term: shown as written where no table has it.
+            ui::TermParameters::Set(*title, "name", "Coming Soon!");
         }
         return;
     }

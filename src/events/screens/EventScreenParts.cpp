@@ -6,6 +6,7 @@
 #include "common/LocalizedStringExtensions.h"
 #include "events/EventClaim.h"
 #include "events/records/EventHolders.h"
+#include "platform/ui/TermParameters.h"
 
 #include <algorithm>
 #include <cctype>
@@ -98,6 +99,14 @@ std::string Term(const std::string& displayKey) {
 
 std::string ShownText(engine::Engine& engine, const std::string& displayKey) {
     return page_parts::Translate(engine, Term(displayKey));
+}
+
+void ShowName(ui::LocalizedText& text, const std::string& parameter, const std::string& displayKey) {
+    if (IsBlank(displayKey)) {
+        ui::TermParameters::SetPlain(text, parameter, std::string());
+        return;
+    }
+    ui::TermParameters::Set(text, parameter, Term(displayKey));
 }
 
 bool IsBlank(const std::string& text) {

@@ -20,6 +20,9 @@ class DungeonEventListVariable;
 namespace engine {
 class Engine;
 }
+namespace ui {
+class LocalizedText;
+}
 
 namespace event_screens {
 
@@ -71,6 +74,10 @@ std::vector<std::shared_ptr<EventDungeon>> SortedDungeons(const DungeonEvent& ev
 std::string Term(const std::string& displayKey);
 // The display key's text in the current language, for a label's parameter.
 std::string ShownText(engine::Engine& engine, const std::string& displayKey);
+// Fills `parameter` of `text` with the name behind a display key, in the
+// current language and again after every language change; a blank key
+// leaves it empty.
+void ShowName(ui::LocalizedText& text, const std::string& parameter, const std::string& displayKey);
 
 bool IsBlank(const std::string& text);
 

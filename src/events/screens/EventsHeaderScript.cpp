@@ -6,6 +6,7 @@
 #include "framework/SubscreenName.h"
 #include "platform/engine/Asset.h"
 #include "platform/ui/LocalizedText.h"
+#include "platform/ui/TermParameters.h"
 #include "platform/ui/Text.h"
 
 namespace vr {
@@ -41,13 +42,25 @@ void EventsHeaderScript::SetSubHeaderTerm(const std::string& term) {
 
 void EventsHeaderScript::SetHeaderParameter(const std::string& name, const std::string& value) {
     if (ui::LocalizedText* text = HeaderLocalize.Get()) {
-        text->SetParameter(name, value);
+        ui::TermParameters::SetPlain(*text, name, value);
     }
 }
 
 void EventsHeaderScript::SetSubHeaderParameter(const std::string& name, const std::string& value) {
     if (ui::LocalizedText* text = SubHeaderLocalize.Get()) {
-        text->SetParameter(name, value);
+        ui::TermParameters::SetPlain(*text, name, value);
+    }
+}
+
+void EventsHeaderScript::SetHeaderName(const std::string& displayKey) {
+    if (ui::LocalizedText* text = HeaderLocalize.Get()) {
+        event_screens::ShowName(*text, "name", displayKey);
+    }
+}
+
+void EventsHeaderScript::SetSubHeaderName(const std::string& displayKey) {
+    if (ui::LocalizedText* text = SubHeaderLocalize.Get()) {
+        event_screens::ShowName(*text, "name", displayKey);
     }
 }
 

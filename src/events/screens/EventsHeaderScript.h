@@ -48,6 +48,9 @@ public:
     void SetSubHeaderTerm(const std::string& term);
     void SetHeaderParameter(const std::string& name, const std::string& value);
     void SetSubHeaderParameter(const std::string& name, const std::string& value);
+    // The "name" of either line: the name behind a display key, following the language.
+    void SetHeaderName(const std::string& displayKey);
+    void SetSubHeaderName(const std::string& displayKey);
     void OnGachaChestsUpdated();
     void OnInfoButtonSelected();
     void OnBundlesButtonSelected();

@@ -73,7 +73,7 @@ void UpcomingEventScript::FilterByCurrentFilterType() {
     }
     if (EventsHeaderScript* header = Header()) {
         header->SetSubHeaderTerm("EVT/EVT_EventResults");
-        header->SetSubHeaderParameter("name", previous ? es::ShownText(GetEngine(), previous->DisplayNameKey) : std::string());
+        header->SetSubHeaderName(previous ? previous->DisplayNameKey : std::string());
         header->SetHeaderTerm("EVT/EVT_NewEventSoon");
     }
 }

@@ -246,6 +246,9 @@ void EnchantItemWidget::StartReturn() {
 }
 
 void EnchantItemWidget::Update() {
+    if (!drag_.Returning()) {
+        return;
+    }
     if (auto* rt = GetNode().GetComponent<ui::RectTransform>()) {
         drag_.StepReturn(*rt, GetEngine().GetTime().unscaledDeltaTime());
     }

@@ -258,6 +258,10 @@ void InventoryItemWidget::MoveBack(bool reportDragOver) {
 }
 
 void InventoryItemWidget::Update() {
+    // Every tile of a full inventory runs this each frame: most have nothing to do.
+    if (!drag_.Returning()) {
+        return;
+    }
     auto* rt = GetNode().GetComponent<ui::RectTransform>();
     if (!rt || !drag_.StepReturn(*rt, GetEngine().GetTime().unscaledDeltaTime())) {
         return;

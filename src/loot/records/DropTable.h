@@ -2,14 +2,12 @@
 
 #include "loot/records/DropEnums.h"
 
+#include "common/BlankText.h"
+
 #include <cstdint>
 #include <string>
 
 namespace vr {
-
-inline bool IsBlankTableId(const std::string& id) {
-    return id.find_first_not_of(" \t\r\n") == std::string::npos;
-}
 
 // A weighted table of the generic drop roll: one weight per reward bucket.
 struct DropTable {
@@ -70,9 +68,8 @@ struct DropTable {
     // By id; unlike ==, two blank ids are equal here.
     bool Equals(const DropTable* other) const { return other && (other == this || other->IdKey == IdKey); }
 
-    // The same object is equal; a blank id on either side never is.
     friend bool operator==(const DropTable& a, const DropTable& b) {
-        return &a == &b || (!IsBlankTableId(a.IdKey) && !IsBlankTableId(b.IdKey) && a.IdKey == b.IdKey);
+        return SameRecordId(&a, &b, a.IdKey, b.IdKey);
     }
 };
 

@@ -72,7 +72,7 @@ struct EnhancedDropTable {
     }
 
     friend bool operator==(const EnhancedDropTable& a, const EnhancedDropTable& b) {
-        return &a == &b || (!IsBlankTableId(a.IdKey) && !IsBlankTableId(b.IdKey) && a.IdKey == b.IdKey);
+        return SameRecordId(&a, &b, a.IdKey, b.IdKey);
     }
 };
 

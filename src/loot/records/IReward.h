@@ -7,6 +7,8 @@
 
 #include "loot/records/RewardHistoryItem.h"
 
+#include "common/BlankText.h"
+
 #include "platform/engine/Random.h"
 #include "platform/engine/RecordJson.h"
 
@@ -54,7 +56,7 @@ inline std::string NewRewardGuid() {
 }
 
 inline bool IsBlankId(const std::string& id) {
-    return id.find_first_not_of(" \t\r\n") == std::string::npos;
+    return IsBlankText(id);
 }
 
 // A reward's id; gear and enchant rewards take their item's, giving a
@@ -111,14 +113,10 @@ struct TypedReward : IReward {
         return UniqueIdOf(*this) == UniqueIdOf(*other);
     }
     std::size_t Hash() { return std::hash<std::string>{}(UniqueIdOf(*this)); }
-    // The same object is equal; a blank id on either side never is.
+    // Reading an item reward's id may give it one, so the same object is
+    // decided before either id is read.
     friend bool operator==(const Derived& a, const Derived& b) {
-        if (&a == &b) {
-            return true;
-        }
-        const std::string left = UniqueIdOf(a);
-        const std::string right = UniqueIdOf(b);
-        return !IsBlankId(left) && !IsBlankId(right) && left == right;
+        return &a == &b || SameRecordId(&a, &b, UniqueIdOf(a), UniqueIdOf(b));
     }
 
     template <class V>

@@ -297,10 +297,21 @@ void NoticeMiniWidget::UpdateTimeRemaining() {
     }
 }
 
+bool NoticeMiniWidget::RemovedByVisit(const VrcMessage2* item, SubscreenName name) {
+    const RemoveCriteria* visit = FirstCriterion(item, RemoveType::VisitSubscreen);
+    return visit && NamesSubscreen(visit->RemoveId, name);
+}
+
+bool NoticeMiniWidget::RewardsGone(const InstancedMessage& message, const VrcMessage2* item) {
+    return item && item->Category == MessageCategory::Reward && message.rewardList.empty();
+}
+
+bool NoticeMiniWidget::WatchesOffer(const VrcMessage2* item) {
+    return FirstCriterion(item, RemoveType::PurchaseIAP) != nullptr;
+}
+
 void NoticeMiniWidget::OnSubMatrixScreenUpdated(SubMatrixScreen* screen) {
-    const auto item = Item();
-    const RemoveCriteria* visit = FirstCriterion(item.get(), RemoveType::VisitSubscreen);
-    if (screen && visit && NamesSubscreen(visit->RemoveId, screen->SubscreenName)) {
+    if (screen && RemovedByVisit(Item().get(), screen->SubscreenName)) {
         RequestRemoval();
     }
 }
@@ -341,6 +352,27 @@ void NoticeMiniWidget::UpdateVisual() {
             purchaseListeners_.Enable();
         }
     }
+}
+
+void NoticeMiniWidget::Reuse(std::shared_ptr<InstancedMessage> message) {
+    message_ = std::move(message);
+    OpenState = CurrentOpenState::Closed;
+    t = 0.0f;
+    chosenTime = 0.0f;
+    expT = 0.0f;
+    updateInterval = 1.0f;
+    awaitingRedemption_ = false;
+    pendingDeepLink_ = false;
+    if (ui::Button* button = ActionButton.Get()) {
+        button->SetInteractable(true);
+    }
+    if (engine::Node* body = Body.Get()) {
+        body->SetActive(false);
+    }
+    if (ui::RectTransform* rect = RectTransform()) {
+        rect->SetSizeDelta({rect->sizeDelta().x, Height()});
+    }
+    UpdateVisual();
 }
 
 void NoticeMiniWidget::OnToggleSelected() {
@@ -446,18 +478,15 @@ void NoticeMiniWidget::OnInstancedMessageUpdated(const std::shared_ptr<Instanced
     if (!item || item != message_) {
         return;
     }
-    const auto tmpl = Item();
-    if (!tmpl || tmpl->Category != MessageCategory::Reward || !message_->rewardList.empty()) {
-        UpdateVisual();
-    } else {
+    if (RewardsGone(*message_, Item().get())) {
         RequestRemoval();
+    } else {
+        UpdateVisual();
     }
 }
 
 void NoticeMiniWidget::OnNavigateToScreenByName(SubscreenName name) {
-    const auto item = Item();
-    const RemoveCriteria* visit = FirstCriterion(item.get(), RemoveType::VisitSubscreen);
-    if (visit && NamesSubscreen(visit->RemoveId, name)) {
+    if (RemovedByVisit(Item().get(), name)) {
         RequestRemoval();
     }
 }

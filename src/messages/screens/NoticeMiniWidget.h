@@ -126,6 +126,14 @@ public:
     float Height() const;
 
     void UpdateVisual();
+    // The widget shows another message, as a notice just made for it would: folded, its clocks started again.
+    void Reuse(std::shared_ptr<InstancedMessage> message);
+    // Whether showing the sub-screen `name` takes the message down (its visit criterion names it).
+    static bool RemovedByVisit(const VrcMessage2* item, SubscreenName name);
+    // Whether a reward message has given out all it held, and so goes.
+    static bool RewardsGone(const InstancedMessage& message, const VrcMessage2* item);
+    // Whether the message lasts as long as a timed offer: its notice watches the offer's clock.
+    static bool WatchesOffer(const VrcMessage2* item);
     // The creation sound of the message's kind, unless effects are off.
     void PlayCreationSound();
     // The timed offer's records, looked up again after the player's purchase records changed.

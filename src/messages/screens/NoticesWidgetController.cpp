@@ -1,6 +1,7 @@
 #include "messages/screens/NoticesWidgetController.h"
 
 #include "app/modals/IModalView.h"
+#include "app/navigation/SubMatrixScreen.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/Tween.h"
@@ -8,14 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace vr {
 namespace {
-
-bool InHistory(const MessageHistory& history, const std::shared_ptr<InstancedMessage>& message) {
-    const auto& list = history.messages;
-    return message && std::find(list.begin(), list.end(), message) != list.end();
-}
 
 bool AnyDailyReached(const PlayerDailiesVariable* dailies) {
     if (!dailies) {
@@ -42,8 +39,18 @@ bool NoticesWidgetController::ShowsNotice(const InstancedMessage& message, const
 }
 
 float NoticesWidgetController::StackHeight() const {
+    return StackHeight(Notices());
+}
+
+float NoticesWidgetController::StackHeight(const std::vector<NoticeMiniWidget*>& notices) const {
     float bottom = 0.0f;
-    for (NoticeMiniWidget* notice : Notices()) {
+    if (!slots_.empty()) {
+        const Slot& last = slots_.back();
+        const NoticeMiniWidget* notice = last.notice.Get();
+        bottom = last.top + (notice ? notice->Height() : NoticeMiniWidget::kCollapsedHeight);
+    }
+    // Notices sliding or closing stand where they are drawn, not where their slot ends.
+    for (NoticeMiniWidget* notice : notices) {
         if (const ui::RectTransform* rect = notice->RectTransform()) {
             bottom = std::max(bottom, -rect->anchoredPosition().y + notice->Height());
         }
@@ -51,21 +58,116 @@ float NoticesWidgetController::StackHeight() const {
     return bottom;
 }
 
+std::vector<std::shared_ptr<InstancedMessage>> NoticesWidgetController::SlotMessages() const {
+    std::vector<std::shared_ptr<InstancedMessage>> messages;
+    messages.reserve(slots_.size());
+    for (const Slot& slot : slots_) {
+        messages.push_back(slot.message);
+    }
+    return messages;
+}
+
 void NoticesWidgetController::LateUpdate() {
     auto* rect = GetNode().GetComponent<ui::RectTransform>();
     if (!rect) {
         return;
     }
-    const float height = StackHeight();
+    FollowScrolling();
+    const std::vector<NoticeMiniWidget*> notices = Notices();
+    const float height = StackHeight(notices);
     if (std::abs(rect->sizeDelta().y - height) > 0.01f) {
         rect->SetSizeDelta({rect->sizeDelta().x, height});
     }
-    ScrollToOpenedNotice(*rect, height);
+    ScrollToOpenedNotice(*rect, height, notices);
 }
 
-void NoticesWidgetController::ScrollToOpenedNotice(ui::RectTransform& area, float height) {
+std::pair<float, float> NoticesWidgetController::BuiltBand() const {
+    const auto* area = GetNode().GetComponent<ui::RectTransform>();
+    const ui::RectTransform* view = area ? area->ParentRect() : nullptr;
+    // The area hangs from the top of its viewport: its y is how far it is scrolled down.
+    const float offset = area ? area->anchoredPosition().y : 0.0f;
+    const float viewHeight = view ? view->height() : 0.0f;
+    return {offset - kBuiltMargin, offset + viewHeight + kBuiltMargin};
+}
+
+bool NoticesWidgetController::KeepsWidget(const Slot& slot) const {
+    const NoticeMiniWidget* notice = slot.notice.Get();
+    if (notice && (notice->OpenState == CurrentOpenState::Open || notice->IsClosing())) {
+        return true;
+    }
+    return NoticeMiniWidget::WatchesOffer(TemplateOf(slot.message.get(), SO_VrcMessages).get());
+}
+
+NoticeMiniWidget& NoticesWidgetController::WidgetFor(const std::shared_ptr<InstancedMessage>& message) {
+    while (!spare_.empty()) {
+        engine::Handle<NoticeMiniWidget> spare = spare_.back();
+        spare_.pop_back();
+        if (NoticeMiniWidget* notice = spare.Get(); notice && !notice->GetNode().IsDestroyPending()) {
+            notice->GetNode().SetActive(true);
+            notice->Reuse(message);
+            return *notice;
+        }
+    }
+    NoticeMiniWidget& notice = NoticePrefab(GetNode());
+    notice.SetMessage(message);
+    notice.UpdateVisual();
+    return notice;
+}
+
+void NoticesWidgetController::FollowScrolling() {
+    if (!NoticePrefab || slots_.empty()) {
+        return;
+    }
+    const auto [bandTop, bandBottom] = BuiltBand();
+    if (bandBuilt_ && bandTop == builtBand_.first && bandBottom == builtBand_.second) {
+        return;
+    }
+    builtBand_ = {bandTop, bandBottom};
+    bandBuilt_ = true;
+    // A widget that slides to its place keeps it until the slide ends.
+    const bool sliding = placeMiniWidgets_.IsRunning();
+    for (Slot& slot : slots_) {
+        NoticeMiniWidget* notice = slot.notice.Get();
+        const float height = notice ? notice->Height() : NoticeMiniWidget::kCollapsedHeight;
+        const bool near = slot.top <= bandBottom && slot.top + height >= bandTop;
+        if (near && !notice) {
+            NoticeMiniWidget& made = WidgetFor(slot.message);
+            if (ui::RectTransform* rect = made.RectTransform()) {
+                rect->SetAnchoredPosition({0.0f, -slot.top});
+            }
+            slot.notice = engine::Handle<NoticeMiniWidget>(&made);
+        } else if (!near && notice && !KeepsWidget(slot)) {
+            if (sliding) {
+                bandBuilt_ = false;  // looked at again next frame
+                continue;
+            }
+            notice->GetNode().SetActive(false);
+            spare_.push_back(slot.notice);
+            slot.notice = {};
+        }
+    }
+}
+
+template <class Rule>
+void NoticesWidgetController::RemoveUnbuilt(Rule rule) {
+    std::vector<std::shared_ptr<InstancedMessage>> going;
+    for (const Slot& slot : slots_) {
+        if (!slot.notice && slot.message && !slot.message->Dismissed &&
+            rule(*slot.message, TemplateOf(slot.message.get(), SO_VrcMessages).get())) {
+            going.push_back(slot.message);
+        }
+    }
+    for (const auto& message : going) {
+        if (SE_RequestRemoveInstancedMessage) {
+            SE_RequestRemoveInstancedMessage->Raise(message);
+        }
+    }
+}
+
+void NoticesWidgetController::ScrollToOpenedNotice(ui::RectTransform& area, float height,
+                                                   const std::vector<NoticeMiniWidget*>& notices) {
     NoticeMiniWidget* open = nullptr;
-    for (NoticeMiniWidget* notice : Notices()) {
+    for (NoticeMiniWidget* notice : notices) {
         if (notice->OpenState == CurrentOpenState::Open && !notice->IsClosing()) {
             open = notice;
         }
@@ -107,8 +209,29 @@ void NoticesWidgetController::Bind(engine::AssetBinder& b) {
     b.Field("PossibleGlobalModals", PossibleGlobalModals);
     b.Field("SO_CurrentModalView", SO_CurrentModalView);
     b.Field("SE_AddGlobalModalToStack", SE_AddGlobalModalToStack);
+    b.Field("SE_SubMatrixScreenUpdated", SE_SubMatrixScreenUpdated);
+    b.Field("SE_InstancedMessageUpdated", SE_InstancedMessageUpdated);
     if (listeners_.Empty()) {
         listeners_.Add(&SE_MessageHistoryUpdated, [this] { OnMessageHistoryUpdated(); });
+        // A notice on show applies these itself; the area applies them to the slots without one.
+        listeners_.Add(&SE_SubMatrixScreenUpdated, [this](SubMatrixScreen* screen) {
+            if (screen) {
+                RemoveUnbuilt(
+                    [name = screen->SubscreenName](const InstancedMessage&, const VrcMessage2* item) {
+                        return NoticeMiniWidget::RemovedByVisit(item, name);
+                    });
+            }
+        });
+        listeners_.Add(&SE_RequestSetSubscreenByName, [this](SubscreenName name) {
+            RemoveUnbuilt([name](const InstancedMessage&, const VrcMessage2* item) {
+                return NoticeMiniWidget::RemovedByVisit(item, name);
+            });
+        });
+        listeners_.Add(&SE_InstancedMessageUpdated, [this](const std::shared_ptr<InstancedMessage>& changed) {
+            RemoveUnbuilt([&changed](const InstancedMessage& message, const VrcMessage2* item) {
+                return &message == changed.get() && NoticeMiniWidget::RewardsGone(message, item);
+            });
+        });
     }
 }
 
@@ -139,65 +262,85 @@ void NoticesWidgetController::OnMessageHistoryUpdated() {
         return;
     }
     const MessageHistory& history = *SO_MessageHistory->Value();
+    std::unordered_set<const InstancedMessage*> live;
+    for (const auto& message : history.messages) {
+        if (message) {
+            live.insert(message.get());
+        }
+    }
+    const bool dailyReached = AnyDailyReached(SO_PlayerDailies);
 
-    std::vector<NoticeMiniWidget*> closing;
-    std::vector<NoticeMiniWidget*> kept;
-    std::vector<std::shared_ptr<InstancedMessage>> shown;
-    for (NoticeMiniWidget* notice : Notices()) {
-        const auto& message = notice->Message();
-        const bool live = InHistory(history, message);
-        if (!live || message->Dismissed) {
-            if (!notice->IsClosing()) {
-                engine::Log::Info("Adding notice to collapse list " +
-                                  (message ? message->IdKey : std::string()));
-            }
-            closing.push_back(notice);
+    // A removed message gives up its slot at once; a dismissed one keeps it while its notice slides out.
+    std::vector<Slot> kept;
+    std::unordered_set<const InstancedMessage*> slotted;
+    for (Slot& slot : slots_) {
+        NoticeMiniWidget* notice = slot.notice.Get();
+        if (notice && notice->GetNode().IsDestroyPending()) {
+            notice = nullptr;
         }
-        // A dismissed message's notice keeps its slot until it is gone.
-        if (live) {
-            kept.push_back(notice);
-            shown.push_back(message);
+        const InstancedMessage* message = slot.message.get();
+        const bool inHistory = message && live.count(message) > 0;
+        // The daily-achievement notice goes while no daily has a reached threshold.
+        const bool goes =
+            !inHistory || message->Dismissed || (!dailyReached && IsDailyGoalNotice(message, SO_VrcMessages));
+        if (goes && notice && !notice->IsClosing()) {
+            engine::Log::Info("Adding notice to collapse list " + (message ? message->IdKey : std::string()));
+            notice->Close();
+        }
+        if (inHistory && (!goes || notice)) {
+            slot.notice = engine::Handle<NoticeMiniWidget>(notice);
+            slotted.insert(message);
+            kept.push_back(std::move(slot));
         }
     }
-    // The daily-achievement notice goes while no daily has a reached threshold.
-    const std::vector<NoticeMiniWidget*> notices = Notices();
-    const auto daily = std::find_if(notices.begin(), notices.end(), [this](NoticeMiniWidget* notice) {
-        return IsDailyGoalNotice(notice->Message().get(), SO_VrcMessages);
-    });
-    if (daily != notices.end() && std::find(closing.begin(), closing.end(), *daily) == closing.end() &&
-        !AnyDailyReached(SO_PlayerDailies)) {
-        closing.push_back(*daily);
+    const std::size_t old = kept.size();
+    for (const auto& message : history.messages) {
+        if (message && !slotted.count(message.get()) &&
+            ShowsNotice(*message, SO_VrcMessages, SO_PlayerDailies)) {
+            slotted.insert(message.get());
+            kept.push_back(Slot{message, {}, 0.0f});
+        }
     }
-    for (NoticeMiniWidget* notice : closing) {
-        notice->Close();
+    slots_ = std::move(kept);
+
+    float top = 0.0f;
+    for (Slot& slot : slots_) {
+        slot.top = top;
+        const NoticeMiniWidget* notice = slot.notice.Get();
+        top += (notice ? notice->Height() : NoticeMiniWidget::kCollapsedHeight) + kGap;
     }
 
     Targets targets;
-    float y = 0.0f;
-    for (NoticeMiniWidget* notice : kept) {
-        if (!notice->IsClosing()) {
-            targets.emplace_back(engine::Handle<NoticeMiniWidget>(notice), ui::Vec2{0.0f, y});
-        }
-        y -= notice->Height() + kGap;
-    }
-    if (NoticePrefab) {
-        for (const auto& message : history.messages) {
-            if (!message || !ShowsNotice(*message, SO_VrcMessages, SO_PlayerDailies) ||
-                std::find(shown.begin(), shown.end(), message) != shown.end()) {
-                continue;
+    const auto [bandTop, bandBottom] = BuiltBand();
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        Slot& slot = slots_[i];
+        NoticeMiniWidget* notice = slot.notice.Get();
+        const bool near = slot.top <= bandBottom && slot.top + NoticeMiniWidget::kCollapsedHeight >= bandTop;
+        if (notice) {
+            if (!notice->IsClosing()) {
+                targets.emplace_back(slot.notice, ui::Vec2{0.0f, -slot.top});
             }
-            engine::Log::Info("message " + message->IdKey);
-            NoticeMiniWidget& notice = NoticePrefab(GetNode());
-            notice.SetMessage(message);
-            notice.UpdateVisual();
-            notice.PlayCreationSound();
-            if (ui::RectTransform* rect = notice.RectTransform()) {
-                rect->SetAnchoredPosition({kEntryX, y});
-            }
-            targets.emplace_back(engine::Handle<NoticeMiniWidget>(&notice), ui::Vec2{0.0f, y});
-            y -= notice.Height() + kGap;
+            continue;
         }
+        const bool arrived = i >= old;
+        if (arrived) {
+            engine::Log::Info("message " + slot.message->IdKey);
+        }
+        if (!NoticePrefab || (!near && !KeepsWidget(slot))) {
+            continue;
+        }
+        NoticeMiniWidget& made = WidgetFor(slot.message);
+        slot.notice = engine::Handle<NoticeMiniWidget>(&made);
+        if (ui::RectTransform* rect = made.RectTransform()) {
+            rect->SetAnchoredPosition({arrived ? kEntryX : 0.0f, -slot.top});
+        }
+        if (arrived) {
+            made.PlayCreationSound();
+        }
+        targets.emplace_back(slot.notice, ui::Vec2{0.0f, -slot.top});
     }
+    // The widgets of slots now far away are taken back once the slide is over.
+    bandBuilt_ = false;
 
     StartOnCreateActions(history);
     StopRoutine(placeMiniWidgets_);

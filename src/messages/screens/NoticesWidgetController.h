@@ -1,10 +1,15 @@
 #pragma once
 
-// The home screen's notices area: one notice per live message of the
+// The home screen's notices area: one slot per live message of the
 // history, stacked from the top, rebuilt on every history change. Notices
 // of gone or dismissed messages slide out; new ones slide in from the side.
 // Nothing caps their number: the area is the content of a scrolled viewport
-// and grows to hold every notice, an opened one included.
+// and grows to hold every slot, an opened one included. Only the slots in
+// and near the viewport have a notice widget (an open one, a closing one
+// and one that watches an offer's clock keep theirs); widgets scrolled away
+// are switched off and shown again for the slots scrolled to. A slot without
+// a widget still goes when the sub-screen it waits for is shown, or when its
+// rewards are given out.
 // The list itself belongs to the message engine: the area never changes it.
 
 #include "framework/GameEventAliases.h"
@@ -32,6 +37,8 @@ public:
     static constexpr float kGap = 2.0f;
 
     static constexpr float kTutorialModalDelay = 5.0f;
+    // How far beyond the viewport, above and below, slots have their widget.
+    static constexpr float kBuiltMargin = 720.0f;
 
     MessageHistoryVariable* SO_MessageHistory = nullptr;
     GameEvent* SE_MessageHistoryUpdated = nullptr;
@@ -43,6 +50,8 @@ public:
     GlobalModalList* PossibleGlobalModals = nullptr;
     IModalViewVariable* SO_CurrentModalView = nullptr;
     GameEventOfIModalViewBool* SE_AddGlobalModalToStack = nullptr;
+    GameEventOfSubMatrixScreen* SE_SubMatrixScreenUpdated = nullptr;
+    GameEventOfInstancedMessage* SE_InstancedMessageUpdated = nullptr;
     // The template of one notice, made as a child of the area.
     std::function<NoticeMiniWidget&(engine::Node& area)> NoticePrefab;
 
@@ -58,6 +67,8 @@ public:
                             const PlayerDailiesVariable* dailies);
     // The height the notices take, from the top of the area to the bottom of the lowest.
     float StackHeight() const;
+    // The messages that have a slot, top to bottom, with or without a widget.
+    std::vector<std::shared_ptr<InstancedMessage>> SlotMessages() const;
 
 protected:
     void OnEnable() override;
@@ -65,10 +76,26 @@ protected:
     // Keeps the area as tall as its notices while they slide, open and close.
     void LateUpdate() override;
     // Brings a notice just opened wholly into the viewport, its action button included.
-    void ScrollToOpenedNotice(ui::RectTransform& area, float height);
+    void ScrollToOpenedNotice(ui::RectTransform& area, float height,
+                              const std::vector<NoticeMiniWidget*>& notices);
 
 private:
     using Targets = std::vector<std::pair<engine::Handle<NoticeMiniWidget>, ui::Vec2>>;
+    struct Slot {
+        std::shared_ptr<InstancedMessage> message;
+        engine::Handle<NoticeMiniWidget> notice;  // none while the slot is far from the viewport
+        float top = 0.0f;                         // distance from the area's top
+    };
+    float StackHeight(const std::vector<NoticeMiniWidget*>& notices) const;
+    // The area's top and bottom edges of the band whose slots have widgets.
+    std::pair<float, float> BuiltBand() const;
+    bool KeepsWidget(const Slot& slot) const;
+    NoticeMiniWidget& WidgetFor(const std::shared_ptr<InstancedMessage>& message);
+    // Gives widgets to the slots that came near the viewport and takes them from those that left.
+    void FollowScrolling();
+    // The messages of slots without a widget that `rule` takes down, each asked for once.
+    template <class Rule>
+    void RemoveUnbuilt(Rule rule);
     engine::Routine PlaceMiniWidgets(Targets targets);
     // The on-create triggers of the history's messages, each fired once per instance.
     void StartOnCreateActions(const MessageHistory& history);
@@ -76,6 +103,10 @@ private:
     void ExecuteDeepLink(const InstancedMessage& message);
     void AutoPopup(const GlobalModal& found);
 
+    std::vector<Slot> slots_;
+    std::vector<engine::Handle<NoticeMiniWidget>> spare_;  // switched off, for slots scrolled to
+    std::pair<float, float> builtBand_{};                  // the band FollowScrolling last built
+    bool bandBuilt_ = false;                               // whether the slots follow builtBand_
     engine::RoutineHandle placeMiniWidgets_;
     engine::Handle<NoticeMiniWidget> scrolledTo_;
     ListenerTable listeners_;

@@ -101,6 +101,10 @@ void Image::Draw(DrawWriter& out, const DrawContext& ctx) const {
     c.color.a *= ctx.alpha;
     c.sprite = s.address;
     c.fillAmount = std::clamp(fillAmount, 0.0f, 1.0f);
+    // A plain rectangle is drawn as one, so it is cropped here.
+    if (c.kind == DrawKind::Rect) {
+        c.rect.w *= c.fillAmount;
+    }
 }
 
 bool Image::PreferredSize(Axis axis, float& size) const {

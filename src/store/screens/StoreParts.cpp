@@ -1,5 +1,6 @@
 #include "store/screens/StoreParts.h"
 
+#include "chests/records/AutoChestPicture.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Files.h"
@@ -13,6 +14,13 @@
 #include <map>
 
 namespace vr {
+
+namespace {
+
+// The away-time extension's picture on its upgrade card.
+constexpr const char* kAwayExtensionPicture = "Upgrade WywaExtension";
+
+}  // namespace
 
 std::optional<std::string> ChipText(const IAPItem& item, const std::function<std::string(const std::string&)>& tr) {
     const std::string q = std::to_string(item.Quantity);
@@ -127,8 +135,15 @@ std::string HeroPortrait(const IAPItem& item) {
 }
 
 std::string ChipIcon(const IAPItem& item) {
-    // A hero is shown by its own face, not by the element icon its type's look names.
-    return item.ItemType == IAPItemType::Hero ? HeroPortrait(item) : item.IconName();
+    switch (item.ItemType) {
+        // A hero is shown by its own face, not by the element icon its type's look names.
+        case IAPItemType::Hero: return HeroPortrait(item);
+        // Goods whose type has no store look: the chip shows the picture the good has where the player
+        // uses it, so its amount never stands alone.
+        case IAPItemType::AutoChests: return kAutoChestPicture;
+        case IAPItemType::WYWABuff: return kAwayExtensionPicture;
+        default: return item.IconName();
+    }
 }
 
 std::string HeroGamepiece(const IAPItem& item) {

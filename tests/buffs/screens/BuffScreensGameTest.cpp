@@ -14,6 +14,7 @@
 #include "buffs/screens/BoostScreens.h"
 #include "buffs/screens/PotionsFooterButton.h"
 #include "buffs/screens/UpgradeScreens.h"
+#include "common/LocalizedStringExtensions.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Node.h"
 #include "platform/ui/Button.h"
@@ -319,6 +320,26 @@ TEST_F(BuffScreensGameTest, ABoostRowShowsTheCharactersBoughtLevelsInPercent) {
         }
     }
     EXPECT_TRUE(found);
+}
+
+// A new player's first visit: the chooser names the hero and the list shows
+// its boosts as soon as the page slides in, not only after the chooser's
+// delayed choice.
+TEST_F(BuffScreensGameTest, TheBoostsPageNamesTheHeroAndListsTheBoostsAsItIsFirstShown) {
+    std::string refused;
+    ASSERT_TRUE(driver->Tap("Foot Upgrades", &refused)) << refused;
+    driver->Wait(0.6f);
+    ASSERT_TRUE(driver->Tap("SubMenu Upgrades/BoostsScreen", &refused)) << refused;
+    driver->Wait(0.1f);
+    EXPECT_EQ(Text("CharacterChooser/Label"), LocalizedStringExtensions::ShownCharacterName(pc->DisplayName));
+    engine::Node* content = driver->FindNode("BoostList/Content");
+    ASSERT_NE(content, nullptr);
+    int rows = 0;
+    for (const auto& child : content->Children())
+        if (!child->IsDestroyPending() && child->Name().rfind("BoostRow ", 0) == 0)
+            ++rows;
+    EXPECT_GE(rows, 8) << driver->DumpTree();
+    EXPECT_EQ(Text("PPBalance/BalanceRect/Balance"), "Prestige points: 0");
 }
 
 TEST_F(BuffScreensGameTest, TheChatLinkOpensOnlyAnHttpsAddress) {

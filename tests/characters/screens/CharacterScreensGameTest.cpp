@@ -678,7 +678,7 @@ protected:
         ASSERT_NE(slot, nullptr) << Driver().DumpTree();
     }
 
-    float Bar() const { return slot->ProgressImage->sizeDelta().x; }
+    float Bar() const { return slot->BarWidth(); }
 
     std::string member;
     std::shared_ptr<VersionConfig> config;
@@ -704,6 +704,23 @@ TEST_F(PartySlotGoldTest, ALevelThreeMemberOfTwoEarnsAPieceEveryTenSixthsOfASeco
     EXPECT_EQ(std::get<0>(earned.raises[0]), 1);
     EXPECT_EQ(Bar(), 0.0f) << "the bar starts again after a report";
     EXPECT_EQ(Active()->GoldBalance(), goldBefore + BigInteger(1)) << "the active character is paid";
+}
+
+// Nine idle members fill their bars every frame; were that a change of a
+// rectangle, every frame would place the whole tree again.
+TEST_F(PartySlotGoldTest, AFillingBarMovesNoRectangleAndFollowsItsTrack) {
+    slot->PartyMemberInfo()->CurrentLevel = 3;
+    slot->UpdateVisual();
+    const std::uint64_t before = ui::RectTransform::Generation();
+    slot->Earn(0.5f);
+    slot->Earn(0.5f);
+    EXPECT_EQ(ui::RectTransform::Generation(), before);
+    const float full = slot->maxProgressWidth();
+    EXPECT_NEAR(Bar(), 1.0f / (10.0f / 6.0f) * full, 0.5f);
+    // A wider track shows the same share at once.
+    const ui::Vec2 track = slot->ProgressFrame->sizeDelta();
+    slot->ProgressFrame->SetSizeDelta({track.x + 100.0f, track.y});
+    EXPECT_NEAR(Bar(), 1.0f / (10.0f / 6.0f) * (full + 100.0f), 0.5f);
 }
 
 TEST_F(PartySlotGoldTest, AReportCarriesEveryPieceEarnedSinceTheLast) {

@@ -61,6 +61,54 @@ INSTANTIATE_TEST_SUITE_P(
                   {"UpcomingEndedRect", "NotInCombatRect"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// An event's name inside a line of the page ("Results of {[name]}") is the
+// player's language, and follows a change of language while the page shows.
+struct NameCase {
+    const char* name;
+    EventStatus status;
+    const char* node;
+    const char* term;
+};
+
+class EventNamesTest : public EventScreensTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(EventNamesTest, FollowTheLanguageWhileShown) {
+    const NameCase& c = GetParam();
+    if (c.status == EventStatus::Participating) {
+        Participate(now - 10);
+        TwoDungeons();
+    } else if (c.status == EventStatus::Avaialable) {
+        AddEvent("EV_Now", now - 100, now + 100000);
+    } else if (c.status == EventStatus::Ended) {
+        AddEvent("EV_Past", now - 200000, now - 100000);
+    }
+    for (const auto& event : gateway.events) {
+        event->DisplayNameKey = "EVT/EVT_Harvest_Name";
+    }
+    status->Status = c.status;
+    mode->SetValue(CombatMode::Questing);
+    BuildPage();
+    auto& package = localisation::Localization::Global();
+    for (const char* language : {"English", "French", "German", "Spanish", "Portuguese", "English"}) {
+        ASSERT_TRUE(package.SetCurrentLanguage(language));
+        driver.Frames(1);
+        const std::string name = package.GetTranslation(c.term);
+        EXPECT_NE(TextOf(c.node).find(name), std::string::npos) << language << ": \"" << TextOf(c.node) << "\"";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, EventNamesTest,
+    ::testing::Values(
+        NameCase{"AvailableTitle", EventStatus::Avaialable, "AvailableRect/Title/Text", "EVT/EVT_Harvest_Name"},
+        NameCase{"AvailableHeader", EventStatus::Avaialable, "EventsHeader/HeaderText/Text", "EVT/EVT_Harvest_Name"},
+        NameCase{"ActiveHeader", EventStatus::Participating, "EventsHeader/HeaderText/Text", "EVT/EVT_Harvest_Name"},
+        NameCase{"DungeonRow", EventStatus::Participating, "DungeonRow EVD_Field1/DungeonInfoText/Text",
+                 "EVT/EVD_Field1"},
+        NameCase{"EndedResults", EventStatus::Ended, "EventsHeader/SubHeaderText/Text", "EVT/EVT_Harvest_Name"},
+        NameCase{"ComingSoon", EventStatus::NotSet, "EventComingSoonRect/Title/Text", "Coming Soon!"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(EventScreensTest, EnterJoinsOnceDisablesItselfAndShowsTheIndicator) {
     AddEvent("EV_Now", now - 100, now + 100000);
     status->Status = EventStatus::Avaialable;

@@ -1,7 +1,9 @@
+#include "common/BlankText.h"
 #include "loot/records/DropConfig.h"
 #include "loot/records/DropTable.h"
 #include "loot/records/EnhancedDropTable.h"
 #include "loot/records/LuckFactorUtilities.h"
+#include "loot/records/TypedRewards.h"
 #include "platform/engine/Random.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +138,39 @@ TEST(DropTableTest, EqualityByIdWithBlankIdsUnequalUnderTheOperator) {
     c.tableItems[0].Weight = 3;
     c.tableItems[1].Weight = 4;
     EXPECT_EQ(c.TotalWeight(), 7);
+}
+
+// Rewards and drop tables compare their ids by the one record-id rule, so
+// an id of vertical tab or form feed is as blank for them as for any record.
+TEST(RecordIdEqualityTest, RewardsAndDropTablesCompareIdsAsEveryRecordDoes) {
+    struct IdPair {
+        const char* left;
+        const char* right;
+    };
+    const IdPair pairs[] = {
+        {"A", "A"}, {"A", "B"}, {"", ""}, {" ", " "}, {"\t\r\n", "\t\r\n"}, {"\v", "\v"}, {"\f", "\f"},
+        {" \v\f", " \v\f"}, {"A\v", "A\v"}, {"A", "A "},
+    };
+    for (const IdPair& pair : pairs) {
+        SCOPED_TRACE(testing::Message() << '"' << pair.left << "\" vs \"" << pair.right << '"');
+        GoldReward leftReward;
+        GoldReward rightReward;
+        leftReward.SetUniqueId(pair.left);
+        rightReward.SetUniqueId(pair.right);
+        DropTable leftTable;
+        DropTable rightTable;
+        leftTable.IdKey = pair.left;
+        rightTable.IdKey = pair.right;
+        EnhancedDropTable leftEnhanced;
+        EnhancedDropTable rightEnhanced;
+        leftEnhanced.IdKey = pair.left;
+        rightEnhanced.IdKey = pair.right;
+        const bool expected = SameRecordId(&leftTable, &rightTable, pair.left, pair.right);
+        EXPECT_EQ(leftReward == rightReward, expected);
+        EXPECT_EQ(leftTable == rightTable, expected);
+        EXPECT_EQ(leftEnhanced == rightEnhanced, expected);
+        EXPECT_EQ(IsBlankId(pair.left), IsBlankText(pair.left));
+    }
 }
 
 TEST(DropWeightConfigTest, RatingDictIsBuiltOnceAndADoubledRatingIsAnError) {

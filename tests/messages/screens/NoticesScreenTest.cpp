@@ -10,6 +10,8 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
 #include "progress/records/PlayerDailies.h"
 #include "store/records/StoreHolders.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
@@ -207,6 +209,135 @@ TEST_F(NoticesScreenTest, EveryNoticeBeyondTheColumnsHeightCanBeScrolledToAndOpe
     driver.Frames(2);
     EXPECT_TRUE(inView(last->RectTransform()->WorldRect())) << "the opened last notice runs out of the column";
     EXPECT_TRUE(inView(last->ButtonHolder->GetComponent<ui::RectTransform>()->WorldRect()));
+}
+
+// A long history: only the slots near the column's view have a notice widget, the column is as
+// tall as every slot, and the notices scrolled to show their own messages.
+class LongNoticesTest : public NoticesScreenTest {
+protected:
+    static constexpr int kCount = 300;
+    // The most widgets the column may hold: its view and the margins above and below it, and a spare.
+    static std::size_t MostWidgets(float viewHeight) {
+        const float step = NoticeMiniWidget::kCollapsedHeight + NoticesWidgetController::kGap;
+        return static_cast<std::size_t>((viewHeight + 2.0f * NoticesWidgetController::kBuiltMargin) / step) +
+               3;
+    }
+    // Hunts (every seventh a gift, when mixed), then the last message, of `lastTemplate`.
+    void Fill(const std::string& lastTemplate, bool mixed = false) {
+        for (int i = 0; i < kCount - 1; ++i) {
+            const bool gift = mixed && i % 7 == 3;
+            History().messages.push_back(
+                Instance("notice-" + std::to_string(i), gift ? "Gift" : "HuntAvailable"));
+        }
+        last = Instance("last", lastTemplate);
+        History().messages.push_back(last);
+        Announce();
+        driver.Wait(0.6);
+    }
+    ui::RectTransform& View() { return *driver.FindNode("Notices")->GetComponent<ui::RectTransform>(); }
+    void ScrollTo(float normalized) {
+        driver.FindNode("Notices")->GetComponent<ui::ScrollRect>()->SetVerticalNormalizedPosition(normalized);
+        driver.Frames(2);
+    }
+    NoticeMiniWidget* NoticeOf(const std::shared_ptr<InstancedMessage>& message) {
+        for (NoticeMiniWidget* notice : Notices()) {
+            if (notice->Message() == message) {
+                return notice;
+            }
+        }
+        return nullptr;
+    }
+
+    std::shared_ptr<InstancedMessage> last;
+};
+
+TEST_F(LongNoticesTest, OnlyTheSlotsNearTheViewHaveWidgetsAndEachScrolledToShowsItsMessage) {
+    Fill("Gift", true);
+    const std::size_t most = MostWidgets(View().height());
+    EXPECT_LE(Notices().size(), most);
+    EXPECT_EQ(parts.Area->SlotMessages().size(), static_cast<std::size_t>(kCount));
+    const float step = NoticeMiniWidget::kCollapsedHeight + NoticesWidgetController::kGap;
+    EXPECT_NEAR(parts.Area->GetNode().GetComponent<ui::RectTransform>()->height(), kCount * step - 2.0f, 0.5f)
+        << "the column is as tall as every slot";
+    EXPECT_EQ(driver.Read("NoticesButton/Count").text, std::to_string(kCount));
+
+    const ui::RectF view = View().WorldRect();
+    for (const float at : {1.0f, 0.5f, 0.0f}) {
+        ScrollTo(at);
+        EXPECT_LE(Notices().size(), most) << at;
+        // Every slot inside the view shows its own message, at its own place.
+        const auto messages = parts.Area->SlotMessages();
+        int seen = 0;
+        for (std::size_t i = 0; i < messages.size(); ++i) {
+            NoticeMiniWidget* notice = NoticeOf(messages[i]);
+            const float top = step * static_cast<float>(i);
+            const float offset =
+                parts.Area->GetNode().GetComponent<ui::RectTransform>()->anchoredPosition().y;
+            const bool inView = top + NoticeMiniWidget::kCollapsedHeight > offset && top < offset + view.h;
+            if (!inView) {
+                continue;
+            }
+            ++seen;
+            ASSERT_NE(notice, nullptr) << "slot " << i << " is in view without its notice, at " << at;
+            EXPECT_FLOAT_EQ(notice->RectTransform()->anchoredPosition().y, -top);
+            EXPECT_EQ(notice->OpenState, CurrentOpenState::Closed);
+            EXPECT_EQ(notice->TitleLocalize->GetNode().GetComponent<ui::Text>()->text(),
+                      messages[i]->VrcMessageId == "Gift" ? "A gift" : "Hunt ready")
+                << i;
+        }
+        EXPECT_GE(seen, 2) << at;
+    }
+    // At the bottom the last notice opens with its button inside the column.
+    NoticeMiniWidget* shown = NoticeOf(last);
+    ASSERT_NE(shown, nullptr);
+    shown->OnToggleSelected();
+    driver.Wait(0.6);
+    EXPECT_EQ(shown->OpenState, CurrentOpenState::Open);
+    const ui::RectF button = shown->ButtonHolder->GetComponent<ui::RectTransform>()->WorldRect();
+    EXPECT_GE(button.y, view.y - 0.5f);
+    EXPECT_LE(button.y + button.h, view.y + view.h + 0.5f);
+    // Scrolled away and back, an open notice keeps its widget and stays open.
+    ScrollTo(1.0f);
+    EXPECT_EQ(NoticeOf(last), shown);
+    EXPECT_EQ(shown->OpenState, CurrentOpenState::Open);
+}
+
+TEST_F(LongNoticesTest, ASlotWithoutItsWidgetGoesWhenTheScreenItWaitsForIsShownOrItsRewardsAreGone) {
+    testing::EventRecorder<std::shared_ptr<InstancedMessage>> removals(
+        Asset<GameEventOfInstancedMessage>("SE_RequestRemoveInstancedMessage"));
+    Fill("Gift");
+    ASSERT_EQ(NoticeOf(last), nullptr) << "the last slot is far below the view";
+    Asset<GameEventOfSubscreenName>("SE_RequestSetSubscreenByName").Raise(SubscreenName::PartyScreen);
+    EXPECT_TRUE(removals.raises.empty());
+    Asset<GameEventOfSubscreenName>("SE_RequestSetSubscreenByName").Raise(SubscreenName::QuestsScreen);
+    ASSERT_EQ(removals.raises.size(), 1u);
+    EXPECT_EQ(std::get<0>(removals.raises[0]), last);
+
+    engine::Node& node = canvas.AddChild("Screen");
+    auto& screen = node.AddComponent<SubMatrixScreen>();
+    screen.SubscreenName = SubscreenName::QuestsScreen;
+    Asset<GameEventOfSubMatrixScreen>("SE_SubMatrixScreenUpdated").Raise(&screen);
+    ASSERT_EQ(removals.raises.size(), 2u);
+    EXPECT_EQ(std::get<0>(removals.raises[1]), last);
+
+    // A reward message told that it holds nothing more.
+    Asset<GameEventOfInstancedMessage>("SE_InstancedMessageUpdated").Raise(History().messages[kCount - 2]);
+    EXPECT_EQ(removals.raises.size(), 2u) << "a notification holds no rewards to give out";
+    Asset<GameEventOfInstancedMessage>("SE_InstancedMessageUpdated").Raise(last);
+    ASSERT_EQ(removals.raises.size(), 3u);
+    EXPECT_EQ(std::get<0>(removals.raises[2]), last);
+}
+
+TEST_F(LongNoticesTest, AnOfferFarDownTheColumnStillWatchesItsClock) {
+    AddTemplate(OfferTemplate());
+    testing::EventRecorder<std::shared_ptr<InstancedMessage>> removals(
+        Asset<GameEventOfInstancedMessage>("SE_RequestRemoveInstancedMessage"));
+    Fill("Offer");
+    ASSERT_NE(NoticeOf(last), nullptr);
+    // No purchase record of the offer: it goes when the records arrive.
+    Asset<GameEvent>("SE_FirebaseIAPDataUpdated").Raise();
+    ASSERT_EQ(removals.raises.size(), 1u);
+    EXPECT_EQ(std::get<0>(removals.raises[0]), last);
 }
 
 // A notice opened lower in the column than an open one fits is scrolled up whole, its button

@@ -108,6 +108,19 @@ TEST_F(Skin, SpritesInvisibleImagesAndPlainImagesAreNotSkinned) {
     EXPECT_EQ(list.back().sprite, ui.GetTheme().panel.frame);
 }
 
+TEST_F(Skin, APlainImageShowsOnlyItsFilledShareFromTheLeft) {
+    image->skin = ImageSkin::Plain;
+    const RectF whole = Draw()[0].rect;
+    for (const float fill : {0.0f, 0.25f, 1.0f}) {
+        image->fillAmount = fill;
+        const DrawCommand shown = Draw()[0];
+        EXPECT_EQ(shown.kind, DrawKind::Rect);
+        EXPECT_FLOAT_EQ(shown.rect.x, whole.x) << fill;
+        EXPECT_FLOAT_EQ(shown.rect.w, whole.w * fill) << fill;
+        EXPECT_FLOAT_EQ(shown.rect.h, whole.h) << fill;
+    }
+}
+
 TEST_F(Skin, LoadSpriteShowsThePictureOnALaterFrameOnlyWhileTheImageLives) {
     ui.Sprites().SetBackend([](const std::string& address) -> std::optional<Sprite> {
         return Sprite{address, 64.0f, 32.0f, false};

@@ -5,6 +5,7 @@
 #include "buffs/records/InventoryPotion.h"
 #include "buffs/records/Potion.h"
 #include "characters/records/CharacterParty.h"
+#include "chests/records/AutoChestPicture.h"
 #include "chests/records/GachaChests.h"
 #include "chests/records/PartyChests.h"
 #include "data/gateway/FirebasePlayerData.h"
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace vr {
@@ -297,15 +299,19 @@ struct Products {
     }
 };
 
-// Every packaged product with an event boost, bought by a player whose record
-// holds no boost yet, makes the rule that applies the boost multiply by the
-// factor its line advertises ("×{[x]}" with the item's quantity).
-TEST_F(GrantTest, EveryPackagedEventBoostActsByTheFactorItAdvertises) {
+std::optional<Products> PackagedProducts() {
     std::ifstream in(std::filesystem::path(VR_ASSETS_DIR) / "cloud-seed" / "CoreData" / "v1" / "Monetization" /
                      "IAPProductsV2.json");
     std::stringstream text;
     text << in.rdbuf();
-    const auto products = engine::RecordJson::FromJson<Products>("{\"all\": " + text.str() + "}");
+    return engine::RecordJson::FromJson<Products>("{\"all\": " + text.str() + "}");
+}
+
+// Every packaged product with an event boost, bought by a player whose record
+// holds no boost yet, makes the rule that applies the boost multiply by the
+// factor its line advertises ("×{[x]}" with the item's quantity).
+TEST_F(GrantTest, EveryPackagedEventBoostActsByTheFactorItAdvertises) {
+    const auto products = PackagedProducts();
     ASSERT_TRUE(products);
     int boosts = 0;
     for (const auto& [id, product] : products->all) {
@@ -325,6 +331,32 @@ TEST_F(GrantTest, EveryPackagedEventBoostActsByTheFactorItAdvertises) {
         }
     }
     EXPECT_GE(boosts, 2) << "the key bundle sells a key and a chest boost";
+}
+
+// A chip that says how much of a good a bundle holds shows the good's
+// picture beside it: an amount alone ("10") tells a player nothing.
+TEST(StorePartsTest, EveryPackagedChipWithATextShowsAPicture) {
+    const auto products = PackagedProducts();
+    ASSERT_TRUE(products);
+    const auto sprites = std::filesystem::path(VR_ASSETS_DIR) / "sprites";
+    int chips = 0;
+    for (const auto& [id, product] : products->all) {
+        for (const IAPItem* item : ShownItems(product)) {
+            const auto text = ChipText(*item, [](const std::string& term) { return term; });
+            if (!text || text->empty()) {
+                continue;
+            }
+            ++chips;
+            const std::string icon = ChipIcon(*item);
+            EXPECT_TRUE(std::filesystem::exists(sprites / (icon + ".svg")) ||
+                        std::filesystem::exists(sprites / (icon + ".png")))
+                << id << ": the chip \"" << *text << "\" of item type " << static_cast<int>(item->ItemType)
+                << " shows no picture (\"" << icon << "\")";
+        }
+    }
+    EXPECT_GE(chips, 20);
+    // The auto-open charges look as they do on the fights' panel.
+    EXPECT_EQ(ChipIcon({IAPItemType::AutoChests, "", "", 10}), kAutoChestPicture);
 }
 
 }  // namespace vr

@@ -21,6 +21,8 @@
 #include "tower/TowerRunDriver.h"
 #include "combat/screens/TowerFightView.h"
 #include "combat/screens/TowerGameBoard.h"
+#include "combat/records/Tileset.h"
+#include "platform/ui/DrawList.h"
 #include "chests/screens/ChestRewardWidget.h"
 #include "app/PageParts.h"
 #include "characters/records/NewCharacterTutorial.h"
@@ -33,6 +35,7 @@
 #include "tower/records/TowerTreasureReward.h"
 
 #include <algorithm>
+#include <set>
 
 namespace vr::testing {
 namespace {
@@ -101,6 +104,56 @@ protected:
             }
         }
         return -1;
+    }
+    // Four more heroes like the first, so the climb has a whole formation of five.
+    void FillParty() {
+        const std::shared_ptr<PlayerCharacter> first = party->CurrentParty().front();
+        for (int i = 2; static_cast<int>(party->CurrentParty().size()) < kPartyPawns; ++i) {
+            auto hero = std::make_shared<PlayerCharacter>(*first);
+            hero->KeyId = "Climber" + std::to_string(i);
+            party->heroes.push_back(hero);
+        }
+    }
+    // A qualified party's climb entered from the page, once its first fight is under way; none when it is not.
+    TowerFightView* FightUnderWay() {
+        Qualify();
+        OpenTower();
+        EnterClimb();
+        TowerFightView* view = View();
+        const bool underWay = view && WaitFor([&] { return Climb().Value()->currentEncounter->BattleCommenced; });
+        EXPECT_TRUE(underWay) << driver->DumpTree();
+        return underWay ? view : nullptr;
+    }
+    // Leaves the encounter's enemy one hit point and returns once the party has won it and the next tile slides in.
+    void WinToTheNextTile(TowerFightView& view) {
+        TowerEncounter& encounter = *Climb().Value()->currentEncounter;
+        const int first = encounter.EncounterNumber;
+        for (BaseStat& stat : encounter.CurrentOpponent->baseStats) {
+            if (stat.Stat == Stat::HP) {
+                stat.current = 1;
+            }
+        }
+        ASSERT_TRUE(WaitFor([&] { return encounter.EncounterNumber != first && view.GameBoard->Sliding(); }));
+    }
+    static constexpr const char* kFight = "TowerScreen/TowerCombatRect/TowerFightView/";
+    ui::RectF BoardRect() { return driver->Read(std::string(kFight) + "Board/TowerGameBoard").rect; }
+    // The pawns shown, each as the node and its picture (which the walk bobs).
+    std::vector<std::string> ShownPawnParts() {
+        std::vector<std::string> parts;
+        for (int i = 0; i < kPartyPawns; ++i) {
+            const std::string pawn = std::string(kFight) + "PartyArea/TowerCharacterAnimController " + std::to_string(i);
+            if (Shown(pawn)) {
+                parts.push_back(pawn);
+                parts.push_back(pawn + "/Place/Body");
+            }
+        }
+        return parts;
+    }
+    static void ExpectWithin(const ui::RectF& rect, const ui::RectF& board, const std::string& what) {
+        EXPECT_GE(rect.x, board.x) << what;
+        EXPECT_GE(rect.y, board.y) << what;
+        EXPECT_LE(rect.x + rect.w, board.x + board.w) << what;
+        EXPECT_LE(rect.y + rect.h, board.y + board.h) << what;
     }
     // The chests standing on the board's tiles now.
     std::vector<ChestRewardWidget*> TileChests() {
@@ -602,25 +655,99 @@ TEST_F(TowerScreensTest, TheStartZoomsIntoTheTowerThenTheClimbBeginsAndCountsOne
 
 // The enemy bar names the enemy the party walks to only once the board has brought most of its tile in.
 TEST_F(TowerScreensTest, TheEnemyBarShowsTheNextEnemyOnlyLateInTheTilesSlide) {
-    Qualify();
-    OpenTower();
-    EnterClimb();
-    TowerFightView* view = View();
+    TowerFightView* view = FightUnderWay();
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return Climb().Value()->currentEncounter->BattleCommenced; }));
-    TowerEncounter& encounter = *Climb().Value()->currentEncounter;
-    const int first = encounter.EncounterNumber;
-    for (BaseStat& stat : encounter.CurrentOpponent->baseStats) {
-        if (stat.Stat == Stat::HP) {
-            stat.current = 1;
-        }
-    }
-    ASSERT_TRUE(WaitFor([&] { return encounter.EncounterNumber != first && view->GameBoard->Sliding(); }));
+    WinToTheNextTile(*view);
     driver->Wait(0.6f);
     ASSERT_TRUE(view->GameBoard->Sliding());
     EXPECT_LT(view->EnemyBar->ShownFraction(), 0.5f) << "the bar names the next enemy while it is still off the board";
     driver->Wait(1.0f);
     EXPECT_FLOAT_EQ(view->EnemyBar->ShownFraction(), 1.0f) << "the bar names the next enemy late in the slide";
+}
+
+// The party stands on the tile it walks: every pawn shown, with its walking bob, lies inside the board at rest
+// and on every frame of a slide to the next tile.
+TEST_F(TowerScreensTest, ThePartyStandsInsideTheBoardAtRestAndThroughASlide) {
+    FillParty();
+    TowerFightView* view = FightUnderWay();
+    ASSERT_NE(view, nullptr);
+    const ui::RectF board = BoardRect();
+    ASSERT_GT(board.w, 0.0f);
+    const auto expectInside = [&](const std::string& when) {
+        for (const std::string& part : ShownPawnParts()) {
+            ExpectWithin(driver->Read(part).rect, board, when + ": " + part);
+        }
+    };
+    ASSERT_EQ(ShownPawnParts().size(), 2u * kPartyPawns) << "the whole party is on the board";
+    expectInside("at rest");
+    WinToTheNextTile(*view);
+    // Every few frames of the 2 s slide, the walk's bob included.
+    int looks = 0;
+    while (view->GameBoard->Sliding() && looks < 100 && !HasFailure()) {
+        expectInside("sliding");
+        driver->Frames(4);
+        ++looks;
+    }
+    EXPECT_GT(looks, 8) << "the slide was followed";
+    driver->Wait(0.8);
+    expectInside("after the slide");
+}
+
+// Nothing a tower tile carries stands under the party: on every packaged tower tile, with chests at all its chest
+// places and its fountain, each chest, the fountain and the enemy lie on the board and clear of every pawn.
+TEST_F(TowerScreensTest, NoTowerTilePutsItsChestsFountainOrEnemyUnderTheParty) {
+    const TowerConfig& tower = Asset<VersionConfigVariable>("SO_VersionConfig").Value->TowerConfig;
+    FillParty();
+    TowerFightView* view = FightUnderWay();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return !view->GameBoard->Sliding(); }));
+    const ui::RectF board = BoardRect();
+    std::vector<ui::RectF> pawns;
+    for (const std::string& part : ShownPawnParts()) {
+        pawns.push_back(driver->Read(part).rect);
+    }
+    ASSERT_EQ(pawns.size(), 2u * kPartyPawns);
+    TowerTileWidget* tile = view->GameBoard->CurrentTile();
+    const std::string tilePath =
+        std::string(kFight) + "Board/TowerGameBoard/TileManager/" + tile->GetNode().Name() + "/";
+    const auto& landings = *Asset<TowerLandingListVariable>("SO_TowerLandings").Values();
+    std::set<const Tileset*> tilesets;
+    for (const auto& landing : landings) {
+        tilesets.insert(landing ? landing->Tileset.get() : nullptr);
+    }
+    int things = 0;
+    for (const Tileset* tileset : tilesets) {
+        ASSERT_NE(tileset, nullptr) << "every landing has its tileset";
+        std::vector<CombatTile> tiles = tileset->Tiles;
+        tiles.push_back(tileset->FinalTile);
+        for (const CombatTile& drawn : tiles) {
+            SCOPED_TRACE(drawn.AssetName);
+            tile->Tile = drawn;
+            tile->PlacedChests.assign(drawn.AvailableChestLocations.size(),
+                                      ChestDropTable{tower.EliteChestDrop, "ChestBAnimController"});
+            tile->HealingFountain = true;
+            tile->UpdateVisual();
+            driver->Frames(1);
+            std::vector<std::string> parts{"EnemyLocation/EnemyWidget"};
+            for (std::size_t i = 0; i < drawn.AvailableChestLocations.size(); ++i) {
+                parts.push_back("ChestsOverlay/Chest " + std::to_string(i));
+            }
+            if (!drawn.AvailableFountainLocations.empty()) {
+                parts.push_back("ChestsOverlay/HealingFountain");
+            }
+            for (const std::string& part : parts) {
+                const ui::NodeState thing = driver->Read(tilePath + part);
+                ASSERT_TRUE(thing.active) << part;
+                ++things;
+                ExpectWithin(thing.rect, board, part);
+                for (const ui::RectF& pawn : pawns) {
+                    const ui::RectF shared = ui::Intersect(thing.rect, pawn);
+                    EXPECT_TRUE(shared.w <= 0.0f || shared.h <= 0.0f) << part << " stands under a pawn";
+                }
+            }
+        }
+    }
+    EXPECT_GT(things, 0);
 }
 
 TEST_F(TowerScreensTest, AStartTheManagerRefusesCountsNoRun) {

@@ -11,6 +11,7 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 
 namespace vr::cloud::local {
 
@@ -27,11 +28,6 @@ namespace {
 // know of, and the signed-in player's record.
 std::vector<std::string> ResumePoints(const ScanResult* copy, const json& seed, const std::string& uid) {
     std::vector<std::string> points;
-    if (copy) {
-        for (const auto& row : copy->rows) {
-            points.push_back(row.path);
-        }
-    }
     std::vector<std::pair<std::string, const json*>> pending{{"", &seed}};
     while (!pending.empty()) {
         auto [at, node] = std::move(pending.back());
@@ -49,6 +45,21 @@ std::vector<std::string> ResumePoints(const ScanResult* copy, const json& seed, 
         points.push_back("Players/" + uid);
     }
     std::sort(points.begin(), points.end());
+    if (copy) {
+        // The copy's rows come in key order already: merged, not sorted again,
+        // as they are most of the points.
+        std::vector<std::string> merged;
+        merged.reserve(points.size() + copy->rows.size());
+        auto own = points.begin();
+        for (const auto& row : copy->rows) {
+            for (; own != points.end() && *own < row.path; ++own) {
+                merged.push_back(std::move(*own));
+            }
+            merged.push_back(row.path);
+        }
+        std::move(own, points.end(), std::back_inserter(merged));
+        points = std::move(merged);
+    }
     points.erase(std::unique(points.begin(), points.end()), points.end());
     return points;
 }

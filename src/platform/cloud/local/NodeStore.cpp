@@ -625,15 +625,23 @@ std::vector<std::size_t> NoLeafRows(const std::vector<StoredRow>& rows, const st
     return damaged;
 }
 
-ScanResult NodeStore::Scan(const std::vector<std::string>& resumeAt, bool keepRows) {
+ScanResult NodeStore::Scan(std::vector<std::string> resumeAt, bool keepRows) {
     ScanResult result;
     // Sorted once: a damaged file may stop the scan at every page.
-    std::vector<std::string> sortedResume = resumeAt;
+    std::vector<std::string>& sortedResume = resumeAt;
     if (!std::is_sorted(sortedResume.begin(), sortedResume.end())) {
         std::sort(sortedResume.begin(), sortedResume.end());
     }
+    std::size_t pointAt = 0;  // the first resume point not yet behind the scan
     std::vector<json::value_t> types;  // by row; discarded when it does not decode
-    std::optional<std::string> last;
+    // The last key read is the last row's: every row read is kept until the end.
+    const auto lastKey = [&]() -> const std::string* {
+        return result.rows.empty() ? nullptr : &result.rows.back().path;
+    };
+    // The ends of the subtrees of the last key and its ancestors, made once
+    // for each last key however many resumes fail after it.
+    std::vector<std::string> pastAncestors;
+    std::size_t pastAncestorsOf = 0;  // rows read when they were made
     std::optional<std::string> from;  // where to go on; none: from the first key
     bool fromUnreadable = false;
     // A damaged file may stop the scan at every page and each resume point of
@@ -666,14 +674,13 @@ ScanResult NodeStore::Scan(const std::vector<std::string>& resumeAt, bool keepRo
             Statement::Stepped stepped;
             while ((stepped = scan.StepUnlessDamaged()) == Statement::Stepped::Row) {
                 StoredRow row = scan.Row(0);
-                if (last && row.path <= *last) {
+                if (const std::string* last = lastKey(); last && row.path <= *last) {
                     continue;  // a damaged tree may hand a key back again
                 }
                 if (fromUnreadable) {
                     result.unreadable.back().before = row.path;
                     fromUnreadable = false;
                 }
-                last = row.path;
                 ++result.count;
                 std::string why;
                 const std::optional<json::value_t> decoded = DecodedType(row, why);
@@ -689,49 +696,61 @@ ScanResult NodeStore::Scan(const std::vector<std::string>& resumeAt, bool keepRo
             break;
         }
         // A page could not be read: go on past it.
+        const std::string* last = lastKey();
         if (!fromUnreadable) {
-            result.unreadable.push_back({last, std::nullopt});
+            result.unreadable.push_back({last ? std::optional<std::string>(*last) : std::nullopt, std::nullopt});
             fromUnreadable = true;
         }
         // The first key past both the last key read and the last start: the
         // end of the subtree of the last key or of one of its ancestors, or
-        // the next resume point, found in the points sorted once.
+        // the next resume point.
         const auto past = [&](const std::string& candidate) {
             return (!last || candidate > *last) && (!from || candidate > *from);
         };
-        std::optional<std::string> next;
-        const std::string lastKey = last.value_or(std::string());
-        for (std::string_view above = lastKey; !above.empty();) {
-            std::string candidate = PastSubtree(above);
-            if (past(candidate) && (!next || candidate < *next)) {
-                next = std::move(candidate);
+        if (last && (pastAncestors.empty() || pastAncestorsOf != result.rows.size())) {
+            pastAncestors.clear();
+            pastAncestorsOf = result.rows.size();
+            for (std::string_view above = *last; !above.empty();) {
+                pastAncestors.push_back(PastSubtree(above));
+                const auto slash = above.rfind('/');
+                above = slash == std::string_view::npos ? std::string_view() : above.substr(0, slash);
             }
-            const auto slash = above.rfind('/');
-            above = slash == std::string_view::npos ? std::string_view() : above.substr(0, slash);
         }
-        const std::string& floor = !last ? (from ? *from : lastKey) : (!from || *last > *from ? *last : *from);
-        const auto point = std::upper_bound(sortedResume.begin(), sortedResume.end(), floor);
-        if (point != sortedResume.end() && past(*point) && (!next || *point < *next)) {
-            next = *point;
+        const std::string* next = nullptr;
+        if (last) {
+            for (const auto& candidate : pastAncestors) {
+                if (past(candidate) && (!next || candidate < *next)) {
+                    next = &candidate;
+                }
+            }
+        }
+        // Both the last key and the last start only grow, so the resume
+        // points behind them stay behind: one walk over the points for the
+        // whole scan, not a search at every lost page.
+        for (; pointAt < sortedResume.size() && !past(sortedResume[pointAt]); ++pointAt) {
+        }
+        if (pointAt < sortedResume.size() && (!next || sortedResume[pointAt] < *next)) {
+            next = &sortedResume[pointAt];
         }
         if (!next) {
             break;  // nothing left to try: the rest is unreadable
         }
-        from = next;
-    }
-    const std::vector<std::size_t> damaged = NoLeafRows(result.rows, types);
-    result.leaves.reserve(result.rows.size() - damaged.size());
-    for (std::size_t i = 0, next = 0; i < result.rows.size(); ++i) {
-        if (next < damaged.size() && damaged[next] == i) {
-            ++next;
-            continue;
-        }
-        // Rows not kept give up their paths.
-        result.leaves.emplace_back(keepRows ? result.rows[i].path : std::move(result.rows[i].path), types[i]);
+        from = *next;
     }
     if (keepRows) {
+        // The rows and their types say all the leaves would: no second copy of every key.
         result.types = std::move(types);
     } else {
+        const std::vector<std::size_t> damaged = NoLeafRows(result.rows, types);
+        result.leaves.reserve(result.rows.size() - damaged.size());
+        for (std::size_t i = 0, next = 0; i < result.rows.size(); ++i) {
+            if (next < damaged.size() && damaged[next] == i) {
+                ++next;
+                continue;
+            }
+            // Rows not kept give up their paths.
+            result.leaves.emplace_back(std::move(result.rows[i].path), types[i]);
+        }
         std::vector<StoredRow> kept;
         for (const auto index : damaged) {
             kept.push_back(std::move(result.rows[index]));

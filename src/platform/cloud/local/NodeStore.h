@@ -71,6 +71,7 @@ struct ScanResult {
     std::size_t count = 0;  // rows read, also when they are not kept
     // The key of every row that decodes and is not damaged, in key order,
     // with the JSON type of its value: what the tree holds, without a query.
+    // Left empty when every row is kept: the rows and their types say as much.
     ScanLeaves leaves;
     // By row, when every row is kept: the JSON type of its value, discarded
     // when it does not decode.
@@ -137,7 +138,7 @@ public:
     // at the first of `resumeAt` (sorted) past the last key read, or past the
     // subtree of one of that key's ancestors, and notes what it skipped.
     // Rows that do not decode are returned too; keepRows=false keeps only those.
-    ScanResult Scan(const std::vector<std::string>& resumeAt, bool keepRows);
+    ScanResult Scan(std::vector<std::string> resumeAt, bool keepRows);
     // Writes rows as they are (part of the open transaction).
     void InsertRows(const std::vector<StoredRow>& rows);
     void DeleteRow(std::string_view path);
