@@ -459,7 +459,34 @@ DriveResult UiDriver::RunScript(const std::string& text, const std::string& fold
             if (!from || !to || !frames.is_number_integer()) {
                 return fail("a drag needs \"from\" and \"to\" as [x, y] and whole \"frames\"");
             }
-            Drag(*from, *to, frames.get<int>());
+            if (!arg.contains("until")) {
+                Drag(*from, *to, frames.get<int>());
+            } else {
+                // A player swipes again until what they look for is in view, where how many
+                // swipes that takes depends on what came before: "until" names it, "times"
+                // bounds the swipes.
+                const nlohmann::json& until = arg["until"];
+                const int times = arg.value("times", 5);
+                if (!until.is_object() || !until.contains("node") || !until["node"].is_string() || times < 1) {
+                    return fail("a drag's \"until\" needs a \"node\", and its \"times\" must be at least 1");
+                }
+                const std::string node = until["node"].get<std::string>();
+                const auto text = until.contains("text") && until["text"].is_string()
+                                      ? std::optional<std::string>(until["text"].get<std::string>())
+                                      : std::nullopt;
+                const auto inView = [&] {
+                    engine::Node* shown = FindShown(node, text);
+                    return shown && TouchPoint(*shown).has_value();
+                };
+                for (int swipe = 0; swipe < times && !inView(); ++swipe) {
+                    Drag(*from, *to, frames.get<int>());
+                    Wait(0.5);  // the row settles before the player looks again
+                }
+                if (!inView()) {
+                    return fail("'" + node + "'" + (text ? " showing \"" + *text + "\"" : std::string()) +
+                                " is not in view after " + std::to_string(times) + " swipes");
+                }
+            }
         } else if (key == "expectText" && arg.is_object() && arg.contains("node") && arg.contains("text") &&
                    arg["node"].is_string() && arg["text"].is_string()) {
             const std::string node = arg["node"].get<std::string>();

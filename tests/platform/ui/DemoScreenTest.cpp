@@ -141,6 +141,29 @@ TEST_F(DemoScreenTest, ScriptTapsTheFoundRowAmongSiblingsOfOneName) {
     EXPECT_TRUE(r.ok) << r.message;
 }
 
+// A row far down the list is swiped into view as a player would, as many swipes as it takes and no more;
+// one that never comes into view fails after the swipes allowed.
+TEST_F(DemoScreenTest, ScriptSwipesUntilARowIsInViewThenTapsIt) {
+    auto* scroll = driver.FindNode("Canvas/Scroll")->GetComponent<ScrollRect>();
+    const DriveResult out = driver.RunScript(R"([{"tap": {"node": "Button", "text": "Row 17"}}])");
+    ASSERT_FALSE(out.ok) << "the row starts below the list's view";
+    const DriveResult r = driver.RunScript(R"([
+        {"drag": {"from": [300, 350], "to": [300, 100], "frames": 10,
+                  "until": {"node": "Button", "text": "Row 17"}, "times": 8}},
+        {"tap": {"node": "Button", "text": "Row 17"}},
+        {"expectText": {"node": "Canvas/Status", "text": "Tapped row 17"}}
+    ])");
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_GT(scroll->verticalNormalizedPosition(), 0.0f) << "no swipe past the one that showed the row";
+    driver.FindNode("Canvas/Scroll/Content/Row 2")->SetActive(false);
+    const DriveResult never = driver.RunScript(R"([
+        {"drag": {"from": [300, 100], "to": [300, 350], "frames": 10,
+                  "until": {"node": "Button", "text": "Row 2"}, "times": 2}}
+    ])");
+    EXPECT_FALSE(never.ok);
+    EXPECT_NE(never.message.find("after 2 swipes"), std::string::npos) << never.message;
+}
+
 TEST_F(DemoScreenTest, ScriptChecksWhetherAControlCanBePressed) {
     driver.FindNode("Canvas/Scroll/Content/Row 2/Button")->GetComponent<Button>()->SetInteractable(false);
     const DriveResult r = driver.RunScript(R"([
