@@ -242,14 +242,19 @@ NPC_CATEGORY_IDS = {c["IdKey"] for c in npc_categories}
 # ------------------------------------------------------------------ tilesets
 
 
-# The tower's party stands in its tile's lower left, so a tower tile carries its chests and fountain in the
-# upper half, between the party and the enemy.
+# The tower's and the dungeons' parties stand in their tile's lower left, so those tiles carry their chests (and
+# the tower's its fountain) in the upper half, between the party and the enemy, clear of the plates over the
+# board's upper corners.
+DUNGEON_TILESETS = {"Cellar", "Catacombs", "Spire"}
+
+
 def tile(name, i):
     tower = name == "Tower"
     return {"AssetBundleName": "tiles", "AssetName": f"Tile {name} {i}",
             "EnemyPosition": {"x": 2.5, "y": 0.0, "z": 0.0},
             "PlayerPositions": [{"x": -2.5, "y": 0.0, "z": 0.0}, {"x": -3.5, "y": 0.5, "z": 0.0}],
             "AvailableChestLocations": [{"x": 0.0, "y": 0.6}, {"x": 0.0, "y": 1.4}] if tower
+            else [{"x": -0.45, "y": 1.05}, {"x": 0.35, "y": 1.05}] if name in DUNGEON_TILESETS
             else [{"x": 0.0, "y": -1.0}, {"x": 1.0, "y": -1.5}],
             "AvailableFountainLocations": [{"x": -1.4, "y": 0.8}] if tower else [{"x": -1.0, "y": -1.5}],
             "TileAnimQuads": [{"QuadType": 0, "Column": 4, "Row": 7}] if tower else [],

@@ -70,8 +70,8 @@ std::shared_ptr<Tileset> MakeSampleTileset() {
     for (int i = 1; i <= 3; ++i) {
         CombatTile tile;
         tile.AssetName = "Tile Cellar " + std::to_string(i);
-        tile.EnemyPosition = {0, 20, 0};
-        tile.AvailableChestLocations = {{-200, -95}, {200, -95}, {190, 90}};
+        // The packaged dungeon tiles' chest places, in tile units, above the party.
+        tile.AvailableChestLocations = {{-0.45f, 1.05f}, {0.35f, 1.05f}};
         for (const auto& [row, column] : {std::pair{1, 1}, {1, 7}, {4, 0}, {6, 8}, {7, 2}}) {
             tile.TileAnimQuads.push_back({AnimQuadType::LavaBubble, column + i % 2, row});
         }

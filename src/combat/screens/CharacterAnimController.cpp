@@ -13,6 +13,8 @@
 #include "platform/ui/RectTransform.h"
 #include "progression/records/StatRules.h"
 
+#include <algorithm>
+
 namespace vr {
 
 namespace {
@@ -111,6 +113,14 @@ const std::array<ui::Vec2, kPartyPawns>& PawnFormationPoints() {
                                                              ui::Vec2{-62, -128}, ui::Vec2{-30, -167},
                                                              ui::Vec2{30, -167}};
     return points;
+}
+
+float PartyAreaTop(float boardBottom, float scale, float pawnSize) {
+    float lowest = 0.0f;
+    for (const ui::Vec2& point : PawnFormationPoints()) {
+        lowest = std::min(lowest, point.y - pawnSize / 2.0f);
+    }
+    return boardBottom - kPartyRimGap + lowest * scale;
 }
 
 PawnPlaces StandPawns(const PartyPawns& pawns, const PawnMembers& members,

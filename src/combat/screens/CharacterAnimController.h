@@ -78,6 +78,17 @@ using PawnMembers = std::array<std::shared_ptr<DungeonPartyMember>, kPartyPawns>
 // The five formation points, in SpriteLocation order, in the party area's own space.
 const std::array<ui::Vec2, kPartyPawns>& PawnFormationPoints();
 
+// What a board's rear pawns keep clear of its lower rim.
+inline constexpr float kPartyRimGap = 8.0f;
+// The party's middle, left of its board's: a board stands the enemy right of the middle and its tiles carry their
+// chests above the party, so the party walks the tile's lower left with nothing under it.
+inline constexpr float kPartyCentreX = -110.0f;
+
+// The top of a party area drawn at `scale` over a board whose lower rim lies `boardBottom` below the top of their
+// common parent: the formation hangs below the area's top, so its lowest pawn (`pawnSize` wide in the area's
+// own space) ends with its foot just above the rim and the whole party stands on the tile it walks.
+float PartyAreaTop(float boardBottom, float scale, float pawnSize);
+
 // Binds member i to pawn i, hides the dead and missing ones and gives every
 // living pawn its place. A pawn whose place changed is handed to `walk`, or
 // without one set there at once; the places are returned.

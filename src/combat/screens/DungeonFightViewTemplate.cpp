@@ -38,6 +38,9 @@ using namespace fight_view_parts;
 
 namespace {
 
+constexpr float kBoardTop = 120.0f;
+constexpr float kBoardWidth = DungeonGameBoard::kWidth;
+
 // Keeps a text as opaque as the picture it is written on.
 class FadeWith : public engine::Component {
 public:
@@ -73,7 +76,7 @@ DungeonFightView& BuildDungeonFightView(engine::Node& parent, engine::AssetBinde
     view.EnemyBar = &BuildEnemyHealthBar(barPlace, binder);
 
     engine::Node& boardPlace = root.AddChild("BoardPlace");
-    PlaceFromTop(boardPlace, 120, 540, 300);
+    PlaceFromTop(boardPlace, kBoardTop, kBoardWidth, 300);
     DungeonGameBoard& board = BuildDungeonGameBoard(boardPlace, binder);
     view.GameBoard = &board;
     board.EnemyWidgetPrefab = [binder, v = engine::Handle<DungeonFightView>(&view)](
@@ -107,9 +110,11 @@ DungeonFightView& BuildDungeonFightView(engine::Node& parent, engine::AssetBinde
     view.ProgressText = &progressLabel.AddComponent<ui::LocalizedText>();
     view.ProgressText->SetTerm("VRC/VRC_DungeonProgressComplete");
 
-    // The formation points are in the party area's own space, scaled up with it.
+    // The pawns stand on the board's lower left, their formation points in the party area's own space, scaled up
+    // with it.
     engine::Node& party = root.AddChild("PartyArea");
-    auto& partyRect = PlaceFromTop(party, 270, 540 / kPartyScale, 200 / kPartyScale);
+    auto& partyRect = PlaceFromTop(party, PartyAreaTop(kBoardTop + DungeonGameBoard::kHeight, kPartyScale, kPawnSize),
+                                   kBoardWidth / kPartyScale, 200 / kPartyScale, kPartyCentreX);
     partyRect.SetLocalScale({kPartyScale, kPartyScale});
     for (int i = 0; i < kPartyPawns; ++i) {
         CharacterAnimController& pawn = BuildCharacterAnimController(party, binder, "Pawn " + std::to_string(i));

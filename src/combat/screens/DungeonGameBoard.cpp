@@ -21,8 +21,8 @@ namespace vr {
 
 namespace {
 
-constexpr float kBoardWidth = 540.0f;
-constexpr float kBoardHeight = 330.0f;
+constexpr float kBoardWidth = DungeonGameBoard::kWidth;
+constexpr float kBoardHeight = DungeonGameBoard::kHeight;
 constexpr float kSlideSeconds = 2.0f;
 
 ui::RectTransform* RectOf(DungeonTileWidget* tile) {

@@ -32,6 +32,10 @@ struct InstancedSpecialPower;
 // they were (the rules log it once).
 class DungeonGameBoard : public engine::Component {
 public:
+    // The board's drawn size; its tiles are as large.
+    static constexpr float kWidth = 540.0f;
+    static constexpr float kHeight = 330.0f;
+
     engine::Handle<ui::RectTransform> SpecialsVert;
     engine::Handle<DungeonTileWidget> Tile1;
     engine::Handle<DungeonTileWidget> Tile2;

@@ -1,6 +1,7 @@
 #include "combat/screens/DungeonTileWidget.h"
 
 #include "combat/screens/BattleAnimations.h"
+#include "combat/screens/TileUnits.h"
 #include "common/Debug.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
@@ -60,9 +61,6 @@ void DungeonTileWidget::UpdateVisual() {
             }
         });
     }
-    if (EnemyLocation) {
-        EnemyLocation->SetAnchoredPosition({Tile.EnemyPosition.x, Tile.EnemyPosition.y});
-    }
     PlaceChests();
     LoadCellAnimations();
 }
@@ -85,7 +83,7 @@ void DungeonTileWidget::PlaceChests() {
         chest.Chest = PlacedChests[i];
         chest.Opened = false;
         if (auto* rt = chest.GetNode().GetComponent<ui::RectTransform>()) {
-            rt->SetAnchoredPosition({free[pick].x, free[pick].y});
+            rt->SetAnchoredPosition({free[pick].x * kTilePixelsPerUnit, free[pick].y * kTilePixelsPerUnit});
         }
         free.erase(free.begin() + static_cast<std::ptrdiff_t>(pick));
     }
@@ -173,6 +171,11 @@ ui::Image& AddBoardChestPicture(engine::Node& chest, const std::string& animCont
 
 namespace {
 
+// Where the enemy stands, from the tile's centre: right of the middle and a little low, clear of the party in the
+// tile's lower left, of the chests above the party and of the plates over the board's upper corners.
+constexpr ui::Vec2 kEnemyPlace{155.0f, -20.0f};
+constexpr float kEnemySize = 200.0f;
+
 ui::RectTransform& Centred(engine::Node& node, float w, float h) {
     auto& rt = node.AddComponent<ui::RectTransform>();
     rt.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
@@ -234,7 +237,8 @@ DungeonTileWidget& BuildDungeonTileWidget(engine::Node& parent, const char* name
     };
 
     engine::Node& enemy = root.AddChild("EnemyLocation");
-    tile.EnemyLocation = &Centred(enemy, 200, 200);
+    tile.EnemyLocation = &Centred(enemy, kEnemySize, kEnemySize);
+    tile.EnemyLocation->SetAnchoredPosition(kEnemyPlace);
     return tile;
 }
 

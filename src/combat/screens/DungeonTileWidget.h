@@ -112,9 +112,9 @@ private:
     int pending_ = 0;
 };
 
-// The tile's code template: the picture filling the tile, the chest overlay,
-// the ambient grid and the enemy's place (its centre at the tile's
-// EnemyPosition once the board sets a tile).
+// The tile's code template: the picture filling the tile, the chest overlay
+// (chests at the tile's places, in tile units from its centre), the ambient
+// grid and the enemy's place.
 DungeonTileWidget& BuildDungeonTileWidget(engine::Node& parent, const char* name, float width, float height);
 
 }  // namespace vr

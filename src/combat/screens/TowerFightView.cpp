@@ -44,23 +44,8 @@ constexpr float kBoardWidth = 516.0f;
 constexpr float kBoardHeight = 300.0f;
 constexpr float kPartyScale = 1.4f;
 constexpr float kPawnSize = 60.0f;
-// What the rear pawns keep clear of the board's lower rim.
-constexpr float kPartyRimGap = 8.0f;
-// The party's middle, left of the board's: the tower's tiles stand the enemy right of the middle and carry their
-// chests and fountain above the party, so the party walks the tile's lower left with nothing under it.
-constexpr float kPartyCentreX = -110.0f;
 constexpr float kPlaceSeconds = 0.7f;
 constexpr float kFillSeconds = 1.0f;
-
-// The party area's top, from the view's top: the formation hangs below it, so the lowest pawn's foot is put
-// just above the board's lower rim and the whole party stands on the tile it walks.
-float PartyAreaTop() {
-    float lowest = 0.0f;
-    for (const ui::Vec2& point : PawnFormationPoints()) {
-        lowest = std::min(lowest, point.y - kPawnSize / 2.0f);
-    }
-    return kBoardTop + kBoardHeight - kPartyRimGap + lowest * kPartyScale;
-}
 
 }  // namespace
 
@@ -527,8 +512,8 @@ TowerFightView& BuildTowerFightView(engine::Node& parent, engine::AssetBinder& g
 
     // The pawns stand on the board's lower left, their places in the party area's own space.
     engine::Node& party = root.AddChild("PartyArea");
-    auto& partyRect =
-        pp::PlaceFromTop(party, PartyAreaTop(), kBoardWidth / kPartyScale, 200.0f / kPartyScale, kPartyCentreX);
+    auto& partyRect = pp::PlaceFromTop(party, PartyAreaTop(kBoardTop + kBoardHeight, kPartyScale, kPawnSize),
+                                       kBoardWidth / kPartyScale, 200.0f / kPartyScale, kPartyCentreX);
     partyRect.SetLocalScale({kPartyScale, kPartyScale});
     for (int i = 0; i < kPartyPawns; ++i) {
         TowerCharacterAnimController& pawn =

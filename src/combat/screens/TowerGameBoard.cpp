@@ -4,6 +4,7 @@
 #include "combat/records/InstancedNpcCharacter.h"
 #include "combat/screens/BattleAnimations.h"
 #include "combat/screens/EnemyWidget.h"
+#include "combat/screens/TileUnits.h"
 #include "common/AnalyticsManager.h"
 #include "forge/screens/SpecialPowerScreens.h"
 #include "platform/engine/Asset.h"
@@ -85,7 +86,7 @@ void HealingFountainWidget::OnOpenButtonSelected() {
 
 void TowerTileWidget::Place(engine::Node& node, const TileChestLocation& at) const {
     if (auto* rt = node.GetComponent<ui::RectTransform>()) {
-        rt->SetAnchoredPosition({at.x * kPixelsPerUnit, at.y * kPixelsPerUnit});
+        rt->SetAnchoredPosition({at.x * kTilePixelsPerUnit, at.y * kTilePixelsPerUnit});
     }
 }
 
@@ -101,7 +102,7 @@ void TowerTileWidget::UpdateVisual() {
     }
     if (EnemyLocation) {
         EnemyLocation->SetAnchoredPosition(
-            {Tile.EnemyPosition.x * kPixelsPerUnit, Tile.EnemyPosition.y * kPixelsPerUnit});
+            {Tile.EnemyPosition.x * kTilePixelsPerUnit, Tile.EnemyPosition.y * kTilePixelsPerUnit});
     }
     if (!ChestsOverlay) {
         return;

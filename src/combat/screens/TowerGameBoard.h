@@ -73,9 +73,6 @@ public:
 // place the enemy stands on.
 class TowerTileWidget : public engine::Component {
 public:
-    // The tileset's units are board units scaled by this.
-    static constexpr float kPixelsPerUnit = 60.0f;
-
     std::string TypeName() const override { return "TowerTileWidget"; }
 
     CombatTile Tile;

@@ -5,6 +5,7 @@
 #include "combat/records/NpcCategory.h"
 #include "combat/screens/DungeonTileWidget.h"
 #include "combat/screens/EnemyWidget.h"
+#include "combat/screens/TileUnits.h"
 #include "common/Debug.h"
 #include "data/catalogue/records/GameDataHolders.h"
 #include "platform/engine/Asset.h"
@@ -21,8 +22,6 @@ namespace vr {
 
 namespace {
 
-// Chest places are authored in board units around the tile's centre.
-constexpr float kPixelsPerUnit = 60.0f;
 constexpr float kChestSize = 44.0f;
 
 BoardPoint PositionOf(const QuestingTileWidget* tile) {
@@ -68,7 +67,7 @@ void QuestingTileWidget::UpdateVisual() {
         engine::Node& chest = overlay.AddChild("Chest " + std::to_string(i));
         auto& rect = chest.AddComponent<ui::RectTransform>();
         rect.SetSizeDelta({kChestSize, kChestSize});
-        rect.SetAnchoredPosition({place.x * kPixelsPerUnit, place.y * kPixelsPerUnit});
+        rect.SetAnchoredPosition({place.x * kTilePixelsPerUnit, place.y * kTilePixelsPerUnit});
         AddBoardChestPicture(chest, PlacedChests[i].ChestAnimControllerId);
         if (ChestMaker && ChestMaker->Value) {
             ChestMaker->Value(chest, ChestDropTable{PlacedChests[i].DropTable, PlacedChests[i].ChestAnimControllerId});

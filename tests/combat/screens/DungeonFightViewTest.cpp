@@ -8,21 +8,34 @@
 #include "combat/records/InstancedNpcCharacter.h"
 #include "combat/screens/CharacterAnimController.h"
 #include "combat/screens/CombatWidgetFixture.h"
+#include "combat/screens/DungeonGameBoard.h"
+#include "combat/screens/DungeonTileWidget.h"
 #include "combat/screens/EnemyHealthBar.h"
 #include "combat/screens/PartyMemberHPGauge.h"
 #include "common/AnalyticsManager.h"
 #include "dungeons/records/DungeonPartyMember.h"
 #include "dungeons/records/InstancedDungeon.h"
 #include "framework/ListenerTable.h"
+#include "loot/records/DropTable.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/RecordJson.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/DrawList.h"
+#include "support/RectChecks.h"
 #include "platform/ui/Text.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
 
 namespace vr::test {
 namespace {
+
+using vr::testing::ExpectApart;
+using vr::testing::ExpectWithin;
 
 // Counts what reaches the game's own fight assets, by their real names.
 class Watcher : public engine::Component {
@@ -86,6 +99,36 @@ protected:
             driver.Frames(1);
         }
         return lines;
+    }
+
+    // A fight of five living members, halted with its first tile in place.
+    DungeonFightView& FullPartyAtRest() {
+        DungeonFightView& view = Build("DungeonFight");
+        engine::Random random(7);
+        view.Begin(MakeSampleDungeon(3), random);
+        view.Combat()->Halt();
+        auto& members = view.Policy()->Context().run->dungeonPartyMembers;
+        while (members.size() < kPartyPawns) {
+            auto copy = std::make_shared<DungeonPartyMember>(*members.back());
+            copy->IdKey += "+";
+            copy->isActive = copy->isLeader = false;
+            members.push_back(copy);
+        }
+        view.PlacePartyMembers(0);
+        driver.Wait(2.5);
+        return view;
+    }
+    ui::RectF BoardRect(DungeonFightView& view) { return driver.Read(view.GameBoard->GetNode()).rect; }
+    // Every shown pawn, as its node and its picture.
+    std::vector<ui::RectF> ShownPawnRects(DungeonFightView& view) {
+        std::vector<ui::RectF> rects;
+        for (const auto& pawn : view.PartyAnimators) {
+            if (pawn && pawn->GetNode().activeInHierarchy()) {
+                rects.push_back(driver.Read(pawn->GetNode()).rect);
+                rects.push_back(driver.Read(*pawn->GetNode().Find("Place/Body")).rect);
+            }
+        }
+        return rects;
     }
 
     CharacterAnimController& Pawn(DungeonFightView& view, std::size_t i) { return *view.PartyAnimators[i]; }
@@ -457,6 +500,84 @@ TEST_F(DungeonFightViewTest, ABossPartyMoveShowsItsNameForASecond) {
     EXPECT_TRUE(driver.Read(banner).active) << "the second showing keeps it up";
     driver.Wait(0.6);
     EXPECT_FALSE(driver.Read(banner).active);
+}
+
+// The party stands on the tile it fights on: every pawn shown, and its picture, lies inside the board.
+TEST_F(DungeonFightViewTest, ThePartyStandsInsideTheBoard) {
+    DungeonFightView& view = FullPartyAtRest();
+    const ui::RectF board = BoardRect(view);
+    ASSERT_GT(board.w, 0.0f);
+    const std::vector<ui::RectF> pawns = ShownPawnRects(view);
+    ASSERT_EQ(pawns.size(), 2u * kPartyPawns) << "the whole party is shown";
+    for (std::size_t i = 0; i < pawns.size(); ++i) {
+        ExpectWithin(pawns[i], board, "pawn part " + std::to_string(i));
+    }
+    Shot("fight-view-full-party");
+}
+
+// Nothing a packaged dungeon tile carries stands under the party: on every tile of the tilesets the dungeons
+// name, with a chest at each of its chest places, each chest and the enemy's place lie on the board and clear of
+// every pawn, and the chests clear of the enemy.
+TEST_F(DungeonFightViewTest, NoDungeonTilePutsItsChestsOrEnemyUnderTheParty) {
+    const std::filesystem::path data = std::filesystem::path(VR_ASSETS_DIR) / "v" / "v1";
+    const auto read = [](const std::filesystem::path& file) {
+        std::ifstream in(file);
+        return nlohmann::json::parse(in);
+    };
+    const nlohmann::json dungeons = read(data / "TmpData" / "ds" / "1" / "Vrcs.json");
+    const nlohmann::json packaged = read(data / "Combat" / "ts" / "1" / "tls.json");
+    std::set<std::string> named;
+    for (const auto& dungeon : dungeons["Items"]) {
+        named.insert(dungeon["ts"].get<std::string>());
+    }
+    ASSERT_FALSE(named.empty());
+    std::vector<Tileset> tilesets;
+    for (const auto& item : packaged["Items"]) {
+        if (named.count(item["IdKey"].get<std::string>()) != 0) {
+            const auto tileset = engine::RecordJson::FromJson<Tileset>(item.dump());
+            ASSERT_TRUE(tileset) << item["IdKey"];
+            tilesets.push_back(*tileset);
+        }
+    }
+    ASSERT_EQ(tilesets.size(), named.size()) << "every tileset a dungeon names is packaged";
+
+    DungeonFightView& view = FullPartyAtRest();
+    const ui::RectF board = BoardRect(view);
+    const std::vector<ui::RectF> pawns = ShownPawnRects(view);
+    ASSERT_EQ(pawns.size(), 2u * kPartyPawns);
+    DungeonTileWidget* tile = view.GameBoard->CurrentTile();
+    ASSERT_NE(tile, nullptr);
+    auto table = std::make_shared<DropTable>();
+    int chests = 0;
+    for (const Tileset& tileset : tilesets) {
+        std::vector<CombatTile> tiles = tileset.Tiles;
+        tiles.push_back(tileset.FinalTile);
+        for (const CombatTile& drawn : tiles) {
+            SCOPED_TRACE(drawn.AssetName);
+            tile->Tile = drawn;
+            tile->PlacedChests.assign(drawn.AvailableChestLocations.size(), {table, "ChestBAnimController"});
+            tile->UpdateVisual();
+            driver.Frames(1);
+            const ui::RectF enemy = driver.Read(tile->EnemyLocation->GetNode()).rect;
+            ExpectWithin(enemy, board, "the enemy");
+            for (const ui::RectF& pawn : pawns) {
+                ExpectApart(enemy, pawn, "the enemy stands over a pawn");
+            }
+            for (const auto& child : tile->ChestsOverlay->GetNode().Children()) {
+                if (child->IsDestroyPending()) {
+                    continue;
+                }
+                ++chests;
+                const ui::RectF chest = driver.Read(*child).rect;
+                ExpectWithin(chest, board, "a chest");
+                ExpectApart(chest, enemy, "a chest under the enemy");
+                for (const ui::RectF& pawn : pawns) {
+                    ExpectApart(chest, pawn, "a chest under a pawn");
+                }
+            }
+        }
+    }
+    EXPECT_GT(chests, 0);
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST_F(RunBoardWidgetsTest, ChestsBeyondTheTilesPlacesAreNotShown) {
     DungeonTileWidget& tile = Tile1();
     tile.random = &random;
     tile.Tile = TileWith({}, false);
-    tile.Tile.AvailableChestLocations = {{120, -60}};
+    tile.Tile.AvailableChestLocations = {{2, -1}};
     auto table = std::make_shared<DropTable>();
     tile.PlacedChests = {{table, "ChestAAnimController"}, {table, "ChestBAnimController"}};
     tile.UpdateVisual();
@@ -74,14 +74,15 @@ TEST_F(RunBoardWidgetsTest, ChestsBeyondTheTilesPlacesAreNotShown) {
     engine::Node& chest = tile.ChestsOverlay->GetNode().Child(0);
     EXPECT_EQ(chest.GetComponent<BoardChest>()->Chest.ChestAnimControllerId, "ChestAAnimController");
     EXPECT_FALSE(chest.GetComponent<BoardChest>()->Opened);
-    EXPECT_EQ(chest.GetComponent<ui::RectTransform>()->anchoredPosition(), (ui::Vec2{120, -60}));
+    EXPECT_EQ(chest.GetComponent<ui::RectTransform>()->anchoredPosition(), (ui::Vec2{120, -60}))
+        << "a place two units right and one down, in board pixels";
 }
 
 TEST_F(RunBoardWidgetsTest, TheEliteChestWearsThePurplePictureAndThePlainOneTheEventChests) {
     DungeonTileWidget& tile = Tile1();
     tile.random = &random;
     tile.Tile = TileWith({}, false);
-    tile.Tile.AvailableChestLocations = {{120, -60}, {-120, 60}};
+    tile.Tile.AvailableChestLocations = {{2, -1}, {-2, 1}};
     auto table = std::make_shared<DropTable>();
     tile.PlacedChests = {{table, "ChestAAnimController"}, {table, "ChestBAnimController"}};
     tile.UpdateVisual();

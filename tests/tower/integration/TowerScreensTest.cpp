@@ -1,4 +1,5 @@
 #include "support/GameScreens.h"
+#include "support/RectChecks.h"
 
 #include "characters/records/CharacterParty.h"
 #include "framework/CombatModeVariable.h"
@@ -148,12 +149,6 @@ protected:
             }
         }
         return parts;
-    }
-    static void ExpectWithin(const ui::RectF& rect, const ui::RectF& board, const std::string& what) {
-        EXPECT_GE(rect.x, board.x) << what;
-        EXPECT_GE(rect.y, board.y) << what;
-        EXPECT_LE(rect.x + rect.w, board.x + board.w) << what;
-        EXPECT_LE(rect.y + rect.h, board.y + board.h) << what;
     }
     // The chests standing on the board's tiles now.
     std::vector<ChestRewardWidget*> TileChests() {
@@ -741,8 +736,7 @@ TEST_F(TowerScreensTest, NoTowerTilePutsItsChestsFountainOrEnemyUnderTheParty) {
                 ++things;
                 ExpectWithin(thing.rect, board, part);
                 for (const ui::RectF& pawn : pawns) {
-                    const ui::RectF shared = ui::Intersect(thing.rect, pawn);
-                    EXPECT_TRUE(shared.w <= 0.0f || shared.h <= 0.0f) << part << " stands under a pawn";
+                    ExpectApart(thing.rect, pawn, part + " stands under a pawn");
                 }
             }
         }
