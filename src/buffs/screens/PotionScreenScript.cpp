@@ -36,6 +36,15 @@ using page_parts::BindAs;
 
 namespace {
 
+// Potions sell for gold: a price button shows the coin, 20 px square, at (left, top) of the button.
+void AddGoldCoin(engine::Node& button, const std::string& name, float left, float top) {
+    engine::Node& coin = button.AddChild(name);
+    pp::PlaceTopLeft(coin, left, top, 20.0f, 20.0f);
+    auto& image = coin.AddComponent<ui::Image>();
+    image.SetSprite("Gold Icon 40x40");
+    image.raycastTarget = false;
+}
+
 std::string PriceText(const InstancedPotion& potion, std::int32_t maxCharacters) {
     auto& mutablePotion = const_cast<InstancedPotion&>(potion);
     return CurrentPrice(mutablePotion)->DisplayString(maxCharacters, true);
@@ -548,11 +557,7 @@ InstancedPotionWidget& MakePotionCard(engine::Node& container, const engine::Ass
     // Left of the coin, shrinking for a longer translation.
     priceNode.Find("Label")->GetComponent<ui::RectTransform>()->Stretch({4.0f, 2.0f}, {-92.0f, -2.0f});
     priceNode.Find("Label")->GetComponent<ui::Text>()->minFontSize = 9.0f;
-    engine::Node& coin = priceNode.AddChild("Coin");
-    pp::PlaceTopLeft(coin, 60.0f, 11.0f, 20.0f, 20.0f);
-    auto& coinImage = coin.AddComponent<ui::Image>();
-    coinImage.SetSprite("Gold Icon 40x40");
-    coinImage.raycastTarget = false;
+    AddGoldCoin(priceNode, "Coin", 60.0f, 11.0f);
     auto& price = pp::AddText(priceNode, "Price", 17.0f, ui::TextAlign::MiddleRight);
     widget.CurrentPriceText = engine::Handle<ui::Text>(&price);
     widget.GoldAudio = gold;
@@ -608,7 +613,8 @@ ModalTemplate<BuyPotionModal> MakeBuyPotionModalTemplate(engine::Scene& scene, c
     return ModalTemplate<BuyPotionModal>(
         scene, "BuyPotionModal", [binder, openConversion](engine::Node& root) -> BuyPotionModal& {
             auto& modal = BuildModalFrame<BuyPotionModal>(root, binder);
-            modal.Container->SetAnchors({0.1f, 0.35f}, {0.9f, 0.65f});
+            // As tall as its header, picture and buttons, with no empty band under them.
+            modal.Container->SetAnchors({0.1f, 0.39f}, {0.9f, 0.61f});
             engine::Node& container = modal.Container->GetNode();
             const engine::Handle<BuyPotionModal> self(modal);
             engine::Node& header = container.AddChild("HeaderRect");
@@ -629,7 +635,11 @@ ModalTemplate<BuyPotionModal> MakeBuyPotionModalTemplate(engine::Scene& scene, c
                     self->OnPurchaseWithGold();
             });
             buy.Find("Label")->GetComponent<ui::RectTransform>()->Stretch({6.0f, 2.0f}, {-90.0f, -2.0f});
-            modal.CostText = engine::Handle<ui::Text>(&pp::AddText(buy, "Cost", 17.0f, ui::TextAlign::MiddleRight));
+            // The price is paid in gold: its coin stands left of it, as on the potion cards.
+            AddGoldCoin(buy, "CurrencyIcon", 104.0f, 13.0f);
+            auto& cost = pp::AddText(buy, "Cost", 17.0f, ui::TextAlign::MiddleLeft);
+            cost.GetNode().GetComponent<ui::RectTransform>()->Stretch({128.0f, 2.0f}, {-10.0f, -2.0f});
+            modal.CostText = engine::Handle<ui::Text>(&cost);
             engine::Node& close = container.AddChild("CloseButton");
             pp::PlaceTopLeft(close, 222.0f, 144.0f, 190.0f, 46.0f);
             pp::MakeButton(close, "Close", 17.0f, [self] {

@@ -15,14 +15,20 @@
 #include "buffs/screens/PotionsFooterButton.h"
 #include "buffs/screens/UpgradeScreens.h"
 #include "common/LocalizedStringExtensions.h"
+#include "dungeons/screens/DungeonListScreen.h"
+#include "framework/TypedEvents.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Node.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "store/records/Products.h"
+#include "support/RectChecks.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace vr::test {
 namespace {
@@ -94,6 +100,37 @@ TEST_F(BuffScreensGameTest, APotionCardBuysWithGoldDrinksAndIsOffAtMaxActive) {
     driver->Frames(2);
     EXPECT_EQ(Text(card + "/OwnedRect/Owned"), "10");
     EXPECT_FALSE(driver->Read(card + "/DrinkButton").interactable) << "at MaxActive";
+}
+
+// A fight's window for buying a potion it has none of: its price shows the gold coin it is paid in, beside and
+// clear of the number and the caption, and the window ends a little below its buttons, with no empty band.
+TEST_F(BuffScreensGameTest, TheFightsPotionWindowShowsItsGoldPriceAndEndsBelowItsButtons) {
+    engine::Node* holder = driver->FindNode("Dungeons");
+    auto* dungeons = holder ? holder->GetComponent<DungeonListScreen>() : nullptr;
+    ASSERT_TRUE(dungeons && dungeons->BuyPotionModal);
+    const auto heal = Potion("PT_Healing");
+    ASSERT_NE(heal, nullptr);
+    IModalView* modal = dungeons->BuyPotionModal(heal);
+    ASSERT_NE(modal, nullptr);
+    Asset<GameEventOfIModalViewBool>("SE_AddModalViewStack").Raise(modal, true);
+    driver->Frames(3);
+    const std::string window = "BuyPotionModal (Clone)/Container";
+    ASSERT_TRUE(driver->Read(window).active) << driver->DumpTree();
+    const ui::NodeState coin = driver->Read(window + "/BuyButton/CurrencyIcon");
+    ASSERT_TRUE(coin.active);
+    EXPECT_EQ(coin.sprite, "Gold Icon 40x40");
+    EXPECT_EQ(Text(window + "/BuyButton/Cost"), "150");
+    const ui::RectF button = driver->Read(window + "/BuyButton").rect;
+    vr::testing::ExpectWithin(coin.rect, button, "the coin stands on the button");
+    for (const char* part : {"/BuyButton/Cost", "/BuyButton/Label"}) {
+        ui::RectF drawn = driver->Read(window + part).rect;
+        vr::testing::ExpectApart(coin.rect, drawn, std::string("the coin covers ") + part);
+    }
+    const ui::RectF container = driver->Read(window).rect;
+    const ui::RectF close = driver->Read(window + "/CloseButton").rect;
+    const float lowest = std::max(button.y + button.h, close.y + close.h);
+    EXPECT_LE(container.y + container.h - lowest, 32.0f) << "an empty band under the buttons";
+    EXPECT_GE(container.y + container.h - lowest, 8.0f) << "the buttons touch the window's rim";
 }
 
 TEST_F(BuffScreensGameTest, CombatPotionsShowUnderTheirHeaderWithoutDrinkButton) {
