@@ -104,6 +104,28 @@ std::vector<IModalView*> ModalManager::StackedModals() const {
 
 void ModalManager::SetCurrent(IModalView* modal) {
     SO_CurrentModalView->Value = modal;
+    currentName_ = modal ? modal->TypeName() : std::string();
+}
+
+void ModalManager::LateUpdate() {
+    // A current modal destroyed without any of the remove events would leave its backdrops up, and its dismiss
+    // area over the whole screen would catch every tap with nothing left to dismiss: the manager lets it go as
+    // if it had been removed.
+    if (currentName_.empty() || CurrentModal() != nullptr) {
+        return;
+    }
+    Debug::LogWarningFormat("The modal {0} was destroyed without being removed; its backdrops go with it",
+                            currentName_);
+    if (IModalView* uncovered = modals_.StackShown() ? modals_.Top() : nullptr) {
+        SetCurrent(uncovered);
+        SetBackdrops(*uncovered);
+        ActivateTransform(*uncovered);
+        return;
+    }
+    SetCurrent(nullptr);
+    SetStacking(false);
+    ClearModalArea();
+    LaunchNextModal();
 }
 
 bool ModalManager::Stacking() const {

@@ -22,6 +22,7 @@
 #include "framework/Variables.h"
 #include "platform/engine/Component.h"
 
+#include <string>
 #include <vector>
 
 namespace vr {
@@ -84,6 +85,7 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void LateUpdate() override;
 
 private:
     void SetCurrent(IModalView* modal);
@@ -97,6 +99,8 @@ private:
     static void CloseAndDestroy(IModalView& modal);
 
     ModalQueue modals_;
+    // The current modal's type while one is current, so one that is destroyed unannounced can be named.
+    std::string currentName_;
     LazyListener<GameEventIModalViewListener> addListener_;
     LazyListener<GameEventOfTAndRListener<IModalView*, bool>> addStackListener_;
     LazyListener<GameEventListener> removeCurrentListener_;

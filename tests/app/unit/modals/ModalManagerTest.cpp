@@ -287,6 +287,38 @@ TEST_F(ModalManagerTest, DismissButtonDoesNothingWhenTheModalForbidsIt) {
     EXPECT_EQ(a.closeCalls, 0);
 }
 
+// A current modal destroyed by code that skipped every remove event: its dismiss area and dim go with it at the
+// end of the frame, so no tap is caught by a catcher with nothing to dismiss, and the next modal shows; on a
+// stack the modal beneath is shown again.
+TEST_F(ModalManagerTest, ACurrentModalDestroyedWithoutBeingRemovedTakesItsBackdropsWithIt) {
+    TestModal& gone = MakeModal({.allowFullScreenDismiss = true});
+    TestModal& next = MakeModal();
+    Queue(gone);
+    Queue(next);
+    ASSERT_EQ(Current(), &gone);
+    ASSERT_TRUE(dismiss->GetNode().activeSelf());
+    gone.GetNode().Destroy();
+    Frames(2);
+    EXPECT_EQ(Current(), &next) << "the waiting modal shows";
+    EXPECT_FALSE(dismiss->GetNode().activeSelf()) << "the next modal forbids the dismiss area";
+    manager->SE_RemoveModalView->Raise(&next);
+    Frames(2);
+    EXPECT_EQ(Current(), nullptr);
+    EXPECT_FALSE(dismiss->GetNode().activeSelf());
+    EXPECT_FALSE(background->GetNode().activeSelf());
+
+    TestModal& below = MakeModal();
+    TestModal& top = MakeModal({.allowFullScreenDismiss = true});
+    Stack(below);
+    Stack(top);
+    Frames(1);
+    top.GetNode().Destroy();
+    Frames(2);
+    EXPECT_EQ(Current(), &below);
+    EXPECT_TRUE(below.Transform()->GetNode().activeInHierarchy()) << "the modal beneath is shown again";
+    EXPECT_FALSE(dismiss->GetNode().activeSelf());
+}
+
 // A modal whose close names itself for removal before anything else, as the
 // potion purchase window does: the manager answers with the removed
 // notification, which closes the modal it names. The close is entered once.
