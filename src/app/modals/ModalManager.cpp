@@ -116,7 +116,11 @@ void ModalManager::LateUpdate() {
     }
     Debug::LogWarningFormat("The modal {0} was destroyed without being removed; its backdrops go with it",
                             currentName_);
-    if (IModalView* uncovered = modals_.StackShown() ? modals_.Top() : nullptr) {
+    AfterCurrentGone(modals_.StackShown() ? modals_.Top() : nullptr);
+}
+
+void ModalManager::AfterCurrentGone(IModalView* uncovered) {
+    if (uncovered) {
         SetCurrent(uncovered);
         SetBackdrops(*uncovered);
         ActivateTransform(*uncovered);
@@ -230,18 +234,7 @@ void ModalManager::HideModalViewAfterFrame(IModalView& modal) {
 
 void ModalManager::OnRemoveCurrentModal() {
     IModalView* current = CurrentModal();
-    if (modals_.StackShown()) {
-        if (IModalView* uncovered = modals_.Uncover(current)) {
-            SetCurrent(uncovered);
-            SetBackdrops(*uncovered);
-            ActivateTransform(*uncovered);
-            return;
-        }
-    }
-    SetCurrent(nullptr);
-    SetStacking(false);
-    ClearModalArea();
-    LaunchNextModal();
+    AfterCurrentGone(modals_.StackShown() ? modals_.Uncover(current) : nullptr);
 }
 
 void ModalManager::OnRemoveTopModalInStack() {

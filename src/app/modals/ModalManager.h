@@ -93,6 +93,9 @@ private:
     void SetStacking(bool stacking);
     void SetBackdrops(const IModalView& modal);
     void ClearModalArea();
+    // The current modal is gone: `uncovered`, the one beneath it on a stack, shows again; with none the area
+    // clears and the next waiting modal launches.
+    void AfterCurrentGone(IModalView* uncovered);
     void HideModalViewAfterFrame(IModalView& modal);
     // Closes the modal and makes sure it goes even when its Close ignores
     // an inactive modal.
