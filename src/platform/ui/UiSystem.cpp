@@ -328,7 +328,7 @@ bool UiSystem::LayoutDirtyRoots(const std::vector<engine::Handle<RectTransform>>
 
 template <class Visitor>
 void UiSystem::Walk(engine::Node& node, WalkState state, Visitor& visitor, bool batchRoot) {
-    if (!node.activeInHierarchy()) {
+    if (!node.activeInHierarchy() || visitor.Passes(state)) {
         return;
     }
     RectTransform* rt = nullptr;
@@ -354,7 +354,7 @@ void UiSystem::Walk(engine::Node& node, WalkState state, Visitor& visitor, bool 
             hasGraphic = true;
         }
     }
-    if (Visitor::SkipsWhatCannotShow() && state.alpha <= 0.0f) {
+    if ((Visitor::SkipsWhatCannotShow() && state.alpha <= 0.0f) || visitor.Passes(state)) {
         return;
     }
     if (hasGraphic && rt) {
@@ -372,7 +372,8 @@ void UiSystem::Walk(engine::Node& node, WalkState state, Visitor& visitor, bool 
         // Nothing under a clip of no area shows: the other sections' pages and
         // the folded menus are left out of a list being drawn. A raycast still
         // looks, as the clip's edge holds points.
-        if (Visitor::SkipsWhatCannotShow() && (state.clip.w <= 0.0f || state.clip.h <= 0.0f)) {
+        if ((Visitor::SkipsWhatCannotShow() && (state.clip.w <= 0.0f || state.clip.h <= 0.0f)) ||
+            visitor.Passes(state)) {
             return;
         }
         visitor.OnPushClip(state.clip);
@@ -419,6 +420,7 @@ void UiSystem::BuildDrawList(DrawList& out) {
             writer.Next(DrawKind::PushClip).rect = ToScreen(clip, screenHeight);
         }
         void OnPopClip() { writer.Next(DrawKind::PopClip); }
+        static bool Passes(const WalkState&) { return false; }
     };
     DrawVisitor visitor{DrawWriter(out), screen_.y, this};
     VisitInDrawOrder(visitor);
@@ -451,6 +453,10 @@ const std::vector<RaycastHit>& UiSystem::RaycastAll(Vec2 screenPoint) {
         }
         void OnPushClip(const RectF&) {}
         void OnPopClip() {}
+        // Nothing further down can be hit where raycasts are blocked or the
+        // point is outside the clip: a tap walks only the branches it is over,
+        // not every page beside the one shown.
+        bool Passes(const WalkState& s) const { return !s.blocks || (s.clipped && !Inside(s.clip, point)); }
     };
     hits_.clear();
     RayVisitor visitor{hits_, screenPoint};
