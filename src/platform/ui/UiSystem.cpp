@@ -5,6 +5,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
+#include "platform/ui/ClipAbove.h"
 #include "platform/ui/ComponentCast.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -394,7 +396,19 @@ void UiSystem::VisitInDrawOrder(Visitor& visitor) {
         state.alpha = b.alpha;
         state.blocks = b.blocks;
         state.interactable = b.interactable;
+        const std::optional<RectF> clip = b.root ? std::nullopt : ClipAbove(b.canvas->GetNode());
+        if (clip) {
+            if (Visitor::SkipsWhatCannotShow() && (clip->w <= 0.0f || clip->h <= 0.0f)) {
+                continue;
+            }
+            state.clip = *clip;
+            state.clipped = true;
+            visitor.OnPushClip(state.clip);
+        }
         Walk(b.canvas->GetNode(), state, visitor, true);
+        if (clip) {
+            visitor.OnPopClip();
+        }
     }
 }
 
