@@ -19,11 +19,11 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// Fifty kills in all, spread over five data folders of their own so the
+// Fifty kills in all, spread over ten data folders of their own so the
 // folders' runs can go side by side; each folder is one player killed again
 // and again, from its own seed.
-constexpr int kKills = 10;
-constexpr int kFolders = 5;
+constexpr int kKills = 5;
+constexpr int kFolders = 10;
 
 fs::path FreshFolder(const std::string& name) {
     const fs::path folder = fs::path(VR_BINARY_DIR) / "test-game-runs" / name;

@@ -26,7 +26,10 @@ namespace {
 using engine::Files;
 using engine::RecordJson;
 
-constexpr int kRounds = 200;
+// Two hundred kills in all, in four shards of their own data folders and
+// schedules, so a busy machine runs them side by side.
+constexpr int kRounds = 50;
+constexpr int kShards = 4;
 
 // One save of everything, every record carrying the generation.
 void SaveGeneration(VaultreachFileManager& files, long g) {
@@ -56,7 +59,7 @@ void SaveGeneration(VaultreachFileManager& files, long g) {
     files.SaveMessageHistory(messages);
 }
 
-class PlayerFilesCrashTest : public testing::PlayerFilesFixture {
+class PlayerFilesCrashTest : public testing::PlayerFilesFixture, public ::testing::WithParamInterface<int> {
 protected:
     // The generations the store loads now; every load must succeed without a report.
     std::vector<long> LoadedGenerations() {
@@ -83,7 +86,7 @@ protected:
     }
 };
 
-TEST_F(PlayerFilesCrashTest, KilledSaverLeavesEveryFileWholeAndLoadable) {
+TEST_P(PlayerFilesCrashTest, KilledSaverLeavesEveryFileWholeAndLoadable) {
     CharacterPartyVariable first;
     files.LoadCharacterParty(first, user);
     const auto started = std::chrono::steady_clock::now();
@@ -93,7 +96,7 @@ TEST_F(PlayerFilesCrashTest, KilledSaverLeavesEveryFileWholeAndLoadable) {
                                                std::chrono::steady_clock::now() - started)
                                                .count()));
 
-    engine::Random schedule(20261218);
+    engine::Random schedule(20261218 + static_cast<unsigned>(GetParam()));
     std::vector<long> last = LoadedGenerations();
     long next = 2;
     int roundsThatSaved = 0;
@@ -130,6 +133,8 @@ TEST_F(PlayerFilesCrashTest, KilledSaverLeavesEveryFileWholeAndLoadable) {
     }
     EXPECT_GT(roundsThatSaved, kRounds / 10) << "too few kills landed after a save; the test proved little";
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, PlayerFilesCrashTest, ::testing::Range(0, kShards));
 
 }  // namespace
 }  // namespace vr
