@@ -22,15 +22,6 @@
 
 namespace vr {
 
-namespace {
-
-bool PendingGearOrEnchant(const RewardHistoryItem& record) {
-    return !record.Redeemed() &&
-           (record.RewardType == RewardType::Gear || record.RewardType == RewardType::Enchant);
-}
-
-}  // namespace
-
 void RewardsManager::Bind(engine::AssetBinder& b) {
     b.Field("CurrentDataSource", CurrentDataSource);
     b.Field("SO_VersionConfig", SO_VersionConfig);
@@ -108,42 +99,23 @@ void RewardsManager::LoadRewardHistory() {
         Debug::LogError("The reward history needs an active character and the data gateway");
         return;
     }
-    SO_RewardHistory->SetValue(gateway->GetRewardHistoryForCharacter(pc->KeyId, true));
     // A history saved longer than the cap (an older build kept everything)
-    // is held to it from the start; without the configuration it stays whole.
-    if (SO_DropConfig && SO_DropConfig->Value) {
-        const std::size_t before = History().size();
+    // is held to it from the start, by the read so the records it drops are
+    // never typed; without the configuration it stays whole.
+    SO_RewardHistory->SetValue(gateway->GetRewardHistoryForCharacter(pc->KeyId, true, HistoryCap()));
+    if (HistoryCap()) {
         TrimHistory();
-        if (History().size() < before) {
-            Debug::Log("The reward history held " + std::to_string(before) + " records; kept " +
-                       std::to_string(History().size()));
-        }
     }
 }
 
-void RewardsManager::TrimHistory() {
-    auto& history = History();
-    const std::int32_t max =
-        SO_DropConfig && SO_DropConfig->Value ? SO_DropConfig->Value->RewardHistoryItemMax : 0;
-    const std::size_t cap = static_cast<std::size_t>(std::max(0, max));
-    // The oldest redeemed records go first; a gear or enchant waiting for
-    // room is kept even over the cap, since dropping it would lose it.
-    const auto dropOldest = [&history](auto&& droppable) {
-        const auto at = std::find_if(history.rbegin(), history.rend(),
-                                     [&droppable](const auto& r) { return !r || droppable(*r); });
-        if (at == history.rend()) {
-            return false;
-        }
-        history.erase(std::next(at).base());
-        return true;
-    };
-    while (history.size() > cap) {
-        if (!dropOldest([](const RewardHistoryItem& r) { return r.Redeemed(); }) &&
-            !dropOldest([](const RewardHistoryItem& r) { return !PendingGearOrEnchant(r); })) {
-            break;
-        }
+std::optional<std::size_t> RewardsManager::HistoryCap() const {
+    if (!SO_DropConfig || !SO_DropConfig->Value) {
+        return std::nullopt;
     }
+    return static_cast<std::size_t>(std::max(0, SO_DropConfig->Value->RewardHistoryItemMax));
 }
+
+void RewardsManager::TrimHistory() { HoldRewardHistoryToCap(History(), HistoryCap().value_or(0)); }
 
 void RewardsManager::AddReward(const std::shared_ptr<RewardHistoryItem>& record) {
     auto& history = History();

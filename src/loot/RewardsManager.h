@@ -21,7 +21,9 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Task.h"
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vr {
@@ -86,6 +88,8 @@ private:
     // True when the reward was applied.
     engine::Task<bool> Apply(std::shared_ptr<IReward> reward);
     std::vector<std::shared_ptr<RewardHistoryItem>>& History() const;
+    // The drop configuration's cap on the history; none without the configuration.
+    std::optional<std::size_t> HistoryCap() const;
     // Holds the history to the drop configuration's cap (0 without one).
     void TrimHistory();
     std::shared_ptr<PlayerCharacter> Active() const;

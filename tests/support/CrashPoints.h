@@ -26,6 +26,7 @@
 #include <future>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,6 +68,26 @@ inline std::vector<std::string> CrashProblems(const std::filesystem::path& data)
     return problems;
 }
 
+// One share of a road's kill points, so that a long road runs as several
+// tests, each well within its time, that together kill at every point. The
+// calls go in blocks of kBlock, block b to share b % parts: neighbouring
+// calls, which often leave the same folder, stay in one share, and every
+// share gets as much of the road's start, middle and end.
+struct CrashPointShare {
+    static constexpr long kBlock = 8;
+    int part = 0;  // from 0
+    int parts = 1;
+
+    bool Holds(long k) const { return k >= 1 && ((k - 1) / kBlock) % parts == part; }
+    // Named alike in every build, as "2of4".
+    std::string Name() const { return std::to_string(part + 1) + "of" + std::to_string(parts); }
+};
+
+// The name, so each test is named alike in every build.
+inline void PrintTo(const CrashPointShare& share, std::ostream* out) {
+    *out << share.Name();
+}
+
 // How a run is made: the game, its shim and the folders it reads.
 struct CrashRunner {
     std::filesystem::path executable;
@@ -77,9 +98,9 @@ struct CrashRunner {
 
     // One run of script on folder; with k >= 0, killed by the shim at the k-th
     // call (0: only counted, into "<folder>.count"), the folder copied around
-    // each call into copies when it is given. The exit code, or minus the signal.
+    // each call of share into copies when it is given. The exit code, or minus the signal.
     int Run(const std::filesystem::path& folder, const std::string& script, long k, bool after,
-            const std::filesystem::path& copies = {}) const {
+            const std::filesystem::path& copies = {}, const CrashPointShare& share = {}) const {
         std::string env = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy";
         if (k >= 0) {
             // The shim comes after the sanitizers' runtime, which must be first.
@@ -89,7 +110,9 @@ struct CrashRunner {
             env += " VR_CRASH_AT=" + std::to_string(k) + " VR_CRASH_AFTER=" + (after ? "1" : "0");
             env += " VR_CRASH_COUNT='" + folder.string() + ".count'";
             if (!copies.empty()) {
-                env += " VR_CRASH_COPIES='" + copies.string() + "'";
+                env += " VR_CRASH_COPIES='" + copies.string() + "' VR_CRASH_COPY_SHARE='" +
+                       std::to_string(share.part) + " " + std::to_string(share.parts) + " " +
+                       std::to_string(CrashPointShare::kBlock) + "'";
             }
         }
         const std::string command = "cd '" + root.string() + "' && " + env + " exec '" + executable.string() +
@@ -151,9 +174,9 @@ inline std::size_t FolderDigest(const std::filesystem::path& folder) {
     return std::hash<std::string>{}(all);
 }
 
-// killedAt(k, after) for every k of 1..calls and both sides of it (every
-// VR_CRASH_POINTS_STRIDE-th k only, for a quick look on a busy machine); what
-// they found wrong, in the order of the points. Each worker takes the next
+// killedAt(k, after) for every k of 1..calls that share holds and both sides
+// of it (every VR_CRASH_POINTS_STRIDE-th k only, for a quick look on a busy
+// machine); what they found wrong, in the order of the points. Each worker takes the next
 // point as soon as its last one is done, so one slow run holds up no other.
 //
 // Between two counted calls the game often writes nothing, so many points
@@ -161,11 +184,15 @@ inline std::size_t FolderDigest(const std::filesystem::path& folder) {
 // seed and clock are fixed), so the first of them is started and what it
 // found stands for the others too.
 inline std::vector<std::string> AtEveryCrashPoint(long calls, const std::filesystem::path& copies,
-                                                  const std::function<std::string(long, bool)>& killedAt) {
+                                                  const std::function<std::string(long, bool)>& killedAt,
+                                                  const CrashPointShare& share = {}) {
     const char* strideText = std::getenv("VR_CRASH_POINTS_STRIDE");
     const long stride = std::max(1L, strideText ? std::atol(strideText) : 1L);
     std::vector<std::pair<long, bool>> points;
     for (long k = 1; k <= calls; k += stride) {
+        if (!share.Holds(k)) {
+            continue;
+        }
         points.emplace_back(k, false);
         points.emplace_back(k, true);
     }

@@ -13,8 +13,10 @@
 
 #include "platform/engine/Task.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,8 +94,10 @@ public:
     virtual void UpdateTermsAcceptanceNoReset(bool accept) = 0;                               // 22
     virtual void UpdateOptOut(bool optOut) = 0;                                               // 23
     virtual void UpdateOptOutNoReset(bool optOut) = 0;                                        // 24
+    // Held to `cap` records by the history's cap rule as it is read, when one is given.
     virtual std::shared_ptr<RewardHistory> GetRewardHistoryForCharacter(const std::string& characterId,
-                                                                        bool fromLocalDisk) = 0;  // 25
+                                                                        bool fromLocalDisk,
+                                                                        std::optional<std::size_t> cap) = 0;  // 25
     virtual void SaveRewardHistory(const std::string& characterId,
                                    const std::shared_ptr<RewardHistory>& history) = 0;       // 26
     virtual void ClearRewardHistory(const std::string& characterId) = 0;                     // 27

@@ -126,8 +126,8 @@ public:
     void UpdateTermsAcceptanceNoReset(bool accept) override;
     void UpdateOptOut(bool optOut) override;
     void UpdateOptOutNoReset(bool optOut) override;
-    std::shared_ptr<RewardHistory> GetRewardHistoryForCharacter(const std::string& characterId,
-                                                                bool fromLocalDisk) override;
+    std::shared_ptr<RewardHistory> GetRewardHistoryForCharacter(const std::string& characterId, bool fromLocalDisk,
+                                                                std::optional<std::size_t> cap) override;
     void SaveRewardHistory(const std::string& characterId,
                            const std::shared_ptr<RewardHistory>& history) override;
     void ClearRewardHistory(const std::string& characterId) override;

@@ -539,11 +539,21 @@ void JsonMixedSODataSource::SaveCharacterParty(const std::shared_ptr<CharacterPa
     PlayerFiles().SaveCharacterParty(SO_CharacterParty->Value);
 }
 
-std::shared_ptr<RewardHistory> JsonMixedSODataSource::GetRewardHistoryForCharacter(const std::string&, bool) {
+std::shared_ptr<RewardHistory> JsonMixedSODataSource::GetRewardHistoryForCharacter(const std::string&, bool,
+                                                                                    std::optional<std::size_t> cap) {
     PlayerFiles().LoadRewardHistory(*SO_RewardHistory, SignedInUserId());
     const std::shared_ptr<RewardHistory>& history = SO_RewardHistory->Value();
     if (history->historyItems.empty()) {
         return history;
+    }
+    // Held to its cap before the records are typed: a history an older build
+    // let grow would otherwise have thousands typed and written back to text
+    // only to be dropped.
+    if (cap && history->historyItems.size() > *cap) {
+        const std::size_t before = history->historyItems.size();
+        HoldRewardHistoryToCap(history->historyItems, *cap);
+        Debug::Log("The reward history held " + std::to_string(before) + " records; kept " +
+                   std::to_string(history->historyItems.size()));
     }
     for (const auto& item : history->historyItems) {
         ParseRewardHistoryItem(item);

@@ -2,6 +2,7 @@
 
 #include "loot/records/RewardHistoryItem.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -17,5 +18,14 @@ struct RewardHistory {
         v("historyItems", historyItems);
     }
 };
+
+// Holds `history` (newest first) to `cap` records: the oldest redeemed go
+// first, then the oldest others, but a gear or enchant waiting for room is
+// kept even over the cap, since dropping it would lose it. Only the records
+// it looks at to decide are typed.
+void HoldRewardHistoryToCap(std::vector<std::shared_ptr<RewardHistoryItem>>& history, std::size_t cap);
+
+// An unredeemed gear or enchant: one that found no room and waits for it.
+bool PendingGearOrEnchant(const RewardHistoryItem& record);
 
 }  // namespace vr

@@ -311,6 +311,7 @@ void NoticesWidgetController::OnMessageHistoryUpdated() {
     }
 
     Targets targets;
+    std::size_t unbuiltArrivals = 0;
     const auto [bandTop, bandBottom] = BuiltBand();
     for (std::size_t i = 0; i < slots_.size(); ++i) {
         Slot& slot = slots_[i];
@@ -323,11 +324,13 @@ void NoticesWidgetController::OnMessageHistoryUpdated() {
             continue;
         }
         const bool arrived = i >= old;
+        if (!NoticePrefab || (!near && !KeepsWidget(slot))) {
+            // A long history's first fill would log a line for each of thousands of notices.
+            unbuiltArrivals += arrived ? 1 : 0;
+            continue;
+        }
         if (arrived) {
             engine::Log::Info("message " + slot.message->IdKey);
-        }
-        if (!NoticePrefab || (!near && !KeepsWidget(slot))) {
-            continue;
         }
         NoticeMiniWidget& made = WidgetFor(slot.message);
         slot.notice = engine::Handle<NoticeMiniWidget>(&made);
@@ -338,6 +341,9 @@ void NoticesWidgetController::OnMessageHistoryUpdated() {
             made.PlayCreationSound();
         }
         targets.emplace_back(slot.notice, ui::Vec2{0.0f, -slot.top});
+    }
+    if (unbuiltArrivals > 0) {
+        engine::Log::Info(std::to_string(unbuiltArrivals) + " more messages arrived beyond the notices in view");
     }
     // The widgets of slots now far away are taken back once the slide is over.
     bandBuilt_ = false;

@@ -5,6 +5,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Node.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ClipAbove.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -241,19 +242,14 @@ std::optional<Vec2> UiDriver::TouchPoint(engine::Node& node, std::string* why) {
                       std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y)) +
                       ")");
     }
-    // A mask clips what lies below it up to a canvas that sorts on its own.
-    for (const engine::Node* up = node.Parent(); up; up = up->Parent()) {
-        const auto* mask = up->GetComponent<RectMask>();
-        const auto* maskRect = up->GetComponent<RectTransform>();
-        if (mask && mask->enabled() && maskRect) {
-            visible = Intersect(visible, maskRect->WorldRect());
-            if (Empty(visible)) {
-                return refuse("is clipped away by the mask of '" + up->Path() + "'");
-            }
-        }
-        if (const auto* canvas = up->GetComponent<Canvas>(); canvas && canvas->enabled() && canvas->overrideSorting) {
-            break;
-        }
+    const engine::Node* clippedBy = nullptr;
+    ForEachMaskAbove(node, [&](const engine::Node& mask, const RectF& leaves) {
+        visible = Intersect(visible, leaves);
+        clippedBy = Empty(visible) ? &mask : nullptr;
+        return !clippedBy;
+    });
+    if (clippedBy) {
+        return refuse("is clipped away by the mask of '" + clippedBy->Path() + "'");
     }
     // The touch reaches the top-most target there; it presses the node when
     // that target is the node, a part of it, or the control it is a part of.

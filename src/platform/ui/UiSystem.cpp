@@ -5,6 +5,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
+#include "platform/ui/ClipAbove.h"
 #include "platform/ui/ComponentCast.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -328,7 +330,7 @@ bool UiSystem::LayoutDirtyRoots(const std::vector<engine::Handle<RectTransform>>
 
 template <class Visitor>
 void UiSystem::Walk(engine::Node& node, WalkState state, Visitor& visitor, bool batchRoot) {
-    if (!node.activeInHierarchy()) {
+    if (!node.activeInHierarchy() || visitor.Passes(state)) {
         return;
     }
     RectTransform* rt = nullptr;
@@ -354,7 +356,7 @@ void UiSystem::Walk(engine::Node& node, WalkState state, Visitor& visitor, bool 
             hasGraphic = true;
         }
     }
-    if (Visitor::SkipsWhatCannotShow() && state.alpha <= 0.0f) {
+    if ((Visitor::SkipsWhatCannotShow() && state.alpha <= 0.0f) || visitor.Passes(state)) {
         return;
     }
     if (hasGraphic && rt) {
@@ -372,7 +374,8 @@ void UiSystem::Walk(engine::Node& node, WalkState state, Visitor& visitor, bool 
         // Nothing under a clip of no area shows: the other sections' pages and
         // the folded menus are left out of a list being drawn. A raycast still
         // looks, as the clip's edge holds points.
-        if (Visitor::SkipsWhatCannotShow() && (state.clip.w <= 0.0f || state.clip.h <= 0.0f)) {
+        if ((Visitor::SkipsWhatCannotShow() && (state.clip.w <= 0.0f || state.clip.h <= 0.0f)) ||
+            visitor.Passes(state)) {
             return;
         }
         visitor.OnPushClip(state.clip);
@@ -393,7 +396,19 @@ void UiSystem::VisitInDrawOrder(Visitor& visitor) {
         state.alpha = b.alpha;
         state.blocks = b.blocks;
         state.interactable = b.interactable;
+        const std::optional<RectF> clip = b.root ? std::nullopt : ClipAbove(b.canvas->GetNode());
+        if (clip) {
+            if (Visitor::SkipsWhatCannotShow() && (clip->w <= 0.0f || clip->h <= 0.0f)) {
+                continue;
+            }
+            state.clip = *clip;
+            state.clipped = true;
+            visitor.OnPushClip(state.clip);
+        }
         Walk(b.canvas->GetNode(), state, visitor, true);
+        if (clip) {
+            visitor.OnPopClip();
+        }
     }
 }
 
@@ -419,6 +434,7 @@ void UiSystem::BuildDrawList(DrawList& out) {
             writer.Next(DrawKind::PushClip).rect = ToScreen(clip, screenHeight);
         }
         void OnPopClip() { writer.Next(DrawKind::PopClip); }
+        static bool Passes(const WalkState&) { return false; }
     };
     DrawVisitor visitor{DrawWriter(out), screen_.y, this};
     VisitInDrawOrder(visitor);
@@ -451,6 +467,10 @@ const std::vector<RaycastHit>& UiSystem::RaycastAll(Vec2 screenPoint) {
         }
         void OnPushClip(const RectF&) {}
         void OnPopClip() {}
+        // Nothing further down can be hit where raycasts are blocked or the
+        // point is outside the clip: a tap walks only the branches it is over,
+        // not every page beside the one shown.
+        bool Passes(const WalkState& s) const { return !s.blocks || (s.clipped && !Inside(s.clip, point)); }
     };
     hits_.clear();
     RayVisitor visitor{hits_, screenPoint};

@@ -434,10 +434,7 @@ void WYWAAdResultsModal::UpdateVisual() {
     if (!RewardVert) {
         return;
     }
-    for (const auto& child : RewardVert->GetNode().Children()) {
-        child->SetActive(false);
-        child->Destroy();
-    }
+    vr::ClearChildren(RewardVert->GetNode());
     if (!Product || !RewardPrefab) {
         return;
     }

@@ -305,8 +305,8 @@ void BundlesScreen::OnIAPProductsUpdated() {
             }
             if (IAPBundlePrefab) {
                 StoreCard& card = IAPBundlePrefab(*BundlesVert, product);
-                card.GetNode().SetSiblingIndex(static_cast<std::size_t>(index) + BundlesVert->Children().size() -
-                                               specials.size());
+                // At its place among the new cards: the old ones, hidden, wait for the end of the frame.
+                card.GetNode().SetSiblingIndex(static_cast<std::size_t>(index));
                 card.UpdateVisual();
             }
             ++index;
@@ -481,10 +481,7 @@ void FillStoreCards(engine::Node* column, const std::vector<std::shared_ptr<IAPP
     if (!column) {
         return;
     }
-    for (const auto& child : column->Children()) {
-        child->SetActive(false);
-        child->Destroy();
-    }
+    ClearChildren(*column);
     for (const auto& product : products) {
         if (product->Duration != 0) {
             if (!product->IAPPurchaseData) {

@@ -15,7 +15,6 @@
 #include "store/AdManager.h"
 #include "store/records/AdWatchReward.h"
 
-#include <algorithm>
 
 namespace vr {
 
@@ -106,11 +105,7 @@ void PurchaseConversionModalView::ChooseOffer() {
     const BigInteger xp = SO_XPBalance && SO_XPBalance->Value ? SO_XPBalance->Value->Value() : BigInteger(0);
     const BigInteger element =
         SO_CharacterParty && SO_CharacterParty->Value ? SO_CharacterParty->Value->ElementBalance().Value() : BigInteger(0);
-    bool noAds = false;
-    if (SO_PlayerIAPData) {
-        const auto& purchases = SO_PlayerIAPData->Value()->Purchases();
-        noAds = std::any_of(purchases.begin(), purchases.end(), [](const auto& p) { return p && p->IdKey == "NoAds"; });
-    }
+    const bool noAds = SO_PlayerIAPData && SO_PlayerIAPData->HasNoAds();
     offer_ = ChooseConversionOffer(CurrencyNeeded, AmountNeeded.Value(), config, xp, element, adReward, noAds);
     if (BuyButton) {
         BuyButton->SetInteractable(true);

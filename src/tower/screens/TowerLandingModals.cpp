@@ -99,10 +99,7 @@ void TowerLandingChooserModal::Listen(ListenerTable& listeners) {
 
 void TowerLandingChooserModal::UpdateVisual() {
     if (engine::Node* vert = LandingsVert.Get()) {
-        for (const auto& child : vert->Children()) {
-            child->SetActive(false);
-            child->Destroy();
-        }
+        ClearChildren(*vert);
     }
     if (!LandingsVert || !LandingSelectButton || !SO_TowerLandings) {
         return;

@@ -2,17 +2,15 @@
 
 // What the Tower page's modal files share.
 
+#include "app/ClearChildren.h"
 #include "platform/engine/Node.h"
 
 namespace vr::tower_modal_parts {
 
-// Destroys the views a modal drew under `parent` before it draws them again.
+// Empties the views a modal drew under `parent` before it draws them again.
 inline void DestroyChildren(engine::Node* parent) {
-    if (!parent) {
-        return;
-    }
-    for (const auto& child : parent->Children()) {
-        child->Destroy();
+    if (parent) {
+        vr::ClearChildren(*parent);
     }
 }
 

@@ -75,7 +75,7 @@ public:
     void AddIAPPurchaseRecordToAccount(const std::string&) override {}
     void GetPlayerIAPInfo() override {}
     void MakeIAPsAvailable(const std::vector<std::string>&) override {}
-    std::shared_ptr<RewardHistory> GetRewardHistoryForCharacter(const std::string&, bool) override {
+    std::shared_ptr<RewardHistory> GetRewardHistoryForCharacter(const std::string&, bool, std::optional<std::size_t>) override {
         return {};
     }
     void ClearRewardHistory(const std::string&) override {}

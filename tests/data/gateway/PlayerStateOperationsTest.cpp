@@ -449,7 +449,7 @@ TEST_F(PlayerStateTest, RewardHistoryLoadTypesRewardsAndGivesGearAndEnchantsIds)
         StoredReward(RewardType::Gold, gold.ToJson()), StoredReward(RewardType::Gear, "")};
     files.SaveRewardHistory(history);
 
-    const auto loaded = Source().GetRewardHistoryForCharacter("PlayerCharacter0", true);
+    const auto loaded = Source().GetRewardHistoryForCharacter("PlayerCharacter0", true, std::nullopt);
 
     ASSERT_EQ(loaded->historyItems.size(), 4u);
     auto* loadedGear = dynamic_cast<GearReward*>(loaded->historyItems[0]->RewardItem().get());
@@ -462,12 +462,41 @@ TEST_F(PlayerStateTest, RewardHistoryLoadTypesRewardsAndGivesGearAndEnchantsIds)
     EXPECT_FALSE(loaded->historyItems[3]->RewardItem());
 }
 
+// A history an older build let grow is held to the cap as it is read, by the
+// cap's rule (the newest and what waits stay), and what it drops is never typed:
+// a broken record past the cap is not reported as a stored reward that failed.
+TEST_F(PlayerStateTest, RewardHistoryReadWithACapKeepsTheNewestAndWaitingRecordsAndTypesNoneItDrops) {
+    GoldReward redeemed;
+    redeemed.SetIsRedeemed(true);
+    GoldReward unredeemed;
+    GearReward waiting;
+    auto history = std::make_shared<RewardHistory>();
+    for (int i = 0; i < 120; ++i) {
+        history->historyItems.push_back(StoredReward(RewardType::Gold, redeemed.ToJson()));
+    }
+    history->historyItems[100] = StoredReward(RewardType::Gold, "{\"Amount\": ");
+    history->historyItems[110] = StoredReward(RewardType::Gold, unredeemed.ToJson());
+    history->historyItems[119] = StoredReward(RewardType::Gear, waiting.ToJson());
+    files.SaveRewardHistory(history);
+
+    const auto loaded = Source().GetRewardHistoryForCharacter("", true, 50);
+
+    ASSERT_EQ(loaded->historyItems.size(), 50u);
+    EXPECT_EQ(loaded->historyItems[47]->RewardType, RewardType::Gold);
+    EXPECT_FALSE(loaded->historyItems[48]->Redeemed()) << "an unredeemed record is kept over a redeemed one";
+    auto* gear = dynamic_cast<GearReward*>(loaded->historyItems[49]->RewardItem().get());
+    ASSERT_TRUE(gear) << "the waiting gear is never dropped";
+    EXPECT_EQ(gear->Item->UniqueId.size(), 36u);
+    EXPECT_TRUE(reports.messages.empty()) << "a dropped record was typed";
+    EXPECT_EQ(Source().GetRewardHistoryForCharacter("", true, std::nullopt)->historyItems.size(), 120u);
+}
+
 TEST_F(PlayerStateTest, SaveRewardHistoryRewritesDirtyRewardsOfTheGivenHistoryAndWritesTheHeldOne) {
     GoldReward gold;
     auto history = std::make_shared<RewardHistory>();
     history->historyItems = {StoredReward(RewardType::Gold, gold.ToJson())};
     files.SaveRewardHistory(history);
-    const auto held = Source().GetRewardHistoryForCharacter("", true);
+    const auto held = Source().GetRewardHistoryForCharacter("", true, std::nullopt);
     held->historyItems[0]->RewardItem()->SetIsRedeemed(true);
 
     Source().SaveRewardHistory("", held);
@@ -587,7 +616,7 @@ TEST_F(PlayerStateTest, ClearRewardHistoryEmptiesTheHeldListAndDeletesTheFile) {
     auto history = std::make_shared<RewardHistory>();
     history->historyItems = {StoredReward(RewardType::Gold, GoldReward().ToJson())};
     files.SaveRewardHistory(history);
-    Source().GetRewardHistoryForCharacter("", true);
+    Source().GetRewardHistoryForCharacter("", true, std::nullopt);
 
     Source().ClearRewardHistory("");
 

@@ -4,7 +4,8 @@
 // leaves it, for every K. After each kill the game starts again on that
 // folder: every file reads, no
 // group of saves or temporary file is left over, and the run's rewards are
-// either still to come (the run resumes), pending, or paid exactly once.
+// either still to come (the run resumes), pending, or paid exactly once. The
+// points run in shares, each share a test of its own.
 
 #include "support/CrashPoints.h"
 #include "support/GameRun.h"
@@ -30,9 +31,14 @@ long long Gold(const fs::path& data) {
     return pc ? std::stoll((*pc)["goldEarned"]["ValueString"].get<std::string>()) : -1;
 }
 
-class CrashPointsTest : public vr::testing::GameRunFolder {
+// The run's kill points in shares, each its own test: the whole run takes
+// several minutes under the sanitizers on a busy machine.
+constexpr int kShares = 4;
+
+class CrashPointsTest : public vr::testing::GameRunFolder,
+                        public ::testing::WithParamInterface<vr::testing::CrashPointShare> {
 protected:
-    CrashPointsTest() : GameRunFolder("vr-crash-points") {}
+    CrashPointsTest() : GameRunFolder("vr-crash-points-" + GetParam().Name()) {}
 
     void SetUp() override {
         GameRunFolder::SetUp();
@@ -86,7 +92,7 @@ protected:
     fs::path copies;
 };
 
-TEST_F(CrashPointsTest, NoKillAtACompletionOrCollectLosesOrDoublesAReward) {
+TEST_P(CrashPointsTest, NoKillAtACompletionOrCollectLosesOrDoublesAReward) {
     prepared = root / "prepared";
     ASSERT_EQ(runner.Run(prepared, "crash-prep", -1, false), 0) << ReadText(prepared.string() + ".log");
     const long long startGold = Gold(prepared);
@@ -98,17 +104,29 @@ TEST_F(CrashPointsTest, NoKillAtACompletionOrCollectLosesOrDoublesAReward) {
     copies = root / "killed";
     fs::copy(prepared, counted, fs::copy_options::recursive);
     fs::create_directories(copies);
-    ASSERT_EQ(runner.Run(counted, "crash-run", 0, false, copies), 0) << ReadText(counted.string() + ".log");
+    ASSERT_EQ(runner.Run(counted, "crash-run", 0, false, copies, GetParam()), 0)
+        << ReadText(counted.string() + ".log");
     const long calls = vr::testing::CrashRunner::Calls(counted);
     ASSERT_GT(calls, 4) << "the completion and Collect write the dungeon, character and party files";
     EXPECT_GE(Gold(counted) - startGold, 500);
     EXPECT_TRUE(CrashProblems(counted).empty()) << ::testing::PrintToString(CrashProblems(counted));
 
     const std::vector<std::string> wrong =
-        vr::testing::AtEveryCrashPoint(calls, copies,
-                                       [&](long k, bool after) { return KilledAt(k, after, startGold); });
+        vr::testing::AtEveryCrashPoint(
+            calls, copies, [&](long k, bool after) { return KilledAt(k, after, startGold); }, GetParam());
     EXPECT_TRUE(wrong.empty()) << calls << " calls; " << ::testing::PrintToString(wrong);
 }
+
+std::vector<vr::testing::CrashPointShare> Shares() {
+    std::vector<vr::testing::CrashPointShare> all;
+    for (int part = 0; part < kShares; ++part) {
+        all.push_back({part, kShares});
+    }
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shares, CrashPointsTest, ::testing::ValuesIn(Shares()),
+                         [](const auto& info) { return info.param.Name(); });
 
 }  // namespace
 }  // namespace vr::test

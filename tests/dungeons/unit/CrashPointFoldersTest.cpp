@@ -77,5 +77,32 @@ TEST_F(CrashPointFoldersTest, AnEmptyFolderOrAMissingOneIsNotTakenForAnother) {
     EXPECT_EQ(wrong, (std::vector<std::string>{"broken at 2", "broken at 2"}));
 }
 
+TEST_F(CrashPointFoldersTest, TheSharesOfARoadTogetherKillAtEveryPointOnce) {
+    constexpr int kParts = 3;
+    const long calls = 3 * vr::testing::CrashPointShare::kBlock + 5;
+    for (long k = 1; k <= calls; ++k) {
+        Write(CrashRunner::KilledAt(copies, k, false) / "Character" / "Party.json", std::to_string(k));
+        Write(CrashRunner::KilledAt(copies, k, true) / "Character" / "Party.json", std::to_string(-k));
+    }
+    std::multiset<std::pair<long, bool>> all;
+    for (int part = 0; part < kParts; ++part) {
+        started.clear();
+        const vr::testing::CrashPointShare share{part, kParts};
+        vr::testing::AtEveryCrashPoint(calls, copies, [&](long k, bool after) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            started.emplace(k, after);
+            return std::string();
+        }, share);
+        EXPECT_FALSE(started.empty()) << "share " << share.Name();
+        all.insert(started.begin(), started.end());
+    }
+    std::multiset<std::pair<long, bool>> every;
+    for (long k = 1; k <= calls; ++k) {
+        every.emplace(k, false);
+        every.emplace(k, true);
+    }
+    EXPECT_EQ(all, every);
+}
+
 }  // namespace
 }  // namespace vr::test

@@ -162,7 +162,7 @@ TEST_F(HistoryTest, AGearItemThatLeavesTheCharacterTakesItsRecordWithIt) {
 // A gateway whose saved reward history is the one given.
 class SavedHistoryGateway : public FakeDataSource {
 public:
-    std::shared_ptr<RewardHistory> GetRewardHistoryForCharacter(const std::string&, bool) override {
+    std::shared_ptr<RewardHistory> GetRewardHistoryForCharacter(const std::string&, bool, std::optional<std::size_t>) override {
         return saved;
     }
     std::shared_ptr<RewardHistory> saved = std::make_shared<RewardHistory>();

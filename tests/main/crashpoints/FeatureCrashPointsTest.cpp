@@ -5,6 +5,7 @@
 // that folder: no file is torn, no
 // group of saves, temporary file or cloud mark is left over, and the road's
 // reward is paid exactly once or not at all, with what it spends spent as often.
+// Each road's points run in shares, each share a test of its own.
 
 #include "support/CloudDatabaseFile.h"
 #include "support/CrashPoints.h"
@@ -120,20 +121,41 @@ std::string PurchaseGrantedOnce(const Reading& before, const Reading& after) {
     return "";
 }
 
-// The road's name, so each test is named alike in every build.
-void PrintTo(const Road& road, std::ostream* out) {
-    *out << road.name;
-}
-
 const Road kRoads[] = {
     {"DailyRollAndCollect", "run-roll", RollPaidOnce},
     {"AdLadderBenefit", "run-ad", AdBenefitPaidOnce},
     {"StorePurchaseAndConfirm", "run-store", PurchaseGrantedOnce},
 };
 
-class FeatureCrashPointsTest : public vr::testing::GameRunFolder, public ::testing::WithParamInterface<Road> {
+// A road's kill points in shares, each its own test: a whole road takes
+// several minutes under the sanitizers on a busy machine.
+constexpr int kShares = 4;
+
+// One share of one road's kill points; each runs the road and checks it whole.
+struct RoadShare {
+    Road road;
+    vr::testing::CrashPointShare share;
+    std::string Name() const { return std::string(road.name) + "_" + share.Name(); }
+};
+
+// The name, so each test is named alike in every build.
+void PrintTo(const RoadShare& roadShare, std::ostream* out) {
+    *out << roadShare.Name();
+}
+
+std::vector<RoadShare> RoadShares() {
+    std::vector<RoadShare> all;
+    for (const Road& road : kRoads) {
+        for (int part = 0; part < kShares; ++part) {
+            all.push_back({road, {part, kShares}});
+        }
+    }
+    return all;
+}
+
+class FeatureCrashPointsTest : public vr::testing::GameRunFolder, public ::testing::WithParamInterface<RoadShare> {
 protected:
-    FeatureCrashPointsTest() : GameRunFolder(std::string("vr-crash-") + GetParam().name) {}
+    FeatureCrashPointsTest() : GameRunFolder("vr-crash-" + GetParam().Name()) {}
 
     void SetUp() override {
         GameRunFolder::SetUp();
@@ -154,7 +176,7 @@ protected:
         for (const std::string& problem : CrashProblems(folder)) {
             wrong += problem + "; ";
         }
-        wrong += GetParam().check(before, Read(folder));
+        wrong += GetParam().road.check(before, Read(folder));
         return wrong.empty() ? wrong
                              : "killed " + std::string(after ? "after" : "before") + " call " + std::to_string(k) +
                                    ": " + wrong;
@@ -176,21 +198,22 @@ TEST_P(FeatureCrashPointsTest, NoKillAlongTheRoadLosesOrDoublesItsReward) {
     copies = root / "killed";
     fs::copy(prepared, counted, fs::copy_options::recursive);
     fs::create_directories(copies);
-    ASSERT_EQ(runner.Run(counted, GetParam().run, 0, false, copies), 0) << ReadText(counted.string() + ".log");
+    ASSERT_EQ(runner.Run(counted, GetParam().road.run, 0, false, copies, GetParam().share), 0)
+        << ReadText(counted.string() + ".log");
     const long calls = vr::testing::CrashRunner::Calls(counted);
     ASSERT_EQ(runner.Run(counted, "restart", -1, false), 0) << ReadText(counted.string() + ".log");
     ASSERT_GT(calls, 2) << "the road saves the player's files";
-    EXPECT_EQ(GetParam().check(before, Read(counted)), "");
+    EXPECT_EQ(GetParam().road.check(before, Read(counted)), "");
     EXPECT_TRUE(CrashProblems(counted).empty()) << ::testing::PrintToString(CrashProblems(counted));
 
     const std::vector<std::string> wrong =
-        vr::testing::AtEveryCrashPoint(calls, copies,
-                                       [&](long k, bool after) { return KilledAt(k, after, before); });
+        vr::testing::AtEveryCrashPoint(
+            calls, copies, [&](long k, bool after) { return KilledAt(k, after, before); }, GetParam().share);
     EXPECT_TRUE(wrong.empty()) << calls << " calls; " << ::testing::PrintToString(wrong);
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, FeatureCrashPointsTest, ::testing::ValuesIn(kRoads),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Roads, FeatureCrashPointsTest, ::testing::ValuesIn(RoadShares()),
+                         [](const auto& info) { return info.param.Name(); });
 
 }  // namespace
 }  // namespace vr::test

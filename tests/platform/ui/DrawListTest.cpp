@@ -118,6 +118,21 @@ TEST_F(DrawOrder, AFadedGroupDrawsNothingYetStillTakesItsTaps) {
     EXPECT_EQ(ui.Raycast({25, 25}), &cover.GetNode());
 }
 
+// A page scrolled wholly out of its masked viewport takes no tap, even at the
+// edge where its own clip, cut by the viewport's, shrinks to a line.
+TEST_F(DrawOrder, AButtonOnAPageOutsideItsViewportTakesNoTapAtTheEdgeOfItsClip) {
+    RectTransform& viewport = AddRect(canvasNode, "Viewport", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 960});
+    viewport.GetNode().AddComponent<RectMask>();
+    Image& shown = AddImage(viewport.GetNode(), "Shown", {0, 0}, {100, 960}, "shown");
+    RectTransform& beside = AddRect(viewport.GetNode(), "Beside", {0, 0}, {0, 0}, {0, 0}, {200, 0}, {100, 960});
+    beside.GetNode().AddComponent<RectMask>();
+    AddImage(beside.GetNode(), "Button", {0, 0}, {100, 960}, "button");
+    ui.UpdateLayout();
+    EXPECT_EQ(ui.Raycast({50, 480}), &shown.GetNode());
+    EXPECT_EQ(ui.Raycast({200, 480}), nullptr);
+    EXPECT_EQ(ui.Raycast({250, 480}), nullptr);
+}
+
 TEST_F(DrawOrder, RebuildingReusesStorageOfUnchangedList) {
     for (int i = 0; i < 20; ++i) {
         AddImage(canvasNode, "I" + std::to_string(i), {0, 0}, {10, 10},

@@ -86,6 +86,29 @@ TEST_F(UiDriverReachTest, RefusesWhatAPlayerCannotTouchAndSaysWhy) {
     EXPECT_EQ(presses, "");
 }
 
+// A layer that sorts on its own reaches past the masks above it in height
+// (a page's modal over the header and the footer) but stays in their column:
+// beside it, it neither takes a touch nor lets a script tap it.
+TEST_F(UiDriverReachTest, ALayerThatSortsOnItsOwnStaysInTheColumnOfTheMasksAboveIt) {
+    engine::Node& column = Place(canvasNode, "Column", 300, 760, 100, 40).GetNode();
+    column.AddComponent<RectMask>();
+    engine::Node& layer = Place(column, "Layer", 0, 0, 100, 40).GetNode();
+    auto& layerCanvas = layer.AddComponent<Canvas>();
+    layerCanvas.overrideSorting = true;
+    layerCanvas.sortingLayerName = "Modal";
+    AddButton(layer, "Below", 0, 60, 100, 40);
+    AddButton(layer, "Beside", -150, 0, 100, 40);
+    driver.Frames(1);
+
+    std::string error;
+    EXPECT_TRUE(driver.Tap("Canvas/Column/Layer/Below", &error)) << error;
+    EXPECT_FALSE(driver.Tap("Canvas/Column/Layer/Beside", &error));
+    EXPECT_NE(error.find("is clipped away by the mask of 'Canvas/Column'"), std::string::npos) << error;
+    const engine::Node* touched = ui.Raycast({200.0f, 780.0f});
+    EXPECT_TRUE(touched == nullptr || touched->Name() != "Beside") << touched->Path();
+    EXPECT_EQ(presses, "Below;");
+}
+
 TEST_F(UiDriverReachTest, TapsTheShownPartOfAPartlyClippedNode) {
     ASSERT_TRUE(driver.Tap("Canvas/List/Visible"));
     ASSERT_TRUE(driver.Tap("Canvas/List/HalfClipped"));

@@ -9,7 +9,8 @@
 // deferred payment (charged once), a hero bought from the hero page, one
 // bought during an event dungeon run (the run is fled and counted), one
 // hired from a full party's hero slot through the hire-a-hero modal, and the
-// merchant's footer row sliding the store from page to page.
+// merchant's footer row sliding the store from page to page, and the store's
+// titles in a language chosen later.
 
 #include "support/CloudDatabaseFile.h"
 #include "support/DungeonRunFolder.h"
@@ -243,6 +244,20 @@ TEST_F(StoreRunsTest, TheMerchantsFooterButtonsSlideTheStoreFromPageToPage) {
     for (const char* shot : {"store-merchant-bundles.png", "store-merchant-sliding.png", "store-merchant-ads.png",
                              "store-merchant-heroes.png", "store-merchant-rolls.png", "store-merchant-bought.png",
                              "store-merchant-restarted.png"}) {
+        EXPECT_TRUE(fs::exists(root / shot)) << shot;
+    }
+    ExpectNoCrashReports();
+}
+
+// The store lists its products in the language the player picks, at once
+// and after a restart: no card keeps the title of the language it was first
+// drawn in.
+TEST_F(StoreRunsTest, TheStoresTitlesFollowALanguageChosenLaterAndAfterARestart) {
+    const std::string log = Run("store-french");
+    EXPECT_EQ(log.find("no text for the term"), std::string::npos);
+    const std::string restarted = Run("store-french-after-restart");
+    EXPECT_EQ(restarted.find("no text for the term"), std::string::npos);
+    for (const char* shot : {"store-french.png", "store-french-detail.png", "store-french-restarted.png"}) {
         EXPECT_TRUE(fs::exists(root / shot)) << shot;
     }
     ExpectNoCrashReports();

@@ -2,7 +2,9 @@
 #include "framework/BasicGameEvent.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/WallClock.h"
+#include "platform/purchasing/PurchasingService.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/LocalizedText.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "store/DefenseFactorVariable.h"
@@ -12,10 +14,12 @@
 #include "store/records/Products.h"
 #include "store/screens/AdLadder.h"
 #include "store/screens/MerchantPurchaseScript.h"
+#include "store/screens/PurchaseConversionModalView.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace vr {
@@ -189,6 +193,88 @@ TEST_F(AdScreensTest, AdCardAddsItsProductOnlyOnItsOwnSuccessfulPurchase) {
     askListener.GameEvent->UnregisterListener(askListener);
     addListener.GameEvent->UnregisterListener(addListener);
 }
+
+// A store product the card can be given: the game's cards sell ad products
+// only, and a catalogue product is no product of the soft-currency protocol.
+struct CardStoreProduct : IAPProduct, IProduct {
+    std::string IconName() const override { return ""; }
+    void SetIconName(std::string) override {}
+    VaultreachProductTypes VaultreachProductType() const override { return VaultreachProductTypes::Consumable; }
+    std::vector<PurchaseCurrency> AvailablePurchaseCurrencies() const override { return {PurchaseCurrency::RealMoney}; }
+};
+
+// A store product's card shows the store's price as the store wrote it: a
+// price such as "$4.99" is no term, and looked up as one it would show
+// whatever the language has (or lacks) under that key.
+TEST_F(AdScreensTest, AStoreCardShowsTheStoresTitleAndPriceAsTextNotAsTerms) {
+    engine::Node& node = engine.GetScene().CreateRoot("Card");
+    node.AddComponent<ui::RectTransform>();
+    auto& card = node.AddComponent<MerchantPurchaseScript>();
+    engine::Node& title = node.AddChild("Title");
+    title.AddComponent<ui::RectTransform>();
+    card.ItemTitle = title.AddComponent<ui::Text>();
+    engine::Node& price = node.AddChild("Price");
+    price.AddComponent<ui::RectTransform>();
+    auto& priceLabel = price.AddComponent<ui::Text>();
+    card.PriceText = price.AddComponent<ui::LocalizedText>();
+    card.PriceText->SetTerm("Watch Ad");  // what an ad card left on the same node
+    card.Bind(binder);
+    auto product = std::make_shared<CardStoreProduct>();
+    product->IdKey = "GemPack";
+    product->CueProduct = std::make_shared<purchasing::Product>();
+    product->CueProduct->metadata.localizedTitle = "Gem Pack (Best Value)";
+    product->CueProduct->metadata.localizedPriceString = "$4.99";
+    card.Product = product;
+    card.UpdateVisual();
+    EXPECT_EQ(card.Currency, PurchaseCurrency::RealMoney);
+    EXPECT_EQ(card.ItemTitle->text(), "Gem Pack ");
+    EXPECT_EQ(priceLabel.text(), "$4.99");
+    EXPECT_EQ(card.PriceText->Term(), "") << "the price is not looked up as a term";
+}
+
+struct NoAdsRecordCase {
+    const char* name;
+    bool record;   // a "NoAds" purchase record is held
+    int bought;    // purchases it holds (none when it was only made available)
+    bool adOffered;
+};
+
+void PrintTo(const NoAdsRecordCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ShortfallNoAdsTest : public AdScreensTest, public ::testing::WithParamInterface<NoAdsRecordCase> {};
+
+// The insufficient-funds modal asks the same no-ads question as the ad
+// manager and the away modal: only a bought "NoAds" takes the ad away.
+TEST_P(ShortfallNoAdsTest, TheShortfallAdIsOfferedUnlessNoAdsWasBought) {
+    const auto& c = GetParam();
+    auto& records = engine.Assets().GetOrCreate<PlayerIAPDataVariable>("SO_PlayerIAPData");
+    if (c.record) {
+        auto record = std::make_shared<IAPPurchase>();
+        record->IdKey = "NoAds";
+        record->FirstAvailable = DateTimeOffset::FromUnixTimeMilliseconds(kNow * 1000);
+        for (int i = 0; i < c.bought; ++i) {
+            record->PurchasedDates().push_back(DateTimeOffset::FromUnixTimeMilliseconds(kNow * 1000));
+        }
+        records.Value()->Purchases().push_back(record);
+    }
+    engine::Node& node = engine.GetScene().CreateRoot("Shortfall");
+    auto& modal = node.AddComponent<PurchaseConversionModalView>();
+    modal.SO_PlayerIAPData = &records;
+    modal.CurrencyNeeded = PurchaseCurrency::Gold;
+    modal.AmountNeeded = QMBigInteger(BigInteger(100));
+    modal.ShortfallAdReward = [] { return std::optional<std::int32_t>(500); };
+    modal.ChooseOffer();
+    EXPECT_EQ(modal.ButtonTrigger() == PurchaseCurrency::AdWatch, c.adOffered);
+    EXPECT_EQ(records.HasNoAds(), !c.adOffered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, ShortfallNoAdsTest,
+                         ::testing::Values(NoAdsRecordCase{"NoRecord", false, 0, true},
+                                           NoAdsRecordCase{"OnlyMadeAvailable", true, 0, true},
+                                           NoAdsRecordCase{"Bought", true, 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vr

@@ -9,6 +9,8 @@
 #include "data/catalogue/records/GameDataHolders.h"
 #include "data/gateway/CurrentDataSource.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
+#include "events/records/DungeonEvent.h"
+#include "events/records/EventHolders.h"
 #include "framework/BasicGameEvent.h"
 #include "platform/cloud/Auth.h"
 #include "platform/cloud/DataSnapshot.h"
@@ -20,6 +22,7 @@
 #include "platform/engine/MainThread.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/WallClock.h"
 #include "platform/purchasing/LocalPurchasingService.h"
 #include "store/StoreInstaller.h"
 #include "store/VaultreachIAPManager.h"
@@ -497,6 +500,93 @@ TEST_F(StoreManagerTest, FailuresNeverGrantAndADuplicateAsksTheStoreToDeliverAga
     EXPECT_EQ(ledger.back(), "RestoreTransactions");
     EXPECT_TRUE(verdicts.empty());
 }
+
+// Each input of the qualification besides the purchase records, changed
+// after the store is up: the "Gems" offer follows it on that change alone,
+// with no purchase record arriving.
+struct QualificationInput;
+
+class StoreRequalifyTest : public StoreManagerTest, public ::testing::WithParamInterface<QualificationInput> {
+public:
+    // One minute before the end of a server day.
+    static constexpr std::int64_t kDayEnd = 1'800'057'600;
+    StoreRequalifyTest() {
+        clockSeconds = kDayEnd - 60;
+        engine::WallClock::Follow(0, [this] { return static_cast<double>(clockSeconds); });
+        auto& time = engine.Assets().GetOrCreate<FirebasePlayerDataVariable>("SO_FirebasePlayerData");
+        time.Value();
+        time.ServerTimeOffsetSet = true;
+        events().SO_FirebasePlayerData = &time;
+    }
+    ~StoreRequalifyTest() override { engine::WallClock::UseSystem(); }
+    DungeonEventListVariable& events() { return engine.Assets().GetOrCreate<DungeonEventListVariable>("SO_DungeonEvents"); }
+    IAPProduct& Gems() { return *manager->SO_IAPProductsList->WithId("Gems"); }
+    void Raise(const char* event) { engine.Assets().GetOrCreate<GameEvent>(event).Raise(); }
+    bool Offered() {
+        const auto offer = manager->SO_QualifiedIAPs->WithId("Gems");
+        return offer && offer->CueProduct;
+    }
+    using StoreManagerTest::Frame;
+    using StoreManagerTest::party;
+    std::int64_t clockSeconds = 0;
+};
+
+struct QualificationInput {
+    const char* name;
+    std::function<void(StoreRequalifyTest&)> before;  // the offer held back
+    std::function<void(StoreRequalifyTest&)> change;  // the input that lets it through
+};
+
+void PrintTo(const QualificationInput& input, std::ostream* out) {
+    *out << input.name;
+}
+
+TEST_P(StoreRequalifyTest, AnOfferFollowsAChangeOfEachInputOfItsQualification) {
+    GetParam().before(*this);
+    Ready();
+    Frame();
+    ASSERT_FALSE(Offered());
+    GetParam().change(*this);
+    for (int i = 0; i < 90; ++i) {
+        Frame();
+    }
+    EXPECT_TRUE(Offered());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, StoreRequalifyTest,
+    ::testing::Values(
+        QualificationInput{"Renown",
+                           [](StoreRequalifyTest& t) {
+                               t.Gems().Gates().push_back({IAPGateType::Renown, "", 100, 0});
+                           },
+                           [](StoreRequalifyTest& t) {
+                               t.party->Renown = 101;
+                               t.Raise("SE_RenownUpdated");
+                           }},
+        // Restarted during an event, the events arrive after the purchase records.
+        QualificationInput{"TheEvents", [](StoreRequalifyTest& t) { t.Gems().IAPType = IAPType::EventBundle; },
+                           [](StoreRequalifyTest& t) {
+                               auto event = std::make_shared<DungeonEvent>();
+                               event->IdKey = "Harvest";
+                               event->StartSec = StoreRequalifyTest::kDayEnd - 3600;
+                               event->EndSec = StoreRequalifyTest::kDayEnd + 86400;
+                               t.events().Values()->push_back(event);
+                               t.Raise("SE_DungeonEventsUpdated");
+                           }},
+        QualificationInput{"TheParty",
+                           [](StoreRequalifyTest& t) {
+                               t.Gems().Gates().push_back({IAPGateType::Renown, "", 100, 0});
+                           },
+                           [](StoreRequalifyTest& t) {
+                               t.party->Renown = 500;
+                               t.Raise("SE_PartyAndCharacterLoaded");
+                           }},
+        // An offer that opens with the next day, the clock simply running on.
+        QualificationInput{"TheDay",
+                           [](StoreRequalifyTest& t) { t.Gems().AvailableDateSeconds = StoreRequalifyTest::kDayEnd + 10; },
+                           [](StoreRequalifyTest& t) { t.clockSeconds = StoreRequalifyTest::kDayEnd + 20; }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The store manager against the local back end's receipt check: whatever
 // the device loses (its ledger, an answer, the moment between two steps),

@@ -886,5 +886,38 @@ TEST_F(TowerScreensTest, TheDevelopersTowerWorthyCommandOpensTheTowerPage) {
     EXPECT_EQ(Text(hunts), "0/0");
 }
 
+// The climb goes on while the player is elsewhere. With the quests page shown
+// in its section, the hidden tower page lies where the store's pages are, and
+// its landing rewards must neither show there nor take the store's taps.
+TEST_F(TowerScreensTest, ALandingRewardsModalStaysOnTheTowerPageWhileThePlayerIsInTheStore) {
+    Qualify();
+    OpenTower();
+    EnterClimb();
+    // As a player taps: once the footer's sub-menu has unfolded, its page.
+    const auto open = [this](const std::string& section, const std::string& page) {
+        std::string refused;
+        ASSERT_TRUE(driver->Tap("Foot " + section, &refused)) << refused;
+        bool tapped = false;
+        for (int i = 0; i < 40 && !tapped; ++i) {
+            driver->Frames(3);
+            tapped = driver->Tap("SubMenu " + section + "/" + page, &refused);
+        }
+        ASSERT_TRUE(tapped) << refused;
+        driver->Frames(240);
+    };
+    open("Combat", "QuestsScreen");
+    auto drop = std::make_shared<TowerDropReward>();
+    drop->Reward = TreasureRecord();
+    ASSERT_TRUE(Screen()->ShowLandingRewards({drop}));
+    driver->Frames(2);
+    open("Store", "AdsScreen");
+
+    const std::string collect = "TowerLandingRewardsModal (Clone)/Container/CollectButton";
+    std::string refused;
+    EXPECT_FALSE(driver->Tap(collect, &refused));
+    EXPECT_NE(refused.find("clipped away"), std::string::npos) << refused;
+    EXPECT_TRUE(driver->Tap("MerchantCard 1/BuyButton", &refused)) << refused;
+}
+
 }  // namespace
 }  // namespace vr::testing

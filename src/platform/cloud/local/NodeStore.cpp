@@ -1,6 +1,7 @@
 #include "platform/cloud/local/NodeStore.h"
 
 #include "platform/cloud/CloudJson.h"
+#include "platform/cloud/local/LostSubtrees.h"
 #include "platform/engine/Log.h"
 
 #include <sqlite3.h>
@@ -625,6 +626,55 @@ std::vector<std::size_t> NoLeafRows(const std::vector<StoredRow>& rows, const st
     return damaged;
 }
 
+namespace {
+
+// The lost range that holds every key past at (none: from the first key) up
+// to its end, if one does: at lies on its start or within it.
+const UnreadableKeys* LostRangeAt(const std::vector<UnreadableKeys>& lost, const std::string* at) {
+    // In key order, so the candidate is the last range that starts at or before at.
+    const auto after = std::partition_point(lost.begin(), lost.end(), [&](const UnreadableKeys& range) {
+        return !range.after || (at && *range.after <= *at);
+    });
+    if (after == lost.begin()) {
+        return nullptr;
+    }
+    const UnreadableKeys& range = *std::prev(after);
+    if (range.after && !at) {
+        return nullptr;
+    }
+    return !range.before || !at || *at < *range.before ? &range : nullptr;
+}
+
+}  // namespace
+
+std::vector<UnreadableKeys> NodeStore::LostRanges() {
+    try {
+        Statement root(*this, db_, "SELECT rootpage FROM sqlite_schema WHERE type = 'table' AND name = 'nodes'");
+        if (!root.Step()) {
+            return {};
+        }
+        const std::int64_t page = root.Int(0);
+        root.Reset();
+        Statement size(*this, db_, "PRAGMA page_size");
+        const std::int64_t pageSize = size.Step() ? size.Int(0) : 0;
+        size.Reset();
+        // Through SQLite's own reads, so pages still in the log count as it sees them.
+        sqlite3_int64 bytes = 0;
+        const std::unique_ptr<unsigned char, decltype(&sqlite3_free)> image(sqlite3_serialize(db_, "main", &bytes, 0),
+                                                                            &sqlite3_free);
+        if (!image || page <= 0 || page > UINT32_MAX || pageSize <= 0) {
+            return {};
+        }
+        return LostSubtrees(std::string_view(reinterpret_cast<const char*>(image.get()), static_cast<std::size_t>(bytes)),
+                            static_cast<std::size_t>(pageSize), static_cast<std::uint32_t>(page));
+    } catch (const NodeStoreError& e) {
+        engine::Log::Warning(std::string("Local cloud: the damaged database's pages do not show where its lost rows "
+                                         "end (") +
+                             e.what() + "); every key known is tried.");
+        return {};
+    }
+}
+
 ScanResult NodeStore::Scan(std::vector<std::string> resumeAt, bool keepRows) {
     ScanResult result;
     // Sorted once: a damaged file may stop the scan at every page.
@@ -644,6 +694,7 @@ ScanResult NodeStore::Scan(std::vector<std::string> resumeAt, bool keepRows) {
     std::size_t pastAncestorsOf = 0;  // rows read when they were made
     std::optional<std::string> from;  // where to go on; none: from the first key
     bool fromUnreadable = false;
+    std::optional<std::vector<UnreadableKeys>> lostSubtrees;  // read at the first lost page
     // A damaged file may stop the scan at every page and each resume point of
     // a lost page fails in turn: the statements are prepared once and the
     // whole scan is one read transaction, so a resume costs a seek, not a
@@ -663,6 +714,23 @@ ScanResult NodeStore::Scan(std::vector<std::string> resumeAt, bool keepRows) {
     } endRead{*this, ownTransaction};
     Statement fromFirst(*this, db_, "SELECT path, kind, value FROM nodes ORDER BY path");
     Statement fromKey(*this, db_, "SELECT path, kind, value FROM nodes WHERE path >= ?1 ORDER BY path");
+    // The last row at or before a key, found from its right.
+    Statement atOrBefore(*this, db_,
+                         "SELECT path, kind, value FROM nodes WHERE path <= ?1 ORDER BY path DESC LIMIT 1");
+    const auto take = [&](StoredRow row) {
+        if (const std::string* last = lastKey(); last && row.path <= *last) {
+            return;  // a damaged tree may hand a key back again
+        }
+        if (fromUnreadable) {
+            result.unreadable.back().before = row.path;
+            fromUnreadable = false;
+        }
+        ++result.count;
+        std::string why;
+        const std::optional<json::value_t> decoded = DecodedType(row, why);
+        types.push_back(decoded ? *decoded : json::value_t::discarded);
+        result.rows.push_back(std::move(row));
+    };
     while (true) {
         bool ended = false;
         {
@@ -673,19 +741,7 @@ ScanResult NodeStore::Scan(std::vector<std::string> resumeAt, bool keepRows) {
             }
             Statement::Stepped stepped;
             while ((stepped = scan.StepUnlessDamaged()) == Statement::Stepped::Row) {
-                StoredRow row = scan.Row(0);
-                if (const std::string* last = lastKey(); last && row.path <= *last) {
-                    continue;  // a damaged tree may hand a key back again
-                }
-                if (fromUnreadable) {
-                    result.unreadable.back().before = row.path;
-                    fromUnreadable = false;
-                }
-                ++result.count;
-                std::string why;
-                const std::optional<json::value_t> decoded = DecodedType(row, why);
-                types.push_back(decoded ? *decoded : json::value_t::discarded);
-                result.rows.push_back(std::move(row));
+                take(scan.Row(0));
             }
             ended = stepped == Statement::Stepped::Done;
         }
@@ -715,6 +771,30 @@ ScanResult NodeStore::Scan(std::vector<std::string> resumeAt, bool keepRows) {
                 const auto slash = above.rfind('/');
                 above = slash == std::string_view::npos ? std::string_view() : above.substr(0, slash);
             }
+        }
+        // Where the file's own pages show the lost page's whole range, the scan
+        // goes on at its end at once instead of failing at each of its keys.
+        if (!lostSubtrees) {
+            lostSubtrees = LostRanges();
+        }
+        const std::string* at = from && (!last || *from > *last) ? &*from : last;
+        if (const UnreadableKeys* subtree = LostRangeAt(*lostSubtrees, at)) {
+            if (!subtree->before) {
+                break;  // the rest of the tree lies under it
+            }
+            // The range's end is a divider of the page above, a row of its own.
+            // A seek from a key goes down to the left of an equal divider, into
+            // the lost page: the divider is read from its right, and the scan
+            // goes on just past it.
+            const std::string end = *subtree->before;
+            atOrBefore.Reset();
+            atOrBefore.Bind(1, std::string_view(end));
+            if (atOrBefore.StepUnlessDamaged() == Statement::Stepped::Row && atOrBefore.Text(0) == end) {
+                take(atOrBefore.Row(0));
+            }
+            atOrBefore.Reset();
+            from = end + '\0';
+            continue;
         }
         const std::string* next = nullptr;
         if (last) {

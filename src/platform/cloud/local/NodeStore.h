@@ -135,8 +135,10 @@ public:
     // Empty when the file passes SQLite's quick check, else what it found.
     std::string Check();
     // Every row in key order. Where a page cannot be read, the scan goes on
-    // at the first of `resumeAt` (sorted) past the last key read, or past the
-    // subtree of one of that key's ancestors, and notes what it skipped.
+    // at the end of its key range when the file's pages above it show that
+    // range, else at the first of `resumeAt` (sorted) past the last key read,
+    // or past the subtree of one of that key's ancestors, and notes what it
+    // skipped.
     // Rows that do not decode are returned too; keepRows=false keeps only those.
     ScanResult Scan(std::vector<std::string> resumeAt, bool keepRows);
     // Writes rows as they are (part of the open transaction).
@@ -155,6 +157,9 @@ private:
     void Execute(const char* sql);
     Statement& Prepared(std::unique_ptr<Statement>& slot, const char* sql);
     void InsertLeaves(const std::string& key, const nlohmann::json& value);
+    // The key ranges under pages the file cannot give at all, as its own
+    // pages show them; empty when they cannot be told.
+    std::vector<UnreadableKeys> LostRanges();
     std::optional<nlohmann::json> Decoded(const StoredRow& row) const;
     [[noreturn]] void Fail(const std::string& what, int code) const;
 

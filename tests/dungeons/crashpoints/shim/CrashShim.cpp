@@ -11,7 +11,10 @@
 // VR_CRASH_AFTER   "1": kill after the call instead of before it;
 // VR_CRASH_COUNT   a file that always holds the count so far;
 // VR_CRASH_COPIES  a folder that receives "k<K>-before" and "k<K>-after",
-//                  the data folder as it is just before and after call K.
+//                  the data folder as it is just before and after call K;
+// VR_CRASH_COPY_SHARE "<part> <parts> <block>": only calls K whose block of
+//                  that many calls, (K - 1) / block, is part modulo parts are
+//                  copied (unset: every call).
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -35,6 +38,9 @@ struct Settings {
     bool after = false;
     std::string countFile;
     std::string copies;
+    long part = 0;
+    long parts = 1;
+    long block = 1;
 };
 
 const Settings& Get() {
@@ -47,6 +53,17 @@ const Settings& Get() {
         const char* count = std::getenv("VR_CRASH_COUNT");
         const char* copies = std::getenv("VR_CRASH_COPIES");
         s.copies = copies ? copies : "";
+        if (const char* share = std::getenv("VR_CRASH_COPY_SHARE")) {
+            char* end = nullptr;
+            const long part = std::strtol(share, &end, 10);
+            const long parts = std::strtol(end, &end, 10);
+            const long block = std::strtol(end, &end, 10);
+            if (parts >= 1 && block >= 1 && part >= 0 && part < parts) {
+                s.part = part;
+                s.parts = parts;
+                s.block = block;
+            }
+        }
         s.folder = folder ? folder : "";
         s.arm = arm ? arm : "";
         s.at = at ? std::strtol(at, nullptr, 10) : 0;
@@ -124,7 +141,7 @@ template <class Call>
 int Around(long k, const Call& call) {
     const Settings& s = Get();
     const bool theOne = k > 0 && s.at > 0 && k == s.at;
-    const bool copied = k > 0 && !s.copies.empty();
+    const bool copied = k > 0 && !s.copies.empty() && ((k - 1) / s.block) % s.parts == s.part;
     if (copied) {
         CopyFolder(k, "before");
     }
