@@ -13,6 +13,8 @@ game=${1:-$root/build/release/src/main/vaultreach}
 runs=${2:-10}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The first launch's steps include others by paths beside the script.
+cp "$root"/tests/e2e/*.json "$work/"
 python3 - "$root/tests/e2e/first-launch.json" "$work/first.json" <<'PY'
 import json, sys
 steps = [s for s in json.load(open(sys.argv[1])) if "screenshot" not in s]
