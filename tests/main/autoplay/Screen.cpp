@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
+#include <utility>
 
 namespace vr::autoplay {
 namespace {
@@ -52,7 +53,7 @@ void Collect(const engine::Node& node, const std::string& parent, float width, f
         shown.text = text->text();
     }
     if (onScreen) {
-        out.push_back(shown);
+        out.push_back(std::move(shown));
     }
     if (const auto* scroll = node.GetComponent<ui::ScrollRect>()) {
         const ui::RectTransform* view = scroll->viewport ? scroll->viewport.Get() : node.GetComponent<ui::RectTransform>();
