@@ -8,7 +8,6 @@
 #include "platform/engine/Log.h"
 
 #include <algorithm>
-#include <bit>
 #include <chrono>
 #include <cmath>
 #include <iterator>
@@ -24,9 +23,9 @@ void LocalDatabase::Report(const std::string& message) {
 
 namespace {
 
-// Where a scan of a damaged file may go on: the leaves the copy and the seed
-// know of, and the signed-in player's record.
-std::vector<std::string> ResumePoints(const ScanResult* copy, const json& seed, const std::string& uid) {
+// Where a scan of a damaged file may go on besides the keys of the copy: the
+// leaves the seed knows of, and the signed-in player's record.
+std::vector<std::string> ResumePoints(const json& seed, const std::string& uid) {
     std::vector<std::string> points;
     std::vector<std::pair<std::string, const json*>> pending{{"", &seed}};
     while (!pending.empty()) {
@@ -45,71 +44,108 @@ std::vector<std::string> ResumePoints(const ScanResult* copy, const json& seed, 
         points.push_back("Players/" + uid);
     }
     std::sort(points.begin(), points.end());
-    if (copy) {
-        // The copy's rows come in key order already: merged, not sorted again,
-        // as they are most of the points.
-        std::vector<std::string> merged;
-        merged.reserve(points.size() + copy->rows.size());
-        auto own = points.begin();
-        for (const auto& row : copy->rows) {
-            for (; own != points.end() && *own < row.path; ++own) {
-                merged.push_back(std::move(*own));
-            }
-            merged.push_back(row.path);
-        }
-        std::move(own, points.end(), std::back_inserter(merged));
-        points = std::move(merged);
-    }
     points.erase(std::unique(points.begin(), points.end()), points.end());
     return points;
-}
-
-bool SameCell(const StoredCell& a, const StoredCell& b) {
-    if (a.type != b.type) {
-        return false;
-    }
-    switch (a.type) {
-        case StoredCell::Type::Integer:
-            return a.integer == b.integer;
-        case StoredCell::Type::Real:
-            return std::bit_cast<std::uint64_t>(a.real) == std::bit_cast<std::uint64_t>(b.real);
-        case StoredCell::Type::Text:
-        case StoredCell::Type::Blob:
-            return a.bytes == b.bytes;
-        case StoredCell::Type::Null:
-            return true;
-    }
-    return false;
 }
 
 std::string Shown(const std::optional<std::string>& key, const char* none) {
     return key ? "\"" + key->substr(0, 200) + "\"" : std::string(none);
 }
 
+constexpr std::size_t kFromCopy = static_cast<std::size_t>(-1);
+
+// The rebuilt tree as the copy and the damaged file's rows give it, in key
+// order: the copy is the tree to mend, and only what differs is written.
+struct Merge {
+    ScanLeaves leaves;              // every row of the rebuilt tree, with its type
+    std::vector<std::size_t> from;  // by row of leaves: the damaged file's row, or kFromCopy
+    std::vector<std::size_t> changed;  // the damaged file's rows the copy lacks or holds otherwise
+    std::vector<std::string> removed;  // the copy's rows where the file reads and holds none
+    std::size_t salvaged = 0;
+    std::size_t fromCopy = 0;
+};
+
+// One pass over the copy's rows where SQLite holds them and the file's rows,
+// both in key order: a row of the copy is made into a key only in a lost
+// range, and compared in place elsewhere. Throws (damaged) where the copy
+// cannot be read.
+Merge MergeRows(NodeStore& copy, const std::vector<StoredRow>& own, const std::vector<json::value_t>& ownTypes,
+                const std::vector<UnreadableKeys>& lost) {
+    Merge merge;
+    merge.leaves.reserve(own.size());
+    auto cursor = copy.Rows();
+    bool more = cursor.Next();
+    std::size_t range = 0;
+    for (std::size_t i = 0;; ++i) {
+        const bool ownLeft = i < own.size();
+        for (; more && (!ownLeft || cursor.Path() < own[i].path); more = cursor.Next()) {
+            const std::string_view path = cursor.Path();
+            while (range < lost.size() && lost[range].before && path >= *lost[range].before) {
+                ++range;
+            }
+            if (range < lost.size() && lost[range].Contains(path)) {
+                merge.leaves.emplace_back(std::string(path), cursor.Type());
+                merge.from.push_back(kFromCopy);
+                ++merge.fromCopy;
+            } else {
+                // Gone from the file since the copy was made.
+                merge.removed.emplace_back(path);
+            }
+        }
+        if (!ownLeft) {
+            break;
+        }
+        // A row the file reads is the newer: the copy's at its key gives way.
+        bool same = false;
+        if (more && cursor.Path() == own[i].path) {
+            same = cursor.Holds(own[i]);
+            more = cursor.Next();
+        }
+        if (!same) {
+            merge.changed.push_back(i);
+        }
+        merge.leaves.emplace_back(own[i].path, ownTypes[i]);
+        merge.from.push_back(i);
+        ++merge.salvaged;
+    }
+    return merge;
+}
+
 }  // namespace
 
-std::optional<ScanResult> LocalDatabase::ReadCopy(std::unique_ptr<NodeStore>& store) {
+std::unique_ptr<NodeStore> LocalDatabase::ReadCopy() {
     const auto image = engine::Files::TryReadText(copy_);
     if (!image) {
-        return std::nullopt;
+        return nullptr;
     }
     try {
         auto copy = NodeStore::FromImage(*image);
         if (!copy->IsInitialised()) {
             throw NodeStoreError("the copy holds no database tree", true);
         }
-        auto rows = copy->Scan({}, true);
-        if (!rows.unreadable.empty()) {
-            engine::Log::Error("Local cloud: the database copy " + copy_.string() + " is damaged too; " +
-                               std::to_string(rows.count) + " of its rows are read.");
-        } else {
-            store = std::move(copy);
-        }
-        return rows;
+        return copy;
     } catch (const std::exception& e) {
         engine::Log::Error("Local cloud: the database copy " + copy_.string() + " cannot be read (" +
                            e.what() + ").");
-        return std::nullopt;
+        return nullptr;
+    }
+}
+
+std::unique_ptr<NodeStore> LocalDatabase::ReadableRowsOfCopy(NodeStore& copy) {
+    try {
+        const ScanResult rows = copy.Scan({}, true);
+        engine::Log::Error("Local cloud: the database copy " + copy_.string() + " is damaged too; " +
+                           std::to_string(rows.count) + " of its rows are read.");
+        auto readable = std::make_unique<NodeStore>(std::filesystem::path());
+        readable->Begin();
+        readable->Initialise();
+        readable->InsertRows(rows.rows);
+        readable->Commit();
+        return readable;
+    } catch (const NodeStoreError& e) {
+        engine::Log::Error("Local cloud: the database copy " + copy_.string() + " cannot be read (" +
+                           e.what() + ").");
+        return nullptr;
     }
 }
 
@@ -117,13 +153,20 @@ void LocalDatabase::Recover(const std::filesystem::path& seedFolder, const json&
                             bool existed) {
     const std::string& uid = context_.SignedInUserId();
     const bool copyThere = engine::Files::Exists(copy_);
-    std::optional<ScanResult> copy;
-    std::unique_ptr<NodeStore> copyStore;  // the copy in memory, when it reads whole
+    // The copy in memory, read only where the rebuild needs it: most of it
+    // is what the damaged file holds.
+    std::unique_ptr<NodeStore> copy;
+    bool copyDamaged = false;  // then copy holds only the rows it gave
     try {
-        copy = ReadCopy(copyStore);
+        copy = ReadCopy();
     } catch (const engine::FileError& e) {
         engine::Log::Error(std::string("Local cloud: cannot read the database copy: ") + e.what());
     }
+    const auto takeReadableCopy = [&] {
+        copyDamaged = true;
+        copy = ReadableRowsOfCopy(*copy);
+    };
+    const bool hadCopy = copy != nullptr;
     std::string copyTime;
     if (copy) {
         std::error_code error;
@@ -134,11 +177,25 @@ void LocalDatabase::Recover(const std::filesystem::path& seedFolder, const json&
                                               .count()) +
                                " (Unix seconds)";
     }
-    // What the damaged file still gives.
+    // What the damaged file still gives. Where its pages do not show a lost
+    // range's end, the copy's keys are tried, each found by a seek.
+    const ResumeAfter copyKeys = [&](const std::string* after) -> std::optional<std::string> {
+        while (copy) {
+            try {
+                return copy->KeyAfter(after);
+            } catch (const NodeStoreError& e) {
+                if (copyDamaged || !e.Damaged()) {
+                    return std::nullopt;
+                }
+                takeReadableCopy();
+            }
+        }
+        return std::nullopt;
+    };
     std::optional<ScanResult> salvage;
     if (store_) {
         try {
-            salvage = store_->Scan(ResumePoints(copy ? &*copy : nullptr, seed, uid), true);
+            salvage = store_->Scan(ResumePoints(seed, uid), true, copyKeys);
         } catch (const NodeStoreError& e) {
             engine::Log::Error(std::string("Local cloud: no row of the damaged database can be read (") +
                                e.what() + ").");
@@ -149,127 +206,100 @@ void LocalDatabase::Recover(const std::filesystem::path& seedFolder, const json&
     if (existed) {
         KeepAside(file_, why);
     }
-    std::vector<UnreadableKeys> lost =
+    const std::vector<UnreadableKeys> lost =
         salvage ? salvage->unreadable : std::vector<UnreadableKeys>{UnreadableKeys{}};
-    // The rows of the damaged file and those of the copy in its lost ranges,
-    // merged in key order with their types, as the rebuilt file will hold them.
-    std::vector<StoredRow> rows;
-    std::vector<json::value_t> types;
-    std::size_t salvaged = 0;
-    std::size_t fromCopy = 0;
-    {
-        std::vector<StoredRow> none;
-        std::vector<StoredRow>& own = salvage ? salvage->rows : none;
-        rows.reserve(own.size() + (copy ? copy->rows.size() : 0));
-        std::size_t next = 0;
-        const auto takeOwnBefore = [&](const std::string* path) {
-            for (; next < own.size() && (!path || own[next].path < *path); ++next) {
-                types.push_back(salvage->types[next]);
-                rows.push_back(std::move(own[next]));
-                ++salvaged;
-            }
-        };
-        if (copy) {
-            // Both in key order: one pass over the copy's rows and the lost ranges.
-            std::size_t range = 0;
-            for (std::size_t i = 0; i < copy->rows.size(); ++i) {
-                auto& row = copy->rows[i];
-                while (range < lost.size() && lost[range].before && row.path >= *lost[range].before) {
-                    ++range;
-                }
-                if (range < lost.size() && lost[range].Contains(row.path)) {
-                    takeOwnBefore(&row.path);
-                    types.push_back(copy->types[i]);
-                    rows.push_back(row);
-                    ++fromCopy;
-                }
-            }
-        }
-        takeOwnBefore(nullptr);
-    }
-    for (const auto& keys : lost) {
-        if (!salvage) {
-            break;
-        }
-        Report("Local cloud: the damaged database's rows after " + Shown(keys.after, "the start") +
-               " and before " + Shown(keys.before, "the end") + " cannot be read; " +
-               (copy ? "those of the copy of " + copyTime + " are used, later changes to them are lost."
-                     : "they are lost."));
-    }
+    std::vector<StoredRow> none;
+    std::vector<json::value_t> noTypes;
+    std::vector<StoredRow>& own = salvage ? salvage->rows : none;
+    const std::vector<json::value_t>& ownTypes = salvage ? salvage->types : noTypes;
     std::string image;  // the rebuilt file's bytes, when it is rebuilt
     try {
-        if (rows.empty()) {
+        // The tree to mend: the copy, else an empty one that takes every row the file gives.
+        Merge merge;
+        while (true) {
+            if (!copy) {
+                copy = std::make_unique<NodeStore>(std::filesystem::path());
+                copy->Begin();
+                copy->Initialise();
+                copy->Commit();
+            }
+            try {
+                merge = MergeRows(*copy, own, ownTypes, lost);
+                break;
+            } catch (const NodeStoreError& e) {
+                if (copyDamaged || !e.Damaged()) {
+                    throw;
+                }
+                takeReadableCopy();
+            }
+        }
+        if (salvage && !lost.empty()) {
+            // One report however many pages are lost: a line for each of
+            // thousands of ranges told no more and cost a report each.
+            std::string ranges;
+            for (std::size_t i = 0; i < lost.size() && i < 5; ++i) {
+                ranges += std::string(i ? "; " : "") + "after " + Shown(lost[i].after, "the start") + " and before " +
+                          Shown(lost[i].before, "the end");
+            }
+            Report("Local cloud: the damaged database's rows in " + std::to_string(lost.size()) +
+                   (lost.size() == 1 ? " range (" : " ranges (") + ranges + (lost.size() > 5 ? "; …" : "") +
+                   ") cannot be read; " +
+                   (hadCopy ? "those of the copy of " + copyTime + " are used, later changes to them are lost."
+                            : "they are lost."));
+        }
+        if (merge.leaves.empty()) {
+            copy.reset();
             store_ = std::make_unique<NodeStore>(file_);
             Report(std::string("Local cloud: nothing of the damaged database can be read") +
-                   (copy ? " and its copy is empty" : " and there is no copy of it") +
+                   (hadCopy ? " and its copy is empty" : " and there is no copy of it") +
                    "; starting from the seed, the players' cloud records are lost.");
             Create(seedFolder, true);
         } else {
             // Built in memory and written once: row by row into the file, every
-            // insert went through the log and its flush, and the copy was then
-            // checked and read back again. The rows that are no leaf (those the
-            // scans found, and values the merge gave rows below) are set aside
-            // instead of written.
+            // insert went through the log and its flush. The rows that are no
+            // leaf (those the scans found, and values the merge gave rows
+            // below) are set aside instead of written.
+            const std::vector<std::size_t> noLeaf = NoLeafRows(merge.leaves);
             std::vector<StoredRow> aside;
-            {
-                const std::vector<std::size_t> noLeaf = NoLeafRows(rows, types);
-                std::size_t kept = 0;
-                for (std::size_t i = 0, next = 0; i < rows.size(); ++i) {
-                    if (next < noLeaf.size() && noLeaf[next] == i) {
-                        aside.push_back(std::move(rows[i]));
-                        ++next;
-                    } else if (kept++ != i) {
-                        rows[kept - 1] = std::move(rows[i]);
-                        types[kept - 1] = types[i];
-                    }
+            std::vector<bool> ownAside(own.size(), false);
+            for (const auto index : noLeaf) {
+                if (const std::size_t at = merge.from[index]; at != kFromCopy) {
+                    aside.push_back(own[at]);
+                    ownAside[at] = true;
+                } else if (auto row = copy->RowAt(merge.leaves[index].first)) {
+                    aside.push_back(std::move(*row));
                 }
-                rows.resize(kept);
-                types.resize(kept);
             }
-            if (copyStore) {
-                // The copy mostly holds what the damaged file held: it becomes the
-                // rebuilt tree by the rows that differ, not by a write of every row.
-                store_ = std::move(copyStore);
-                std::vector<StoredRow> changed;
-                std::vector<std::string_view> removed;
-                std::size_t at = 0;
-                for (const auto& row : copy->rows) {
-                    for (; at < rows.size() && rows[at].path < row.path; ++at) {
-                        changed.push_back(rows[at]);
-                    }
-                    if (at < rows.size() && rows[at].path == row.path) {
-                        if (!SameCell(rows[at].kind, row.kind) || !SameCell(rows[at].value, row.value)) {
-                            changed.push_back(rows[at]);
-                        }
-                        ++at;
-                    } else {
-                        removed.push_back(row.path);
-                    }
+            std::vector<StoredRow> changed;
+            changed.reserve(merge.changed.size());
+            for (const auto at : merge.changed) {
+                if (!ownAside[at]) {
+                    changed.push_back(std::move(own[at]));
                 }
-                changed.insert(changed.end(), rows.begin() + static_cast<std::ptrdiff_t>(at), rows.end());
-                store_->Begin();
-                for (const auto path : removed) {
-                    store_->DeleteRow(path);
-                }
-                store_->InsertRows(changed);
-                store_->Commit();
-            } else {
-                store_ = std::make_unique<NodeStore>(std::filesystem::path());
-                store_->Begin();
-                store_->Initialise();
-                store_->InsertRows(rows);
-                store_->Commit();
             }
+            own = {};
+            store_ = std::move(copy);
+            store_->Begin();
+            for (const auto& path : merge.removed) {
+                store_->DeleteRow(path);
+            }
+            store_->InsertRows(changed);
+            store_->Commit();
+            changed = {};
             // What the tree now holds, for the check of the seed's nodes without a query.
             ScanLeaves leaves;
-            leaves.reserve(rows.size());
-            for (std::size_t i = 0; i < rows.size(); ++i) {
-                leaves.emplace_back(std::move(rows[i].path), types[i]);
+            leaves.reserve(merge.leaves.size() - noLeaf.size());
+            for (std::size_t i = 0, next = 0; i < merge.leaves.size(); ++i) {
+                if (next < noLeaf.size() && noLeaf[next] == i) {
+                    ++next;
+                } else {
+                    leaves.push_back(std::move(merge.leaves[i]));
+                }
             }
-            rows = {};
-            engine::Log::Warning("Local cloud: the database is rebuilt from " + std::to_string(salvaged) +
-                                 " rows of the damaged file and " + std::to_string(fromCopy) +
-                                 " rows of its copy" + (copy ? " of " + copyTime : std::string()) + ".");
+            engine::Log::Warning("Local cloud: the database is rebuilt from " + std::to_string(merge.salvaged) +
+                                 " rows of the damaged file and " + std::to_string(merge.fromCopy) +
+                                 " rows of its copy" + (hadCopy ? " of " + copyTime : std::string()) + ".");
+            merge = {};
             SetAsideRows(aside);
             RestoreServerNodes(seed, &leaves);
             image = store_->Image();
@@ -288,9 +318,9 @@ void LocalDatabase::Recover(const std::filesystem::path& seedFolder, const json&
     }
     // A copy that could not be read, or one a rebuild that lost rows would
     // replace, may hold more than the rebuild: it stays beside it.
-    const bool rowsLost = !lost.empty() || (copy && !copy->unreadable.empty());
+    const bool rowsLost = !lost.empty() || copyDamaged;
     bool replaceCopy = true;
-    if (copyThere && (!copy || rowsLost)) {
+    if (copyThere && (!hadCopy || rowsLost)) {
         auto aside = copy_;
         aside += "-before-rebuild-" + std::to_string(context_.ServerNowMs());
         try {
