@@ -57,59 +57,84 @@ constexpr std::size_t kFromCopy = static_cast<std::size_t>(-1);
 // The rebuilt tree as the copy and the damaged file's rows give it, in key
 // order: the copy is the tree to mend, and only what differs is written.
 struct Merge {
-    ScanLeaves leaves;              // every row of the rebuilt tree, with its type
-    std::vector<std::size_t> from;  // by row of leaves: the damaged file's row, or kFromCopy
-    std::vector<std::size_t> changed;  // the damaged file's rows the copy lacks or holds otherwise
+    ScanLeaves leaves;  // every row of the rebuilt tree, with its type
+    // By row of leaves: its row in changed, or kFromCopy where the copy holds it as it is.
+    std::vector<std::size_t> from;
+    std::vector<StoredRow> changed;    // the damaged file's rows the copy lacks or holds otherwise
     std::vector<std::string> removed;  // the copy's rows where the file reads and holds none
     std::size_t salvaged = 0;
     std::size_t fromCopy = 0;
 };
 
-// One pass over the copy's rows where SQLite holds them and the file's rows,
-// both in key order: a row of the copy is made into a key only in a lost
-// range, and compared in place elsewhere. Throws (damaged) where the copy
-// cannot be read.
-Merge MergeRows(NodeStore& copy, const std::vector<StoredRow>& own, const std::vector<json::value_t>& ownTypes,
-                const std::vector<UnreadableKeys>& lost) {
-    Merge merge;
-    merge.leaves.reserve(own.size());
-    auto cursor = copy.Rows();
-    bool more = cursor.Next();
-    std::size_t range = 0;
-    for (std::size_t i = 0;; ++i) {
-        const bool ownLeft = i < own.size();
-        for (; more && (!ownLeft || cursor.Path() < own[i].path); more = cursor.Next()) {
-            const std::string_view path = cursor.Path();
-            while (range < lost.size() && lost[range].before && path >= *lost[range].before) {
-                ++range;
-            }
-            if (range < lost.size() && lost[range].Contains(path)) {
-                merge.leaves.emplace_back(std::string(path), cursor.Type());
-                merge.from.push_back(kFromCopy);
-                ++merge.fromCopy;
-            } else {
-                // Gone from the file since the copy was made.
-                merge.removed.emplace_back(path);
-            }
-        }
-        if (!ownLeft) {
-            break;
-        }
+// The damaged file's rows, as its scan reads them, merged with the copy's in
+// one pass, both in key order and both where SQLite holds them: a row is
+// copied out only where the two differ, and a row of the copy becomes a key
+// only in a lost range. Where the copy cannot be read it sets copyFailed and
+// throws (damaged).
+class MergeWithCopy final : public NodeStore::Visitor {
+public:
+    MergeWithCopy(NodeStore& copy, bool& copyFailed) : copyFailed_(copyFailed), cursor_(Opened(copy)) { Step(); }
+
+    void Row(const NodeStore::Scanned& row, json::value_t type, bool lostBefore) override {
+        const std::string_view path = row.Path();
+        TakeCopyBefore(&path, lostBefore);
         // A row the file reads is the newer: the copy's at its key gives way.
         bool same = false;
-        if (more && cursor.Path() == own[i].path) {
-            same = cursor.Holds(own[i]);
-            more = cursor.Next();
+        if (more_ && cursor_.Path() == path) {
+            same = cursor_.Holds(row);
+            Step();
         }
-        if (!same) {
-            merge.changed.push_back(i);
+        if (same) {
+            merge_.from.push_back(kFromCopy);
+        } else {
+            merge_.from.push_back(merge_.changed.size());
+            merge_.changed.push_back(row.Row());
         }
-        merge.leaves.emplace_back(own[i].path, ownTypes[i]);
-        merge.from.push_back(i);
-        ++merge.salvaged;
+        merge_.leaves.emplace_back(std::string(path), type);
+        ++merge_.salvaged;
     }
-    return merge;
-}
+
+    // The copy's rows past the last one the scan gave; lost: the scan read nothing past it.
+    Merge End(bool lost) {
+        TakeCopyBefore(nullptr, lost);
+        return std::move(merge_);
+    }
+
+private:
+    NodeStore::Cursor Opened(NodeStore& copy) {
+        try {
+            return copy.Rows();
+        } catch (const NodeStoreError&) {
+            copyFailed_ = true;
+            throw;
+        }
+    }
+    void Step() {
+        try {
+            more_ = cursor_.Next();
+        } catch (const NodeStoreError&) {
+            copyFailed_ = true;
+            throw;
+        }
+    }
+    void TakeCopyBefore(const std::string_view* path, bool lost) {
+        for (; more_ && (!path || cursor_.Path() < *path); Step()) {
+            if (lost) {
+                merge_.leaves.emplace_back(std::string(cursor_.Path()), cursor_.Type());
+                merge_.from.push_back(kFromCopy);
+                ++merge_.fromCopy;
+            } else {
+                // Gone from the file since the copy was made.
+                merge_.removed.emplace_back(cursor_.Path());
+            }
+        }
+    }
+
+    bool& copyFailed_;
+    NodeStore::Cursor cursor_;
+    bool more_ = false;
+    Merge merge_;
+};
 
 }  // namespace
 
@@ -177,62 +202,75 @@ void LocalDatabase::Recover(const std::filesystem::path& seedFolder, const json&
                                               .count()) +
                                " (Unix seconds)";
     }
-    // What the damaged file still gives. Where its pages do not show a lost
-    // range's end, the copy's keys are tried, each found by a seek.
+    // What the damaged file still gives, merged with the copy as it is read.
+    // Where the file's pages do not show a lost range's end, the copy's keys
+    // are tried, each found by a seek.
+    bool copyFailed = false;
     const ResumeAfter copyKeys = [&](const std::string* after) -> std::optional<std::string> {
-        while (copy) {
-            try {
-                return copy->KeyAfter(after);
-            } catch (const NodeStoreError& e) {
-                if (copyDamaged || !e.Damaged()) {
-                    return std::nullopt;
-                }
-                takeReadableCopy();
-            }
+        try {
+            return copy->KeyAfter(after);
+        } catch (const NodeStoreError&) {
+            copyFailed = true;
+            throw;
         }
-        return std::nullopt;
+    };
+    // Once the merge is done or has failed, the damaged file is closed, reported and kept aside.
+    bool fileGivenUp = false;
+    const auto giveUpFile = [&] {
+        if (fileGivenUp) {
+            return;
+        }
+        fileGivenUp = true;
+        store_.reset();
+        Report("Local cloud: database file " + file_.string() + " cannot be used (" + why + ").");
+        if (existed) {
+            KeepAside(file_, why);
+        }
     };
     std::optional<ScanResult> salvage;
-    if (store_) {
-        try {
-            salvage = store_->Scan(ResumePoints(seed, uid), true, copyKeys);
-        } catch (const NodeStoreError& e) {
-            engine::Log::Error(std::string("Local cloud: no row of the damaged database can be read (") +
-                               e.what() + ").");
-        }
-    }
-    store_.reset();
-    Report("Local cloud: database file " + file_.string() + " cannot be used (" + why + ").");
-    if (existed) {
-        KeepAside(file_, why);
-    }
-    const std::vector<UnreadableKeys> lost =
-        salvage ? salvage->unreadable : std::vector<UnreadableKeys>{UnreadableKeys{}};
-    std::vector<StoredRow> none;
-    std::vector<json::value_t> noTypes;
-    std::vector<StoredRow>& own = salvage ? salvage->rows : none;
-    const std::vector<json::value_t>& ownTypes = salvage ? salvage->types : noTypes;
+    Merge merge;
+    std::vector<UnreadableKeys> lost;
     std::string image;  // the rebuilt file's bytes, when it is rebuilt
     try {
-        // The tree to mend: the copy, else an empty one that takes every row the file gives.
-        Merge merge;
+        bool scanFile = store_ != nullptr;
         while (true) {
+            // The tree to mend: the copy, else an empty one that takes every row the file gives.
             if (!copy) {
                 copy = std::make_unique<NodeStore>(std::filesystem::path());
                 copy->Begin();
                 copy->Initialise();
                 copy->Commit();
             }
+            copyFailed = false;
             try {
-                merge = MergeRows(*copy, own, ownTypes, lost);
+                MergeWithCopy merging(*copy, copyFailed);
+                if (scanFile) {
+                    try {
+                        salvage = store_->Scan(ResumePoints(seed, uid), false, copyKeys, &merging);
+                    } catch (const NodeStoreError& e) {
+                        if (copyFailed) {
+                            throw;
+                        }
+                        engine::Log::Error(std::string("Local cloud: no row of the damaged database can be read (") +
+                                           e.what() + ").");
+                        salvage.reset();
+                        scanFile = false;
+                        continue;  // merged again from the copy alone
+                    }
+                }
+                const bool tailLost = !salvage || (!salvage->unreadable.empty() && !salvage->unreadable.back().before);
+                merge = merging.End(tailLost);
                 break;
             } catch (const NodeStoreError& e) {
-                if (copyDamaged || !e.Damaged()) {
+                if (!copyFailed || copyDamaged || !e.Damaged()) {
                     throw;
                 }
+                // The copy has pages that cannot be read: merged again with the rows it gives.
                 takeReadableCopy();
             }
         }
+        giveUpFile();
+        lost = salvage ? salvage->unreadable : std::vector<UnreadableKeys>{UnreadableKeys{}};
         if (salvage && !lost.empty()) {
             // One report however many pages are lost: a line for each of
             // thousands of ranges told no more and cost a report each.
@@ -258,26 +296,26 @@ void LocalDatabase::Recover(const std::filesystem::path& seedFolder, const json&
             // Built in memory and written once: row by row into the file, every
             // insert went through the log and its flush. The rows that are no
             // leaf (those the scans found, and values the merge gave rows
-            // below) are set aside instead of written.
+            // below) are set aside instead of written; where the file's row is
+            // the copy's, the copy gives it.
             const std::vector<std::size_t> noLeaf = NoLeafRows(merge.leaves);
             std::vector<StoredRow> aside;
-            std::vector<bool> ownAside(own.size(), false);
+            std::vector<bool> changedAside(merge.changed.size(), false);
             for (const auto index : noLeaf) {
                 if (const std::size_t at = merge.from[index]; at != kFromCopy) {
-                    aside.push_back(own[at]);
-                    ownAside[at] = true;
+                    aside.push_back(merge.changed[at]);
+                    changedAside[at] = true;
                 } else if (auto row = copy->RowAt(merge.leaves[index].first)) {
                     aside.push_back(std::move(*row));
                 }
             }
             std::vector<StoredRow> changed;
             changed.reserve(merge.changed.size());
-            for (const auto at : merge.changed) {
-                if (!ownAside[at]) {
-                    changed.push_back(std::move(own[at]));
+            for (std::size_t at = 0; at < merge.changed.size(); ++at) {
+                if (!changedAside[at]) {
+                    changed.push_back(std::move(merge.changed[at]));
                 }
             }
-            own = {};
             store_ = std::move(copy);
             store_->Begin();
             for (const auto& path : merge.removed) {
@@ -308,10 +346,12 @@ void LocalDatabase::Recover(const std::filesystem::path& seedFolder, const json&
             store_ = std::make_unique<NodeStore>(file_);
         }
     } catch (const NodeStoreError& e) {
+        giveUpFile();
         store_.reset();
         OpenInMemory(seedFolder, e.what());
         return;
     } catch (const engine::FileError& e) {
+        giveUpFile();
         store_.reset();
         OpenInMemory(seedFolder, e.what());
         return;

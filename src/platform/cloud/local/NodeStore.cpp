@@ -728,7 +728,8 @@ std::vector<UnreadableKeys> NodeStore::LostRanges() {
     }
 }
 
-ScanResult NodeStore::Scan(std::vector<std::string> resumeAt, bool keepRows, const ResumeAfter& moreResume) {
+ScanResult NodeStore::Scan(std::vector<std::string> resumeAt, bool keepRows, const ResumeAfter& moreResume,
+                           Visitor* visitor) {
     ScanResult result;
     // Sorted once: a damaged file may stop the scan at every page.
     std::vector<std::string>& sortedResume = resumeAt;
@@ -742,7 +743,11 @@ ScanResult NodeStore::Scan(std::vector<std::string> resumeAt, bool keepRows, con
     std::vector<std::string> keys;
     std::vector<std::pair<std::size_t, StoredRow>> undecoded;
     // The last key read is the last row's: every key read is kept until the end.
+    std::string lastVisited;  // a visitor's scan keeps nothing else
     const auto lastKey = [&]() -> const std::string* {
+        if (visitor) {
+            return result.count ? &lastVisited : nullptr;
+        }
         if (keepRows) {
             return result.rows.empty() ? nullptr : &result.rows.back().path;
         }
@@ -782,12 +787,18 @@ ScanResult NodeStore::Scan(std::vector<std::string> resumeAt, bool keepRows, con
         if (const std::string* last = lastKey(); last && path <= *last) {
             return;  // a damaged tree may hand a key back again
         }
+        const bool lostBefore = fromUnreadable;
         if (fromUnreadable) {
             result.unreadable.back().before = std::string(path);
             fromUnreadable = false;
         }
         ++result.count;
         const json::value_t type = at.TypeOf(0);
+        if (visitor) {
+            lastVisited.assign(path);
+            visitor->Row(Scanned(at, path), type, lostBefore);
+            return;
+        }
         types.push_back(type);
         if (keepRows) {
             result.rows.push_back(at.Row(0));
@@ -904,6 +915,9 @@ ScanResult NodeStore::Scan(std::vector<std::string> resumeAt, bool keepRows, con
         }
         from = *next;
     }
+    if (visitor) {
+        return result;
+    }
     if (keepRows) {
         // The rows and their types say all the leaves would: no second copy of every key.
         result.types = std::move(types);
@@ -958,6 +972,10 @@ bool SameCell(const CellView& a, const CellView& b) {
 
 }  // namespace
 
+StoredRow NodeStore::Scanned::Row() const {
+    return statement_.Row(0);
+}
+
 NodeStore::Cursor::Cursor(std::unique_ptr<Statement> statement) : statement_(std::move(statement)) {}
 NodeStore::Cursor::~Cursor() = default;
 NodeStore::Cursor::Cursor(Cursor&&) noexcept = default;
@@ -986,12 +1004,9 @@ json::value_t NodeStore::Cursor::Type() const {
     return type ? *type : json::value_t::discarded;
 }
 
-bool NodeStore::Cursor::Holds(const StoredRow& row) const {
-    return SameCell(statement_->View(1), ViewOf(row.kind)) && SameCell(statement_->View(2), ViewOf(row.value));
-}
-
-StoredRow NodeStore::Cursor::Row() const {
-    return statement_->Row(0);
+bool NodeStore::Cursor::Holds(const Scanned& row) const {
+    return SameCell(statement_->View(1), row.statement_.View(1)) &&
+           SameCell(statement_->View(2), row.statement_.View(2));
 }
 
 NodeStore::Cursor NodeStore::Rows() {

@@ -151,7 +151,29 @@ public:
     // Rows that do not decode are returned too; keepRows=false keeps only those
     // and the rows that are no leaf. moreResume gives further resume points
     // where a list of them all would cost too much (the keys of a copy).
-    ScanResult Scan(std::vector<std::string> resumeAt, bool keepRows, const ResumeAfter& moreResume = {});
+    //
+    // With a visitor, the scan keeps no row: each is handed to it where SQLite
+    // holds it, and the result tells only the count and the ranges not read.
+    class Scanned;
+    struct Visitor {
+        virtual ~Visitor() = default;
+        // lostBefore: keys between the row before (or the start) and this one could not be read.
+        virtual void Row(const Scanned& row, nlohmann::json::value_t type, bool lostBefore) = 0;
+    };
+    ScanResult Scan(std::vector<std::string> resumeAt, bool keepRows, const ResumeAfter& moreResume = {},
+                    Visitor* visitor = nullptr);
+    // A row a scan hands its visitor, valid only during that call.
+    class Scanned {
+    public:
+        std::string_view Path() const { return path_; }
+        StoredRow Row() const;
+
+    private:
+        friend class NodeStore;
+        Scanned(const Statement& statement, std::string_view path) : statement_(statement), path_(path) {}
+        const Statement& statement_;
+        std::string_view path_;
+    };
 
     // The rows in key order, read where SQLite holds them: a row's bytes are
     // copied only when asked for. Next() is false past the last row and
@@ -166,8 +188,7 @@ public:
         // The JSON type of the row's value, discarded when it does not decode.
         nlohmann::json::value_t Type() const;
         // Whether the row holds row's kind and value as they are stored.
-        bool Holds(const StoredRow& row) const;
-        StoredRow Row() const;
+        bool Holds(const Scanned& row) const;
 
     private:
         friend class NodeStore;
