@@ -116,7 +116,7 @@ private:
     void SetAsideRows(const std::vector<StoredRow>& rows);
     // `checked`: the file passed its check and nothing was written since.
     // made: the file's bytes as SQLite has just made them, which need neither the check nor a read.
-    void KeepCopy(bool checked = false, const std::string* made = nullptr);
+    void KeepCopy(bool checked = false, std::string_view made = {});
     void RemoveCopyLeftovers();
     void Report(const std::string& message);
     void Create(const std::filesystem::path& seedFolder, bool onDisk);

@@ -230,7 +230,11 @@ void LocalDatabase::Recover(const std::filesystem::path& seedFolder, const json&
     std::optional<ScanResult> salvage;
     Merge merge;
     std::vector<UnreadableKeys> lost;
-    std::string image;  // the rebuilt file's bytes, when it is rebuilt
+    // The rebuilt file's bytes, when it is rebuilt: lent by the tree built in
+    // memory, which is kept until the copy is written, else copied out.
+    std::unique_ptr<NodeStore> rebuilt;
+    std::string imageBytes;
+    std::string_view image;
     try {
         bool scanFile = store_ != nullptr;
         while (true) {
@@ -340,8 +344,13 @@ void LocalDatabase::Recover(const std::filesystem::path& seedFolder, const json&
             merge = {};
             SetAsideRows(aside);
             RestoreServerNodes(seed, &leaves);
-            image = store_->Image();
-            store_.reset();
+            rebuilt = std::move(store_);
+            image = rebuilt->LentImage();
+            if (image.empty()) {
+                imageBytes = rebuilt->Image();
+                image = imageBytes;
+                rebuilt.reset();
+            }
             engine::Files::WriteAtomic(file_, image);
             store_ = std::make_unique<NodeStore>(file_);
         }
@@ -381,7 +390,7 @@ void LocalDatabase::Recover(const std::filesystem::path& seedFolder, const json&
     }
     if (replaceCopy) {
         // The rebuilt file's bytes were made by SQLite a moment ago: they are the copy, unchecked.
-        KeepCopy(false, image.empty() ? nullptr : &image);
+        KeepCopy(false, image);
     }
 }
 
@@ -453,13 +462,14 @@ void LocalDatabase::SetAsideRows(const std::vector<StoredRow>& rows) {
            "; the rest of the database loads.");
 }
 
-void LocalDatabase::KeepCopy(bool checked, const std::string* made) {
+void LocalDatabase::KeepCopy(bool checked, std::string_view made) {
     // A run in memory only must not replace the copy of the file it could not use.
     if (!store_ || inMemory_ || store_->InTransaction()) {
         return;
     }
     try {
-        const std::string problems = checked || made ? std::string() : store_->Check();
+        const bool wasMade = !made.empty();
+        const std::string problems = checked || wasMade ? std::string() : store_->Check();
         if (!problems.empty()) {
             engine::Log::Error("Local cloud: the database fails its check (" + problems +
                                "); the last copy is kept.");
@@ -467,8 +477,9 @@ void LocalDatabase::KeepCopy(bool checked, const std::string* made) {
             return;
         }
         // A copy that already holds every byte needs no second write (and flush).
-        const std::string image = made ? std::string() : store_->Image();
-        if (const std::string& bytes = made ? *made : image; !engine::Files::Holds(copy_, bytes)) {
+        const std::string image = wasMade ? std::string() : store_->Image();
+        if (const std::string_view bytes = wasMade ? made : std::string_view(image);
+            !engine::Files::Holds(copy_, bytes)) {
             engine::Files::WriteAtomic(copy_, bytes);
         }
     } catch (const std::exception& e) {

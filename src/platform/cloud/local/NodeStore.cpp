@@ -589,6 +589,14 @@ std::unique_ptr<NodeStore> NodeStore::FromImage(std::string_view image) {
     return store;
 }
 
+namespace {
+
+// Bytes 18 and 19 of a database file name its journal: 1 (rollback) makes the
+// file whole without a log beside it, as a write-ahead database's would need.
+constexpr std::size_t kJournalByte = 18;
+
+}  // namespace
+
 std::string NodeStore::Image() {
     sqlite3_int64 size = 0;
     // A database in memory lends its own bytes: copied once, not twice.
@@ -603,13 +611,21 @@ std::string NodeStore::Image() {
         image.assign(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
         sqlite3_free(bytes);
     }
-    // Bytes 18 and 19 name the journal: 1 (rollback) so the copy is whole
-    // without a log file beside it, as a write-ahead database's would need.
-    if (image.size() >= 20) {
-        image[18] = 1;
-        image[19] = 1;
+    if (image.size() > kJournalByte + 1) {
+        image[kJournalByte] = 1;
+        image[kJournalByte + 1] = 1;
     }
     return image;
+}
+
+std::string_view NodeStore::LentImage() const {
+    sqlite3_int64 size = 0;
+    const unsigned char* held = sqlite3_serialize(db_, "main", &size, SQLITE_SERIALIZE_NOCOPY);
+    if (!held || static_cast<std::size_t>(size) <= kJournalByte + 1 || held[kJournalByte] != 1 ||
+        held[kJournalByte + 1] != 1) {
+        return {};
+    }
+    return {reinterpret_cast<const char*>(held), static_cast<std::size_t>(size)};
 }
 
 std::string NodeStore::Check() {

@@ -206,6 +206,10 @@ public:
     void DeleteRow(std::string_view path);
     // The whole database as the bytes of one file that needs no log.
     std::string Image();
+    // Image() without a copy: a database in memory lends its own bytes, valid
+    // until its next change or its end. Empty where it cannot lend them (a
+    // file, or a header that names another journal).
+    std::string_view LentImage() const;
 
     std::optional<std::string> Meta(std::string_view key);
     void SetMeta(std::string_view key, std::string_view value);
