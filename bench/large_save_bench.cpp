@@ -179,11 +179,23 @@ fs::path Save(int index) {
     return made;
 }
 
+// A copied database is a file of another identity and change time than the
+// last clean close noted, so its start checks and reads every row as after a
+// kill. The large cloud's launch is a returning player's: its copy is opened
+// and closed once first, untimed, as that player's last run left it.
+void CloseCloudCleanly(const fs::path& data) {
+    vr::cloud::LocalCloud cloud(vr::cloud::LocalCloudOptions{data, fs::path(VR_ASSETS_DIR) / "cloud-seed"});
+    vr::engine::MainThread::Get().Drain();
+}
+
 fs::path FreshCopy(int index) {
     const fs::path from = Save(index);
     const fs::path to = from.string() + "-run";
     fs::remove_all(to);
     fs::copy(from, to, fs::copy_options::recursive);
+    if (kSizes[index].cloudRows > 0) {
+        CloseCloudCleanly(to / "data");
+    }
     return to;
 }
 

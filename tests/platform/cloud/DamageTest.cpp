@@ -295,9 +295,9 @@ protected:
         return uid;
     }
 
-    // Overwrites pages of the closed file, from the first-th on (1 is the header).
-    void Garble(int first, int count) {
-        std::fstream file(File(), std::ios::in | std::ios::out | std::ios::binary);
+    // Overwrites pages of the closed file (or of another), from the first-th on (1 is the header).
+    void Garble(int first, int count, const std::filesystem::path& of = {}) {
+        std::fstream file(of.empty() ? File() : of, std::ios::in | std::ios::out | std::ios::binary);
         file.seekp(static_cast<std::streamoff>(first - 1) * 4096);
         const std::string garbage(static_cast<std::size_t>(count) * 4096, '\xA5');
         file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
@@ -361,6 +361,69 @@ TEST_F(DamagedPages, RowsChangedOrRemovedSinceTheCopyKeepTheirChangeWhereTheFile
     EXPECT_EQ(Read("Players/" + uid + "/Version").AsText(), "Changed");
     EXPECT_FALSE(Read("Players/" + uid + "/Yon").Exists());
     ExpectRecordWhole(uid);
+}
+
+// A copy damaged too still gives what it reads: the file's lost rows come
+// from it where its pages read, rows the file holds newer are kept, and the
+// copy stays beside the rebuild.
+TEST_F(DamagedPages, ACopyDamagedElsewhereGivesTheLostRowsAndTheFileItsNewerOnes) {
+    const auto uid = MakePlayer();
+    Close();
+    const auto copy = CloudFolder(DataFolder()) / "database.sqlite.backup";
+    const auto older = root_ / "older-copy";
+    std::filesystem::copy_file(copy, older);
+    Write("Players/" + uid + "/Bulk/k1000", "first changed");  // sorts first: its page is left whole
+    Write("Players/" + uid + "/Zed", 9);                       // sorts last
+    Close();
+    std::filesystem::copy_file(older, copy, std::filesystem::copy_options::overwrite_existing);
+    const int pages = static_cast<int>(Pages());
+    ASSERT_GT(pages, 20);
+    Garble(pages / 2, 3);
+    Garble(pages * 3 / 4, 2, copy);
+    engine::Log::Capture capture;
+    ExpectRecordWhole(uid);
+    EXPECT_EQ(Read("Players/" + uid + "/Bulk/k1000").AsText(), "first changed");
+    EXPECT_EQ(Read("Players/" + uid + "/Zed").AsInt64(), 9);
+    EXPECT_TRUE(capture.Contains("is damaged too")) << capture.Text();
+    EXPECT_EQ(FilesStartingWith(CloudFolder(DataFolder()), "database.sqlite.backup-before-rebuild-").size(), 1u);
+    Restart();
+    ExpectRecordWhole(uid);
+    EXPECT_EQ(Read("Players/" + uid + "/Zed").AsInt64(), 9);
+}
+
+// Where the file reads, it is the newer: a row in the copy only is gone, one
+// in both is the file's, and a row in a lost range is the copy's.
+TEST_F(DamagedPages, TheCopyGivesOnlyTheLostRangesAndTheFileTheRest) {
+    const auto uid = MakePlayer();
+    Close();
+    const auto copy = CloudFolder(DataFolder()) / "database.sqlite.backup";
+    const auto older = root_ / "older-copy";
+    std::filesystem::copy_file(copy, older);
+    CloudValue::Map changed;
+    for (int i = 0; i < 1500; ++i) {
+        changed["k" + std::to_string(1000 + i)] = std::string(120, 'Z');
+    }
+    Write("Players/" + uid + "/Bulk", changed);
+    Close();
+    std::filesystem::copy_file(older, copy, std::filesystem::copy_options::overwrite_existing);
+    Garble(static_cast<int>(Pages() / 2), 3);
+    engine::Log::Capture capture;
+    const auto bulk = Read("Players/" + uid + "/Bulk");
+    ASSERT_EQ(bulk.ChildrenCount(), 1500u) << capture.Text();
+    std::size_t fromFile = 0;
+    std::size_t fromCopy = 0;
+    for (int i = 0; i < 1500; ++i) {
+        const std::string value = bulk.Child("k" + std::to_string(1000 + i)).AsText();
+        if (value == std::string(120, 'Z')) {
+            ++fromFile;
+        } else {
+            EXPECT_EQ(value, std::string(120, 'a' + static_cast<char>(i % 26))) << i;
+            ++fromCopy;
+        }
+    }
+    EXPECT_GT(fromFile, 1000u) << "every row the file reads is its own";
+    EXPECT_GT(fromCopy, 0u) << "the lost pages' rows are the copy's";
+    EXPECT_LT(fromCopy, 200u);
 }
 
 // A start on the bytes a clean close left needs no check of every row; any

@@ -202,6 +202,80 @@ TEST_F(LostPagesTest, ALostInteriorPageLosesOnlyTheRowsBelowIt) {
     EXPECT_EQ(found, expected);
 }
 
+// A leaf whose kind still reads but whose cells do not is no lost page the
+// tree above can tell the range of: the scan goes on at the keys it is given,
+// here one at a time by a seek in another store, as the copy of a damaged file
+// gives them.
+TEST_F(LostPagesTest, AtALeafThatCannotBeToldTheKeysGivenOneByOneAreTried) {
+    const std::vector<TreePage> leaves = Leaves();
+    ASSERT_GT(leaves.size(), 20u);
+    const TreePage& leaf = leaves[leaves.size() / 2];
+    {
+        std::fstream file(File(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(leaf.number - 1) * 4096 + 1);  // past the kind
+        const std::string garbage(4095, '\xA5');
+        file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+    std::set<std::string> expected;
+    for (int i = 0; i < kRows; ++i) {
+        if (i < leaf.first || i >= leaf.first + leaf.count) {
+            expected.insert(Key(i));
+        }
+    }
+    NodeStore keys((std::filesystem::path()));
+    keys.Begin();
+    keys.Initialise();
+    nlohmann::json bulk = nlohmann::json::object();
+    for (int i = 0; i < kRows; ++i) {
+        bulk[Key(i).substr(5)] = i;
+    }
+    keys.Replace({"Bulk"}, bulk);
+    keys.Commit();
+    int asked = 0;
+    const ResumeAfter fromKeys = [&](const std::string* after) {
+        ++asked;
+        return keys.KeyAfter(after);
+    };
+    NodeStore store(File());
+    const ScanResult withKeys = store.Scan({}, true, fromKeys);
+    std::set<std::string> found;
+    for (const auto& row : withKeys.rows) {
+        found.insert(row.path);
+    }
+    EXPECT_EQ(found, expected) << "the divider after the leaf is read from its right too";
+    EXPECT_GE(asked, leaf.count) << "each key of the leaf is tried";
+    ASSERT_EQ(withKeys.unreadable.size(), 1u);
+    EXPECT_EQ(withKeys.unreadable[0].after, Key(leaf.first - 1));
+    // Without them nothing past the leaf is reached: its subtree's end is past every row.
+    const ScanResult alone = store.Scan({}, true);
+    EXPECT_LT(alone.rows.size(), found.size());
+}
+
+// A scan that keeps no rows gives the keys of the leaves, and whole only the
+// rows that are no leaf: one that does not decode, and a value with rows below it.
+TEST_F(LostPagesTest, AScanWithoutItsRowsGivesWholeOnlyThoseThatAreNoLeaf) {
+    {
+        NodeStore store(File());
+        store.Begin();
+        store.InsertRows({StoredRow{Key(5), StoredCell{StoredCell::Type::Integer, 2, 0.0, {}},
+                                    StoredCell{StoredCell::Type::Text, 0, 0.0, "not a number"}},
+                          StoredRow{"Bulk", StoredCell{StoredCell::Type::Integer, 2, 0.0, {}},
+                                    StoredCell{StoredCell::Type::Integer, 7, 0.0, {}}}});
+        store.Commit();
+    }
+    NodeStore store(File());
+    const ScanResult scan = store.Scan({}, false);
+    ASSERT_EQ(scan.rows.size(), 2u);
+    EXPECT_EQ(scan.rows[0].path, "Bulk");
+    EXPECT_EQ(scan.rows[0].value.integer, 7);
+    EXPECT_EQ(scan.rows[1].path, Key(5));
+    EXPECT_EQ(scan.rows[1].value.bytes, "not a number");
+    EXPECT_EQ(scan.leaves.size(), static_cast<std::size_t>(kRows - 1));
+    EXPECT_EQ(scan.count, static_cast<std::size_t>(kRows + 1));
+    EXPECT_EQ(scan.leaves[0].first, Key(0));
+    EXPECT_EQ(scan.leaves[0].second, nlohmann::json::value_t::string);
+}
+
 TEST_F(LostPagesTest, ALostRootLeavesNothingToReadAndTheScanEnds) {
     Garble(PageAt("/"));
     NodeStore store(File());

@@ -107,13 +107,16 @@ private:
     // Rebuilds a damaged file from what it still gives and from the copy.
     void Recover(const std::filesystem::path& seedFolder, const nlohmann::json& seed, const std::string& why,
                  bool existed);
-    // The copy's rows; store: the copy itself in memory, when every row of it reads.
-    std::optional<ScanResult> ReadCopy(std::unique_ptr<NodeStore>& store);
+    // The copy in memory, none when it is not there or holds no tree.
+    std::unique_ptr<NodeStore> ReadCopy();
+    // Of a copy with pages that cannot be read, the rows it gives, in memory;
+    // none when it gives nothing.
+    std::unique_ptr<NodeStore> ReadableRowsOfCopy(NodeStore& copy);
     // Moves rows that do not decode to a file beside the database.
     void SetAsideRows(const std::vector<StoredRow>& rows);
     // `checked`: the file passed its check and nothing was written since.
     // made: the file's bytes as SQLite has just made them, which need neither the check nor a read.
-    void KeepCopy(bool checked = false, const std::string* made = nullptr);
+    void KeepCopy(bool checked = false, std::string_view made = {});
     void RemoveCopyLeftovers();
     void Report(const std::string& message);
     void Create(const std::filesystem::path& seedFolder, bool onDisk);

@@ -8,7 +8,6 @@
 #include "platform/engine/Log.h"
 
 #include <algorithm>
-#include <bit>
 #include <chrono>
 #include <cmath>
 #include <iterator>
@@ -24,9 +23,9 @@ void LocalDatabase::Report(const std::string& message) {
 
 namespace {
 
-// Where a scan of a damaged file may go on: the leaves the copy and the seed
-// know of, and the signed-in player's record.
-std::vector<std::string> ResumePoints(const ScanResult* copy, const json& seed, const std::string& uid) {
+// Where a scan of a damaged file may go on besides the keys of the copy: the
+// leaves the seed knows of, and the signed-in player's record.
+std::vector<std::string> ResumePoints(const json& seed, const std::string& uid) {
     std::vector<std::string> points;
     std::vector<std::pair<std::string, const json*>> pending{{"", &seed}};
     while (!pending.empty()) {
@@ -45,71 +44,133 @@ std::vector<std::string> ResumePoints(const ScanResult* copy, const json& seed, 
         points.push_back("Players/" + uid);
     }
     std::sort(points.begin(), points.end());
-    if (copy) {
-        // The copy's rows come in key order already: merged, not sorted again,
-        // as they are most of the points.
-        std::vector<std::string> merged;
-        merged.reserve(points.size() + copy->rows.size());
-        auto own = points.begin();
-        for (const auto& row : copy->rows) {
-            for (; own != points.end() && *own < row.path; ++own) {
-                merged.push_back(std::move(*own));
-            }
-            merged.push_back(row.path);
-        }
-        std::move(own, points.end(), std::back_inserter(merged));
-        points = std::move(merged);
-    }
     points.erase(std::unique(points.begin(), points.end()), points.end());
     return points;
-}
-
-bool SameCell(const StoredCell& a, const StoredCell& b) {
-    if (a.type != b.type) {
-        return false;
-    }
-    switch (a.type) {
-        case StoredCell::Type::Integer:
-            return a.integer == b.integer;
-        case StoredCell::Type::Real:
-            return std::bit_cast<std::uint64_t>(a.real) == std::bit_cast<std::uint64_t>(b.real);
-        case StoredCell::Type::Text:
-        case StoredCell::Type::Blob:
-            return a.bytes == b.bytes;
-        case StoredCell::Type::Null:
-            return true;
-    }
-    return false;
 }
 
 std::string Shown(const std::optional<std::string>& key, const char* none) {
     return key ? "\"" + key->substr(0, 200) + "\"" : std::string(none);
 }
 
+constexpr std::size_t kFromCopy = static_cast<std::size_t>(-1);
+
+// The rebuilt tree as the copy and the damaged file's rows give it, in key
+// order: the copy is the tree to mend, and only what differs is written.
+struct Merge {
+    ScanLeaves leaves;  // every row of the rebuilt tree, with its type
+    // By row of leaves: its row in changed, or kFromCopy where the copy holds it as it is.
+    std::vector<std::size_t> from;
+    std::vector<StoredRow> changed;    // the damaged file's rows the copy lacks or holds otherwise
+    std::vector<std::string> removed;  // the copy's rows where the file reads and holds none
+    std::size_t salvaged = 0;
+    std::size_t fromCopy = 0;
+};
+
+// The damaged file's rows, as its scan reads them, merged with the copy's in
+// one pass, both in key order and both where SQLite holds them: a row is
+// copied out only where the two differ, and a row of the copy becomes a key
+// only in a lost range. Where the copy cannot be read it sets copyFailed and
+// throws (damaged).
+class MergeWithCopy final : public NodeStore::Visitor {
+public:
+    MergeWithCopy(NodeStore& copy, bool& copyFailed) : copyFailed_(copyFailed), cursor_(Opened(copy)) { Step(); }
+
+    void Row(const NodeStore::Scanned& row, json::value_t type, bool lostBefore) override {
+        const std::string_view path = row.Path();
+        TakeCopyBefore(&path, lostBefore);
+        // A row the file reads is the newer: the copy's at its key gives way.
+        bool same = false;
+        if (more_ && cursor_.Path() == path) {
+            same = cursor_.Holds(row);
+            Step();
+        }
+        if (same) {
+            merge_.from.push_back(kFromCopy);
+        } else {
+            merge_.from.push_back(merge_.changed.size());
+            merge_.changed.push_back(row.Row());
+        }
+        merge_.leaves.emplace_back(std::string(path), type);
+        ++merge_.salvaged;
+    }
+
+    // The copy's rows past the last one the scan gave; lost: the scan read nothing past it.
+    Merge End(bool lost) {
+        TakeCopyBefore(nullptr, lost);
+        return std::move(merge_);
+    }
+
+private:
+    NodeStore::Cursor Opened(NodeStore& copy) {
+        try {
+            return copy.Rows();
+        } catch (const NodeStoreError&) {
+            copyFailed_ = true;
+            throw;
+        }
+    }
+    void Step() {
+        try {
+            more_ = cursor_.Next();
+        } catch (const NodeStoreError&) {
+            copyFailed_ = true;
+            throw;
+        }
+    }
+    void TakeCopyBefore(const std::string_view* path, bool lost) {
+        for (; more_ && (!path || cursor_.Path() < *path); Step()) {
+            if (lost) {
+                merge_.leaves.emplace_back(std::string(cursor_.Path()), cursor_.Type());
+                merge_.from.push_back(kFromCopy);
+                ++merge_.fromCopy;
+            } else {
+                // Gone from the file since the copy was made.
+                merge_.removed.emplace_back(cursor_.Path());
+            }
+        }
+    }
+
+    bool& copyFailed_;
+    NodeStore::Cursor cursor_;
+    bool more_ = false;
+    Merge merge_;
+};
+
 }  // namespace
 
-std::optional<ScanResult> LocalDatabase::ReadCopy(std::unique_ptr<NodeStore>& store) {
+std::unique_ptr<NodeStore> LocalDatabase::ReadCopy() {
     const auto image = engine::Files::TryReadText(copy_);
     if (!image) {
-        return std::nullopt;
+        return nullptr;
     }
     try {
         auto copy = NodeStore::FromImage(*image);
         if (!copy->IsInitialised()) {
             throw NodeStoreError("the copy holds no database tree", true);
         }
-        auto rows = copy->Scan({}, true);
-        if (!rows.unreadable.empty()) {
-            engine::Log::Error("Local cloud: the database copy " + copy_.string() + " is damaged too; " +
-                               std::to_string(rows.count) + " of its rows are read.");
-        } else {
-            store = std::move(copy);
-        }
-        return rows;
+        return copy;
     } catch (const std::exception& e) {
         engine::Log::Error("Local cloud: the database copy " + copy_.string() + " cannot be read (" +
                            e.what() + ").");
-        return std::nullopt;
+        return nullptr;
+    }
+}
+
+std::unique_ptr<NodeStore> LocalDatabase::ReadableRowsOfCopy(NodeStore& copy) {
+    try {
+        const ScanResult rows = copy.Scan({}, true);
+        engine::Log::Error("Local cloud: the database copy " + copy_.string() + " is damaged too; " +
+                           std::to_string(rows.count) + " of its rows are read.");
+        auto readable = std::make_unique<NodeStore>(std::filesystem::path());
+        readable->Begin();
+        readable->Initialise();
+        readable->InsertRows(rows.rows);
+        readable->Commit();
+        return readable;
+    } catch (const NodeStoreError& e) {
+        engine::Log::Error("Local cloud: the database copy " + copy_.string() + " cannot be read (" +
+                           e.what() + ").");
+        return nullptr;
     }
 }
 
@@ -117,13 +178,20 @@ void LocalDatabase::Recover(const std::filesystem::path& seedFolder, const json&
                             bool existed) {
     const std::string& uid = context_.SignedInUserId();
     const bool copyThere = engine::Files::Exists(copy_);
-    std::optional<ScanResult> copy;
-    std::unique_ptr<NodeStore> copyStore;  // the copy in memory, when it reads whole
+    // The copy in memory, read only where the rebuild needs it: most of it
+    // is what the damaged file holds.
+    std::unique_ptr<NodeStore> copy;
+    bool copyDamaged = false;  // then copy holds only the rows it gave
     try {
-        copy = ReadCopy(copyStore);
+        copy = ReadCopy();
     } catch (const engine::FileError& e) {
         engine::Log::Error(std::string("Local cloud: cannot read the database copy: ") + e.what());
     }
+    const auto takeReadableCopy = [&] {
+        copyDamaged = true;
+        copy = ReadableRowsOfCopy(*copy);
+    };
+    const bool hadCopy = copy != nullptr;
     std::string copyTime;
     if (copy) {
         std::error_code error;
@@ -134,163 +202,174 @@ void LocalDatabase::Recover(const std::filesystem::path& seedFolder, const json&
                                               .count()) +
                                " (Unix seconds)";
     }
-    // What the damaged file still gives.
-    std::optional<ScanResult> salvage;
-    if (store_) {
+    // What the damaged file still gives, merged with the copy as it is read.
+    // Where the file's pages do not show a lost range's end, the copy's keys
+    // are tried, each found by a seek.
+    bool copyFailed = false;
+    const ResumeAfter copyKeys = [&](const std::string* after) -> std::optional<std::string> {
         try {
-            salvage = store_->Scan(ResumePoints(copy ? &*copy : nullptr, seed, uid), true);
-        } catch (const NodeStoreError& e) {
-            engine::Log::Error(std::string("Local cloud: no row of the damaged database can be read (") +
-                               e.what() + ").");
+            return copy->KeyAfter(after);
+        } catch (const NodeStoreError&) {
+            copyFailed = true;
+            throw;
         }
-    }
-    store_.reset();
-    Report("Local cloud: database file " + file_.string() + " cannot be used (" + why + ").");
-    if (existed) {
-        KeepAside(file_, why);
-    }
-    std::vector<UnreadableKeys> lost =
-        salvage ? salvage->unreadable : std::vector<UnreadableKeys>{UnreadableKeys{}};
-    // The rows of the damaged file and those of the copy in its lost ranges,
-    // merged in key order with their types, as the rebuilt file will hold them.
-    std::vector<StoredRow> rows;
-    std::vector<json::value_t> types;
-    std::size_t salvaged = 0;
-    std::size_t fromCopy = 0;
-    {
-        std::vector<StoredRow> none;
-        std::vector<StoredRow>& own = salvage ? salvage->rows : none;
-        rows.reserve(own.size() + (copy ? copy->rows.size() : 0));
-        std::size_t next = 0;
-        const auto takeOwnBefore = [&](const std::string* path) {
-            for (; next < own.size() && (!path || own[next].path < *path); ++next) {
-                types.push_back(salvage->types[next]);
-                rows.push_back(std::move(own[next]));
-                ++salvaged;
-            }
-        };
-        if (copy) {
-            // Both in key order: one pass over the copy's rows and the lost ranges.
-            std::size_t range = 0;
-            for (std::size_t i = 0; i < copy->rows.size(); ++i) {
-                auto& row = copy->rows[i];
-                while (range < lost.size() && lost[range].before && row.path >= *lost[range].before) {
-                    ++range;
-                }
-                if (range < lost.size() && lost[range].Contains(row.path)) {
-                    takeOwnBefore(&row.path);
-                    types.push_back(copy->types[i]);
-                    rows.push_back(row);
-                    ++fromCopy;
-                }
-            }
+    };
+    // Once the merge is done or has failed, the damaged file is closed, reported and kept aside.
+    bool fileGivenUp = false;
+    const auto giveUpFile = [&] {
+        if (fileGivenUp) {
+            return;
         }
-        takeOwnBefore(nullptr);
-    }
-    for (const auto& keys : lost) {
-        if (!salvage) {
-            break;
+        fileGivenUp = true;
+        store_.reset();
+        Report("Local cloud: database file " + file_.string() + " cannot be used (" + why + ").");
+        if (existed) {
+            KeepAside(file_, why);
         }
-        Report("Local cloud: the damaged database's rows after " + Shown(keys.after, "the start") +
-               " and before " + Shown(keys.before, "the end") + " cannot be read; " +
-               (copy ? "those of the copy of " + copyTime + " are used, later changes to them are lost."
-                     : "they are lost."));
-    }
-    std::string image;  // the rebuilt file's bytes, when it is rebuilt
+    };
+    std::optional<ScanResult> salvage;
+    Merge merge;
+    std::vector<UnreadableKeys> lost;
+    // The rebuilt file's bytes, when it is rebuilt: lent by the tree built in
+    // memory, which is kept until the copy is written, else copied out.
+    std::unique_ptr<NodeStore> rebuilt;
+    std::string imageBytes;
+    std::string_view image;
     try {
-        if (rows.empty()) {
+        bool scanFile = store_ != nullptr;
+        while (true) {
+            // The tree to mend: the copy, else an empty one that takes every row the file gives.
+            if (!copy) {
+                copy = std::make_unique<NodeStore>(std::filesystem::path());
+                copy->Begin();
+                copy->Initialise();
+                copy->Commit();
+            }
+            copyFailed = false;
+            try {
+                MergeWithCopy merging(*copy, copyFailed);
+                if (scanFile) {
+                    try {
+                        salvage = store_->Scan(ResumePoints(seed, uid), false, copyKeys, &merging);
+                    } catch (const NodeStoreError& e) {
+                        if (copyFailed) {
+                            throw;
+                        }
+                        engine::Log::Error(std::string("Local cloud: no row of the damaged database can be read (") +
+                                           e.what() + ").");
+                        salvage.reset();
+                        scanFile = false;
+                        continue;  // merged again from the copy alone
+                    }
+                }
+                const bool tailLost = !salvage || (!salvage->unreadable.empty() && !salvage->unreadable.back().before);
+                merge = merging.End(tailLost);
+                break;
+            } catch (const NodeStoreError& e) {
+                if (!copyFailed || copyDamaged || !e.Damaged()) {
+                    throw;
+                }
+                // The copy has pages that cannot be read: merged again with the rows it gives.
+                takeReadableCopy();
+            }
+        }
+        giveUpFile();
+        lost = salvage ? salvage->unreadable : std::vector<UnreadableKeys>{UnreadableKeys{}};
+        if (salvage && !lost.empty()) {
+            // One report however many pages are lost: a line for each of
+            // thousands of ranges told no more and cost a report each.
+            std::string ranges;
+            for (std::size_t i = 0; i < lost.size() && i < 5; ++i) {
+                ranges += std::string(i ? "; " : "") + "after " + Shown(lost[i].after, "the start") + " and before " +
+                          Shown(lost[i].before, "the end");
+            }
+            Report("Local cloud: the damaged database's rows in " + std::to_string(lost.size()) +
+                   (lost.size() == 1 ? " range (" : " ranges (") + ranges + (lost.size() > 5 ? "; …" : "") +
+                   ") cannot be read; " +
+                   (hadCopy ? "those of the copy of " + copyTime + " are used, later changes to them are lost."
+                            : "they are lost."));
+        }
+        if (merge.leaves.empty()) {
+            copy.reset();
             store_ = std::make_unique<NodeStore>(file_);
             Report(std::string("Local cloud: nothing of the damaged database can be read") +
-                   (copy ? " and its copy is empty" : " and there is no copy of it") +
+                   (hadCopy ? " and its copy is empty" : " and there is no copy of it") +
                    "; starting from the seed, the players' cloud records are lost.");
             Create(seedFolder, true);
         } else {
             // Built in memory and written once: row by row into the file, every
-            // insert went through the log and its flush, and the copy was then
-            // checked and read back again. The rows that are no leaf (those the
-            // scans found, and values the merge gave rows below) are set aside
-            // instead of written.
+            // insert went through the log and its flush. The rows that are no
+            // leaf (those the scans found, and values the merge gave rows
+            // below) are set aside instead of written; where the file's row is
+            // the copy's, the copy gives it.
+            const std::vector<std::size_t> noLeaf = NoLeafRows(merge.leaves);
             std::vector<StoredRow> aside;
-            {
-                const std::vector<std::size_t> noLeaf = NoLeafRows(rows, types);
-                std::size_t kept = 0;
-                for (std::size_t i = 0, next = 0; i < rows.size(); ++i) {
-                    if (next < noLeaf.size() && noLeaf[next] == i) {
-                        aside.push_back(std::move(rows[i]));
-                        ++next;
-                    } else if (kept++ != i) {
-                        rows[kept - 1] = std::move(rows[i]);
-                        types[kept - 1] = types[i];
-                    }
+            std::vector<bool> changedAside(merge.changed.size(), false);
+            for (const auto index : noLeaf) {
+                if (const std::size_t at = merge.from[index]; at != kFromCopy) {
+                    aside.push_back(merge.changed[at]);
+                    changedAside[at] = true;
+                } else if (auto row = copy->RowAt(merge.leaves[index].first)) {
+                    aside.push_back(std::move(*row));
                 }
-                rows.resize(kept);
-                types.resize(kept);
             }
-            if (copyStore) {
-                // The copy mostly holds what the damaged file held: it becomes the
-                // rebuilt tree by the rows that differ, not by a write of every row.
-                store_ = std::move(copyStore);
-                std::vector<StoredRow> changed;
-                std::vector<std::string_view> removed;
-                std::size_t at = 0;
-                for (const auto& row : copy->rows) {
-                    for (; at < rows.size() && rows[at].path < row.path; ++at) {
-                        changed.push_back(rows[at]);
-                    }
-                    if (at < rows.size() && rows[at].path == row.path) {
-                        if (!SameCell(rows[at].kind, row.kind) || !SameCell(rows[at].value, row.value)) {
-                            changed.push_back(rows[at]);
-                        }
-                        ++at;
-                    } else {
-                        removed.push_back(row.path);
-                    }
+            std::vector<StoredRow> changed;
+            changed.reserve(merge.changed.size());
+            for (std::size_t at = 0; at < merge.changed.size(); ++at) {
+                if (!changedAside[at]) {
+                    changed.push_back(std::move(merge.changed[at]));
                 }
-                changed.insert(changed.end(), rows.begin() + static_cast<std::ptrdiff_t>(at), rows.end());
-                store_->Begin();
-                for (const auto path : removed) {
-                    store_->DeleteRow(path);
-                }
-                store_->InsertRows(changed);
-                store_->Commit();
-            } else {
-                store_ = std::make_unique<NodeStore>(std::filesystem::path());
-                store_->Begin();
-                store_->Initialise();
-                store_->InsertRows(rows);
-                store_->Commit();
             }
+            store_ = std::move(copy);
+            store_->Begin();
+            for (const auto& path : merge.removed) {
+                store_->DeleteRow(path);
+            }
+            store_->InsertRows(changed);
+            store_->Commit();
+            changed = {};
             // What the tree now holds, for the check of the seed's nodes without a query.
             ScanLeaves leaves;
-            leaves.reserve(rows.size());
-            for (std::size_t i = 0; i < rows.size(); ++i) {
-                leaves.emplace_back(std::move(rows[i].path), types[i]);
+            leaves.reserve(merge.leaves.size() - noLeaf.size());
+            for (std::size_t i = 0, next = 0; i < merge.leaves.size(); ++i) {
+                if (next < noLeaf.size() && noLeaf[next] == i) {
+                    ++next;
+                } else {
+                    leaves.push_back(std::move(merge.leaves[i]));
+                }
             }
-            rows = {};
-            engine::Log::Warning("Local cloud: the database is rebuilt from " + std::to_string(salvaged) +
-                                 " rows of the damaged file and " + std::to_string(fromCopy) +
-                                 " rows of its copy" + (copy ? " of " + copyTime : std::string()) + ".");
+            engine::Log::Warning("Local cloud: the database is rebuilt from " + std::to_string(merge.salvaged) +
+                                 " rows of the damaged file and " + std::to_string(merge.fromCopy) +
+                                 " rows of its copy" + (hadCopy ? " of " + copyTime : std::string()) + ".");
+            merge = {};
             SetAsideRows(aside);
             RestoreServerNodes(seed, &leaves);
-            image = store_->Image();
-            store_.reset();
+            rebuilt = std::move(store_);
+            image = rebuilt->LentImage();
+            if (image.empty()) {
+                imageBytes = rebuilt->Image();
+                image = imageBytes;
+                rebuilt.reset();
+            }
             engine::Files::WriteAtomic(file_, image);
             store_ = std::make_unique<NodeStore>(file_);
         }
     } catch (const NodeStoreError& e) {
+        giveUpFile();
         store_.reset();
         OpenInMemory(seedFolder, e.what());
         return;
     } catch (const engine::FileError& e) {
+        giveUpFile();
         store_.reset();
         OpenInMemory(seedFolder, e.what());
         return;
     }
     // A copy that could not be read, or one a rebuild that lost rows would
     // replace, may hold more than the rebuild: it stays beside it.
-    const bool rowsLost = !lost.empty() || (copy && !copy->unreadable.empty());
+    const bool rowsLost = !lost.empty() || copyDamaged;
     bool replaceCopy = true;
-    if (copyThere && (!copy || rowsLost)) {
+    if (copyThere && (!hadCopy || rowsLost)) {
         auto aside = copy_;
         aside += "-before-rebuild-" + std::to_string(context_.ServerNowMs());
         try {
@@ -311,7 +390,7 @@ void LocalDatabase::Recover(const std::filesystem::path& seedFolder, const json&
     }
     if (replaceCopy) {
         // The rebuilt file's bytes were made by SQLite a moment ago: they are the copy, unchecked.
-        KeepCopy(false, image.empty() ? nullptr : &image);
+        KeepCopy(false, image);
     }
 }
 
@@ -383,13 +462,14 @@ void LocalDatabase::SetAsideRows(const std::vector<StoredRow>& rows) {
            "; the rest of the database loads.");
 }
 
-void LocalDatabase::KeepCopy(bool checked, const std::string* made) {
+void LocalDatabase::KeepCopy(bool checked, std::string_view made) {
     // A run in memory only must not replace the copy of the file it could not use.
     if (!store_ || inMemory_ || store_->InTransaction()) {
         return;
     }
     try {
-        const std::string problems = checked || made ? std::string() : store_->Check();
+        const bool wasMade = !made.empty();
+        const std::string problems = checked || wasMade ? std::string() : store_->Check();
         if (!problems.empty()) {
             engine::Log::Error("Local cloud: the database fails its check (" + problems +
                                "); the last copy is kept.");
@@ -397,8 +477,9 @@ void LocalDatabase::KeepCopy(bool checked, const std::string* made) {
             return;
         }
         // A copy that already holds every byte needs no second write (and flush).
-        const std::string image = made ? std::string() : store_->Image();
-        if (const std::string& bytes = made ? *made : image; !engine::Files::Holds(copy_, bytes)) {
+        const std::string image = wasMade ? std::string() : store_->Image();
+        if (const std::string_view bytes = wasMade ? made : std::string_view(image);
+            !engine::Files::Holds(copy_, bytes)) {
             engine::Files::WriteAtomic(copy_, bytes);
         }
     } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <algorithm>
@@ -101,18 +102,30 @@ DecodeResult<kValue> Made(json::value_t type, Make make) {
     }
 }
 
+// A cell as a StoredCell holds it, or where SQLite holds it, without a copy.
+struct CellView {
+    StoredCell::Type type = StoredCell::Type::Null;
+    std::int64_t integer = 0;
+    double real = 0.0;
+    std::string_view bytes;
+};
+
+CellView ViewOf(const StoredCell& cell) {
+    return CellView{cell.type, cell.integer, cell.real, cell.bytes};
+}
+
 template <bool kValue>
-DecodeResult<kValue> Decode(const StoredRow& row, std::string& why) {
+DecodeResult<kValue> Decode(std::string_view path, const CellView& kind, const CellView& value, std::string& why) {
     using Type = StoredCell::Type;
-    if (!IsUtf8(row.path)) {
+    if (!IsUtf8(path)) {
         why = "the path is not UTF-8 text";
         return std::nullopt;
     }
     std::size_t keys = 0;
     std::size_t start = 0;
     while (true) {
-        const std::size_t slash = row.path.find('/', start);
-        const std::string_view key = std::string_view(row.path).substr(
+        const std::size_t slash = path.find('/', start);
+        const std::string_view key = path.substr(
             start, slash == std::string::npos ? std::string::npos : slash - start);
         if (!cloudjson::IsValidKey(key)) {
             why = "the path holds an invalid key";
@@ -127,12 +140,11 @@ DecodeResult<kValue> Decode(const StoredRow& row, std::string& why) {
         }
         start = slash + 1;
     }
-    const StoredCell& value = row.value;
-    if (row.kind.type != Type::Integer) {
+    if (kind.type != Type::Integer) {
         why = "the kind is not a number";
         return std::nullopt;
     }
-    switch (row.kind.integer) {
+    switch (kind.integer) {
         case kBool:
             if (value.type == Type::Integer && (value.integer == 0 || value.integer == 1)) {
                 return Made<kValue>(json::value_t::boolean, [&] { return json(value.integer == 1); });
@@ -169,12 +181,12 @@ DecodeResult<kValue> Decode(const StoredRow& row, std::string& why) {
             return std::nullopt;
         case kText:
             if (value.type == Type::Text && IsUtf8(value.bytes)) {
-                return Made<kValue>(json::value_t::string, [&] { return json(value.bytes); });
+                return Made<kValue>(json::value_t::string, [&] { return json(std::string(value.bytes)); });
             }
             why = "a text that is not UTF-8 text";
             return std::nullopt;
         default:
-            why = "an unknown kind " + std::to_string(row.kind.integer);
+            why = "an unknown kind " + std::to_string(kind.integer);
             return std::nullopt;
     }
 }
@@ -182,11 +194,11 @@ DecodeResult<kValue> Decode(const StoredRow& row, std::string& why) {
 }  // namespace
 
 std::optional<json> DecodeRow(const StoredRow& row, std::string& why) {
-    return Decode<true>(row, why);
+    return Decode<true>(row.path, ViewOf(row.kind), ViewOf(row.value), why);
 }
 
 std::optional<json::value_t> DecodedType(const StoredRow& row, std::string& why) {
-    return Decode<false>(row, why);
+    return Decode<false>(row.path, ViewOf(row.kind), ViewOf(row.value), why);
 }
 
 class NodeStore::Statement {
@@ -259,8 +271,9 @@ public:
     std::int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
     double Double(int column) const { return sqlite3_column_double(stmt_, column); }
 
-    StoredCell Cell(int column) const {
-        StoredCell cell;
+    // The cell where SQLite holds it, valid until the next step.
+    CellView View(int column) const {
+        CellView cell;
         switch (sqlite3_column_type(stmt_, column)) {
             case SQLITE_INTEGER:
                 cell.type = StoredCell::Type::Integer;
@@ -272,19 +285,34 @@ public:
                 break;
             case SQLITE_TEXT:
                 cell.type = StoredCell::Type::Text;
-                cell.bytes = std::string(Text(column));
+                cell.bytes = Text(column);
                 break;
             case SQLITE_BLOB: {
                 cell.type = StoredCell::Type::Blob;
                 const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
-                cell.bytes.assign(data ? data : "",
-                                  static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+                cell.bytes = data ? std::string_view(data, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
+                                  : std::string_view();
                 break;
             }
             default:
                 break;
         }
         return cell;
+    }
+    StoredCell Cell(int column) const {
+        const CellView view = View(column);
+        StoredCell cell;
+        cell.type = view.type;
+        cell.integer = view.integer;
+        cell.real = view.real;
+        cell.bytes = std::string(view.bytes);
+        return cell;
+    }
+    // The JSON type of the row in the columns from `at`, discarded when it does not decode.
+    json::value_t TypeOf(int at) const {
+        std::string why;
+        const auto type = Decode<false>(Text(at), View(at + 1), View(at + 2), why);
+        return type ? *type : json::value_t::discarded;
     }
     // The row whose path, kind and value are in the columns from `at`.
     StoredRow Row(int at) const { return StoredRow{std::string(Text(at)), Cell(at + 1), Cell(at + 2)}; }
@@ -354,6 +382,8 @@ NodeStore::~NodeStore() {
     insert_.reset();
     selectMeta_.reset();
     upsertMeta_.reset();
+    keyAfter_.reset();
+    firstKey_.reset();
     if (db_ && !sqlite3_get_autocommit(db_)) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
@@ -559,21 +589,43 @@ std::unique_ptr<NodeStore> NodeStore::FromImage(std::string_view image) {
     return store;
 }
 
+namespace {
+
+// Bytes 18 and 19 of a database file name its journal: 1 (rollback) makes the
+// file whole without a log beside it, as a write-ahead database's would need.
+constexpr std::size_t kJournalByte = 18;
+
+}  // namespace
+
 std::string NodeStore::Image() {
     sqlite3_int64 size = 0;
-    unsigned char* bytes = sqlite3_serialize(db_, "main", &size, 0);
-    if (!bytes) {
-        Fail("cannot copy the database", SQLITE_NOMEM);
+    // A database in memory lends its own bytes: copied once, not twice.
+    std::string image;
+    if (const unsigned char* held = sqlite3_serialize(db_, "main", &size, SQLITE_SERIALIZE_NOCOPY)) {
+        image.assign(reinterpret_cast<const char*>(held), static_cast<std::size_t>(size));
+    } else {
+        unsigned char* bytes = sqlite3_serialize(db_, "main", &size, 0);
+        if (!bytes) {
+            Fail("cannot copy the database", SQLITE_NOMEM);
+        }
+        image.assign(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+        sqlite3_free(bytes);
     }
-    std::string image(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
-    sqlite3_free(bytes);
-    // Bytes 18 and 19 name the journal: 1 (rollback) so the copy is whole
-    // without a log file beside it, as a write-ahead database's would need.
-    if (image.size() >= 20) {
-        image[18] = 1;
-        image[19] = 1;
+    if (image.size() > kJournalByte + 1) {
+        image[kJournalByte] = 1;
+        image[kJournalByte + 1] = 1;
     }
     return image;
+}
+
+std::string_view NodeStore::LentImage() const {
+    sqlite3_int64 size = 0;
+    const unsigned char* held = sqlite3_serialize(db_, "main", &size, SQLITE_SERIALIZE_NOCOPY);
+    if (!held || static_cast<std::size_t>(size) <= kJournalByte + 1 || held[kJournalByte] != 1 ||
+        held[kJournalByte + 1] != 1) {
+        return {};
+    }
+    return {reinterpret_cast<const char*>(held), static_cast<std::size_t>(size)};
 }
 
 std::string NodeStore::Check() {
@@ -588,22 +640,25 @@ std::string NodeStore::Check() {
     return found;
 }
 
-std::vector<std::size_t> NoLeafRows(const std::vector<StoredRow>& rows, const std::vector<json::value_t>& types) {
+namespace {
+
+template <class PathAt, class TypeAt>
+std::vector<std::size_t> NoLeafRowsOf(std::size_t count, PathAt pathAt, TypeAt typeAt) {
     // Leaves that rows still to come may lie below, to find a value with rows
     // below it: keys come in order, so a leaf's descendants follow it, and
     // once a key passes them all it can have no more. Each leaf on the stack
     // lies below or before the range of the one under it.
     std::vector<std::size_t> damaged;
     std::vector<std::size_t> openLeaves;
-    for (std::size_t at = 0; at < rows.size(); ++at) {
-        if (types[at] == json::value_t::discarded) {
+    for (std::size_t at = 0; at < count; ++at) {
+        if (typeAt(at) == json::value_t::discarded) {
             damaged.push_back(at);
             continue;
         }
-        const std::string_view path = rows[at].path;
+        const std::string_view path = pathAt(at);
         // What follows a leaf's key: '/' below it, a smaller byte before its range, else past it.
         const auto next = [&](std::size_t leaf) -> int {
-            const std::string& key = rows[leaf].path;
+            const std::string_view key = pathAt(leaf);
             if (path.size() <= key.size() || path.compare(0, key.size(), key) != 0) {
                 return 1;
             }
@@ -624,6 +679,20 @@ std::vector<std::size_t> NoLeafRows(const std::vector<StoredRow>& rows, const st
     std::sort(damaged.begin(), damaged.end());
     damaged.erase(std::unique(damaged.begin(), damaged.end()), damaged.end());
     return damaged;
+}
+
+}  // namespace
+
+std::vector<std::size_t> NoLeafRows(const std::vector<StoredRow>& rows, const std::vector<json::value_t>& types) {
+    return NoLeafRowsOf(
+        rows.size(), [&](std::size_t i) -> const std::string& { return rows[i].path; },
+        [&](std::size_t i) { return types[i]; });
+}
+
+std::vector<std::size_t> NoLeafRows(const ScanLeaves& keys) {
+    return NoLeafRowsOf(
+        keys.size(), [&](std::size_t i) -> const std::string& { return keys[i].first; },
+        [&](std::size_t i) { return keys[i].second; });
 }
 
 namespace {
@@ -675,7 +744,8 @@ std::vector<UnreadableKeys> NodeStore::LostRanges() {
     }
 }
 
-ScanResult NodeStore::Scan(std::vector<std::string> resumeAt, bool keepRows) {
+ScanResult NodeStore::Scan(std::vector<std::string> resumeAt, bool keepRows, const ResumeAfter& moreResume,
+                           Visitor* visitor) {
     ScanResult result;
     // Sorted once: a damaged file may stop the scan at every page.
     std::vector<std::string>& sortedResume = resumeAt;
@@ -684,9 +754,20 @@ ScanResult NodeStore::Scan(std::vector<std::string> resumeAt, bool keepRows) {
     }
     std::size_t pointAt = 0;  // the first resume point not yet behind the scan
     std::vector<json::value_t> types;  // by row; discarded when it does not decode
-    // The last key read is the last row's: every row read is kept until the end.
+    // Without keepRows, the key of every row read, and the rows themselves
+    // only where they do not decode: most rows are never copied whole.
+    std::vector<std::string> keys;
+    std::vector<std::pair<std::size_t, StoredRow>> undecoded;
+    // The last key read is the last row's: every key read is kept until the end.
+    std::string lastVisited;  // a visitor's scan keeps nothing else
     const auto lastKey = [&]() -> const std::string* {
-        return result.rows.empty() ? nullptr : &result.rows.back().path;
+        if (visitor) {
+            return result.count ? &lastVisited : nullptr;
+        }
+        if (keepRows) {
+            return result.rows.empty() ? nullptr : &result.rows.back().path;
+        }
+        return keys.empty() ? nullptr : &keys.back();
     };
     // The ends of the subtrees of the last key and its ancestors, made once
     // for each last key however many resumes fail after it.
@@ -717,19 +798,32 @@ ScanResult NodeStore::Scan(std::vector<std::string> resumeAt, bool keepRows) {
     // The last row at or before a key, found from its right.
     Statement atOrBefore(*this, db_,
                          "SELECT path, kind, value FROM nodes WHERE path <= ?1 ORDER BY path DESC LIMIT 1");
-    const auto take = [&](StoredRow row) {
-        if (const std::string* last = lastKey(); last && row.path <= *last) {
+    const auto take = [&](const Statement& at) {
+        const std::string_view path = at.Text(0);
+        if (const std::string* last = lastKey(); last && path <= *last) {
             return;  // a damaged tree may hand a key back again
         }
+        const bool lostBefore = fromUnreadable;
         if (fromUnreadable) {
-            result.unreadable.back().before = row.path;
+            result.unreadable.back().before = std::string(path);
             fromUnreadable = false;
         }
         ++result.count;
-        std::string why;
-        const std::optional<json::value_t> decoded = DecodedType(row, why);
-        types.push_back(decoded ? *decoded : json::value_t::discarded);
-        result.rows.push_back(std::move(row));
+        const json::value_t type = at.TypeOf(0);
+        if (visitor) {
+            lastVisited.assign(path);
+            visitor->Row(Scanned(at, path), type, lostBefore);
+            return;
+        }
+        types.push_back(type);
+        if (keepRows) {
+            result.rows.push_back(at.Row(0));
+            return;
+        }
+        if (type == json::value_t::discarded) {
+            undecoded.emplace_back(keys.size(), at.Row(0));
+        }
+        keys.emplace_back(path);
     };
     while (true) {
         bool ended = false;
@@ -741,7 +835,7 @@ ScanResult NodeStore::Scan(std::vector<std::string> resumeAt, bool keepRows) {
             }
             Statement::Stepped stepped;
             while ((stepped = scan.StepUnlessDamaged()) == Statement::Stepped::Row) {
-                take(scan.Row(0));
+                take(scan);
             }
             ended = stepped == Statement::Stepped::Done;
         }
@@ -763,9 +857,9 @@ ScanResult NodeStore::Scan(std::vector<std::string> resumeAt, bool keepRows) {
         const auto past = [&](const std::string& candidate) {
             return (!last || candidate > *last) && (!from || candidate > *from);
         };
-        if (last && (pastAncestors.empty() || pastAncestorsOf != result.rows.size())) {
+        if (last && (pastAncestors.empty() || pastAncestorsOf != result.count)) {
             pastAncestors.clear();
-            pastAncestorsOf = result.rows.size();
+            pastAncestorsOf = result.count;
             for (std::string_view above = *last; !above.empty();) {
                 pastAncestors.push_back(PastSubtree(above));
                 const auto slash = above.rfind('/');
@@ -790,11 +884,27 @@ ScanResult NodeStore::Scan(std::vector<std::string> resumeAt, bool keepRows) {
             atOrBefore.Reset();
             atOrBefore.Bind(1, std::string_view(end));
             if (atOrBefore.StepUnlessDamaged() == Statement::Stepped::Row && atOrBefore.Text(0) == end) {
-                take(atOrBefore.Row(0));
+                take(atOrBefore);
             }
             atOrBefore.Reset();
             from = end + '\0';
             continue;
+        }
+        // A resume point may be a divider of the page above the one that
+        // failed, which a seek from it never reaches: read from its right.
+        if (from && (!last || *from > *last)) {
+            atOrBefore.Reset();
+            atOrBefore.Bind(1, std::string_view(*from));
+            const bool divider =
+                atOrBefore.StepUnlessDamaged() == Statement::Stepped::Row && atOrBefore.Text(0) == *from;
+            if (divider) {
+                take(atOrBefore);
+            }
+            atOrBefore.Reset();
+            if (divider) {
+                from = *from + '\0';
+                continue;
+            }
         }
         const std::string* next = nullptr;
         if (last) {
@@ -812,32 +922,141 @@ ScanResult NodeStore::Scan(std::vector<std::string> resumeAt, bool keepRows) {
         if (pointAt < sortedResume.size() && (!next || sortedResume[pointAt] < *next)) {
             next = &sortedResume[pointAt];
         }
+        std::optional<std::string> more;
+        if (moreResume && (more = moreResume(at)) && (!next || *more < *next)) {
+            next = &*more;
+        }
         if (!next) {
             break;  // nothing left to try: the rest is unreadable
         }
         from = *next;
     }
+    if (visitor) {
+        return result;
+    }
     if (keepRows) {
         // The rows and their types say all the leaves would: no second copy of every key.
         result.types = std::move(types);
-    } else {
-        const std::vector<std::size_t> damaged = NoLeafRows(result.rows, types);
-        result.leaves.reserve(result.rows.size() - damaged.size());
-        for (std::size_t i = 0, next = 0; i < result.rows.size(); ++i) {
-            if (next < damaged.size() && damaged[next] == i) {
-                ++next;
-                continue;
-            }
-            // Rows not kept give up their paths.
-            result.leaves.emplace_back(std::move(result.rows[i].path), types[i]);
+        return result;
+    }
+    const std::vector<std::size_t> damaged = NoLeafRowsOf(
+        keys.size(), [&](std::size_t i) -> const std::string& { return keys[i]; },
+        [&](std::size_t i) { return types[i]; });
+    // A value with rows below it decodes: its row is read again, the only
+    // decoded ones the caller is given whole.
+    auto undecodedAt = undecoded.begin();
+    for (const auto index : damaged) {
+        for (; undecodedAt != undecoded.end() && undecodedAt->first < index; ++undecodedAt) {
         }
-        std::vector<StoredRow> kept;
-        for (const auto index : damaged) {
-            kept.push_back(std::move(result.rows[index]));
+        if (undecodedAt != undecoded.end() && undecodedAt->first == index) {
+            result.rows.push_back(std::move(undecodedAt->second));
+        } else if (auto row = RowAt(keys[index])) {
+            result.rows.push_back(std::move(*row));
         }
-        result.rows = std::move(kept);
+    }
+    result.leaves.reserve(keys.size() - damaged.size());
+    for (std::size_t i = 0, next = 0; i < keys.size(); ++i) {
+        if (next < damaged.size() && damaged[next] == i) {
+            ++next;
+            continue;
+        }
+        result.leaves.emplace_back(std::move(keys[i]), types[i]);
     }
     return result;
+}
+
+namespace {
+
+bool SameCell(const CellView& a, const CellView& b) {
+    if (a.type != b.type) {
+        return false;
+    }
+    switch (a.type) {
+        case StoredCell::Type::Integer:
+            return a.integer == b.integer;
+        case StoredCell::Type::Real:
+            // Bit for bit: a changed NaN or sign of zero is a change.
+            return std::bit_cast<std::uint64_t>(a.real) == std::bit_cast<std::uint64_t>(b.real);
+        case StoredCell::Type::Text:
+        case StoredCell::Type::Blob:
+            return a.bytes == b.bytes;
+        case StoredCell::Type::Null:
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+StoredRow NodeStore::Scanned::Row() const {
+    return statement_.Row(0);
+}
+
+NodeStore::Cursor::Cursor(std::unique_ptr<Statement> statement) : statement_(std::move(statement)) {}
+NodeStore::Cursor::~Cursor() = default;
+NodeStore::Cursor::Cursor(Cursor&&) noexcept = default;
+
+bool NodeStore::Cursor::Next() {
+    switch (statement_->StepUnlessDamaged()) {
+        case Statement::Stepped::Row:
+            path_ = statement_->Text(0);
+            return true;
+        case Statement::Stepped::Done:
+            path_ = {};
+            return false;
+        case Statement::Stepped::Damaged:
+            break;
+    }
+    throw NodeStoreError("a page of the database cannot be read", true);
+}
+
+std::string_view NodeStore::Cursor::Path() const {
+    return path_;
+}
+
+json::value_t NodeStore::Cursor::Type() const {
+    std::string why;
+    const auto type = Decode<false>(path_, statement_->View(1), statement_->View(2), why);
+    return type ? *type : json::value_t::discarded;
+}
+
+bool NodeStore::Cursor::Holds(const Scanned& row) const {
+    return SameCell(statement_->View(1), row.statement_.View(1)) &&
+           SameCell(statement_->View(2), row.statement_.View(2));
+}
+
+NodeStore::Cursor NodeStore::Rows() {
+    return Cursor(std::make_unique<Statement>(*this, db_, "SELECT path, kind, value FROM nodes ORDER BY path"));
+}
+
+std::optional<StoredRow> NodeStore::RowAt(std::string_view key) {
+    auto& select = Prepared(selectLeaf_, "SELECT path, kind, value FROM nodes WHERE path = ?1");
+    select.Bind(1, key);
+    std::optional<StoredRow> row;
+    if (select.Step()) {
+        row = select.Row(0);
+    }
+    select.Reset();
+    return row;
+}
+
+std::optional<std::string> NodeStore::KeyAfter(const std::string* after) {
+    auto& select = after ? Prepared(keyAfter_, "SELECT path FROM nodes WHERE path > ?1 ORDER BY path LIMIT 1")
+                         : Prepared(firstKey_, "SELECT path FROM nodes ORDER BY path LIMIT 1");
+    if (after) {
+        select.Bind(1, std::string_view(*after));
+    }
+    std::optional<std::string> key;
+    try {
+        if (select.Step()) {
+            key = std::string(select.Text(0));
+        }
+    } catch (...) {
+        select.Reset();
+        throw;
+    }
+    select.Reset();
+    return key;
 }
 
 void NodeStore::InsertRows(const std::vector<StoredRow>& rows) {

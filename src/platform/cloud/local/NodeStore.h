@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -83,6 +84,12 @@ struct ScanResult {
 // rows below them), in order.
 std::vector<std::size_t> NoLeafRows(const std::vector<StoredRow>& rows,
                                     const std::vector<nlohmann::json::value_t>& types);
+// The same of keys with their types (discarded: the row does not decode).
+std::vector<std::size_t> NoLeafRows(const ScanLeaves& keys);
+
+// Where a scan may go on besides its own list: the first key past `after`
+// (none: the first key of all), or none when there is no such key.
+using ResumeAfter = std::function<std::optional<std::string>(const std::string* after)>;
 
 // The database tree in SQLite, one row per leaf. A row's key is the leaf's
 // path with "/" between keys, so the rows of a node's subtree are the key
@@ -94,6 +101,8 @@ std::vector<std::size_t> NoLeafRows(const std::vector<StoredRow>& rows,
 // Write-ahead log, every commit flushed to the device. Paths are the
 // database's keys, already checked by the caller.
 class NodeStore {
+    class Statement;
+
 public:
     using Path = std::vector<std::string>;
 
@@ -139,19 +148,73 @@ public:
     // range, else at the first of `resumeAt` (sorted) past the last key read,
     // or past the subtree of one of that key's ancestors, and notes what it
     // skipped.
-    // Rows that do not decode are returned too; keepRows=false keeps only those.
-    ScanResult Scan(std::vector<std::string> resumeAt, bool keepRows);
+    // Rows that do not decode are returned too; keepRows=false keeps only those
+    // and the rows that are no leaf. moreResume gives further resume points
+    // where a list of them all would cost too much (the keys of a copy).
+    //
+    // With a visitor, the scan keeps no row: each is handed to it where SQLite
+    // holds it, and the result tells only the count and the ranges not read.
+    class Scanned;
+    struct Visitor {
+        virtual ~Visitor() = default;
+        // lostBefore: keys between the row before (or the start) and this one could not be read.
+        virtual void Row(const Scanned& row, nlohmann::json::value_t type, bool lostBefore) = 0;
+    };
+    ScanResult Scan(std::vector<std::string> resumeAt, bool keepRows, const ResumeAfter& moreResume = {},
+                    Visitor* visitor = nullptr);
+    // A row a scan hands its visitor, valid only during that call.
+    class Scanned {
+    public:
+        std::string_view Path() const { return path_; }
+        StoredRow Row() const;
+
+    private:
+        friend class NodeStore;
+        Scanned(const Statement& statement, std::string_view path) : statement_(statement), path_(path) {}
+        const Statement& statement_;
+        std::string_view path_;
+    };
+
+    // The rows in key order, read where SQLite holds them: a row's bytes are
+    // copied only when asked for. Next() is false past the last row and
+    // throws (damaged) at a page that cannot be read.
+    class Cursor {
+    public:
+        ~Cursor();
+        Cursor(Cursor&&) noexcept;
+        Cursor& operator=(Cursor&&) = delete;
+        bool Next();
+        std::string_view Path() const;
+        // The JSON type of the row's value, discarded when it does not decode.
+        nlohmann::json::value_t Type() const;
+        // Whether the row holds row's kind and value as they are stored.
+        bool Holds(const Scanned& row) const;
+
+    private:
+        friend class NodeStore;
+        explicit Cursor(std::unique_ptr<Statement> statement);
+        std::unique_ptr<Statement> statement_;
+        std::string_view path_;  // the row's, where SQLite holds it until the next step
+    };
+    Cursor Rows();
+    // The row at exactly that key, as stored.
+    std::optional<StoredRow> RowAt(std::string_view key);
+    // The first key past after (none: the first of all).
+    std::optional<std::string> KeyAfter(const std::string* after);
     // Writes rows as they are (part of the open transaction).
     void InsertRows(const std::vector<StoredRow>& rows);
     void DeleteRow(std::string_view path);
     // The whole database as the bytes of one file that needs no log.
     std::string Image();
+    // Image() without a copy: a database in memory lends its own bytes, valid
+    // until its next change or its end. Empty where it cannot lend them (a
+    // file, or a header that names another journal).
+    std::string_view LentImage() const;
 
     std::optional<std::string> Meta(std::string_view key);
     void SetMeta(std::string_view key, std::string_view value);
 
 private:
-    class Statement;
     NodeStore() = default;
 
     void Execute(const char* sql);
@@ -165,7 +228,7 @@ private:
 
     sqlite3* db_ = nullptr;
     std::unique_ptr<Statement> selectLeaf_, selectRange_, anyBelow_, deleteLeaf_, deleteRange_, insert_,
-        selectMeta_, upsertMeta_;
+        selectMeta_, upsertMeta_, keyAfter_, firstKey_;
 };
 
 }  // namespace vr::cloud::local
