@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 namespace vr::cloud::testing {
 
@@ -44,10 +47,14 @@ inline std::string WithUserId(std::string text, const std::string& uid) {
 class LocalCloudTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // ctest runs each test in a process of its own, side by side: suites that share a test's name
+        // (and the counter's first value) must not share its folder.
         static std::atomic<int> counter{0};
-        root_ = std::filesystem::path(VR_BINARY_DIR) / "test-cloud" /
-                (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                 std::to_string(counter++));
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+                           std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        std::replace(name.begin(), name.end(), '/', '_');
+        root_ = std::filesystem::path(VR_BINARY_DIR) / "test-cloud" / name;
         std::filesystem::remove_all(root_);
         WriteFile(SeedFolder() / "AppVersions.json", R"({"Android": {"MinVersion": "1.0.0.0"}})");
         WriteFile(SeedFolder() / "CoreData" / "v1.json", R"({"DataVersions": {"Races": 3}})");
