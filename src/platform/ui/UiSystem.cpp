@@ -302,23 +302,28 @@ bool UiSystem::LayoutDirtyRoots(const std::vector<engine::Handle<RectTransform>>
     std::sort(layoutRoots_.begin(), layoutRoots_.end());
     layoutRoots_.erase(std::unique(layoutRoots_.begin(), layoutRoots_.end()), layoutRoots_.end());
     // Only what a full layout reaches, each place once: a root inside another
-    // root's subtree is laid out with it.
-    const auto isRoot = [this](const engine::Node* n) {
-        auto* rt = FindComponent<RectTransform>(*n);
-        return rt && std::binary_search(layoutRoots_.begin(), layoutRoots_.end(), rt);
-    };
-    const auto underRootCanvas = [this](const engine::Node* n) {
-        return std::any_of(batches_.begin(), batches_.end(), [n](const Batch& b) {
-            return b.root && &b.canvas->GetNode() == n;
-        });
-    };
+    // root's subtree is laid out with it. A node holds one rectangle, so the
+    // roots and the root canvases are told apart by their nodes.
+    std::vector<const engine::Node*> rootNodes;
+    rootNodes.reserve(layoutRoots_.size());
+    for (const RectTransform* root : layoutRoots_) {
+        rootNodes.push_back(&root->GetNode());
+    }
+    std::sort(rootNodes.begin(), rootNodes.end());
+    std::vector<const engine::Node*> canvasNodes;
+    for (const Batch& b : batches_) {
+        if (b.root) {
+            canvasNodes.push_back(&b.canvas->GetNode());
+        }
+    }
+    std::sort(canvasNodes.begin(), canvasNodes.end());
     std::vector<RectTransform*> kept;
     for (RectTransform* root : layoutRoots_) {
         bool inCanvas = false;
         bool covered = false;
         for (const engine::Node* n = &root->GetNode(); n && !covered; n = n->Parent()) {
-            covered = n != &root->GetNode() && isRoot(n);
-            inCanvas = inCanvas || underRootCanvas(n);
+            covered = n != &root->GetNode() && std::binary_search(rootNodes.begin(), rootNodes.end(), n);
+            inCanvas = inCanvas || std::binary_search(canvasNodes.begin(), canvasNodes.end(), n);
         }
         if (inCanvas && !covered) {
             kept.push_back(root);
