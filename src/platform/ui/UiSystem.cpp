@@ -304,32 +304,31 @@ bool UiSystem::LayoutDirtyRoots(const std::vector<engine::Handle<RectTransform>>
     // Only what a full layout reaches, each place once: a root inside another
     // root's subtree is laid out with it. A node holds one rectangle, so the
     // roots and the root canvases are told apart by their nodes.
-    std::vector<const engine::Node*> rootNodes;
-    rootNodes.reserve(layoutRoots_.size());
+    rootNodes_.clear();
     for (const RectTransform* root : layoutRoots_) {
-        rootNodes.push_back(&root->GetNode());
+        rootNodes_.push_back(&root->GetNode());
     }
-    std::sort(rootNodes.begin(), rootNodes.end());
-    std::vector<const engine::Node*> canvasNodes;
+    std::sort(rootNodes_.begin(), rootNodes_.end());
+    canvasNodes_.clear();
     for (const Batch& b : batches_) {
         if (b.root) {
-            canvasNodes.push_back(&b.canvas->GetNode());
+            canvasNodes_.push_back(&b.canvas->GetNode());
         }
     }
-    std::sort(canvasNodes.begin(), canvasNodes.end());
-    std::vector<RectTransform*> kept;
+    std::sort(canvasNodes_.begin(), canvasNodes_.end());
+    keptRoots_.clear();
     for (RectTransform* root : layoutRoots_) {
         bool inCanvas = false;
         bool covered = false;
         for (const engine::Node* n = &root->GetNode(); n && !covered; n = n->Parent()) {
-            covered = n != &root->GetNode() && std::binary_search(rootNodes.begin(), rootNodes.end(), n);
-            inCanvas = inCanvas || std::binary_search(canvasNodes.begin(), canvasNodes.end(), n);
+            covered = n != &root->GetNode() && std::binary_search(rootNodes_.begin(), rootNodes_.end(), n);
+            inCanvas = inCanvas || std::binary_search(canvasNodes_.begin(), canvasNodes_.end(), n);
         }
         if (inCanvas && !covered) {
-            kept.push_back(root);
+            keptRoots_.push_back(root);
         }
     }
-    layoutRoots_ = std::move(kept);
+    layoutRoots_.swap(keptRoots_);
     return !layoutRoots_.empty();
 }
 
