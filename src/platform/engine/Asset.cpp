@@ -4,16 +4,29 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <ranges>
+#include <typeindex>
+#include <unordered_map>
 
 namespace vr::engine {
 
 std::string ReadableTypeName(const std::type_info& type) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> readable(
-        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-    return status == 0 && readable ? std::string(readable.get()) : std::string(type.name());
+    // Every asset field bound names its type: a start binds thousands of
+    // fields over a few hundred types, so each type is demangled once.
+    static std::mutex guard;
+    static std::unordered_map<std::type_index, std::string> names;
+    const std::lock_guard lock(guard);
+    const auto [it, added] = names.try_emplace(std::type_index(type));
+    if (added) {
+        int status = 0;
+        std::unique_ptr<char, void (*)(void*)> readable(
+            abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+        it->second = status == 0 && readable ? std::string(readable.get()) : std::string(type.name());
+    }
+    return it->second;
 }
 
 namespace {
@@ -32,6 +45,15 @@ AssetTypeConflict::AssetTypeConflict(std::string name, AssetRequest first, Asset
       second_(std::move(second)) {}
 
 std::string CallSite(const SourceSite& where) {
+    // Asked for at every asset field bound, from a few hundred places; the
+    // file is the compiler's own literal, so its address names it.
+    static std::mutex guard;
+    static std::map<std::pair<const char*, int>, std::string> sites;
+    const std::lock_guard lock(guard);
+    const auto [it, added] = sites.try_emplace({where.file, where.line});
+    if (!added) {
+        return it->second;
+    }
     std::string_view file = where.file;
     for (std::string_view root : {"/src/", "/tests/", "/bench/"}) {
         if (const auto at = file.rfind(root); at != std::string_view::npos) {
@@ -39,7 +61,8 @@ std::string CallSite(const SourceSite& where) {
             break;
         }
     }
-    return std::string(file) + ":" + std::to_string(where.line);
+    it->second = std::string(file) + ":" + std::to_string(where.line);
+    return it->second;
 }
 
 AssetRegistry::~AssetRegistry() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 
 namespace vr::engine {
@@ -164,12 +165,22 @@ void Scene::RunList(int hook, Fn fn) {
         while (placed > 0 && list[placed - 1]->updateSlot_[hook] == kJoined) {
             --placed;
         }
+        // A key walks every ancestor and counts its siblings: each is made
+        // once here, as the tree stays as it is while they are put in place.
+        std::unordered_map<const Component*, TreeKey> keys;
+        const auto keyOf = [&keys](const Component* c) -> const TreeKey& {
+            const auto [it, added] = keys.try_emplace(c);
+            if (added) {
+                it->second = KeyOf(*c);
+            }
+            return it->second;
+        };
         for (std::size_t i = placed; i < list.size(); ++i) {
             Component* joined = list[i];
-            const TreeKey key = KeyOf(*joined);
+            const TreeKey& key = keyOf(joined);
             const auto first = list.begin();
             const auto at = std::upper_bound(first, first + static_cast<std::ptrdiff_t>(i), key,
-                                             [](const TreeKey& k, const Component* c) { return k < KeyOf(*c); });
+                                             [&keyOf](const TreeKey& k, const Component* c) { return k < keyOf(c); });
             std::rotate(at, first + static_cast<std::ptrdiff_t>(i), first + static_cast<std::ptrdiff_t>(i) + 1);
             joined->updateSlot_[hook] = kPlaced;
         }

@@ -40,6 +40,9 @@ void Animator::SetController(AnimatorController controller) {
     controller_ = std::move(controller);
     entered_ = false;
     state_.clear();
+    clipKnown_ = false;
+    leavingKnown_ = false;
+    targetsClip_ = nullptr;
 }
 
 void Animator::SetTrigger(const std::string& name) {
@@ -77,6 +80,8 @@ void Animator::SetOverride(const AnimatorOverride& clips) {
     for (const auto& [name, clip] : clips.clips) {
         overrides_.insert_or_assign(name, clip);
     }
+    clipKnown_ = false;
+    targetsClip_ = nullptr;
 }
 
 void Animator::LoadOverride(const std::string& address) {
@@ -93,23 +98,31 @@ void Animator::LoadOverride(const std::string& address) {
 }
 
 const AnimationClip* Animator::CurrentClip() const {
+    if (clipKnown_) {
+        return clip_;
+    }
+    clipKnown_ = true;
+    clip_ = nullptr;
     for (const auto& s : controller_.states) {
         if (s.name == state_) {
             if (s.clip.empty()) {
-                return nullptr;
+                break;
             }
             if (const auto it = overrides_.find(s.clip); it != overrides_.end()) {
-                return &it->second;
+                clip_ = &it->second;
+            } else if (const auto found = controller_.clips.find(s.clip); found != controller_.clips.end()) {
+                clip_ = &found->second;
             }
-            const auto it = controller_.clips.find(s.clip);
-            return it == controller_.clips.end() ? nullptr : &it->second;
+            break;
         }
     }
-    return nullptr;
+    return clip_;
 }
 
 void Animator::Enter(const std::string& state) {
     state_ = state;
+    clipKnown_ = false;
+    leavingKnown_ = false;
     time_ = 0.0f;
     entered_ = true;
     if (const AnimationClip* clip = CurrentClip()) {
@@ -174,13 +187,22 @@ void Animator::FireEvents(const AnimationClip& clip, float from, float to) {
 }
 
 bool Animator::FollowTransition(bool clipEnded) {
-    for (const auto& t : controller_.transitions) {
-        if (!t.from.empty() && t.from != state_) {
-            continue;
+    if (!leavingKnown_) {
+        leavingKnown_ = true;
+        leaving_.clear();
+        for (std::size_t i = 0; i < controller_.transitions.size(); ++i) {
+            const auto& t = controller_.transitions[i];
+            if (!t.from.empty() && t.from != state_) {
+                continue;
+            }
+            if (t.from.empty() && t.to == state_ && t.trigger.empty()) {
+                continue;  // an any-state condition would re-enter forever
+            }
+            leaving_.push_back(i);
         }
-        if (t.from.empty() && t.to == state_ && t.trigger.empty()) {
-            continue;  // an any-state condition would re-enter forever
-        }
+    }
+    for (const std::size_t i : leaving_) {
+        const auto& t = controller_.transitions[i];
         bool ok = true;
         if (!t.trigger.empty()) {
             ok = IsTriggerSet(t.trigger);
@@ -205,15 +227,35 @@ bool Animator::FollowTransition(bool clipEnded) {
     return false;
 }
 
+const Animator::Target& Animator::TargetOf(std::size_t track, engine::Node& node) {
+    Target& target = targets_[track];
+    if (target.node != &node || target.treeGeneration != engine::Node::TreeGeneration()) {
+        target.node = &node;
+        target.treeGeneration = engine::Node::TreeGeneration();
+        target.rect = node.GetComponent<RectTransform>();
+        target.graphic = node.GetComponent<Graphic>();
+        target.group = node.GetComponent<CanvasGroup>();
+    }
+    return target;
+}
+
 void Animator::Apply(const AnimationClip& clip, float t) {
-    for (const auto& track : clip.tracks) {
-        engine::Node* target = track.path.empty() ? &GetNode() : GetNode().Find(track.path);
-        if (!target) {
+    if (targetsClip_ != &clip || targets_.size() != clip.tracks.size()) {
+        targetsClip_ = &clip;
+        targets_.assign(clip.tracks.size(), Target{});
+    }
+    for (std::size_t i = 0; i < clip.tracks.size(); ++i) {
+        const auto& track = clip.tracks[i];
+        engine::Node* node = track.path.empty() ? &GetNode() : GetNode().Find(track.path);
+        if (!node) {
             continue;
         }
         const float v = track.Evaluate(t);
-        auto* rt = target->GetComponent<RectTransform>();
-        auto* graphic = target->GetComponent<Graphic>();
+        // Any component added or removed moves the tree's generation, so
+        // the ones held are still the node's.
+        const Target& target = TargetOf(i, *node);
+        RectTransform* rt = target.rect;
+        Graphic* graphic = target.graphic;
         using P = AnimationClip::Property;
         switch (track.property) {
             case P::PositionX:
@@ -233,7 +275,7 @@ void Animator::Apply(const AnimationClip& clip, float t) {
                 }
                 break;
             case P::Alpha:
-                if (auto* group = target->GetComponent<CanvasGroup>()) {
+                if (CanvasGroup* group = target.group) {
                     group->alpha = v;
                 } else if (graphic) {
                     graphic->color.a = v;

@@ -3,12 +3,17 @@
 #include "platform/engine/Component.h"
 #include "platform/ui/AddressLoader.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace vr::ui {
+
+class CanvasGroup;
+class Graphic;
+class RectTransform;
 
 // Small animation clips over UI nodes: keyframed (linear) tracks of
 // position, scale, alpha and colour, and named events at times.
@@ -114,6 +119,15 @@ private:
     void FireEvents(const AnimationClip& clip, float from, float to);
     bool FollowTransition(bool clipEnded);
     void Enter(const std::string& state);
+    // The components a track writes, found again only after the tree changed.
+    struct Target {
+        const engine::Node* node = nullptr;
+        std::uint64_t treeGeneration = 0;
+        RectTransform* rect = nullptr;
+        Graphic* graphic = nullptr;
+        CanvasGroup* group = nullptr;
+    };
+    const Target& TargetOf(std::size_t track, engine::Node& node);
 
     AnimatorController controller_;
     std::map<std::string, AnimationClip, std::less<>> overrides_;
@@ -123,6 +137,14 @@ private:
     std::string state_;
     float time_ = 0.0f;
     bool entered_ = false;
+    // The current state's clip, found again after the state or the clips changed.
+    mutable const AnimationClip* clip_ = nullptr;
+    mutable bool clipKnown_ = false;
+    // The transitions that can leave the current state, in their order.
+    std::vector<std::size_t> leaving_;
+    bool leavingKnown_ = false;
+    const AnimationClip* targetsClip_ = nullptr;
+    std::vector<Target> targets_;
 };
 
 }  // namespace vr::ui

@@ -9,6 +9,21 @@
 
 namespace vr::ui {
 
+namespace {
+
+// The node's rectangle by a plain cast: switches also come while a scene is
+// torn down at exit, after the per-thread caches of the type look-ups are gone.
+RectTransform* RectOf(const engine::Node& node) {
+    for (const auto& c : node.Components()) {
+        if (auto* rt = dynamic_cast<RectTransform*>(c.get())) {
+            return rt;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void RectTransform::SetAnchorMin(Vec2 v) {
     if (anchorMin_ != v) {
         anchorMin_ = v;
@@ -50,8 +65,28 @@ void RectTransform::SetLocalScale(Vec2 v) {
     }
 }
 
+void RectTransform::DropPlaces() const {
+    if (!placed_) {
+        return;
+    }
+    placed_ = false;
+    DropChildPlaces();
+}
+
+void RectTransform::DropChildPlaces() const {
+    if (!HasNode()) {
+        return;
+    }
+    for (const auto& child : GetNode().Children()) {
+        if (const RectTransform* rt = RectOf(*child)) {
+            rt->DropPlaces();
+        }
+    }
+}
+
 void RectTransform::Moved() {
     ++generation_;
+    DropPlaces();
     const engine::Node* parent = GetNode().Parent();
     if (parent && FindComponent<LayoutGroup>(*parent)) {
         MarkLayoutDirty();  // the group puts it back in its place
@@ -60,6 +95,7 @@ void RectTransform::Moved() {
 
 void RectTransform::Resized() {
     ++generation_;
+    DropPlaces();
     MarkLayoutDirty();
 }
 
@@ -79,21 +115,6 @@ void RectTransform::InvalidateLayoutOf(const engine::Component& shown) {
     }
 }
 
-namespace {
-
-// The node's rectangle by a plain cast: switches also come while a scene is
-// torn down at exit, after the per-thread caches of the type look-ups are gone.
-RectTransform* RectOf(const engine::Node& node) {
-    for (const auto& c : node.Components()) {
-        if (auto* rt = dynamic_cast<RectTransform*>(c.get())) {
-            return rt;
-        }
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 void RectTransform::InvalidateLayoutAt(const engine::Component& sizer) {
     if (RectTransform* rt = sizer.HasNode() ? RectOf(sizer.GetNode()) : nullptr) {
         rt->MarkLayoutDirty();
@@ -102,6 +123,7 @@ void RectTransform::InvalidateLayoutAt(const engine::Component& sizer) {
 
 void RectTransform::Switched() {
     ++generation_;
+    DropPlaces();
     MarkLayoutDirty();
     if (const engine::Node* parent = GetNode().Parent()) {
         if (RectTransform* rt = RectOf(*parent)) {
@@ -160,9 +182,10 @@ RectTransform* RectTransform::ParentRect() const {
 }
 
 bool RectTransform::CacheValid() const {
-    // Every change to a rectangle bumps the one generation, every move of a
-    // node the tree's: a cache made at both is current, parents included.
-    return cache_.generation == generation_ && cache_.treeGeneration == engine::Node::TreeGeneration();
+    // A change to a rectangle, a move of its node and a rectangle added or
+    // taken away above it drop the places below it: one still held is current,
+    // its parents' included.
+    return placed_ && cache_.epoch == placesEpoch_;
 }
 
 const RectTransform::Cache& RectTransform::Computed() const {
@@ -188,9 +211,9 @@ const RectTransform::Cache& RectTransform::Computed() const {
         Vec2{parentRect.x, parentRect.y} + Vec2::Scale(parentSize, anchorRef) + anchoredPosition_;
     c.worldPosition = parentWorld + Vec2::Scale(parentScale, c.localPosition);
     c.worldScale = Vec2::Scale(parentScale, localScale_);
-    c.generation = generation_;
-    c.treeGeneration = engine::Node::TreeGeneration();
+    c.epoch = placesEpoch_;
     cache_ = c;
+    placed_ = true;
     return cache_;
 }
 

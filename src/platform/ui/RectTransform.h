@@ -16,8 +16,10 @@ namespace vr::ui {
 // own rectangle), an anchored position and a size delta. World space is the
 // screen in pixels, y up, origin bottom left; a root rectangle (no parent
 // rectangle) is placed in world space directly.
-// Computed values are cached and recomputed lazily after any change to any
-// rectangle, so reads are always current and repeated reads are cheap.
+// Computed values are cached per rectangle: a change to one drops the cached
+// places of its own subtree only (a rectangle's place depends on nothing but
+// its parent chain), so reads are always current and a change elsewhere, a
+// node switched on or off or one added, keeps them.
 class RectTransform : public engine::Component {
 public:
     Vec2 anchorMin() const { return anchorMin_; }
@@ -86,6 +88,7 @@ public:
     static std::uint64_t FullLayoutGeneration() { return fullLayoutGeneration_; }
     static void Invalidate() {
         ++generation_;
+        ++placesEpoch_;
         ++layoutGeneration_;
         ++fullLayoutGeneration_;
     }
@@ -107,6 +110,10 @@ public:
 protected:
     // A rectangle turned on or off, or moved elsewhere, changes its own
     // layout and the group it stands in.
+    // A rectangle added above rectangles that were roots, or taken away from
+    // above them, moves them.
+    void Awake() override { DropChildPlaces(); }
+    void OnDestroy() override { DropChildPlaces(); }
     void OnEnable() override { Switched(); }
     void OnDisable() override { Switched(); }
     void OnTransformParentChanged() override { Switched(); }
@@ -114,8 +121,7 @@ protected:
 
 private:
     struct Cache {
-        std::uint64_t generation = 0;
-        std::uint64_t treeGeneration = 0;  // engine::Node::TreeGeneration() it was made at
+        std::uint64_t epoch = 0;  // placesEpoch_ it was made in
         RectF rect;
         Vec2 localPosition;
         Vec2 worldPosition;
@@ -123,6 +129,9 @@ private:
     };
     const Cache& Computed() const;
     bool CacheValid() const;
+    // Drops the cached places of this rectangle and every rectangle below it.
+    void DropPlaces() const;
+    void DropChildPlaces() const;
     // A move or scale: a layout cares only when the parent places its children.
     void Moved();
     // A change of size, anchors or pivot: layouts from here down run again.
@@ -137,11 +146,16 @@ private:
     Vec2 sizeDelta_{100.0f, 100.0f};
     Vec2 localScale_{1.0f, 1.0f};
 
+    // Whether cache_ holds the current place. A rectangle whose place is not
+    // held has no rectangle below it whose place is, which lets a drop stop
+    // at the first one dropped already.
+    mutable bool placed_ = false;
     mutable Cache cache_;
     mutable const engine::Node* cachedParentNode_ = nullptr;
     mutable engine::Handle<RectTransform> cachedParent_;
 
     static inline std::uint64_t generation_ = 1;
+    static inline std::uint64_t placesEpoch_ = 1;  // bumped to drop every cached place
     static inline std::uint64_t layoutGeneration_ = 1;
     static inline std::uint64_t fullLayoutGeneration_ = 1;
     static inline std::uint64_t dirtyEpoch_ = 1;

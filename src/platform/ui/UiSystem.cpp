@@ -302,29 +302,33 @@ bool UiSystem::LayoutDirtyRoots(const std::vector<engine::Handle<RectTransform>>
     std::sort(layoutRoots_.begin(), layoutRoots_.end());
     layoutRoots_.erase(std::unique(layoutRoots_.begin(), layoutRoots_.end()), layoutRoots_.end());
     // Only what a full layout reaches, each place once: a root inside another
-    // root's subtree is laid out with it.
-    const auto isRoot = [this](const engine::Node* n) {
-        auto* rt = FindComponent<RectTransform>(*n);
-        return rt && std::binary_search(layoutRoots_.begin(), layoutRoots_.end(), rt);
-    };
-    const auto underRootCanvas = [this](const engine::Node* n) {
-        return std::any_of(batches_.begin(), batches_.end(), [n](const Batch& b) {
-            return b.root && &b.canvas->GetNode() == n;
-        });
-    };
-    std::vector<RectTransform*> kept;
+    // root's subtree is laid out with it. A node holds one rectangle, so the
+    // roots and the root canvases are told apart by their nodes.
+    rootNodes_.clear();
+    for (const RectTransform* root : layoutRoots_) {
+        rootNodes_.push_back(&root->GetNode());
+    }
+    std::sort(rootNodes_.begin(), rootNodes_.end());
+    canvasNodes_.clear();
+    for (const Batch& b : batches_) {
+        if (b.root) {
+            canvasNodes_.push_back(&b.canvas->GetNode());
+        }
+    }
+    std::sort(canvasNodes_.begin(), canvasNodes_.end());
+    keptRoots_.clear();
     for (RectTransform* root : layoutRoots_) {
         bool inCanvas = false;
         bool covered = false;
         for (const engine::Node* n = &root->GetNode(); n && !covered; n = n->Parent()) {
-            covered = n != &root->GetNode() && isRoot(n);
-            inCanvas = inCanvas || underRootCanvas(n);
+            covered = n != &root->GetNode() && std::binary_search(rootNodes_.begin(), rootNodes_.end(), n);
+            inCanvas = inCanvas || std::binary_search(canvasNodes_.begin(), canvasNodes_.end(), n);
         }
         if (inCanvas && !covered) {
-            kept.push_back(root);
+            keptRoots_.push_back(root);
         }
     }
-    layoutRoots_ = std::move(kept);
+    layoutRoots_.swap(keptRoots_);
     return !layoutRoots_.empty();
 }
 

@@ -145,6 +145,11 @@ private:
     std::uint64_t layoutGeneration_ = 0;
     std::uint64_t fullLayoutGeneration_ = 0;
     std::vector<RectTransform*> layoutRoots_;
+    // Kept between layout phases, which run nearly every frame, so that
+    // sorting out the roots allocates nothing once they have grown.
+    std::vector<RectTransform*> keptRoots_;
+    std::vector<const engine::Node*> rootNodes_;
+    std::vector<const engine::Node*> canvasNodes_;
     int layoutRuns_ = 0;
 };
 

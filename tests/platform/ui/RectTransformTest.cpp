@@ -1,5 +1,8 @@
 #include "UiFixture.h"
 
+#include <functional>
+#include <string>
+
 namespace vr::ui::test {
 namespace {
 
@@ -154,6 +157,81 @@ TEST_F(UiFixture, CachedRectanglesFollowTreeChanges) {
     EXPECT_FLOAT_EQ(child.position().x, 10.0f);
     child.GetNode().SetParent(&plain);
     EXPECT_FLOAT_EQ(child.position().x, 215.0f);
+}
+
+// A rectangle taken away from between two leaves the one below it placed in
+// world space again, and one moved leaves its siblings' places as they were.
+TEST_F(UiFixture, ARectangleTakenAwayOrMovedMovesOnlyWhatIsBelowIt) {
+    RectTransform& a = AddRect(canvasNode, "A", {0, 0}, {0, 0}, {0, 0}, {100, 0}, {100, 100});
+    RectTransform& sibling = AddRect(canvasNode, "S", {0, 0}, {0, 0}, {0, 0}, {400, 0}, {100, 100});
+    RectTransform& middle = AddRect(a.GetNode(), "Middle", {0, 0}, {0, 0}, {0, 0}, {5, 0}, {50, 50});
+    RectTransform& child = AddRect(middle.GetNode(), "Child", {0, 0}, {0, 0}, {0, 0}, {10, 0}, {10, 10});
+    RectTransform& cousin = AddRect(sibling.GetNode(), "Cousin", {0, 0}, {0, 0}, {0, 0}, {1, 0}, {10, 10});
+    EXPECT_FLOAT_EQ(child.position().x, 115.0f);
+    EXPECT_FLOAT_EQ(cousin.position().x, 401.0f);
+    a.SetAnchoredPosition({200, 0});
+    EXPECT_FLOAT_EQ(cousin.position().x, 401.0f);
+    EXPECT_FLOAT_EQ(child.position().x, 215.0f);
+    sibling.SetLocalScale({2, 2});
+    EXPECT_FLOAT_EQ(cousin.position().x, 402.0f);
+    EXPECT_FLOAT_EQ(child.position().x, 215.0f);
+    middle.Destroy();
+    Frames(1);
+    EXPECT_FLOAT_EQ(child.position().x, 10.0f);  // no parent rectangle now
+    a.SetAnchoredPosition({300, 0});
+    EXPECT_FLOAT_EQ(child.position().x, 10.0f);
+}
+
+// A place read and cached below a rectangle follows every kind of change above
+// it: each case reads the grandchild, makes the change, and reads it again.
+TEST_F(UiFixture, ACachedPlaceFollowsEveryChangeAboveIt) {
+    struct Change {
+        const char* name;
+        std::function<void(RectTransform& parent, RectTransform& child)> make;
+        float expectedX;
+    };
+    // Parent at 100, 100 wide; child 10 in from its left edge; grandchild 1 in from the child's.
+    const Change changes[] = {
+        {"ParentMoves", [](RectTransform& p, RectTransform&) { p.SetAnchoredPosition({200, 0}); }, 211.0f},
+        {"ParentScaled", [](RectTransform& p, RectTransform&) { p.SetLocalScale({2, 2}); }, 122.0f},
+        {"ChildAnchoredAtTheParentsRightEdge",
+         [](RectTransform&, RectTransform& c) { c.SetAnchors({1, 0}, {1, 0}); }, 211.0f},
+        {"ParentWidenedUnderAChildAnchoredRight",
+         [](RectTransform& p, RectTransform& c) {
+             c.SetAnchors({1, 0}, {1, 0});
+             (void)c.position();
+             p.SetSizeDelta({300, 100});
+         },
+         411.0f},
+        {"ParentMovesWhileTheChildIsSwitchedOff",
+         [](RectTransform& p, RectTransform& c) {
+             c.GetNode().SetActive(false);
+             p.SetAnchoredPosition({200, 0});
+             c.GetNode().SetActive(true);
+         },
+         211.0f},
+        {"ChildSwitchedOffAndOnAgain",
+         [](RectTransform&, RectTransform& c) {
+             c.GetNode().SetActive(false);
+             c.GetNode().SetActive(true);
+         },
+         111.0f},
+        {"ChildMovedUnderTheCanvas",
+         [this](RectTransform&, RectTransform& c) { c.GetNode().SetParent(&canvasNode); },
+         11.0f},
+    };
+    int made = 0;
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        const std::string suffix = std::to_string(made++);
+        RectTransform& parent = AddRect(canvasNode, "P" + suffix, {0, 0}, {0, 0}, {0, 0}, {100, 0}, {100, 100});
+        RectTransform& child = AddRect(parent.GetNode(), "C", {0, 0}, {0, 0}, {0, 0}, {10, 0}, {10, 10});
+        RectTransform& grandChild = AddRect(child.GetNode(), "G", {0, 0}, {0, 0}, {0, 0}, {1, 0}, {1, 1});
+        EXPECT_FLOAT_EQ(grandChild.position().x, 111.0f);
+        change.make(parent, child);
+        EXPECT_FLOAT_EQ(grandChild.position().x, change.expectedX);
+        parent.GetNode().SetActive(false);  // out of the next case's way
+    }
 }
 
 }  // namespace
