@@ -20,10 +20,13 @@ using Json = nlohmann::json;
 // separately allocated maps, arrays and strings.
 struct Value {
     Json::value_t type = Json::value_t::null;
-    bool boolean = false;
-    std::int64_t integer = 0;
-    std::uint64_t unsignedInteger = 0;
-    double number = 0;
+    // The one that `type` names.
+    union {
+        std::int64_t integer = 0;
+        std::uint64_t unsignedInteger;
+        double number;
+        bool boolean;
+    };
     std::string text;
     std::string key;
     std::size_t first = 0;
@@ -392,6 +395,10 @@ JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
 JsonDocument JsonDocument::Parse(std::string_view text) {
     auto impl = std::make_unique<Impl>();
     Builder builder;
+    // A saved text holds about one value in ten bytes or fewer: room for that
+    // many spares the list's growth its copies of whole values, and reserved
+    // pages that are never written cost nothing.
+    builder.list.reserve(text.size() / 10 + 1);
     try {
         Json::sax_parse(text.begin(), text.end(), &builder);
     } catch (const Json::exception& error) {
