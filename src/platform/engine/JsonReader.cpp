@@ -2,22 +2,56 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <vector>
 
 namespace vr::engine {
 
-using Json = nlohmann::json;
-
 namespace {
 
-const Json& Value(const void* value) {
-    return *static_cast<const Json*>(value);
+using Json = nlohmann::json;
+
+// One value of a parsed document. A container's elements (or members, each
+// with its key) are `count` values side by side from `first` in the
+// document's list, so a document is one list of values instead of a tree of
+// separately allocated maps, arrays and strings.
+struct Value {
+    Json::value_t type = Json::value_t::null;
+    // The one that `type` names.
+    union {
+        std::int64_t integer = 0;
+        std::uint64_t unsignedInteger;
+        double number;
+        bool boolean;
+    };
+    std::string text;
+    std::string key;
+    std::size_t first = 0;
+    std::size_t count = 0;
+    const Value* elements = nullptr;  // set once the document's list is whole
+};
+
+const Value& ValueOf(const void* value) {
+    return *static_cast<const Value*>(value);
 }
 
-const char* KindName(const Json& j) {
-    switch (j.type()) {
+// The value as the library would hold it, for the texts of errors.
+Json LibraryNumber(const Value& v) {
+    switch (v.type) {
+        case Json::value_t::number_integer:
+            return Json(v.integer);
+        case Json::value_t::number_unsigned:
+            return Json(v.unsignedInteger);
+        default:
+            return Json(v.number);
+    }
+}
+
+const char* KindName(const Value& j) {
+    switch (j.type) {
         case Json::value_t::null:
             return "null";
         case Json::value_t::boolean:
@@ -37,8 +71,24 @@ const char* KindName(const Json& j) {
     }
 }
 
-[[noreturn]] void Expected(const Json& j, const JsonPath& path, std::string_view wanted) {
+[[noreturn]] void Expected(const Value& j, const JsonPath& path, std::string_view wanted) {
     JsonNode::Fail(path, std::string("expected ") + std::string(wanted) + ", found " + KindName(j));
+}
+
+bool IsNumber(const Value& v) {
+    return v.type == Json::value_t::number_integer || v.type == Json::value_t::number_unsigned ||
+           v.type == Json::value_t::number_float;
+}
+
+double AsDouble(const Value& v) {
+    switch (v.type) {
+        case Json::value_t::number_integer:
+            return static_cast<double>(v.integer);
+        case Json::value_t::number_unsigned:
+            return static_cast<double>(v.unsignedInteger);
+        default:
+            return v.number;
+    }
 }
 
 }  // namespace
@@ -68,51 +118,51 @@ void JsonNode::Fail(const JsonPath& path, std::string_view problem) {
 }
 
 bool JsonNode::IsNull() const {
-    return Value(value_).is_null();
+    return ValueOf(value_).type == Json::value_t::null;
 }
 bool JsonNode::IsObject() const {
-    return Value(value_).is_object();
+    return ValueOf(value_).type == Json::value_t::object;
 }
 bool JsonNode::IsArray() const {
-    return Value(value_).is_array();
+    return ValueOf(value_).type == Json::value_t::array;
 }
 
 bool JsonNode::ReadBool(const JsonPath& path) const {
-    const Json& j = Value(value_);
-    if (!j.is_boolean()) {
+    const Value& j = ValueOf(value_);
+    if (j.type != Json::value_t::boolean) {
         Expected(j, path, "a boolean");
     }
-    return j.get<bool>();
+    return j.boolean;
 }
 
 std::int64_t JsonNode::ReadInt(std::int64_t min, std::int64_t max, const JsonPath& path) const {
-    const Json& j = Value(value_);
-    if (j.is_number_unsigned()) {
-        const auto v = j.get<std::uint64_t>();
+    const Value& j = ValueOf(value_);
+    if (j.type == Json::value_t::number_unsigned) {
+        const auto v = j.unsignedInteger;
         if (v > static_cast<std::uint64_t>(max)) {
             Fail(path, "the number " + std::to_string(v) + " is out of range");
         }
         return static_cast<std::int64_t>(v);
     }
-    if (j.is_number_integer()) {
-        const auto v = j.get<std::int64_t>();
+    if (j.type == Json::value_t::number_integer) {
+        const auto v = j.integer;
         if (v < min || v > max) {
             Fail(path, "the number " + std::to_string(v) + " is out of range");
         }
         return v;
     }
-    if (j.is_number_float()) {
+    if (j.type == Json::value_t::number_float) {
         // A whole number written with a fraction part, such as 3.0.
-        const double v = j.get<double>();
+        const double v = j.number;
         if (std::trunc(v) != v) {
-            Fail(path, "expected a whole number, found " + j.dump());
+            Fail(path, "expected a whole number, found " + LibraryNumber(j).dump());
         }
         if (v < -9223372036854775808.0 || v >= 9223372036854775808.0) {
-            Fail(path, "the number " + j.dump() + " is out of range");
+            Fail(path, "the number " + LibraryNumber(j).dump() + " is out of range");
         }
         const auto whole = static_cast<std::int64_t>(v);
         if (whole < min || whole > max) {
-            Fail(path, "the number " + j.dump() + " is out of range");
+            Fail(path, "the number " + LibraryNumber(j).dump() + " is out of range");
         }
         return whole;
     }
@@ -120,24 +170,24 @@ std::int64_t JsonNode::ReadInt(std::int64_t min, std::int64_t max, const JsonPat
 }
 
 std::uint64_t JsonNode::ReadUInt(std::uint64_t max, const JsonPath& path) const {
-    const Json& j = Value(value_);
-    if (j.is_number_unsigned()) {
-        const auto v = j.get<std::uint64_t>();
+    const Value& j = ValueOf(value_);
+    if (j.type == Json::value_t::number_unsigned) {
+        const auto v = j.unsignedInteger;
         if (v > max) {
             Fail(path, "the number " + std::to_string(v) + " is out of range");
         }
         return v;
     }
-    if (j.is_number_integer()) {
-        Fail(path, "the number " + j.dump() + " is out of range");
+    if (j.type == Json::value_t::number_integer) {
+        Fail(path, "the number " + LibraryNumber(j).dump() + " is out of range");
     }
-    if (j.is_number_float()) {
-        const double v = j.get<double>();
+    if (j.type == Json::value_t::number_float) {
+        const double v = j.number;
         if (std::trunc(v) != v) {
-            Fail(path, "expected a whole number, found " + j.dump());
+            Fail(path, "expected a whole number, found " + LibraryNumber(j).dump());
         }
         if (v < 0 || v >= 18446744073709551616.0 || static_cast<std::uint64_t>(v) > max) {
-            Fail(path, "the number " + j.dump() + " is out of range");
+            Fail(path, "the number " + LibraryNumber(j).dump() + " is out of range");
         }
         return static_cast<std::uint64_t>(v);
     }
@@ -145,11 +195,11 @@ std::uint64_t JsonNode::ReadUInt(std::uint64_t max, const JsonPath& path) const 
 }
 
 double JsonNode::ReadDouble(const JsonPath& path) const {
-    const Json& j = Value(value_);
-    if (!j.is_number()) {
+    const Value& j = ValueOf(value_);
+    if (!IsNumber(j)) {
         Expected(j, path, "a number");
     }
-    return j.get<double>();
+    return AsDouble(j);
 }
 
 float JsonNode::ReadFloat(const JsonPath& path) const {
@@ -163,60 +213,178 @@ float JsonNode::ReadFloat(const JsonPath& path) const {
     if (std::fabs(v) < kMax + std::ldexp(1.0, 103)) {
         return v > 0 ? std::numeric_limits<float>::max() : -std::numeric_limits<float>::max();
     }
-    Fail(path, "the number " + Value(value_).dump() + " is out of range");
+    Fail(path, "the number " + LibraryNumber(ValueOf(value_)).dump() + " is out of range");
 }
 
 std::string JsonNode::ReadString(const JsonPath& path) const {
-    const Json& j = Value(value_);
-    if (!j.is_string()) {
+    const Value& j = ValueOf(value_);
+    if (j.type != Json::value_t::string) {
         Expected(j, path, "a string");
     }
-    return j.get<std::string>();
+    return j.text;
 }
 
 void JsonNode::RequireObject(const JsonPath& path) const {
-    const Json& j = Value(value_);
-    if (!j.is_object()) {
+    const Value& j = ValueOf(value_);
+    if (j.type != Json::value_t::object) {
         Expected(j, path, "an object");
     }
 }
 
 std::optional<JsonNode> JsonNode::Find(std::string_view key) const {
-    const Json& j = Value(value_);
-    if (!j.is_object()) {
+    const Value& j = ValueOf(value_);
+    if (j.type != Json::value_t::object) {
         return std::nullopt;
     }
-    auto it = j.find(key);
-    if (it == j.end()) {
-        return std::nullopt;
+    // A key given twice reads as its last value, as a parse into a map keeps it.
+    for (std::size_t i = j.count; i-- > 0;) {
+        if (j.elements[i].key == key) {
+            return JsonNode(&j.elements[i]);
+        }
     }
-    return JsonNode(&*it);
+    return std::nullopt;
 }
 
 void JsonNode::ForEachMember(const std::function<void(std::string_view, const JsonNode&)>& visit) const {
-    const Json& j = Value(value_);
-    if (!j.is_object()) {
+    const Value& j = ValueOf(value_);
+    if (j.type != Json::value_t::object) {
         return;
     }
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        visit(it.key(), JsonNode(&*it));
+    // In key order, a key given twice once with its last value: as a map holds them.
+    std::vector<const Value*> members;
+    members.reserve(j.count);
+    for (std::size_t i = 0; i < j.count; ++i) {
+        members.push_back(&j.elements[i]);
+    }
+    std::stable_sort(members.begin(), members.end(),
+                     [](const Value* a, const Value* b) { return a->key < b->key; });
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (i + 1 < members.size() && members[i + 1]->key == members[i]->key) {
+            continue;
+        }
+        visit(members[i]->key, JsonNode(members[i]));
     }
 }
 
 std::size_t JsonNode::ArraySize(const JsonPath& path) const {
-    const Json& j = Value(value_);
-    if (!j.is_array()) {
+    const Value& j = ValueOf(value_);
+    if (j.type != Json::value_t::array) {
         Expected(j, path, "an array");
     }
-    return j.size();
+    return j.count;
 }
 
 JsonNode JsonNode::At(std::size_t index) const {
-    return JsonNode(&Value(value_)[index]);
+    return JsonNode(&ValueOf(value_).elements[index]);
 }
 
+namespace {
+
+// Builds the document's list from the library's parse events: the values of
+// an open container wait on a stack and go to the list, side by side, when
+// it closes. Errors are the library's own, thrown as its DOM parse throws them.
+class Builder {
+public:
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    std::vector<Value> list;
+
+    bool null() { return Add(Value{}); }
+    bool boolean(bool value) {
+        Value v;
+        v.type = Json::value_t::boolean;
+        v.boolean = value;
+        return Add(std::move(v));
+    }
+    bool number_integer(number_integer_t value) {
+        Value v;
+        v.type = Json::value_t::number_integer;
+        v.integer = value;
+        return Add(std::move(v));
+    }
+    bool number_unsigned(number_unsigned_t value) {
+        Value v;
+        v.type = Json::value_t::number_unsigned;
+        v.unsignedInteger = value;
+        return Add(std::move(v));
+    }
+    bool number_float(number_float_t value, const string_t&) {
+        Value v;
+        v.type = Json::value_t::number_float;
+        v.number = value;
+        return Add(std::move(v));
+    }
+    bool string(string_t& value) {
+        Value v;
+        v.type = Json::value_t::string;
+        v.text = std::move(value);
+        return Add(std::move(v));
+    }
+    bool binary(binary_t&) { return Add(Value{}); }
+    bool start_object(std::size_t) { return Open(Json::value_t::object); }
+    bool key(string_t& name) {
+        key_ = std::move(name);
+        return true;
+    }
+    bool end_object() { return Close(); }
+    bool start_array(std::size_t) { return Open(Json::value_t::array); }
+    bool end_array() { return Close(); }
+
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& error) {
+        throw error;
+    }
+
+    // The root, last in the list, and every container's elements found.
+    const Value* Finish() {
+        list.push_back(std::move(waiting_.front()));
+        for (Value& v : list) {
+            v.elements = list.data() + v.first;
+        }
+        return &list.back();
+    }
+
+private:
+    bool Add(Value v) {
+        if (!open_.empty() && waiting_[open_.back()].type == Json::value_t::object) {
+            v.key = std::move(key_);
+        }
+        waiting_.push_back(std::move(v));
+        return true;
+    }
+    bool Open(Json::value_t type) {
+        Value v;
+        v.type = type;
+        Add(std::move(v));
+        open_.push_back(waiting_.size() - 1);
+        return true;
+    }
+    bool Close() {
+        const std::size_t container = open_.back();
+        open_.pop_back();
+        Value& owner = waiting_[container];
+        owner.first = list.size();
+        owner.count = waiting_.size() - container - 1;
+        std::move(waiting_.begin() + static_cast<std::ptrdiff_t>(container) + 1, waiting_.end(),
+                  std::back_inserter(list));
+        waiting_.resize(container + 1);
+        return true;
+    }
+
+    std::vector<Value> waiting_;
+    std::vector<std::size_t> open_;
+    std::string key_;
+};
+
+}  // namespace
+
 struct JsonDocument::Impl {
-    Json root;
+    std::vector<Value> list;
+    const Value* root = nullptr;
 };
 
 JsonDocument::JsonDocument(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -226,16 +394,23 @@ JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
 
 JsonDocument JsonDocument::Parse(std::string_view text) {
     auto impl = std::make_unique<Impl>();
+    Builder builder;
+    // A saved text holds about one value in ten bytes or fewer: room for that
+    // many spares the list's growth its copies of whole values, and reserved
+    // pages that are never written cost nothing.
+    builder.list.reserve(text.size() / 10 + 1);
     try {
-        impl->root = Json::parse(text.begin(), text.end());
+        Json::sax_parse(text.begin(), text.end(), &builder);
     } catch (const Json::exception& error) {
         throw InvalidJsonError(std::string("Invalid JSON: ") + error.what());
     }
+    impl->root = builder.Finish();
+    impl->list = std::move(builder.list);
     return JsonDocument(std::move(impl));
 }
 
 JsonNode JsonDocument::Root() const {
-    return JsonNode(&impl_->root);
+    return JsonNode(impl_->root);
 }
 
 }  // namespace vr::engine

@@ -1,0 +1,185 @@
+#include "platform/engine/JsonReader.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vr::engine {
+namespace {
+
+std::vector<std::pair<std::string, std::string>> Members(const JsonNode& node) {
+    std::vector<std::pair<std::string, std::string>> members;
+    const JsonPath root;
+    node.ForEachMember([&](std::string_view key, const JsonNode& value) {
+        members.emplace_back(std::string(key), value.IsArray() ? "array" : value.ReadString(root));
+    });
+    return members;
+}
+
+TEST(JsonReaderTest, AKeyGivenTwiceReadsAsItsLastValueAndIsVisitedOnceInKeyOrder) {
+    const JsonDocument document =
+        JsonDocument::Parse(R"({"b":"first b","a":"first a","c":[1],"a":"last a","b":"last b"})");
+    const JsonNode root = document.Root();
+    const JsonPath path;
+    EXPECT_EQ(root.Find("a")->ReadString(path), "last a");
+    EXPECT_EQ(root.Find("b")->ReadString(path), "last b");
+    EXPECT_FALSE(root.Find("d"));
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"a", "last a"}, {"b", "last b"}, {"c", "array"}};
+    EXPECT_EQ(Members(root), expected);
+}
+
+// Containers closed in every order still find their own elements, not a
+// neighbour's placed beside them in the document.
+TEST(JsonReaderTest, NestedContainersKeepTheirOwnElements) {
+    const JsonDocument document =
+        JsonDocument::Parse(R"([{"k":[10,[20,21],{"x":30}],"m":{}},[],[[40]],{"k":[50]}])");
+    const JsonNode root = document.Root();
+    const JsonPath path;
+    ASSERT_EQ(root.ArraySize(path), 4u);
+    const JsonNode k = *root.At(0).Find("k");
+    ASSERT_EQ(k.ArraySize(path), 3u);
+    EXPECT_EQ(k.At(0).ReadInt(0, 100, path), 10);
+    EXPECT_EQ(k.At(1).At(1).ReadInt(0, 100, path), 21);
+    EXPECT_EQ(k.At(2).Find("x")->ReadInt(0, 100, path), 30);
+    EXPECT_TRUE(root.At(0).Find("m")->IsObject());
+    EXPECT_EQ(root.At(1).ArraySize(path), 0u);
+    EXPECT_EQ(root.At(2).At(0).At(0).ReadInt(0, 100, path), 40);
+    EXPECT_EQ(root.At(3).Find("k")->At(0).ReadInt(0, 100, path), 50);
+}
+
+TEST(JsonReaderTest, NumbersKeepTheirKindsAndRanges) {
+    const JsonDocument document = JsonDocument::Parse(
+        "\xEF\xBB\xBF[18446744073709551615,-9223372036854775808,3.0,2.5,-1]");
+    const JsonNode root = document.Root();
+    const JsonPath path;
+    EXPECT_EQ(root.At(0).ReadUInt(UINT64_MAX, path), UINT64_MAX);
+    EXPECT_EQ(root.At(1).ReadInt(INT64_MIN, INT64_MAX, path), INT64_MIN);
+    EXPECT_EQ(root.At(2).ReadInt(0, 5, path), 3);
+    EXPECT_THROW(root.At(3).ReadInt(0, 5, path), InvalidJsonError);
+    EXPECT_DOUBLE_EQ(root.At(3).ReadDouble(path), 2.5);
+    EXPECT_THROW(root.At(4).ReadUInt(10, path), InvalidJsonError);
+    EXPECT_THROW(root.At(0).ReadString(path), InvalidJsonError);
+}
+
+TEST(JsonReaderTest, DamagedTextRaisesTheParsersError) {
+    for (const char* text : {"{\"a\":", "[1,2", "{\"a\":1}x", "\"\xff\"", "[1,]", "{\"a\" 1}"}) {
+        try {
+            JsonDocument::Parse(text);
+            ADD_FAILURE() << text << " was read";
+        } catch (const InvalidJsonError& error) {
+            EXPECT_NE(std::string(error.what()).find("Invalid JSON: [json.exception.parse_error"), std::string::npos)
+                << error.what();
+        }
+    }
+}
+
+
+// The reads of a node against the library's own tree of the same text, as
+// the reader held documents before: kinds, values to the bit, members in
+// the map's order with a repeated key's last value, and elements.
+void ExpectSameAsTree(const JsonNode& node, const nlohmann::json& tree, const std::string& where) {
+    const JsonPath path;
+    ASSERT_EQ(node.IsNull(), tree.is_null()) << where;
+    ASSERT_EQ(node.IsObject(), tree.is_object()) << where;
+    ASSERT_EQ(node.IsArray(), tree.is_array()) << where;
+    if (tree.is_object()) {
+        std::vector<std::string> keys;
+        node.ForEachMember([&](std::string_view key, const JsonNode& value) {
+            keys.emplace_back(key);
+            ASSERT_TRUE(tree.contains(key)) << where << "." << key;
+            ExpectSameAsTree(value, tree.at(std::string(key)), where + "." + std::string(key));
+        });
+        std::vector<std::string> treeKeys;
+        for (const auto& [key, value] : tree.items()) {
+            treeKeys.push_back(key);
+            const std::optional<JsonNode> found = node.Find(key);
+            ASSERT_TRUE(found) << where << "." << key;
+            ExpectSameAsTree(*found, value, where + "." + key);
+        }
+        EXPECT_EQ(keys, treeKeys) << where;
+        EXPECT_FALSE(node.Find("no such key")) << where;
+        return;
+    }
+    if (tree.is_array()) {
+        ASSERT_EQ(node.ArraySize(path), tree.size()) << where;
+        for (std::size_t i = 0; i < tree.size(); ++i) {
+            ExpectSameAsTree(node.At(i), tree[i], where + "[" + std::to_string(i) + "]");
+        }
+        return;
+    }
+    if (tree.is_boolean()) {
+        EXPECT_EQ(node.ReadBool(path), tree.get<bool>()) << where;
+    } else if (tree.is_string()) {
+        EXPECT_EQ(node.ReadString(path), tree.get<std::string>()) << where;
+    } else if (tree.is_number_unsigned()) {
+        EXPECT_EQ(node.ReadUInt(UINT64_MAX, path), tree.get<std::uint64_t>()) << where;
+    } else if (tree.is_number_integer()) {
+        EXPECT_EQ(node.ReadInt(INT64_MIN, INT64_MAX, path), tree.get<std::int64_t>()) << where;
+        EXPECT_THROW(node.ReadUInt(UINT64_MAX, path), InvalidJsonError) << where;
+    } else if (tree.is_number_float()) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(node.ReadDouble(path)),
+                  std::bit_cast<std::uint64_t>(tree.get<double>()))
+            << where;
+    }
+    if (!tree.is_string()) {
+        EXPECT_THROW(node.ReadString(path), InvalidJsonError) << where;
+    }
+}
+
+// Seeded texts whose objects repeat keys and whose scalars are the edges of
+// every kind, so that nesting, repeats and numbers meet in orders no table lists.
+TEST(JsonReaderTest, RandomDocumentsReadAsTheLibrarysTree) {
+    std::uint64_t state = 0x2545f4914f6cdd1dULL;
+    const auto next = [&](std::uint64_t bound) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (state >> 33) % bound;
+    };
+    const std::vector<std::string> keys = {"\"a\"", "\"b\"", "\"IdKey\"", "\"caf\\u00e9\"", "\"caf\xc3\xa9\"",
+                                           "\"\"", "\"B\"", "\"a\\\"q\""};
+    const std::vector<std::string> scalars = {
+        "0", "-0", "-0.0", "0.0", "1", "-1", "9007199254740993", "-9007199254740993", "18446744073709551615",
+        "-9223372036854775808", "9223372036854775807", "9223372036854775808", "18446744073709551616", "2.5",
+        "1e300", "-1e-300", "5e-324", "3.0", "1E2", "0.1", "true", "false", "null", "\"\"", "\"text\"",
+        "\"esc \\\" \\\\ \\/ \\b\\f\\n\\r\\t\"", "\"\\u0000nul\"", "\"\\ud83d\\udde1 sword\"",
+        "\"\xc3\xa9\xe2\x82\xac raw\""};
+    for (int document = 0; document < 400; ++document) {
+        std::string text;
+        const auto value = [&](int depth, auto& self) -> void {
+            const auto choice = next(depth > 4 ? 6 : 9);
+            if (choice < 6) {
+                text += scalars[next(scalars.size())];
+                return;
+            }
+            const bool object = choice < 8;
+            text += object ? "{" : "[";
+            const auto count = next(6);
+            for (std::uint64_t i = 0; i < count; ++i) {
+                if (i > 0) {
+                    text += ", ";
+                }
+                if (object) {
+                    text += keys[next(keys.size())] + ":";
+                }
+                self(depth + 1, self);
+            }
+            text += object ? "}" : "]";
+        };
+        value(0, value);
+        const nlohmann::json tree = nlohmann::json::parse(text);
+        const JsonDocument read = JsonDocument::Parse(text);
+        ExpectSameAsTree(read.Root(), tree, "document " + std::to_string(document) + " " + text);
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vr::engine

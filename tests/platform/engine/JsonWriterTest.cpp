@@ -1,0 +1,273 @@
+#include "platform/engine/JsonWriter.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vr::engine {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The writer as it was before it wrote as it was called: a whole ordered
+// document built by the calls, then dumped. Every text the game saves must
+// stay the text this gives.
+class DocumentWriter {
+public:
+    void BeginObject() { Begin(Json::object()); }
+    void EndObject() { End(true); }
+    void BeginArray() { Begin(Json::array()); }
+    void EndArray() { End(false); }
+    void Key(std::string_view name) {
+        pendingKey_.assign(name);
+        hasKey_ = true;
+    }
+    void Null() { Slot() = nullptr; }
+    void Bool(bool value) { Slot() = value; }
+    void Int(std::int64_t value) { Slot() = value; }
+    void UInt(std::uint64_t value) { Slot() = value; }
+    void Float(float value) {
+        if (!std::isfinite(value)) {
+            Slot() = nullptr;
+            return;
+        }
+        char buffer[32];
+        auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+        *end = '\0';
+        Slot() = error == std::errc() ? std::strtod(buffer, nullptr) : static_cast<double>(value);
+    }
+    void Double(double value) {
+        if (!std::isfinite(value)) {
+            Slot() = nullptr;
+            return;
+        }
+        Slot() = value;
+    }
+    void String(std::string_view value) { Slot() = std::string(value); }
+    std::string ToText(bool indented) const {
+        return root_.dump(indented ? 4 : -1, ' ', false, Json::error_handler_t::replace);
+    }
+
+private:
+    Json& Slot() {
+        if (open_.empty()) {
+            if (started_) {
+                throw std::logic_error("JsonWriter: a second top-level value");
+            }
+            started_ = true;
+            return root_;
+        }
+        Json& top = *open_.back();
+        if (top.is_array()) {
+            top.push_back(nullptr);
+            return top.back();
+        }
+        if (!hasKey_) {
+            throw std::logic_error("JsonWriter: a value inside an object without a key");
+        }
+        hasKey_ = false;
+        return top[pendingKey_];
+    }
+    void Begin(Json container) {
+        Json& slot = Slot();
+        slot = std::move(container);
+        open_.push_back(&slot);
+    }
+    void End(bool object) {
+        if (open_.empty() || open_.back()->is_object() != object) {
+            throw std::logic_error("JsonWriter: unbalanced end");
+        }
+        open_.pop_back();
+    }
+
+    Json root_;
+    bool started_ = false;
+    std::vector<Json*> open_;
+    std::string pendingKey_;
+    bool hasKey_ = false;
+};
+
+// One call of either writer.
+struct Call {
+    enum Kind { BeginObject, EndObject, BeginArray, EndArray, Key, Null, Bool, Int, UInt, Float, Double, String };
+    Kind kind;
+    std::string text;
+    std::int64_t integer = 0;
+    std::uint64_t unsignedInteger = 0;
+    double number = 0;
+
+    template <class W>
+    void On(W& w) const {
+        switch (kind) {
+            case BeginObject: return w.BeginObject();
+            case EndObject: return w.EndObject();
+            case BeginArray: return w.BeginArray();
+            case EndArray: return w.EndArray();
+            case Key: return w.Key(text);
+            case Null: return w.Null();
+            case Bool: return w.Bool(integer != 0);
+            case Int: return w.Int(integer);
+            case UInt: return w.UInt(unsignedInteger);
+            case Float: return w.Float(static_cast<float>(number));
+            case Double: return w.Double(number);
+            case String: return w.String(text);
+        }
+    }
+};
+
+Call Obj() { return {Call::BeginObject, {}}; }
+Call EndObj() { return {Call::EndObject, {}}; }
+Call Arr() { return {Call::BeginArray, {}}; }
+Call EndArr() { return {Call::EndArray, {}}; }
+Call K(std::string name) { return {Call::Key, std::move(name)}; }
+Call S(std::string value) { return {Call::String, std::move(value)}; }
+Call I(std::int64_t value) { return {Call::Int, {}, value}; }
+Call U(std::uint64_t value) { return {Call::UInt, {}, 0, value}; }
+Call D(double value) { return {Call::Double, {}, 0, 0, value}; }
+Call F(float value) { return {Call::Float, {}, 0, 0, static_cast<double>(value)}; }
+Call B(bool value) { return {Call::Bool, {}, value ? 1 : 0}; }
+Call Nul() { return {Call::Null, {}}; }
+
+struct Case {
+    const char* name;
+    std::vector<Call> calls;
+};
+
+// What a writer gives for the calls: its compact and indented texts, or the
+// error of the call that was refused and the texts of the calls before it.
+template <class W>
+std::string Outcome(const std::vector<Call>& calls) {
+    W w;
+    std::string error;
+    for (const Call& call : calls) {
+        try {
+            call.On(w);
+        } catch (const std::logic_error& refused) {
+            error += std::string("refused: ") + refused.what() + "\n";
+        }
+    }
+    return error + w.ToText(false) + "\n" + w.ToText(true);
+}
+
+std::vector<Call> ArrayOf(std::vector<Call> values) {
+    std::vector<Call> calls{Arr()};
+    calls.insert(calls.end(), values.begin(), values.end());
+    calls.push_back(EndArr());
+    return calls;
+}
+
+const double kInf = std::numeric_limits<double>::infinity();
+const double kNan = std::numeric_limits<double>::quiet_NaN();
+
+const std::vector<Case>& Cases() {
+    static const std::vector<Case> cases = {
+        {"Doubles", ArrayOf({D(0.0), D(-0.0), D(1.0), D(-1.0), D(0.1), D(1.0 / 3), D(1e-5), D(1e-4), D(123456.0),
+                             D(1e15), D(1e16), D(1e17), D(1e21), D(1.5e300), D(5e-324), D(2.2250738585072014e-308),
+                             D(std::numeric_limits<double>::max()), D(-123456789012345678.0), D(kInf), D(-kInf),
+                             D(kNan), D(9007199254740993.0)})},
+        {"Floats", ArrayOf({F(0.0f), F(-0.0f), F(0.1f), F(1.0f / 3), F(16777216.0f), F(16777217.0f), F(1e-40f),
+                            F(std::numeric_limits<float>::max()), F(std::numeric_limits<float>::min()), F(2.5f),
+                            F(100.0f), F(1e10f), F(-7.25e-3f), F(static_cast<float>(kInf)),
+                            F(static_cast<float>(kNan))})},
+        {"Integers", ArrayOf({I(0), I(-1), I(std::numeric_limits<std::int64_t>::min()),
+                              I(std::numeric_limits<std::int64_t>::max()), U(0),
+                              U(std::numeric_limits<std::uint64_t>::max()), U(1700000000000ULL), I(9007199254740993LL),
+                              I(-9007199254740993LL), U(9007199254740993ULL), B(true), B(false),
+                              Nul()})},
+        {"Strings", ArrayOf({S(""), S("plain text"), S("quote \" and back\\slash"), S("/slash"),
+                             S("tab\tnew\nline\rreturn\bback\fform"), S(std::string("nul\0byte", 8)), S("\x01\x1f\x7f"),
+                             S("caf\xc3\xa9"), S("\xf0\x9f\x97\xa1 sword"), S("bad \xff byte"), S("cut \xc3"),
+                             S("overlong \xc0\xaf"), S("surrogate \xed\xa0\x80"), S("\xe2\x82"),
+                             S("{\"looks\": [1, 2], \"like\": \"json\"}")})},
+        {"KeysThatNeedEscaping", {Obj(), K("a\"b"), I(1), K("caf\xc3\xa9"), I(2), K("bad\xfe"), I(3), K(""), I(4),
+                                  K("x:y,z{[]}"), S("v:,{}[]"), EndObj()}},
+        {"Empties", {Obj(), K("object"), Obj(), EndObj(), K("array"), Arr(), EndArr(), K("nested"), Arr(), Arr(),
+                     EndArr(), Obj(), EndObj(), EndArr(), EndObj()}},
+        {"DeepNesting", {Arr(), Obj(), K("a"), Arr(), Obj(), K("b"), Arr(), I(1), Arr(), EndArr(), EndArr(), EndObj(),
+                         EndArr(), EndObj(), EndArr()}},
+        {"TopLevelScalar", {S("alone")}},
+        {"TopLevelEmptyArray", {Arr(), EndArr()}},
+        {"NothingWritten", {}},
+        {"RepeatedScalarKeyKeepsItsFirstPlace", {Obj(), K("a"), I(1), K("b"), I(2), K("a"), S("later"), K("c"), I(3),
+                                                 EndObj()}},
+        {"RepeatedKeyThreeTimes", {Obj(), K("a"), I(1), K("b"), Arr(), I(1), I(2), EndArr(), K("a"), I(2), K("b"),
+                                   Obj(), EndObj(), K("a"), Obj(), K("x"), I(9), EndObj(), K("z"), I(0), EndObj()}},
+        {"RepeatedKeyWithANestedRepeat", {Obj(), K("m"), S("short"), K("n"), I(1), K("m"), Obj(), K("p"), I(1),
+                                          K("q"), I(2), K("p"), Arr(), S("longer than it was"), EndArr(), EndObj(),
+                                          K("n"), Nul(), EndObj()}},
+        {"RepeatedKeyInSortedKeys", {Obj(), K("a"), I(1), K("b"), I(2), K("c"), I(3), K("b"), I(20), K("d"), I(4),
+                                     K("a"), I(10), EndObj()}},
+        {"KeysOutOfOrderButDistinct", {Obj(), K("c"), I(3), K("a"), I(1), K("b"), I(2), K("aa"), I(4), EndObj()}},
+        {"ARepeatInOneObjectIsNoneInAnother", {Obj(), K("a"), Obj(), K("a"), I(1), EndObj(), K("b"), Obj(), K("a"),
+                                               I(2), EndObj(), EndObj()}},
+        {"UnclosedContainersAreClosed", {Obj(), K("a"), Arr(), I(1), Obj(), K("b"), S("open")}},
+        {"UnclosedRepeatedMember", {Obj(), K("a"), I(1), K("b"), I(2), K("a"), Arr(), I(5)}},
+        {"AKeyWithoutAValueIsDropped", {Obj(), K("a"), I(1), K("dropped"), EndObj()}},
+        {"ALaterKeyReplacesAPendingOne", {Obj(), K("first"), K("second"), I(1), EndObj()}},
+        {"AKeyInAnArrayWaitsForAnObject", {Arr(), K("waiting"), I(1), Obj(), I(2), EndObj(), EndArr()}},
+        {"SecondTopLevelValue", {Obj(), EndObj(), I(1), Arr()}},
+        {"ValueWithoutKey", {Obj(), K("a"), I(1), I(2), S("x"), EndObj()}},
+        {"UnbalancedEnds", {Arr(), EndObj(), I(1), EndArr(), EndArr(), EndObj()}},
+        {"EndOfObjectInsideArray", {Obj(), K("a"), Arr(), EndObj(), EndArr(), EndObj()}},
+    };
+    return cases;
+}
+
+class JsonWriterMatchesTheDocument : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(JsonWriterMatchesTheDocument, CompactAndIndentedByteForByte) {
+    const Case& c = Cases()[GetParam()];
+    EXPECT_EQ(Outcome<JsonWriter>(c.calls), Outcome<DocumentWriter>(c.calls));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JsonWriterMatchesTheDocument, ::testing::Range<std::size_t>(0, Cases().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) { return Cases()[info.param].name; });
+
+// A document whose members and elements come from a seeded mix of every
+// kind of call, so that separators, nesting and repeats meet in orders no
+// table lists.
+TEST(JsonWriterTest, RandomDocumentsMatchTheDocumentWriter) {
+    std::uint64_t state = 0x9e3779b97f4a7c15ULL;
+    const auto next = [&](std::uint64_t bound) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (state >> 33) % bound;
+    };
+    const std::vector<std::string> keys = {"a", "b", "c", "IdKey", "Amount", "caf\xc3\xa9", "x\"y"};
+    const std::vector<Call> scalars = {I(-3),     U(7),        D(0.25),  D(1e-7), F(0.3f), S("text"),
+                                       S("\xff"), S("a\nb"),   B(true),  Nul(),   D(1e100), F(1e-42f)};
+    for (int document = 0; document < 300; ++document) {
+        std::vector<Call> calls;
+        std::vector<bool> objects;
+        const auto value = [&](int depth, auto& self) -> void {
+            const auto choice = next(depth > 3 ? 6 : 9);
+            if (choice < 6) {
+                calls.push_back(scalars[next(scalars.size())]);
+                return;
+            }
+            const bool object = choice < 8;
+            calls.push_back(object ? Obj() : Arr());
+            const auto count = next(5);
+            for (std::uint64_t i = 0; i < count; ++i) {
+                if (object) {
+                    calls.push_back(K(keys[next(keys.size())]));
+                }
+                self(depth + 1, self);
+            }
+            calls.push_back(object ? EndObj() : EndArr());
+        };
+        value(0, value);
+        ASSERT_EQ(Outcome<JsonWriter>(calls), Outcome<DocumentWriter>(calls)) << "document " << document;
+    }
+}
+
+}  // namespace
+}  // namespace vr::engine
