@@ -175,7 +175,9 @@ void GameRoot::Compose() {
     } else if (options.clockStart) {
         engine::Log::Warning("--clock is for headless runs; this run reads the system clock");
     }
-    cloud::LocalCloudOptions cloudOptions{app_->PersistentDataFolder(), app_->AssetsFolder() / "cloud-seed"};
+    cloud::LocalCloudOptions cloudOptions;
+    cloudOptions.DataFolder = app_->PersistentDataFolder();
+    cloudOptions.SeedFolder = app_->AssetsFolder() / "cloud-seed";
     cloudOptions.Seed = options.seed;
     // The app store and the server share the store's receipt key.
     purchasing::LocalPurchasingOptions store =

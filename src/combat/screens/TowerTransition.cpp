@@ -39,10 +39,6 @@ const char* const kLandingRooms[4] = {"Tower Landing Room Blue", "Tower Landing 
 const char* const kFloorRooms[4] = {"Tower Floor Blue", "Tower Floor Green", "Tower Floor Purple",
                                     "Tower Floor Red"};
 
-ui::RectTransform* RectOfNode(engine::Node* node) {
-    return node ? node->GetComponent<ui::RectTransform>() : nullptr;
-}
-
 ui::Vec2 Blend(ui::Vec2 a, ui::Vec2 b, float t) {
     return {ui::Lerp(a.x, b.x, t), ui::Lerp(a.y, b.y, t)};
 }

@@ -100,7 +100,7 @@ protected:
     // The log line of a Collect press; none writes nothing.
     virtual const char* CollectingLine() const { return nullptr; }
     // After the answer to this modal's sale, before it closes.
-    virtual void AfterSold(bool sold) {}
+    virtual void AfterSold(bool /*sold*/) {}
     // Whether a refresh of Collect plays the button sound.
     virtual bool TapsOnCollectRefresh() const { return true; }
 
