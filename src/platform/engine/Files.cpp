@@ -155,6 +155,33 @@ void RenameOver(const fs::path& from, const fs::path& to) {
     }
 }
 
+bool SameFile(const fs::path& a, const fs::path& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// The previous content is already whole on the device under the target's
+// name, so the backup takes that file under a second name rather than a copy
+// of its bytes: no read, no second write and flush. The target's next write
+// renames a new file over its name, so no write through the target's name
+// reaches the backup; only a kill between the two renames leaves both names
+// on one file, both holding the previous save, and the next replace parts
+// them again. False where the file system has no hard links.
+bool LinkAsBackup(const fs::path& path, const fs::path& backup) {
+    if (SameFile(path, backup)) {
+        return true;
+    }
+    const fs::path link =
+        FolderOf(backup) / ("." + backup.filename().string() + "." + NewTempGuid() + std::string(kTempSuffix));
+    if (::link(path.c_str(), link.c_str()) != 0) {
+        return false;
+    }
+    RenameOver(link, backup);
+    return true;
+}
+
 std::string ReadRaw(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -339,11 +366,11 @@ void Files::ReplaceWithBackup(const Path& path, std::string_view text, const Tem
     fs::path temp = WriteDurableTemp(path, text, observer);
     try {
         if (FileExists(path)) {
-            // A copy, not a hard link: a later in-place write to the target
-            // must never reach into its backup.
             const Path backup = BackupPathOf(path);
-            fs::path backupTemp = WriteDurableTemp(backup, ReadRaw(path), {});
-            RenameOver(backupTemp, backup);
+            if (!LinkAsBackup(path, backup)) {
+                fs::path backupTemp = WriteDurableTemp(backup, ReadRaw(path), {});
+                RenameOver(backupTemp, backup);
+            }
         }
     } catch (...) {
         ::unlink(temp.c_str());
@@ -361,7 +388,9 @@ Files::Path Files::BackupPathOf(const Path& path) {
 
 bool Files::RestoreFromBackup(const Path& path, const Path& asidePath) {
     const Path backup = BackupPathOf(path);
-    if (!FileExists(backup)) {
+    // A backup that is the target's own file under a second name holds the
+    // same bytes, so it is no earlier version to go back to.
+    if (!FileExists(backup) || SameFile(path, backup)) {
         return false;
     }
     // The damaged file is copied aside first and the backup then renamed over

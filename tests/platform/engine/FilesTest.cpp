@@ -107,6 +107,29 @@ TEST_F(FilesTest, BackupIsACopyThatAPlainWriteOfTheTargetCannotReach) {
     EXPECT_EQ(Files::ReadText(Files::BackupPathOf(Target())), "first");
 }
 
+// A kill between the backup's rename and the target's leaves both names on
+// one file; the next replace must part them and leave nothing behind.
+TEST_F(FilesTest, ABackupLeftOnTheTargetsOwnFileIsPartedByTheNextReplace) {
+    Files::ReplaceWithBackup(Target(), "first");
+    Files::ReplaceWithBackup(Target(), "second");
+    const fs::path backup = Files::BackupPathOf(Target());
+    fs::remove(backup);
+    fs::create_hard_link(Target(), backup);
+    EXPECT_FALSE(Files::RestoreFromBackup(Target(), temp / "aside.json"));
+
+    Files::ReplaceWithBackup(Target(), "third");
+    EXPECT_EQ(Files::ReadText(Target()), "third");
+    EXPECT_EQ(Files::ReadText(backup), "second");
+    Files::WriteText(Target(), "overwritten in place");
+    EXPECT_EQ(Files::ReadText(backup), "second");
+    EXPECT_EQ(fs::hard_link_count(backup), 1u);
+    EXPECT_EQ(Files::ListFiles(temp.Path()),
+              (std::vector<std::string>{"PlayerCharacter.json", "PlayerCharacter.json.backup"}));
+    for (const auto& entry : fs::directory_iterator(temp.Path())) {
+        EXPECT_FALSE(Files::IsTemporaryName(entry.path().filename().string())) << entry.path();
+    }
+}
+
 TEST_F(FilesTest, FailedReplaceKeepsTheTargetAndLeavesNoTemporaryFile) {
     Files::ReplaceWithBackup(Target(), "first");
     // A folder where the backup belongs makes the backup step fail.
