@@ -32,6 +32,7 @@
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -164,7 +165,15 @@ const SaveSize kSizes[] = {
 
 // The grown save of `index`, made once per run; launches copy it.
 fs::path Save(int index) {
-    static const fs::path work = fs::temp_directory_path() / ("vr-large-save-bench-" + std::to_string(::getpid()));
+    // Removed when the run ends: each save is tens of megabytes with its copies.
+    static const struct Work {
+        fs::path path = fs::temp_directory_path() / ("vr-large-save-bench-" + std::to_string(::getpid()));
+        ~Work() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } owned;
+    const fs::path& work = owned.path;
     const fs::path made = work / ("save-" + std::to_string(index));
     if (!fs::exists(made)) {
         const fs::path first = work / "first";
