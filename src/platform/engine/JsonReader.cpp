@@ -8,6 +8,7 @@
 #include <deque>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -322,7 +323,9 @@ public:
     bool null() { return Add(Value{}); }
     bool boolean(bool value) { return Add(Scalar<Json::value_t::boolean>(value)); }
     bool number_integer(number_integer_t value) { return Add(Scalar<Json::value_t::number_integer>(value)); }
-    bool number_unsigned(number_unsigned_t value) { return Add(Scalar<Json::value_t::number_unsigned>(value)); }
+    bool number_unsigned(number_unsigned_t value) {
+        return Add(Scalar<Json::value_t::number_unsigned>(value));
+    }
     bool number_float(number_float_t value, const string_t&) {
         return Add(Scalar<Json::value_t::number_float>(value));
     }
@@ -391,9 +394,9 @@ private:
 struct JsonDocument::Impl {
     std::vector<Value> list;
     const Value* root = nullptr;
-    // Whichever parse read the text owns its strings: the fast one its
-    // parser's string buffer, the library's the strings of its events.
-    simdjson::dom::parser parser;
+    // The document's texts and keys: the fast parse copies them side by side
+    // into one block, the library's keeps the strings of its events.
+    std::string copies;
     std::deque<std::string> strings;
 };
 
@@ -421,7 +424,9 @@ bool MayHoldNegativeZeroInteger(std::string_view text) {
 // their places side by side before any of them is filled.
 class FastFiller {
 public:
-    explicit FastFiller(std::vector<Value>& list) : list_(list) {}
+    // `copies` has room for every text of the document: unescaped, a text is
+    // shorter than its quoted form, so the block never moves.
+    FastFiller(std::vector<Value>& list, std::string& copies) : list_(list), copies_(copies) {}
 
     void Fill(std::size_t slot, simdjson::dom::element element) {
         using simdjson::dom::element_type;
@@ -447,7 +452,7 @@ public:
                 list_[slot] = Scalar<Json::value_t::number_float>(element.get_double().value_unsafe());
                 break;
             case element_type::STRING:
-                list_[slot] = Scalar<Json::value_t::string>(element.get_string().value_unsafe());
+                list_[slot] = Scalar<Json::value_t::string>(Copy(element.get_string().value_unsafe()));
                 break;
             case element_type::BOOL:
                 list_[slot] = Scalar<Json::value_t::boolean>(element.get_bool().value_unsafe());
@@ -458,6 +463,12 @@ public:
     }
 
 private:
+    std::string_view Copy(std::string_view text) {
+        const std::size_t at = copies_.size();
+        copies_.append(text);
+        return std::string_view(copies_).substr(at);
+    }
+
     template <class Container>
     void FillElements(std::size_t slot, Json::value_t type, const Container& container) {
         const std::size_t first = list_.size();
@@ -471,7 +482,7 @@ private:
         for (const auto element : container) {
             if constexpr (std::is_same_v<Container, simdjson::dom::object>) {
                 Fill(i, element.value);
-                list_[i++].key = element.key;
+                list_[i++].key = Copy(element.key);
             } else {
                 Fill(i++, element);
             }
@@ -479,12 +490,13 @@ private:
     }
 
     std::vector<Value>& list_;
+    std::string& copies_;
 };
 
 // The root of the fast parse, or none where it cannot promise the library's
 // reading: text it refuses (damaged, nested past its depth, numbers past its
 // range), which the library then reads or rejects with its own error.
-const Value* ParseFast(std::string_view text, simdjson::dom::parser& parser, std::vector<Value>& list) {
+const Value* ParseFast(std::string_view text, std::vector<Value>& list, std::string& copies) {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (text.starts_with(kByteOrderMark)) {
         text.remove_prefix(kByteOrderMark.size());
@@ -492,13 +504,21 @@ const Value* ParseFast(std::string_view text, simdjson::dom::parser& parser, std
     if (MayHoldNegativeZeroInteger(text)) {
         return nullptr;
     }
+    // A parser keeps its buffers for the next text, so the many small texts
+    // (a reward inside each record of a history) do not each allocate one; a
+    // long text gets a parser of its own, whose buffers go with it.
+    constexpr std::size_t kSharedParserLimit = 64 * 1024;
+    thread_local simdjson::dom::parser shared;
+    std::optional<simdjson::dom::parser> own;
+    simdjson::dom::parser& parser = text.size() <= kSharedParserLimit ? shared : own.emplace();
     simdjson::dom::element root;
     if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) {
         return nullptr;
     }
     list.reserve(text.size() / 10 + 1);
     list.resize(1);
-    FastFiller(list).Fill(0, root);
+    copies.reserve(text.size());
+    FastFiller(list, copies).Fill(0, root);
     for (Value& v : list) {
         v.elements = list.data() + v.first;
     }
@@ -514,7 +534,7 @@ JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
 
 JsonDocument JsonDocument::Parse(std::string_view text) {
     auto impl = std::make_unique<Impl>();
-    impl->root = ParseFast(text, impl->parser, impl->list);
+    impl->root = ParseFast(text, impl->list, impl->copies);
     if (impl->root != nullptr) {
         return JsonDocument(std::move(impl));
     }

@@ -202,7 +202,8 @@ TEST(JsonReaderTest, EdgeTextsReadOrFailAsTheLibrarysParse) {
         "-0", "[-0]", "[-0,1]", "-0.0", "[0,-0.5,-10]", "0.30000000000000004",
         "3.14159265358979323846264338327950288419716939937510582097494459",
         "1000000000000000000000000000000000000000000000000000000000000000000000000000e-50",
-        "[\"v-0\",1]", "{\"a\":-0}", "[1, -0 ]", "[\"bench-message-0\",0]", "[\"a -0\",0]", "[\"2026-01-05T10:00:00-05:00\",7]",
+        "[\"v-0\",1]", "{\"a\":-0}", "[1, -0 ]", "[\"bench-message-0\",0]", "[\"a -0\",0]",
+        "[\"2026-01-05T10:00:00-05:00\",7]",
         // structure
         "", " ", "[1] x", "[1]\0"s, "[1]\0 "s, "{\"a\":1,}", "[1,,2]", "{1:2}", "{\"a\"}", "nul", "truex",
         "[true false]", "\xEF\xBB\xBF{}", "\xEF\xBB{}", "\xEF\xBB\xBF", "\xEF\xBB\xBF\xEF\xBB\xBF{}",
@@ -235,11 +236,30 @@ TEST(JsonReaderTest, EdgeTextsReadOrFailAsTheLibrarysParse) {
     }
 }
 
+// Documents read one after another each keep their own texts and keys, the
+// small ones whose parse shares its buffers as much as a long one.
+TEST(JsonReaderTest, ADocumentKeepsItsTextsWhileOthersAreRead) {
+    const std::string longText = "{\"long\":\"" + std::string(100000, 'x') + "\"}";
+    std::vector<JsonDocument> documents;
+    for (int i = 0; i < 4; ++i) {
+        const std::string n = std::to_string(i);
+        documents.push_back(JsonDocument::Parse("{\"key " + n + "\":\"text " + n + "\"}"));
+        documents.push_back(JsonDocument::Parse(longText));
+    }
+    const JsonPath path;
+    for (int i = 0; i < 4; ++i) {
+        const std::optional<JsonNode> found = documents[2 * i].Root().Find("key " + std::to_string(i));
+        ASSERT_TRUE(found) << i;
+        EXPECT_EQ(found->ReadString(path), "text " + std::to_string(i));
+        EXPECT_EQ(documents[2 * i + 1].Root().Find("long")->ReadString(path).size(), 100000u);
+    }
+}
+
 // A save's layout, indented, with numbers and strings that take the fast
 // reading, against the library's tree of the same text.
 TEST(JsonReaderTest, IndentedDocumentsReadAsTheLibrarysTree) {
     nlohmann::json save = nlohmann::json::object();
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 400; ++i) {
         save["Messages"].push_back({{"Id", "m" + std::to_string(i)},
                                     {"Body", "caf\u00e9 \"quoted\" \\ line\nnext \xf0\x9f\x97\xa1"},
                                     {"Count", i * 1000003},
