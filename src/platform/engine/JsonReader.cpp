@@ -394,8 +394,11 @@ private:
 struct JsonDocument::Impl {
     std::vector<Value> list;
     const Value* root = nullptr;
-    // The document's texts and keys: the fast parse copies them side by side
-    // into one block, the library's keeps the strings of its events.
+    // The document's texts and keys. A long text keeps its own parser, whose
+    // string buffer holds them; a short one, read by the parser it shares,
+    // has them copied side by side into one block. The library's parse keeps
+    // the strings of its events.
+    std::optional<simdjson::dom::parser> parser;
     std::string copies;
     std::deque<std::string> strings;
 };
@@ -424,9 +427,10 @@ bool MayHoldNegativeZeroInteger(std::string_view text) {
 // their places side by side before any of them is filled.
 class FastFiller {
 public:
-    // `copies` has room for every text of the document: unescaped, a text is
-    // shorter than its quoted form, so the block never moves.
-    FastFiller(std::vector<Value>& list, std::string& copies) : list_(list), copies_(copies) {}
+    // Texts are copied into `copies` when it is given, else they stay in the
+    // parser's buffer. `copies` has room for every text of the document:
+    // unescaped, a text is shorter than its quoted form, so the block never moves.
+    FastFiller(std::vector<Value>& list, std::string* copies) : list_(list), copies_(copies) {}
 
     void Fill(std::size_t slot, simdjson::dom::element element) {
         using simdjson::dom::element_type;
@@ -464,9 +468,12 @@ public:
 
 private:
     std::string_view Copy(std::string_view text) {
-        const std::size_t at = copies_.size();
-        copies_.append(text);
-        return std::string_view(copies_).substr(at);
+        if (copies_ == nullptr) {
+            return text;
+        }
+        const std::size_t at = copies_->size();
+        copies_->append(text);
+        return std::string_view(*copies_).substr(at);
     }
 
     template <class Container>
@@ -490,13 +497,14 @@ private:
     }
 
     std::vector<Value>& list_;
-    std::string& copies_;
+    std::string* copies_;
 };
 
 // The root of the fast parse, or none where it cannot promise the library's
 // reading: text it refuses (damaged, nested past its depth, numbers past its
 // range), which the library then reads or rejects with its own error.
-const Value* ParseFast(std::string_view text, std::vector<Value>& list, std::string& copies) {
+const Value* ParseFast(std::string_view text, std::vector<Value>& list, std::string& copies,
+                       std::optional<simdjson::dom::parser>& ownParser) {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (text.starts_with(kByteOrderMark)) {
         text.remove_prefix(kByteOrderMark.size());
@@ -506,19 +514,21 @@ const Value* ParseFast(std::string_view text, std::vector<Value>& list, std::str
     }
     // A parser keeps its buffers for the next text, so the many small texts
     // (a reward inside each record of a history) do not each allocate one; a
-    // long text gets a parser of its own, whose buffers go with it.
+    // long text gets a parser of its own, whose buffers go with the document.
     constexpr std::size_t kSharedParserLimit = 64 * 1024;
     thread_local simdjson::dom::parser shared;
-    std::optional<simdjson::dom::parser> own;
-    simdjson::dom::parser& parser = text.size() <= kSharedParserLimit ? shared : own.emplace();
+    const bool sharedParser = text.size() <= kSharedParserLimit;
+    simdjson::dom::parser& parser = sharedParser ? shared : ownParser.emplace();
     simdjson::dom::element root;
     if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) {
         return nullptr;
     }
     list.reserve(text.size() / 10 + 1);
     list.resize(1);
-    copies.reserve(text.size());
-    FastFiller(list, copies).Fill(0, root);
+    if (sharedParser) {
+        copies.reserve(text.size());
+    }
+    FastFiller(list, sharedParser ? &copies : nullptr).Fill(0, root);
     for (Value& v : list) {
         v.elements = list.data() + v.first;
     }
@@ -534,7 +544,7 @@ JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
 
 JsonDocument JsonDocument::Parse(std::string_view text) {
     auto impl = std::make_unique<Impl>();
-    impl->root = ParseFast(text, impl->list, impl->copies);
+    impl->root = ParseFast(text, impl->list, impl->copies, impl->parser);
     if (impl->root != nullptr) {
         return JsonDocument(std::move(impl));
     }
