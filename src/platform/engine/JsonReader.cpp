@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
+#include <list>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -310,7 +310,7 @@ namespace {
 // it closes. Errors are the library's own, thrown as its DOM parse throws them.
 class Builder {
 public:
-    explicit Builder(std::deque<std::string>& strings) : strings_(strings) {}
+    explicit Builder(std::list<std::string>& strings) : strings_(strings) {}
 
     using number_integer_t = Json::number_integer_t;
     using number_unsigned_t = Json::number_unsigned_t;
@@ -383,7 +383,7 @@ private:
         return true;
     }
 
-    std::deque<std::string>& strings_;
+    std::list<std::string>& strings_;
     std::vector<Value> waiting_;
     std::vector<std::size_t> open_;
     std::string_view key_;
@@ -397,10 +397,11 @@ struct JsonDocument::Impl {
     // The document's texts and keys. A long text keeps its own parser, whose
     // string buffer holds them; a short one, read by the parser it shares,
     // has them copied side by side into one block. The library's parse keeps
-    // the strings of its events.
+    // the strings of its events, in a list that allocates nothing until the
+    // first (a deque would at once, for every document).
     std::optional<simdjson::dom::parser> parser;
     std::string copies;
-    std::deque<std::string> strings;
+    std::list<std::string> strings;
 };
 
 namespace {
