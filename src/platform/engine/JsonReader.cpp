@@ -18,11 +18,19 @@ namespace {
 
 using Json = nlohmann::json;
 
+// A text's place, as a string_view holds it (which a union cannot hold).
+struct TextSpan {
+    const char* data;
+    std::size_t size;
+};
+
 // One value of a parsed document. A container's elements (or members, each
 // with its key) are `count` values side by side from `first` in the
 // document's list, so a document is one list of values instead of a tree of
 // separately allocated maps, arrays and strings. Texts and keys point into
-// the document's own string storage.
+// the document's own string storage. The fields that no kind needs together
+// share their room: a long document's list is written once, and its pages
+// are most of what reading it costs.
 struct Value {
     Json::value_t type = Json::value_t::null;
     // The one that `type` names.
@@ -31,13 +39,26 @@ struct Value {
         std::uint64_t unsignedInteger;
         double number;
         bool boolean;
+        TextSpan text;
     };
-    std::string_view text;
     std::string_view key;
-    std::size_t first = 0;
     std::size_t count = 0;
-    const Value* elements = nullptr;  // set once the document's list is whole
+    // A container's `first` while the list is built, its `elements` once the
+    // list is whole (and no longer moves).
+    union {
+        std::size_t first = 0;
+        const Value* elements;
+    };
 };
+
+// Every container's elements, once its list is whole.
+void FindElements(std::vector<Value>& list) {
+    for (Value& v : list) {
+        if (v.type == Json::value_t::array || v.type == Json::value_t::object) {
+            v.elements = list.data() + v.first;
+        }
+    }
+}
 
 // A scalar of each kind, as both parses make them.
 template <Json::value_t Kind, class T>
@@ -54,7 +75,7 @@ Value Scalar(T content) {
         v.number = content;
     } else {
         static_assert(Kind == Json::value_t::string);
-        v.text = content;
+        v.text = {content.data(), content.size()};
     }
     return v;
 }
@@ -246,7 +267,7 @@ std::string JsonNode::ReadString(const JsonPath& path) const {
     if (j.type != Json::value_t::string) {
         Expected(j, path, "a string");
     }
-    return std::string(j.text);
+    return std::string(j.text.data, j.text.size);
 }
 
 void JsonNode::RequireObject(const JsonPath& path) const {
@@ -350,9 +371,7 @@ public:
     // The root, last in the list, and every container's elements found.
     const Value* Finish() {
         list.push_back(std::move(waiting_.front()));
-        for (Value& v : list) {
-            v.elements = list.data() + v.first;
-        }
+        FindElements(list);
         return &list.back();
     }
 
@@ -530,9 +549,7 @@ const Value* ParseFast(std::string_view text, std::vector<Value>& list, std::str
         copies.reserve(text.size());
     }
     FastFiller(list, sharedParser ? &copies : nullptr).Fill(0, root);
-    for (Value& v : list) {
-        v.elements = list.data() + v.first;
-    }
+    FindElements(list);
     return list.data();
 }
 
