@@ -1,11 +1,15 @@
 #include "platform/engine/JsonReader.h"
 
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 #include <algorithm>
 #include <cmath>
+#include <list>
 #include <iterator>
 #include <limits>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace vr::engine {
@@ -14,10 +18,19 @@ namespace {
 
 using Json = nlohmann::json;
 
+// A text's place, as a string_view holds it (which a union cannot hold).
+struct TextSpan {
+    const char* data;
+    std::size_t size;
+};
+
 // One value of a parsed document. A container's elements (or members, each
 // with its key) are `count` values side by side from `first` in the
 // document's list, so a document is one list of values instead of a tree of
-// separately allocated maps, arrays and strings.
+// separately allocated maps, arrays and strings. Texts and keys point into
+// the document's own string storage. The fields that no kind needs together
+// share their room: a long document's list is written once, and its pages
+// are most of what reading it costs.
 struct Value {
     Json::value_t type = Json::value_t::null;
     // The one that `type` names.
@@ -26,13 +39,46 @@ struct Value {
         std::uint64_t unsignedInteger;
         double number;
         bool boolean;
+        TextSpan text;
     };
-    std::string text;
-    std::string key;
-    std::size_t first = 0;
+    std::string_view key;
     std::size_t count = 0;
-    const Value* elements = nullptr;  // set once the document's list is whole
+    // A container's `first` while the list is built, its `elements` once the
+    // list is whole (and no longer moves).
+    union {
+        std::size_t first = 0;
+        const Value* elements;
+    };
 };
+
+// Every container's elements, once its list is whole.
+void FindElements(std::vector<Value>& list) {
+    for (Value& v : list) {
+        if (v.type == Json::value_t::array || v.type == Json::value_t::object) {
+            v.elements = list.data() + v.first;
+        }
+    }
+}
+
+// A scalar of each kind, as both parses make them.
+template <Json::value_t Kind, class T>
+Value Scalar(T content) {
+    Value v;
+    v.type = Kind;
+    if constexpr (Kind == Json::value_t::boolean) {
+        v.boolean = content;
+    } else if constexpr (Kind == Json::value_t::number_integer) {
+        v.integer = content;
+    } else if constexpr (Kind == Json::value_t::number_unsigned) {
+        v.unsignedInteger = content;
+    } else if constexpr (Kind == Json::value_t::number_float) {
+        v.number = content;
+    } else {
+        static_assert(Kind == Json::value_t::string);
+        v.text = {content.data(), content.size()};
+    }
+    return v;
+}
 
 const Value& ValueOf(const void* value) {
     return *static_cast<const Value*>(value);
@@ -221,7 +267,7 @@ std::string JsonNode::ReadString(const JsonPath& path) const {
     if (j.type != Json::value_t::string) {
         Expected(j, path, "a string");
     }
-    return j.text;
+    return std::string(j.text.data, j.text.size);
 }
 
 void JsonNode::RequireObject(const JsonPath& path) const {
@@ -285,6 +331,8 @@ namespace {
 // it closes. Errors are the library's own, thrown as its DOM parse throws them.
 class Builder {
 public:
+    explicit Builder(std::list<std::string>& strings) : strings_(strings) {}
+
     using number_integer_t = Json::number_integer_t;
     using number_unsigned_t = Json::number_unsigned_t;
     using number_float_t = Json::number_float_t;
@@ -294,40 +342,21 @@ public:
     std::vector<Value> list;
 
     bool null() { return Add(Value{}); }
-    bool boolean(bool value) {
-        Value v;
-        v.type = Json::value_t::boolean;
-        v.boolean = value;
-        return Add(std::move(v));
-    }
-    bool number_integer(number_integer_t value) {
-        Value v;
-        v.type = Json::value_t::number_integer;
-        v.integer = value;
-        return Add(std::move(v));
-    }
+    bool boolean(bool value) { return Add(Scalar<Json::value_t::boolean>(value)); }
+    bool number_integer(number_integer_t value) { return Add(Scalar<Json::value_t::number_integer>(value)); }
     bool number_unsigned(number_unsigned_t value) {
-        Value v;
-        v.type = Json::value_t::number_unsigned;
-        v.unsignedInteger = value;
-        return Add(std::move(v));
+        return Add(Scalar<Json::value_t::number_unsigned>(value));
     }
     bool number_float(number_float_t value, const string_t&) {
-        Value v;
-        v.type = Json::value_t::number_float;
-        v.number = value;
-        return Add(std::move(v));
+        return Add(Scalar<Json::value_t::number_float>(value));
     }
     bool string(string_t& value) {
-        Value v;
-        v.type = Json::value_t::string;
-        v.text = std::move(value);
-        return Add(std::move(v));
+        return Add(Scalar<Json::value_t::string>(std::string_view(strings_.emplace_back(std::move(value)))));
     }
     bool binary(binary_t&) { return Add(Value{}); }
     bool start_object(std::size_t) { return Open(Json::value_t::object); }
     bool key(string_t& name) {
-        key_ = std::move(name);
+        key_ = strings_.emplace_back(std::move(name));
         return true;
     }
     bool end_object() { return Close(); }
@@ -342,16 +371,14 @@ public:
     // The root, last in the list, and every container's elements found.
     const Value* Finish() {
         list.push_back(std::move(waiting_.front()));
-        for (Value& v : list) {
-            v.elements = list.data() + v.first;
-        }
+        FindElements(list);
         return &list.back();
     }
 
 private:
     bool Add(Value v) {
         if (!open_.empty() && waiting_[open_.back()].type == Json::value_t::object) {
-            v.key = std::move(key_);
+            v.key = key_;
         }
         waiting_.push_back(std::move(v));
         return true;
@@ -375,9 +402,10 @@ private:
         return true;
     }
 
+    std::list<std::string>& strings_;
     std::vector<Value> waiting_;
     std::vector<std::size_t> open_;
-    std::string key_;
+    std::string_view key_;
 };
 
 }  // namespace
@@ -385,7 +413,147 @@ private:
 struct JsonDocument::Impl {
     std::vector<Value> list;
     const Value* root = nullptr;
+    // The document's texts and keys. A long text keeps its own parser, whose
+    // string buffer holds them; a short one, read by the parser it shares,
+    // has them copied side by side into one block. The library's parse keeps
+    // the strings of its events, in a list that allocates nothing until the
+    // first (a deque would at once, for every document).
+    std::optional<simdjson::dom::parser> parser;
+    std::string copies;
+    std::list<std::string> strings;
 };
+
+namespace {
+
+// "-0" reads as the signed integer zero in the library's parse but as zero
+// of no sign in the fast one, which a reader of unsigned numbers tells
+// apart. Such a token, or the same bytes inside a string (after a space,
+// comma, colon or bracket and before no digit, point or exponent), sends the
+// text to the library.
+bool MayHoldNegativeZeroInteger(std::string_view text) {
+    const auto endsToken = [](char c) { return c != '.' && c != 'e' && c != 'E' && (c < '0' || c > '9'); };
+    const auto startsToken = [](char c) {
+        return c == '[' || c == ',' || c == ':' || c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    };
+    for (std::size_t at = text.find("-0"); at != std::string_view::npos; at = text.find("-0", at + 1)) {
+        if ((at == 0 || startsToken(text[at - 1])) && (at + 2 == text.size() || endsToken(text[at + 2]))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The list filled from the fast parser's tree: a container's elements get
+// their places side by side before any of them is filled.
+class FastFiller {
+public:
+    // Texts are copied into `copies` when it is given, else they stay in the
+    // parser's buffer. `copies` has room for every text of the document:
+    // unescaped, a text is shorter than its quoted form, so the block never moves.
+    FastFiller(std::vector<Value>& list, std::string* copies) : list_(list), copies_(copies) {}
+
+    void Fill(std::size_t slot, simdjson::dom::element element) {
+        using simdjson::dom::element_type;
+        switch (element.type()) {
+            case element_type::ARRAY:
+                FillElements(slot, Json::value_t::array, element.get_array().value_unsafe());
+                break;
+            case element_type::OBJECT:
+                FillElements(slot, Json::value_t::object, element.get_object().value_unsafe());
+                break;
+            case element_type::INT64: {
+                // Every whole number of no sign is unsigned in the library's parse.
+                const std::int64_t number = element.get_int64().value_unsafe();
+                list_[slot] = number >= 0
+                                  ? Scalar<Json::value_t::number_unsigned>(static_cast<std::uint64_t>(number))
+                                  : Scalar<Json::value_t::number_integer>(number);
+                break;
+            }
+            case element_type::UINT64:
+                list_[slot] = Scalar<Json::value_t::number_unsigned>(element.get_uint64().value_unsafe());
+                break;
+            case element_type::DOUBLE:
+                list_[slot] = Scalar<Json::value_t::number_float>(element.get_double().value_unsafe());
+                break;
+            case element_type::STRING:
+                list_[slot] = Scalar<Json::value_t::string>(Copy(element.get_string().value_unsafe()));
+                break;
+            case element_type::BOOL:
+                list_[slot] = Scalar<Json::value_t::boolean>(element.get_bool().value_unsafe());
+                break;
+            case element_type::NULL_VALUE:
+                break;
+        }
+    }
+
+private:
+    std::string_view Copy(std::string_view text) {
+        if (copies_ == nullptr) {
+            return text;
+        }
+        const std::size_t at = copies_->size();
+        copies_->append(text);
+        return std::string_view(*copies_).substr(at);
+    }
+
+    template <class Container>
+    void FillElements(std::size_t slot, Json::value_t type, const Container& container) {
+        const std::size_t first = list_.size();
+        const std::size_t count = container.size();
+        list_.resize(first + count);
+        Value& v = list_[slot];
+        v.type = type;
+        v.first = first;
+        v.count = count;
+        std::size_t i = first;
+        for (const auto element : container) {
+            if constexpr (std::is_same_v<Container, simdjson::dom::object>) {
+                Fill(i, element.value);
+                list_[i++].key = Copy(element.key);
+            } else {
+                Fill(i++, element);
+            }
+        }
+    }
+
+    std::vector<Value>& list_;
+    std::string* copies_;
+};
+
+// The root of the fast parse, or none where it cannot promise the library's
+// reading: text it refuses (damaged, nested past its depth, numbers past its
+// range), which the library then reads or rejects with its own error.
+const Value* ParseFast(std::string_view text, std::vector<Value>& list, std::string& copies,
+                       std::optional<simdjson::dom::parser>& ownParser) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    if (MayHoldNegativeZeroInteger(text)) {
+        return nullptr;
+    }
+    // A parser keeps its buffers for the next text, so the many small texts
+    // (a reward inside each record of a history) do not each allocate one; a
+    // long text gets a parser of its own, whose buffers go with the document.
+    constexpr std::size_t kSharedParserLimit = 64 * 1024;
+    thread_local simdjson::dom::parser shared;
+    const bool sharedParser = text.size() <= kSharedParserLimit;
+    simdjson::dom::parser& parser = sharedParser ? shared : ownParser.emplace();
+    simdjson::dom::element root;
+    if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) {
+        return nullptr;
+    }
+    list.reserve(text.size() / 10 + 1);
+    list.resize(1);
+    if (sharedParser) {
+        copies.reserve(text.size());
+    }
+    FastFiller(list, sharedParser ? &copies : nullptr).Fill(0, root);
+    FindElements(list);
+    return list.data();
+}
+
+}  // namespace
 
 JsonDocument::JsonDocument(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 JsonDocument::~JsonDocument() = default;
@@ -394,7 +562,12 @@ JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
 
 JsonDocument JsonDocument::Parse(std::string_view text) {
     auto impl = std::make_unique<Impl>();
-    Builder builder;
+    impl->root = ParseFast(text, impl->list, impl->copies, impl->parser);
+    if (impl->root != nullptr) {
+        return JsonDocument(std::move(impl));
+    }
+    impl->list.clear();
+    Builder builder(impl->strings);
     // A saved text holds about one value in ten bytes or fewer: room for that
     // many spares the list's growth its copies of whole values, and reserved
     // pages that are never written cost nothing.

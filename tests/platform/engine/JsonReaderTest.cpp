@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -178,6 +179,100 @@ TEST(JsonReaderTest, RandomDocumentsReadAsTheLibrarysTree) {
         if (HasFatalFailure()) {
             return;
         }
+    }
+}
+
+// Texts at the edges of the grammar, of UTF-8, of escapes and of numbers:
+// each is read as the library's own parse reads it, or refused with the
+// library's own error.
+TEST(JsonReaderTest, EdgeTextsReadOrFailAsTheLibrarysParse) {
+    using namespace std::string_literals;
+    const std::vector<std::string> texts = {
+        // strings, escapes and UTF-8
+        R"("\udc00")", R"("\ud800")", R"("\ud800\u0041")", R"("\ud800x")", R"("\udbff\udfff")",
+        R"("\u00e9\u20AC\u0000")", R"("\x")", R"("\u12")", R"("\u12G4")", R"("\/\b\f\n\r\t\"\\")",
+        "\"a\x01" "b\"", "\"a\0b\""s, "\"tab\there\"", "\"\x7f\"", "\"\xc0\xaf\"", "\"\xed\xa0\x80\"",
+        "\"\xf4\x90\x80\x80\"", "\"\xe2\x82\"", "\"\xf0\x9f\x97\xa1\"", "\"\xef\xbb\xbf inside\"",
+        "[\"unterminated]", "[1]\xff", "\"\xff\"",
+        // numbers
+        "01", "-", "-01", "1.", ".5", "1e", "1e+", "+1", "0x10", "1.5e308", "1e309", "-1e400", "1e-400",
+        "2.2250738585072011e-308", "4.9e-324", "1.7976931348623157e308", "123456789012345678901234567890",
+        "-9223372036854775809", "-9223372036854775808", "9223372036854775807", "9223372036854775808",
+        "18446744073709551615", "18446744073709551616", "9007199254740993", "0.1e1", "1E-2", "0e0", "-0e0",
+        "-0", "[-0]", "[-0,1]", "-0.0", "[0,-0.5,-10]", "0.30000000000000004",
+        "3.14159265358979323846264338327950288419716939937510582097494459",
+        "1000000000000000000000000000000000000000000000000000000000000000000000000000e-50",
+        "[\"v-0\",1]", "{\"a\":-0}", "[1, -0 ]", "[\"bench-message-0\",0]", "[\"a -0\",0]",
+        "[\"2026-01-05T10:00:00-05:00\",7]",
+        // structure
+        "", " ", "[1] x", "[1]\0"s, "[1]\0 "s, "{\"a\":1,}", "[1,,2]", "{1:2}", "{\"a\"}", "nul", "truex",
+        "[true false]", "\xEF\xBB\xBF{}", "\xEF\xBB{}", "\xEF\xBB\xBF", "\xEF\xBB\xBF\xEF\xBB\xBF{}",
+        "\t\n\r [ ]", "\v[]", "\f[]", "[]]", "{}{}", "5", "\"x\"", "null", "true", "[null,false]",
+        R"({"k":1,"k":{"k":[2]},"":3})", "{\"a\":[1,{\"b\":null}],\"c\":\"d\"}",
+        std::string(1000, '[') + std::string(1000, ']'), std::string(1100, '[') + std::string(1100, ']'),
+        std::string(1100, '[') + std::string(1099, ']')};
+    for (const std::string& text : texts) {
+        std::optional<nlohmann::json> tree;
+        std::string libraryError;
+        try {
+            tree = nlohmann::json::parse(text);
+        } catch (const nlohmann::json::exception& error) {
+            libraryError = std::string("Invalid JSON: ") + error.what();
+        }
+        if (!tree) {
+            try {
+                JsonDocument::Parse(text);
+                ADD_FAILURE() << text << " was read";
+            } catch (const InvalidJsonError& error) {
+                EXPECT_EQ(error.what(), libraryError) << text;
+            }
+            continue;
+        }
+        const JsonDocument read = JsonDocument::Parse(text);
+        ExpectSameAsTree(read.Root(), *tree, text.substr(0, 80));
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+}
+
+// Documents read one after another each keep their own texts and keys, the
+// small ones whose parse shares its buffers as much as a long one.
+TEST(JsonReaderTest, ADocumentKeepsItsTextsWhileOthersAreRead) {
+    const std::string longText = "{\"long\":\"" + std::string(100000, 'x') + "\"}";
+    std::vector<JsonDocument> documents;
+    for (int i = 0; i < 4; ++i) {
+        const std::string n = std::to_string(i);
+        documents.push_back(JsonDocument::Parse("{\"key " + n + "\":\"text " + n + "\"}"));
+        documents.push_back(JsonDocument::Parse(longText));
+    }
+    const JsonPath path;
+    for (int i = 0; i < 4; ++i) {
+        const std::optional<JsonNode> found = documents[2 * i].Root().Find("key " + std::to_string(i));
+        ASSERT_TRUE(found) << i;
+        EXPECT_EQ(found->ReadString(path), "text " + std::to_string(i));
+        EXPECT_EQ(documents[2 * i + 1].Root().Find("long")->ReadString(path).size(), 100000u);
+    }
+}
+
+// A save's layout, indented, with numbers and strings that take the fast
+// reading, against the library's tree of the same text.
+TEST(JsonReaderTest, IndentedDocumentsReadAsTheLibrarysTree) {
+    nlohmann::json save = nlohmann::json::object();
+    for (int i = 0; i < 400; ++i) {
+        save["Messages"].push_back({{"Id", "m" + std::to_string(i)},
+                                    {"Body", "caf\u00e9 \"quoted\" \\ line\nnext \xf0\x9f\x97\xa1"},
+                                    {"Count", i * 1000003},
+                                    {"Delta", -i},
+                                    {"Share", i / 7.0},
+                                    {"Read", i % 2 == 0},
+                                    {"Extra", nullptr},
+                                    {"Tags", nlohmann::json::array({i, "t", nlohmann::json::object()})}});
+    }
+    for (const int indent : {-1, 2, 4}) {
+        const std::string text = save.dump(indent);
+        const JsonDocument read = JsonDocument::Parse(text);
+        ExpectSameAsTree(read.Root(), nlohmann::json::parse(text), "indent " + std::to_string(indent));
     }
 }
 
