@@ -192,7 +192,8 @@ TEST_F(FreshPagesGameTest, TheSettingsPageShowsTheFrameRateAResetOrALoadApplies)
     const std::string slow = Text("SettingsList/FPSButton/Label");
     ASSERT_NE(slow, fast) << root->GetEngine().GetTime().targetFrameRate() << driver->DumpTree();
     auto& settings = Asset<PlayerSettingsVariable>("SO_PlayerSettings");
-    const VaultreachPlayerSettings* before = settings.Value.get();
+    // Held, not a raw address: a new record could be given the freed one's.
+    const std::shared_ptr<VaultreachPlayerSettings> before = settings.Value;
     ASSERT_TRUE(driver->Tap("SettingsList/ResetGameButton"));
     driver->Wait(0.5);
     ASSERT_TRUE(driver->Tap("ConfirmationModal (Clone)/Container/ConfirmButton"));
@@ -202,7 +203,7 @@ TEST_F(FreshPagesGameTest, TheSettingsPageShowsTheFrameRateAResetOrALoadApplies)
             driver->Tap("GDPRModal (Clone)/Container/CheckBox");
             driver->Tap("GDPRModal (Clone)/Container/ContinueButton");
         }
-        return settings.Value && settings.Value.get() != before && Active() && !driver->Read("Loading/Screen").active;
+        return settings.Value && settings.Value != before && Active() && !driver->Read("Loading/Screen").active;
     }));
     driver->Wait(1.0);
     const int rate = root->GetEngine().GetTime().targetFrameRate();
