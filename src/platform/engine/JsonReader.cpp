@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <list>
 #include <iterator>
 #include <limits>
+#include <list>
 #include <optional>
 #include <type_traits>
 #include <vector>
