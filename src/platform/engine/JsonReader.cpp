@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <list>
 #include <iterator>
 #include <limits>
+#include <list>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -521,7 +521,7 @@ private:
 };
 
 // The root of the fast parse, or none where it cannot promise the library's
-// reading: text it refuses (damaged, nested past its depth, numbers past its
+// reading: text it refuses (damaged, nested past 128 levels, numbers past its
 // range), which the library then reads or rejects with its own error.
 const Value* ParseFast(std::string_view text, std::vector<Value>& list, std::string& copies,
                        std::optional<simdjson::dom::parser>& ownParser) {
@@ -539,6 +539,13 @@ const Value* ParseFast(std::string_view text, std::vector<Value>& list, std::str
     thread_local simdjson::dom::parser shared;
     const bool sharedParser = text.size() <= kSharedParserLimit;
     simdjson::dom::parser& parser = sharedParser ? shared : ownParser.emplace();
+    // The list is filled by recursion, one call a level: deeper texts (no
+    // save nests so far) go to the library's parse, which needs no stack.
+    constexpr std::size_t kMaxFastDepth = 128;
+    if (parser.max_depth() != kMaxFastDepth &&
+        parser.allocate(std::max<std::size_t>(text.size(), 1), kMaxFastDepth) != simdjson::SUCCESS) {
+        return nullptr;
+    }
     simdjson::dom::element root;
     if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) {
         return nullptr;

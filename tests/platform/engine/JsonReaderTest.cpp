@@ -209,8 +209,9 @@ TEST(JsonReaderTest, EdgeTextsReadOrFailAsTheLibrarysParse) {
         "[true false]", "\xEF\xBB\xBF{}", "\xEF\xBB{}", "\xEF\xBB\xBF", "\xEF\xBB\xBF\xEF\xBB\xBF{}",
         "\t\n\r [ ]", "\v[]", "\f[]", "[]]", "{}{}", "5", "\"x\"", "null", "true", "[null,false]",
         R"({"k":1,"k":{"k":[2]},"":3})", "{\"a\":[1,{\"b\":null}],\"c\":\"d\"}",
-        std::string(1000, '[') + std::string(1000, ']'), std::string(1100, '[') + std::string(1100, ']'),
-        std::string(1100, '[') + std::string(1099, ']')};
+        std::string(127, '[') + std::string(127, ']'), std::string(128, '[') + std::string(128, ']'),
+        std::string(129, '[') + std::string(129, ']'), std::string(1000, '[') + std::string(1000, ']'),
+        std::string(1100, '[') + std::string(1100, ']'), std::string(1100, '[') + std::string(1099, ']')};
     for (const std::string& text : texts) {
         std::optional<nlohmann::json> tree;
         std::string libraryError;
