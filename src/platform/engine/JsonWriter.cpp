@@ -33,6 +33,9 @@ struct Text {
         // Keys so far in strictly increasing order (every std::map): a key
         // above the last needs no search of the others.
         bool keysAscending = true;
+        // A bit for each key so far (KeyBit): a key whose bit is clear is
+        // new, so a record's fields, written in no order, need no search.
+        std::uint64_t keyBits = 0;
         std::size_t membersBegin = 0;
         std::size_t keyTextBegin = 0;
         // The member whose value the value being written replaces, and where
@@ -49,6 +52,13 @@ struct Text {
     std::string pendingKey;
     bool hasKey = false;
     bool started = false;
+
+    // Equal keys have equal bits.
+    static std::uint64_t KeyBit(std::string_view key) {
+        const std::size_t mix = key.empty() ? 0 : key.size() * 7 + static_cast<unsigned char>(key.front()) +
+                                                      static_cast<unsigned char>(key.back()) * 3;
+        return std::uint64_t{1} << (mix % 64);
+    }
 
     std::string_view KeyOf(const Member& member) const {
         return std::string_view(keyText).substr(member.keyBegin, member.keyLength);
@@ -81,11 +91,13 @@ struct Text {
         hasKey = false;
         const std::string_view key = pendingKey;
         bool ascending = top.keysAscending;
+        const std::uint64_t bit = KeyBit(key);
         if (members.size() > top.membersBegin) {
             const std::string_view last = KeyOf(members.back());
             if (!(ascending && last < key)) {
                 ascending = false;
-                for (std::size_t i = top.membersBegin; i < members.size(); ++i) {
+                for (std::size_t i = (top.keyBits & bit) ? top.membersBegin : members.size(); i < members.size();
+                     ++i) {
                     if (KeyOf(members[i]) == key) {
                         top.replacing = i;
                         top.replacementBegin = out.size();
@@ -95,6 +107,7 @@ struct Text {
             }
         }
         top.keysAscending = ascending;
+        top.keyBits |= bit;
         if (!top.empty) {
             out += ',';
         }
