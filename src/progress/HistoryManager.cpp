@@ -196,7 +196,7 @@ void HistoryManager::ProcessHistoryMetricUpdate(const std::shared_ptr<HistoryMet
     if (metric->IsDerived) {
         changed = ProcessDerivedMetric(*record);
     } else {
-        record->Quantity.SetValue(record->Quantity.Value() + amount);
+        record->Quantity.Add(amount);
         dirty_ = true;
         changed = true;
         if (amount.FitsInt64()) {

@@ -171,7 +171,7 @@ void WhileYouWereAwayGains::OnPartyMemberEarnGold(int amount) {
     if (!active || amount <= 0) {
         return;
     }
-    active->goldEarned.SetValue(active->goldEarned.Value() + BigInteger(amount));
+    active->goldEarned.Add(BigInteger(amount));
     // A merged gain above the count-up threshold would count up where each
     // report alone shows at once; a report above it is announced by itself.
     if (unannouncedGold_ > 0 && static_cast<std::int64_t>(unannouncedGold_) + amount > kGoldCountUpAbove) {
