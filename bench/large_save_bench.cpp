@@ -246,6 +246,12 @@ BENCHMARK(BM_ReturningLaunchOfSave)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
+// Out of line so that callgrind can count the timed frames alone
+// (--toggle-collect='*TimedFrame*'), without the launch and the frames before.
+[[gnu::noinline]] void TimedFrame(vr::engine::Engine& engine) {
+    engine.Frame(kFrame);
+}
+
 // Questing frames on the screen a launch of the save ends on, its autosaves included.
 void BM_QuestingFrameOfSave(benchmark::State& state) {
     int frames = 0;
@@ -256,7 +262,7 @@ void BM_QuestingFrameOfSave(benchmark::State& state) {
         engine.Frame(kFrame);  // past the entrance of the first fight
     }
     for (auto _ : state) {
-        engine.Frame(kFrame);
+        TimedFrame(engine);
     }
     state.counters["update_list"] = static_cast<double>(engine.GetScene().UpdateListSize(0));
     // Seconds for 600 game-seconds of such frames.
@@ -264,6 +270,16 @@ void BM_QuestingFrameOfSave(benchmark::State& state) {
         1.0 / (600.0 * 60.0), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_QuestingFrameOfSave)->ArgName("save")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// The same frames a fixed number of times, for instruction counts that do not
+// vary with the machine's load (valgrind --tool=callgrind).
+BENCHMARK(BM_QuestingFrameOfSave)
+    ->Name("BM_QuestingFixedFramesOfSave")
+    ->ArgName("save")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -392,6 +392,8 @@ void PlayerCharacterTracker::OnEnable() {
 }
 
 void PlayerCharacterTracker::OnDisable() {
+    // Gold already credited is announced before the listeners stop.
+    Wywa.PassOnPartyGold();
     for (auto& row : table_) {
         row->Disable();
     }
@@ -494,6 +496,10 @@ void PlayerCharacterTracker::Update() {
             }
         }
     }
+}
+
+void PlayerCharacterTracker::LateUpdate() {
+    Wywa.PassOnPartyGold();
 }
 
 void PlayerCharacterTracker::OnPartyMemberEarnGold(int amount) {

@@ -454,6 +454,8 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    // After every Update of the frame (the party members' reports among them).
+    void LateUpdate() override;
 
 private:
     struct Rows;

@@ -5,7 +5,11 @@
 namespace vr {
 
 BigInteger GoldBalance(const QMBigIntegerVariable* earned, const QMBigIntegerVariable* spent) {
-    const auto read = [](const QMBigIntegerVariable* v) { return v && v->Value ? v->Value->Value() : BigInteger(0); };
+    // Read in place: the gold widgets ask on every change of the balance.
+    static const BigInteger zero;
+    const auto read = [](const QMBigIntegerVariable* v) -> const BigInteger& {
+        return v && v->Value ? v->Value->Value() : zero;
+    };
     return GoldBalance(read(earned), read(spent));
 }
 

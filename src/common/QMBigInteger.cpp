@@ -45,6 +45,12 @@ void QMBigInteger::SetValue(BigInteger value) {
     bigValue = std::move(value);
 }
 
+void QMBigInteger::Add(const BigInteger& amount) {
+    Value();  // a stored text is read first; a damaged one throws as Value() does
+    bigValue += amount;
+    ValueString = bigValue.ToString();
+}
+
 const DisplayStringCache<BigInteger>::Pair& QMBigInteger::CurrentValueStrings() const {
     return currentValueStrings.For(Value());
 }

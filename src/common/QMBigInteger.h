@@ -32,6 +32,9 @@ public:
 
     const BigInteger& Value() const;
     void SetValue(BigInteger value);
+    // SetValue(Value() + amount) without making the sum as a new number:
+    // for counters that grow many times a second.
+    void Add(const BigInteger& amount);
 
     const DisplayStringCache<BigInteger>::Pair& CurrentValueStrings() const;
     // Short display text through the shared big-integer formatter; the flag of

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
+#include <vector>
 
 namespace vr {
 
@@ -157,12 +159,16 @@ void HistoryManager::IncrementCategory(MetricCategory category, const BigInteger
     if (!SO_HistoryMetrics) {
         return;
     }
-    // A copy: a listener further down may change the catalogue list.
-    const auto definitions = *SO_HistoryMetrics->Values();
-    for (const auto& definition : definitions) {
+    // The matches are taken first, as a listener further down may change the
+    // catalogue list; only they are copied, as this runs for every count.
+    std::vector<std::shared_ptr<HistoryMetric>> matches;
+    for (const auto& definition : *SO_HistoryMetrics->Values()) {
         if (definition && definition->Category == category) {
-            ProcessHistoryMetricUpdate(definition, amount);
+            matches.push_back(definition);
         }
+    }
+    for (const auto& definition : matches) {
+        ProcessHistoryMetricUpdate(definition, amount);
     }
 }
 
@@ -190,7 +196,7 @@ void HistoryManager::ProcessHistoryMetricUpdate(const std::shared_ptr<HistoryMet
     if (metric->IsDerived) {
         changed = ProcessDerivedMetric(*record);
     } else {
-        record->Quantity.SetValue(record->Quantity.Value() + amount);
+        record->Quantity.Add(amount);
         dirty_ = true;
         changed = true;
         if (amount.FitsInt64()) {

@@ -5,6 +5,7 @@
 #include "common/BlankText.h"
 #include "common/CheckedMath.h"
 #include "common/Debug.h"
+#include "common/GoldBalance.h"
 #include "data/catalogue/records/GameDataHolders.h"
 #include "data/catalogue/records/VersionConfig.h"
 #include "platform/engine/Asset.h"
@@ -170,7 +171,24 @@ void WhileYouWereAwayGains::OnPartyMemberEarnGold(int amount) {
     if (!active || amount <= 0) {
         return;
     }
-    active->goldEarned.SetValue(active->goldEarned.Value() + BigInteger(amount));
+    active->goldEarned.Add(BigInteger(amount));
+    // A merged gain above the count-up threshold would count up where each
+    // report alone shows at once; a report above it is announced by itself.
+    if (unannouncedGold_ > 0 && static_cast<std::int64_t>(unannouncedGold_) + amount > kGoldCountUpAbove) {
+        PassOnPartyGold();
+    }
+    unannouncedGold_ += amount;
+    if (unannouncedGold_ > kGoldCountUpAbove) {
+        PassOnPartyGold();
+    }
+}
+
+void WhileYouWereAwayGains::PassOnPartyGold() {
+    if (unannouncedGold_ <= 0) {
+        return;
+    }
+    const int amount = unannouncedGold_;
+    unannouncedGold_ = 0;
     if (SE_RequestIncrementMetricCategory) {
         SE_RequestIncrementMetricCategory->Raise(MetricCategory::GoldEarned, amount);
     }

@@ -15,7 +15,10 @@
 // - AwardWyWaProduct(product): credits gold, stamina, mana and move levels.
 // - CheckConfig(config): the problems of a configuration, logged.
 // - OnPartyMemberEarnGold(amount): idle gold of the other members while
-//   playing, to the active character and the gold history metric.
+//   playing, to the active character at once; the history metric and the
+//   gold events hear the reports of one frame together.
+// - PassOnPartyGold(): announces the idle gold not announced yet; the tracker
+//   calls it once a frame, after every member's report of the frame.
 //
 // Guarantees: a non-positive or non-finite time per resource point gains
 // nothing; a factor of 0 or less pays no gold; a resource never passes its
@@ -96,6 +99,7 @@ public:
     std::shared_ptr<MoveLevelMap> CalculateMoveLevelsWhileAway(float speedFactor) const;
     void AwardWyWaProduct(const std::shared_ptr<WYWAProduct>& product);
     void OnPartyMemberEarnGold(int amount);
+    void PassOnPartyGold();
 
     static bool HoldsNothing(const WYWAProduct& product);
     static std::vector<std::string> CheckConfig(const WywaConfig& config);
@@ -104,6 +108,11 @@ private:
     std::int32_t Seconds() const;
     float AchieveTime(const FloatVariable* kept, ResourceType type) const;
     engine::Task<std::shared_ptr<RewardDrop>> RollDrop(std::int32_t tier, bool updateInventory);
+
+    // Idle gold credited but not announced yet. Ten members report several
+    // times a frame, and each announcement refreshes the history rows, the
+    // achievements and every gold text; one a frame shows the same.
+    int unannouncedGold_ = 0;
 };
 
 }  // namespace vr

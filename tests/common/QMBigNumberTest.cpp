@@ -27,6 +27,38 @@ TEST_F(QMBigNumberTest, StoredTextIsParsedOnFirstReadAndRewrittenOnWrite) {
     EXPECT_EQ(holder.Value(), BigInteger(0));
 }
 
+// A sum in place: from a stored text not read yet, from none, past 64 bits, down
+// through zero, and the text rewritten each time.
+struct AddCase {
+    const char* stored;
+    const char* amount;
+    const char* sum;
+};
+
+class QMBigIntegerAddTest : public QMBigNumberTest, public ::testing::WithParamInterface<AddCase> {};
+
+TEST_P(QMBigIntegerAddTest, AddsToTheStoredNumberAndRewritesItsText) {
+    QMBigInteger holder = QMBigInteger::FromValueString(GetParam().stored);
+    holder.Add(BigInteger::Parse(GetParam().amount));
+    EXPECT_EQ(holder.ValueString, GetParam().sum);
+    EXPECT_EQ(holder.Value(), BigInteger::Parse(GetParam().sum));
+    QMBigInteger reread = QMBigInteger::FromValueString(holder.ValueString);
+    EXPECT_EQ(reread.Value(), holder.Value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sums, QMBigIntegerAddTest,
+                         ::testing::Values(AddCase{"12345", "5", "12350"}, AddCase{"", "7", "7"},
+                                           AddCase{"0", "0", "0"},
+                                           AddCase{"9223372036854775807", "1", "9223372036854775808"},
+                                           AddCase{"5", "-5", "0"}, AddCase{"5", "-12", "-7"},
+                                           AddCase{"-18446744073709551616", "18446744073709551616", "0"}));
+
+TEST_F(QMBigNumberTest, AddToADamagedTextFailsAndKeepsIt) {
+    QMBigInteger holder = QMBigInteger::FromValueString("12a");
+    EXPECT_THROW(holder.Add(BigInteger(1)), std::invalid_argument);
+    EXPECT_EQ(holder.ValueString, "12a");
+}
+
 TEST_F(QMBigNumberTest, BigIntegerHolderWithoutTextReadsZero) {
     EXPECT_TRUE(QMBigInteger().Value().IsZero());
     EXPECT_TRUE(QMBigInteger::FromValueString("").Value().IsZero());

@@ -11,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace vr::test {
 namespace {
@@ -297,10 +300,55 @@ TEST_F(WhileYouWereAwayTest, IdleGoldWhilePlayingCountsForTheHistoryMetric) {
     gains.OnPartyMemberEarnGold(12);
     gains.OnPartyMemberEarnGold(-5);
     EXPECT_EQ(character->goldEarned.Value(), BigInteger(12));
+    gains.PassOnPartyGold();  // as the tracker does after the frame's reports
     ASSERT_EQ(metric.raises.size(), 1u);
     EXPECT_EQ(metric.raises[0], std::make_tuple(MetricCategory::GoldEarned, 12));
     EXPECT_EQ(balance.raises.size(), 1u);
+    gains.PassOnPartyGold();
+    EXPECT_EQ(metric.raises.size(), 1u) << "gold is announced once";
 }
+
+// The reports of one frame, and what the history metric hears of them: the
+// gold is credited at each report, and merged gains never pass the gold
+// widgets' count-up threshold unless one report alone does.
+struct PartyGoldFrame {
+    std::vector<int> reports;
+    std::vector<int> announced;
+};
+
+class PartyGoldInOneFrame : public WhileYouWereAwayTest,
+                            public ::testing::WithParamInterface<PartyGoldFrame> {};
+
+TEST_P(PartyGoldInOneFrame, AnnouncesTheFramesGoldTogetherBelowTheCountUp) {
+    Recorder<MetricCategory, int> metric(
+        Asset<GameEventOfMetricCategoryAndInt>("SE_RequestIncrementMetricCategory"));
+    Recorder<> balance(Asset<GameEvent>("SE_GoldBalanceUpdated"));
+    Recorder<> earned(Asset<GameEvent>("SE_GoldEarnedUpdated"));
+    const BigInteger before = character->goldEarned.Value();
+    std::int64_t credited = 0;
+    for (const int amount : GetParam().reports) {
+        gains.OnPartyMemberEarnGold(amount);
+        credited += std::max(0, amount);
+        EXPECT_EQ(character->goldEarned.Value(), before + BigInteger(credited));
+    }
+    gains.PassOnPartyGold();
+    std::vector<int> announced;
+    for (const auto& [category, amount] : metric.raises) {
+        EXPECT_EQ(category, MetricCategory::GoldEarned);
+        announced.push_back(amount);
+    }
+    EXPECT_EQ(announced, GetParam().announced);
+    EXPECT_EQ(balance.raises.size(), GetParam().announced.size());
+    EXPECT_EQ(earned.raises.size(), GetParam().announced.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, PartyGoldInOneFrame,
+                         ::testing::Values(PartyGoldFrame{{}, {}}, PartyGoldFrame{{0, -3}, {}},
+                                           PartyGoldFrame{{1, 1, 1, 1, 1, 1, 1, 1, 1}, {9}},
+                                           PartyGoldFrame{{30, 20}, {50}}, PartyGoldFrame{{30, 21}, {30, 21}},
+                                           PartyGoldFrame{{5, 80, 5}, {5, 80, 5}},
+                                           PartyGoldFrame{{51}, {51}},
+                                           PartyGoldFrame{{25, 25, 25, 25, 1}, {50, 50, 1}}));
 
 TEST(WywaConfigCheck, FlagsAFactorThatPaysNoGoldOrTooMuch) {
     EXPECT_TRUE(WhileYouWereAwayGains::CheckConfig({0.5f, 600, 3600, 28800}).empty());

@@ -7,6 +7,9 @@
 #include "platform/ui/RectTransform.h"
 #include "progress/records/PlayerHistory.h"
 
+#include <string>
+#include <utility>
+
 namespace vr {
 
 namespace pp = page_parts;
@@ -29,7 +32,12 @@ void HistoryStatInfo::UpdateVisual() {
         return;
     }
     if (TitleLocalize) {
-        TitleLocalize->SetTerm(LocalizedStringExtensions::ToI2LocalizationTerm(metric->DisplayNameKey));
+        // The title follows the language by itself; it is set again only
+        // when the row shows another counter.
+        std::string term = LocalizedStringExtensions::ToI2LocalizationTerm(metric->DisplayNameKey);
+        if (TitleLocalize->Term() != term) {
+            TitleLocalize->SetTerm(std::move(term));
+        }
     }
     std::shared_ptr<PlayerHistoryMetric> record;
     if (SO_PlayerHistory) {

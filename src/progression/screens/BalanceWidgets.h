@@ -11,6 +11,7 @@
 // fraction is never NaN (a balance of 0 or below shows 0 %).
 
 #include "common/BigInteger.h"
+#include "common/GoldBalance.h"
 #include "framework/GameEvent.h"
 #include "framework/GameEventAliases.h"
 #include "framework/ListenerTable.h"
@@ -44,7 +45,7 @@ using BoostPurchaseMaker = std::function<IModalView*(const std::shared_ptr<Playe
 class GoldBalanceScript : public engine::Component {
 public:
     static constexpr float kTweenSeconds = 1.0f;
-    static constexpr std::int64_t kCountUpAbove = 50;
+    static constexpr std::int64_t kCountUpAbove = kGoldCountUpAbove;
     static constexpr std::int32_t kDigits = 4;
 
     engine::Handle<ui::Text> GoldBalanceText;
