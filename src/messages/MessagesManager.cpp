@@ -339,20 +339,18 @@ bool MessagesManager::Excluded(const VrcMessage2& item) const {
     return false;
 }
 
-bool MessagesManager::Refresh(InstancedMessage& message, const VrcMessage2& item,
+void MessagesManager::Refresh(InstancedMessage& message, const VrcMessage2& item,
                               const MessageCategorizer& request) {
     if (!message.DisplayReference) {
-        return false;
+        return;
     }
     auto& ref = *message.DisplayReference;
-    bool changed = false;
     switch (item.DisplayRestriction.RestrictionType) {
         case DisplayRestrictionType::LevelNumber: {
             const auto level = ParseWhole<std::int32_t>(ref.IdKey);
             if (level && *level != CurrentLevel()) {
                 message.Dismissed = false;
                 ref.IdKey = std::to_string(CurrentLevel());
-                changed = true;
             }
             break;
         }
@@ -360,12 +358,10 @@ bool MessagesManager::Refresh(InstancedMessage& message, const VrcMessage2& item
             if (request.DisplayReferenceId != ref.IdKey) {
                 message.Dismissed = false;
                 ref.IdKey = request.DisplayReferenceId;
-                changed = true;
             }
             break;
         case DisplayRestrictionType::TimeSpan:
             if (Now() >= ref.MinTimeSecs) {
-                changed = message.Dismissed || ref.MinTimeSecs != 0;
                 message.Dismissed = false;
                 ref.MinTimeSecs = 0;
             }
@@ -374,19 +370,11 @@ bool MessagesManager::Refresh(InstancedMessage& message, const VrcMessage2& item
             break;
     }
     // A copy: the poster may change its list afterwards.
-    if (!message.Dismissed && !request.replacements.empty() &&
-        message.messageStringReplacements != request.replacements) {
+    if (!message.Dismissed && !request.replacements.empty()) {
         message.messageStringReplacements = request.replacements;
-        changed = true;
     }
-    // The same post again, as a widget makes on every build, leaves the
-    // history as it was: rewriting the whole file and rebuilding the
-    // notices for it would cost a long history dearly for nothing.
-    if (changed) {
-        Signal();
-        Save();
-    }
-    return changed;
+    Signal();
+    Save();
 }
 
 bool MessagesManager::ReplaceOutdated(const std::shared_ptr<VrcMessage2>& item, const std::string& id,
@@ -435,8 +423,9 @@ void MessagesManager::AddMessageForNotification(const std::shared_ptr<MessageCat
     if (existing != list.end()) {
         if ((*existing)->Version == item->Version || item->Category == MessageCategory::Reward) {
             const std::shared_ptr<InstancedMessage> held = *existing;
+            Refresh(*held, *item, request);
             // A notice already up redraws: its parameters may name another move now.
-            if (Refresh(*held, *item, request) && !held->Dismissed) {
+            if (!held->Dismissed) {
                 RaiseIf(SE_InstancedMessageUpdated, held);
             }
             return;

@@ -169,9 +169,7 @@ private:
                                                MessageTrigger t) const;
     std::shared_ptr<VrcMessage2> TemplateById(const std::string& id) const;
     bool Excluded(const VrcMessage2& item) const;
-    // Brings a message posted again up to the post; true when that changed it
-    // (then it is signalled and saved).
-    bool Refresh(InstancedMessage& message, const VrcMessage2& item, const MessageCategorizer& request);
+    void Refresh(InstancedMessage& message, const VrcMessage2& item, const MessageCategorizer& request);
     // True when an instance of this template may be created; removes an outdated one.
     bool ReplaceOutdated(const std::shared_ptr<VrcMessage2>& item, const std::string& id, bool byId);
     void Remove(const std::shared_ptr<InstancedMessage>& message);
