@@ -244,7 +244,7 @@ void MessagesManager::LoadMessageHistory() {
             UpdateMessageStringReplacements(*message, {});
         }
     }
-    ProcessPendingMessages();
+    const bool moved = ProcessPendingMessages();
     const bool serverTime = SO_FirebasePlayerData && !SO_FirebasePlayerData->RealCurrentTime().IsMinValue();
     const std::int64_t now = Now();
     // Without a catalogue every template would look missing: keep the messages for a later load.
@@ -264,8 +264,9 @@ void MessagesManager::LoadMessageHistory() {
     });
     SO_MessageHistory->Initialized = true;
     Signal();
-    // An expired message left in the file would come back on a load without the server's time.
-    if (pruned > 0) {
+    // An expired message left in the file would come back on a load without
+    // the server's time; one posted before the load lives only in memory.
+    if (pruned > 0 || moved) {
         Save();
     }
 }
@@ -302,6 +303,7 @@ bool MessagesManager::ProcessPendingMessages() {
 void MessagesManager::OnIAPProductsUpdated() {
     if (Loaded() && ProcessPendingMessages()) {
         Signal();
+        Save();
     }
 }
 
@@ -339,18 +341,20 @@ bool MessagesManager::Excluded(const VrcMessage2& item) const {
     return false;
 }
 
-void MessagesManager::Refresh(InstancedMessage& message, const VrcMessage2& item,
+bool MessagesManager::Refresh(InstancedMessage& message, const VrcMessage2& item,
                               const MessageCategorizer& request) {
     if (!message.DisplayReference) {
-        return;
+        return false;
     }
     auto& ref = *message.DisplayReference;
+    bool changed = false;
     switch (item.DisplayRestriction.RestrictionType) {
         case DisplayRestrictionType::LevelNumber: {
             const auto level = ParseWhole<std::int32_t>(ref.IdKey);
             if (level && *level != CurrentLevel()) {
                 message.Dismissed = false;
                 ref.IdKey = std::to_string(CurrentLevel());
+                changed = true;
             }
             break;
         }
@@ -358,10 +362,12 @@ void MessagesManager::Refresh(InstancedMessage& message, const VrcMessage2& item
             if (request.DisplayReferenceId != ref.IdKey) {
                 message.Dismissed = false;
                 ref.IdKey = request.DisplayReferenceId;
+                changed = true;
             }
             break;
         case DisplayRestrictionType::TimeSpan:
             if (Now() >= ref.MinTimeSecs) {
+                changed = message.Dismissed || ref.MinTimeSecs != 0;
                 message.Dismissed = false;
                 ref.MinTimeSecs = 0;
             }
@@ -370,11 +376,20 @@ void MessagesManager::Refresh(InstancedMessage& message, const VrcMessage2& item
             break;
     }
     // A copy: the poster may change its list afterwards.
-    if (!message.Dismissed && !request.replacements.empty()) {
+    if (!message.Dismissed && !request.replacements.empty() &&
+        message.messageStringReplacements != request.replacements) {
         message.messageStringReplacements = request.replacements;
+        changed = true;
     }
+    // Everyone listening hears every post, as the notices and the tutorial
+    // steps that follow them expect; but the same post again, as a widget
+    // makes on every build, leaves the file as it was, and rewriting a long
+    // history for it would cost dearly for nothing.
     Signal();
-    Save();
+    if (changed) {
+        Save();
+    }
+    return changed;
 }
 
 bool MessagesManager::ReplaceOutdated(const std::shared_ptr<VrcMessage2>& item, const std::string& id,

@@ -169,7 +169,9 @@ private:
                                                MessageTrigger t) const;
     std::shared_ptr<VrcMessage2> TemplateById(const std::string& id) const;
     bool Excluded(const VrcMessage2& item) const;
-    void Refresh(InstancedMessage& message, const VrcMessage2& item, const MessageCategorizer& request);
+    // Brings a message posted again up to the post and signals it; saves only
+    // when that changed it. True when it did.
+    bool Refresh(InstancedMessage& message, const VrcMessage2& item, const MessageCategorizer& request);
     // True when an instance of this template may be created; removes an outdated one.
     bool ReplaceOutdated(const std::shared_ptr<VrcMessage2>& item, const std::string& id, bool byId);
     void Remove(const std::shared_ptr<InstancedMessage>& message);

@@ -52,6 +52,8 @@ struct VrcParamValue {
     std::string Key;
     std::string Value;
 
+    friend bool operator==(const VrcParamValue&, const VrcParamValue&) = default;
+
     template <class V>
     void Fields(V& v) {
         v("Key", Key);

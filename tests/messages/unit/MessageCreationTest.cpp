@@ -5,10 +5,21 @@
 #include "messages/records/MessageKeys.h"
 #include "support/EventRecorder.h"
 
+#include <functional>
+
 namespace vr::test {
 namespace {
 
-using MessageCreationTest = MessageFixture;
+class MessageCreationTest : public MessageFixture {
+protected:
+    // The learnable-move notice, which keeps the move it names, alone in the catalogue, and the history loaded.
+    void LoadWithMoveNotice() {
+        auto item = Template("MSG_Move", message_keys::MoveAvailable.Category,
+                             message_keys::MoveAvailable.SubCategory, message_keys::MoveAvailable.Trigger);
+        item->DisplayRestriction.RestrictionType = DisplayRestrictionType::MoveId;
+        Load();
+    }
+};
 
 TEST_F(MessageCreationTest, ARePostRefreshesAndAChangedVersionReplaces) {
     auto item = Notice("MSG_Story");
@@ -130,10 +141,7 @@ TEST_F(MessageCreationTest, DisplayRestrictionsAreSetUpAndRefreshedByLevelAndMov
 // The notice on show is the one instance: a second move that becomes
 // learnable renames it, and the notice drawing it is told.
 TEST_F(MessageCreationTest, ASecondLearnableMoveRenamesTheNoticeOnShowAndAnnouncesIt) {
-    auto item = Template("MSG_Move", message_keys::MoveAvailable.Category, message_keys::MoveAvailable.SubCategory,
-                         message_keys::MoveAvailable.Trigger);
-    item->DisplayRestriction.RestrictionType = DisplayRestrictionType::MoveId;
-    Load();
+    LoadWithMoveNotice();
     vr::testing::EventRecorder<std::shared_ptr<InstancedMessage>> updated(
         Asset<GameEventOfInstancedMessage>("SE_InstancedMessageUpdated"));
     const auto learnable = [this](const std::string& move, const std::string& name) {
@@ -156,6 +164,94 @@ TEST_F(MessageCreationTest, ASecondLearnableMoveRenamesTheNoticeOnShowAndAnnounc
     learnable("MV_Cleave", "Cleave");
     EXPECT_TRUE(shown->Dismissed);
     EXPECT_EQ(updated.raises.size(), before);
+}
+
+// Every post of a notice already held is signalled, and the notice on show
+// redraws; the history is saved only when the post changed the notice: a
+// widget posts its notice on every build, and each of those would otherwise
+// rewrite the whole file.
+TEST_F(MessageCreationTest, ARePostIsAnnouncedAlwaysAndSavedOnlyWhenItChangedTheNotice) {
+    struct Case {
+        const char* what;
+        std::function<void(MessageCategorizer&)> post;
+        std::function<void(InstancedMessage&)> meanwhile;
+        bool changes;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"the same post", [](MessageCategorizer&) {}, [](InstancedMessage&) {}, false, true},
+        {"another move", [](MessageCategorizer& key) { key.DisplayReferenceId = "MV_Cleave"; },
+         [](InstancedMessage&) {}, true, true},
+        {"another name", [](MessageCategorizer& key) { key.replacements = {{"move", "Cleave"}}; },
+         [](InstancedMessage&) {}, true, true},
+        {"more names",
+         [](MessageCategorizer& key) { key.replacements.push_back({"hero", "Aldric"}); },
+         [](InstancedMessage&) {}, true, true},
+        {"a name on a closed notice",
+         [](MessageCategorizer& key) { key.replacements = {{"move", "Cleave"}}; },
+         [](InstancedMessage& held) { held.Dismissed = true; }, false, false},
+        {"another move on a closed notice",
+         [](MessageCategorizer& key) { key.DisplayReferenceId = "MV_Cleave"; },
+         [](InstancedMessage& held) { held.Dismissed = true; }, true, true},
+    };
+    LoadWithMoveNotice();
+    vr::testing::EventRecorder<std::shared_ptr<InstancedMessage>> updated(
+        Asset<GameEventOfInstancedMessage>("SE_InstancedMessageUpdated"));
+    vr::testing::EventRecorder<> signalled(Asset<GameEvent>("SE_MessageHistoryUpdated"));
+    const auto key = [] {
+        auto made = message_keys::MoveAvailable.Categorizer();
+        made->DisplayReferenceId = "MV_Slash";
+        made->replacements = {{"move", "Slash"}};
+        return made;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Messages().clear();
+        manager->AddMessageForNotification(key());
+        ASSERT_EQ(Messages().size(), 1u);
+        c.meanwhile(*Messages()[0]);
+        const std::string file = source.file.value_or("");
+        const int saves = source.saves;
+        const auto updates = updated.raises.size();
+        const auto signals = signalled.raises.size();
+        auto again = key();
+        c.post(*again);
+        manager->AddMessageForNotification(again);
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_EQ(source.saves, saves + (c.changes ? 1 : 0));
+        EXPECT_EQ(signalled.raises.size(), signals + 1u);
+        EXPECT_EQ(updated.raises.size(), updates + (c.shown ? 1u : 0u));
+        if (c.changes) {
+            EXPECT_NE(source.file.value_or(""), file) << "the change is in the file";
+        }
+    }
+}
+
+// A notice held back until a time shows again once that time has come, and
+// that is saved; a post before it, or one after it has shown, changes nothing
+// in the file.
+TEST_F(MessageCreationTest, ARePostOfATimedNoticeSavesOnlyWhenItShowsAgain) {
+    auto item = Notice("MSG_Later");
+    item->DisplayRestriction.RestrictionType = DisplayRestrictionType::TimeSpan;
+    Load();
+    Post();
+    ASSERT_EQ(Messages().size(), 1u);
+    auto& held = *Messages()[0];
+    ASSERT_TRUE(held.DisplayReference);
+    held.Dismissed = true;
+    held.DisplayReference->MinTimeSecs = Now() + 600;
+    int saves = source.saves;
+    Post();
+    EXPECT_EQ(source.saves, saves) << "before its time";
+    EXPECT_TRUE(held.Dismissed);
+    Advance(601);
+    Post();
+    EXPECT_EQ(source.saves, saves + 1) << "its time has come";
+    EXPECT_FALSE(held.Dismissed);
+    EXPECT_EQ(held.DisplayReference->MinTimeSecs, 0);
+    saves = source.saves;
+    Post();
+    EXPECT_EQ(source.saves, saves) << "shown already";
 }
 
 TEST_F(MessageCreationTest, AnEndedEventMessageNeedsThePlayerToHaveJoinedThatEvent) {
@@ -198,6 +294,8 @@ TEST_F(MessageCreationTest, RequestsBeforeTheLoadFollowTheLoadedMessagesInOrderA
     EXPECT_EQ(Messages()[0]->IdKey, "MSG_Old");
     EXPECT_EQ(Messages()[1]->IdKey, "MSG_B");
     EXPECT_EQ(Messages()[2]->IdKey, "MSG_A");
+    ASSERT_TRUE(source.Saved());
+    EXPECT_EQ(source.Saved()->messages.size(), 3u) << "the posts before the load are in the file at once";
     Post(MessageSubCategory::Level);  // refresh only
     Notice("MSG_C", MessageSubCategory::Hunt);
     Post(MessageSubCategory::Hunt);
