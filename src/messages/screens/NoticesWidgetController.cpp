@@ -73,7 +73,7 @@ void NoticesWidgetController::LateUpdate() {
         return;
     }
     FollowScrolling();
-    const std::vector<NoticeMiniWidget*> notices = Notices();
+    const std::vector<NoticeMiniWidget*>& notices = Notices();
     const float height = StackHeight(notices);
     if (std::abs(rect->sizeDelta().y - height) > 0.01f) {
         rect->SetSizeDelta({rect->sizeDelta().x, height});
@@ -244,16 +244,20 @@ void NoticesWidgetController::OnDisable() {
     listeners_.Disable();
 }
 
-std::vector<NoticeMiniWidget*> NoticesWidgetController::Notices() const {
-    std::vector<NoticeMiniWidget*> notices;
+const std::vector<NoticeMiniWidget*>& NoticesWidgetController::Notices() const {
+    if (noticesGeneration_ == engine::Node::TreeGeneration()) {
+        return notices_;
+    }
+    notices_.clear();
     for (const auto& child : GetNode().Children()) {
         if (child->activeSelf() && !child->IsDestroyPending()) {
             if (auto* notice = child->GetComponent<NoticeMiniWidget>()) {
-                notices.push_back(notice);
+                notices_.push_back(notice);
             }
         }
     }
-    return notices;
+    noticesGeneration_ = engine::Node::TreeGeneration();
+    return notices_;
 }
 
 void NoticesWidgetController::OnMessageHistoryUpdated() {

@@ -24,6 +24,7 @@
 #include "platform/engine/Routine.h"
 #include "platform/ui/Vec2.h"
 
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -60,7 +61,7 @@ public:
 
     void OnMessageHistoryUpdated();
     // The notices under the area, in hierarchy order, closing ones included.
-    std::vector<NoticeMiniWidget*> Notices() const;
+    const std::vector<NoticeMiniWidget*>& Notices() const;
     // Whether a message of the history has its notice in the area: not dismissed, with its template,
     // and for the daily-goal notice only while a daily has reached a threshold.
     static bool ShowsNotice(const InstancedMessage& message, const VrcMessageListVariable* templates,
@@ -109,6 +110,10 @@ private:
     bool bandBuilt_ = false;                               // whether the slots follow builtBand_
     engine::RoutineHandle placeMiniWidgets_;
     engine::Handle<NoticeMiniWidget> scrolledTo_;
+    // Notices() as of the tree generation it was found at: it is read every
+    // frame, and the tree seldom changes between two.
+    mutable std::vector<NoticeMiniWidget*> notices_;
+    mutable std::uint64_t noticesGeneration_ = 0;
     ListenerTable listeners_;
 };
 

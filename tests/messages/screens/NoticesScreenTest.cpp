@@ -167,6 +167,27 @@ TEST_F(NoticesScreenTest, ANoticeOnShowRedrawsWhenItsMessageChanges) {
     EXPECT_EQ(driver.Read("Notice/Body/Desc").text, "Beat 5 foes");
 }
 
+// The area's list of notices is kept between frames; each change of the
+// notices under it shows in the next read.
+TEST_F(NoticesScreenTest, TheListOfNoticesFollowsEachChangeUnderTheArea) {
+    Add("hunt-1", "HuntAvailable");
+    Add("gift-1", "Gift");
+    driver.Wait(0.6);
+    ASSERT_EQ(Notices().size(), 2u);
+    NoticeMiniWidget* first = Notices()[0];
+    first->GetNode().SetActive(false);
+    EXPECT_EQ(Notices().size(), 1u) << "switched off";
+    first->GetNode().SetActive(true);
+    EXPECT_EQ(Notices().size(), 2u) << "switched on again";
+    first->GetNode().Destroy();
+    EXPECT_EQ(Notices().size(), 1u) << "destroyed, before the frame ends";
+    driver.Frames(1);
+    EXPECT_EQ(Notices().size(), 1u) << "gone";
+    Add("hunt-2", "HuntAvailable");
+    driver.Wait(0.6);
+    EXPECT_EQ(Notices().size(), 3u) << "a new message's notice, and one again for the message still held";
+}
+
 TEST_F(NoticesScreenTest, NoticesStackDownwardsInHistoryOrder) {
     Add("hunt-1", "HuntAvailable");
     Add("gift-1", "Gift");
