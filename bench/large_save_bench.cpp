@@ -1,8 +1,9 @@
 // Returning launches and questing on a long-played save beside a fresh one:
 // ten characters of thirty gear pieces each, a reward history of 50 records
 // (and one of 5,000, as a save of an older build that kept every record),
-// and 2,000 messages; and a fresh save whose cloud database holds 80,000 rows
-// of other players' records besides its 7,000 (87,000 rows). Each save is made from the data folder a first launch
+// and 2,000 older messages besides the first launch's; and a fresh save
+// whose cloud database holds 80,000 rows of other players' records besides
+// its 7,000 (87,000 rows). Each save is made from the data folder a first launch
 // left (terms accepted, ten game-seconds played, quit) by multiplying the
 // records it holds; every launch starts from a fresh copy of it.
 //
@@ -133,8 +134,17 @@ void Grow(const fs::path& data, const SaveSize& size) {
         message->CreatedDate = 1700000000 - i;
         messages->messages.push_back(std::move(message));
     }
+    // Older messages before the ones the first launch posted: a returning
+    // player's history holds the notices its last run put up.
+    const fs::path messagesFile = folder / "MessageHistory" / "Messages.json";
+    json grown = json::parse(vr::engine::RecordJson::ToJson(messages));
+    if (fs::exists(messagesFile)) {
+        for (const json& message : ReadJson(messagesFile).at("messages")) {
+            grown.at("messages").push_back(message);
+        }
+    }
     fs::create_directories(folder / "MessageHistory");
-    WriteJson(folder / "MessageHistory" / "Messages.json", json::parse(vr::engine::RecordJson::ToJson(messages)));
+    WriteJson(messagesFile, grown);
 
     const fs::path first = folder / "PlayerCharacter1.json";
     json character = ReadJson(first);
@@ -209,7 +219,9 @@ fs::path FreshCopy(int index) {
 }
 
 // The game composed on folder/data, up to the first frame without the loading screen.
-std::unique_ptr<vr::GameRoot> Launch(const fs::path& folder, int& frames) {
+// Out of line so that callgrind can count the launches alone
+// (--collect-atstart=no --toggle-collect='*::Launch(*').
+[[gnu::noinline]] std::unique_ptr<vr::GameRoot> Launch(const fs::path& folder, int& frames) {
     vr::FirebaseAuth::ClearFirebaseDataInitialized();
     auto root = std::make_unique<vr::GameRoot>(vr::bench::HeadlessOptions(folder));
     vr::ui::UiDriver& driver = root->GetPresentation().Driver();
