@@ -17,6 +17,7 @@ fails the run and is named, so the catalogue never silently loses a picture.
 import argparse
 import html
 import json
+import math
 import os
 import re
 import sys
@@ -141,6 +142,61 @@ def flag_sprite(code):
     return svg(96, 64, f"0 0 {w} {h}", "\n".join(p))
 
 
+def dashed_outline(x, y, w, h, r, dash, gap):
+    """The path of a rounded rectangle's outline cut into dashes, as stroke-dasharray
+    would cut it (from (x + r, y), clockwise), each dash a subpath of its own.
+
+    SDL_image's SVG rasteriser (2.6, as Debian 12 ships it) strokes the last dash of a
+    dashed stroke from memory it never set, so such a picture differs from one read to
+    the next; a plain stroke of these subpaths draws the same dashes every time."""
+    line = w - 2 * r
+    quarter = math.pi * r / 2
+    # (length, start point, corner centre or None, start angle) of each piece, clockwise.
+    pieces = [
+        (line, (x + r, y), None, 0.0), (quarter, None, (x + w - r, y + r), -90.0),
+        (h - 2 * r, (x + w, y + r), None, 0.0), (quarter, None, (x + w - r, y + h - r), 0.0),
+        (line, (x + w - r, y + h), None, 0.0), (quarter, None, (x + r, y + h - r), 90.0),
+        (h - 2 * r, (x, y + h - r), None, 0.0), (quarter, None, (x + r, y + r), 180.0),
+    ]
+    ends = [(x + w - r, y), (x + w, y + r), (x + w, y + h - r), (x + w - r, y + h),
+            (x + r, y + h), (x, y + h - r), (x, y + r), (x + r, y)]
+
+    def point(index, along):
+        length, start, centre, angle = pieces[index]
+        if centre is None:
+            ex, ey = ends[index]
+            t = along / length if length > 0 else 0.0
+            return start[0] + (ex - start[0]) * t, start[1] + (ey - start[1]) * t
+        a = math.radians(angle) + along / r
+        return centre[0] + r * math.cos(a), centre[1] + r * math.sin(a)
+
+    def step(index, px, py):
+        if pieces[index][2] is None:
+            return f"L{px:.2f} {py:.2f}"
+        return f"A{r} {r} 0 0 1 {px:.2f} {py:.2f}"
+
+    starts = [0.0]
+    for length, *_ in pieces:
+        starts.append(starts[-1] + length)
+    total = starts[-1]
+    parts = []
+    begin = 0.0
+    while begin < total:
+        end = min(begin + dash, total)
+        first = max(i for i in range(len(pieces)) if starts[i] <= begin)
+        px, py = point(first, begin - starts[first])
+        d = [f"M{px:.2f} {py:.2f}"]
+        index = first
+        while starts[index + 1] < end:
+            d.append(step(index, *ends[index]))
+            index += 1
+        px, py = point(index, end - starts[index])
+        d.append(step(index, px, py))
+        parts.append(" ".join(d))
+        begin += dash + gap
+    return " ".join(parts)
+
+
 def skin_sprite(spec):
     """A nine-slice piece drawn in grey so the widget's colour tints it."""
     s = spec["size"]
@@ -169,8 +225,12 @@ def skin_sprite(spec):
                 lines.append(f'<line x1="{k}" y1="{s}" x2="{k + s}" y2="0" stroke="#9c9c9c" stroke-width="2"/>')
             p.append("\n".join(lines))
     if spec.get("border") and bw:
-        dash = ' stroke-dasharray="6 4"' if spec.get("dashed") else ""
-        p.append(f'<rect {body} fill="none" stroke="#ffffff" stroke-width="{bw}"{dash}/>')
+        if spec.get("dashed"):
+            side = s - 2 * inset - 2
+            path = dashed_outline(inset + 1, inset + 1, side, side, r, 6, 4)
+            p.append(f'<path d="{path}" fill="none" stroke="#ffffff" stroke-width="{bw}"/>')
+        else:
+            p.append(f'<rect {body} fill="none" stroke="#ffffff" stroke-width="{bw}"/>')
     extra = f' data-slice="{spec["slice"]}"'
     return svg(s, s, f"0 0 {s} {s}", "\n".join(p), extra)
 

@@ -8,10 +8,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace vr::render {
 namespace {
@@ -215,6 +220,49 @@ TEST_F(SpriteCatalogue, EveryPictureSizedFromItsHeaderHasTheSizeItIsReadAt) {
     }
     EXPECT_GT(fromHeader, 400u) << "read whole instead";
     EXPECT_EQ(headers.LoadCount(), library.LoadCount());
+}
+
+// While alive, memory the allocator hands out holds a byte of the given
+// pattern, so a decoder that draws from memory it never set draws differently
+// under two patterns. Without glibc's malloc it changes nothing.
+class PatternedHeap {
+public:
+    explicit PatternedHeap(int pattern) { Set(pattern); }
+    ~PatternedHeap() { Set(0); }
+    PatternedHeap(const PatternedHeap&) = delete;
+    PatternedHeap& operator=(const PatternedHeap&) = delete;
+
+private:
+    static void Set([[maybe_unused]] int pattern) {
+#if defined(__GLIBC__)
+        mallopt(M_PERTURB, pattern);
+#endif
+    }
+};
+
+// Each renderer reads its own copy of a picture, and a screen drawn in part
+// is compared with the same screen drawn whole: a picture must come out the
+// same from every read, whatever the memory it is read into held before.
+TEST_F(SpriteCatalogue, EveryPictureReadsToTheSamePixelsWhateverItsMemoryHeld) {
+    SpriteLibrary other{kAssets / "sprites"};
+    std::size_t count = 0;
+    for (const std::string& address : PackagedAddresses()) {
+        std::shared_ptr<const SpriteImage> first;
+        std::shared_ptr<const SpriteImage> second;
+        {
+            const PatternedHeap heap(0x55);
+            first = library.Get(address);
+        }
+        {
+            const PatternedHeap heap(0xAA);
+            second = other.Get(address);
+        }
+        EXPECT_TRUE(first->width == second->width && first->height == second->height &&
+                    first->rgba == second->rgba)
+            << address;
+        ++count;
+    }
+    EXPECT_GT(count, 400u);
 }
 
 TEST(SpriteCredits, NameTheCollectionItsAuthorsAndItsLicence) {
