@@ -9,7 +9,9 @@
 #include <limits>
 #include <list>
 #include <optional>
+#include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace vr::engine {
@@ -561,6 +563,44 @@ const Value* ParseFast(std::string_view text, std::vector<Value>& list, std::str
 }
 
 }  // namespace
+
+std::optional<bool> PeekTopLevelBool(std::string_view text, std::string_view key) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    // The lazy parser reads only as far as the walk goes and skips the values
+    // it is not asked for; its buffer and the padded copy are kept for the next text.
+    thread_local simdjson::ondemand::parser parser;
+    thread_local std::string padded;
+    padded.assign(text);
+    padded.resize(text.size() + simdjson::SIMDJSON_PADDING);
+    simdjson::ondemand::document document;
+    if (parser.iterate(padded.data(), text.size(), padded.size()).get(document) != simdjson::SUCCESS) {
+        return std::nullopt;
+    }
+    simdjson::ondemand::object object;
+    if (document.get_object().get(object) != simdjson::SUCCESS) {
+        return std::nullopt;
+    }
+    std::optional<bool> found;
+    for (auto member : object) {
+        simdjson::ondemand::field field;
+        std::string_view name;
+        if (std::move(member).get(field) != simdjson::SUCCESS || field.unescaped_key().get(name) != simdjson::SUCCESS) {
+            return std::nullopt;
+        }
+        if (name != key) {
+            continue;
+        }
+        bool value = false;
+        if (field.value().get_bool().get(value) != simdjson::SUCCESS) {
+            return std::nullopt;
+        }
+        found = value;
+    }
+    return found;
+}
 
 JsonDocument::JsonDocument(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 JsonDocument::~JsonDocument() = default;
