@@ -427,6 +427,18 @@ struct JsonDocument::Impl {
 
 namespace {
 
+std::string_view WithoutByteOrderMark(std::string_view text) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    return text;
+}
+
+// Texts up to this size share a parser that keeps its room for the next;
+// a longer one gets its own, so one large file does not hold its room for good.
+constexpr std::size_t kSharedParserLimit = 64 * 1024;
+
 // "-0" reads as the signed integer zero in the library's parse but as zero
 // of no sign in the fast one, which a reader of unsigned numbers tells
 // apart. Such a token, or the same bytes inside a string (after a space,
@@ -527,17 +539,13 @@ private:
 // range), which the library then reads or rejects with its own error.
 const Value* ParseFast(std::string_view text, std::vector<Value>& list, std::string& copies,
                        std::optional<simdjson::dom::parser>& ownParser) {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (text.starts_with(kByteOrderMark)) {
-        text.remove_prefix(kByteOrderMark.size());
-    }
+    text = WithoutByteOrderMark(text);
     if (MayHoldNegativeZeroInteger(text)) {
         return nullptr;
     }
     // A parser keeps its buffers for the next text, so the many small texts
     // (a reward inside each record of a history) do not each allocate one; a
     // long text gets a parser of its own, whose buffers go with the document.
-    constexpr std::size_t kSharedParserLimit = 64 * 1024;
     thread_local simdjson::dom::parser shared;
     const bool sharedParser = text.size() <= kSharedParserLimit;
     simdjson::dom::parser& parser = sharedParser ? shared : ownParser.emplace();
@@ -565,14 +573,16 @@ const Value* ParseFast(std::string_view text, std::vector<Value>& list, std::str
 }  // namespace
 
 std::optional<bool> PeekTopLevelBool(std::string_view text, std::string_view key) {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (text.starts_with(kByteOrderMark)) {
-        text.remove_prefix(kByteOrderMark.size());
-    }
+    text = WithoutByteOrderMark(text);
     // The lazy parser reads only as far as the walk goes and skips the values
-    // it is not asked for; its buffer and the padded copy are kept for the next text.
-    thread_local simdjson::ondemand::parser parser;
-    thread_local std::string padded;
+    // it is not asked for.
+    thread_local simdjson::ondemand::parser sharedParser;
+    thread_local std::string sharedCopy;
+    std::optional<simdjson::ondemand::parser> ownParser;
+    std::string ownCopy;
+    const bool shared = text.size() <= kSharedParserLimit;
+    simdjson::ondemand::parser& parser = shared ? sharedParser : ownParser.emplace();
+    std::string& padded = shared ? sharedCopy : ownCopy;
     padded.assign(text);
     padded.resize(text.size() + simdjson::SIMDJSON_PADDING);
     simdjson::ondemand::document document;

@@ -310,6 +310,8 @@ INSTANTIATE_TEST_SUITE_P(
         PeekCase{"LastOfARepeatedKey", R"({"isRedeemed":true,"isRedeemed":false})", false},
         PeekCase{"EscapedKey", R"({"is\u0052edeemed":true})", true},
         PeekCase{"ByteOrderMark", "\xEF\xBB\xBF{\"isRedeemed\":true}", true},
+        PeekCase{"LongerThanASharedParserHolds",
+                 "{\"pad\":\"" + std::string(70000, 'x') + "\",\"isRedeemed\":true}", true},
         PeekCase{"Missing", R"({"Amount":3})", std::nullopt},
         PeekCase{"OnlyNested", R"({"rewardSource":{"isRedeemed":true}})", std::nullopt},
         PeekCase{"OnlyInAText", R"({"note":"\"isRedeemed\":true"})", std::nullopt},
