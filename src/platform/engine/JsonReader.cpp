@@ -597,7 +597,8 @@ std::optional<bool> PeekTopLevelBool(std::string_view text, std::string_view key
     for (auto member : object) {
         simdjson::ondemand::field field;
         std::string_view name;
-        if (std::move(member).get(field) != simdjson::SUCCESS || field.unescaped_key().get(name) != simdjson::SUCCESS) {
+        if (std::move(member).get(field) != simdjson::SUCCESS ||
+            field.unescaped_key().get(name) != simdjson::SUCCESS) {
             return std::nullopt;
         }
         if (name != key) {

@@ -505,18 +505,18 @@ TEST_F(PlayerStateTest, RewardHistoryHeldOnReadKeepsWhatWaitsReportsWhatItKeepsD
     GearReward redeemedGear;
     redeemedGear.SetIsRedeemed(true);
     const std::pair<RewardType, std::string> kinds[] = {
-        {RewardType::Gold, redeemedGold.ToJson()},                  // r0
-        {RewardType::Gold, "{\"Amount\": "},                        // d1
-        {RewardType::Gold, redeemedGold.ToJson()},                  // r2
-        {RewardType::Gold, GoldReward{}.ToJson()},                  // u3
-        {RewardType::Gold, redeemedGold.ToJson()},                  // r4
+        {RewardType::Gold, redeemedGold.ToJson()},                     // r0
+        {RewardType::Gold, "{\"Amount\": "},                           // d1
+        {RewardType::Gold, redeemedGold.ToJson()},                     // r2
+        {RewardType::Gold, GoldReward{}.ToJson()},                     // u3
+        {RewardType::Gold, redeemedGold.ToJson()},                     // r4
         {RewardType::Gold, R"({"Amount":"many","isRedeemed":true})"},  // w5
-        {RewardType::Gear, redeemedGear.ToJson()},                  // g6
-        {RewardType::Gold, redeemedGold.ToJson()},                  // r7
-        {RewardType::Enchant, EnchantReward{}.ToJson()},            // e8
-        {RewardType::Gold, redeemedGold.ToJson()},                  // r9
-        {RewardType::Gold, redeemedGold.ToJson()},                  // r10
-        {RewardType::Gear, GearReward{}.ToJson()},                  // G11
+        {RewardType::Gear, redeemedGear.ToJson()},                     // g6
+        {RewardType::Gold, redeemedGold.ToJson()},                     // r7
+        {RewardType::Enchant, EnchantReward{}.ToJson()},               // e8
+        {RewardType::Gold, redeemedGold.ToJson()},                     // r9
+        {RewardType::Gold, redeemedGold.ToJson()},                     // r10
+        {RewardType::Gear, GearReward{}.ToJson()},                     // G11
     };
     const char* labels[] = {"r0", "d1", "r2", "u3", "r4", "w5", "g6", "r7", "e8", "r9", "r10", "G11"};
     auto history = std::make_shared<RewardHistory>();

@@ -205,7 +205,6 @@ TEST(RewardModelTest, AHistoryKeepsItsRecordsUnderHistoryItems) {
     EXPECT_EQ(back->UniqueId(), chest->UniqueId());
 }
 
-
 template <class R>
 std::string Saved(bool redeemed) {
     R reward;
@@ -263,8 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
                      false, true},
         RedeemedCase{"CutBeforeTheFlag", RewardType::Gold, R"({"Amount": )", true, true},
         RedeemedCase{"CutAfterTheFlag", RewardType::Gold, R"({"isRedeemed":true,"Amount": )", true, true},
-        RedeemedCase{"WrongKindBesideARedeemedFlag", RewardType::Gold, R"({"Amount":"many","isRedeemed":true})",
-                     true, false},
+        RedeemedCase{"WrongKindBesideARedeemedFlag", RewardType::Gold,
+                     R"({"Amount":"many","isRedeemed":true})", true, false},
         RedeemedCase{"WrongKindBesideAFlagNotRedeemed", RewardType::Gold,
                      R"({"Amount":"many","isRedeemed":false})", true, true},
         RedeemedCase{"UnknownKindNotRedeemed", static_cast<RewardType>(18), R"({"isRedeemed":false})", true,
