@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace vr {
 
@@ -75,6 +76,9 @@ bool RewardsEqual(const std::shared_ptr<R>& a, const std::shared_ptr<R>& b) {
     return a && b && *a == *b;
 }
 
+// The key of every typed reward's redeemed flag in its JSON form.
+inline constexpr std::string_view kRedeemedKey = "isRedeemed";
+
 // The common fields and behaviour of a kind of reward. SavesId is false for
 // the kinds whose id is their item's (gear, enchant).
 template <class Derived, vr::RewardType Type, bool SavesId = true>
@@ -123,7 +127,7 @@ struct TypedReward : IReward {
     void CommonFields(V& v) {
         v("rewardType", rewardType);
         v("rewardSource", rewardSource);
-        v("isRedeemed", isRedeemed);
+        v(kRedeemedKey, isRedeemed);
         if constexpr (SavesId) {
             v("uniqueId", uniqueId);
         }

@@ -21,8 +21,8 @@ struct RewardHistory {
 
 // Holds `history` (newest first) to `cap` records: the oldest redeemed go
 // first, then the oldest others, but a gear or enchant waiting for room is
-// kept even over the cap, since dropping it would lose it. Only the records
-// it looks at to decide are typed.
+// kept even over the cap, since dropping it would lose it. Of the records it
+// looks at to decide, only those whose text does not say redeemed are typed.
 void HoldRewardHistoryToCap(std::vector<std::shared_ptr<RewardHistoryItem>>& history, std::size_t cap);
 
 // An unredeemed gear or enchant: one that found no room and waits for it.

@@ -3,6 +3,7 @@
 #include "common/Debug.h"
 #include "loot/records/IReward.h"
 #include "loot/records/TypedRewardReader.h"
+#include "platform/engine/JsonReader.h"
 #include "platform/engine/RecordJson.h"
 
 #include <algorithm>
@@ -37,6 +38,16 @@ void RewardHistoryItem::SetRewardItem(std::shared_ptr<IReward> reward) {
 }
 
 bool RewardHistoryItem::Redeemed() const {
+    if (rewardItem) {
+        return rewardItem->IsRedeemed();
+    }
+    // A text whose flag says redeemed counts as redeemed whether or not it
+    // reads, since one that does not read has no typed reward; only "not
+    // redeemed" needs the typed read to be sure. So the many redeemed records
+    // of a long history are answered without typing each.
+    if (engine::PeekTopLevelBool(RewardJson, kRedeemedKey).value_or(false)) {
+        return true;
+    }
     const auto& reward = RewardItem();
     return !reward || reward->IsRedeemed();
 }

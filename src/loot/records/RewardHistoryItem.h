@@ -77,7 +77,9 @@ struct RewardHistoryItem {
     const std::shared_ptr<IReward>& RewardItem() const;
     // Caches the typed reward and rewrites RewardJson from it now.
     void SetRewardItem(std::shared_ptr<IReward> reward);
-    // A record without a typed reward counts as redeemed.
+    // A record without a typed reward counts as redeemed. An untyped record
+    // whose text says redeemed is answered from the text; only one that may
+    // not be is typed to be sure.
     bool Redeemed() const;
 
     template <class V>

@@ -9,7 +9,9 @@
 #include <limits>
 #include <list>
 #include <optional>
+#include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace vr::engine {
@@ -425,6 +427,18 @@ struct JsonDocument::Impl {
 
 namespace {
 
+std::string_view WithoutByteOrderMark(std::string_view text) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    return text;
+}
+
+// Texts up to this size share a parser that keeps its room for the next;
+// a longer one gets its own, so one large file does not hold its room for good.
+constexpr std::size_t kSharedParserLimit = 64 * 1024;
+
 // "-0" reads as the signed integer zero in the library's parse but as zero
 // of no sign in the fast one, which a reader of unsigned numbers tells
 // apart. Such a token, or the same bytes inside a string (after a space,
@@ -525,17 +539,13 @@ private:
 // range), which the library then reads or rejects with its own error.
 const Value* ParseFast(std::string_view text, std::vector<Value>& list, std::string& copies,
                        std::optional<simdjson::dom::parser>& ownParser) {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (text.starts_with(kByteOrderMark)) {
-        text.remove_prefix(kByteOrderMark.size());
-    }
+    text = WithoutByteOrderMark(text);
     if (MayHoldNegativeZeroInteger(text)) {
         return nullptr;
     }
     // A parser keeps its buffers for the next text, so the many small texts
     // (a reward inside each record of a history) do not each allocate one; a
     // long text gets a parser of its own, whose buffers go with the document.
-    constexpr std::size_t kSharedParserLimit = 64 * 1024;
     thread_local simdjson::dom::parser shared;
     const bool sharedParser = text.size() <= kSharedParserLimit;
     simdjson::dom::parser& parser = sharedParser ? shared : ownParser.emplace();
@@ -561,6 +571,47 @@ const Value* ParseFast(std::string_view text, std::vector<Value>& list, std::str
 }
 
 }  // namespace
+
+std::optional<bool> PeekTopLevelBool(std::string_view text, std::string_view key) {
+    text = WithoutByteOrderMark(text);
+    // The lazy parser reads only as far as the walk goes and skips the values
+    // it is not asked for.
+    thread_local simdjson::ondemand::parser sharedParser;
+    thread_local std::string sharedCopy;
+    std::optional<simdjson::ondemand::parser> ownParser;
+    std::string ownCopy;
+    const bool shared = text.size() <= kSharedParserLimit;
+    simdjson::ondemand::parser& parser = shared ? sharedParser : ownParser.emplace();
+    std::string& padded = shared ? sharedCopy : ownCopy;
+    padded.assign(text);
+    padded.resize(text.size() + simdjson::SIMDJSON_PADDING);
+    simdjson::ondemand::document document;
+    if (parser.iterate(padded.data(), text.size(), padded.size()).get(document) != simdjson::SUCCESS) {
+        return std::nullopt;
+    }
+    simdjson::ondemand::object object;
+    if (document.get_object().get(object) != simdjson::SUCCESS) {
+        return std::nullopt;
+    }
+    std::optional<bool> found;
+    for (auto member : object) {
+        simdjson::ondemand::field field;
+        std::string_view name;
+        if (std::move(member).get(field) != simdjson::SUCCESS ||
+            field.unescaped_key().get(name) != simdjson::SUCCESS) {
+            return std::nullopt;
+        }
+        if (name != key) {
+            continue;
+        }
+        bool value = false;
+        if (field.value().get_bool().get(value) != simdjson::SUCCESS) {
+            return std::nullopt;
+        }
+        found = value;
+    }
+    return found;
+}
 
 JsonDocument::JsonDocument(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 JsonDocument::~JsonDocument() = default;

@@ -64,6 +64,15 @@ private:
     const void* value_;
 };
 
+// The boolean that the member `key` of a text's top-level object holds,
+// found without building a document, for a question asked of thousands of
+// small stored texts. For valid JSON it is what a parse reads (a key given
+// twice reads as its last value); none where the object lacks the key, holds
+// another kind or null there, or the text does not start as an object.
+// Damaged text is not rejected and may give either value, so a caller uses
+// it only where a damaged text's answer is settled some other way.
+std::optional<bool> PeekTopLevelBool(std::string_view text, std::string_view key);
+
 // A parsed JSON text. Parsing never crashes on damaged input: invalid text
 // (bad syntax, bad UTF-8, truncation) raises InvalidJsonError. A leading
 // byte-order mark is skipped.

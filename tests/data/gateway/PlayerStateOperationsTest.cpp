@@ -25,7 +25,11 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace vr::testing {
 namespace {
@@ -489,6 +493,59 @@ TEST_F(PlayerStateTest, RewardHistoryReadWithACapKeepsTheNewestAndWaitingRecords
     EXPECT_EQ(gear->Item->UniqueId.size(), 36u);
     EXPECT_TRUE(reports.messages.empty()) << "a dropped record was typed";
     EXPECT_EQ(Source().GetRewardHistoryForCharacter("", true, std::nullopt)->historyItems.size(), 120u);
+}
+
+// Mixed records held on read: what the text says redeemed goes oldest first
+// (a record whose other fields do not read counts as redeemed too), waiting
+// gear and enchants and a reward not redeemed stay, a kept record that does
+// not read is reported, and the next save writes exactly the records kept.
+TEST_F(PlayerStateTest, RewardHistoryHeldOnReadKeepsWhatWaitsReportsWhatItKeepsDamagedAndSavesWhatItKept) {
+    GoldReward redeemedGold;
+    redeemedGold.SetIsRedeemed(true);
+    GearReward redeemedGear;
+    redeemedGear.SetIsRedeemed(true);
+    const std::pair<RewardType, std::string> kinds[] = {
+        {RewardType::Gold, redeemedGold.ToJson()},                     // r0
+        {RewardType::Gold, "{\"Amount\": "},                           // d1
+        {RewardType::Gold, redeemedGold.ToJson()},                     // r2
+        {RewardType::Gold, GoldReward{}.ToJson()},                     // u3
+        {RewardType::Gold, redeemedGold.ToJson()},                     // r4
+        {RewardType::Gold, R"({"Amount":"many","isRedeemed":true})"},  // w5
+        {RewardType::Gear, redeemedGear.ToJson()},                     // g6
+        {RewardType::Gold, redeemedGold.ToJson()},                     // r7
+        {RewardType::Enchant, EnchantReward{}.ToJson()},               // e8
+        {RewardType::Gold, redeemedGold.ToJson()},                     // r9
+        {RewardType::Gold, redeemedGold.ToJson()},                     // r10
+        {RewardType::Gear, GearReward{}.ToJson()},                     // G11
+    };
+    const char* labels[] = {"r0", "d1", "r2", "u3", "r4", "w5", "g6", "r7", "e8", "r9", "r10", "G11"};
+    auto history = std::make_shared<RewardHistory>();
+    for (std::size_t i = 0; i < std::size(kinds); ++i) {
+        auto record = StoredReward(kinds[i].first, kinds[i].second);
+        record->SourceId = labels[i];
+        history->historyItems.push_back(record);
+    }
+    files.SaveRewardHistory(history);
+
+    const auto loaded = Source().GetRewardHistoryForCharacter("", true, 5);
+
+    const auto idsOf = [](const RewardHistory& held) {
+        std::vector<std::string> ids;
+        for (const auto& record : held.historyItems) {
+            ids.push_back(record->SourceId);
+        }
+        return ids;
+    };
+    EXPECT_EQ(idsOf(*loaded), (std::vector<std::string>{"r0", "d1", "u3", "e8", "G11"}));
+    EXPECT_EQ(reports.messages.size(), 1u) << "the kept record that does not read, and no dropped one";
+
+    Source().SaveRewardHistory("", loaded);
+    RewardHistoryVariable reread;
+    files.LoadRewardHistory(reread, user);
+    ASSERT_EQ(idsOf(*reread.Value()), idsOf(*loaded));
+    for (std::size_t i = 0; i < loaded->historyItems.size(); ++i) {
+        EXPECT_EQ(reread.Value()->historyItems[i]->RewardJson, loaded->historyItems[i]->RewardJson) << i;
+    }
 }
 
 TEST_F(PlayerStateTest, SaveRewardHistoryRewritesDirtyRewardsOfTheGivenHistoryAndWritesTheHeldOne) {

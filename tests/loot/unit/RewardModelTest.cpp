@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -202,6 +204,158 @@ TEST(RewardModelTest, AHistoryKeepsItsRecordsUnderHistoryItems) {
     EXPECT_EQ(back->Category, ChestCategory::Party);
     EXPECT_EQ(back->UniqueId(), chest->UniqueId());
 }
+
+template <class R>
+std::string Saved(bool redeemed) {
+    R reward;
+    reward.SetIsRedeemed(redeemed);
+    return reward.ToJson();
+}
+
+std::shared_ptr<RewardHistoryItem> Stored(RewardType type, std::string json, std::string label = "") {
+    auto record = std::make_shared<RewardHistoryItem>();
+    record->RewardType = type;
+    record->RewardJson = std::move(json);
+    record->SourceId = std::move(label);
+    return record;
+}
+
+bool TypeTried(const RewardHistoryItem& record) {
+    return record.rewardItem != nullptr || record.rewardUnreadable;
+}
+
+struct RedeemedCase {
+    const char* name;
+    RewardType type;
+    std::string json;
+    bool redeemed;
+    bool typed;  // whether answering needed the typed reward
+};
+
+class RedeemedFromText : public ::testing::TestWithParam<RedeemedCase> {};
+
+// An untyped record answers as the typed one does, and types its reward only
+// for an answer that the text alone cannot settle.
+TEST_P(RedeemedFromText, AnswersAsTheTypedRewardAndTypesOnlyWhenTheTextCannotSettleIt) {
+    const RedeemedCase& c = GetParam();
+    const auto typedFirst = Stored(c.type, c.json);
+    const auto& reward = typedFirst->RewardItem();
+    const bool asTyped = !reward || reward->IsRedeemed();
+    ASSERT_EQ(asTyped, c.redeemed);
+
+    const auto record = Stored(c.type, c.json);
+    EXPECT_EQ(record->Redeemed(), c.redeemed);
+    EXPECT_EQ(TypeTried(*record), c.typed);
+    EXPECT_EQ(record->Redeemed(), c.redeemed) << "asked again";
+    EXPECT_EQ(record->RewardJson, c.json) << "answering leaves the text as stored";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, RedeemedFromText,
+    ::testing::Values(
+        RedeemedCase{"RedeemedGold", RewardType::Gold, Saved<GoldReward>(true), true, false},
+        RedeemedCase{"GoldNotRedeemed", RewardType::Gold, Saved<GoldReward>(false), false, true},
+        RedeemedCase{"RedeemedGear", RewardType::Gear, Saved<GearReward>(true), true, false},
+        RedeemedCase{"GearNotRedeemed", RewardType::Gear, Saved<GearReward>(false), false, true},
+        RedeemedCase{"EnchantNotRedeemed", RewardType::Enchant, Saved<EnchantReward>(false), false, true},
+        RedeemedCase{"FlagOnlyInANestedRecord", RewardType::Gold, R"({"rewardSource":{"isRedeemed":true}})",
+                     false, true},
+        RedeemedCase{"CutBeforeTheFlag", RewardType::Gold, R"({"Amount": )", true, true},
+        RedeemedCase{"CutAfterTheFlag", RewardType::Gold, R"({"isRedeemed":true,"Amount": )", true, true},
+        RedeemedCase{"WrongKindBesideARedeemedFlag", RewardType::Gold,
+                     R"({"Amount":"many","isRedeemed":true})", true, false},
+        RedeemedCase{"WrongKindBesideAFlagNotRedeemed", RewardType::Gold,
+                     R"({"Amount":"many","isRedeemed":false})", true, true},
+        RedeemedCase{"UnknownKindNotRedeemed", static_cast<RewardType>(18), R"({"isRedeemed":false})", true,
+                     false},
+        RedeemedCase{"Blank", RewardType::Gold, "", true, false}),
+    [](const ::testing::TestParamInfo<RedeemedCase>& info) { return std::string(info.param.name); });
+
+// Records by letter, newest first: R redeemed gold, u gold not redeemed, G
+// gear waiting for room, g redeemed gear, E enchant waiting, d a text cut
+// before its flag, f a text cut after a redeemed flag, n a text that does not
+// read beside a flag saying not redeemed.
+std::shared_ptr<RewardHistoryItem> FromLetter(char letter, std::size_t at) {
+    const std::string label = std::string(1, letter) + std::to_string(at);
+    switch (letter) {
+        case 'R':
+            return Stored(RewardType::Gold, Saved<GoldReward>(true), label);
+        case 'u':
+            return Stored(RewardType::Gold, Saved<GoldReward>(false), label);
+        case 'G':
+            return Stored(RewardType::Gear, Saved<GearReward>(false), label);
+        case 'g':
+            return Stored(RewardType::Gear, Saved<GearReward>(true), label);
+        case 'E':
+            return Stored(RewardType::Enchant, Saved<EnchantReward>(false), label);
+        case 'd':
+            return Stored(RewardType::Gold, R"({"Amount": )", label);
+        case 'f':
+            return Stored(RewardType::Gold, R"({"isRedeemed":true,"Amount": )", label);
+        default:
+            return Stored(RewardType::Gold, R"({"Amount":"many","isRedeemed":false})", label);
+    }
+}
+
+std::string Letters(const std::vector<std::shared_ptr<RewardHistoryItem>>& history) {
+    std::string letters;
+    for (const auto& record : history) {
+        letters += record->SourceId.front();
+    }
+    return letters;
+}
+
+struct HoldCase {
+    std::string history;
+    std::size_t cap;
+    std::string kept;
+};
+
+class HoldToCap : public ::testing::TestWithParam<HoldCase> {};
+
+// The hold keeps what it kept when every record was typed before it was asked,
+// and types none of the redeemed records it drops; a cut text is still typed,
+// so it is logged as one that does not read.
+TEST_P(HoldToCap, KeepsWhatTypedRecordsKeepAndTypesNoRedeemedRecordItDrops) {
+    const HoldCase& c = GetParam();
+    std::vector<std::shared_ptr<RewardHistoryItem>> stored;
+    std::vector<std::shared_ptr<RewardHistoryItem>> typed;
+    for (std::size_t i = 0; i < c.history.size(); ++i) {
+        stored.push_back(FromLetter(c.history[i], i));
+        typed.push_back(FromLetter(c.history[i], i));
+        typed.back()->RewardItem();
+    }
+    auto held = stored;
+    HoldRewardHistoryToCap(held, c.cap);
+    HoldRewardHistoryToCap(typed, c.cap);
+
+    EXPECT_EQ(Letters(held), c.kept);
+    std::vector<std::string> heldLabels;
+    std::vector<std::string> typedLabels;
+    for (const auto& record : held) {
+        heldLabels.push_back(record->SourceId);
+    }
+    for (const auto& record : typed) {
+        typedLabels.push_back(record->SourceId);
+    }
+    EXPECT_EQ(heldLabels, typedLabels);
+    for (const auto& record : stored) {
+        const char letter = record->SourceId.front();
+        const bool dropped = std::find(held.begin(), held.end(), record) == held.end();
+        if (dropped && (letter == 'R' || letter == 'g')) {
+            EXPECT_FALSE(TypeTried(*record)) << record->SourceId;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, HoldToCap,
+                         ::testing::Values(HoldCase{"uRRGRdRfE", 3, "uGE"}, HoldCase{"RuuGuR", 2, "uG"},
+                                           HoldCase{"GEgG", 0, "GEG"}, HoldCase{"nRu", 1, "u"},
+                                           HoldCase{"uuRR", 3, "uuR"}, HoldCase{"RRR", 5, "RRR"},
+                                           HoldCase{"RgRRfRRR", 2, "Rg"}),
+                         [](const ::testing::TestParamInfo<HoldCase>& info) {
+                             return info.param.history + "Cap" + std::to_string(info.param.cap);
+                         });
 
 }  // namespace
 }  // namespace vr::test

@@ -277,5 +277,51 @@ TEST(JsonReaderTest, IndentedDocumentsReadAsTheLibrarysTree) {
     }
 }
 
+struct PeekCase {
+    const char* name;
+    std::string text;
+    std::optional<bool> expected;
+};
+
+class PeekTopLevelBoolTest : public ::testing::TestWithParam<PeekCase> {};
+
+// The peek answers as a parse of the whole text reads the member, for every
+// valid text; what it cannot be sure of it leaves unanswered.
+TEST_P(PeekTopLevelBoolTest, GivesWhatAParseReadsForTheTopLevelMember) {
+    const PeekCase& c = GetParam();
+    const std::optional<bool> peeked = PeekTopLevelBool(c.text, "isRedeemed");
+    EXPECT_EQ(peeked, c.expected);
+    if (!peeked) {
+        return;
+    }
+    const JsonDocument document = JsonDocument::Parse(c.text);
+    const std::optional<JsonNode> member = document.Root().Find("isRedeemed");
+    ASSERT_TRUE(member);
+    EXPECT_EQ(member->ReadBool(JsonPath{}), *peeked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PeekTopLevelBoolTest,
+    ::testing::Values(PeekCase{"True", R"({"Amount":3,"isRedeemed":true,"uniqueId":"a"})", true},
+                      PeekCase{"False", R"({"Amount":3,"isRedeemed":false})", false},
+                      PeekCase{"Spaced", " \n{ \"isRedeemed\" :\ttrue }\n", true},
+                      PeekCase{"AfterNestedValues",
+                               R"({"Item":{"a":[1,{"isRedeemed":false}],"s":"}"},"isRedeemed":true})", true},
+                      PeekCase{"LastOfARepeatedKey", R"({"isRedeemed":true,"isRedeemed":false})", false},
+                      PeekCase{"EscapedKey", R"({"is\u0052edeemed":true})", true},
+                      PeekCase{"ByteOrderMark", "\xEF\xBB\xBF{\"isRedeemed\":true}", true},
+                      PeekCase{"LongerThanASharedParserHolds",
+                               "{\"pad\":\"" + std::string(70000, 'x') + "\",\"isRedeemed\":true}", true},
+                      PeekCase{"Missing", R"({"Amount":3})", std::nullopt},
+                      PeekCase{"OnlyNested", R"({"rewardSource":{"isRedeemed":true}})", std::nullopt},
+                      PeekCase{"OnlyInAText", R"({"note":"\"isRedeemed\":true"})", std::nullopt},
+                      PeekCase{"Null", R"({"isRedeemed":null})", std::nullopt},
+                      PeekCase{"ANumber", R"({"isRedeemed":1})", std::nullopt},
+                      PeekCase{"AText", R"({"isRedeemed":"true"})", std::nullopt},
+                      PeekCase{"TopLevelArray", R"([{"isRedeemed":true}])", std::nullopt},
+                      PeekCase{"Blank", "  ", std::nullopt}, PeekCase{"NotJson", "{not json", std::nullopt},
+                      PeekCase{"CutBeforeTheFlag", R"({"Amount": )", std::nullopt}),
+    [](const ::testing::TestParamInfo<PeekCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace vr::engine
