@@ -1,10 +1,14 @@
 #include "platform/engine/JsonWriter.h"
 
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -13,13 +17,153 @@ namespace vr::engine {
 namespace {
 
 using Json = nlohmann::ordered_json;
-using Serializer = nlohmann::detail::serializer<Json>;
 
-// The compact text of the calls so far, written as they come. Every save
+// A growing text written through a pointer. The string is kept at its whole
+// room, so a short piece costs a compare and a copy rather than a call.
+class Output {
+public:
+    std::size_t Size() const { return used_; }
+    std::string_view View() const { return {text_.data(), used_}; }
+
+    void Reserve(std::size_t size) {
+        if (text_.size() < size) {
+            text_.resize(size);
+        }
+    }
+    // Room for `count` more bytes at the end; Advance() takes what was written.
+    char* Room(std::size_t count) {
+        if (text_.size() - used_ < count) {
+            Grow(count);
+        }
+        return text_.data() + used_;
+    }
+    void Advance(std::size_t count) { used_ += count; }
+    void Put(char c) {
+        *Room(1) = c;
+        ++used_;
+    }
+    void Append(std::string_view piece) {
+        std::memcpy(Room(piece.size()), piece.data(), piece.size());
+        used_ += piece.size();
+    }
+    void Truncate(std::size_t size) { used_ = size; }
+    // `piece` must not lie in this text.
+    void Replace(std::size_t at, std::size_t count, std::string_view piece) {
+        if (piece.size() > count) {
+            Room(piece.size() - count);
+        }
+        char* data = text_.data();
+        std::memmove(data + at + piece.size(), data + at + count, used_ - at - count);
+        std::memcpy(data + at, piece.data(), piece.size());
+        used_ = used_ - count + piece.size();
+    }
+    std::string Take() && {
+        text_.resize(used_);
+        return std::move(text_);
+    }
+
+private:
+    void Grow(std::size_t count) { text_.resize(std::max(text_.size() * 2, used_ + count + 256)); }
+
+    std::string text_;
+    std::size_t used_ = 0;
+};
+
+// Eight bytes of text read as one word: the first byte is the lowest.
+static_assert(std::endian::native == std::endian::little);
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+// The high bit of each byte of `word` that the library escapes (a quote, a
+// backslash, a control character), and maybe of bytes after the first such:
+// the lowest bit set is exact.
+std::uint64_t EscapedBytes(std::uint64_t word) {
+    const auto zeroBytes = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighBits; };
+    return ((word - kOnes * 0x20) & ~word & kHighBits) | zeroBytes(word ^ (kOnes * '"')) |
+           zeroBytes(word ^ (kOnes * '\\'));
+}
+
+// The length of the start of `text` that is written as it stands, read eight
+// bytes at a time; `high` gains the high bits of the bytes read, so that text
+// with none is known to be ASCII.
+std::size_t PlainRun(std::string_view text, std::uint64_t& high) {
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, 8);
+        high |= word & kHighBits;
+        if (const std::uint64_t escaped = EscapedBytes(word)) {
+            return at + static_cast<std::size_t>(std::countr_zero(escaped)) / 8;
+        }
+    }
+    if (at < text.size()) {
+        std::uint64_t word = kOnes * ' ';
+        std::memcpy(&word, text.data() + at, text.size() - at);
+        high |= word & kHighBits;
+        if (const std::uint64_t escaped = EscapedBytes(word)) {
+            return at + static_cast<std::size_t>(std::countr_zero(escaped)) / 8;
+        }
+    }
+    return text.size();
+}
+
+void AppendEscape(Output& out, char c) {
+    switch (c) {
+        case '"': return out.Append("\\\"");
+        case '\\': return out.Append("\\\\");
+        case '\b': return out.Append("\\b");
+        case '\f': return out.Append("\\f");
+        case '\n': return out.Append("\\n");
+        case '\r': return out.Append("\\r");
+        case '\t': return out.Append("\\t");
+        default: {
+            constexpr char kHex[] = "0123456789abcdef";
+            const auto byte = static_cast<unsigned char>(c);
+            const char escape[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 15]};
+            out.Append(std::string_view(escape, sizeof escape));
+        }
+    }
+}
+
+// The library's own quoting, which writes text that is not valid UTF-8 with
+// replacement characters.
+void AppendLibraryQuoted(Output& out, std::string_view text) {
+    std::string quoted;
+    nlohmann::detail::serializer<Json> serializer(nlohmann::detail::output_adapter<char, std::string>(quoted), ' ',
+                                                  Json::error_handler_t::replace);
+    serializer.dump(Json(std::string(text)), false, false, 0);
+    out.Append(quoted);
+}
+
+// The text quoted as the library quotes it: plain runs in one piece, the
+// library's escapes, and valid UTF-8 as it stands.
+void AppendQuoted(Output& out, std::string_view text) {
+    const std::size_t start = out.Size();
+    out.Put('"');
+    std::uint64_t high = 0;
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t run = PlainRun(text.substr(at), high);
+        out.Append(text.substr(at, run));
+        at += run;
+        if (at == text.size()) {
+            break;
+        }
+        AppendEscape(out, text[at]);
+        ++at;
+    }
+    out.Put('"');
+    if (high != 0 && !simdjson::validate_utf8(text.data(), text.size())) {
+        out.Truncate(start);
+        AppendLibraryQuoted(out, text);
+    }
+}
+
+// The text of the calls so far, in its form, written as they come. Every save
 // goes through here, so the text is the one the JSON library's own dump of
-// the same document gives, byte for byte: floats and escaped strings are
-// formatted by the library's serializer, and a key written twice in one
-// object has its later value put in the earlier one's place.
+// the same document gives, byte for byte: floats are formatted by the
+// library's formatter, strings escaped as it escapes them, and a key written
+// twice in one object has its later value put in the earlier one's place.
 struct Text {
     struct Member {
         std::size_t keyBegin;
@@ -45,7 +189,8 @@ struct Text {
     };
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-    std::string out;
+    bool indented = false;
+    Output out;
     std::vector<Level> open;
     std::vector<Member> members;  // of every open object, innermost last
     std::string keyText;
@@ -64,12 +209,31 @@ struct Text {
         return std::string_view(keyText).substr(member.keyBegin, member.keyLength);
     }
 
+    // The line break and indent before an element or member of the innermost
+    // open level, or before the end of that level once it is closed.
+    void Break() {
+        const std::size_t spaces = open.size() * 4;
+        char* at = out.Room(1 + spaces);
+        at[0] = '\n';
+        std::memset(at + 1, ' ', spaces);
+        out.Advance(1 + spaces);
+    }
+
+    void Separate(Level& top) {
+        if (!top.empty) {
+            out.Put(',');
+        }
+        top.empty = false;
+        if (indented) {
+            Break();
+        }
+    }
+
     // Starts a value at the place it goes: the root, the next array element,
     // or the pending member of the open object. A value under a key the
     // object holds already is written after the rest, without its key, and
     // moved into the earlier member's place when it ends.
-    template <class WriteKey>
-    void BeginValue(WriteKey&& writeKey) {
+    void BeginValue() {
         if (open.empty()) {
             if (started) {
                 throw std::logic_error("JsonWriter: a second top-level value");
@@ -79,10 +243,7 @@ struct Text {
         }
         Level& top = open.back();
         if (!top.object) {
-            if (!top.empty) {
-                out += ',';
-            }
-            top.empty = false;
+            Separate(top);
             return;
         }
         if (!hasKey) {
@@ -100,7 +261,7 @@ struct Text {
                      ++i) {
                     if (KeyOf(members[i]) == key) {
                         top.replacing = i;
-                        top.replacementBegin = out.size();
+                        top.replacementBegin = out.Size();
                         return;
                     }
                 }
@@ -108,15 +269,12 @@ struct Text {
         }
         top.keysAscending = ascending;
         top.keyBits |= bit;
-        if (!top.empty) {
-            out += ',';
-        }
-        top.empty = false;
+        Separate(top);
         const std::size_t keyBegin = keyText.size();
         keyText += key;
-        writeKey(key);
-        out += ':';
-        members.push_back(Member{keyBegin, key.size(), out.size(), 0});
+        AppendQuoted(out, key);
+        out.Append(indented ? ": " : ":");
+        members.push_back(Member{keyBegin, key.size(), out.Size(), 0});
     }
 
     // The value just written into the innermost open level is complete.
@@ -129,17 +287,16 @@ struct Text {
             return;
         }
         if (top.replacing == kNone) {
-            members.back().valueEnd = out.size();
+            members.back().valueEnd = out.Size();
             return;
         }
         Member& earlier = members[top.replacing];
-        const std::size_t length = out.size() - top.replacementBegin;
-        const std::string value = out.substr(top.replacementBegin);
-        out.resize(top.replacementBegin);
-        out.replace(earlier.valueBegin, earlier.valueEnd - earlier.valueBegin, value);
-        const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(length) -
+        const std::string value(out.View().substr(top.replacementBegin));
+        out.Truncate(top.replacementBegin);
+        out.Replace(earlier.valueBegin, earlier.valueEnd - earlier.valueBegin, value);
+        const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(value.size()) -
                                      static_cast<std::ptrdiff_t>(earlier.valueEnd - earlier.valueBegin);
-        earlier.valueEnd = earlier.valueBegin + length;
+        earlier.valueEnd = earlier.valueBegin + value.size();
         for (std::size_t i = top.replacing + 1; i < members.size(); ++i) {
             members[i].valueBegin += shift;
             members[i].valueEnd += shift;
@@ -147,11 +304,13 @@ struct Text {
         top.replacing = kNone;
     }
 
-    void Begin(bool object, Level level) {
+    void Begin(bool object) {
+        BeginValue();
+        Level level;
         level.object = object;
         level.membersBegin = members.size();
         level.keyTextBegin = keyText.size();
-        out += object ? '{' : '[';
+        out.Put(object ? '{' : '[');
         open.push_back(level);
     }
 
@@ -160,152 +319,68 @@ struct Text {
             throw std::logic_error("JsonWriter: unbalanced end");
         }
         const Level& level = open.back();
+        const bool empty = level.empty;
         members.resize(level.membersBegin);
         keyText.resize(level.keyTextBegin);
         open.pop_back();
-        out += object ? '}' : ']';
+        if (indented && !empty) {
+            Break();
+        }
+        out.Put(object ? '}' : ']');
         EndValue();
-    }
-
-    // The text with every open container closed, as a document of the calls
-    // so far reads.
-    std::string Closed() const {
-        if (!started) {
-            return "null";
-        }
-        if (open.empty()) {
-            return out;
-        }
-        Text copy = *this;
-        while (!copy.open.empty()) {
-            copy.End(copy.open.back().object);
-        }
-        return std::move(copy.out);
-    }
-};
-
-// Compact text spread out as the library indents: four spaces a level, a
-// member's key followed by ": ", and empty containers kept on one line.
-std::string Indented(std::string_view compact) {
-    std::string result;
-    result.reserve(compact.size() + compact.size() / 2);
-    std::size_t depth = 0;
-    const auto newLine = [&] {
-        result += '\n';
-        result.append(depth * 4, ' ');
-    };
-    for (std::size_t i = 0; i < compact.size(); ++i) {
-        const char c = compact[i];
-        switch (c) {
-            case '"': {
-                std::size_t end = i + 1;
-                while (compact[end] != '"') {
-                    end += compact[end] == '\\' ? 2 : 1;
-                }
-                result.append(compact.substr(i, end + 1 - i));
-                i = end;
-                break;
-            }
-            case '{':
-            case '[':
-                result += c;
-                if (i + 1 < compact.size() && (compact[i + 1] == '}' || compact[i + 1] == ']')) {
-                    result += compact[++i];
-                } else {
-                    ++depth;
-                    newLine();
-                }
-                break;
-            case '}':
-            case ']':
-                --depth;
-                newLine();
-                result += c;
-                break;
-            case ',':
-                result += ',';
-                newLine();
-                break;
-            case ':':
-                result += ": ";
-                break;
-            default:
-                result += c;
-        }
-    }
-    return result;
-}
-
-// Text the library's escaping writes as it stands.
-bool IsPlain(std::string_view text) {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\') {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
-struct JsonWriter::Impl {
-    Text text;
-    // Made at the first float or string that needs escaping; it writes into text.out.
-    std::unique_ptr<Serializer> serializer;
-
-    void Library(const Json& value) {
-        if (!serializer) {
-            serializer = std::make_unique<Serializer>(nlohmann::detail::output_adapter<char, std::string>(text.out),
-                                                      ' ', Json::error_handler_t::replace);
-        }
-        serializer->dump(value, false, false, 0);
-    }
-
-    void Quoted(std::string_view value) {
-        if (IsPlain(value)) {
-            text.out += '"';
-            text.out += value;
-            text.out += '"';
-        } else {
-            Library(Json(std::string(value)));
-        }
-    }
-
-    void BeginValue() {
-        text.BeginValue([this](std::string_view key) { Quoted(key); });
     }
 
     template <class Write>
     void Put(Write&& write) {
         BeginValue();
         write();
-        text.EndValue();
+        EndValue();
     }
 
-    template <class Number>
-    void Integer(Number value) {
-        Put([&] {
-            char buffer[24];
-            auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-            text.out.append(buffer, end);
-        });
+    // The text with every open container closed, as a document of the calls
+    // so far reads.
+    std::string Closed() const& {
+        if (!started) {
+            return "null";
+        }
+        if (open.empty()) {
+            return std::string(out.View());
+        }
+        Text copy = *this;
+        return std::move(copy).Closed();
+    }
+
+    std::string Closed() && {
+        if (!started) {
+            return "null";
+        }
+        while (!open.empty()) {
+            End(open.back().object);
+        }
+        return std::move(out).Take();
     }
 };
 
-JsonWriter::JsonWriter() : impl_(std::make_unique<Impl>()) {}
+}  // namespace
+
+struct JsonWriter::Impl {
+    Text text;
+};
+
+JsonWriter::JsonWriter(JsonForm form, std::size_t expectedSize) : impl_(std::make_unique<Impl>()) {
+    impl_->text.indented = form == JsonForm::Indented;
+    impl_->text.out.Reserve(expectedSize);
+}
 JsonWriter::~JsonWriter() = default;
 
 void JsonWriter::BeginObject() {
-    impl_->BeginValue();
-    impl_->text.Begin(true, {});
+    impl_->text.Begin(true);
 }
 void JsonWriter::EndObject() {
     impl_->text.End(true);
 }
 void JsonWriter::BeginArray() {
-    impl_->BeginValue();
-    impl_->text.Begin(false, {});
+    impl_->text.Begin(false);
 }
 void JsonWriter::EndArray() {
     impl_->text.End(false);
@@ -317,16 +392,31 @@ void JsonWriter::Key(std::string_view name) {
 }
 
 void JsonWriter::Null() {
-    impl_->Put([&] { impl_->text.out += "null"; });
+    impl_->text.Put([&] { impl_->text.out.Append("null"); });
 }
 void JsonWriter::Bool(bool value) {
-    impl_->Put([&] { impl_->text.out += value ? "true" : "false"; });
+    impl_->text.Put([&] { impl_->text.out.Append(value ? "true" : "false"); });
 }
+
+namespace {
+
+template <class Number>
+void WriteInteger(Text& text, Number value) {
+    text.Put([&] {
+        constexpr std::size_t kRoom = 24;
+        char* at = text.out.Room(kRoom);
+        const auto [end, error] = std::to_chars(at, at + kRoom, value);
+        text.out.Advance(static_cast<std::size_t>(end - at));
+    });
+}
+
+}  // namespace
+
 void JsonWriter::Int(std::int64_t value) {
-    impl_->Integer(value);
+    WriteInteger(impl_->text, value);
 }
 void JsonWriter::UInt(std::uint64_t value) {
-    impl_->Integer(value);
+    WriteInteger(impl_->text, value);
 }
 
 void JsonWriter::Float(float value) {
@@ -347,16 +437,25 @@ void JsonWriter::Double(double value) {
         Null();
         return;
     }
-    impl_->Put([&] { impl_->Library(Json(value)); });
+    // The library's own formatter, as its dump of a number calls it.
+    impl_->text.Put([&] {
+        constexpr std::size_t kRoom = 64;
+        char* at = impl_->text.out.Room(kRoom);
+        char* end = nlohmann::detail::to_chars(at, at + kRoom, value);
+        impl_->text.out.Advance(static_cast<std::size_t>(end - at));
+    });
 }
 
 void JsonWriter::String(std::string_view value) {
-    impl_->Put([&] { impl_->Quoted(value); });
+    impl_->text.Put([&] { AppendQuoted(impl_->text.out, value); });
 }
 
-std::string JsonWriter::ToText(bool indented) const {
-    std::string compact = impl_->text.Closed();
-    return indented ? Indented(compact) : compact;
+std::string JsonWriter::ToText() const& {
+    return impl_->text.Closed();
+}
+
+std::string JsonWriter::ToText() && {
+    return std::move(impl_->text).Closed();
 }
 
 }  // namespace vr::engine

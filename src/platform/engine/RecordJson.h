@@ -271,9 +271,9 @@ class RecordJson {
 public:
     template <JsonRecord T>
     static std::string ToJson(const T& record, bool prettyPrint = false) {
-        JsonWriter writer;
+        JsonWriter writer(prettyPrint ? JsonForm::Indented : JsonForm::Compact);
         detail::WriteValue(writer, record, 0);
-        return writer.ToText(prettyPrint);
+        return std::move(writer).ToText();
     }
 
     // No record writes an empty text.
