@@ -18,6 +18,32 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Copies a short piece, as most keys and runs of text are, in two stores
+// that may overlap rather than by a call.
+inline void Copy(char* to, const char* from, std::size_t count) {
+    if (count >= 8 && count <= 16) {
+        std::uint64_t head;
+        std::uint64_t tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + count - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + count - 8, &tail, 8);
+    } else if (count >= 4 && count < 8) {
+        std::uint32_t head;
+        std::uint32_t tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + count - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + count - 4, &tail, 4);
+    } else if (count > 16) {
+        std::memcpy(to, from, count);
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            to[i] = from[i];
+        }
+    }
+}
+
 // A growing text written through a pointer. The string is kept at its whole
 // room, so a short piece costs a compare and a copy rather than a call.
 class Output {
@@ -43,7 +69,7 @@ public:
         ++used_;
     }
     void Append(std::string_view piece) {
-        std::memcpy(Room(piece.size()), piece.data(), piece.size());
+        Copy(Room(piece.size()), piece.data(), piece.size());
         used_ += piece.size();
     }
     void Truncate(std::size_t size) { used_ = size; }
@@ -63,7 +89,8 @@ public:
     }
 
 private:
-    void Grow(std::size_t count) { text_.resize(std::max(text_.size() * 2, used_ + count + 256)); }
+    // Out of line, so that the short paths that call Room() stay short.
+    [[gnu::noinline]] void Grow(std::size_t count) { text_.resize(std::max(text_.size() * 2, used_ + count + 256)); }
 
     std::string text_;
     std::size_t used_ = 0;
@@ -83,28 +110,26 @@ std::uint64_t EscapedBytes(std::uint64_t word) {
            zeroBytes(word ^ (kOnes * '\\'));
 }
 
-// The length of the start of `text` that is written as it stands, read eight
-// bytes at a time; `high` gains the high bits of the bytes read, so that text
-// with none is known to be ASCII.
-std::size_t PlainRun(std::string_view text, std::uint64_t& high) {
-    std::size_t at = 0;
-    for (; at + 8 <= text.size(); at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + at, 8);
-        high |= word & kHighBits;
-        if (const std::uint64_t escaped = EscapedBytes(word)) {
-            return at + static_cast<std::size_t>(std::countr_zero(escaped)) / 8;
-        }
+// The eight bytes from `from`, or the `left` bytes there with spaces after
+// them, read without a call.
+std::uint64_t WordAt(const char* from, std::size_t left) {
+    std::uint64_t word;
+    if (left >= 8) {
+        std::memcpy(&word, from, 8);
+        return word;
     }
-    if (at < text.size()) {
-        std::uint64_t word = kOnes * ' ';
-        std::memcpy(&word, text.data() + at, text.size() - at);
-        high |= word & kHighBits;
-        if (const std::uint64_t escaped = EscapedBytes(word)) {
-            return at + static_cast<std::size_t>(std::countr_zero(escaped)) / 8;
-        }
+    if (left >= 4) {
+        std::uint32_t head;
+        std::uint32_t tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + left - 4, 4);
+        word = head | (std::uint64_t{tail} << ((left - 4) * 8));
+    } else {
+        const auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(from[i])} << (i * 8); };
+        word = byte(0) | byte(left / 2) | byte(left - 1);
     }
-    return text.size();
+    const std::uint64_t beyond = ~std::uint64_t{0} << (left * 8);
+    return (word & ~beyond) | (kOnes * ' ' & beyond);
 }
 
 void AppendEscape(Output& out, char c) {
@@ -135,18 +160,33 @@ void AppendLibraryQuoted(Output& out, std::string_view text) {
     out.Append(quoted);
 }
 
-// The text quoted as the library quotes it: plain runs in one piece, the
-// library's escapes, and valid UTF-8 as it stands.
-void AppendQuoted(Output& out, std::string_view text) {
-    const std::size_t start = out.Size();
+// The text quoted with escapes, after `start`, where a first try stopped.
+[[gnu::noinline]] void AppendEscapedQuoted(Output& out, std::string_view text, std::size_t start) {
+    out.Truncate(start);
     out.Put('"');
+    // The high bits of every byte read: none, and the text is ASCII.
     std::uint64_t high = 0;
     std::size_t at = 0;
-    while (true) {
-        const std::size_t run = PlainRun(text.substr(at), high);
-        out.Append(text.substr(at, run));
+    while (at < text.size()) {
+        // Room for the rest of the text in whole words.
+        char* to = out.Room(text.size() - at + 8);
+        std::size_t run = 0;
+        std::uint64_t escaped = 0;
+        while (at + run < text.size()) {
+            const std::size_t left = text.size() - at - run;
+            const std::uint64_t word = WordAt(text.data() + at + run, left);
+            high |= word & kHighBits;
+            std::memcpy(to + run, &word, 8);
+            escaped = EscapedBytes(word);
+            if (escaped != 0) {
+                run += static_cast<std::size_t>(std::countr_zero(escaped)) / 8;
+                break;
+            }
+            run += std::min<std::size_t>(left, 8);
+        }
+        out.Advance(run);
         at += run;
-        if (at == text.size()) {
+        if (escaped == 0) {
             break;
         }
         AppendEscape(out, text[at]);
@@ -154,6 +194,51 @@ void AppendQuoted(Output& out, std::string_view text) {
     }
     out.Put('"');
     if (high != 0 && !simdjson::validate_utf8(text.data(), text.size())) {
+        out.Truncate(start);
+        AppendLibraryQuoted(out, text);
+    }
+}
+
+// The text quoted as the library quotes it: plain text stored eight bytes at
+// a time as it is read, the library's escapes, and valid UTF-8 as it stands.
+// Nearly every text needs no escape, and takes the short way: whole words,
+// the last one overlapping the one before.
+void AppendQuoted(Output& out, std::string_view text) {
+    const std::size_t start = out.Size();
+    const std::size_t size = text.size();
+    // The quotes, and the whole word the last bytes are stored with.
+    char* to = out.Room(size + 10);
+    to[0] = '"';
+    std::uint64_t escaped = 0;
+    std::uint64_t high = 0;
+    const auto store = [&](std::size_t at, std::uint64_t word) {
+        std::memcpy(to + 1 + at, &word, 8);
+        escaped |= EscapedBytes(word);
+        high |= word & kHighBits;
+    };
+    if (size >= 8) {
+        for (std::size_t at = 0;; at += 8) {
+            const bool last = at + 8 >= size;
+            const std::size_t from = last ? size - 8 : at;
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + from, 8);
+            store(from, word);
+            if (escaped != 0) {
+                return AppendEscapedQuoted(out, text, start);
+            }
+            if (last) {
+                break;
+            }
+        }
+    } else if (size > 0) {
+        store(0, WordAt(text.data(), size));
+        if (escaped != 0) {
+            return AppendEscapedQuoted(out, text, start);
+        }
+    }
+    to[1 + size] = '"';
+    out.Advance(size + 2);
+    if (high != 0 && !simdjson::validate_utf8(text.data(), size)) {
         out.Truncate(start);
         AppendLibraryQuoted(out, text);
     }
@@ -193,8 +278,8 @@ struct Text {
     Output out;
     std::vector<Level> open;
     std::vector<Member> members;  // of every open object, innermost last
-    std::string keyText;
-    std::string pendingKey;
+    Output keyText;
+    Output pendingKey;
     bool hasKey = false;
     bool started = false;
 
@@ -206,16 +291,21 @@ struct Text {
     }
 
     std::string_view KeyOf(const Member& member) const {
-        return std::string_view(keyText).substr(member.keyBegin, member.keyLength);
+        return keyText.View().substr(member.keyBegin, member.keyLength);
     }
 
     // The line break and indent before an element or member of the innermost
     // open level, or before the end of that level once it is closed.
     void Break() {
+        constexpr char kSpaces[] = "                ";
+        constexpr std::size_t kStore = sizeof kSpaces - 1;
         const std::size_t spaces = open.size() * 4;
-        char* at = out.Room(1 + spaces);
+        // Spaces are stored a whole block at a time, past the indent if need be.
+        char* at = out.Room(1 + spaces + kStore);
         at[0] = '\n';
-        std::memset(at + 1, ' ', spaces);
+        for (std::size_t i = 0; i < spaces; i += kStore) {
+            std::memcpy(at + 1 + i, kSpaces, kStore);
+        }
         out.Advance(1 + spaces);
     }
 
@@ -250,7 +340,7 @@ struct Text {
             throw std::logic_error("JsonWriter: a value inside an object without a key");
         }
         hasKey = false;
-        const std::string_view key = pendingKey;
+        const std::string_view key = pendingKey.View();
         bool ascending = top.keysAscending;
         const std::uint64_t bit = KeyBit(key);
         if (members.size() > top.membersBegin) {
@@ -270,8 +360,8 @@ struct Text {
         top.keysAscending = ascending;
         top.keyBits |= bit;
         Separate(top);
-        const std::size_t keyBegin = keyText.size();
-        keyText += key;
+        const std::size_t keyBegin = keyText.Size();
+        keyText.Append(key);
         AppendQuoted(out, key);
         out.Append(indented ? ": " : ":");
         members.push_back(Member{keyBegin, key.size(), out.Size(), 0});
@@ -309,7 +399,7 @@ struct Text {
         Level level;
         level.object = object;
         level.membersBegin = members.size();
-        level.keyTextBegin = keyText.size();
+        level.keyTextBegin = keyText.Size();
         out.Put(object ? '{' : '[');
         open.push_back(level);
     }
@@ -321,7 +411,7 @@ struct Text {
         const Level& level = open.back();
         const bool empty = level.empty;
         members.resize(level.membersBegin);
-        keyText.resize(level.keyTextBegin);
+        keyText.Truncate(level.keyTextBegin);
         open.pop_back();
         if (indented && !empty) {
             Break();
@@ -387,7 +477,8 @@ void JsonWriter::EndArray() {
 }
 
 void JsonWriter::Key(std::string_view name) {
-    impl_->text.pendingKey.assign(name);
+    impl_->text.pendingKey.Truncate(0);
+    impl_->text.pendingKey.Append(name);
     impl_->text.hasKey = true;
 }
 
