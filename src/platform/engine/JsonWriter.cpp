@@ -459,7 +459,10 @@ struct JsonWriter::Impl {
 
 JsonWriter::JsonWriter(JsonForm form, std::size_t expectedSize) : impl_(std::make_unique<Impl>()) {
     impl_->text.indented = form == JsonForm::Indented;
-    impl_->text.out.Reserve(expectedSize);
+    // An eighth more, so that a text a little longer than the last still fits.
+    if (expectedSize > 0) {
+        impl_->text.out.Reserve(expectedSize + expectedSize / 8 + 64);
+    }
 }
 JsonWriter::~JsonWriter() = default;
 
