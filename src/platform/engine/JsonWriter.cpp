@@ -110,6 +110,15 @@ std::uint64_t EscapedBytes(std::uint64_t word) {
            zeroBytes(word ^ (kOnes * '\\'));
 }
 
+// Whether any byte of `word` is escaped, or is 0x80 or above and needs the
+// UTF-8 check: a byte under 0x20 or from 0x80 on has the high bit of itself
+// or of itself less 0x20.
+bool NeedsCare(std::uint64_t word) {
+    const auto zeroBytes = [](std::uint64_t x) { return (x - kOnes) & ~x; };
+    return ((((word - kOnes * 0x20) | word) | zeroBytes(word ^ (kOnes * '"')) | zeroBytes(word ^ (kOnes * '\\'))) &
+            kHighBits) != 0;
+}
+
 // The eight bytes from `from`, or the `left` bytes there with spaces after
 // them, read without a call.
 std::uint64_t WordAt(const char* from, std::size_t left) {
@@ -160,7 +169,8 @@ void AppendLibraryQuoted(Output& out, std::string_view text) {
     out.Append(quoted);
 }
 
-// The text quoted with escapes, after `start`, where a first try stopped.
+// The text quoted piece by piece, from `start` where the short way stopped:
+// the library's escapes, and text of 0x80 and above checked as UTF-8.
 [[gnu::noinline]] void AppendEscapedQuoted(Output& out, std::string_view text, std::size_t start) {
     out.Truncate(start);
     out.Put('"');
@@ -201,29 +211,22 @@ void AppendLibraryQuoted(Output& out, std::string_view text) {
 
 // The text quoted as the library quotes it: plain text stored eight bytes at
 // a time as it is read, the library's escapes, and valid UTF-8 as it stands.
-// Nearly every text needs no escape, and takes the short way: whole words,
-// the last one overlapping the one before.
+// Nearly every text is ASCII and needs no escape, and takes the short way:
+// whole words, the last one overlapping the one before.
 void AppendQuoted(Output& out, std::string_view text) {
     const std::size_t start = out.Size();
     const std::size_t size = text.size();
     // The quotes, and the whole word the last bytes are stored with.
     char* to = out.Room(size + 10);
     to[0] = '"';
-    std::uint64_t escaped = 0;
-    std::uint64_t high = 0;
-    const auto store = [&](std::size_t at, std::uint64_t word) {
-        std::memcpy(to + 1 + at, &word, 8);
-        escaped |= EscapedBytes(word);
-        high |= word & kHighBits;
-    };
     if (size >= 8) {
         for (std::size_t at = 0;; at += 8) {
             const bool last = at + 8 >= size;
             const std::size_t from = last ? size - 8 : at;
             std::uint64_t word;
             std::memcpy(&word, text.data() + from, 8);
-            store(from, word);
-            if (escaped != 0) {
+            std::memcpy(to + 1 + from, &word, 8);
+            if (NeedsCare(word)) {
                 return AppendEscapedQuoted(out, text, start);
             }
             if (last) {
@@ -231,17 +234,14 @@ void AppendQuoted(Output& out, std::string_view text) {
             }
         }
     } else if (size > 0) {
-        store(0, WordAt(text.data(), size));
-        if (escaped != 0) {
+        const std::uint64_t word = WordAt(text.data(), size);
+        std::memcpy(to + 1, &word, 8);
+        if (NeedsCare(word)) {
             return AppendEscapedQuoted(out, text, start);
         }
     }
     to[1 + size] = '"';
     out.Advance(size + 2);
-    if (high != 0 && !simdjson::validate_utf8(text.data(), size)) {
-        out.Truncate(start);
-        AppendLibraryQuoted(out, text);
-    }
 }
 
 // The text of the calls so far, in its form, written as they come. Every save
@@ -279,8 +279,15 @@ struct Text {
     std::vector<Level> open;
     std::vector<Member> members;  // of every open object, innermost last
     Output keyText;
-    Output pendingKey;
     bool hasKey = false;
+    // A key named inside an object is written at once, with the separator
+    // before it (from `memberStart`, the object `wasEmpty` until then), and
+    // taken back if no value follows. A key named elsewhere waits, as
+    // `pendingKey`, for a value inside an object.
+    bool keyWritten = false;
+    std::size_t memberStart = 0;
+    bool wasEmpty = false;
+    Output pendingKey;
     bool started = false;
 
     // Equal keys have equal bits.
@@ -294,35 +301,104 @@ struct Text {
         return keyText.View().substr(member.keyBegin, member.keyLength);
     }
 
-    // The line break and indent before an element or member of the innermost
-    // open level, or before the end of that level once it is closed.
-    void Break() {
+    // The comma if `comma`, and indented, the line break and the indent of
+    // the innermost open level.
+    void Break(bool comma) {
         constexpr char kSpaces[] = "                ";
         constexpr std::size_t kStore = sizeof kSpaces - 1;
-        const std::size_t spaces = open.size() * 4;
+        const std::size_t spaces = indented ? open.size() * 4 : 0;
         // Spaces are stored a whole block at a time, past the indent if need be.
-        char* at = out.Room(1 + spaces + kStore);
-        at[0] = '\n';
-        for (std::size_t i = 0; i < spaces; i += kStore) {
-            std::memcpy(at + 1 + i, kSpaces, kStore);
+        char* const begin = out.Room(2 + spaces + kStore);
+        char* to = begin;
+        if (comma) {
+            *to++ = ',';
         }
-        out.Advance(1 + spaces);
+        if (indented) {
+            *to++ = '\n';
+            for (std::size_t i = 0; i < spaces; i += kStore) {
+                std::memcpy(to + i, kSpaces, kStore);
+            }
+            to += spaces;
+        }
+        out.Advance(static_cast<std::size_t>(to - begin));
     }
 
+    // Before an element or member of the innermost open level.
     void Separate(Level& top) {
-        if (!top.empty) {
-            out.Put(',');
-        }
+        Break(!top.empty);
         top.empty = false;
-        if (indented) {
-            Break();
+    }
+
+    // A key that the object holds already makes the value written next its
+    // replacement; a new key is written with its separator.
+    void StartMember(Level& top, std::string_view key) {
+        const std::uint64_t bit = KeyBit(key);
+        bool ascending = top.keysAscending;
+        if (members.size() > top.membersBegin && !(ascending && KeyOf(members.back()) < key)) {
+            ascending = false;
+            if ((top.keyBits & bit) != 0) {
+                for (std::size_t i = top.membersBegin; i < members.size(); ++i) {
+                    if (KeyOf(members[i]) == key) {
+                        top.replacing = i;
+                        top.replacementBegin = out.Size();
+                        return;
+                    }
+                }
+            }
         }
+        top.keysAscending = ascending;
+        top.keyBits |= bit;
+        Separate(top);
+        const std::size_t keyBegin = keyText.Size();
+        keyText.Append(key);
+        AppendQuoted(out, key);
+        if (indented) {
+            out.Append(": ");
+        } else {
+            out.Put(':');
+        }
+        members.push_back(Member{keyBegin, key.size(), out.Size(), 0});
+    }
+
+    void Key(std::string_view name) {
+        if (keyWritten) {
+            TakeBackKey();
+        }
+        hasKey = true;
+        if (!open.empty() && open.back().object) {
+            Level& top = open.back();
+            memberStart = out.Size();
+            wasEmpty = top.empty;
+            StartMember(top, name);
+            keyWritten = true;
+        } else {
+            pendingKey.Truncate(0);
+            pendingKey.Append(name);
+        }
+    }
+
+    // The written key of the innermost object waits again, unwritten.
+    void TakeBackKey() {
+        Level& top = open.back();
+        pendingKey.Truncate(0);
+        if (top.replacing != kNone) {
+            pendingKey.Append(KeyOf(members[top.replacing]));
+            top.replacing = kNone;
+        } else {
+            const Member& member = members.back();
+            pendingKey.Append(KeyOf(member));
+            keyText.Truncate(member.keyBegin);
+            members.pop_back();
+            out.Truncate(memberStart);
+            top.empty = wasEmpty;
+        }
+        keyWritten = false;
     }
 
     // Starts a value at the place it goes: the root, the next array element,
-    // or the pending member of the open object. A value under a key the
-    // object holds already is written after the rest, without its key, and
-    // moved into the earlier member's place when it ends.
+    // or the member of the open object its key started. A value under a key
+    // the object holds already is written after the rest, without its key,
+    // and moved into the earlier member's place when it ends.
     void BeginValue() {
         if (open.empty()) {
             if (started) {
@@ -340,31 +416,11 @@ struct Text {
             throw std::logic_error("JsonWriter: a value inside an object without a key");
         }
         hasKey = false;
-        const std::string_view key = pendingKey.View();
-        bool ascending = top.keysAscending;
-        const std::uint64_t bit = KeyBit(key);
-        if (members.size() > top.membersBegin) {
-            const std::string_view last = KeyOf(members.back());
-            if (!(ascending && last < key)) {
-                ascending = false;
-                for (std::size_t i = (top.keyBits & bit) ? top.membersBegin : members.size(); i < members.size();
-                     ++i) {
-                    if (KeyOf(members[i]) == key) {
-                        top.replacing = i;
-                        top.replacementBegin = out.Size();
-                        return;
-                    }
-                }
-            }
+        if (keyWritten) {
+            keyWritten = false;
+            return;
         }
-        top.keysAscending = ascending;
-        top.keyBits |= bit;
-        Separate(top);
-        const std::size_t keyBegin = keyText.Size();
-        keyText.Append(key);
-        AppendQuoted(out, key);
-        out.Append(indented ? ": " : ":");
-        members.push_back(Member{keyBegin, key.size(), out.Size(), 0});
+        StartMember(top, pendingKey.View());
     }
 
     // The value just written into the innermost open level is complete.
@@ -408,13 +464,17 @@ struct Text {
         if (open.empty() || open.back().object != object) {
             throw std::logic_error("JsonWriter: unbalanced end");
         }
+        // A key without a value is no member; it waits for the next value.
+        if (keyWritten) {
+            TakeBackKey();
+        }
         const Level& level = open.back();
         const bool empty = level.empty;
         members.resize(level.membersBegin);
         keyText.Truncate(level.keyTextBegin);
         open.pop_back();
         if (indented && !empty) {
-            Break();
+            Break(false);
         }
         out.Put(object ? '}' : ']');
         EndValue();
@@ -480,9 +540,7 @@ void JsonWriter::EndArray() {
 }
 
 void JsonWriter::Key(std::string_view name) {
-    impl_->text.pendingKey.Truncate(0);
-    impl_->text.pendingKey.Append(name);
-    impl_->text.hasKey = true;
+    impl_->text.Key(name);
 }
 
 void JsonWriter::Null() {
