@@ -111,12 +111,9 @@ std::uint64_t EscapedBytes(std::uint64_t word) {
 }
 
 // Whether any byte of `word` is escaped, or is 0x80 or above and needs the
-// UTF-8 check: a byte under 0x20 or from 0x80 on has the high bit of itself
-// or of itself less 0x20.
+// UTF-8 check.
 bool NeedsCare(std::uint64_t word) {
-    const auto zeroBytes = [](std::uint64_t x) { return (x - kOnes) & ~x; };
-    return ((((word - kOnes * 0x20) | word) | zeroBytes(word ^ (kOnes * '"')) | zeroBytes(word ^ (kOnes * '\\'))) &
-            kHighBits) != 0;
+    return (EscapedBytes(word) | (word & kHighBits)) != 0;
 }
 
 // The eight bytes from `from`, or the `left` bytes there with spaces after
@@ -141,6 +138,8 @@ std::uint64_t WordAt(const char* from, std::size_t left) {
     return (word & ~beyond) | (kOnes * ' ' & beyond);
 }
 
+// A byte escaped as the library escapes it: its short forms, and \u00xx in
+// lower case for the other control characters.
 void AppendEscape(Output& out, char c) {
     switch (c) {
         case '"': return out.Append("\\\"");
