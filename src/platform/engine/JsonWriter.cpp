@@ -208,15 +208,12 @@ void AppendLibraryQuoted(Output& out, std::string_view text) {
     }
 }
 
-// The text quoted as the library quotes it: plain text stored eight bytes at
-// a time as it is read, the library's escapes, and valid UTF-8 as it stands.
-// Nearly every text is ASCII and needs no escape, and takes the short way:
-// whole words, the last one overlapping the one before.
-void AppendQuoted(Output& out, std::string_view text) {
-    const std::size_t start = out.Size();
+// Stores the text quoted at `to`, which has room for the text and 10 bytes
+// more (the quotes, and the whole word its last bytes are stored with), and
+// gives the end; or gives null for text that needs escapes or the UTF-8
+// check. Whole words, the last one overlapping the one before.
+char* StorePlainQuoted(char* to, std::string_view text) {
     const std::size_t size = text.size();
-    // The quotes, and the whole word the last bytes are stored with.
-    char* to = out.Room(size + 10);
     to[0] = '"';
     if (size >= 8) {
         for (std::size_t at = 0;; at += 8) {
@@ -226,7 +223,7 @@ void AppendQuoted(Output& out, std::string_view text) {
             std::memcpy(&word, text.data() + from, 8);
             std::memcpy(to + 1 + from, &word, 8);
             if (NeedsCare(word)) {
-                return AppendEscapedQuoted(out, text, start);
+                return nullptr;
             }
             if (last) {
                 break;
@@ -236,11 +233,24 @@ void AppendQuoted(Output& out, std::string_view text) {
         const std::uint64_t word = WordAt(text.data(), size);
         std::memcpy(to + 1, &word, 8);
         if (NeedsCare(word)) {
-            return AppendEscapedQuoted(out, text, start);
+            return nullptr;
         }
     }
     to[1 + size] = '"';
-    out.Advance(size + 2);
+    return to + size + 2;
+}
+
+// The text quoted as the library quotes it: plain text stored eight bytes at
+// a time as it is read, the library's escapes, and valid UTF-8 as it stands.
+// Nearly every text is ASCII and needs no escape, and takes the short way.
+void AppendQuoted(Output& out, std::string_view text) {
+    const std::size_t start = out.Size();
+    char* const to = out.Room(text.size() + 10);
+    if (char* const end = StorePlainQuoted(to, text)) {
+        out.Advance(static_cast<std::size_t>(end - to));
+    } else {
+        AppendEscapedQuoted(out, text, start);
+    }
 }
 
 // The text of the calls so far, in its form, written as they come. Every save
@@ -300,15 +310,16 @@ struct Text {
         return keyText.View().substr(member.keyBegin, member.keyLength);
     }
 
-    // The comma if `comma`, and indented, the line break and the indent of
-    // the innermost open level.
-    void Break(bool comma) {
-        constexpr char kSpaces[] = "                ";
-        constexpr std::size_t kStore = sizeof kSpaces - 1;
-        const std::size_t spaces = indented ? open.size() * 4 : 0;
-        // Spaces are stored a whole block at a time, past the indent if need be.
-        char* const begin = out.Room(2 + spaces + kStore);
-        char* to = begin;
+    static constexpr char kSpaces[] = "                ";
+    static constexpr std::size_t kStore = sizeof kSpaces - 1;
+
+    std::size_t Indent() const { return indented ? open.size() * 4 : 0; }
+
+    // Stores at `to` the comma if `comma`, and indented, the line break and
+    // the `spaces` of the indent, which take room for 2 + `spaces` + kStore
+    // bytes (spaces are stored a whole block at a time, past the indent if
+    // need be); gives the end.
+    char* StoreBreak(char* to, bool comma, std::size_t spaces) const {
         if (comma) {
             *to++ = ',';
         }
@@ -319,7 +330,15 @@ struct Text {
             }
             to += spaces;
         }
-        out.Advance(static_cast<std::size_t>(to - begin));
+        return to;
+    }
+
+    // The comma if `comma`, and indented, the line break and the indent of
+    // the innermost open level.
+    void Break(bool comma) {
+        const std::size_t spaces = Indent();
+        char* const begin = out.Room(2 + spaces + kStore);
+        out.Advance(static_cast<std::size_t>(StoreBreak(begin, comma, spaces) - begin));
     }
 
     // Before an element or member of the innermost open level.
@@ -347,14 +366,23 @@ struct Text {
         }
         top.keysAscending = ascending;
         top.keyBits |= bit;
-        Separate(top);
         const std::size_t keyBegin = keyText.Size();
         keyText.Append(key);
-        AppendQuoted(out, key);
-        if (indented) {
-            out.Append(": ");
+        // The separator, the plain key and its colon in one room.
+        const std::size_t spaces = Indent();
+        char* const begin = out.Room(2 + spaces + kStore + key.size() + 10 + 2);
+        char* const quoted = StoreBreak(begin, !top.empty, spaces);
+        top.empty = false;
+        if (char* end = StorePlainQuoted(quoted, key)) {
+            *end++ = ':';
+            if (indented) {
+                *end++ = ' ';
+            }
+            out.Advance(static_cast<std::size_t>(end - begin));
         } else {
-            out.Put(':');
+            out.Advance(static_cast<std::size_t>(quoted - begin));
+            AppendEscapedQuoted(out, key, out.Size());
+            out.Append(indented ? std::string_view(": ") : std::string_view(":"));
         }
         members.push_back(Member{keyBegin, key.size(), out.Size(), 0});
     }
