@@ -100,7 +100,7 @@ bool AnalyticsSink::Record(AnalyticsEvent event) {
         }
         writer.EndObject();
         try {
-            Files::AppendLine(path_, writer.ToText(false));
+            Files::AppendLine(path_, std::move(writer).ToText());
         } catch (const FileError& error) {
             if (!reportedFailure_) {
                 Log::Error(std::string("Analytics events could not be written: ") + error.what());

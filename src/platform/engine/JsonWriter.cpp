@@ -1,10 +1,14 @@
 #include "platform/engine/JsonWriter.h"
 
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -13,13 +17,247 @@ namespace vr::engine {
 namespace {
 
 using Json = nlohmann::ordered_json;
-using Serializer = nlohmann::detail::serializer<Json>;
 
-// The compact text of the calls so far, written as they come. Every save
+// Copies a short piece, as most keys and runs of text are, in two stores
+// that may overlap rather than by a call.
+inline void Copy(char* to, const char* from, std::size_t count) {
+    if (count >= 8 && count <= 16) {
+        std::uint64_t head;
+        std::uint64_t tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + count - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + count - 8, &tail, 8);
+    } else if (count >= 4 && count < 8) {
+        std::uint32_t head;
+        std::uint32_t tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + count - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + count - 4, &tail, 4);
+    } else if (count > 16) {
+        std::memcpy(to, from, count);
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            to[i] = from[i];
+        }
+    }
+}
+
+// A growing text written through a pointer. The string is kept at its whole
+// room, so a short piece costs a compare and a copy rather than a call.
+class Output {
+public:
+    std::size_t Size() const { return used_; }
+    std::string_view View() const { return {text_.data(), used_}; }
+
+    void Reserve(std::size_t size) {
+        if (text_.size() < size) {
+            text_.resize(size);
+        }
+    }
+    // Room for `count` more bytes at the end; Advance() takes what was written.
+    char* Room(std::size_t count) {
+        if (text_.size() - used_ < count) {
+            Grow(count);
+        }
+        return text_.data() + used_;
+    }
+    void Advance(std::size_t count) { used_ += count; }
+    void Put(char c) {
+        *Room(1) = c;
+        ++used_;
+    }
+    void Append(std::string_view piece) {
+        Copy(Room(piece.size()), piece.data(), piece.size());
+        used_ += piece.size();
+    }
+    void Truncate(std::size_t size) { used_ = size; }
+    // `piece` must not lie in this text.
+    void Replace(std::size_t at, std::size_t count, std::string_view piece) {
+        if (piece.size() > count) {
+            Room(piece.size() - count);
+        }
+        char* data = text_.data();
+        std::memmove(data + at + piece.size(), data + at + count, used_ - at - count);
+        std::memcpy(data + at, piece.data(), piece.size());
+        used_ = used_ - count + piece.size();
+    }
+    std::string Take() && {
+        text_.resize(used_);
+        return std::move(text_);
+    }
+
+private:
+    // Out of line, so that the short paths that call Room() stay short.
+    [[gnu::noinline]] void Grow(std::size_t count) { text_.resize(std::max(text_.size() * 2, used_ + count + 256)); }
+
+    std::string text_;
+    std::size_t used_ = 0;
+};
+
+// Eight bytes of text read as one word: the first byte is the lowest.
+static_assert(std::endian::native == std::endian::little);
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+// The high bit of each byte of `word` that the library escapes (a quote, a
+// backslash, a control character), and maybe of bytes after the first such:
+// the lowest bit set is exact.
+std::uint64_t EscapedBytes(std::uint64_t word) {
+    const auto zeroBytes = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighBits; };
+    return ((word - kOnes * 0x20) & ~word & kHighBits) | zeroBytes(word ^ (kOnes * '"')) |
+           zeroBytes(word ^ (kOnes * '\\'));
+}
+
+// Whether any byte of `word` is escaped, or is 0x80 or above and needs the
+// UTF-8 check.
+bool NeedsCare(std::uint64_t word) {
+    return (EscapedBytes(word) | (word & kHighBits)) != 0;
+}
+
+// The eight bytes from `from`, or the `left` bytes there with spaces after
+// them, read without a call.
+std::uint64_t WordAt(const char* from, std::size_t left) {
+    std::uint64_t word;
+    if (left >= 8) {
+        std::memcpy(&word, from, 8);
+        return word;
+    }
+    if (left >= 4) {
+        std::uint32_t head;
+        std::uint32_t tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + left - 4, 4);
+        word = head | (std::uint64_t{tail} << ((left - 4) * 8));
+    } else {
+        const auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(from[i])} << (i * 8); };
+        word = byte(0) | byte(left / 2) | byte(left - 1);
+    }
+    const std::uint64_t beyond = ~std::uint64_t{0} << (left * 8);
+    return (word & ~beyond) | (kOnes * ' ' & beyond);
+}
+
+// A byte escaped as the library escapes it: its short forms, and \u00xx in
+// lower case for the other control characters.
+void AppendEscape(Output& out, char c) {
+    switch (c) {
+        case '"': return out.Append("\\\"");
+        case '\\': return out.Append("\\\\");
+        case '\b': return out.Append("\\b");
+        case '\f': return out.Append("\\f");
+        case '\n': return out.Append("\\n");
+        case '\r': return out.Append("\\r");
+        case '\t': return out.Append("\\t");
+        default: {
+            constexpr char kHex[] = "0123456789abcdef";
+            const auto byte = static_cast<unsigned char>(c);
+            const char escape[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 15]};
+            out.Append(std::string_view(escape, sizeof escape));
+        }
+    }
+}
+
+// The library's own quoting, which writes text that is not valid UTF-8 with
+// replacement characters.
+void AppendLibraryQuoted(Output& out, std::string_view text) {
+    std::string quoted;
+    nlohmann::detail::serializer<Json> serializer(nlohmann::detail::output_adapter<char, std::string>(quoted), ' ',
+                                                  Json::error_handler_t::replace);
+    serializer.dump(Json(std::string(text)), false, false, 0);
+    out.Append(quoted);
+}
+
+// The text quoted piece by piece, from `start` where the short way stopped:
+// the library's escapes, and text of 0x80 and above checked as UTF-8.
+[[gnu::noinline]] void AppendEscapedQuoted(Output& out, std::string_view text, std::size_t start) {
+    out.Truncate(start);
+    out.Put('"');
+    // The high bits of every byte read: none, and the text is ASCII.
+    std::uint64_t high = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        // Room for the rest of the text in whole words.
+        char* to = out.Room(text.size() - at + 8);
+        std::size_t run = 0;
+        std::uint64_t escaped = 0;
+        while (at + run < text.size()) {
+            const std::size_t left = text.size() - at - run;
+            const std::uint64_t word = WordAt(text.data() + at + run, left);
+            high |= word & kHighBits;
+            std::memcpy(to + run, &word, 8);
+            escaped = EscapedBytes(word);
+            if (escaped != 0) {
+                run += static_cast<std::size_t>(std::countr_zero(escaped)) / 8;
+                break;
+            }
+            run += std::min<std::size_t>(left, 8);
+        }
+        out.Advance(run);
+        at += run;
+        if (escaped == 0) {
+            break;
+        }
+        AppendEscape(out, text[at]);
+        ++at;
+    }
+    out.Put('"');
+    if (high != 0 && !simdjson::validate_utf8(text.data(), text.size())) {
+        out.Truncate(start);
+        AppendLibraryQuoted(out, text);
+    }
+}
+
+// Stores the text quoted at `to`, which has room for the text and 10 bytes
+// more (the quotes, and the whole word its last bytes are stored with), and
+// gives the end; or gives null for text that needs escapes or the UTF-8
+// check. Whole words, the last one overlapping the one before.
+char* StorePlainQuoted(char* to, std::string_view text) {
+    const std::size_t size = text.size();
+    to[0] = '"';
+    if (size >= 8) {
+        for (std::size_t at = 0;; at += 8) {
+            const bool last = at + 8 >= size;
+            const std::size_t from = last ? size - 8 : at;
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + from, 8);
+            std::memcpy(to + 1 + from, &word, 8);
+            if (NeedsCare(word)) {
+                return nullptr;
+            }
+            if (last) {
+                break;
+            }
+        }
+    } else if (size > 0) {
+        const std::uint64_t word = WordAt(text.data(), size);
+        std::memcpy(to + 1, &word, 8);
+        if (NeedsCare(word)) {
+            return nullptr;
+        }
+    }
+    to[1 + size] = '"';
+    return to + size + 2;
+}
+
+// The text quoted as the library quotes it: plain text stored eight bytes at
+// a time as it is read, the library's escapes, and valid UTF-8 as it stands.
+// Nearly every text is ASCII and needs no escape, and takes the short way.
+void AppendQuoted(Output& out, std::string_view text) {
+    const std::size_t start = out.Size();
+    char* const to = out.Room(text.size() + 10);
+    if (char* const end = StorePlainQuoted(to, text)) {
+        out.Advance(static_cast<std::size_t>(end - to));
+    } else {
+        AppendEscapedQuoted(out, text, start);
+    }
+}
+
+// The text of the calls so far, in its form, written as they come. Every save
 // goes through here, so the text is the one the JSON library's own dump of
-// the same document gives, byte for byte: floats and escaped strings are
-// formatted by the library's serializer, and a key written twice in one
-// object has its later value put in the earlier one's place.
+// the same document gives, byte for byte: floats are formatted by the
+// library's formatter, strings escaped as it escapes them, and a key written
+// twice in one object has its later value put in the earlier one's place.
 struct Text {
     struct Member {
         std::size_t keyBegin;
@@ -45,12 +283,20 @@ struct Text {
     };
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-    std::string out;
+    bool indented = false;
+    Output out;
     std::vector<Level> open;
     std::vector<Member> members;  // of every open object, innermost last
-    std::string keyText;
-    std::string pendingKey;
+    Output keyText;
     bool hasKey = false;
+    // A key named inside an object is written at once, with the separator
+    // before it (from `memberStart`, the object `wasEmpty` until then), and
+    // taken back if no value follows. A key named elsewhere waits, as
+    // `pendingKey`, for a value inside an object.
+    bool keyWritten = false;
+    std::size_t memberStart = 0;
+    bool wasEmpty = false;
+    Output pendingKey;
     bool started = false;
 
     // Equal keys have equal bits.
@@ -61,15 +307,126 @@ struct Text {
     }
 
     std::string_view KeyOf(const Member& member) const {
-        return std::string_view(keyText).substr(member.keyBegin, member.keyLength);
+        return keyText.View().substr(member.keyBegin, member.keyLength);
+    }
+
+    static constexpr char kSpaces[] = "                ";
+    static constexpr std::size_t kStore = sizeof kSpaces - 1;
+
+    std::size_t Indent() const { return indented ? open.size() * 4 : 0; }
+
+    // Stores at `to` the comma if `comma`, and indented, the line break and
+    // the `spaces` of the indent, which take room for 2 + `spaces` + kStore
+    // bytes (spaces are stored a whole block at a time, past the indent if
+    // need be); gives the end.
+    char* StoreBreak(char* to, bool comma, std::size_t spaces) const {
+        if (comma) {
+            *to++ = ',';
+        }
+        if (indented) {
+            *to++ = '\n';
+            for (std::size_t i = 0; i < spaces; i += kStore) {
+                std::memcpy(to + i, kSpaces, kStore);
+            }
+            to += spaces;
+        }
+        return to;
+    }
+
+    // The comma if `comma`, and indented, the line break and the indent of
+    // the innermost open level.
+    void Break(bool comma) {
+        const std::size_t spaces = Indent();
+        char* const begin = out.Room(2 + spaces + kStore);
+        out.Advance(static_cast<std::size_t>(StoreBreak(begin, comma, spaces) - begin));
+    }
+
+    // Before an element or member of the innermost open level.
+    void Separate(Level& top) {
+        Break(!top.empty);
+        top.empty = false;
+    }
+
+    // A key that the object holds already makes the value written next its
+    // replacement; a new key is written with its separator.
+    void StartMember(Level& top, std::string_view key) {
+        const std::uint64_t bit = KeyBit(key);
+        bool ascending = top.keysAscending;
+        if (members.size() > top.membersBegin && !(ascending && KeyOf(members.back()) < key)) {
+            ascending = false;
+            if ((top.keyBits & bit) != 0) {
+                for (std::size_t i = top.membersBegin; i < members.size(); ++i) {
+                    if (KeyOf(members[i]) == key) {
+                        top.replacing = i;
+                        top.replacementBegin = out.Size();
+                        return;
+                    }
+                }
+            }
+        }
+        top.keysAscending = ascending;
+        top.keyBits |= bit;
+        const std::size_t keyBegin = keyText.Size();
+        keyText.Append(key);
+        // The separator, the plain key and its colon in one room.
+        const std::size_t spaces = Indent();
+        char* const begin = out.Room(2 + spaces + kStore + key.size() + 10 + 2);
+        char* const quoted = StoreBreak(begin, !top.empty, spaces);
+        top.empty = false;
+        if (char* end = StorePlainQuoted(quoted, key)) {
+            *end++ = ':';
+            if (indented) {
+                *end++ = ' ';
+            }
+            out.Advance(static_cast<std::size_t>(end - begin));
+        } else {
+            out.Advance(static_cast<std::size_t>(quoted - begin));
+            AppendEscapedQuoted(out, key, out.Size());
+            out.Append(indented ? std::string_view(": ") : std::string_view(":"));
+        }
+        members.push_back(Member{keyBegin, key.size(), out.Size(), 0});
+    }
+
+    void Key(std::string_view name) {
+        if (keyWritten) {
+            TakeBackKey();
+        }
+        hasKey = true;
+        if (!open.empty() && open.back().object) {
+            Level& top = open.back();
+            memberStart = out.Size();
+            wasEmpty = top.empty;
+            StartMember(top, name);
+            keyWritten = true;
+        } else {
+            pendingKey.Truncate(0);
+            pendingKey.Append(name);
+        }
+    }
+
+    // The written key of the innermost object waits again, unwritten.
+    void TakeBackKey() {
+        Level& top = open.back();
+        pendingKey.Truncate(0);
+        if (top.replacing != kNone) {
+            pendingKey.Append(KeyOf(members[top.replacing]));
+            top.replacing = kNone;
+        } else {
+            const Member& member = members.back();
+            pendingKey.Append(KeyOf(member));
+            keyText.Truncate(member.keyBegin);
+            members.pop_back();
+            out.Truncate(memberStart);
+            top.empty = wasEmpty;
+        }
+        keyWritten = false;
     }
 
     // Starts a value at the place it goes: the root, the next array element,
-    // or the pending member of the open object. A value under a key the
-    // object holds already is written after the rest, without its key, and
-    // moved into the earlier member's place when it ends.
-    template <class WriteKey>
-    void BeginValue(WriteKey&& writeKey) {
+    // or the member of the open object its key started. A value under a key
+    // the object holds already is written after the rest, without its key,
+    // and moved into the earlier member's place when it ends.
+    void BeginValue() {
         if (open.empty()) {
             if (started) {
                 throw std::logic_error("JsonWriter: a second top-level value");
@@ -79,44 +436,18 @@ struct Text {
         }
         Level& top = open.back();
         if (!top.object) {
-            if (!top.empty) {
-                out += ',';
-            }
-            top.empty = false;
+            Separate(top);
             return;
         }
         if (!hasKey) {
             throw std::logic_error("JsonWriter: a value inside an object without a key");
         }
         hasKey = false;
-        const std::string_view key = pendingKey;
-        bool ascending = top.keysAscending;
-        const std::uint64_t bit = KeyBit(key);
-        if (members.size() > top.membersBegin) {
-            const std::string_view last = KeyOf(members.back());
-            if (!(ascending && last < key)) {
-                ascending = false;
-                for (std::size_t i = (top.keyBits & bit) ? top.membersBegin : members.size(); i < members.size();
-                     ++i) {
-                    if (KeyOf(members[i]) == key) {
-                        top.replacing = i;
-                        top.replacementBegin = out.size();
-                        return;
-                    }
-                }
-            }
+        if (keyWritten) {
+            keyWritten = false;
+            return;
         }
-        top.keysAscending = ascending;
-        top.keyBits |= bit;
-        if (!top.empty) {
-            out += ',';
-        }
-        top.empty = false;
-        const std::size_t keyBegin = keyText.size();
-        keyText += key;
-        writeKey(key);
-        out += ':';
-        members.push_back(Member{keyBegin, key.size(), out.size(), 0});
+        StartMember(top, pendingKey.View());
     }
 
     // The value just written into the innermost open level is complete.
@@ -129,17 +460,16 @@ struct Text {
             return;
         }
         if (top.replacing == kNone) {
-            members.back().valueEnd = out.size();
+            members.back().valueEnd = out.Size();
             return;
         }
         Member& earlier = members[top.replacing];
-        const std::size_t length = out.size() - top.replacementBegin;
-        const std::string value = out.substr(top.replacementBegin);
-        out.resize(top.replacementBegin);
-        out.replace(earlier.valueBegin, earlier.valueEnd - earlier.valueBegin, value);
-        const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(length) -
+        const std::string value(out.View().substr(top.replacementBegin));
+        out.Truncate(top.replacementBegin);
+        out.Replace(earlier.valueBegin, earlier.valueEnd - earlier.valueBegin, value);
+        const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(value.size()) -
                                      static_cast<std::ptrdiff_t>(earlier.valueEnd - earlier.valueBegin);
-        earlier.valueEnd = earlier.valueBegin + length;
+        earlier.valueEnd = earlier.valueBegin + value.size();
         for (std::size_t i = top.replacing + 1; i < members.size(); ++i) {
             members[i].valueBegin += shift;
             members[i].valueEnd += shift;
@@ -147,11 +477,13 @@ struct Text {
         top.replacing = kNone;
     }
 
-    void Begin(bool object, Level level) {
+    void Begin(bool object) {
+        BeginValue();
+        Level level;
         level.object = object;
         level.membersBegin = members.size();
-        level.keyTextBegin = keyText.size();
-        out += object ? '{' : '[';
+        level.keyTextBegin = keyText.Size();
+        out.Put(object ? '{' : '[');
         open.push_back(level);
     }
 
@@ -159,174 +491,111 @@ struct Text {
         if (open.empty() || open.back().object != object) {
             throw std::logic_error("JsonWriter: unbalanced end");
         }
+        // A key without a value is no member; it waits for the next value.
+        if (keyWritten) {
+            TakeBackKey();
+        }
         const Level& level = open.back();
+        const bool empty = level.empty;
         members.resize(level.membersBegin);
-        keyText.resize(level.keyTextBegin);
+        keyText.Truncate(level.keyTextBegin);
         open.pop_back();
-        out += object ? '}' : ']';
+        if (indented && !empty) {
+            Break(false);
+        }
+        out.Put(object ? '}' : ']');
         EndValue();
-    }
-
-    // The text with every open container closed, as a document of the calls
-    // so far reads.
-    std::string Closed() const {
-        if (!started) {
-            return "null";
-        }
-        if (open.empty()) {
-            return out;
-        }
-        Text copy = *this;
-        while (!copy.open.empty()) {
-            copy.End(copy.open.back().object);
-        }
-        return std::move(copy.out);
-    }
-};
-
-// Compact text spread out as the library indents: four spaces a level, a
-// member's key followed by ": ", and empty containers kept on one line.
-std::string Indented(std::string_view compact) {
-    std::string result;
-    result.reserve(compact.size() + compact.size() / 2);
-    std::size_t depth = 0;
-    const auto newLine = [&] {
-        result += '\n';
-        result.append(depth * 4, ' ');
-    };
-    for (std::size_t i = 0; i < compact.size(); ++i) {
-        const char c = compact[i];
-        switch (c) {
-            case '"': {
-                std::size_t end = i + 1;
-                while (compact[end] != '"') {
-                    end += compact[end] == '\\' ? 2 : 1;
-                }
-                result.append(compact.substr(i, end + 1 - i));
-                i = end;
-                break;
-            }
-            case '{':
-            case '[':
-                result += c;
-                if (i + 1 < compact.size() && (compact[i + 1] == '}' || compact[i + 1] == ']')) {
-                    result += compact[++i];
-                } else {
-                    ++depth;
-                    newLine();
-                }
-                break;
-            case '}':
-            case ']':
-                --depth;
-                newLine();
-                result += c;
-                break;
-            case ',':
-                result += ',';
-                newLine();
-                break;
-            case ':':
-                result += ": ";
-                break;
-            default:
-                result += c;
-        }
-    }
-    return result;
-}
-
-// Text the library's escaping writes as it stands.
-bool IsPlain(std::string_view text) {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\') {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
-struct JsonWriter::Impl {
-    Text text;
-    // Made at the first float or string that needs escaping; it writes into text.out.
-    std::unique_ptr<Serializer> serializer;
-
-    void Library(const Json& value) {
-        if (!serializer) {
-            serializer = std::make_unique<Serializer>(nlohmann::detail::output_adapter<char, std::string>(text.out),
-                                                      ' ', Json::error_handler_t::replace);
-        }
-        serializer->dump(value, false, false, 0);
-    }
-
-    void Quoted(std::string_view value) {
-        if (IsPlain(value)) {
-            text.out += '"';
-            text.out += value;
-            text.out += '"';
-        } else {
-            Library(Json(std::string(value)));
-        }
-    }
-
-    void BeginValue() {
-        text.BeginValue([this](std::string_view key) { Quoted(key); });
     }
 
     template <class Write>
     void Put(Write&& write) {
         BeginValue();
         write();
-        text.EndValue();
+        EndValue();
     }
 
-    template <class Number>
-    void Integer(Number value) {
-        Put([&] {
-            char buffer[24];
-            auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-            text.out.append(buffer, end);
-        });
+    // The text with every open container closed, as a document of the calls
+    // so far reads.
+    std::string Closed() const& {
+        if (!started) {
+            return "null";
+        }
+        if (open.empty()) {
+            return std::string(out.View());
+        }
+        Text copy = *this;
+        return std::move(copy).Closed();
+    }
+
+    std::string Closed() && {
+        if (!started) {
+            return "null";
+        }
+        while (!open.empty()) {
+            End(open.back().object);
+        }
+        return std::move(out).Take();
     }
 };
 
-JsonWriter::JsonWriter() : impl_(std::make_unique<Impl>()) {}
+}  // namespace
+
+struct JsonWriter::Impl {
+    Text text;
+};
+
+JsonWriter::JsonWriter(JsonForm form, std::size_t expectedSize) : impl_(std::make_unique<Impl>()) {
+    impl_->text.indented = form == JsonForm::Indented;
+    // An eighth more, so that a text a little longer than the last still fits.
+    if (expectedSize > 0) {
+        impl_->text.out.Reserve(expectedSize + expectedSize / 8 + 64);
+    }
+}
 JsonWriter::~JsonWriter() = default;
 
 void JsonWriter::BeginObject() {
-    impl_->BeginValue();
-    impl_->text.Begin(true, {});
+    impl_->text.Begin(true);
 }
 void JsonWriter::EndObject() {
     impl_->text.End(true);
 }
 void JsonWriter::BeginArray() {
-    impl_->BeginValue();
-    impl_->text.Begin(false, {});
+    impl_->text.Begin(false);
 }
 void JsonWriter::EndArray() {
     impl_->text.End(false);
 }
 
 void JsonWriter::Key(std::string_view name) {
-    impl_->text.pendingKey.assign(name);
-    impl_->text.hasKey = true;
+    impl_->text.Key(name);
 }
 
 void JsonWriter::Null() {
-    impl_->Put([&] { impl_->text.out += "null"; });
+    impl_->text.Put([&] { impl_->text.out.Append("null"); });
 }
 void JsonWriter::Bool(bool value) {
-    impl_->Put([&] { impl_->text.out += value ? "true" : "false"; });
+    impl_->text.Put([&] { impl_->text.out.Append(value ? "true" : "false"); });
 }
+
+namespace {
+
+template <class Number>
+void WriteInteger(Text& text, Number value) {
+    text.Put([&] {
+        constexpr std::size_t kRoom = 24;
+        char* at = text.out.Room(kRoom);
+        const auto [end, error] = std::to_chars(at, at + kRoom, value);
+        text.out.Advance(static_cast<std::size_t>(end - at));
+    });
+}
+
+}  // namespace
+
 void JsonWriter::Int(std::int64_t value) {
-    impl_->Integer(value);
+    WriteInteger(impl_->text, value);
 }
 void JsonWriter::UInt(std::uint64_t value) {
-    impl_->Integer(value);
+    WriteInteger(impl_->text, value);
 }
 
 void JsonWriter::Float(float value) {
@@ -347,16 +616,25 @@ void JsonWriter::Double(double value) {
         Null();
         return;
     }
-    impl_->Put([&] { impl_->Library(Json(value)); });
+    // The library's own formatter, as its dump of a number calls it.
+    impl_->text.Put([&] {
+        constexpr std::size_t kRoom = 64;
+        char* at = impl_->text.out.Room(kRoom);
+        char* end = nlohmann::detail::to_chars(at, at + kRoom, value);
+        impl_->text.out.Advance(static_cast<std::size_t>(end - at));
+    });
 }
 
 void JsonWriter::String(std::string_view value) {
-    impl_->Put([&] { impl_->Quoted(value); });
+    impl_->text.Put([&] { AppendQuoted(impl_->text.out, value); });
 }
 
-std::string JsonWriter::ToText(bool indented) const {
-    std::string compact = impl_->text.Closed();
-    return indented ? Indented(compact) : compact;
+std::string JsonWriter::ToText() const& {
+    return impl_->text.Closed();
+}
+
+std::string JsonWriter::ToText() && {
+    return std::move(impl_->text).Closed();
 }
 
 }  // namespace vr::engine

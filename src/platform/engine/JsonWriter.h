@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -7,13 +8,23 @@
 
 namespace vr::engine {
 
+// The two texts of a document: on one line, or indented by four spaces a
+// level with a member's key followed by ": " and empty containers kept on
+// one line.
+enum class JsonForm { Compact, Indented };
+
 // Builds one JSON document by calls, without exposing the JSON library to the
-// headers that use it (records and their serialisers). Object members keep
-// the order they were written in. Floats are written in their shortest form
-// that reads back to the same float; non-finite numbers are written as null.
+// headers that use it (records and their serialisers). The text is written in
+// its form as the calls come, and is the JSON library's own dump of the same
+// document byte for byte. Object members keep the order they were written in;
+// a key written twice in one object keeps its first place with its last value.
+// Floats are written in their shortest form that reads back to the same
+// float; non-finite numbers are written as null.
 class JsonWriter {
 public:
-    JsonWriter();
+    // `expectedSize` is room made before the first call: the size of the last
+    // text of the same record spares the copies of a growing text.
+    explicit JsonWriter(JsonForm form = JsonForm::Compact, std::size_t expectedSize = 0);
     ~JsonWriter();
     JsonWriter(const JsonWriter&) = delete;
     JsonWriter& operator=(const JsonWriter&) = delete;
@@ -34,8 +45,10 @@ public:
     // Text that is not valid UTF-8 is written with replacement characters.
     void String(std::string_view value);
 
-    // Compact, or indented by four spaces.
-    std::string ToText(bool indented) const;
+    // The document of the calls so far, with every open container closed.
+    std::string ToText() const&;
+    // The same, handing over the text without a copy; the writer is spent.
+    std::string ToText() &&;
 
 private:
     struct Impl;

@@ -96,7 +96,7 @@ bool Preferences::Save() {
     if (!unsaved_) {
         return true;
     }
-    JsonWriter writer;
+    JsonWriter writer(JsonForm::Indented);
     writer.BeginObject();
     for (const auto& [key, value] : values_) {
         writer.Key(key);
@@ -105,7 +105,7 @@ bool Preferences::Save() {
     writer.EndObject();
     try {
         Files::CreateFolders(file_.parent_path());
-        Files::WriteAtomic(file_, writer.ToText(true));
+        Files::WriteAtomic(file_, std::move(writer).ToText());
         unsaved_ = false;
         return true;
     } catch (const std::exception& error) {

@@ -39,6 +39,8 @@
 #include "platform/engine/JsonReader.h"
 #include "platform/engine/JsonWriter.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -271,9 +273,17 @@ class RecordJson {
 public:
     template <JsonRecord T>
     static std::string ToJson(const T& record, bool prettyPrint = false) {
-        JsonWriter writer;
+        // The size of the record's last text in each form: a record is saved
+        // again and again at about the same size (the message history at
+        // every post), so its room is made at once.
+        static std::atomic<std::size_t> lastSizes[2];
+        std::atomic<std::size_t>& lastSize = lastSizes[prettyPrint ? 1 : 0];
+        JsonWriter writer(prettyPrint ? JsonForm::Indented : JsonForm::Compact,
+                          lastSize.load(std::memory_order_relaxed));
         detail::WriteValue(writer, record, 0);
-        return writer.ToText(prettyPrint);
+        std::string text = std::move(writer).ToText();
+        lastSize.store(text.size(), std::memory_order_relaxed);
+        return text;
     }
 
     // No record writes an empty text.

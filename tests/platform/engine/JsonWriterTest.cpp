@@ -11,6 +11,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vr::engine {
@@ -23,6 +24,7 @@ using Json = nlohmann::ordered_json;
 // stay the text this gives.
 class DocumentWriter {
 public:
+    explicit DocumentWriter(JsonForm form) : form_(form) {}
     void BeginObject() { Begin(Json::object()); }
     void EndObject() { End(true); }
     void BeginArray() { Begin(Json::array()); }
@@ -53,8 +55,8 @@ public:
         Slot() = value;
     }
     void String(std::string_view value) { Slot() = std::string(value); }
-    std::string ToText(bool indented) const {
-        return root_.dump(indented ? 4 : -1, ' ', false, Json::error_handler_t::replace);
+    std::string ToText() const {
+        return root_.dump(form_ == JsonForm::Indented ? 4 : -1, ' ', false, Json::error_handler_t::replace);
     }
 
 private:
@@ -89,6 +91,7 @@ private:
         open_.pop_back();
     }
 
+    JsonForm form_;
     Json root_;
     bool started_ = false;
     std::vector<Json*> open_;
@@ -142,11 +145,11 @@ struct Case {
     std::vector<Call> calls;
 };
 
-// What a writer gives for the calls: its compact and indented texts, or the
-// error of the call that was refused and the texts of the calls before it.
+// What a writer of the form gives for the calls: its text, or the error of
+// the call that was refused and the text of the calls before it.
 template <class W>
-std::string Outcome(const std::vector<Call>& calls) {
-    W w;
+std::string Outcome(const std::vector<Call>& calls, JsonForm form) {
+    W w(form);
     std::string error;
     for (const Call& call : calls) {
         try {
@@ -155,7 +158,13 @@ std::string Outcome(const std::vector<Call>& calls) {
             error += std::string("refused: ") + refused.what() + "\n";
         }
     }
-    return error + w.ToText(false) + "\n" + w.ToText(true);
+    return error + w.ToText();
+}
+
+// The compact and the indented outcome.
+template <class W>
+std::string Outcome(const std::vector<Call>& calls) {
+    return Outcome<W>(calls, JsonForm::Compact) + "\n" + Outcome<W>(calls, JsonForm::Indented);
 }
 
 std::vector<Call> ArrayOf(std::vector<Call> values) {
@@ -163,6 +172,31 @@ std::vector<Call> ArrayOf(std::vector<Call> values) {
     calls.insert(calls.end(), values.begin(), values.end());
     calls.push_back(EndArr());
     return calls;
+}
+
+// Strings of three words' length with one byte or character of `special`
+// at each place in turn, so that every place of an eight-byte block meets
+// an escape, a character of several bytes, or a broken one.
+std::vector<Call> EachPlaceOf(const std::vector<std::string>& specials) {
+    std::vector<Call> calls{Arr()};
+    for (const std::string& special : specials) {
+        for (std::size_t at = 0; at <= 24; ++at) {
+            std::string text(24, 'x');
+            text.insert(at, special);
+            calls.push_back(S(text));
+        }
+    }
+    calls.push_back(EndArr());
+    return calls;
+}
+
+std::string AllControlCharacters() {
+    std::string text;
+    for (int c = 0; c < 0x20; ++c) {
+        text += static_cast<char>(c);
+        text += 'a';
+    }
+    return text + "\x7f";
 }
 
 const double kInf = std::numeric_limits<double>::infinity();
@@ -188,10 +222,33 @@ const std::vector<Case>& Cases() {
                              S("caf\xc3\xa9"), S("\xf0\x9f\x97\xa1 sword"), S("bad \xff byte"), S("cut \xc3"),
                              S("overlong \xc0\xaf"), S("surrogate \xed\xa0\x80"), S("\xe2\x82"),
                              S("{\"looks\": [1, 2], \"like\": \"json\"}")})},
+        {"EscapesAtEveryPlaceOfLongStrings",
+         EachPlaceOf({"\"", "\\", "\n", "\t", std::string(1, '\0'), "\x01", "\x1f", "\x7f", "/", " "})},
+        {"CharactersOfSeveralBytesAtEveryPlace",
+         EachPlaceOf({"\xc3\xa9", "\xe2\x80\x94", "\xf0\x9f\x97\xa1", "\xff", "\xc3", "\xe2\x80", "\x80"})},
+        {"ControlCharacters", ArrayOf({S(AllControlCharacters()), S(std::string(40, '\n')), S(std::string(9, '\x1f'))})},
+        {"LongStrings", ArrayOf({S(std::string(1000, 'a')), S(std::string(7, 'b')), S(std::string(8, 'c')),
+                                 S(std::string(9, 'd')), S("\"" + std::string(100, 'e') + "\\" + std::string(100, 'f') +
+                                                           "\n"),
+                                 S("escapes first \"then\" broken \xff after them"),
+                                 S("\xe2\x80\x94 valid " + std::string(30, 'g') + " then cut \xe2\x80")})},
+        {"UnicodeAtTheEdgesOfValid",
+         ArrayOf({S("\xc2\x80"), S("\xdf\xbf"), S("\xe0\xa0\x80"), S("\xed\x9f\xbf"), S("\xee\x80\x80"),
+                  S("\xef\xbf\xbf"), S("\xef\xbf\xbe"), S("\xf0\x90\x80\x80"), S("\xf4\x8f\xbf\xbf"),
+                  S("\xf4\x90\x80\x80"), S("\xe0\x9f\xbf"), S("\xf0\x8f\xbf\xbf"), S("\xc1\xbf"),
+                  S("\xf5\x80\x80\x80"), S("\xed\xbf\xbf"), S("\xf0\x9f\x97"), S("\xe2\x82\xac\xe2"),
+                  S("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9")})},
         {"KeysThatNeedEscaping", {Obj(), K("a\"b"), I(1), K("caf\xc3\xa9"), I(2), K("bad\xfe"), I(3), K(""), I(4),
                                   K("x:y,z{[]}"), S("v:,{}[]"), EndObj()}},
         {"Empties", {Obj(), K("object"), Obj(), EndObj(), K("array"), Arr(), EndArr(), K("nested"), Arr(), Arr(),
                      EndArr(), Obj(), EndObj(), EndArr(), EndObj()}},
+        {"EmptiesNestedAmongMembers",
+         {Obj(), K("a"), Obj(), K("b"), Arr(), EndArr(), K("c"), Obj(), EndObj(), EndObj(), K("d"), Arr(), Arr(),
+          EndArr(), Obj(), EndObj(), Arr(), Arr(), EndArr(), EndArr(), S(""), EndArr(), K("e"), Obj(), K("f"), Arr(),
+          Obj(), EndObj(), EndArr(), EndObj(), EndObj()}},
+        {"RepeatedKeyTakesAnEmptyOrNestedContainer",
+         {Obj(), K("a"), Obj(), K("x"), I(1), EndObj(), K("b"), Arr(), I(1), EndArr(), K("c"), S("kept"), K("a"),
+          Obj(), EndObj(), K("b"), Arr(), Obj(), K("y"), Arr(), EndArr(), EndObj(), EndArr(), EndObj()}},
         {"DeepNesting", {Arr(), Obj(), K("a"), Arr(), Obj(), K("b"), Arr(), I(1), Arr(), EndArr(), EndArr(), EndObj(),
                          EndArr(), EndObj(), EndArr()}},
         {"TopLevelScalar", {S("alone")}},
@@ -217,6 +274,11 @@ const std::vector<Case>& Cases() {
         {"UnclosedRepeatedMember", {Obj(), K("a"), I(1), K("b"), I(2), K("a"), Arr(), I(5)}},
         {"AKeyWithoutAValueIsDropped", {Obj(), K("a"), I(1), K("dropped"), EndObj()}},
         {"ALaterKeyReplacesAPendingOne", {Obj(), K("first"), K("second"), I(1), EndObj()}},
+        {"ALaterKeyReplacesAPendingRepeat", {Obj(), K("a"), I(1), K("a"), K("b"), I(2), K("a"), K("a"), S("x"),
+                                             EndObj()}},
+        {"AKeyWithoutAValueWaitsForTheOuterObject", {Obj(), K("x"), Obj(), K("y"), I(1), K("waiting"), EndObj(),
+                                                     I(5), K("z"), Obj(), K("x"), EndObj(), EndObj()}},
+        {"AKeyWithoutAValueInAnEmptyObject", {Arr(), Obj(), K("gone"), EndObj(), Obj(), EndObj(), EndArr()}},
         {"AKeyInAnArrayWaitsForAnObject", {Arr(), K("waiting"), I(1), Obj(), I(2), EndObj(), EndArr()}},
         {"SecondTopLevelValue", {Obj(), EndObj(), I(1), Arr()}},
         {"ValueWithoutKey", {Obj(), K("a"), I(1), I(2), S("x"), EndObj()}},
@@ -236,6 +298,18 @@ TEST_P(JsonWriterMatchesTheDocument, CompactAndIndentedByteForByte) {
 INSTANTIATE_TEST_SUITE_P(Cases, JsonWriterMatchesTheDocument, ::testing::Range<std::size_t>(0, Cases().size()),
                          [](const ::testing::TestParamInfo<std::size_t>& info) { return Cases()[info.param].name; });
 
+TEST(JsonWriterTest, TheTextIsTheSameCopiedOrTaken) {
+    JsonWriter w(JsonForm::Indented);
+    w.BeginObject();
+    w.Key("a");
+    w.BeginArray();
+    w.String("open");
+    const std::string copied = w.ToText();
+    EXPECT_EQ(w.ToText(), copied);
+    EXPECT_EQ(std::move(w).ToText(), copied);
+    EXPECT_EQ(copied, "{\n    \"a\": [\n        \"open\"\n    ]\n}");
+}
+
 // A document whose members and elements come from a seeded mix of every
 // kind of call, so that separators, nesting and repeats meet in orders no
 // table lists.
@@ -246,8 +320,10 @@ TEST(JsonWriterTest, RandomDocumentsMatchTheDocumentWriter) {
         return (state >> 33) % bound;
     };
     const std::vector<std::string> keys = {"a", "b", "c", "IdKey", "Amount", "caf\xc3\xa9", "x\"y"};
-    const std::vector<Call> scalars = {I(-3),     U(7),        D(0.25),  D(1e-7), F(0.3f), S("text"),
-                                       S("\xff"), S("a\nb"),   B(true),  Nul(),   D(1e100), F(1e-42f)};
+    const std::vector<Call> scalars = {I(-3),     U(7),      D(0.25), D(1e-7), F(0.3f), S("text"),
+                                       S("\xff"), S("a\nb"), B(true), Nul(),   D(1e100), F(1e-42f),
+                                       S("a text past one word, \"quoted\" \xe2\x80\x94 and on\t"),
+                                       S("\xf4\x90\x80\x80 out of range")};
     for (int document = 0; document < 300; ++document) {
         std::vector<Call> calls;
         std::vector<bool> objects;
