@@ -31,29 +31,21 @@ TEST_F(NavigationFixture, StartShowsTheCombatSectionOnItsQuestScreen) {
 // The strip stands at the start section from the navigation's first frame:
 // the start-up request slides it nowhere, so no page of another section comes
 // into view while the game opens.
-TEST(NavigationStartTest, TheStripStandsAtTheStartSectionFromTheFirstFrameAndTheStartSlidesItNowhere) {
-    engine::Engine engine;
-    ui::UiSystem ui(engine);
-    engine::Node& canvas = engine.GetScene().CreateRoot("Canvas");
-    canvas.AddComponent<ui::RectTransform>();
-    canvas.AddComponent<ui::Canvas>();
-    ui::UiDriver driver(engine, ui);
-    engine::AssetAliases aliases;
-    AddNavigationAliases(aliases);
-    engine::AssetBinder binder{engine.Assets(), aliases};
-    const MainNavigation nav = BuildMainNavigation(canvas, binder, {});
-    engine.LoadScene();
-    driver.Frames(1);
+class NavigationBeforeStartTest : public NavigationFixture {
+protected:
+    NavigationBeforeStartTest() : NavigationFixture({}, false) {}
+};
+
+TEST_F(NavigationBeforeStartTest, TheStripStandsAtTheStartSectionFromTheFirstFrameAndTheStartSlidesItNowhere) {
     StartMainNavigation(engine.Assets());
     for (int frame = 0; frame < 90; ++frame) {
-        EXPECT_FLOAT_EQ(nav.Controller->Content->anchoredPosition().x, -1080.0f) << "frame " << frame;
+        EXPECT_FLOAT_EQ(StripX(), PageX(2)) << "frame " << frame;
         for (const NavScreenSection* section : nav.Sections) {
             EXPECT_EQ(ui::InView(section->GetNode()), section->ScreenId == "Combat")
                 << section->ScreenId << " in frame " << frame;
         }
-        driver.Frames(1);
+        Frames(1);
     }
-    engine.GetScene().Clear();
 }
 
 // The fixture starts the navigation in the canvas's first frame, whose Start
