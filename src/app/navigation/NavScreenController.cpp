@@ -63,7 +63,13 @@ std::vector<NavScreenSection*> NavScreenController::Screens() const {
     if (!Content) {
         return {};
     }
-    return Content->GetNode().GetComponentsInChildren<NavScreenSection>();
+    const engine::Node& content = Content->GetNode();
+    if (sectionsGeneration_ != engine::Node::TreeGeneration() || sectionsOf_ != &content) {
+        sections_ = content.GetComponentsInChildren<NavScreenSection>();
+        sectionsGeneration_ = engine::Node::TreeGeneration();
+        sectionsOf_ = &content;
+    }
+    return sections_;
 }
 
 void NavScreenController::SetScreenSize() {

@@ -5,7 +5,8 @@
 // per 576 units. A new request stops the slide under way (which then raises
 // nothing) and starts from wherever the strip stands; a slide begins at the
 // end of the request's frame, so of two requests in one frame only the last
-// one moves. Sections are gathered from the hierarchy at every use.
+// one moves. Sections are gathered from the hierarchy again whenever the tree
+// has changed since they were last gathered.
 
 #include "app/navigation/EventHook.h"
 #include "app/navigation/SubscreenName.h"
@@ -16,6 +17,7 @@
 #include "platform/engine/Routine.h"
 #include "platform/ui/Vec2.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,12 @@ private:
                               bool updateBreadcrumb);
 
     engine::Handle<NavScreenSection> currentSection;
+    // Screens() as of the tree generation it was gathered at: the whole game's
+    // pages lie under the strip, and a request asks for the sections several
+    // times.
+    mutable std::vector<NavScreenSection*> sections_;
+    mutable std::uint64_t sectionsGeneration_ = 0;
+    mutable const engine::Node* sectionsOf_ = nullptr;
     float tweenTime = 0.0f;
     engine::RoutineHandle slide_;
     EventHook<NavScreenSection*> navigateToSection_;

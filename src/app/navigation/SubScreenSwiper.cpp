@@ -102,7 +102,13 @@ std::vector<SubMatrixScreen*> SubScreenSwiper::SubScreens() const {
     if (!Content) {
         return {};
     }
-    return Content->GetNode().GetComponentsInChildren<SubMatrixScreen>();
+    const engine::Node& content = Content->GetNode();
+    if (subScreensGeneration_ != engine::Node::TreeGeneration() || subScreensOf_ != &content) {
+        subScreens_ = content.GetComponentsInChildren<SubMatrixScreen>();
+        subScreensGeneration_ = engine::Node::TreeGeneration();
+        subScreensOf_ = &content;
+    }
+    return subScreens_;
 }
 
 bool SubScreenSwiper::Holds(const SubMatrixScreen* screen) const {

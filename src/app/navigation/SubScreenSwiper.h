@@ -6,7 +6,8 @@
 // stretching elastically past the horizontal ends; requests page with an
 // eased move in real time. At most one page move runs per pager: a new move
 // or a new drag stops the one under way. The sub-screen list is gathered from
-// the hierarchy at every use. The combat section's pager follows the first
+// the hierarchy again whenever the tree has changed since it was last
+// gathered, so it always reads as the hierarchy stands. The combat section's pager follows the first
 // combat-mode change after each enable with an instant jump.
 
 #include "app/navigation/EventHook.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/PointerHandlers.h"
 #include "platform/ui/Vec2.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,12 @@ private:
     SwipeBounds viewBounds;
     bool isInteractable = true;
 
+    // SubScreens() as of the tree generation it was gathered at: a page's
+    // whole tree lies under Content, and the navigation asks for the list
+    // several times for each request.
+    mutable std::vector<SubMatrixScreen*> subScreens_;
+    mutable std::uint64_t subScreensGeneration_ = 0;
+    mutable const engine::Node* subScreensOf_ = nullptr;
     engine::RoutineHandle pageMove_;
     engine::RoutineHandle disconnect_;
     EventHook<bool> swipeEnabled_;
