@@ -63,13 +63,7 @@ std::vector<NavScreenSection*> NavScreenController::Screens() const {
     if (!Content) {
         return {};
     }
-    const engine::Node& content = Content->GetNode();
-    if (sectionsGeneration_ != engine::Node::TreeGeneration() || sectionsOf_ != &content) {
-        sections_ = content.GetComponentsInChildren<NavScreenSection>();
-        sectionsGeneration_ = engine::Node::TreeGeneration();
-        sectionsOf_ = &content;
-    }
-    return sections_;
+    return sections_.Of(Content->GetNode());
 }
 
 void NavScreenController::SetScreenSize() {

@@ -13,11 +13,11 @@
 #include "framework/GameEventAliases.h"
 #include "framework/Variables.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentsUnder.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Routine.h"
 #include "platform/ui/Vec2.h"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -77,12 +77,10 @@ private:
                               bool updateBreadcrumb);
 
     engine::Handle<NavScreenSection> currentSection;
-    // Screens() as of the tree generation it was gathered at: the whole game's
+    // Screens() until the tree changes: the whole game's
     // pages lie under the strip, and a request asks for the sections several
     // times.
-    mutable std::vector<NavScreenSection*> sections_;
-    mutable std::uint64_t sectionsGeneration_ = 0;
-    mutable const engine::Node* sectionsOf_ = nullptr;
+    engine::ComponentsUnder<NavScreenSection> sections_;
     float tweenTime = 0.0f;
     engine::RoutineHandle slide_;
     EventHook<NavScreenSection*> navigateToSection_;

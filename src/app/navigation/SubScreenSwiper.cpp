@@ -102,13 +102,7 @@ std::vector<SubMatrixScreen*> SubScreenSwiper::SubScreens() const {
     if (!Content) {
         return {};
     }
-    const engine::Node& content = Content->GetNode();
-    if (subScreensGeneration_ != engine::Node::TreeGeneration() || subScreensOf_ != &content) {
-        subScreens_ = content.GetComponentsInChildren<SubMatrixScreen>();
-        subScreensGeneration_ = engine::Node::TreeGeneration();
-        subScreensOf_ = &content;
-    }
-    return subScreens_;
+    return subScreens_.Of(Content->GetNode());
 }
 
 bool SubScreenSwiper::Holds(const SubMatrixScreen* screen) const {

@@ -18,12 +18,12 @@
 #include "framework/TypedEvents.h"
 #include "framework/Variables.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentsUnder.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Routine.h"
 #include "platform/ui/PointerHandlers.h"
 #include "platform/ui/Vec2.h"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -139,12 +139,10 @@ private:
     SwipeBounds viewBounds;
     bool isInteractable = true;
 
-    // SubScreens() as of the tree generation it was gathered at: a page's
+    // SubScreens() until the tree changes: a page's
     // whole tree lies under Content, and the navigation asks for the list
     // several times for each request.
-    mutable std::vector<SubMatrixScreen*> subScreens_;
-    mutable std::uint64_t subScreensGeneration_ = 0;
-    mutable const engine::Node* subScreensOf_ = nullptr;
+    engine::ComponentsUnder<SubMatrixScreen> subScreens_;
     engine::RoutineHandle pageMove_;
     engine::RoutineHandle disconnect_;
     EventHook<bool> swipeEnabled_;
