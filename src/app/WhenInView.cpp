@@ -25,7 +25,11 @@ bool WhenInView::Due(const engine::Node& part) {
     if (!owed_) {
         return false;
     }
-    const auto* rect = part.GetComponent<ui::RectTransform>();
+    const ui::RectTransform* rect = rect_.Get();
+    if (!rect || &rect->GetNode() != &part) {
+        rect_ = engine::Handle<ui::RectTransform>(part.GetComponent<ui::RectTransform>());
+        rect = rect_.Get();
+    }
     const std::optional<ui::RectF> at = rect ? std::optional<ui::RectF>(rect->WorldRect()) : std::nullopt;
     if (at && outOfViewAt_ == at) {
         return false;

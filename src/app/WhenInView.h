@@ -7,12 +7,16 @@
 // that passes over it included: after the frame's moves, before that frame is
 // laid out and drawn, so no frame shows the part as it was.
 
+#include "platform/engine/Handle.h"
 #include "platform/ui/DrawList.h"
 
 #include <optional>
 
 namespace vr::engine {
 class Node;
+}
+namespace vr::ui {
+class RectTransform;
 }
 
 namespace vr {
@@ -33,6 +37,8 @@ private:
     // view only by moving (its section or its pager slides), so while it
     // stands there it is not looked at again.
     std::optional<ui::RectF> outOfViewAt_;
+    // The part's rectangle, found once: an owed part is looked at every frame.
+    engine::Handle<ui::RectTransform> rect_;
 };
 
 }  // namespace vr
