@@ -52,16 +52,18 @@ void NavScreenController::Start() {
     if (ui::UiSystem* ui = ui::UiSystem::Of(GetEngine())) {
         ui->UpdateLayout();
     }
-    SetScreenSize();
+    // The strip stands at its section from the first frame. A slide from the
+    // first section to the start section would carry the two between past the
+    // loading screen's fade, and each page it passes builds what it shows.
     NavScreenSection* shown = currentSection.Get();
-    ShowHeaderOf(shown ? shown : StartSection.Get());
+    SetNavScreenSection(shown ? shown : StartSection.Get());
 }
 
 std::vector<NavScreenSection*> NavScreenController::Screens() const {
     if (!Content) {
         return {};
     }
-    return Content->GetNode().GetComponentsInChildren<NavScreenSection>();
+    return sections_.Of(Content->GetNode());
 }
 
 void NavScreenController::SetScreenSize() {

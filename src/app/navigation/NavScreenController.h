@@ -5,13 +5,15 @@
 // per 576 units. A new request stops the slide under way (which then raises
 // nothing) and starts from wherever the strip stands; a slide begins at the
 // end of the request's frame, so of two requests in one frame only the last
-// one moves. Sections are gathered from the hierarchy at every use.
+// one moves. Sections are gathered from the hierarchy again whenever the tree
+// has changed since they were last gathered.
 
 #include "app/navigation/EventHook.h"
 #include "app/navigation/SubscreenName.h"
 #include "framework/GameEventAliases.h"
 #include "framework/Variables.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentsUnder.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Routine.h"
 #include "platform/ui/Vec2.h"
@@ -75,6 +77,10 @@ private:
                               bool updateBreadcrumb);
 
     engine::Handle<NavScreenSection> currentSection;
+    // Screens() until the tree changes: the whole game's
+    // pages lie under the strip, and a request asks for the sections several
+    // times.
+    engine::ComponentsUnder<NavScreenSection> sections_;
     float tweenTime = 0.0f;
     engine::RoutineHandle slide_;
     EventHook<NavScreenSection*> navigateToSection_;

@@ -98,7 +98,8 @@ void AddNavigationAliases(engine::AssetAliases& aliases);
 MainNavigation BuildMainNavigation(engine::Node& parent, engine::AssetBinder& binder,
                                    const NavigationBuildOptions& options = {});
 
-// The start-up requests: the strip slides to the start section and every
+// The start-up requests: the strip goes to the start section (where it has
+// stood since the navigation's first frame, so it slides nowhere) and every
 // pager jumps to its default sub-screen (what the character tracker raises
 // once the first screen may show).
 void StartMainNavigation(engine::AssetRegistry& assets);

@@ -102,7 +102,7 @@ std::vector<SubMatrixScreen*> SubScreenSwiper::SubScreens() const {
     if (!Content) {
         return {};
     }
-    return Content->GetNode().GetComponentsInChildren<SubMatrixScreen>();
+    return subScreens_.Of(Content->GetNode());
 }
 
 bool SubScreenSwiper::Holds(const SubMatrixScreen* screen) const {

@@ -6,7 +6,8 @@
 // stretching elastically past the horizontal ends; requests page with an
 // eased move in real time. At most one page move runs per pager: a new move
 // or a new drag stops the one under way. The sub-screen list is gathered from
-// the hierarchy at every use. The combat section's pager follows the first
+// the hierarchy again whenever the tree has changed since it was last
+// gathered, so it always reads as the hierarchy stands. The combat section's pager follows the first
 // combat-mode change after each enable with an instant jump.
 
 #include "app/navigation/EventHook.h"
@@ -17,6 +18,7 @@
 #include "framework/TypedEvents.h"
 #include "framework/Variables.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentsUnder.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Routine.h"
 #include "platform/ui/PointerHandlers.h"
@@ -137,6 +139,10 @@ private:
     SwipeBounds viewBounds;
     bool isInteractable = true;
 
+    // SubScreens() until the tree changes: a page's
+    // whole tree lies under Content, and the navigation asks for the list
+    // several times for each request.
+    engine::ComponentsUnder<SubMatrixScreen> subScreens_;
     engine::RoutineHandle pageMove_;
     engine::RoutineHandle disconnect_;
     EventHook<bool> swipeEnabled_;

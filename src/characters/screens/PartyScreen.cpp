@@ -116,9 +116,17 @@ void PartyScreenScript::OnUpdatePartyMotivationIcon() {
     ShowNode(PartyTitleContainer, !IsBlankText(title));
 }
 
+void PartyScreenScript::LateUpdate() {
+    if (shown_.Due(GetNode())) {
+        OnPartyMemmbersUpdated();
+    }
+}
+
 void PartyScreenScript::OnPartyMemmbersUpdated() {
     engine::Node* list = PartyContainerVert.Get();
-    if (!list) {
+    // A slot for each member of a long-played party is a part of every
+    // launch: a page out of view builds them when it comes into view.
+    if (!list || !shown_.Now(GetNode())) {
         return;
     }
     for (const auto& child : list->Children()) {

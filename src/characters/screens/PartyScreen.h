@@ -8,6 +8,7 @@
 // or tower run. The party icon list shows the other four members of the
 // current party. Names are drawn as plain text.
 
+#include "app/WhenInView.h"
 #include "app/modals/ModalTemplate.h"
 #include "app/navigation/EventHook.h"
 #include "app/navigation/SubMatrixScreen.h"
@@ -36,6 +37,10 @@ class Text;
 
 class PartyMember;
 
+// The party page: one slot for each other member, most recently played first,
+// and "Slot New". Each announcement of the members rebuilds the slots while
+// the page is in view; one made while it is out of view is rebuilt when the
+// page comes into view.
 class PartyScreenScript : public SubMatrixScreen {
 public:
     CharacterPartyVariable* SO_CharacterParty = nullptr;
@@ -76,11 +81,13 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
+    void LateUpdate() override;
 
 private:
     void Tap() const;
     void Navigate(vr::SubscreenName name) const;
 
+    WhenInView shown_;
     EventHook<> nameUpdated_;
     EventHook<> membersUpdated_;
     EventHook<> huntUpdated_;

@@ -219,31 +219,34 @@ void ForgeItemsManagement::SetCurrentGridShowing(GridShowing showing) {
     }
 }
 
+ListRef<std::shared_ptr<InstancedItem>> ForgeItemsManagement::TabItems(GridShowing tab) const {
+    const auto pc = Active();
+    if (!pc) {
+        return nullptr;
+    }
+    return std::make_shared<std::vector<std::shared_ptr<InstancedItem>>>(
+        tab == GridShowing::Loadout ? pc->CombinedGearLoadout() : pc->inventory);
+}
+
 void ForgeItemsManagement::Awake() {
     const engine::Handle<ForgeItemsManagement> self(*this);
-    const auto loadout = [self] {
-        const auto pc = self->Active();
-        return pc ? std::make_shared<std::vector<std::shared_ptr<InstancedItem>>>(pc->CombinedGearLoadout())
-                  : nullptr;
-    };
     listeners_.Add(&InventoryItemsUpdatedGameEVent,
                    [self](const ListRef<std::shared_ptr<InstancedItem>>& items) {
                        if (!self || self->CurrentGridShowing() != GridShowing::Inventory)
                            return;
-                       const auto pc = self->Active();
-                       self->UpdateItemsList(
-                           pc ? std::make_shared<std::vector<std::shared_ptr<InstancedItem>>>(pc->inventory)
-                              : items);
+                       const auto shown = self->TabItems(GridShowing::Inventory);
+                       self->UpdateItemsList(shown ? shown : items);
                    });
     listeners_.Add(&LoadoutItemsUpdatedGameEVent,
-                   [self, loadout](const ListRef<std::shared_ptr<InstancedItem>>& items) {
+                   [self](const ListRef<std::shared_ptr<InstancedItem>>& items) {
                        if (!self || self->CurrentGridShowing() != GridShowing::Loadout)
                            return;
-                       self->UpdateItemsList(self->Active() ? loadout() : items);
+                       const auto shown = self->TabItems(GridShowing::Loadout);
+                       self->UpdateItemsList(shown ? shown : items);
                    });
-    listeners_.Add(&SE_SlottedItemUpdated, [self, loadout](const std::shared_ptr<InstancedItem>&) {
+    listeners_.Add(&SE_SlottedItemUpdated, [self](const std::shared_ptr<InstancedItem>&) {
         if (self && self->CurrentGridShowing() == GridShowing::Loadout)
-            self->UpdateItemsList(loadout());
+            self->UpdateItemsList(self->TabItems(GridShowing::Loadout));
     });
     listeners_.Add(&ForgingItemUpdatedGameEvent, [self](const std::shared_ptr<InstancedItem>& item) {
         if (self)
@@ -271,9 +274,14 @@ void ForgeItemsManagement::OnEnable() {
     listeners_.Enable();
     OnInventoryButtonSelected();
     // Shown again after a while: the grid shows what the character holds now.
-    const auto pc = Active();
     if (CurrentGridShowing() == GridShowing::Inventory) {
-        UpdateItemsList(pc ? std::make_shared<std::vector<std::shared_ptr<InstancedItem>>>(pc->inventory) : nullptr);
+        UpdateItemsList(TabItems(GridShowing::Inventory));
+    }
+}
+
+void ForgeItemsManagement::LateUpdate() {
+    if (shown_.Due(GetNode()) && CurrentGridShowing() != GridShowing::Specials) {
+        UpdateItemsList(TabItems(CurrentGridShowing()));
     }
 }
 
@@ -297,8 +305,7 @@ void ForgeItemsManagement::OnInventoryButtonSelected() {
             }
         }
         SetCurrentGridShowing(GridShowing::Inventory);
-        const auto pc = Active();
-        UpdateItemsList(pc ? std::make_shared<std::vector<std::shared_ptr<InstancedItem>>>(pc->inventory) : nullptr);
+        UpdateItemsList(TabItems(GridShowing::Inventory));
     }
     UpdateVisibles();
     LogSection("ForgeInventory");
@@ -314,9 +321,7 @@ void ForgeItemsManagement::OnLoadoutButtonSelected() {
             Show(SpecialsGrid, false);
         }
         SetCurrentGridShowing(GridShowing::Loadout);
-        const auto pc = Active();
-        UpdateItemsList(
-            pc ? std::make_shared<std::vector<std::shared_ptr<InstancedItem>>>(pc->CombinedGearLoadout()) : nullptr);
+        UpdateItemsList(TabItems(GridShowing::Loadout));
         LogSection("ForgeLoadout");
     }
     UpdateVisibles();
@@ -353,6 +358,11 @@ void ForgeItemsManagement::UpdateItemsList(const ListRef<std::shared_ptr<Instanc
     doRefreshInventory_ = false;
     engine::Node* grid = GridView.Get();
     if (!grid) {
+        return;
+    }
+    // Thirty tiles are a great part of a launch: a page out of view lays them
+    // out when it comes into view.
+    if (!shown_.Now(GetNode())) {
         return;
     }
     for (const auto& cell : grid->Children()) {

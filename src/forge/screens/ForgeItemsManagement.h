@@ -6,9 +6,12 @@
 // dragged tile's request. The grid runs the Inventory, Loadout and Specials
 // tabs and lays out the active character's items (the forging item left
 // out) in cells padded to the inventory capacity. A list published while a
-// tile is dragged waits for the drag's end and is then asked for again.
+// tile is dragged waits for the drag's end and is then asked for again; one
+// published while the page is out of view is not laid out, and the grid shows
+// the tab's items when the page comes into view.
 // Entering or leaving the Specials tab empties the forge.
 
+#include "app/WhenInView.h"
 #include "forge/records/GridShowing.h"
 #include "framework/GameEventAliases.h"
 #include "framework/ListenerTable.h"
@@ -135,14 +138,19 @@ public:
     void OnSpecialsButtonSelected();
     void UpdateItemsList(const ListRef<std::shared_ptr<InstancedItem>>& items);
     void UpdateBalances();
+    // Whether the grid waits for the page to come into view.
+    bool GridOwed() const { return shown_.Owed(); }
 
 protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void LateUpdate() override;
 
 private:
     std::shared_ptr<PlayerCharacter> Active() const;
+    // The active character's items of a tab, a copy; none without a character.
+    ListRef<std::shared_ptr<InstancedItem>> TabItems(GridShowing tab) const;
     void UpdateVisibles();
     void PlayTap() const;
     void OnInventoryItemDragging(bool dragging);
@@ -150,6 +158,7 @@ private:
     ListenerTable listeners_;
     bool inventoryItemBeingDragged_ = false;
     bool doRefreshInventory_ = false;
+    WhenInView shown_;
 };
 
 }  // namespace vr

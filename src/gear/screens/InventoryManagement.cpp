@@ -44,11 +44,18 @@ void InventoryManagement::Bind(engine::AssetBinder& b) {
 void InventoryManagement::OnEnable() {
     updated_.Listen<&InventoryManagement::OnInventoryUpdated>(this, InventoryUpdatedGameEVent);
     dragging_.Listen<&InventoryManagement::OnItemDragging>(this, SE_InventoryItemDragging);
-    // A hidden page hears no publication (gear redeemed at start-up, say): it
-    // asks for the inventory whenever it is shown.
+    // A switched-off page hears no publication (gear redeemed at start-up,
+    // say): it asks for the inventory whenever it is shown, at once when it is
+    // in view, else when it comes into view.
     inventoryItemBeingDragged_ = false;
     doRefreshInventory_ = false;
-    if (SE_RequestInventoryItems) {
+    if (shown_.Now(GetNode()) && SE_RequestInventoryItems) {
+        SE_RequestInventoryItems->Raise();
+    }
+}
+
+void InventoryManagement::LateUpdate() {
+    if (shown_.Due(GetNode()) && SE_RequestInventoryItems) {
         SE_RequestInventoryItems->Raise();
     }
 }
@@ -64,6 +71,11 @@ void InventoryManagement::OnInventoryUpdated(const ListRef<std::shared_ptr<Insta
         return;
     }
     if (!GridView || !MakeCell || !MakeTile) {
+        return;
+    }
+    // Thirty tiles are a great part of a launch: a page out of view builds
+    // them when it comes into view.
+    if (!shown_.Now(GetNode())) {
         return;
     }
     for (const auto& cell : GridView->Children()) {

@@ -9,6 +9,7 @@
 // (a sold or combined tile) is never touched.
 
 #include "app/navigation/EventHook.h"
+#include "app/WhenInView.h"
 #include "app/navigation/SubMatrixScreen.h"
 #include "data/catalogue/records/GameDataHolders.h"
 #include "framework/GameEventAliases.h"
@@ -138,6 +139,11 @@ public:
     InventoryItemWidget();
 };
 
+// The loadout page's grid: a tile for each piece of the inventory, in cells
+// padded to the capacity. Each publication rebuilds it while the page is in
+// view; one that comes while a tile is dragged waits for the drag's end and is
+// then asked for again, and one that comes while the page is out of view is
+// asked for again when the page comes into view.
 class InventoryManagement : public engine::Component {
 public:
     VersionConfigVariable* SO_VersionConfig = nullptr;
@@ -153,14 +159,19 @@ public:
     std::string TypeName() const override { return "InventoryManagement"; }
     void OnInventoryUpdated(const ListRef<std::shared_ptr<InstancedItem>>& items);
     void OnItemDragging(bool dragging);
+    // Whether a publication arrived while the page was out of view, so the
+    // grid is built again when the page comes into view.
+    bool GridOwed() const { return shown_.Owed(); }
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void LateUpdate() override;
 
 private:
     bool inventoryItemBeingDragged_ = false;
     bool doRefreshInventory_ = false;
+    WhenInView shown_;
     EventHook<ListRef<std::shared_ptr<InstancedItem>>> updated_;
     EventHook<bool> dragging_;
 };

@@ -1,8 +1,11 @@
 #include "platform/ui/ClipAbove.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
+#include "platform/engine/Scene.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
 
 namespace vr::ui {
 namespace {
@@ -43,6 +46,21 @@ std::optional<RectF> ClipAbove(const engine::Node& node) {
         return true;
     });
     return clip;
+}
+
+bool InView(const engine::Node& node) {
+    const auto* rect = node.activeInHierarchy() ? node.GetComponent<RectTransform>() : nullptr;
+    if (!rect) {
+        return false;
+    }
+    RectF seen = rect->WorldRect();
+    if (const UiSystem* ui = UiSystem::Of(node.GetScene().GetEngine())) {
+        seen = Intersect(seen, {0.0f, 0.0f, ui->ScreenSize().x, ui->ScreenSize().y});
+    }
+    if (const std::optional<RectF> clip = ClipAbove(node)) {
+        seen = Intersect(seen, *clip);
+    }
+    return seen.w > 0.0f && seen.h > 0.0f;
 }
 
 }  // namespace vr::ui

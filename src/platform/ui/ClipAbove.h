@@ -24,4 +24,9 @@ std::optional<RectF> ClipAbove(const engine::Node& node);
 void ForEachMaskAbove(const engine::Node& node,
                       const std::function<bool(const engine::Node& mask, const RectF& leaves)>& mask);
 
+// Whether any of the node can be seen: it is active, and its rectangle meets
+// the screen and what the masks above it leave. False for a node without a
+// rectangle.
+bool InView(const engine::Node& node);
+
 }  // namespace vr::ui

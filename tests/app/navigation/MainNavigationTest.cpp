@@ -5,6 +5,7 @@
 #include "app/navigation/SubNavController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ClipAbove.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LocalizedText.h"
 
@@ -25,6 +26,26 @@ TEST_F(NavigationFixture, StartShowsTheCombatSectionOnItsQuestScreen) {
     EXPECT_EQ(Pager("Combat").Current(), Screen(S::QuestsScreen));
     EXPECT_TRUE(nav.FooterButtons[2]->IsHighlighted());
     EXPECT_FALSE(nav.FooterButtons[0]->IsHighlighted());
+}
+
+// The strip stands at the start section from the navigation's first frame:
+// the start-up request slides it nowhere, so no page of another section comes
+// into view while the game opens.
+class NavigationBeforeStartTest : public NavigationFixture {
+protected:
+    NavigationBeforeStartTest() : NavigationFixture({}, false) {}
+};
+
+TEST_F(NavigationBeforeStartTest, TheStripStandsAtTheStartSectionFromTheFirstFrameAndTheStartSlidesItNowhere) {
+    StartMainNavigation(engine.Assets());
+    for (int frame = 0; frame < 90; ++frame) {
+        EXPECT_FLOAT_EQ(StripX(), PageX(2)) << "frame " << frame;
+        for (const NavScreenSection* section : nav.Sections) {
+            EXPECT_EQ(ui::InView(section->GetNode()), section->ScreenId == "Combat")
+                << section->ScreenId << " in frame " << frame;
+        }
+        Frames(1);
+    }
 }
 
 // The fixture starts the navigation in the canvas's first frame, whose Start

@@ -42,13 +42,14 @@ private:
     BasicGameEventListener<T*> listener_;
 };
 
-// The whole navigation in a 540 × 960 canvas, started as the game starts it;
-// `extend` adds a feature's parts to the build options first.
+// The whole navigation in a 540 × 960 canvas, started as the game starts it
+// (after its first frame, unless `start` is false); `extend` adds a feature's
+// parts to the build options first.
 class NavigationFixture : public ::testing::Test {
 protected:
     using Extension = std::function<void(NavigationBuildOptions&, const engine::AssetBinder&)>;
 
-    explicit NavigationFixture(const Extension& extend = {})
+    explicit NavigationFixture(const Extension& extend = {}, bool start = true)
         : ui(engine), canvas(engine.GetScene().CreateRoot("Canvas")), driver(engine, ui) {
         canvas.AddComponent<ui::RectTransform>();
         canvas.AddComponent<ui::Canvas>();
@@ -60,8 +61,10 @@ protected:
         nav = BuildMainNavigation(canvas, binder, options);
         engine.LoadScene();
         Frames(1);
-        StartMainNavigation(engine.Assets());
-        Wait(2.0);
+        if (start) {
+            StartMainNavigation(engine.Assets());
+            Wait(2.0);
+        }
     }
     ~NavigationFixture() override { engine.GetScene().Clear(); }
 

@@ -68,6 +68,30 @@ INSTANTIATE_TEST_SUITE_P(
                       SwipeCase{"VerticalDragOnAHorizontalPagerStays", 0.0f, 3, S::DungeonsScreen}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The pager's and the strip's lists are kept between reads; each change of
+// the pages or the sections under them shows in the next read.
+TEST_F(SwipeTest, TheListsOfPagesAndSectionsFollowEachChangeOfTheTree) {
+    const std::size_t pages = pager().SubScreens().size();
+    const std::size_t sections = nav.Controller->Screens().size();
+    ASSERT_GE(pages, 2u);
+    SubMatrixScreen* first = pager().SubScreens().front();
+    first->GetNode().SetActive(false);
+    EXPECT_EQ(pager().SubScreens().size(), pages - 1) << "switched off";
+    first->GetNode().SetActive(true);
+    EXPECT_EQ(pager().SubScreens().front(), first) << "switched on again, in its place";
+    Section("Store").GetNode().SetActive(false);
+    EXPECT_EQ(nav.Controller->Screens().size(), sections - 1) << "a section switched off";
+    Section("Store").GetNode().SetActive(true);
+    EXPECT_EQ(nav.Controller->Screens().size(), sections);
+    pager().SubScreens().back()->GetNode().Destroy();
+    Frames(1);
+    EXPECT_EQ(pager().SubScreens().size(), pages - 1) << "destroyed";
+    engine::Node& extra = pager().Content->GetNode().AddChild("Extra");
+    extra.AddComponent<ui::RectTransform>();
+    extra.AddComponent<SubMatrixScreen>();
+    EXPECT_EQ(pager().SubScreens().size(), pages) << "a page added";
+}
+
 TEST_F(SwipeTest, ContentFollowsTheFingerOnlyAfterRecognition) {
     JumpTo(S::DungeonsScreen);
     Begin({300.0f, 400.0f});

@@ -31,6 +31,7 @@
 #include "platform/render/FontLibrary.h"
 #include "platform/render/RichText.h"
 #include "platform/render/TextLayout.h"
+#include "platform/ui/ClipAbove.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -354,6 +355,31 @@ TEST_F(CharacterScreensGameTest, TheHeaderAndButtonsFollowTheActiveCharacter) {
     Tap("CharacterFooter/PartyButton");
     Driver().Frames(120);
     EXPECT_EQ(Driver().Read("Header Character/Titles/Title").text, "Party");
+}
+
+// A member who joins while the player is elsewhere has no slot laid out on
+// the party page then; the slide there shows the slot from its first frame
+// with any of the page in view.
+TEST_F(CharacterScreensGameTest, AMemberWhoJoinsWhileThePartyPageIsAwayHasASlotInEachFrameTheSlideThereShows) {
+    ShowScreen(SubscreenName::QuestsScreen);
+    const std::string first = Active()->KeyId;
+    Create("Human", "Warrior", "Brenna");
+    ASSERT_NE(Active()->KeyId, first);
+    engine::Node* page = Driver().FindNode("PartyScreen");
+    ASSERT_NE(page, nullptr);
+    ASSERT_FALSE(ui::InView(*page)) << "the creation left the player elsewhere";
+    EXPECT_EQ(SlotOf(first), nullptr) << "laid out only when the page comes into view";
+
+    Asset<GameEventOfSubscreenName>("SE_RequestSetSubscreenByName").Raise(SubscreenName::PartyScreen);
+    int framesInView = 0;
+    for (int i = 0; i < 120; ++i) {
+        Driver().Frames(1);
+        if (ui::InView(*page)) {
+            ++framesInView;
+            EXPECT_NE(SlotOf(first), nullptr) << "frame " << i << " of the slide";
+        }
+    }
+    EXPECT_GT(framesInView, 1);
 }
 
 struct ModeCase {

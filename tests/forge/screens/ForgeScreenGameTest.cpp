@@ -17,6 +17,7 @@
 #include "gear/records/GearLootTableItem.h"
 #include "gear/records/InstancedItem.h"
 #include "support/EventRecorder.h"
+#include "platform/ui/ClipAbove.h"
 #include "platform/ui/RectTransform.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,33 @@ TEST_F(ForgeScreenGameTest, TheGridLeavesOutTheForgingItemAndPadsToTheCapacityLe
     const auto capacity = Asset<VersionConfigVariable>("SO_VersionConfig").Value->InventoryConfig.BaseInventoryMax;
     EXPECT_EQ(ItemCells(), 11);
     EXPECT_EQ(Cells(), capacity - 1);
+}
+
+// Gear published while the player is on the loadout page is not laid out on
+// the forge's grid then; the pager's slide back shows it from its first frame
+// with any of the forge page in view.
+TEST_F(ForgeScreenGameTest, WhatArrivesWhileThePageIsAwayIsOnItsGridInEachFrameTheSlideBackShowsIt) {
+    OpenPage("Gear", "LoadoutScreen");
+    Publish({Item("Away", Rarity::Rare, 1)});
+    EXPECT_FALSE(driver->Read("ForgeTile Away").found) << "laid out only when the page comes into view";
+    engine::Node* page = driver->FindNode("ForgeScreen");
+    ASSERT_NE(page, nullptr);
+    ASSERT_FALSE(ui::InView(*page));
+
+    std::string refused;
+    ASSERT_TRUE(driver->Tap("Foot Gear", &refused)) << refused;
+    driver->Wait(0.6f);
+    ASSERT_TRUE(driver->Tap("SubMenu Gear/ForgeScreen", &refused)) << refused;
+    int framesInView = 0;
+    for (int i = 0; i < 90; ++i) {
+        driver->Frames(1);
+        if (ui::InView(*page)) {
+            ++framesInView;
+            EXPECT_TRUE(driver->Read("ForgeTile Away").found) << "frame " << i << " of the slide";
+        }
+    }
+    EXPECT_GT(framesInView, 1);
+    EXPECT_EQ(ItemCells(), 1);
 }
 
 TEST_F(ForgeScreenGameTest, AFillWithNothingToFeedShowsTheNoticeAndRecallEmptiesTheForge) {

@@ -262,6 +262,44 @@ TEST_F(LoadoutScreenTest, AHiddenPageShowsGearThatArrivedWhileItWasHiddenWhenItI
     EXPECT_EQ(Tiles(), 1);
 }
 
+// A page beside the one shown (its pager's or its section's neighbour) lays
+// out no tiles for what is published, and shows the inventory of the moment in
+// the first frame any of it comes into view.
+struct ViewCase {
+    const char* name;
+    float offset;  // of the page from where it fills the screen
+    bool builtAtOnce;
+};
+
+class LoadoutViewTest : public LoadoutScreenTest, public ::testing::WithParamInterface<ViewCase> {};
+
+TEST_P(LoadoutViewTest, APageOutOfViewBuildsItsTilesInTheFirstFrameItComesIntoView) {
+    driver.Frames(1);  // the canvas takes the screen's size
+    auto* rect = page->GetComponent<ui::RectTransform>();
+    rect->SetAnchoredPosition({GetParam().offset, 0.0f});
+    character->inventory = {Gear("Vest", LootSlot::Chest, 1, 1)};
+    Publish();
+    EXPECT_EQ(Tiles(), GetParam().builtAtOnce ? 1 : 0);
+    EXPECT_NE(page->GetComponent<InventoryManagement>()->GridOwed(), GetParam().builtAtOnce);
+
+    character->inventory.push_back(Gear("Boots", LootSlot::Feet, 1, 1));
+    Event<>("SE_RequestUpdateInventoryItems").Raise();
+    driver.Frames(1);
+    EXPECT_EQ(Tiles(), GetParam().builtAtOnce ? 2 : 0) << "a publication while out of view";
+
+    rect->SetAnchoredPosition({500.0f, 0.0f});  // sliding in: its left edge shows
+    driver.Frames(1);
+    EXPECT_EQ(Tiles(), 2);
+    EXPECT_TRUE(driver.Read("Tile Boots").found);
+    EXPECT_FALSE(page->GetComponent<InventoryManagement>()->GridOwed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, LoadoutViewTest,
+                         ::testing::Values(ViewCase{"Shown", 0.0f, true}, ViewCase{"HalfShown", 270.0f, true},
+                                           ViewCase{"NextPage", 540.0f, false},
+                                           ViewCase{"TwoPagesAway", -1080.0f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(LoadoutScreenTest, TheSlotNameSitsOnADarkBandOverALightBacking) {
     const auto item = Gear("Crown", LootSlot::Head, 1, 1);
     item->Rarity = Rarity::Legendary;

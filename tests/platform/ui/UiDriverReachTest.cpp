@@ -4,6 +4,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ClipAbove.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiDriver.h"
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 namespace vr::ui::test {
 namespace {
@@ -84,6 +86,22 @@ TEST_F(UiDriverReachTest, RefusesWhatAPlayerCannotTouchAndSaysWhy) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
     EXPECT_EQ(presses, "");
+}
+
+// What can be seen of a node is what the driver lets a script tap, but for
+// what covers it: a node under a modal is still in view.
+TEST_F(UiDriverReachTest, InViewIsTheShownPartOfTheScreenAndTheMasksAboveANode) {
+    const std::pair<const char*, bool> cases[] = {
+        {"Canvas/List/Visible", true},   {"Canvas/List/HalfClipped", true}, {"Canvas/List/Clipped", false},
+        {"Canvas/OffScreen", false},     {"Canvas/Panel/InPanel", false},   {"Canvas/Hidden", false},
+        {"Canvas/UnderModal", true},
+    };
+    for (const auto& [path, seen] : cases) {
+        const engine::Node* node = engine.GetScene().Find(path);
+        ASSERT_NE(node, nullptr) << path;
+        EXPECT_EQ(InView(*node), seen) << path;
+    }
+    EXPECT_FALSE(InView(canvasNode.AddChild("NoRectangle"))) << "a node without a rectangle has no place to show";
 }
 
 // A layer that sorts on its own reaches past the masks above it in height
