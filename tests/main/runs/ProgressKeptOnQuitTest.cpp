@@ -42,7 +42,7 @@ std::string Tail(const std::string& output) {
 
 struct Played {
     long long xp = 0;
-    int encountersWon = 0;
+    long long encountersWon = 0;
     std::size_t rewards = 0;
 };
 
@@ -55,7 +55,12 @@ Played Saved(const fs::path& data) {
     }
     played.xp = std::stoll(pc["xPEarned"].value("ValueString", "0"));
     const json& branch = pc["questBranches"][0];
-    played.encountersWon = branch.value("HighestCompletedQuestIndex", 0) * 100 +
+    // The furthest encounter won, ordered by tier, line, quest and encounter:
+    // a fast run passes whole tiers, and a later line's first quest is
+    // further than an earlier line's last.
+    played.encountersWon = ((branch.value("HighestCompletedQuestLineTier", 0) * 100 +
+                             branch.value("HighestCompletedQuestLineIndex", 0)) * 100 +
+                            branch.value("HighestCompletedQuestIndex", 0)) * 100 +
                            branch.value("HighestCompletedEncounterIndex", 0);
     const json history =
         json::parse(ReadAll(data / "Character" / "RewardHistory" / "Rewards.json"), nullptr, false);
