@@ -18,6 +18,7 @@
 #include "messages/records/MessageHistory.h"
 #include "platform/cloud/LocalCloud.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Handle.h"
 #include "platform/engine/MainThread.h"
 #include "platform/engine/RecordJson.h"
 
@@ -226,7 +227,16 @@ fs::path FreshCopy(int index) {
     auto root = std::make_unique<vr::GameRoot>(vr::bench::HeadlessOptions(folder));
     vr::ui::UiDriver& driver = root->GetPresentation().Driver();
     frames = 0;
-    while (frames < 3000 && (!driver.FindNode("Loading/Screen") || driver.Read("Loading/Screen").active)) {
+    // Found once: a search of the whole tree at every frame would count the
+    // bench's own looking, and more of it the larger the save's tree.
+    vr::engine::Handle<vr::engine::Node> loading;
+    while (frames < 3000) {
+        if (!loading.Get()) {
+            loading = vr::engine::Handle<vr::engine::Node>(driver.FindNode("Loading/Screen"));
+        }
+        if (loading.Get() && !loading.Get()->activeInHierarchy()) {
+            break;
+        }
         driver.Frames(1);
         ++frames;
     }
