@@ -143,9 +143,12 @@ RecordList<GearLootTableItem> GearLootTableLootSlotListVariable::GetGearBySetId(
 
 std::shared_ptr<GearLootTableItem> GearLootTableLootSlotListVariable::GetBySlotAndId(
     LootSlot slot, const std::string& idKey) const {
-    for (const auto& item : AllGear()) {
-        if (item->Slot == slot && item->IdKey == idKey) {
-            return item;
+    // In AllGear's order, without its copy: every owned piece is looked up at each load.
+    for (const auto& group : *Values()) {
+        for (const auto& item : group->items) {
+            if (item && item->Slot == slot && item->IdKey == idKey) {
+                return item;
+            }
         }
     }
     return nullptr;
