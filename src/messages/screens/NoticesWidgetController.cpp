@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <unordered_set>
 
 namespace vr {
@@ -267,6 +268,7 @@ void NoticesWidgetController::OnMessageHistoryUpdated() {
     }
     const MessageHistory& history = *SO_MessageHistory->Value();
     std::unordered_set<const InstancedMessage*> live;
+    live.reserve(history.messages.size());
     for (const auto& message : history.messages) {
         if (message) {
             live.insert(message.get());
@@ -277,6 +279,7 @@ void NoticesWidgetController::OnMessageHistoryUpdated() {
     // A removed message gives up its slot at once; a dismissed one keeps it while its notice slides out.
     std::vector<Slot> kept;
     std::unordered_set<const InstancedMessage*> slotted;
+    slotted.reserve(history.messages.size());
     for (Slot& slot : slots_) {
         NoticeMiniWidget* notice = slot.notice.Get();
         if (notice && notice->GetNode().IsDestroyPending()) {
@@ -358,9 +361,23 @@ void NoticesWidgetController::OnMessageHistoryUpdated() {
 }
 
 void NoticesWidgetController::StartOnCreateActions(const MessageHistory& history) {
+    // The templates with an automatic action, by the id a message names, each
+    // the first of its id as TemplateOf finds it: a catalogue holds few, and a
+    // long history is then not searched through the catalogue message by message.
+    std::unordered_set<std::string_view> acting;
+    if (SO_VrcMessages) {
+        std::unordered_set<std::string_view> seen;
+        for (const auto& item : *SO_VrcMessages->Values()) {
+            if (item && seen.insert(item->IdKey).second && !item->autoActionTriggers.empty()) {
+                acting.insert(item->IdKey);
+            }
+        }
+    }
+    if (acting.empty()) {
+        return;
+    }
     for (const auto& message : history.messages) {
-        const auto item = TemplateOf(message.get(), SO_VrcMessages);
-        if (!item || item->autoActionTriggers.empty()) {
+        if (!message || message->VrcMessageId.empty() || !acting.contains(message->VrcMessageId)) {
             continue;
         }
         engine::Log::Info("FOUND NONER " + message->VrcMessageId);

@@ -625,6 +625,35 @@ TEST_F(NoticesScreenTest, AnOnCreateTriggerFiresOnceAfterItsRealSecondsAndOpensT
     EXPECT_EQ(made, 1);
 }
 
+// A message's template is the catalogue's first of its id: a later template
+// of the same id with an automatic action gives the message none.
+TEST_F(NoticesScreenTest, AnOnCreateTriggerIsTheFirstTemplateOfTheIdsAndNoLaterOnes) {
+    vr::testing::EventRecorder<std::shared_ptr<InstancedMessage>> removed(
+        Asset<GameEventOfInstancedMessage>("SE_RequestRemoveInstancedMessage"));
+    auto& catalogue = *Asset<VrcMessageListVariable>("SO_VrcMessages").Values();
+    catalogue.push_back(Template("Twice", MessageCategory::Notification, "MSG_GiftTitle", "MSG_GiftText", ""));
+    auto later = Template("Twice", MessageCategory::Notification, "MSG_GiftTitle", "MSG_GiftText", "");
+    later->autoActionTriggers.push_back({AutoActionTriggerType::OnCreate, 1});
+    catalogue.push_back(later);
+    auto acting = Template("Acting", MessageCategory::Notification, "MSG_GiftTitle", "MSG_GiftText", "");
+    acting->autoActionTriggers.push_back({AutoActionTriggerType::OnCreate, 1});
+    catalogue.push_back(acting);
+    auto twice = Instance("twice-1", "Twice");
+    twice->autoActionTriggers = later->autoActionTriggers;
+    auto unnamed = Instance("unnamed-1", "");
+    unnamed->autoActionTriggers = acting->autoActionTriggers;
+    auto named = Instance("acting-1", "Acting");
+    named->autoActionTriggers = acting->autoActionTriggers;
+    History().messages = {twice, unnamed, named};
+    Announce();
+    EXPECT_EQ(twice->autoActionTriggers.size(), 1u) << "its template is the first, without an action";
+    EXPECT_EQ(unnamed->autoActionTriggers.size(), 1u) << "no template for a message that names none";
+    EXPECT_TRUE(named->autoActionTriggers.empty());
+    driver.Wait(1.2);
+    ASSERT_EQ(removed.raises.size(), 1u);
+    EXPECT_EQ(std::get<0>(removed.raises[0]), named);
+}
+
 // The countdown text of a timed offer and the period until the next one.
 struct TimeLeftCase {
     std::int64_t seconds;
