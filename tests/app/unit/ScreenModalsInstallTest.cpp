@@ -159,9 +159,10 @@ TEST_F(ScreenModalsInstallTest, APageModalCoversTheFooterAndTheAppsModalsCoverIt
     engine::Node* before = ui.Raycast(footCentre);
     ASSERT_TRUE(Under(before, "Footer")) << (before ? before->Path() : "nothing") << " at " << footCentre.x << "," << footCentre.y;
 
-    // A modal that asks for no backdrop of its own still takes the taps beside it.
+    // A modal that asks for no backdrop of its own still takes the taps beside
+    // it; on the page the strip stands at, the quests of the start section.
     TestModal& page = MakeModal();
-    Add(page, SubscreenName::CharacterScreen, true);
+    Add(page, SubscreenName::QuestsScreen, true);
     Frames();
     ASSERT_TRUE(Shown(page));
     engine::Node* hit = ui.Raycast(footCentre);
@@ -175,7 +176,7 @@ TEST_F(ScreenModalsInstallTest, APageModalCoversTheFooterAndTheAppsModalsCoverIt
     hit = ui.Raycast(centre);
     EXPECT_TRUE(Under(hit, "Modals")) << (hit ? hit->Path() : "nothing");
 
-    Asset<GameEventOfSubscreenName>("SE_RemoveScreenModalStack").Raise(SubscreenName::CharacterScreen);
+    Asset<GameEventOfSubscreenName>("SE_RemoveScreenModalStack").Raise(SubscreenName::QuestsScreen);
     shell.Modals->SE_RemoveModalStack->Raise();
     Frames(30);
     EXPECT_TRUE(Under(ui.Raycast(footCentre), "Footer"));
