@@ -267,6 +267,9 @@ struct Text {
     };
     struct Level {
         bool object;
+        // The caller writes each key once (a record's fields): no member is
+        // kept to be looked for, and a value is never a replacement.
+        bool distinct = false;
         bool empty = true;
         // Keys so far in strictly increasing order (every std::map): a key
         // above the last needs no search of the others.
@@ -297,6 +300,13 @@ struct Text {
     std::size_t memberStart = 0;
     bool wasEmpty = false;
     Output pendingKey;
+    // The key last written into an object of distinct keys, for its take-back.
+    Output distinctKey;
+#ifndef NDEBUG
+    // Every key of the open objects of distinct keys, innermost last: a key
+    // written twice is the caller's fault, found where the tests run.
+    std::vector<std::vector<std::string>> distinctKeys;
+#endif
     bool started = false;
 
     // Equal keys have equal bits.
@@ -350,6 +360,10 @@ struct Text {
     // A key that the object holds already makes the value written next its
     // replacement; a new key is written with its separator.
     void StartMember(Level& top, std::string_view key) {
+        if (top.distinct) {
+            StartDistinctMember(top, key);
+            return;
+        }
         const std::uint64_t bit = KeyBit(key);
         bool ascending = top.keysAscending;
         if (members.size() > top.membersBegin && !(ascending && KeyOf(members.back()) < key)) {
@@ -368,7 +382,12 @@ struct Text {
         top.keyBits |= bit;
         const std::size_t keyBegin = keyText.Size();
         keyText.Append(key);
-        // The separator, the plain key and its colon in one room.
+        WriteKey(top, key);
+        members.push_back(Member{keyBegin, key.size(), out.Size(), 0});
+    }
+
+    // The separator, the plain key and its colon in one room.
+    void WriteKey(Level& top, std::string_view key) {
         const std::size_t spaces = Indent();
         char* const begin = out.Room(2 + spaces + kStore + key.size() + 10 + 2);
         char* const quoted = StoreBreak(begin, !top.empty, spaces);
@@ -384,7 +403,21 @@ struct Text {
             AppendEscapedQuoted(out, key, out.Size());
             out.Append(indented ? std::string_view(": ") : std::string_view(":"));
         }
-        members.push_back(Member{keyBegin, key.size(), out.Size(), 0});
+    }
+
+    // A member of an object of distinct keys: its key, without the
+    // bookkeeping of a repeat.
+    void StartDistinctMember(Level& top, std::string_view key) {
+#ifndef NDEBUG
+        std::vector<std::string>& keys = distinctKeys.back();
+        if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
+            throw std::logic_error("JsonWriter: a record wrote the key \"" + std::string(key) + "\" twice");
+        }
+        keys.emplace_back(key);
+#endif
+        distinctKey.Truncate(0);
+        distinctKey.Append(key);
+        WriteKey(top, key);
     }
 
     void Key(std::string_view name) {
@@ -408,7 +441,14 @@ struct Text {
     void TakeBackKey() {
         Level& top = open.back();
         pendingKey.Truncate(0);
-        if (top.replacing != kNone) {
+        if (top.distinct) {
+            pendingKey.Append(distinctKey.View());
+#ifndef NDEBUG
+            distinctKeys.back().pop_back();
+#endif
+            out.Truncate(memberStart);
+            top.empty = wasEmpty;
+        } else if (top.replacing != kNone) {
             pendingKey.Append(KeyOf(members[top.replacing]));
             top.replacing = kNone;
         } else {
@@ -456,7 +496,7 @@ struct Text {
             return;
         }
         Level& top = open.back();
-        if (!top.object) {
+        if (!top.object || top.distinct) {
             return;
         }
         if (top.replacing == kNone) {
@@ -477,10 +517,16 @@ struct Text {
         top.replacing = kNone;
     }
 
-    void Begin(bool object) {
+    void Begin(bool object, bool distinct = false) {
         BeginValue();
         Level level;
         level.object = object;
+        level.distinct = distinct;
+#ifndef NDEBUG
+        if (distinct) {
+            distinctKeys.emplace_back();
+        }
+#endif
         level.membersBegin = members.size();
         level.keyTextBegin = keyText.Size();
         out.Put(object ? '{' : '[');
@@ -497,6 +543,11 @@ struct Text {
         }
         const Level& level = open.back();
         const bool empty = level.empty;
+#ifndef NDEBUG
+        if (level.distinct) {
+            distinctKeys.pop_back();
+        }
+#endif
         members.resize(level.membersBegin);
         keyText.Truncate(level.keyTextBegin);
         open.pop_back();
@@ -555,6 +606,9 @@ JsonWriter::~JsonWriter() = default;
 
 void JsonWriter::BeginObject() {
     impl_->text.Begin(true);
+}
+void JsonWriter::BeginRecord() {
+    impl_->text.Begin(true, true);
 }
 void JsonWriter::EndObject() {
     impl_->text.End(true);

@@ -30,6 +30,11 @@ public:
     JsonWriter& operator=(const JsonWriter&) = delete;
 
     void BeginObject();
+    // An object whose keys the caller writes once each, as a record's
+    // fields are: the same text as BeginObject's at less cost, since no
+    // earlier key is looked for. A key written twice is a fault (raised in
+    // builds with assertions, a repeated member in the text otherwise).
+    void BeginRecord();
     void EndObject();
     void BeginArray();
     void EndArray();

@@ -134,7 +134,7 @@ void WriteValue(JsonWriter& w, const T& value, int depth) {
     } else if constexpr (JsonTextType<T>) {
         w.String(JsonText<T>::ToText(value));
     } else if constexpr (JsonRecordType<T>) {
-        w.BeginObject();
+        w.BeginRecord();
         FieldWriter fields{w, depth + 1};
         // Fields() only hands out references; the writer never changes them.
         const_cast<T&>(value).Fields(fields);

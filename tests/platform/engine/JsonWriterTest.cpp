@@ -26,6 +26,7 @@ class DocumentWriter {
 public:
     explicit DocumentWriter(JsonForm form) : form_(form) {}
     void BeginObject() { Begin(Json::object()); }
+    void BeginRecord() { BeginObject(); }
     void EndObject() { End(true); }
     void BeginArray() { Begin(Json::array()); }
     void EndArray() { End(false); }
@@ -101,7 +102,7 @@ private:
 
 // One call of either writer.
 struct Call {
-    enum Kind { BeginObject, EndObject, BeginArray, EndArray, Key, Null, Bool, Int, UInt, Float, Double, String };
+    enum Kind { BeginObject, BeginRecord, EndObject, BeginArray, EndArray, Key, Null, Bool, Int, UInt, Float, Double, String };
     Kind kind;
     std::string text;
     std::int64_t integer = 0;
@@ -112,6 +113,7 @@ struct Call {
     void On(W& w) const {
         switch (kind) {
             case BeginObject: return w.BeginObject();
+            case BeginRecord: return w.BeginRecord();
             case EndObject: return w.EndObject();
             case BeginArray: return w.BeginArray();
             case EndArray: return w.EndArray();
@@ -128,6 +130,7 @@ struct Call {
 };
 
 Call Obj() { return {Call::BeginObject, {}}; }
+Call Rec() { return {Call::BeginRecord, {}}; }
 Call EndObj() { return {Call::EndObject, {}}; }
 Call Arr() { return {Call::BeginArray, {}}; }
 Call EndArr() { return {Call::EndArray, {}}; }
@@ -284,6 +287,23 @@ const std::vector<Case>& Cases() {
         {"ValueWithoutKey", {Obj(), K("a"), I(1), I(2), S("x"), EndObj()}},
         {"UnbalancedEnds", {Arr(), EndObj(), I(1), EndArr(), EndArr(), EndObj()}},
         {"EndOfObjectInsideArray", {Obj(), K("a"), Arr(), EndObj(), EndArr(), EndObj()}},
+        // Records: objects whose keys are written once each.
+        {"RecordsNestedInRecordsArraysAndObjects",
+         {Rec(), K("IdKey"), S("m-1"), K("Version"), I(3), K("DisplayReference"), Rec(), K("Kind"), I(0), K("Id"),
+          S(""), EndObj(), K("rewardList"), Arr(), Rec(), K("RewardJson"), S("{\"Amount\":5}"), EndObj(), Rec(),
+          EndObj(), EndArr(), K("map"), Obj(), K("b"), I(1), K("a"), Rec(), K("x"), Nul(), EndObj(), K("b"), I(2),
+          EndObj(), EndObj()}},
+        {"EmptyRecordsAndARecordAtTheTop", {Arr(), Rec(), EndObj(), Rec(), K("a"), Rec(), EndObj(), EndObj(),
+                                            EndArr()}},
+        {"RecordKeysThatNeedEscaping", {Rec(), K("a\"b"), I(1), K("caf\xc3\xa9"), I(2), K("bad\xfe"), I(3),
+                                        K(""), I(4), EndObj()}},
+        {"AKeyWithoutAValueInARecordIsDropped", {Rec(), K("a"), I(1), K("dropped"), EndObj()}},
+        {"ALaterKeyReplacesAPendingOneInARecord", {Rec(), K("first"), K("second"), I(1), K("third"), Rec(),
+                                                   K("inner"), K("kept"), S("x"), EndObj(), EndObj()}},
+        {"AKeyWithoutAValueInAnEmptyRecord", {Arr(), Rec(), K("gone"), EndObj(), Rec(), EndObj(), EndArr()}},
+        {"AKeyLeftWithoutAValueInARecordWaitsForTheOuterObject",
+         {Obj(), K("x"), Rec(), K("y"), I(1), K("waiting"), EndObj(), I(5), K("z"), I(6), EndObj()}},
+        {"AnUnclosedRecordIsClosed", {Rec(), K("a"), Arr(), I(1), Rec(), K("b"), S("open")}},
     };
     return cases;
 }
@@ -313,6 +333,25 @@ TEST(JsonWriterTest, TheTextIsTheSameCopiedOrTaken) {
 // A document whose members and elements come from a seeded mix of every
 // kind of call, so that separators, nesting and repeats meet in orders no
 // table lists.
+#ifndef NDEBUG
+// A record writing one key twice would save a text with the member twice,
+// which a reader takes as its last value: builds with assertions refuse it.
+TEST(JsonWriterTest, ARecordThatWritesAKeyTwiceIsRefusedWhereAssertionsRun) {
+    JsonWriter w(JsonForm::Indented);
+    w.BeginRecord();
+    w.Key("a");
+    w.Int(1);
+    w.Key("b");
+    w.Int(2);
+    EXPECT_THROW(
+        {
+            w.Key("a");
+            w.Int(3);
+        },
+        std::logic_error);
+}
+#endif
+
 TEST(JsonWriterTest, RandomDocumentsMatchTheDocumentWriter) {
     std::uint64_t state = 0x9e3779b97f4a7c15ULL;
     const auto next = [&](std::uint64_t bound) {
@@ -334,10 +373,17 @@ TEST(JsonWriterTest, RandomDocumentsMatchTheDocumentWriter) {
                 return;
             }
             const bool object = choice < 8;
-            calls.push_back(object ? Obj() : Arr());
+            // Every other object a record, its keys each written once.
+            const bool record = object && next(2) == 0;
+            calls.push_back(record ? Rec() : object ? Obj() : Arr());
             const auto count = next(5);
+            std::vector<std::string> unused = keys;
             for (std::uint64_t i = 0; i < count; ++i) {
-                if (object) {
+                if (record) {
+                    const auto at = next(unused.size());
+                    calls.push_back(K(unused[at]));
+                    unused.erase(unused.begin() + static_cast<std::ptrdiff_t>(at));
+                } else if (object) {
                     calls.push_back(K(keys[next(keys.size())]));
                 }
                 self(depth + 1, self);
