@@ -399,9 +399,19 @@ protected:
         }
         return {};
     }
-    // Each slot meeting the view has a tile at its place showing its record,
-    // no slot beyond the margin has one, and the strip is as long as every slot.
-    void ExpectSlotsFollowed(const char* stage) const {
+    // Gear of levels and gold of amounts 1 to `count` by turns, the larger the newer.
+    void FillMixed(int count) {
+        History().clear();
+        for (int i = 1; i <= count; ++i) {
+            History().push_back(i % 2 == 1 ? Gear(i) : Amount<GoldReward>(RewardType::Gold, i));
+            History().back()->CreatedDate = i;
+        }
+        Event("SE_RewardHistoryUpdated")->Raise();
+    }
+    // Each slot meeting the view has a tile at its place showing its record
+    // (and the no-room marker on gear while the inventory is full), no slot
+    // beyond the margin has one, and the strip is as long as every slot.
+    void ExpectSlotsFollowed(const char* stage, bool gearMarked = false) const {
         SCOPED_TRACE(stage);
         const RewardRecords& slots = strip.SlotRecords();
         const ui::RectF view = strip.RewardsContainer->Parent()->GetComponent<ui::RectTransform>()->WorldRect();
@@ -429,6 +439,8 @@ protected:
             EXPECT_NEAR(tile->second->GetNode().GetComponent<ui::RectTransform>()->WorldRect().x, left, 0.5f)
                 << "slot " << i;
             EXPECT_EQ(AmountShown(*tile->second), std::to_string(slots[i]->CreatedDate)) << "slot " << i;
+            EXPECT_EQ(tile->second->Highlight->activeSelf(), gearMarked && slots[i]->RewardType == RewardType::Gear)
+                << "slot " << i;
         }
         EXPECT_EQ(inView == 0, slots.empty());
     }
@@ -506,6 +518,19 @@ TEST_F(LatestDropsStripTest, ARecordAddedWhileScrolledTakesTheFirstSlotAndTheVie
     ExpectSlotsFollowed("back at the start");
     ASSERT_FALSE(Built().empty());
     EXPECT_EQ(Built().front()->Item->CreatedDate, 70);
+}
+
+// A tile scrolled away and drawn again for another record takes that record's
+// look: its picture and amount, and the no-room marker only on gear.
+TEST_F(LatestDropsStripTest, ATileDrawnAgainForAnotherRecordTakesThatRecordsLook) {
+    FillInventory(3);
+    FillMixed(50);
+    driver.Frames(1);
+    const float positions[] = {0.2f, 0.45f, 0.7f, 1.0f, 0.35f, 0.0f};
+    for (const float position : positions) {
+        ScrollTo(position);
+        ExpectSlotsFollowed(("at " + std::to_string(position)).c_str(), true);
+    }
 }
 
 }  // namespace
