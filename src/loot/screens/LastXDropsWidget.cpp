@@ -31,7 +31,13 @@ void LastXDropsWidget::OnRewardsHistoryUpdated() {
     if (!container || !SO_RewardHistory) {
         return;
     }
-    SyncRewardStrip(*container, SO_RewardHistory->Value()->historyItems, nullptr, RewardHistoryPrefab);
+    tiles_.Show(*container, SO_RewardHistory->Value()->historyItems, nullptr, RewardHistoryPrefab);
+}
+
+void LastXDropsWidget::LateUpdate() {
+    if (engine::Node* container = RewardsContainer.Get()) {
+        tiles_.FollowScrolling(*container, RewardHistoryPrefab);
+    }
 }
 
 LastXDropsWidget& BuildLastXDrops(engine::Node& parent, const engine::AssetBinder& binder,
@@ -61,12 +67,12 @@ LastXDropsWidget& BuildLastXDrops(engine::Node& parent, const engine::AssetBinde
     scroll.AddComponent<ui::RectTransform>().Stretch({0.0f, 0.0f}, {0.0f, -30.0f});
     engine::Node& content = AddScrollingTileRow(scroll);
 
-    auto& strip = root.AddComponent<LastXDropsWidget>();
-    strip.RewardsContainer = engine::Handle<engine::Node>(content);
     RewardTileOptions tiles;
     tiles.DetailModals = std::move(detailModals);
     tiles.ScreenModal = "CharacterScreen";
     tiles.Size = 84.0f;
+    auto& strip = root.AddComponent<LastXDropsWidget>(tiles.Size);
+    strip.RewardsContainer = engine::Handle<engine::Node>(content);
     strip.RewardHistoryPrefab = RewardTileMakerFor(binder, std::move(tiles));
     engine::AssetBinder forStrip = binder.ForComponent(strip.TypeName());
     strip.Bind(forStrip);

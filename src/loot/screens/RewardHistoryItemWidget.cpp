@@ -272,6 +272,18 @@ void RewardHistoryItemWidget::UpdateVisual() {
     UpdateHighlight();
 }
 
+void RewardHistoryItemWidget::ShowRecord(std::shared_ptr<RewardHistoryItem> record) {
+    Item = std::move(record);
+    if (engine::Node* container = RewardContainer.Get()) {
+        for (const auto& child : container->Children()) {
+            // Off at once: the new picture is drawn in this frame, before the old one goes.
+            child->SetActive(false);
+            child->Destroy();
+        }
+    }
+    UpdateVisual();
+}
+
 bool RewardHistoryItemWidget::HasSpace() const {
     const PlayerCharacter* pc = SO_ActivePlayerCharacter ? SO_ActivePlayerCharacter->Value.get() : nullptr;
     if (!pc || !Item) {

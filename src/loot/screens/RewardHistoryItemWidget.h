@@ -61,6 +61,9 @@ public:
     std::shared_ptr<const RewardDetailModals> DetailModals;
 
     void UpdateVisual();
+    // Draws `record` in place of the tile's record: a tile scrolled away
+    // serves a record scrolled to. A tile drawn empty serves no reward again.
+    void ShowRecord(std::shared_ptr<RewardHistoryItem> record);
     void UpdateHighlight();
     bool HasSpace() const;
     bool HighlightShown() const;

@@ -10,6 +10,7 @@
 #include "platform/ui/Text.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace vr {
@@ -57,8 +58,7 @@ void ClearUnavailableOverrides(const RewardTiles& tiles, RewardType type) {
     }
 }
 
-void SyncRewardStrip(engine::Node& container, const std::vector<std::shared_ptr<RewardHistoryItem>>& history,
-                     const std::function<bool(const RewardHistoryItem&)>& shows, const RewardTileMaker& makeTile) {
+RewardRecords StripOrder(const RewardRecords& before, const RewardRecords& history, const RewardRecordFilter& shows) {
     const auto accepted = [&shows](const std::shared_ptr<RewardHistoryItem>& record) {
         return record && (!shows || shows(*record));
     };
@@ -68,38 +68,59 @@ void SyncRewardStrip(engine::Node& container, const std::vector<std::shared_ptr<
     for (const auto& record : history) {
         held.insert(record.get());
     }
-    std::vector<RewardHistoryItemWidget*> tiles;
-    std::unordered_set<const RewardHistoryItem*> shown;
+    RewardRecords order;
+    order.reserve(history.size());
+    std::unordered_set<const RewardHistoryItem*> placed;
+    placed.reserve(history.size());
+    for (const auto& record : before) {
+        if (held.contains(record.get()) && accepted(record) && placed.insert(record.get()).second) {
+            order.push_back(record);
+        }
+    }
+    for (const auto& record : history) {
+        if (accepted(record) && placed.insert(record.get()).second) {
+            order.push_back(record);
+        }
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+        return a->CreatedDate > b->CreatedDate;
+    });
+    return order;
+}
+
+void SyncRewardStrip(engine::Node& container, const RewardRecords& history, const RewardRecordFilter& shows,
+                     const RewardTileMaker& makeTile) {
+    RewardRecords before;
+    std::unordered_map<const RewardHistoryItem*, RewardHistoryItemWidget*> tiles;
     for (const auto& child : container.Children()) {
         auto* tile = child->IsDestroyPending() ? nullptr : child->GetComponent<RewardHistoryItemWidget>();
-        if (!tile) {
-            continue;
-        }
-        if (held.contains(tile->Item.get()) && accepted(tile->Item)) {
-            tiles.push_back(tile);
-            shown.insert(tile->Item.get());
-        } else {
+        if (tile && tiles.emplace(tile->Item.get(), tile).second) {
+            before.push_back(tile->Item);
+        } else if (tile) {
             child->Destroy();
         }
     }
-    if (makeTile) {
-        for (const auto& record : history) {
-            if (shown.contains(record.get()) || !accepted(record)) {
-                continue;
-            }
+    const RewardRecords order = StripOrder(before, history, shows);
+    std::vector<RewardHistoryItemWidget*> shown;
+    shown.reserve(order.size());
+    for (const auto& record : order) {
+        const auto found = tiles.find(record.get());
+        if (found != tiles.end()) {
+            shown.push_back(found->second);
+            tiles.erase(found);
+        } else if (makeTile) {
             RewardHistoryItemWidget& tile = makeTile(container);
             tile.Item = record;
             tile.UpdateVisual();
-            tiles.push_back(&tile);
-            shown.insert(record.get());
+            shown.push_back(&tile);
         }
     }
-    std::stable_sort(tiles.begin(), tiles.end(), [](const RewardHistoryItemWidget* a, const RewardHistoryItemWidget* b) {
-        return a->Item->CreatedDate > b->Item->CreatedDate;
-    });
-    for (std::size_t i = 0; i < tiles.size(); ++i) {
-        tiles[i]->GetNode().SetSiblingIndex(i);
-        tiles[i]->UpdateHighlight();
+    for (const auto& [record, tile] : tiles) {
+        tile->GetNode().Destroy();
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        shown[i]->GetNode().SetSiblingIndex(i);
+        shown[i]->UpdateHighlight();
     }
 }
 

@@ -43,13 +43,20 @@ ui::LocalizedText& BuildRefusedCollectionBanner(engine::Node& banner, ui::Color 
 // Lifts the override from the tiles of one reward type and redraws their markers.
 void ClearUnavailableOverrides(const RewardTiles& tiles, RewardType type);
 
+using RewardRecords = std::vector<std::shared_ptr<RewardHistoryItem>>;
+using RewardRecordFilter = std::function<bool(const RewardHistoryItem&)>;
+
+// The order a strip shows: the records of `history` that `shows` accepts
+// (every record when unset), each once, newest first; records of equal dates
+// keep the order they stand in `before`, records new to it after them.
+RewardRecords StripOrder(const RewardRecords& before, const RewardRecords& history, const RewardRecordFilter& shows);
+
 // Keeps the tiles under `container` in step with the records of `history`
-// that `shows` accepts (every record when unset): tiles whose record left the
-// history or is no longer accepted go at the end of the frame, records
-// without a tile get one, and the tiles stand newest first; tiles of equal
-// dates keep the order they stood in, new ones after them.
-void SyncRewardStrip(engine::Node& container, const std::vector<std::shared_ptr<RewardHistoryItem>>& history,
-                     const std::function<bool(const RewardHistoryItem&)>& shows, const RewardTileMaker& makeTile);
+// that `shows` accepts, in StripOrder: tiles whose record left the history or
+// is no longer accepted go at the end of the frame, records without a tile
+// get one.
+void SyncRewardStrip(engine::Node& container, const RewardRecords& history, const RewardRecordFilter& shows,
+                     const RewardTileMaker& makeTile);
 
 // Makes `area` (already placed) a masked row that scrolls sideways and
 // returns the "Content" node the tiles go under, laid out left to right.

@@ -16,11 +16,15 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/UiSystem.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
 
 namespace vr::test {
 namespace {
@@ -345,6 +349,188 @@ TEST_F(RewardScreensTest, TheLatestDropsStripFollowsTheHistoryNewestFirstAndEmpt
     History().clear();
     Event("SE_RewardHistoryUpdated")->Raise();
     EXPECT_TRUE(shown().empty());
+}
+
+// The latest drops over a long history: every record has a slot of the
+// strip, and the slots in view have their tile, drawn at the slot's place.
+class LatestDropsStripTest : public RewardScreensTest {
+protected:
+    static constexpr float kTile = 84.0f;
+    static constexpr float kPitch = kTile + 6.0f;
+    static constexpr float kLeading = 6.0f;
+
+    LatestDropsStripTest() : strip(BuildLastXDrops(*canvas, binder, screens->DetailModals())) {
+        driver.Frames(1);
+    }
+    // Gold records of amounts 1 to `count`, the larger the newer.
+    void Fill(int count) {
+        History().clear();
+        for (int i = 1; i <= count; ++i) {
+            History().push_back(Dated(i));
+        }
+        Event("SE_RewardHistoryUpdated")->Raise();
+    }
+    static std::shared_ptr<RewardHistoryItem> Dated(int amount) {
+        auto record = Amount<GoldReward>(RewardType::Gold, amount);
+        record->CreatedDate = amount;
+        return record;
+    }
+    std::vector<const RewardHistoryItemWidget*> Built() const {
+        std::vector<const RewardHistoryItemWidget*> tiles;
+        for (const auto& child : strip.RewardsContainer->Children()) {
+            if (child->activeSelf() && !child->IsDestroyPending()) {
+                tiles.push_back(child->GetComponent<RewardHistoryItemWidget>());
+            }
+        }
+        return tiles;
+    }
+    ui::ScrollRect& Scroller() const { return *strip.RewardsContainer->Parent()->GetComponent<ui::ScrollRect>(); }
+    // Moves the strip as a drag would and steps the one frame that draws it there.
+    void ScrollTo(float normalised) {
+        Scroller().SetHorizontalNormalizedPosition(normalised);
+        driver.Frames(1);
+    }
+    static std::string AmountShown(const RewardHistoryItemWidget& tile) {
+        for (const auto& part : tile.RewardContainer->Children()) {
+            if (part->activeSelf() && !part->IsDestroyPending()) {
+                const engine::Node* amount = part->Find("Amount");
+                return amount ? amount->GetComponent<ui::Text>()->text() : std::string();
+            }
+        }
+        return {};
+    }
+    // Gear of levels and gold of amounts 1 to `count` by turns, the larger the newer.
+    void FillMixed(int count) {
+        History().clear();
+        for (int i = 1; i <= count; ++i) {
+            History().push_back(i % 2 == 1 ? Gear(i) : Amount<GoldReward>(RewardType::Gold, i));
+            History().back()->CreatedDate = i;
+        }
+        Event("SE_RewardHistoryUpdated")->Raise();
+    }
+    // Each slot meeting the view has a tile at its place showing its record
+    // (and the no-room marker on gear while the inventory is full), no slot
+    // beyond the margin has one, and the strip is as long as every slot.
+    void ExpectSlotsFollowed(const char* stage, bool gearMarked = false) const {
+        SCOPED_TRACE(stage);
+        const RewardRecords& slots = strip.SlotRecords();
+        const ui::RectF view = strip.RewardsContainer->Parent()->GetComponent<ui::RectTransform>()->WorldRect();
+        const ui::RectF content = strip.RewardsContainer->GetComponent<ui::RectTransform>()->WorldRect();
+        const float slotCount = static_cast<float>(slots.size());
+        EXPECT_NEAR(content.w, 2.0f * kLeading + slotCount * kPitch - 6.0f, 0.5f);
+        std::map<const RewardHistoryItem*, const RewardHistoryItemWidget*> tiles;
+        for (const RewardHistoryItemWidget* tile : Built()) {
+            EXPECT_TRUE(tiles.emplace(tile->Item.get(), tile).second) << "two tiles for one record";
+        }
+        std::size_t inView = 0;
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            const float left = content.x + kLeading + static_cast<float>(i) * kPitch;
+            const auto tile = tiles.find(slots[i].get());
+            if (left + kTile <= view.x - ScrolledRewardStrip::kBuiltMargin ||
+                left >= view.x + view.w + ScrolledRewardStrip::kBuiltMargin) {
+                EXPECT_EQ(tile, tiles.end()) << "slot " << i << " is far from the view";
+                continue;
+            }
+            if (left + kTile <= view.x || left >= view.x + view.w) {
+                continue;
+            }
+            ++inView;
+            ASSERT_NE(tile, tiles.end()) << "slot " << i << " in view has no tile";
+            EXPECT_NEAR(tile->second->GetNode().GetComponent<ui::RectTransform>()->WorldRect().x, left, 0.5f)
+                << "slot " << i;
+            EXPECT_EQ(AmountShown(*tile->second), std::to_string(slots[i]->CreatedDate)) << "slot " << i;
+            EXPECT_EQ(tile->second->Highlight->activeSelf(), gearMarked && slots[i]->RewardType == RewardType::Gear)
+                << "slot " << i;
+        }
+        EXPECT_EQ(inView == 0, slots.empty());
+    }
+
+    LastXDropsWidget& strip;
+};
+
+TEST_F(LatestDropsStripTest, OnlyTheSlotsInAndNearTheViewHaveATile) {
+    Fill(50);
+    driver.Frames(1);
+    ExpectSlotsFollowed("at the start");
+    ASSERT_EQ(strip.SlotRecords().size(), 50u);
+    EXPECT_EQ(strip.SlotRecords().front()->CreatedDate, 50);
+    const std::size_t nearView = static_cast<std::size_t>(
+        std::ceil((Scroller().GetNode().GetComponent<ui::RectTransform>()->width() +
+                   ScrolledRewardStrip::kBuiltMargin) / kPitch)) + 1;
+    EXPECT_LE(Built().size(), nearView);
+}
+
+TEST_F(LatestDropsStripTest, ScrollingBuildsTheTilesComingIntoViewBeforeTheyAreDrawn) {
+    Fill(50);
+    driver.Frames(1);
+    const float positions[] = {0.3f, 1.0f, 0.55f, 0.02f, 0.0f};
+    for (const float position : positions) {
+        ScrollTo(position);
+        ExpectSlotsFollowed(("at " + std::to_string(position)).c_str());
+    }
+    // A player's drag to the strip's end shows the oldest record against its right edge.
+    const ui::RectF scroll = driver.Read("LastXDrops/Scroll").rect;
+    const float y = scroll.y + scroll.h * 0.5f;
+    for (int i = 0; i < 12; ++i) {
+        driver.Drag({scroll.x + scroll.w - 10.0f, y}, {scroll.x + 10.0f, y}, 8);
+    }
+    ExpectSlotsFollowed("dragged to the end");
+    const ui::RectF view = Scroller().GetNode().GetComponent<ui::RectTransform>()->WorldRect();
+    const ui::RectF content = strip.RewardsContainer->GetComponent<ui::RectTransform>()->WorldRect();
+    EXPECT_NEAR(content.x + content.w, view.x + view.w, 0.5f);
+    ASSERT_FALSE(Built().empty());
+    EXPECT_EQ(Built().back()->Item->CreatedDate, 1);
+}
+
+TEST_F(LatestDropsStripTest, ARecordAddedWhileScrolledTakesTheFirstSlotAndTheViewShowsTheSlotsUnderIt) {
+    Fill(50);
+    driver.Frames(1);
+    ScrollTo(0.5f);
+    const auto newest = Dated(60);
+    History().push_back(newest);
+    Event("SE_RewardHistoryUpdated")->Raise();
+    driver.Frames(1);
+    ExpectSlotsFollowed("a record added");
+    ASSERT_EQ(strip.SlotRecords().size(), 51u);
+    EXPECT_EQ(strip.SlotRecords().front(), newest);
+
+    // A record in view leaves: its tile goes and the slots close up.
+    const RewardHistoryItem* leaving = Built()[Built().size() / 2]->Item.get();
+    std::erase_if(History(), [leaving](const auto& record) { return record.get() == leaving; });
+    Event("SE_RewardHistoryUpdated")->Raise();
+    driver.Frames(1);
+    ExpectSlotsFollowed("a record in view gone");
+    for (const RewardHistoryItemWidget* tile : Built()) {
+        EXPECT_NE(tile->Item.get(), leaving);
+    }
+
+    // Shown again after changes it did not hear, the strip shows the history as it is now.
+    strip.GetNode().SetActive(false);
+    History().push_back(Dated(70));
+    History().erase(History().begin());
+    strip.GetNode().SetActive(true);
+    driver.Frames(1);
+    ExpectSlotsFollowed("shown again");
+    EXPECT_EQ(strip.SlotRecords().front()->CreatedDate, 70);
+    EXPECT_EQ(strip.SlotRecords().back()->CreatedDate, 2);
+
+    ScrollTo(0.0f);
+    ExpectSlotsFollowed("back at the start");
+    ASSERT_FALSE(Built().empty());
+    EXPECT_EQ(Built().front()->Item->CreatedDate, 70);
+}
+
+// A tile scrolled away and drawn again for another record takes that record's
+// look: its picture and amount, and the no-room marker only on gear.
+TEST_F(LatestDropsStripTest, ATileDrawnAgainForAnotherRecordTakesThatRecordsLook) {
+    FillInventory(3);
+    FillMixed(50);
+    driver.Frames(1);
+    const float positions[] = {0.2f, 0.45f, 0.7f, 1.0f, 0.35f, 0.0f};
+    for (const float position : positions) {
+        ScrollTo(position);
+        ExpectSlotsFollowed(("at " + std::to_string(position)).c_str(), true);
+    }
 }
 
 }  // namespace
