@@ -10,6 +10,7 @@
 
 namespace vr {
 
+// One key for both forms below, so the form a history is read in is the one it is saved in.
 inline constexpr std::string_view kHistoryItemsKey = "historyItems";
 
 // A list of rewards: the active character's reward history and the daily-roll
