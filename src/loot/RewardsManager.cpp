@@ -101,7 +101,7 @@ void RewardsManager::LoadRewardHistory() {
     }
     // A history saved longer than the cap (an older build kept everything)
     // is held to it from the start, by the read so the records it drops are
-    // never typed; without the configuration it stays whole.
+    // never made; without the configuration it stays whole.
     SO_RewardHistory->SetValue(gateway->GetRewardHistoryForCharacter(pc->KeyId, true, HistoryCap()));
     if (HistoryCap()) {
         TrimHistory();

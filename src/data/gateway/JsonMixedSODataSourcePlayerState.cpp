@@ -44,6 +44,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <optional>
 #include <regex>
 #include <set>
@@ -541,19 +542,23 @@ void JsonMixedSODataSource::SaveCharacterParty(const std::shared_ptr<CharacterPa
 
 std::shared_ptr<RewardHistory> JsonMixedSODataSource::GetRewardHistoryForCharacter(const std::string&, bool,
                                                                                     std::optional<std::size_t> cap) {
-    PlayerFiles().LoadRewardHistory(*SO_RewardHistory, SignedInUserId());
+    // Held to its cap as it is read, before the records are typed: a history
+    // an older build let grow would otherwise have thousands made, typed and
+    // written back to text only to be dropped.
+    const std::optional<std::size_t> read = PlayerFiles().LoadRewardHistoryHeldToCap(
+        *SO_RewardHistory, SignedInUserId(), cap.value_or(std::numeric_limits<std::size_t>::max()));
     const std::shared_ptr<RewardHistory>& history = SO_RewardHistory->Value();
-    if (history->historyItems.empty()) {
-        return history;
-    }
-    // Held to its cap before the records are typed: a history an older build
-    // let grow would otherwise have thousands typed and written back to text
-    // only to be dropped.
-    if (cap && history->historyItems.size() > *cap) {
-        const std::size_t before = history->historyItems.size();
-        HoldRewardHistoryToCap(history->historyItems, *cap);
+    const std::size_t before = read.value_or(history->historyItems.size());
+    if (cap && before > *cap) {
+        // A history the read left in place (no file, or one that does not read) is held all the same.
+        if (!read) {
+            HoldRewardHistoryToCap(history->historyItems, *cap);
+        }
         Debug::Log("The reward history held " + std::to_string(before) + " records; kept " +
                    std::to_string(history->historyItems.size()));
+    }
+    if (history->historyItems.empty()) {
+        return history;
     }
     for (const auto& item : history->historyItems) {
         ParseRewardHistoryItem(item);

@@ -30,6 +30,7 @@
 
 #include "framework/Variables.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -105,6 +106,11 @@ public:
     void LoadCurrentDungeon(InstancedDungeonVariable& holder, const std::string& userId);
     void LoadTowerCombatStatus(TowerCombatStatusVariable& holder, const std::string& userId);
     void LoadRewardHistory(RewardHistoryVariable& holder, const std::string& userId);
+    // Reads the history held to `cap` records by the cap's rule, so the records
+    // the cap drops are never made; the number of records the file held, or
+    // none when the holder kept its value.
+    std::optional<std::size_t> LoadRewardHistoryHeldToCap(RewardHistoryVariable& holder,
+                                                          const std::string& userId, std::size_t cap);
     void LoadMessageHistory(MessageHistoryVariable& holder, const std::string& userId);
     void LoadDailyRewardHistory(RewardHistoryVariable& holder, const std::string& userId);
     void LoadCurrentEventDungeon(InstancedEventDungeonVariable& holder, const std::string& userId);

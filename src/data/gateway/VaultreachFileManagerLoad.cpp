@@ -29,8 +29,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cctype>
+#include <cstddef>
 #include <exception>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -281,8 +284,21 @@ void VaultreachFileManager::LoadTowerCombatStatus(TowerCombatStatusVariable& hol
 }
 
 void VaultreachFileManager::LoadRewardHistory(RewardHistoryVariable& holder, const std::string& userId) {
-    BackedLoad<RewardHistory>(_RewardHistoryFileLock, CharacterFolder() / "RewardHistory" / "Rewards.json",
-                              holder, VR_JSON_REPORT("Rewards.json"));
+    LoadRewardHistoryHeldToCap(holder, userId, std::numeric_limits<std::size_t>::max());
+}
+
+std::optional<std::size_t> VaultreachFileManager::LoadRewardHistoryHeldToCap(RewardHistoryVariable& holder,
+                                                                             const std::string& userId,
+                                                                             std::size_t cap) {
+    const Guard guard(_RewardHistoryFileLock);
+    std::shared_ptr<SavedRewardHistory> saved = ReportedBackedRead<SavedRewardHistory>(
+        CharacterFolder() / "RewardHistory" / "Rewards.json", VR_JSON_REPORT("Rewards.json"));
+    if (!saved) {
+        return std::nullopt;
+    }
+    const std::size_t count = saved->historyItems.size();
+    holder.SetValue(HeldToCap(std::move(*saved), cap));
+    return count;
 }
 
 void VaultreachFileManager::LoadDailyRewardHistory(RewardHistoryVariable& holder, const std::string& userId) {

@@ -18,15 +18,21 @@
 #include "loot/records/RewardHistory.h"
 #include "loot/records/TypedRewards.h"
 #include "platform/engine/Asset.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/RecordJson.h"
+#include "platform/engine/WallClock.h"
 #include "store/records/AdLadderStatus.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -547,6 +553,150 @@ TEST_F(PlayerStateTest, RewardHistoryHeldOnReadKeepsWhatWaitsReportsWhatItKeepsD
         EXPECT_EQ(reread.Value()->historyItems[i]->RewardJson, loaded->historyItems[i]->RewardJson) << i;
     }
 }
+
+// Saved records by letter, newest first: R redeemed gold, u gold not
+// redeemed, G gear waiting for room, E enchant waiting, g redeemed gear, d a
+// text cut before its flag, f a text cut after a redeemed flag, b a blank
+// text, n a null entry of the list, x a record whose own date does not read.
+std::string SavedRecordText(char letter, std::size_t at) {
+    RewardHistoryItem record;
+    record.SourceId = std::string(1, letter) + std::to_string(at);
+    record.CreatedDate = 1700000000 - static_cast<std::int64_t>(at);
+    const auto item = [&](auto reward, bool redeemed) {
+        reward.Item->UniqueId = record.SourceId;
+        reward.SetIsRedeemed(redeemed);
+        return reward.ToJson();
+    };
+    switch (letter) {
+        case 'R':
+        case 'u': {
+            GoldReward gold;
+            gold.Amount = static_cast<int>(at);
+            gold.SetIsRedeemed(letter == 'R');
+            record.RewardJson = gold.ToJson();
+            break;
+        }
+        case 'G':
+        case 'g':
+            record.RewardType = RewardType::Gear;
+            record.RewardJson = item(GearReward{}, letter == 'g');
+            break;
+        case 'E':
+            record.RewardType = RewardType::Enchant;
+            record.RewardJson = item(EnchantReward{}, false);
+            break;
+        case 'd':
+            record.RewardJson = "{\"Amount\": ";
+            break;
+        case 'f':
+            record.RewardJson = R"({"isRedeemed":true,"Amount": )";
+            break;
+        case 'n':
+            return "null";
+        case 'x':
+            return R"({"RewardType":0,"SourceId":"x","RewardJson":"","CreatedDate":"late"})";
+        default:
+            break;
+    }
+    return RecordJson::ToJson(record);
+}
+
+struct HeldOnReadCase {
+    std::string history;
+    std::optional<std::size_t> cap;
+    std::string kept;  // letters; a null entry is read as a default record, an "n"
+};
+
+class RewardHistoryHeldOnRead : public PlayerStateTest, public ::testing::WithParamInterface<HeldOnReadCase> {
+protected:
+    RewardHistoryHeldOnRead() {
+        engine::WallClock::Follow(1700000000000, [] { return 0.0; });
+    }
+    ~RewardHistoryHeldOnRead() override { engine::WallClock::UseSystem(); }
+};
+
+// The read that holds a history to its cap makes only the records it keeps,
+// yet gives what the whole read held to the cap gave: the same records in the
+// same order, the same log lines (the records typed to decide, the count held
+// and kept, the kept damage), the same reports and the same next save.
+TEST_P(RewardHistoryHeldOnRead, GivesWhatTheWholeReadHeldToTheCapGave) {
+    const HeldOnReadCase& c = GetParam();
+    std::string text = "{\"historyItems\":[";
+    for (std::size_t i = 0; i < c.history.size(); ++i) {
+        text += (i > 0 ? "," : "") + SavedRecordText(c.history[i], i);
+    }
+    text += "]}";
+    const std::filesystem::path file = CharacterFolder() / "RewardHistory" / "Rewards.json";
+    const auto writeFile = [&] {
+        std::filesystem::remove_all(file.parent_path());
+        Write(file, text);
+    };
+    engine::Log::Capture log;
+    // Lines of the log since `from`, without their times.
+    const auto logSince = [&log](std::size_t from) {
+        static const std::regex time(R"(\] [0-9:.]+: )");
+        return std::regex_replace(log.Text().substr(from), time, "] ");
+    };
+    const auto lettersOf = [](const RewardHistory& history) {
+        std::string letters;
+        for (const auto& record : history.historyItems) {
+            letters += record->SourceId.empty() ? 'n' : record->SourceId.front();
+        }
+        return letters;
+    };
+
+    writeFile();
+    std::size_t from = log.Text().size();
+    RewardHistoryVariable whole;
+    files.LoadRewardHistory(whole, "");  // the gateway's user: none is signed in
+    auto& records = whole.Value()->historyItems;
+    const std::size_t before = records.size();
+    if (c.cap) {
+        HoldRewardHistoryToCap(records, *c.cap);
+    }
+    std::string expectedLog = logSince(from);
+    if (c.cap && before > *c.cap) {
+        expectedLog += "[info] The reward history held " + std::to_string(before) + " records; kept " +
+                       std::to_string(records.size()) + "\n";
+    }
+    from = log.Text().size();
+    for (const auto& record : records) {
+        Source().ParseRewardHistoryItem(record);
+    }
+    // The load then looks for gear and enchants without an id among the typed rewards.
+    for (const auto& record : records) {
+        record->RewardItem();
+    }
+    expectedLog += logSince(from);
+    const std::vector<std::string> expectedReports = std::exchange(reports.messages, {});
+    files.SaveRewardHistory(whole.Value());
+    const std::string expectedSave = Read(file);
+    ASSERT_EQ(lettersOf(*whole.Value()), c.kept) << "the whole read held to the cap";
+
+    writeFile();
+    from = log.Text().size();
+    const auto held = Source().GetRewardHistoryForCharacter("", true, c.cap);
+    EXPECT_EQ(logSince(from), expectedLog);
+    EXPECT_EQ(reports.messages, expectedReports);
+    EXPECT_EQ(lettersOf(*held), c.kept);
+    Source().SaveRewardHistory("", held);
+    EXPECT_EQ(Read(file), expectedSave);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Histories, RewardHistoryHeldOnRead,
+    ::testing::Values(HeldOnReadCase{"RubGd", 10, "RubGd"}, HeldOnReadCase{"RubGd", 4, "RubG"},
+                      HeldOnReadCase{"uRRGRdRfE", 3, "uGE"}, HeldOnReadCase{"dRRRR", 1, "d"},
+                      HeldOnReadCase{"RRRRd", 1, "R"}, HeldOnReadCase{"RRRRf", 1, "R"},
+                      HeldOnReadCase{"nRnu", 1, "u"}, HeldOnReadCase{"nRR", 1, "n"},
+                      HeldOnReadCase{"bRu", 1, "u"}, HeldOnReadCase{"uuuGE", 2, "GE"},
+                      HeldOnReadCase{"GEgGE", 2, "GEGE"}, HeldOnReadCase{"GEgRu", 0, "GE"},
+                      HeldOnReadCase{"RRRu", std::nullopt, "RRRu"}, HeldOnReadCase{"RxR", 1, ""},
+                      HeldOnReadCase{"", 0, ""}),
+    [](const ::testing::TestParamInfo<HeldOnReadCase>& info) {
+        return (info.param.history.empty() ? std::string("Empty") : info.param.history) +
+               (info.param.cap ? "Cap" + std::to_string(*info.param.cap) : std::string("NoCap"));
+    });
 
 TEST_F(PlayerStateTest, SaveRewardHistoryRewritesDirtyRewardsOfTheGivenHistoryAndWritesTheHeldOne) {
     GoldReward gold;

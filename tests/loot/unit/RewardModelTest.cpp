@@ -274,10 +274,12 @@ INSTANTIATE_TEST_SUITE_P(
 // Records by letter, newest first: R redeemed gold, u gold not redeemed, G
 // gear waiting for room, g redeemed gear, E enchant waiting, d a text cut
 // before its flag, f a text cut after a redeemed flag, n a text that does not
-// read beside a flag saying not redeemed.
+// read beside a flag saying not redeemed, 0 a missing record.
 std::shared_ptr<RewardHistoryItem> FromLetter(char letter, std::size_t at) {
     const std::string label = std::string(1, letter) + std::to_string(at);
     switch (letter) {
+        case '0':
+            return nullptr;
         case 'R':
             return Stored(RewardType::Gold, Saved<GoldReward>(true), label);
         case 'u':
@@ -300,7 +302,7 @@ std::shared_ptr<RewardHistoryItem> FromLetter(char letter, std::size_t at) {
 std::string Letters(const std::vector<std::shared_ptr<RewardHistoryItem>>& history) {
     std::string letters;
     for (const auto& record : history) {
-        letters += record->SourceId.front();
+        letters += record ? record->SourceId.front() : '0';
     }
     return letters;
 }
@@ -323,23 +325,27 @@ TEST_P(HoldToCap, KeepsWhatTypedRecordsKeepAndTypesNoRedeemedRecordItDrops) {
     for (std::size_t i = 0; i < c.history.size(); ++i) {
         stored.push_back(FromLetter(c.history[i], i));
         typed.push_back(FromLetter(c.history[i], i));
-        typed.back()->RewardItem();
+        if (typed.back()) {
+            typed.back()->RewardItem();
+        }
     }
     auto held = stored;
     HoldRewardHistoryToCap(held, c.cap);
     HoldRewardHistoryToCap(typed, c.cap);
 
     EXPECT_EQ(Letters(held), c.kept);
-    std::vector<std::string> heldLabels;
-    std::vector<std::string> typedLabels;
-    for (const auto& record : held) {
-        heldLabels.push_back(record->SourceId);
-    }
-    for (const auto& record : typed) {
-        typedLabels.push_back(record->SourceId);
-    }
-    EXPECT_EQ(heldLabels, typedLabels);
+    const auto labels = [](const std::vector<std::shared_ptr<RewardHistoryItem>>& records) {
+        std::vector<std::string> found;
+        for (const auto& record : records) {
+            found.push_back(record ? record->SourceId : "missing");
+        }
+        return found;
+    };
+    EXPECT_EQ(labels(held), labels(typed));
     for (const auto& record : stored) {
+        if (!record) {
+            continue;
+        }
         const char letter = record->SourceId.front();
         const bool dropped = std::find(held.begin(), held.end(), record) == held.end();
         if (dropped && (letter == 'R' || letter == 'g')) {
@@ -352,7 +358,8 @@ INSTANTIATE_TEST_SUITE_P(Orders, HoldToCap,
                          ::testing::Values(HoldCase{"uRRGRdRfE", 3, "uGE"}, HoldCase{"RuuGuR", 2, "uG"},
                                            HoldCase{"GEgG", 0, "GEG"}, HoldCase{"nRu", 1, "u"},
                                            HoldCase{"uuRR", 3, "uuR"}, HoldCase{"RRR", 5, "RRR"},
-                                           HoldCase{"RgRRfRRR", 2, "Rg"}),
+                                           HoldCase{"RgRRfRRR", 2, "Rg"}, HoldCase{"R0uR0", 2, "Ru"},
+                                           HoldCase{"0G0E", 0, "GE"}, HoldCase{"00", 1, "0"}),
                          [](const ::testing::TestParamInfo<HoldCase>& info) {
                              return info.param.history + "Cap" + std::to_string(info.param.cap);
                          });
