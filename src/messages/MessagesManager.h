@@ -22,6 +22,7 @@
 #include "framework/ListenerTable.h"
 #include "framework/Variables.h"
 #include "messages/GlobalModals.h"
+#include "messages/MessageTemplateIndex.h"
 #include "messages/records/MessageHistory.h"
 #include "messages/records/VrcMessage2.h"
 #include "platform/engine/Component.h"
@@ -194,6 +195,7 @@ private:
                                bool collectedRoad);
 
     MessageList pendingMessages;
+    MessageTemplateIndex templates_;
     float t = 0.0f;
     std::int32_t popupAttempts = 0;
     ListenerTable listeners_;
