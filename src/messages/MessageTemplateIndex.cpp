@@ -34,6 +34,7 @@ void MessageTemplateIndex::Follow(const VrcMessageListVariable* templates) {
     if (Matches(list)) {
         return;
     }
+    last_ = nullptr;
     first_.clear();
     built_.clear();
     if (list) {
@@ -57,8 +58,15 @@ const std::shared_ptr<VrcMessage2>& MessageTemplateIndex::Find(std::string_view 
     if (id.empty()) {
         return none;
     }
+    if (last_ && last_->first == id) {
+        return last_->second;
+    }
     const auto found = first_.find(id);
-    return found != first_.end() ? found->second : none;
+    if (found == first_.end()) {
+        return none;
+    }
+    last_ = &*found;
+    return found->second;
 }
 
 }  // namespace vr

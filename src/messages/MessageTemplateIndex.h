@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vr {
@@ -46,6 +47,8 @@ private:
     std::vector<Built> built_;
     // Keys view the ids held in built_, which stay put until the next build.
     std::unordered_map<std::string_view, std::shared_ptr<VrcMessage2>> first_;
+    // The last answer: a history holds runs of messages of one template.
+    mutable const std::pair<const std::string_view, std::shared_ptr<VrcMessage2>>* last_ = nullptr;
     std::uint64_t generation_ = 0;
 };
 

@@ -20,9 +20,9 @@ public:
         const std::size_t size = std::bit_ceil(std::max<std::size_t>(16, count * 2));
         count_ = 0;
         if (table_.size() == size) {
-            std::fill(table_.begin(), table_.end(), nullptr);
+            std::fill(table_.begin(), table_.end(), kEmpty);
         } else {
-            table_.assign(size, nullptr);
+            table_.assign(size, kEmpty);
             shift_ = 64 - std::countr_zero(size);
         }
     }
@@ -34,12 +34,13 @@ public:
         if ((count_ + 1) * 2 > table_.size()) {
             Grow();
         }
-        for (std::size_t at = Start(address);; at = (at + 1) & (table_.size() - 1)) {
-            if (table_[at] == address) {
+        const auto key = reinterpret_cast<std::uintptr_t>(address);
+        for (std::size_t at = Start(key);; at = (at + 1) & (table_.size() - 1)) {
+            if (table_[at] == key) {
                 return false;
             }
-            if (!table_[at]) {
-                table_[at] = address;
+            if (table_[at] == kEmpty) {
+                table_[at] = key;
                 ++count_;
                 return true;
             }
@@ -49,11 +50,12 @@ public:
         if (!address || table_.empty()) {
             return false;
         }
-        for (std::size_t at = Start(address);; at = (at + 1) & (table_.size() - 1)) {
-            if (table_[at] == address) {
+        const auto key = reinterpret_cast<std::uintptr_t>(address);
+        for (std::size_t at = Start(key);; at = (at + 1) & (table_.size() - 1)) {
+            if (table_[at] == key) {
                 return true;
             }
-            if (!table_[at]) {
+            if (table_[at] == kEmpty) {
                 return false;
             }
         }
@@ -61,23 +63,24 @@ public:
 
 private:
     // More addresses than the reset made room for: a table twice as large, at most half full.
-    void Grow() {
-        const std::vector<const void*> held = std::move(table_);
+    [[gnu::noinline]] void Grow() {
+        const std::vector<std::uintptr_t> held = std::move(table_);
         table_.clear();
         Reset(std::max<std::size_t>(count_ + 1, held.size()));
-        for (const void* address : held) {
-            if (address) {
-                Insert(address);
+        for (const std::uintptr_t key : held) {
+            if (key != kEmpty) {
+                Insert(reinterpret_cast<const void*>(key));
             }
         }
     }
     // Fibonacci hashing: heap addresses differ mostly in their middle bits.
-    std::size_t Start(const void* address) const {
-        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(address) * 0x9E3779B97F4A7C15ull) >>
-                                        shift_);
+    std::size_t Start(std::uintptr_t key) const {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
     }
 
-    std::vector<const void*> table_;
+    // Addresses as numbers, none as zero: a refill clears the table as one block.
+    static constexpr std::uintptr_t kEmpty = 0;
+    std::vector<std::uintptr_t> table_;
     std::size_t count_ = 0;
     int shift_ = 64;
 };

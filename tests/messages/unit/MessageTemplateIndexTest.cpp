@@ -56,10 +56,15 @@ TEST_P(MessageTemplateIndexTest, AnswersAsTheSearchOfTheChangedCatalogueAndCount
     MessageTemplateIndex index;
     index.Follow(&templates);
     const std::uint64_t built = index.Generation();
+    const std::vector<std::string> ids{"Hunt", "Gift", "Daily", "Story", "Renamed", "", "Missing"};
+    for (const std::string& id : ids) {
+        EXPECT_EQ(index.Find(id), FindTemplate(&templates, id)) << "before the change: " << id;
+    }
     GetParam().change(*templates.Values());
     index.Follow(&templates);
-    for (const std::string id : {"Hunt", "Gift", "Daily", "Story", "Renamed", "", "Missing"}) {
+    for (const std::string& id : ids) {
         EXPECT_EQ(index.Find(id), FindTemplate(&templates, id)) << id;
+        EXPECT_EQ(index.Find(id), FindTemplate(&templates, id)) << "asked again: " << id;
     }
     const std::uint64_t expected = built + (GetParam().changed ? 1 : 0);
     EXPECT_EQ(index.Generation(), expected) << "a rebuild for a change and none without";
