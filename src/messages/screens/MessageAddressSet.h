@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace vr {
@@ -20,7 +21,7 @@ public:
         const std::size_t size = std::bit_ceil(std::max<std::size_t>(16, count * 2));
         count_ = 0;
         if (table_.size() == size) {
-            std::fill(table_.begin(), table_.end(), kEmpty);
+            std::memset(table_.data(), 0, table_.size() * sizeof(std::uintptr_t));
         } else {
             table_.assign(size, kEmpty);
             shift_ = 64 - std::countr_zero(size);
@@ -78,7 +79,7 @@ private:
         return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
     }
 
-    // Addresses as numbers, none as zero: a refill clears the table as one block.
+    // Addresses as numbers, none as zero (kEmpty): a refill clears the table as one block.
     static constexpr std::uintptr_t kEmpty = 0;
     std::vector<std::uintptr_t> table_;
     std::size_t count_ = 0;

@@ -164,7 +164,7 @@ void NoticesWidgetController::RemoveUnbuilt(Rule rule) {
     std::vector<std::shared_ptr<InstancedMessage>> going;
     templates_.Follow(SO_VrcMessages);
     for (Slot& slot : slots_) {
-        if (!slot.notice && slot.message && !slot.message->Dismissed && rule(*slot.message, TemplateFor(slot))) {
+        if (!slot.notice && slot.message && !slot.message->Dismissed && rule(slot)) {
             going.push_back(slot.message);
         }
     }
@@ -173,6 +173,19 @@ void NoticesWidgetController::RemoveUnbuilt(Rule rule) {
             SE_RequestRemoveInstancedMessage->Raise(message);
         }
     }
+}
+
+void NoticesWidgetController::RemoveUnbuiltVisited(SubscreenName name) {
+    // A slot's template is the first of its id in the catalogue: while none of
+    // those names the screen, no slot goes, and a long column needs no look.
+    templates_.Follow(SO_VrcMessages);
+    const auto& catalogue = SO_VrcMessages ? SO_VrcMessages->Values() : nullptr;
+    if (!catalogue || std::none_of(catalogue->begin(), catalogue->end(), [this, name](const auto& item) {
+            return item && NoticeMiniWidget::RemovedByVisit(item.get(), name) && templates_.Find(item->IdKey) == item;
+        })) {
+        return;
+    }
+    RemoveUnbuilt([this, name](Slot& slot) { return NoticeMiniWidget::RemovedByVisit(TemplateFor(slot), name); });
 }
 
 void NoticesWidgetController::ScrollToOpenedNotice(ui::RectTransform& area, float height,
@@ -227,20 +240,13 @@ void NoticesWidgetController::Bind(engine::AssetBinder& b) {
         // A notice on show applies these itself; the area applies them to the slots without one.
         listeners_.Add(&SE_SubMatrixScreenUpdated, [this](SubMatrixScreen* screen) {
             if (screen) {
-                RemoveUnbuilt(
-                    [name = screen->SubscreenName](const InstancedMessage&, const VrcMessage2* item) {
-                        return NoticeMiniWidget::RemovedByVisit(item, name);
-                    });
+                RemoveUnbuiltVisited(screen->SubscreenName);
             }
         });
-        listeners_.Add(&SE_RequestSetSubscreenByName, [this](SubscreenName name) {
-            RemoveUnbuilt([name](const InstancedMessage&, const VrcMessage2* item) {
-                return NoticeMiniWidget::RemovedByVisit(item, name);
-            });
-        });
+        listeners_.Add(&SE_RequestSetSubscreenByName, [this](SubscreenName name) { RemoveUnbuiltVisited(name); });
         listeners_.Add(&SE_InstancedMessageUpdated, [this](const std::shared_ptr<InstancedMessage>& changed) {
-            RemoveUnbuilt([&changed](const InstancedMessage& message, const VrcMessage2* item) {
-                return &message == changed.get() && NoticeMiniWidget::RewardsGone(message, item);
+            RemoveUnbuilt([this, &changed](Slot& slot) {
+                return slot.message == changed && NoticeMiniWidget::RewardsGone(*slot.message, TemplateFor(slot));
             });
         });
     }

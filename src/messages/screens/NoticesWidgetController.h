@@ -105,6 +105,8 @@ private:
     // The messages of slots without a widget that `rule` takes down, each asked for once.
     template <class Rule>
     void RemoveUnbuilt(Rule rule);
+    // Those whose template's visit criterion names the sub-screen `name`.
+    void RemoveUnbuiltVisited(SubscreenName name);
     engine::Routine PlaceMiniWidgets(Targets targets);
     // The on-create triggers of the history's messages, each fired once per instance.
     void StartOnCreateActions(const MessageHistory& history);

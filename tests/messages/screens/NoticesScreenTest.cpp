@@ -406,6 +406,32 @@ TEST_F(LongNoticesTest, TheSlotsFollowTheCatalogueChangedInPlaceAfterTheyWereMad
     EXPECT_EQ(driver.Read("NoticesButton/Count").text, std::to_string(kCount + 1));
 }
 
+// Of two templates of one id only the first says which screen takes its messages down, for the
+// slots far down the column as for the notices in view; each message is asked for once.
+TEST_F(LongNoticesTest, OnlyTheFirstTemplateOfAnIdTakesItsSlotsDownOnAVisit) {
+    testing::EventRecorder<std::shared_ptr<InstancedMessage>> removals(
+        Asset<GameEventOfInstancedMessage>("SE_RequestRemoveInstancedMessage"));
+    Fill("HuntAvailable");
+    auto& catalogue = *Asset<VrcMessageListVariable>("SO_VrcMessages").Values();
+    auto visited = Template("HuntAvailable", MessageCategory::Notification, "MSG_HuntTitle", "MSG_HuntText", "");
+    visited->RemoveCriteria.push_back({RemoveType::VisitSubscreen, "PartyScreen"});
+    catalogue.push_back(visited);
+    Asset<GameEventOfSubscreenName>("SE_RequestSetSubscreenByName").Raise(SubscreenName::PartyScreen);
+    EXPECT_TRUE(removals.raises.empty()) << "a later template of the id";
+
+    catalogue.insert(catalogue.begin(), visited);
+    Asset<GameEventOfSubscreenName>("SE_RequestSetSubscreenByName").Raise(SubscreenName::QuestsScreen);
+    EXPECT_TRUE(removals.raises.empty()) << "another screen";
+    Asset<GameEventOfSubscreenName>("SE_RequestSetSubscreenByName").Raise(SubscreenName::PartyScreen);
+    std::vector<std::shared_ptr<InstancedMessage>> asked;
+    for (const auto& raise : removals.raises) {
+        asked.push_back(std::get<0>(raise));
+    }
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(std::adjacent_find(asked.begin(), asked.end()), asked.end()) << "a message asked for twice";
+    EXPECT_EQ(asked.size(), static_cast<std::size_t>(kCount));
+}
+
 // A notice opened lower in the column than an open one fits is scrolled up whole, its button
 // pressable without a drag; one that already fits leaves the column where it is.
 TEST_F(NoticesScreenTest, OpeningANoticeBringsItWhollyIntoTheColumn) {
