@@ -100,12 +100,28 @@ const VrcMessage2* NoticesWidgetController::TemplateFor(Slot& slot) const {
     return slot.item.get();
 }
 
+void NoticesWidgetController::FollowCatalogue() {
+    templates_.Follow(SO_VrcMessages);
+    kinds_ = {};
+    if (!SO_VrcMessages || !SO_VrcMessages->Values()) {
+        return;
+    }
+    for (const auto& item : *SO_VrcMessages->Values()) {
+        const bool dailyGoal = IsDailyGoalNotice(item.get());
+        const bool watchesOffer = NoticeMiniWidget::WatchesOffer(item.get());
+        if ((dailyGoal || watchesOffer) && templates_.Find(item->IdKey) == item) {
+            kinds_.dailyGoal = kinds_.dailyGoal || dailyGoal;
+            kinds_.watchesOffer = kinds_.watchesOffer || watchesOffer;
+        }
+    }
+}
+
 bool NoticesWidgetController::KeepsWidget(Slot& slot) const {
     const NoticeMiniWidget* notice = slot.notice.Get();
     if (notice && (notice->OpenState == CurrentOpenState::Open || notice->IsClosing())) {
         return true;
     }
-    return NoticeMiniWidget::WatchesOffer(TemplateFor(slot));
+    return kinds_.watchesOffer && NoticeMiniWidget::WatchesOffer(TemplateFor(slot));
 }
 
 NoticeMiniWidget& NoticesWidgetController::WidgetFor(const std::shared_ptr<InstancedMessage>& message) {
@@ -134,7 +150,7 @@ void NoticesWidgetController::FollowScrolling() {
     }
     builtBand_ = {bandTop, bandBottom};
     bandBuilt_ = true;
-    templates_.Follow(SO_VrcMessages);
+    FollowCatalogue();
     // A widget that slides to its place keeps it until the slide ends.
     const bool sliding = placeMiniWidgets_.IsRunning();
     for (Slot& slot : slots_) {
@@ -283,7 +299,7 @@ void NoticesWidgetController::OnMessageHistoryUpdated() {
         return;
     }
     const MessageHistory& history = *SO_MessageHistory->Value();
-    templates_.Follow(SO_VrcMessages);
+    FollowCatalogue();
     live_.Reset(history.messages.size());
     for (const auto& message : history.messages) {
         live_.Insert(message.get());
@@ -303,7 +319,8 @@ void NoticesWidgetController::OnMessageHistoryUpdated() {
         const bool inHistory = live_.Contains(message);
         // The daily-achievement notice goes while no daily has a reached threshold.
         const bool goes =
-            !inHistory || message->Dismissed || (!dailyReached && IsDailyGoalNotice(TemplateFor(slot)));
+            !inHistory || message->Dismissed ||
+            (!dailyReached && kinds_.dailyGoal && IsDailyGoalNotice(TemplateFor(slot)));
         if (goes && notice && !notice->IsClosing()) {
             engine::Log::Info("Adding notice to collapse list " + (message ? message->IdKey : std::string()));
             notice->Close();

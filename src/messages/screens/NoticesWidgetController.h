@@ -98,6 +98,8 @@ private:
     // The slot's template, found again only when the catalogue or the message's id changed;
     // templates_ follows the catalogue first.
     const VrcMessage2* TemplateFor(Slot& slot) const;
+    // Follows the catalogue and notes the kinds its templates (each the first of its id) are of.
+    void FollowCatalogue();
     bool KeepsWidget(Slot& slot) const;
     NoticeMiniWidget& WidgetFor(const std::shared_ptr<InstancedMessage>& message);
     // Gives widgets to the slots that came near the viewport and takes them from those that left.
@@ -118,6 +120,11 @@ private:
     // A long history's bookkeeping at each update: the catalogue by id, and
     // the messages in the history and those with a slot, refilled in place.
     MessageTemplateIndex templates_;
+    // Whether a template a slot can have is of the kind: while none is, no slot's template is looked at for it.
+    struct CatalogueKinds {
+        bool dailyGoal = false;
+        bool watchesOffer = false;
+    } kinds_;
     MessageAddressSet live_;
     MessageAddressSet slotted_;
     std::vector<engine::Handle<NoticeMiniWidget>> spare_;  // switched off, for slots scrolled to
