@@ -159,8 +159,8 @@ void MessagesManager::DismissByRemoval(InstancedMessage& message, std::int64_t n
     }
 }
 
-MessageList MessagesManager::DismissOrTakeMatching(
-    const std::function<bool(const InstancedMessage&)>& match) {
+template <class Match>
+MessageList MessagesManager::DismissOrTakeMatching(const Match& match) {
     MessageList matched;
     for (const auto& m : Messages()) {
         if (m && match(*m)) {

@@ -180,15 +180,7 @@ std::shared_ptr<VrcMessage2> MessagesManager::TemplateByKey(MessageCategory c, M
 }
 
 std::shared_ptr<VrcMessage2> MessagesManager::TemplateById(const std::string& id) const {
-    if (!SO_VrcMessages || id.empty()) {
-        return nullptr;
-    }
-    for (const auto& item : *SO_VrcMessages->Values()) {
-        if (item && !item->IdKey.empty() && item->IdKey == id) {
-            return item;
-        }
-    }
-    return nullptr;
+    return FindTemplate(SO_VrcMessages, id);
 }
 
 void MessagesManager::Signal() {
@@ -235,11 +227,13 @@ void MessagesManager::LoadMessageHistory() {
         gateway->GetMessageHistory(true);
     }
     auto& list = Messages();
+    // One look at the catalogue for the whole history, not a search for each message.
+    templates_.Follow(SO_VrcMessages);
     for (const auto& message : list) {
         if (!message) {
             continue;
         }
-        message->Item = TemplateById(message->VrcMessageId);
+        message->Item = templates_.Find(message->VrcMessageId);
         if (message->Item) {
             UpdateMessageStringReplacements(*message, {});
         }

@@ -22,6 +22,7 @@
 #include "framework/ListenerTable.h"
 #include "framework/Variables.h"
 #include "messages/GlobalModals.h"
+#include "messages/MessageTemplateIndex.h"
 #include "messages/records/MessageHistory.h"
 #include "messages/records/VrcMessage2.h"
 #include "platform/engine/Component.h"
@@ -185,8 +186,10 @@ private:
     void ReArmNextAutoTrigger(InstancedMessage& message, bool consumeFirstAhead, std::int64_t now);
     void DismissByRemoval(InstancedMessage& message, std::int64_t now);
     // Of the messages `match` takes, dismisses the permanent ones and returns
-    // the others that may go (an event's message may stay).
-    MessageList DismissOrTakeMatching(const std::function<bool(const InstancedMessage&)>& match);
+    // the others that may go (an event's message may stay). `match` runs on every message of a
+    // long history, so it is a template argument the loop inlines, not a std::function.
+    template <class Match>
+    MessageList DismissOrTakeMatching(const Match& match);
     void DelayAutoModal(const GlobalModal& found, const MessageDeepLink& link, float duration);
     void AutoPopup(const GlobalModal& found, const MessageDeepLink& link);
     void OpenRewardsModal(const GlobalModal& found, const InstancedMessage& message, const VrcMessage2& item);
@@ -194,6 +197,7 @@ private:
                                bool collectedRoad);
 
     MessageList pendingMessages;
+    MessageTemplateIndex templates_;
     float t = 0.0f;
     std::int32_t popupAttempts = 0;
     ListenerTable listeners_;

@@ -6,6 +6,7 @@
 #include "common/AnalyticsManager.h"
 #include "common/LocalizedStringExtensions.h"
 #include "data/gateway/FirebasePlayerDataVariable.h"
+#include "messages/MessageTemplateIndex.h"
 #include "messages/records/VrcMessage2.h"
 #include "platform/cloud/Analytics.h"
 #include "platform/engine/Asset.h"
@@ -77,15 +78,7 @@ OfferTimeLeft TimeLeftText(std::int64_t remainingSeconds) {
 
 std::shared_ptr<const VrcMessage2> TemplateOf(const InstancedMessage* message,
                                               const VrcMessageListVariable* templates) {
-    if (!message || !templates || message->VrcMessageId.empty()) {
-        return nullptr;
-    }
-    for (const auto& item : *templates->Values()) {
-        if (item && item->IdKey == message->VrcMessageId) {
-            return item;
-        }
-    }
-    return nullptr;
+    return message ? FindTemplate(templates, message->VrcMessageId) : nullptr;
 }
 
 bool ShowMessage(const InstancedMessage& message, const VrcMessage2* item, const MessageLabels& labels) {

@@ -10,12 +10,17 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
-#include <unordered_set>
 
 namespace vr {
 namespace {
 
-bool AnyDailyReached(const PlayerDailiesVariable* dailies) {
+bool IsDailyGoalNotice(const VrcMessage2* item) {
+    return item && item->SubCategory == MessageSubCategory::DailyAchievement;
+}
+
+}  // namespace
+
+bool NoticesWidgetController::AnyDailyReached(const PlayerDailiesVariable* dailies) {
     if (!dailies) {
         return false;
     }
@@ -23,20 +28,13 @@ bool AnyDailyReached(const PlayerDailiesVariable* dailies) {
     return std::any_of(list.begin(), list.end(), [](const auto& d) { return d && !d->rewards.empty(); });
 }
 
-bool IsDailyGoalNotice(const InstancedMessage* message, const VrcMessageListVariable* templates) {
-    const auto item = TemplateOf(message, templates);
-    return item && item->SubCategory == MessageSubCategory::DailyAchievement;
-}
-
-}  // namespace
-
-bool NoticesWidgetController::ShowsNotice(const InstancedMessage& message, const VrcMessageListVariable* templates,
-                                          const PlayerDailiesVariable* dailies) {
+bool NoticesWidgetController::ShowsNotice(const InstancedMessage& message, const VrcMessage2* item,
+                                          bool dailyReached) {
     // A message kept without its template (it still holds rewards) stays hidden.
-    if (message.Dismissed || !TemplateOf(&message, templates)) {
+    if (message.Dismissed || !item) {
         return false;
     }
-    return !IsDailyGoalNotice(&message, templates) || AnyDailyReached(dailies);
+    return !IsDailyGoalNotice(item) || dailyReached;
 }
 
 float NoticesWidgetController::StackHeight() const {
@@ -91,12 +89,39 @@ std::pair<float, float> NoticesWidgetController::BuiltBand() const {
     return {offset - kBuiltMargin, offset + viewHeight + kBuiltMargin};
 }
 
-bool NoticesWidgetController::KeepsWidget(const Slot& slot) const {
+const VrcMessage2* NoticesWidgetController::TemplateFor(Slot& slot) const {
+    // Of one generation the index gives the same answer for the same id; an
+    // id the template still bears is the one the message names.
+    if (slot.itemGeneration != templates_.Generation() || !slot.item ||
+        slot.item->IdKey != slot.message->VrcMessageId) {
+        slot.item = templates_.Find(slot.message->VrcMessageId);
+        slot.itemGeneration = templates_.Generation();
+    }
+    return slot.item.get();
+}
+
+void NoticesWidgetController::FollowCatalogue() {
+    templates_.Follow(SO_VrcMessages);
+    kinds_ = {};
+    if (!SO_VrcMessages || !SO_VrcMessages->Values()) {
+        return;
+    }
+    for (const auto& item : *SO_VrcMessages->Values()) {
+        const bool dailyGoal = IsDailyGoalNotice(item.get());
+        const bool watchesOffer = NoticeMiniWidget::WatchesOffer(item.get());
+        if ((dailyGoal || watchesOffer) && templates_.Find(item->IdKey) == item) {
+            kinds_.dailyGoal = kinds_.dailyGoal || dailyGoal;
+            kinds_.watchesOffer = kinds_.watchesOffer || watchesOffer;
+        }
+    }
+}
+
+bool NoticesWidgetController::KeepsWidget(Slot& slot) const {
     const NoticeMiniWidget* notice = slot.notice.Get();
     if (notice && (notice->OpenState == CurrentOpenState::Open || notice->IsClosing())) {
         return true;
     }
-    return NoticeMiniWidget::WatchesOffer(TemplateOf(slot.message.get(), SO_VrcMessages).get());
+    return kinds_.watchesOffer && NoticeMiniWidget::WatchesOffer(TemplateFor(slot));
 }
 
 NoticeMiniWidget& NoticesWidgetController::WidgetFor(const std::shared_ptr<InstancedMessage>& message) {
@@ -125,6 +150,7 @@ void NoticesWidgetController::FollowScrolling() {
     }
     builtBand_ = {bandTop, bandBottom};
     bandBuilt_ = true;
+    FollowCatalogue();
     // A widget that slides to its place keeps it until the slide ends.
     const bool sliding = placeMiniWidgets_.IsRunning();
     for (Slot& slot : slots_) {
@@ -152,9 +178,9 @@ void NoticesWidgetController::FollowScrolling() {
 template <class Rule>
 void NoticesWidgetController::RemoveUnbuilt(Rule rule) {
     std::vector<std::shared_ptr<InstancedMessage>> going;
-    for (const Slot& slot : slots_) {
-        if (!slot.notice && slot.message && !slot.message->Dismissed &&
-            rule(*slot.message, TemplateOf(slot.message.get(), SO_VrcMessages).get())) {
+    templates_.Follow(SO_VrcMessages);
+    for (Slot& slot : slots_) {
+        if (!slot.notice && slot.message && !slot.message->Dismissed && rule(slot)) {
             going.push_back(slot.message);
         }
     }
@@ -163,6 +189,19 @@ void NoticesWidgetController::RemoveUnbuilt(Rule rule) {
             SE_RequestRemoveInstancedMessage->Raise(message);
         }
     }
+}
+
+void NoticesWidgetController::RemoveUnbuiltVisited(SubscreenName name) {
+    // A slot's template is the first of its id in the catalogue: while none of
+    // those names the screen, no slot goes, and a long column needs no look.
+    templates_.Follow(SO_VrcMessages);
+    const auto& catalogue = SO_VrcMessages ? SO_VrcMessages->Values() : nullptr;
+    if (!catalogue || std::none_of(catalogue->begin(), catalogue->end(), [this, name](const auto& item) {
+            return item && NoticeMiniWidget::RemovedByVisit(item.get(), name) && templates_.Find(item->IdKey) == item;
+        })) {
+        return;
+    }
+    RemoveUnbuilt([this, name](Slot& slot) { return NoticeMiniWidget::RemovedByVisit(TemplateFor(slot), name); });
 }
 
 void NoticesWidgetController::ScrollToOpenedNotice(ui::RectTransform& area, float height,
@@ -217,20 +256,13 @@ void NoticesWidgetController::Bind(engine::AssetBinder& b) {
         // A notice on show applies these itself; the area applies them to the slots without one.
         listeners_.Add(&SE_SubMatrixScreenUpdated, [this](SubMatrixScreen* screen) {
             if (screen) {
-                RemoveUnbuilt(
-                    [name = screen->SubscreenName](const InstancedMessage&, const VrcMessage2* item) {
-                        return NoticeMiniWidget::RemovedByVisit(item, name);
-                    });
+                RemoveUnbuiltVisited(screen->SubscreenName);
             }
         });
-        listeners_.Add(&SE_RequestSetSubscreenByName, [this](SubscreenName name) {
-            RemoveUnbuilt([name](const InstancedMessage&, const VrcMessage2* item) {
-                return NoticeMiniWidget::RemovedByVisit(item, name);
-            });
-        });
+        listeners_.Add(&SE_RequestSetSubscreenByName, [this](SubscreenName name) { RemoveUnbuiltVisited(name); });
         listeners_.Add(&SE_InstancedMessageUpdated, [this](const std::shared_ptr<InstancedMessage>& changed) {
-            RemoveUnbuilt([&changed](const InstancedMessage& message, const VrcMessage2* item) {
-                return &message == changed.get() && NoticeMiniWidget::RewardsGone(message, item);
+            RemoveUnbuilt([this, &changed](Slot& slot) {
+                return slot.message == changed && NoticeMiniWidget::RewardsGone(*slot.message, TemplateFor(slot));
             });
         });
     }
@@ -267,48 +299,53 @@ void NoticesWidgetController::OnMessageHistoryUpdated() {
         return;
     }
     const MessageHistory& history = *SO_MessageHistory->Value();
-    std::unordered_set<const InstancedMessage*> live;
-    live.reserve(history.messages.size());
+    FollowCatalogue();
+    live_.Reset(history.messages.size());
     for (const auto& message : history.messages) {
-        if (message) {
-            live.insert(message.get());
-        }
+        live_.Insert(message.get());
     }
     const bool dailyReached = AnyDailyReached(SO_PlayerDailies);
 
     // A removed message gives up its slot at once; a dismissed one keeps it while its notice slides out.
-    std::vector<Slot> kept;
-    std::unordered_set<const InstancedMessage*> slotted;
-    slotted.reserve(history.messages.size());
-    for (Slot& slot : slots_) {
+    slotted_.Reset(history.messages.size());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        Slot& slot = slots_[i];
         NoticeMiniWidget* notice = slot.notice.Get();
         if (notice && notice->GetNode().IsDestroyPending()) {
             notice = nullptr;
         }
         const InstancedMessage* message = slot.message.get();
-        const bool inHistory = message && live.count(message) > 0;
+        const bool inHistory = live_.Contains(message);
         // The daily-achievement notice goes while no daily has a reached threshold.
         const bool goes =
-            !inHistory || message->Dismissed || (!dailyReached && IsDailyGoalNotice(message, SO_VrcMessages));
+            !inHistory || message->Dismissed ||
+            (!dailyReached && kinds_.dailyGoal && IsDailyGoalNotice(TemplateFor(slot)));
         if (goes && notice && !notice->IsClosing()) {
             engine::Log::Info("Adding notice to collapse list " + (message ? message->IdKey : std::string()));
             notice->Close();
         }
         if (inHistory && (!goes || notice)) {
             slot.notice = engine::Handle<NoticeMiniWidget>(notice);
-            slotted.insert(message);
-            kept.push_back(std::move(slot));
+            slotted_.Insert(message);
+            if (kept != i) {
+                slots_[kept] = std::move(slot);
+            }
+            ++kept;
         }
     }
-    const std::size_t old = kept.size();
+    slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(kept), slots_.end());
+    const std::size_t old = slots_.size();
     for (const auto& message : history.messages) {
-        if (message && !slotted.count(message.get()) &&
-            ShowsNotice(*message, SO_VrcMessages, SO_PlayerDailies)) {
-            slotted.insert(message.get());
-            kept.push_back(Slot{message, {}, 0.0f});
+        if (!message || message->Dismissed || slotted_.Contains(message.get())) {
+            continue;
+        }
+        const auto& item = templates_.Find(message->VrcMessageId);
+        if (ShowsNotice(*message, item.get(), dailyReached)) {
+            slotted_.Insert(message.get());
+            slots_.push_back(Slot{message, {}, 0.0f, item, templates_.Generation()});
         }
     }
-    slots_ = std::move(kept);
 
     float top = 0.0f;
     for (Slot& slot : slots_) {
@@ -361,15 +398,14 @@ void NoticesWidgetController::OnMessageHistoryUpdated() {
 }
 
 void NoticesWidgetController::StartOnCreateActions(const MessageHistory& history) {
-    // The templates with an automatic action, by the id a message names, each
-    // the first of its id as TemplateOf finds it: a catalogue holds few, and a
-    // long history is then not searched through the catalogue message by message.
-    std::unordered_set<std::string_view> acting;
-    if (SO_VrcMessages) {
-        std::unordered_set<std::string_view> seen;
+    // The templates with an automatic action, each the first of its id: a
+    // catalogue holds few, and each message of a long history is then held
+    // against those few ids instead of looked up.
+    std::vector<std::string_view> acting;
+    if (SO_VrcMessages && SO_VrcMessages->Values()) {
         for (const auto& item : *SO_VrcMessages->Values()) {
-            if (item && seen.insert(item->IdKey).second && !item->autoActionTriggers.empty()) {
-                acting.insert(item->IdKey);
+            if (item && !item->autoActionTriggers.empty() && templates_.Find(item->IdKey) == item) {
+                acting.push_back(item->IdKey);
             }
         }
     }
@@ -377,7 +413,8 @@ void NoticesWidgetController::StartOnCreateActions(const MessageHistory& history
         return;
     }
     for (const auto& message : history.messages) {
-        if (!message || message->VrcMessageId.empty() || !acting.contains(message->VrcMessageId)) {
+        if (!message || message->VrcMessageId.empty() ||
+            std::find(acting.begin(), acting.end(), message->VrcMessageId) == acting.end()) {
             continue;
         }
         engine::Log::Info("FOUND NONER " + message->VrcMessageId);

@@ -17,7 +17,9 @@
 #include "framework/TypedEvents.h"
 #include "framework/Variables.h"
 #include "messages/GlobalModals.h"
+#include "messages/MessageTemplateIndex.h"
 #include "messages/records/MessageHistory.h"
+#include "messages/screens/MessageAddressSet.h"
 #include "messages/screens/NoticeMiniWidget.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
@@ -62,10 +64,10 @@ public:
     void OnMessageHistoryUpdated();
     // The notices under the area, in hierarchy order, closing ones included.
     const std::vector<NoticeMiniWidget*>& Notices() const;
-    // Whether a message of the history has its notice in the area: not dismissed, with its template,
-    // and for the daily-goal notice only while a daily has reached a threshold.
-    static bool ShowsNotice(const InstancedMessage& message, const VrcMessageListVariable* templates,
-                            const PlayerDailiesVariable* dailies);
+    // Whether a message of the history has its notice in the area: not dismissed, with its template
+    // `item`, and for the daily-goal notice only while a daily has reached a threshold (`dailyReached`).
+    static bool ShowsNotice(const InstancedMessage& message, const VrcMessage2* item, bool dailyReached);
+    static bool AnyDailyReached(const PlayerDailiesVariable* dailies);
     // The height the notices take, from the top of the area to the bottom of the lowest.
     float StackHeight() const;
     // The messages that have a slot, top to bottom, with or without a widget.
@@ -86,17 +88,27 @@ private:
         std::shared_ptr<InstancedMessage> message;
         engine::Handle<NoticeMiniWidget> notice;  // none while the slot is far from the viewport
         float top = 0.0f;                         // distance from the area's top
+        // The message's template as of the index generation it was found at.
+        std::shared_ptr<const VrcMessage2> item;
+        std::uint64_t itemGeneration = 0;
     };
     float StackHeight(const std::vector<NoticeMiniWidget*>& notices) const;
     // The area's top and bottom edges of the band whose slots have widgets.
     std::pair<float, float> BuiltBand() const;
-    bool KeepsWidget(const Slot& slot) const;
+    // The slot's template, found again only when the catalogue or the message's id changed;
+    // templates_ follows the catalogue first.
+    const VrcMessage2* TemplateFor(Slot& slot) const;
+    // Follows the catalogue and notes the kinds its templates (each the first of its id) are of.
+    void FollowCatalogue();
+    bool KeepsWidget(Slot& slot) const;
     NoticeMiniWidget& WidgetFor(const std::shared_ptr<InstancedMessage>& message);
     // Gives widgets to the slots that came near the viewport and takes them from those that left.
     void FollowScrolling();
     // The messages of slots without a widget that `rule` takes down, each asked for once.
     template <class Rule>
     void RemoveUnbuilt(Rule rule);
+    // Those whose template's visit criterion names the sub-screen `name`.
+    void RemoveUnbuiltVisited(SubscreenName name);
     engine::Routine PlaceMiniWidgets(Targets targets);
     // The on-create triggers of the history's messages, each fired once per instance.
     void StartOnCreateActions(const MessageHistory& history);
@@ -105,6 +117,16 @@ private:
     void AutoPopup(const GlobalModal& found);
 
     std::vector<Slot> slots_;
+    // A long history's bookkeeping at each update: the catalogue by id, and
+    // the messages in the history and those with a slot, refilled in place.
+    MessageTemplateIndex templates_;
+    // Whether a template a slot can have is of the kind: while none is, no slot's template is looked at for it.
+    struct CatalogueKinds {
+        bool dailyGoal = false;
+        bool watchesOffer = false;
+    } kinds_;
+    MessageAddressSet live_;
+    MessageAddressSet slotted_;
     std::vector<engine::Handle<NoticeMiniWidget>> spare_;  // switched off, for slots scrolled to
     std::pair<float, float> builtBand_{};                  // the band FollowScrolling last built
     bool bandBuilt_ = false;                               // whether the slots follow builtBand_

@@ -220,8 +220,12 @@ void NotificationsScript::OnMessageHistoryUpdated() {
     if (ui::Text* count = CountText.Get()) {
         std::size_t notices = 0;
         if (SO_MessageHistory) {
+            templates_.Follow(SO_VrcMessages);
+            const bool dailyReached = NoticesWidgetController::AnyDailyReached(SO_PlayerDailies);
             for (const auto& message : SO_MessageHistory->Value()->messages) {
-                notices += message && NoticesWidgetController::ShowsNotice(*message, SO_VrcMessages, SO_PlayerDailies);
+                notices += message && !message->Dismissed &&
+                           NoticesWidgetController::ShowsNotice(
+                               *message, templates_.Find(message->VrcMessageId).get(), dailyReached);
             }
         }
         count->SetText(std::to_string(notices));

@@ -10,6 +10,7 @@
 #include "framework/ListenerTable.h"
 #include "framework/TypedEvents.h"
 #include "framework/Variables.h"
+#include "messages/MessageTemplateIndex.h"
 #include "messages/screens/NoticeMiniWidget.h"
 #include "platform/engine/Component.h"
 #include "platform/ui/Animator.h"
@@ -144,6 +145,8 @@ private:
     void Trigger(const char* name);
     bool active_ = false;
     std::string state_;
+    // The count looks up every message of the history at each change of it.
+    MessageTemplateIndex templates_;
     ListenerTable listeners_;
 };
 

@@ -361,6 +361,77 @@ TEST_F(LongNoticesTest, AnOfferFarDownTheColumnStillWatchesItsClock) {
     EXPECT_EQ(std::get<0>(removals.raises[0]), last);
 }
 
+// The catalogue is changed in place under the area, after its slots were made: each change shows
+// at the next update, for the slots far down the column as for those in view, and of two
+// templates of one id the first wins.
+TEST_F(LongNoticesTest, TheSlotsFollowTheCatalogueChangedInPlaceAfterTheyWereMade) {
+    Fill("HuntAvailable");
+    auto gift = Add("gift-1", "Gift");
+    driver.Wait(0.6);
+    ASSERT_EQ(parts.Area->SlotMessages().size(), static_cast<std::size_t>(kCount) + 1);
+    auto& catalogue = *Asset<VrcMessageListVariable>("SO_VrcMessages").Values();
+
+    // A daily-goal template of the hunts' id in front: the hunts' notices go while no daily is reached.
+    auto daily = Template("HuntAvailable", MessageCategory::Notification, "MSG_HuntTitle", "MSG_HuntText", "");
+    daily->SubCategory = MessageSubCategory::DailyAchievement;
+    catalogue.insert(catalogue.begin(), daily);
+    Announce();
+    EXPECT_EQ(driver.Read("NoticesButton/Count").text, "1");
+    driver.Wait(0.6);
+    Announce();  // the notices that slid out have given up their slots
+    auto slots = parts.Area->SlotMessages();
+    ASSERT_EQ(slots.size(), 1u);
+    EXPECT_EQ(slots.front(), gift);
+
+    // Taken out again: every hunt comes back, below the gift that kept its slot.
+    catalogue.erase(catalogue.begin());
+    Announce();
+    driver.Wait(0.6);
+    slots = parts.Area->SlotMessages();
+    ASSERT_EQ(slots.size(), static_cast<std::size_t>(kCount) + 1);
+    EXPECT_EQ(slots.front(), gift);
+    EXPECT_EQ(slots.back(), last);
+
+    // The gift's template renamed in place: a new message of the old id has no notice, one of the new id has.
+    for (auto& item : catalogue) {
+        if (item->IdKey == "Gift") {
+            item->IdKey = "Present";
+        }
+    }
+    auto oldName = Add("gift-2", "Gift");
+    auto newName = Add("present-1", "Present");
+    slots = parts.Area->SlotMessages();
+    EXPECT_EQ(std::count(slots.begin(), slots.end(), oldName), 0);
+    EXPECT_EQ(slots.back(), newName);
+    EXPECT_EQ(driver.Read("NoticesButton/Count").text, std::to_string(kCount + 1));
+}
+
+// Of two templates of one id only the first says which screen takes its messages down, for the
+// slots far down the column as for the notices in view; each message is asked for once.
+TEST_F(LongNoticesTest, OnlyTheFirstTemplateOfAnIdTakesItsSlotsDownOnAVisit) {
+    testing::EventRecorder<std::shared_ptr<InstancedMessage>> removals(
+        Asset<GameEventOfInstancedMessage>("SE_RequestRemoveInstancedMessage"));
+    Fill("HuntAvailable");
+    auto& catalogue = *Asset<VrcMessageListVariable>("SO_VrcMessages").Values();
+    auto visited = Template("HuntAvailable", MessageCategory::Notification, "MSG_HuntTitle", "MSG_HuntText", "");
+    visited->RemoveCriteria.push_back({RemoveType::VisitSubscreen, "PartyScreen"});
+    catalogue.push_back(visited);
+    Asset<GameEventOfSubscreenName>("SE_RequestSetSubscreenByName").Raise(SubscreenName::PartyScreen);
+    EXPECT_TRUE(removals.raises.empty()) << "a later template of the id";
+
+    catalogue.insert(catalogue.begin(), visited);
+    Asset<GameEventOfSubscreenName>("SE_RequestSetSubscreenByName").Raise(SubscreenName::QuestsScreen);
+    EXPECT_TRUE(removals.raises.empty()) << "another screen";
+    Asset<GameEventOfSubscreenName>("SE_RequestSetSubscreenByName").Raise(SubscreenName::PartyScreen);
+    std::vector<std::shared_ptr<InstancedMessage>> asked;
+    for (const auto& raise : removals.raises) {
+        asked.push_back(std::get<0>(raise));
+    }
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(std::adjacent_find(asked.begin(), asked.end()), asked.end()) << "a message asked for twice";
+    EXPECT_EQ(asked.size(), static_cast<std::size_t>(kCount));
+}
+
 // A notice opened lower in the column than an open one fits is scrolled up whole, its button
 // pressable without a drag; one that already fits leaves the column where it is.
 TEST_F(NoticesScreenTest, OpeningANoticeBringsItWhollyIntoTheColumn) {
