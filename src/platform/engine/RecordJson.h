@@ -215,9 +215,9 @@ void ReadValue(const JsonNode& node, T& out, const JsonPath& path) {
     } else if constexpr (std::is_floating_point_v<T>) {
         out = static_cast<T>(node.ReadDouble(path));
     } else if constexpr (std::is_same_v<T, std::string>) {
-        out = node.ReadString(path);
+        out.assign(node.ReadStringView(path));
     } else if constexpr (JsonTextType<T>) {
-        std::string text = node.ReadString(path);
+        const std::string_view text = node.ReadStringView(path);
         try {
             out = JsonText<T>::FromText(text);
         } catch (const std::exception& error) {
