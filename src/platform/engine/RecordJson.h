@@ -215,7 +215,7 @@ void ReadValue(const JsonNode& node, T& out, const JsonPath& path) {
     } else if constexpr (std::is_floating_point_v<T>) {
         out = static_cast<T>(node.ReadDouble(path));
     } else if constexpr (std::is_same_v<T, std::string>) {
-        out.assign(node.ReadStringView(path));
+        out = node.ReadString(path);
     } else if constexpr (JsonTextType<T>) {
         const std::string_view text = node.ReadStringView(path);
         try {
