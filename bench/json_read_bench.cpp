@@ -2,18 +2,68 @@
 // save keeps, and the small text of one reward that a reward history holds in
 // each of its records (read thousands of times at a launch that holds an old
 // history to its cap). The JSON library's own tree of the same texts is the
-// yardstick.
+// yardstick. The history is also read into its records, with its members in
+// key order (as the library writes them) and in the order the records list
+// their fields (as the game writes them).
 
 #include "platform/engine/JsonReader.h"
+#include "platform/engine/RecordJson.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
 using vr::engine::JsonDocument;
+using vr::engine::RecordJson;
+
+struct BenchLink {
+    std::string Screen;
+    int Tab = 0;
+    std::string IdKey;
+    template <class V>
+    void Fields(V& v) {
+        v("Screen", Screen);
+        v("Tab", Tab);
+        v("IdKey", IdKey);
+    }
+};
+
+struct BenchMessage {
+    std::string IdKey;
+    int Version = 0;
+    std::int64_t CreatedDate = 0;
+    std::string Title;
+    std::string Body;
+    bool Read = false;
+    double Progress = 0;
+    std::shared_ptr<BenchLink> DeepLink;
+    template <class V>
+    void Fields(V& v) {
+        v("IdKey", IdKey);
+        v("Version", Version);
+        v("CreatedDate", CreatedDate);
+        v("Title", Title);
+        v("Body", Body);
+        v("Read", Read);
+        v("Progress", Progress);
+        v("DeepLink", DeepLink);
+    }
+};
+
+struct BenchHistory {
+    std::vector<std::shared_ptr<BenchMessage>> messages;
+    template <class V>
+    void Fields(V& v) {
+        v("messages", messages);
+    }
+};
 
 std::string LongHistory() {
     nlohmann::json history = nlohmann::json::object();
@@ -58,6 +108,22 @@ void BM_LibraryTreeOfLongHistory(benchmark::State& state) {
     static const std::string text = LongHistory();
     LibraryTree(state, text);
 }
+void ReadRecords(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) {
+        std::optional<BenchHistory> history = RecordJson::FromJson<BenchHistory>(text);
+        benchmark::DoNotOptimize(history->messages.size());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void BM_ReadLongHistoryRecordsInKeyOrder(benchmark::State& state) {
+    static const std::string text = LongHistory();
+    ReadRecords(state, text);
+}
+void BM_ReadLongHistoryRecordsInFieldOrder(benchmark::State& state) {
+    static const std::string text = RecordJson::ToJson(*RecordJson::FromJson<BenchHistory>(LongHistory()), true);
+    ReadRecords(state, text);
+}
 void BM_ReadReward(benchmark::State& state) {
     Parse(state, kReward);
 }
@@ -67,6 +133,8 @@ void BM_LibraryTreeOfReward(benchmark::State& state) {
 
 BENCHMARK(BM_ReadLongHistory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryTreeOfLongHistory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLongHistoryRecordsInKeyOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLongHistoryRecordsInFieldOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadReward)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LibraryTreeOfReward)->Unit(benchmark::kMicrosecond);
 

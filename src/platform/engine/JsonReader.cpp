@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <list>
@@ -20,38 +21,50 @@ namespace {
 
 using Json = nlohmann::json;
 
-// A text's place, as a string_view holds it (which a union cannot hold).
-struct TextSpan {
-    const char* data;
-    std::size_t size;
-};
-
 // One value of a parsed document. A container's elements (or members, each
-// with its key) are `count` values side by side from `first` in the
-// document's list, so a document is one list of values instead of a tree of
-// separately allocated maps, arrays and strings. Texts and keys point into
-// the document's own string storage. The fields that no kind needs together
-// share their room: a long document's list is written once, and its pages
-// are most of what reading it costs.
+// with its key) are `size` values side by side at `elements`, so a document
+// is one list of values instead of a tree of separately allocated maps,
+// arrays and strings. Texts and keys point into the document's own string
+// storage. The fields that no kind needs together share their room, and
+// sizes are 32 bits (no text reaches 4 GiB): a long document's list is
+// written once, and its pages are most of what reading it costs. No member
+// has a default, so the fast parse's list is made without being written twice.
 struct Value {
-    Json::value_t type = Json::value_t::null;
+    const char* keyData;
+    std::uint32_t keySize;
+    Json::value_t type;
     // The one that `type` names.
     union {
-        std::int64_t integer = 0;
+        std::int64_t integer;
         std::uint64_t unsignedInteger;
         double number;
         bool boolean;
-        TextSpan text;
-    };
-    std::string_view key;
-    std::size_t count = 0;
-    // A container's `first` while the list is built, its `elements` once the
-    // list is whole (and no longer moves).
-    union {
-        std::size_t first = 0;
+        const char* textData;
+        // A container's `first` while the library's list is built, its
+        // `elements` once the list is whole (and no longer moves).
+        std::size_t first;
         const Value* elements;
     };
+    // A text's length, a container's count.
+    std::uint32_t size;
 };
+
+// The longest text a document holds: sizes are 32 bits.
+constexpr std::size_t kMaxTextSize = 0xFFFFFFFFu;
+
+std::string_view KeyOf(const Value& v) {
+    return std::string_view(v.keyData, v.keySize);
+}
+
+std::string_view TextOf(const Value& v) {
+    return std::string_view(v.textData, v.size);
+}
+
+Value Blank(Json::value_t type) {
+    Value v{};
+    v.type = type;
+    return v;
+}
 
 // Every container's elements, once its list is whole.
 void FindElements(std::vector<Value>& list) {
@@ -62,11 +75,10 @@ void FindElements(std::vector<Value>& list) {
     }
 }
 
-// A scalar of each kind, as both parses make them.
+// A scalar of each kind, as the library's parse hands it over.
 template <Json::value_t Kind, class T>
 Value Scalar(T content) {
-    Value v;
-    v.type = Kind;
+    Value v = Blank(Kind);
     if constexpr (Kind == Json::value_t::boolean) {
         v.boolean = content;
     } else if constexpr (Kind == Json::value_t::number_integer) {
@@ -77,7 +89,8 @@ Value Scalar(T content) {
         v.number = content;
     } else {
         static_assert(Kind == Json::value_t::string);
-        v.text = {content.data(), content.size()};
+        v.textData = content.data();
+        v.size = static_cast<std::uint32_t>(content.size());
     }
     return v;
 }
@@ -264,12 +277,16 @@ float JsonNode::ReadFloat(const JsonPath& path) const {
     Fail(path, "the number " + LibraryNumber(ValueOf(value_)).dump() + " is out of range");
 }
 
-std::string JsonNode::ReadString(const JsonPath& path) const {
+std::string_view JsonNode::ReadStringView(const JsonPath& path) const {
     const Value& j = ValueOf(value_);
     if (j.type != Json::value_t::string) {
         Expected(j, path, "a string");
     }
-    return std::string(j.text.data, j.text.size);
+    return TextOf(j);
+}
+
+std::string JsonNode::ReadString(const JsonPath& path) const {
+    return std::string(ReadStringView(path));
 }
 
 void JsonNode::RequireObject(const JsonPath& path) const {
@@ -285,8 +302,8 @@ std::optional<JsonNode> JsonNode::Find(std::string_view key) const {
         return std::nullopt;
     }
     // A key given twice reads as its last value, as a parse into a map keeps it.
-    for (std::size_t i = j.count; i-- > 0;) {
-        if (j.elements[i].key == key) {
+    for (std::size_t i = j.size; i-- > 0;) {
+        if (KeyOf(j.elements[i]) == key) {
             return JsonNode(&j.elements[i]);
         }
     }
@@ -300,17 +317,17 @@ void JsonNode::ForEachMember(const std::function<void(std::string_view, const Js
     }
     // In key order, a key given twice once with its last value: as a map holds them.
     std::vector<const Value*> members;
-    members.reserve(j.count);
-    for (std::size_t i = 0; i < j.count; ++i) {
+    members.reserve(j.size);
+    for (std::size_t i = 0; i < j.size; ++i) {
         members.push_back(&j.elements[i]);
     }
     std::stable_sort(members.begin(), members.end(),
-                     [](const Value* a, const Value* b) { return a->key < b->key; });
+                     [](const Value* a, const Value* b) { return KeyOf(*a) < KeyOf(*b); });
     for (std::size_t i = 0; i < members.size(); ++i) {
-        if (i + 1 < members.size() && members[i + 1]->key == members[i]->key) {
+        if (i + 1 < members.size() && KeyOf(*members[i + 1]) == KeyOf(*members[i])) {
             continue;
         }
-        visit(members[i]->key, JsonNode(members[i]));
+        visit(KeyOf(*members[i]), JsonNode(members[i]));
     }
 }
 
@@ -319,7 +336,7 @@ std::size_t JsonNode::ArraySize(const JsonPath& path) const {
     if (j.type != Json::value_t::array) {
         Expected(j, path, "an array");
     }
-    return j.count;
+    return j.size;
 }
 
 JsonNode JsonNode::At(std::size_t index) const {
@@ -380,15 +397,14 @@ public:
 private:
     bool Add(Value v) {
         if (!open_.empty() && waiting_[open_.back()].type == Json::value_t::object) {
-            v.key = key_;
+            v.keyData = key_.data();
+            v.keySize = static_cast<std::uint32_t>(key_.size());
         }
         waiting_.push_back(std::move(v));
         return true;
     }
     bool Open(Json::value_t type) {
-        Value v;
-        v.type = type;
-        Add(std::move(v));
+        Add(Blank(type));
         open_.push_back(waiting_.size() - 1);
         return true;
     }
@@ -397,7 +413,7 @@ private:
         open_.pop_back();
         Value& owner = waiting_[container];
         owner.first = list.size();
-        owner.count = waiting_.size() - container - 1;
+        owner.size = static_cast<std::uint32_t>(waiting_.size() - container - 1);
         std::move(waiting_.begin() + static_cast<std::ptrdiff_t>(container) + 1, waiting_.end(),
                   std::back_inserter(list));
         waiting_.resize(container + 1);
@@ -413,6 +429,8 @@ private:
 }  // namespace
 
 struct JsonDocument::Impl {
+    // The fast parse's values, or the library's.
+    std::unique_ptr<Value[]> values;
     std::vector<Value> list;
     const Value* root = nullptr;
     // The document's texts and keys. A long text keeps its own parser, whose
@@ -421,7 +439,7 @@ struct JsonDocument::Impl {
     // the strings of its events, in a list that allocates nothing until the
     // first (a deque would at once, for every document).
     std::optional<simdjson::dom::parser> parser;
-    std::string copies;
+    std::unique_ptr<char[]> copies;
     std::list<std::string> strings;
 };
 
@@ -458,86 +476,120 @@ bool MayHoldNegativeZeroInteger(std::string_view text) {
 }
 
 // The list filled from the fast parser's tree: a container's elements get
-// their places side by side before any of them is filled.
+// their places side by side before any of them is filled, taken in turn
+// from one block made for the whole document.
 class FastFiller {
 public:
     // Texts are copied into `copies` when it is given, else they stay in the
     // parser's buffer. `copies` has room for every text of the document:
-    // unescaped, a text is shorter than its quoted form, so the block never moves.
-    FastFiller(std::vector<Value>& list, std::string* copies) : list_(list), copies_(copies) {}
+    // unescaped, a text is shorter than its quoted form.
+    FastFiller(Value* list, std::size_t capacity, char* copies)
+        : list_(list), capacity_(capacity), copies_(copies) {}
 
-    void Fill(std::size_t slot, simdjson::dom::element element) {
+    // The root, or none where the block is too small (which its size rules out).
+    const Value* FillRoot(simdjson::dom::element root) {
+        used_ = 1;
+        Fill(list_[0], {}, root);
+        return full_ ? nullptr : list_;
+    }
+
+private:
+    void Fill(Value& slot, std::string_view key, simdjson::dom::element element) {
         using simdjson::dom::element_type;
+        slot.keyData = key.data();
+        slot.keySize = static_cast<std::uint32_t>(key.size());
+        slot.size = 0;
         switch (element.type()) {
             case element_type::ARRAY:
-                FillElements(slot, Json::value_t::array, element.get_array().value_unsafe());
+                slot.type = Json::value_t::array;
+                FillElements(slot, element.get_array().value_unsafe());
                 break;
             case element_type::OBJECT:
-                FillElements(slot, Json::value_t::object, element.get_object().value_unsafe());
+                slot.type = Json::value_t::object;
+                FillElements(slot, element.get_object().value_unsafe());
                 break;
             case element_type::INT64: {
                 // Every whole number of no sign is unsigned in the library's parse.
                 const std::int64_t number = element.get_int64().value_unsafe();
-                list_[slot] = number >= 0
-                                  ? Scalar<Json::value_t::number_unsigned>(static_cast<std::uint64_t>(number))
-                                  : Scalar<Json::value_t::number_integer>(number);
+                if (number >= 0) {
+                    slot.type = Json::value_t::number_unsigned;
+                    slot.unsignedInteger = static_cast<std::uint64_t>(number);
+                } else {
+                    slot.type = Json::value_t::number_integer;
+                    slot.integer = number;
+                }
                 break;
             }
             case element_type::UINT64:
-                list_[slot] = Scalar<Json::value_t::number_unsigned>(element.get_uint64().value_unsafe());
+                slot.type = Json::value_t::number_unsigned;
+                slot.unsignedInteger = element.get_uint64().value_unsafe();
                 break;
             case element_type::DOUBLE:
-                list_[slot] = Scalar<Json::value_t::number_float>(element.get_double().value_unsafe());
+                slot.type = Json::value_t::number_float;
+                slot.number = element.get_double().value_unsafe();
                 break;
-            case element_type::STRING:
-                list_[slot] = Scalar<Json::value_t::string>(Copy(element.get_string().value_unsafe()));
+            case element_type::STRING: {
+                const std::string_view text = Copy(element.get_string().value_unsafe());
+                slot.type = Json::value_t::string;
+                slot.textData = text.data();
+                slot.size = static_cast<std::uint32_t>(text.size());
                 break;
+            }
             case element_type::BOOL:
-                list_[slot] = Scalar<Json::value_t::boolean>(element.get_bool().value_unsafe());
+                slot.type = Json::value_t::boolean;
+                slot.integer = 0;
+                slot.boolean = element.get_bool().value_unsafe();
                 break;
             case element_type::NULL_VALUE:
+                slot.type = Json::value_t::null;
+                slot.integer = 0;
                 break;
         }
     }
 
-private:
     std::string_view Copy(std::string_view text) {
         if (copies_ == nullptr) {
             return text;
         }
-        const std::size_t at = copies_->size();
-        copies_->append(text);
-        return std::string_view(*copies_).substr(at);
+        char* at = copies_ + copied_;
+        std::memcpy(at, text.data(), text.size());
+        copied_ += text.size();
+        return std::string_view(at, text.size());
     }
 
     template <class Container>
-    void FillElements(std::size_t slot, Json::value_t type, const Container& container) {
-        const std::size_t first = list_.size();
+    void FillElements(Value& slot, const Container& container) {
         const std::size_t count = container.size();
-        list_.resize(first + count);
-        Value& v = list_[slot];
-        v.type = type;
-        v.first = first;
-        v.count = count;
-        std::size_t i = first;
+        slot.elements = list_ + used_;
+        if (count > capacity_ - used_) {
+            full_ = true;
+            return;
+        }
+        Value* const elements = list_ + used_;
+        used_ += count;
+        slot.size = static_cast<std::uint32_t>(count);
+        std::size_t i = 0;
         for (const auto element : container) {
             if constexpr (std::is_same_v<Container, simdjson::dom::object>) {
-                Fill(i, element.value);
-                list_[i++].key = Copy(element.key);
+                Fill(elements[i++], Copy(element.key), element.value);
             } else {
-                Fill(i++, element);
+                Fill(elements[i++], {}, element);
             }
         }
     }
 
-    std::vector<Value>& list_;
-    std::string* copies_;
+    Value* list_;
+    std::size_t capacity_;
+    std::size_t used_ = 0;
+    bool full_ = false;
+    char* copies_;
+    std::size_t copied_ = 0;
 };
 
 // The root of the fast parse, or none where it cannot promise the library's
 // reading: text it refuses (damaged, nested past 128 levels, numbers past its
 // range), which the library then reads or rejects with its own error.
-const Value* ParseFast(std::string_view text, std::vector<Value>& list, std::string& copies,
+const Value* ParseFast(std::string_view text, std::unique_ptr<Value[]>& list, std::unique_ptr<char[]>& copies,
                        std::optional<simdjson::dom::parser>& ownParser) {
     text = WithoutByteOrderMark(text);
     if (MayHoldNegativeZeroInteger(text)) {
@@ -560,14 +612,15 @@ const Value* ParseFast(std::string_view text, std::vector<Value>& list, std::str
     if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) {
         return nullptr;
     }
-    list.reserve(text.size() / 10 + 1);
-    list.resize(1);
+    // Each value takes a byte of the text and all but the last a separator,
+    // so a text holds at most half its size and one values. The block's
+    // pages that no value reaches are never written and cost nothing.
+    const std::size_t capacity = text.size() / 2 + 1;
+    list = std::make_unique_for_overwrite<Value[]>(capacity);
     if (sharedParser) {
-        copies.reserve(text.size());
+        copies = std::make_unique_for_overwrite<char[]>(text.size());
     }
-    FastFiller(list, sharedParser ? &copies : nullptr).Fill(0, root);
-    FindElements(list);
-    return list.data();
+    return FastFiller(list.get(), capacity, sharedParser ? copies.get() : nullptr).FillRoot(root);
 }
 
 }  // namespace
@@ -619,12 +672,16 @@ JsonDocument::JsonDocument(JsonDocument&&) noexcept = default;
 JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
 
 JsonDocument JsonDocument::Parse(std::string_view text) {
+    if (text.size() > kMaxTextSize) {
+        throw InvalidJsonError("Invalid JSON: the text is longer than 4 GiB");
+    }
     auto impl = std::make_unique<Impl>();
-    impl->root = ParseFast(text, impl->list, impl->copies, impl->parser);
+    impl->root = ParseFast(text, impl->values, impl->copies, impl->parser);
     if (impl->root != nullptr) {
         return JsonDocument(std::move(impl));
     }
-    impl->list.clear();
+    impl->values.reset();
+    impl->copies.reset();
     Builder builder(impl->strings);
     // A saved text holds about one value in ten bytes or fewer: room for that
     // many spares the list's growth its copies of whole values, and reserved

@@ -46,6 +46,8 @@ public:
     double ReadDouble(const JsonPath& path) const;
     float ReadFloat(const JsonPath& path) const;
     std::string ReadString(const JsonPath& path) const;
+    // The text in place, valid while the document lives.
+    std::string_view ReadStringView(const JsonPath& path) const;
 
     // Object members: raises unless this is an object.
     void RequireObject(const JsonPath& path) const;

@@ -217,7 +217,7 @@ void ReadValue(const JsonNode& node, T& out, const JsonPath& path) {
     } else if constexpr (std::is_same_v<T, std::string>) {
         out = node.ReadString(path);
     } else if constexpr (JsonTextType<T>) {
-        std::string text = node.ReadString(path);
+        const std::string_view text = node.ReadStringView(path);
         try {
             out = JsonText<T>::FromText(text);
         } catch (const std::exception& error) {

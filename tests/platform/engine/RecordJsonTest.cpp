@@ -6,6 +6,8 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -193,6 +195,102 @@ TEST(RecordJsonTest, KeyOrderInTheFileDoesNotMatter) {
     EXPECT_EQ(c->KeyId, "z");
     EXPECT_EQ(c->Level, 4);
     EXPECT_EQ(c->Kind, Rarity::Rare);
+}
+
+struct Link {
+    std::string A;
+    int B = 0;
+    std::string C = "c";
+    bool D = false;
+    template <class V>
+    void Fields(V& v) {
+        v("A", A);
+        v("B", B);
+        v("C", C);
+        v("D", D);
+    }
+    bool operator==(const Link&) const = default;
+};
+
+struct Links {
+    std::vector<Link> Items;
+    template <class V>
+    void Fields(V& v) {
+        v("Items", Items);
+    }
+};
+
+// Many members besides a record's own: past the count whose keys are told
+// apart when read, and keys of one length, which are compared in full.
+std::string WithManyOthers(const std::string& members) {
+    std::string text = "{";
+    for (int i = 0; i < 80; ++i) {
+        text += "\"k" + std::to_string(100 + i) + "\":" + std::to_string(i) + ",";
+    }
+    return text + members + "}";
+}
+
+struct MemberOrderCase {
+    const char* name;
+    std::string text;
+    Link expected;
+};
+
+void PrintTo(const MemberOrderCase& c, std::ostream* out) {
+    *out << c.text;
+}
+
+class RecordJsonMemberOrderTest : public ::testing::TestWithParam<MemberOrderCase> {};
+
+// Whatever the order of the members, a key given twice reads as its last
+// value (null there counts as missing), and a missing key keeps its field.
+TEST_P(RecordJsonMemberOrderTest, ReadsEachFieldFromItsLastMember) {
+    const MemberOrderCase& c = GetParam();
+    const std::optional<Link> link = RecordJson::FromJson<Link>(c.text);
+    ASSERT_TRUE(link) << c.text;
+    EXPECT_EQ(*link, c.expected) << c.text;
+    // The same inside a list, where each element's order differs from the last.
+    const std::string list = "{\"Items\":[{\"D\":true,\"C\":\"x\",\"B\":1,\"A\":\"y\"}," + c.text + "," + c.text + "]}";
+    const std::optional<Links> links = RecordJson::FromJson<Links>(list);
+    ASSERT_TRUE(links);
+    ASSERT_EQ(links->Items.size(), 3u);
+    EXPECT_EQ(links->Items[0], (Link{"y", 1, "x", true}));
+    EXPECT_EQ(links->Items[1], c.expected);
+    EXPECT_EQ(links->Items[2], c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, RecordJsonMemberOrderTest,
+    ::testing::Values(
+        MemberOrderCase{"WrittenOrder", R"({"A":"a","B":2,"C":"z","D":true})", {"a", 2, "z", true}},
+        MemberOrderCase{"Reversed", R"({"D":true,"C":"z","B":2,"A":"a"})", {"a", 2, "z", true}},
+        MemberOrderCase{"Rotated", R"({"C":"z","D":true,"A":"a","B":2})", {"a", 2, "z", true}},
+        MemberOrderCase{"FirstMissing", R"({"B":2,"C":"z","D":true})", {"", 2, "z", true}},
+        MemberOrderCase{"MiddleMissing", R"({"A":"a","D":true})", {"a", 0, "c", true}},
+        MemberOrderCase{"LastMissing", R"({"A":"a","B":2,"C":"z"})", {"a", 2, "z", false}},
+        MemberOrderCase{"AllMissing", R"({})", {"", 0, "c", false}},
+        MemberOrderCase{"UnknownBetween", R"({"A":"a","X":1,"B":2,"Y":[{"A":"no"}],"C":"z"})", {"a", 2, "z", false}},
+        MemberOrderCase{"RepeatedLater", R"({"A":"first","B":2,"A":"last"})", {"last", 2, "c", false}},
+        MemberOrderCase{"RepeatedAtOnce", R"({"A":"first","A":"last","B":2})", {"last", 2, "c", false}},
+        MemberOrderCase{"RepeatedFirstOfWrongKind", R"({"B":"two","A":"a","B":3})", {"a", 3, "c", false}},
+        MemberOrderCase{"RepeatedLastNull", R"({"B":3,"C":"z","B":null})", {"", 0, "z", false}},
+        MemberOrderCase{"RepeatedBeforeNextField", R"({"A":"a","B":1,"C":"z","B":4,"D":true})", {"a", 4, "z", true}},
+        MemberOrderCase{"NullKeepsField", R"({"A":null,"B":null,"C":null,"D":null})", {"", 0, "c", false}},
+        MemberOrderCase{"ManyOthers", WithManyOthers(R"("B":2,"A":"a","D":true)"), {"a", 2, "c", true}},
+        MemberOrderCase{"ManyOthersRepeated", WithManyOthers(R"("A":"first","k100":1,"A":"last")"),
+                        {"last", 0, "c", false}},
+        MemberOrderCase{"SameLengthKeys", R"({"A":"a","B":1,"E":0,"B":5,"C":"z","F":1})", {"a", 5, "z", false}}),
+    [](const ::testing::TestParamInfo<MemberOrderCase>& info) { return std::string(info.param.name); });
+
+TEST(RecordJsonTest, ARepeatedKeyWhoseLastValueIsOfTheWrongKindFailsAtItsPath) {
+    for (const char* text : {R"({"B":3,"A":"a","B":"three"})", R"({"B":"three","B":3.5})"}) {
+        try {
+            RecordJson::FromJson<Link>(text);
+            ADD_FAILURE() << text << " was read";
+        } catch (const InvalidJsonError& error) {
+            EXPECT_NE(std::string(error.what()).find("Invalid JSON at B: "), std::string::npos) << error.what();
+        }
+    }
 }
 
 TEST(RecordJsonTest, NullNestedRecordsAndElementsAreWrittenAsDefaultObjects) {
