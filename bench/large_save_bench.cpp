@@ -25,8 +25,10 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -175,13 +177,19 @@ const SaveSize kSizes[] = {
 };
 
 // The grown save of `index`, made once per run; launches copy it.
+// VR_LARGE_SAVE_KEEP names a folder to make them in and leave, for the
+// executable's launches on them (bench/returning_launch.sh).
 fs::path Save(int index) {
-    // Removed when the run ends: each save is tens of megabytes with its copies.
+    // Otherwise removed when the run ends: each save is tens of megabytes with its copies.
     static const struct Work {
-        fs::path path = fs::temp_directory_path() / ("vr-large-save-bench-" + std::to_string(::getpid()));
+        const char* kept = std::getenv("VR_LARGE_SAVE_KEEP");
+        fs::path path = kept ? fs::path(kept)
+                             : fs::temp_directory_path() / ("vr-large-save-bench-" + std::to_string(::getpid()));
         ~Work() {
             std::error_code ignored;
-            fs::remove_all(path, ignored);
+            if (!kept) {
+                fs::remove_all(path, ignored);
+            }
         }
     } owned;
     const fs::path& work = owned.path;
@@ -246,18 +254,44 @@ fs::path FreshCopy(int index) {
     return root;
 }
 
+// This thread's CPU time in user space and in the kernel (the files'
+// reads, writes and flushes, and the first touch of fresh memory), in
+// milliseconds, and the process's page faults.
+struct Usage {
+    double user = 0.0;
+    double kernel = 0.0;
+    double faults = 0.0;
+};
+Usage ThreadUsage() {
+    rusage thread{};
+    getrusage(RUSAGE_THREAD, &thread);
+    rusage process{};
+    getrusage(RUSAGE_SELF, &process);
+    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
+    return {ms(thread.ru_utime), ms(thread.ru_stime), static_cast<double>(process.ru_minflt + process.ru_majflt)};
+}
+
 void BM_ReturningLaunchOfSave(benchmark::State& state) {
     int frames = 0;
+    Usage used;
     for (auto _ : state) {
         state.PauseTiming();
         const fs::path folder = FreshCopy(static_cast<int>(state.range(0)));
         state.ResumeTiming();
+        const Usage before = ThreadUsage();
         auto root = Launch(folder, frames);
+        const Usage after = ThreadUsage();
+        used.user += after.user - before.user;
+        used.kernel += after.kernel - before.kernel;
+        used.faults += after.faults - before.faults;
         state.PauseTiming();
         root.reset();
         state.ResumeTiming();
     }
     state.counters["frames"] = frames;
+    state.counters["user_ms"] = benchmark::Counter(used.user, benchmark::Counter::kAvgIterations);
+    state.counters["kernel_ms"] = benchmark::Counter(used.kernel, benchmark::Counter::kAvgIterations);
+    state.counters["faults"] = benchmark::Counter(used.faults, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ReturningLaunchOfSave)
     ->ArgName("save")
