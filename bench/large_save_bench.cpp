@@ -41,7 +41,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
+// Ordered, so that a record copied keeps its fields in the order the game writes them.
+using json = nlohmann::ordered_json;
 using vr::bench::kFrame;
 using vr::bench::QuestingGame;
 
@@ -61,8 +62,9 @@ json ReadJson(const fs::path& file) {
     return json::parse(in);
 }
 
-void WriteJson(const fs::path& file, const json& value) {
-    std::ofstream(file) << value.dump();
+// `indent` as the game's writer: -1 compact, 4 for the files it writes indented.
+void WriteJson(const fs::path& file, const json& value, int indent = -1) {
+    std::ofstream(file) << value.dump(indent);
     fs::remove(file.string() + ".backup");
 }
 
@@ -147,7 +149,7 @@ void Grow(const fs::path& data, const SaveSize& size) {
         }
     }
     fs::create_directories(folder / "MessageHistory");
-    WriteJson(messagesFile, grown);
+    WriteJson(messagesFile, grown, 4);
 
     const fs::path first = folder / "PlayerCharacter1.json";
     json character = ReadJson(first);
