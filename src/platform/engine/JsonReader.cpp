@@ -3,7 +3,12 @@
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -625,8 +630,11 @@ const Value* ParseFast(std::string_view text, std::unique_ptr<Value[]>& list, st
 
 }  // namespace
 
-std::optional<bool> PeekTopLevelBool(std::string_view text, std::string_view key) {
-    text = WithoutByteOrderMark(text);
+namespace {
+
+// The library's lazy walk of the top-level members, for the texts whose keys
+// need unescaping before they compare.
+std::optional<bool> PeekByParse(std::string_view text, std::string_view key) {
     // The lazy parser reads only as far as the walk goes and skips the values
     // it is not asked for.
     thread_local simdjson::ondemand::parser sharedParser;
@@ -664,6 +672,164 @@ std::optional<bool> PeekTopLevelBool(std::string_view text, std::string_view key
         found = value;
     }
     return found;
+}
+
+bool IsJsonSpace(char c) {
+    return c == ' ' || c == '\n' || c == '\t' || c == '\r';
+}
+
+[[gnu::always_inline]] inline const char* SkipSpace(const char* at, const char* end) {
+    while (at < end && IsJsonSpace(*at)) {
+        ++at;
+    }
+    return at;
+}
+
+// The scan reads whole blocks from any place before the text's end: the text
+// is copied with this many bytes after it, all quotes, so that a block
+// running past the end stops at once.
+constexpr std::size_t kScanPadding = 16;
+
+// The first quote or backslash from `at`, which is before the text's end (so
+// a block from it stays inside the padded copy); or a place in the padding.
+[[gnu::always_inline]] inline const char* FindQuoteOrEscape(const char* at) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    for (;; at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash)));
+        if (found != 0) {
+            return at + std::countr_zero(static_cast<unsigned>(found));
+        }
+    }
+#else
+    while (*at != '"' && *at != '\\') {
+        ++at;
+    }
+    return at;
+#endif
+}
+
+// Past the string whose opening quote is at `at`, or null where it is not
+// closed; `escaped` is set where it holds an escape.
+[[gnu::always_inline]] inline const char* SkipString(const char* at, const char* end, bool& escaped) {
+    ++at;
+    for (;;) {
+        if (at >= end) {
+            return nullptr;
+        }
+        at = FindQuoteOrEscape(at);
+        if (at >= end) {
+            return nullptr;
+        }
+        if (*at == '"') {
+            return at + 1;
+        }
+        escaped = true;
+        at += 2;
+    }
+}
+
+// Past the value that starts at `at`, or null where the text ends first. Only
+// strings and the nesting of containers are followed: the peek answers valid
+// text exactly and damaged text either way.
+const char* SkipValue(const char* at, const char* end) {
+    bool escaped = false;
+    if (*at == '"') {
+        return SkipString(at, end, escaped);
+    }
+    if (*at != '{' && *at != '[') {
+        while (at < end && *at != ',' && *at != '}' && *at != ']' && !IsJsonSpace(*at)) {
+            ++at;
+        }
+        return at;
+    }
+    std::size_t depth = 0;
+    while (at < end) {
+        const char c = *at;
+        if (c == '"') {
+            at = SkipString(at, end, escaped);
+            if (at == nullptr) {
+                return nullptr;
+            }
+            continue;
+        }
+        if (c == '{' || c == '[') {
+            ++depth;
+        } else if ((c == '}' || c == ']') && --depth == 0) {
+            return at + 1;
+        }
+        ++at;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<bool> PeekTopLevelBool(std::string_view text, std::string_view key) {
+    text = WithoutByteOrderMark(text);
+    // One pass over the bytes, skipping what is not a top-level key: a parser
+    // set up for each of thousands of short texts costs several times more.
+    thread_local std::string sharedCopy;
+    std::string ownCopy;
+    std::string& padded = text.size() <= kSharedParserLimit ? sharedCopy : ownCopy;
+    padded.assign(text);
+    padded.append(kScanPadding, '"');
+    const char* at = padded.data();
+    const char* const end = at + text.size();
+    at = SkipSpace(at, end);
+    if (at == end || *at != '{') {
+        return std::nullopt;
+    }
+    at = SkipSpace(at + 1, end);
+    std::optional<bool> found;
+    while (at < end && *at == '"') {
+        bool escaped = false;
+        const char* const keyEnd = SkipString(at, end, escaped);
+        if (keyEnd == nullptr) {
+            return std::nullopt;
+        }
+        if (escaped) {
+            return PeekByParse(text, key);
+        }
+        const std::string_view name(at + 1, static_cast<std::size_t>(keyEnd - at - 2));
+        at = SkipSpace(keyEnd, end);
+        if (at == end || *at != ':') {
+            return std::nullopt;
+        }
+        at = SkipSpace(at + 1, end);
+        if (at == end) {
+            return std::nullopt;
+        }
+        // The padding lets a literal be compared whole even at the text's end.
+        const bool named = name == key;
+        if (named && std::memcmp(at, "true", 4) == 0) {
+            found = true;
+            at += 4;
+        } else if (named && std::memcmp(at, "false", 5) == 0) {
+            found = false;
+            at += 5;
+        } else {
+            // A repeated key reads as its last value, whatever kind it holds.
+            if (named) {
+                found.reset();
+            }
+            at = SkipValue(at, end);
+            if (at == nullptr) {
+                return std::nullopt;
+            }
+        }
+        at = SkipSpace(at, end);
+        if (at < end && *at == '}') {
+            return found;
+        }
+        if (at == end || *at != ',') {
+            return std::nullopt;
+        }
+        at = SkipSpace(at + 1, end);
+    }
+    return std::nullopt;
 }
 
 JsonDocument::JsonDocument(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}

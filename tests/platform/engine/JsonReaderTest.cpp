@@ -5,6 +5,10 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <random>
 #include <limits>
 #include <optional>
 #include <string>
@@ -320,8 +324,87 @@ INSTANTIATE_TEST_SUITE_P(
                       PeekCase{"AText", R"({"isRedeemed":"true"})", std::nullopt},
                       PeekCase{"TopLevelArray", R"([{"isRedeemed":true}])", std::nullopt},
                       PeekCase{"Blank", "  ", std::nullopt}, PeekCase{"NotJson", "{not json", std::nullopt},
-                      PeekCase{"CutBeforeTheFlag", R"({"Amount": )", std::nullopt}),
+                      PeekCase{"CutBeforeTheFlag", R"({"Amount": )", std::nullopt},
+                      PeekCase{"NullThenTrue", R"({"isRedeemed":null,"isRedeemed":true})", true},
+                      PeekCase{"TrueThenNull", R"({"isRedeemed":true,"isRedeemed":null})", std::nullopt},
+                      PeekCase{"TrueThenAnObject", R"({"isRedeemed":true,"isRedeemed":{"isRedeemed":true}})",
+                               std::nullopt},
+                      PeekCase{"BracketsAndQuotesInTexts",
+                               R"({"list":["}","isRedeemed\":true",{"x":"]\"{"}],"isRedeemed":false})", false},
+                      PeekCase{"ABackslashEndingAText", R"({"note":"a\\","isRedeemed":true})", true},
+                      PeekCase{"AnEscapedQuoteAtAWordsEnd", R"({"pad":"abcdef\"gh\"","isRedeemed":true})", true},
+                      PeekCase{"AnotherKeyEscaped", R"({"a\"b":1,"isRedeemed":true})", true},
+                      PeekCase{"ALongerKeyStartingAlike", R"({"isRedeemedAt":true})", std::nullopt},
+                      PeekCase{"SpacesEverywhere", " {\r\n \"a\" : [ 1 , 2 ] ,\t\"isRedeemed\" : false \n} ", false},
+                      PeekCase{"NumbersAndLiterals", R"({"a":-1.5e3,"b":null,"c":true,"isRedeemed":true})", true},
+                      PeekCase{"EmptyObject", "{}", std::nullopt},
+                      PeekCase{"UnclosedKey", R"({"isRedeemed)", std::nullopt},
+                      PeekCase{"UnclosedNestedValue", R"({"a":{"b":[1,2)", std::nullopt}),
     [](const ::testing::TestParamInfo<PeekCase>& info) { return std::string(info.param.name); });
+
+// A random value of every kind, its texts full of the bytes a scan of JSON
+// has to step over (quotes, backslashes, brackets, the key itself).
+nlohmann::json RandomValue(std::mt19937& random, int depth) {
+    static const char* const kTexts[] = {"", "}", "]\"{", "isRedeemed", "\"isRedeemed\":true", "a\\", "caf\u00e9",
+                                         "tab\there", "0123456789abcdef01234"};
+    static const char* const kKeys[] = {"isRedeemed", "a", "isRedeemedAt", "uniqueId", "x y"};
+    switch (std::uniform_int_distribution<int>(0, depth > 2 ? 5 : 7)(random)) {
+        case 0: return nullptr;
+        case 1: return std::uniform_int_distribution<int>(0, 1)(random) == 1;
+        case 2: return std::uniform_int_distribution<int>(-1000, 1000)(random);
+        case 3: return std::uniform_real_distribution<double>(-10, 10)(random);
+        case 4:
+        case 5: return kTexts[std::uniform_int_distribution<std::size_t>(0, std::size(kTexts) - 1)(random)];
+        case 6: {
+            nlohmann::json list = nlohmann::json::array();
+            for (int i = std::uniform_int_distribution<int>(0, 3)(random); i > 0; --i) {
+                list.push_back(RandomValue(random, depth + 1));
+            }
+            return list;
+        }
+        default: {
+            nlohmann::json object = nlohmann::json::object();
+            for (int i = std::uniform_int_distribution<int>(0, 4)(random); i > 0; --i) {
+                object[kKeys[std::uniform_int_distribution<std::size_t>(0, std::size(kKeys) - 1)(random)]] =
+                    RandomValue(random, depth + 1);
+            }
+            return object;
+        }
+    }
+}
+
+// Random documents in both forms: the peek reads what the parse reads, and
+// every cut of them, each in a buffer of exactly its size, is read without a
+// step past its end (which the sanitized build reports).
+TEST(PeekTopLevelBoolRandomTest, ReadsWhatTheParseReadsAndStaysInsideCutTexts) {
+    std::mt19937 random(20261221);
+    int answeredTrue = 0;
+    int answeredFalse = 0;
+    for (int round = 0; round < 1500; ++round) {
+        nlohmann::json document = nlohmann::json::object();
+        for (int i = std::uniform_int_distribution<int>(0, 5)(random); i > 0; --i) {
+            document[i % 2 == 0 ? "isRedeemed" : "pad" + std::to_string(i)] = RandomValue(random, 0);
+        }
+        const std::string text = document.dump(round % 3 == 0 ? 2 : -1);
+        std::optional<bool> expected;
+        if (document.contains("isRedeemed") && document["isRedeemed"].is_boolean()) {
+            expected = document["isRedeemed"].get<bool>();
+        }
+        EXPECT_EQ(PeekTopLevelBool(text, "isRedeemed"), expected) << text;
+        answeredTrue += expected == true ? 1 : 0;
+        answeredFalse += expected == false ? 1 : 0;
+        if (round % 10 == 0) {
+            for (std::size_t cut = 0; cut < text.size(); ++cut) {
+                const std::unique_ptr<char[]> exact(new char[cut + 1]);
+                std::memcpy(exact.get(), text.data(), cut);
+                (void)PeekTopLevelBool(std::string_view(exact.get(), cut), "isRedeemed");
+            }
+        }
+    }
+    // The documents reach both answers often enough to mean something.
+    EXPECT_GT(answeredTrue, 30);
+    EXPECT_GT(answeredFalse, 30);
+}
 
 }  // namespace
 }  // namespace vr::engine
