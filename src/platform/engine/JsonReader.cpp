@@ -61,6 +61,45 @@ std::string_view KeyOf(const Value& v) {
     return std::string_view(v.keyData, v.keySize);
 }
 
+// Whether two keys are the same, without a call: a record's keys are short,
+// and a library compare costs more than the whole look for its field. Every
+// load stays inside both texts.
+[[gnu::always_inline]] inline bool SameKey(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) {
+        return false;
+    }
+    const auto load8 = [](const char* at) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        return word;
+    };
+    const auto load4 = [](const char* at) {
+        std::uint32_t word;
+        std::memcpy(&word, at, 4);
+        return word;
+    };
+    const char* const x = a.data();
+    const char* const y = b.data();
+    if (n >= 8) {
+        for (std::size_t at = 0; at + 8 < n; at += 8) {
+            if (load8(x + at) != load8(y + at)) {
+                return false;
+            }
+        }
+        return load8(x + n - 8) == load8(y + n - 8);
+    }
+    if (n >= 4) {
+        return load4(x) == load4(y) && load4(x + n - 4) == load4(y + n - 4);
+    }
+    for (std::size_t at = 0; at < n; ++at) {
+        if (x[at] != y[at]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string_view TextOf(const Value& v) {
     return std::string_view(v.textData, v.size);
 }
@@ -308,7 +347,7 @@ std::optional<JsonNode> JsonNode::Find(std::string_view key) const {
     }
     // A key given twice reads as its last value, as a parse into a map keeps it.
     for (std::size_t i = j.size; i-- > 0;) {
-        if (KeyOf(j.elements[i]) == key) {
+        if (SameKey(KeyOf(j.elements[i]), key)) {
             return JsonNode(&j.elements[i]);
         }
     }

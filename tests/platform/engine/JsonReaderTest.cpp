@@ -40,6 +40,34 @@ TEST(JsonReaderTest, AKeyGivenTwiceReadsAsItsLastValueAndIsVisitedOnceInKeyOrder
     EXPECT_EQ(Members(root), expected);
 }
 
+// Keys of every length, each beside keys of its length that differ from it
+// in one byte at each place: a member is found by its whole key.
+TEST(JsonReaderTest, AKeyIsFoundOnlyByEveryOneOfItsBytes) {
+    for (std::size_t length = 0; length <= 40; ++length) {
+        const std::string key(length, 'k');
+        nlohmann::json object = nlohmann::json::object();
+        object[key] = "the key";
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string other = key;
+            other[at] = 'j';
+            object[other] = "differs at " + std::to_string(at);
+        }
+        object[key + "k"] = "longer";
+        const JsonDocument document = JsonDocument::Parse(object.dump());
+        const JsonNode root = document.Root();
+        const JsonPath path;
+        ASSERT_TRUE(root.Find(key)) << length;
+        EXPECT_EQ(root.Find(key)->ReadString(path), "the key") << length;
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string other = key;
+            other[at] = 'j';
+            EXPECT_EQ(root.Find(other)->ReadString(path), "differs at " + std::to_string(at)) << length;
+            other[at] = 'i';
+            EXPECT_FALSE(root.Find(other)) << length << " at " << at;
+        }
+    }
+}
+
 // Containers closed in every order still find their own elements, not a
 // neighbour's placed beside them in the document.
 TEST(JsonReaderTest, NestedContainersKeepTheirOwnElements) {
