@@ -130,6 +130,13 @@ void BM_ReadReward(benchmark::State& state) {
 void BM_LibraryTreeOfReward(benchmark::State& state) {
     LibraryTree(state, kReward);
 }
+// The redeemed flag of one stored reward, asked of each dropped record when a long history is held to its cap.
+void BM_PeekRewardFlag(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(vr::engine::PeekTopLevelBool(kReward, "isRedeemed"));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kReward.size()));
+}
 
 BENCHMARK(BM_ReadLongHistory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryTreeOfLongHistory)->Unit(benchmark::kMillisecond);
@@ -137,6 +144,9 @@ BENCHMARK(BM_ReadLongHistoryRecordsInKeyOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLongHistoryRecordsInFieldOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadReward)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LibraryTreeOfReward)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PeekRewardFlag)->Unit(benchmark::kNanosecond);
+// A fixed count, for instruction counts (valgrind --tool=callgrind).
+BENCHMARK(BM_PeekRewardFlag)->Name("BM_PeekRewardFlagFixed")->Iterations(10000);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -713,41 +714,58 @@ std::optional<bool> PeekByParse(std::string_view text, std::string_view key) {
     return found;
 }
 
-bool IsJsonSpace(char c) {
-    return c == ' ' || c == '\n' || c == '\t' || c == '\r';
+// The kinds of byte the scan of a stored text tells apart.
+enum ByteKind : unsigned char { kPlainByte, kSpaceByte, kStopByte };
+
+// A number's or literal's bytes are plain; what ends one is space or a stop
+// (a quote, a bracket, a comma or a colon).
+constexpr auto kByteKinds = [] {
+    std::array<unsigned char, 256> kinds{};
+    for (const unsigned char c : {' ', '\n', '\t', '\r'}) {
+        kinds[c] = kSpaceByte;
+    }
+    for (const unsigned char c : {'"', '{', '}', '[', ']', ',', ':'}) {
+        kinds[c] = kStopByte;
+    }
+    return kinds;
+}();
+
+[[gnu::always_inline]] inline ByteKind KindOf(char c) {
+    return static_cast<ByteKind>(kByteKinds[static_cast<unsigned char>(c)]);
 }
 
 [[gnu::always_inline]] inline const char* SkipSpace(const char* at, const char* end) {
-    while (at < end && IsJsonSpace(*at)) {
+    while (at < end && KindOf(*at) == kSpaceByte) {
         ++at;
     }
     return at;
 }
 
-// The scan reads whole blocks from any place before the text's end: the text
-// is copied with this many bytes after it, all quotes, so that a block
-// running past the end stops at once.
-constexpr std::size_t kScanPadding = 16;
-
-// The first quote or backslash from `at`, which is before the text's end (so
-// a block from it stays inside the padded copy); or a place in the padding.
-[[gnu::always_inline]] inline const char* FindQuoteOrEscape(const char* at) {
 #if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    for (;; at += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash)));
-        if (found != 0) {
-            return at + std::countr_zero(static_cast<unsigned>(found));
+// A bit for each of the 16 bytes at `at` equal to one of `bytes`.
+template <char... Bytes>
+[[gnu::always_inline]] inline unsigned BlockMatches(const char* at) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i found = (_mm_cmpeq_epi8(block, _mm_set1_epi8(Bytes)) | ...);
+    return static_cast<unsigned>(_mm_movemask_epi8(found));
+}
+#endif
+
+// The first of `Bytes` from `at` before `end`, or `end`. Sixteen bytes at a
+// time while that many are left: a stored text's strings run to dozens.
+template <char... Bytes>
+[[gnu::always_inline]] inline const char* FindFirstOf(const char* at, const char* end) {
+#if defined(__SSE2__)
+    for (; end - at >= 16; at += 16) {
+        if (const unsigned found = BlockMatches<Bytes...>(at)) {
+            return at + std::countr_zero(found);
         }
     }
-#else
-    while (*at != '"' && *at != '\\') {
+#endif
+    while (at < end && ((*at != Bytes) && ...)) {
         ++at;
     }
     return at;
-#endif
 }
 
 // Past the string whose opening quote is at `at`, or null where it is not
@@ -755,11 +773,8 @@ constexpr std::size_t kScanPadding = 16;
 [[gnu::always_inline]] inline const char* SkipString(const char* at, const char* end, bool& escaped) {
     ++at;
     for (;;) {
-        if (at >= end) {
-            return nullptr;
-        }
-        at = FindQuoteOrEscape(at);
-        if (at >= end) {
+        at = FindFirstOf<'"', '\\'>(at, end);
+        if (at == end) {
             return nullptr;
         }
         if (*at == '"') {
@@ -767,6 +782,9 @@ constexpr std::size_t kScanPadding = 16;
         }
         escaped = true;
         at += 2;
+        if (at >= end) {
+            return nullptr;
+        }
     }
 }
 
@@ -779,13 +797,17 @@ const char* SkipValue(const char* at, const char* end) {
         return SkipString(at, end, escaped);
     }
     if (*at != '{' && *at != '[') {
-        while (at < end && *at != ',' && *at != '}' && *at != ']' && !IsJsonSpace(*at)) {
+        while (at < end && KindOf(*at) == kPlainByte) {
             ++at;
         }
         return at;
     }
     std::size_t depth = 0;
-    while (at < end) {
+    for (;;) {
+        at = FindFirstOf<'"', '{', '}', '[', ']'>(at, end);
+        if (at == end) {
+            return nullptr;
+        }
         const char c = *at;
         if (c == '"') {
             at = SkipString(at, end, escaped);
@@ -796,12 +818,11 @@ const char* SkipValue(const char* at, const char* end) {
         }
         if (c == '{' || c == '[') {
             ++depth;
-        } else if ((c == '}' || c == ']') && --depth == 0) {
+        } else if (--depth == 0) {
             return at + 1;
         }
         ++at;
     }
-    return nullptr;
 }
 
 }  // namespace
@@ -810,12 +831,7 @@ std::optional<bool> PeekTopLevelBool(std::string_view text, std::string_view key
     text = WithoutByteOrderMark(text);
     // One pass over the bytes, skipping what is not a top-level key: a parser
     // set up for each of thousands of short texts costs several times more.
-    thread_local std::string sharedCopy;
-    std::string ownCopy;
-    std::string& padded = text.size() <= kSharedParserLimit ? sharedCopy : ownCopy;
-    padded.assign(text);
-    padded.append(kScanPadding, '"');
-    const char* at = padded.data();
+    const char* at = text.data();
     const char* const end = at + text.size();
     at = SkipSpace(at, end);
     if (at == end || *at != '{') {
@@ -823,6 +839,9 @@ std::optional<bool> PeekTopLevelBool(std::string_view text, std::string_view key
     }
     at = SkipSpace(at + 1, end);
     std::optional<bool> found;
+    const auto literal = [&](std::string_view word) {
+        return static_cast<std::size_t>(end - at) >= word.size() && std::memcmp(at, word.data(), word.size()) == 0;
+    };
     while (at < end && *at == '"') {
         bool escaped = false;
         const char* const keyEnd = SkipString(at, end, escaped);
@@ -832,7 +851,7 @@ std::optional<bool> PeekTopLevelBool(std::string_view text, std::string_view key
         if (escaped) {
             return PeekByParse(text, key);
         }
-        const std::string_view name(at + 1, static_cast<std::size_t>(keyEnd - at - 2));
+        const bool named = SameKey(std::string_view(at + 1, static_cast<std::size_t>(keyEnd - at - 2)), key);
         at = SkipSpace(keyEnd, end);
         if (at == end || *at != ':') {
             return std::nullopt;
@@ -841,12 +860,10 @@ std::optional<bool> PeekTopLevelBool(std::string_view text, std::string_view key
         if (at == end) {
             return std::nullopt;
         }
-        // The padding lets a literal be compared whole even at the text's end.
-        const bool named = name == key;
-        if (named && std::memcmp(at, "true", 4) == 0) {
+        if (named && literal("true")) {
             found = true;
             at += 4;
-        } else if (named && std::memcmp(at, "false", 5) == 0) {
+        } else if (named && literal("false")) {
             found = false;
             at += 5;
         } else {
