@@ -55,7 +55,7 @@ std::shared_ptr<T> ReadWhole(const Path& path, EmptinessTest holdsNothing) {
     if (holdsNothing(text)) {
         throw engine::InvalidJsonError("the file " + path.filename().string() + " holds no record");
     }
-    return RecordJson::FromJsonShared<T>(text);
+    return RecordJson::FromJsonShared<T>(text, text.capacity() - text.size());
 }
 
 // What BackedRead found: the record (none when nothing could be read), and

@@ -193,7 +193,7 @@ std::string ReadRaw(const fs::path& path) {
     std::error_code sizeError;
     const auto size = fs::file_size(path, sizeError);
     if (!sizeError) {
-        text.reserve(static_cast<std::size_t>(size));
+        text.reserve(static_cast<std::size_t>(size) + Files::kRoomAfterText);
     }
     char block[1 << 16];
     while (in.read(block, sizeof block) || in.gcount() > 0) {
@@ -292,6 +292,10 @@ std::string Files::ReadText(const Path& path) {
     std::string text = ReadRaw(path);
     if (std::string_view(text).starts_with(kBom)) {
         text.erase(0, kBom.size());
+    }
+    // A file that grew while it was read may have filled the room.
+    if (text.capacity() - text.size() < kRoomAfterText) {
+        text.reserve(text.size() + kRoomAfterText);
     }
     return text;
 }

@@ -59,7 +59,11 @@ public:
     static std::vector<std::string> ListFiles(const Path& folder);
     static std::vector<std::string> ListFolders(const Path& folder);
 
-    // The whole text; FileError when missing or unreadable.
+    // Bytes of capacity a read text keeps after its end, so that a parser
+    // that reads ahead of the end can read it where it lies.
+    static constexpr std::size_t kRoomAfterText = 64;
+    // The whole text, with kRoomAfterText bytes of capacity after it;
+    // FileError when missing or unreadable.
     static std::string ReadText(const Path& path);
     // The whole text, or none when the file does not exist.
     static std::optional<std::string> TryReadText(const Path& path);

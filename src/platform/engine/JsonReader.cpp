@@ -634,8 +634,8 @@ private:
 // The root of the fast parse, or none where it cannot promise the library's
 // reading: text it refuses (damaged, nested past 128 levels, numbers past its
 // range), which the library then reads or rejects with its own error.
-const Value* ParseFast(std::string_view text, std::unique_ptr<Value[]>& list, std::unique_ptr<char[]>& copies,
-                       std::optional<simdjson::dom::parser>& ownParser) {
+const Value* ParseFast(std::string_view text, std::size_t roomAfter, std::unique_ptr<Value[]>& list,
+                       std::unique_ptr<char[]>& copies, std::optional<simdjson::dom::parser>& ownParser) {
     text = WithoutByteOrderMark(text);
     if (MayHoldNegativeZeroInteger(text)) {
         return nullptr;
@@ -654,7 +654,10 @@ const Value* ParseFast(std::string_view text, std::unique_ptr<Value[]>& list, st
         return nullptr;
     }
     simdjson::dom::element root;
-    if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) {
+    // The parser reads a block past the end; without that room it copies the
+    // text (a megabyte for a long history) into a buffer of its own first.
+    const bool readInPlace = roomAfter >= simdjson::SIMDJSON_PADDING;
+    if (parser.parse(text.data(), text.size(), !readInPlace).get(root) != simdjson::SUCCESS) {
         return nullptr;
     }
     // Each value takes a byte of the text and all but the last a separator,
@@ -893,12 +896,12 @@ JsonDocument::~JsonDocument() = default;
 JsonDocument::JsonDocument(JsonDocument&&) noexcept = default;
 JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
 
-JsonDocument JsonDocument::Parse(std::string_view text) {
+JsonDocument JsonDocument::Parse(std::string_view text, std::size_t roomAfter) {
     if (text.size() > kMaxTextSize) {
         throw InvalidJsonError("Invalid JSON: the text is longer than 4 GiB");
     }
     auto impl = std::make_unique<Impl>();
-    impl->root = ParseFast(text, impl->values, impl->copies, impl->parser);
+    impl->root = ParseFast(text, roomAfter, impl->values, impl->copies, impl->parser);
     if (impl->root != nullptr) {
         return JsonDocument(std::move(impl));
     }

@@ -80,7 +80,10 @@ std::optional<bool> PeekTopLevelBool(std::string_view text, std::string_view key
 // byte-order mark is skipped.
 class JsonDocument {
 public:
-    static JsonDocument Parse(std::string_view text);
+    // `roomAfter` is how many bytes after the text may be read (a string's
+    // capacity past its size): with enough, the text is parsed where it
+    // lies instead of copied first.
+    static JsonDocument Parse(std::string_view text, std::size_t roomAfter = 0);
     ~JsonDocument();
     JsonDocument(JsonDocument&&) noexcept;
     JsonDocument& operator=(JsonDocument&&) noexcept;

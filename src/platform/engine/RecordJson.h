@@ -303,13 +303,14 @@ public:
         return record;
     }
 
+    // `roomAfter`: bytes past the text's end that may be read, as JsonDocument::Parse takes them.
     template <JsonRecord T>
-    static std::shared_ptr<T> FromJsonShared(std::string_view text) {
+    static std::shared_ptr<T> FromJsonShared(std::string_view text, std::size_t roomAfter = 0) {
         if (detail::IsBlankJson(text)) {
             return nullptr;
         }
         auto record = std::make_shared<T>();
-        ReadRoot(text, *record);
+        ReadRoot(text, *record, roomAfter);
         return record;
     }
 
@@ -329,8 +330,8 @@ public:
 
 private:
     template <class T>
-    static void ReadRoot(std::string_view text, T& record) {
-        JsonDocument document = JsonDocument::Parse(text);
+    static void ReadRoot(std::string_view text, T& record, std::size_t roomAfter = 0) {
+        JsonDocument document = JsonDocument::Parse(text, roomAfter);
         const JsonPath root;
         detail::ReadValue(document.Root(), record, root);
     }

@@ -54,6 +54,21 @@ TEST_F(FilesTest, WritesWithoutByteOrderMarkAndReadsDroppingOne) {
     EXPECT_EQ(Files::ReadText(Target()), "{\"a\":1}");
 }
 
+// A parser reads its text in place only where the room after it is there:
+// for texts of every size, with and without a byte-order mark.
+TEST_F(FilesTest, ReadTextKeepsRoomAfterTheText) {
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{4096},
+                                   std::size_t{70000}, std::size_t{1} << 20}) {
+        for (const bool mark : {false, true}) {
+            const std::string text(size, 'x');
+            Files::WriteText(Target(), (mark ? "\xEF\xBB\xBF" : "") + text);
+            const std::string read = Files::ReadText(Target());
+            EXPECT_EQ(read, text) << size;
+            EXPECT_GE(read.capacity() - read.size(), Files::kRoomAfterText) << size << (mark ? " marked" : "");
+        }
+    }
+}
+
 TEST_F(FilesTest, PlainWriteOverwritesAndTruncates) {
     Files::WriteText(Target(), "a long first content");
     Files::WriteText(Target(), "short");

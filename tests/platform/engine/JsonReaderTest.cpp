@@ -211,6 +211,18 @@ TEST(JsonReaderTest, RandomDocumentsReadAsTheLibrarysTree) {
         if (HasFatalFailure()) {
             return;
         }
+        // Read in place, the text ends exactly where its block of room does,
+        // so a read past the room is one the sanitized build reports; the
+        // room's bytes are not the text's and must not change the reading.
+        constexpr std::size_t kRoom = 64;
+        const std::unique_ptr<char[]> held(new char[text.size() + kRoom]);
+        std::memcpy(held.get(), text.data(), text.size());
+        std::memset(held.get() + text.size(), document % 2 == 0 ? '1' : '"', kRoom);
+        const JsonDocument inPlace = JsonDocument::Parse(std::string_view(held.get(), text.size()), kRoom);
+        ExpectSameAsTree(inPlace.Root(), tree, "in place, document " + std::to_string(document) + " " + text);
+        if (HasFatalFailure()) {
+            return;
+        }
     }
 }
 
