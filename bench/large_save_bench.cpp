@@ -108,13 +108,32 @@ void GrowCloud(const fs::path& data, int rows) {
     }
 }
 
-// The first launch's character multiplied, with `size`'s reward records and
-// messages written as the game writes them.
-void Grow(const fs::path& data, const SaveSize& size) {
-    if (size.cloudRows > 0) {
-        GrowCloud(data, size.cloudRows);
-        return;
+// The first launch's character multiplied into `size`'s characters.
+void GrowCharacters(const fs::path& data, const SaveSize& size) {
+    const fs::path folder = data / "Character";
+    const fs::path first = folder / "PlayerCharacter1.json";
+    json character = ReadJson(first);
+    json gear = character["inventory"];
+    if (gear.empty()) {
+        gear = character["gearLoadout"];
     }
+    character["inventory"] = Copies(gear, size.items, "gear piece", [](json& item, int i) {
+        item["UniqueId"] = "bench-item-" + std::to_string(i);
+    });
+    WriteJson(first, character);
+    for (int c = 2; c <= size.characters; ++c) {
+        json other = character;
+        other["KeyId"] = "PlayerCharacter" + std::to_string(c);
+        for (auto& item : other["inventory"]) {
+            item["UniqueId"] = item["UniqueId"].get<std::string>() + "-" + std::to_string(c);
+        }
+        WriteJson(folder / ("PlayerCharacter" + std::to_string(c) + ".json"), other);
+    }
+}
+
+// `size`'s reward records, and its older messages before the ones the last
+// run left, written as the game writes them.
+void GrowHistories(const fs::path& data, const SaveSize& size) {
     const fs::path folder = data / "Character";
     auto history = std::make_shared<vr::RewardHistory>();
     for (int i = 0; i < size.rewards; ++i) {
@@ -139,37 +158,23 @@ void Grow(const fs::path& data, const SaveSize& size) {
         message->CreatedDate = 1700000000 - i;
         messages->messages.push_back(std::move(message));
     }
-    // Older messages before the ones the first launch posted: a returning
+    // Older messages before the ones the last run posted: a returning
     // player's history holds the notices its last run put up.
     const fs::path messagesFile = folder / "MessageHistory" / "Messages.json";
     json grown = json::parse(vr::engine::RecordJson::ToJson(messages));
     if (fs::exists(messagesFile)) {
-        for (const json& message : ReadJson(messagesFile).at("messages")) {
+        // Held by name: a loop over a member of the read's temporary would
+        // walk it after it is gone.
+        const json posted = ReadJson(messagesFile);
+        for (const json& message : posted.at("messages")) {
             grown.at("messages").push_back(message);
         }
     }
     fs::create_directories(folder / "MessageHistory");
     WriteJson(messagesFile, grown, 4);
-
-    const fs::path first = folder / "PlayerCharacter1.json";
-    json character = ReadJson(first);
-    json gear = character["inventory"];
-    if (gear.empty()) {
-        gear = character["gearLoadout"];
-    }
-    character["inventory"] = Copies(gear, size.items, "gear piece", [](json& item, int i) {
-        item["UniqueId"] = "bench-item-" + std::to_string(i);
-    });
-    WriteJson(first, character);
-    for (int c = 2; c <= size.characters; ++c) {
-        json other = character;
-        other["KeyId"] = "PlayerCharacter" + std::to_string(c);
-        for (auto& item : other["inventory"]) {
-            item["UniqueId"] = item["UniqueId"].get<std::string>() + "-" + std::to_string(c);
-        }
-        WriteJson(folder / ("PlayerCharacter" + std::to_string(c) + ".json"), other);
-    }
 }
+
+std::unique_ptr<vr::GameRoot> ComposeUntilShown(const fs::path& folder, int& frames);
 
 const SaveSize kSizes[] = {
     {1, 0, 0, 0, 0},           // fresh: what a first launch leaves
@@ -202,8 +207,17 @@ fs::path Save(int index) {
             QuestingGame played(first, true);
         }
         fs::copy(first, made, fs::copy_options::recursive);
-        if (index > 0) {
-            Grow(made / "data", kSizes[index]);
+        const SaveSize& size = kSizes[index];
+        if (size.cloudRows > 0) {
+            GrowCloud(made / "data", size.cloudRows);
+        } else if (index > 0) {
+            // A returning player's last run played these characters: what it
+            // posted (the move a hero can learn next) is the game's own, as
+            // the launch finds it, before the histories grow behind it.
+            GrowCharacters(made / "data", size);
+            int frames = 0;
+            ComposeUntilShown(made, frames).reset();
+            GrowHistories(made / "data", size);
         }
     }
     return made;
@@ -230,9 +244,7 @@ fs::path FreshCopy(int index) {
 }
 
 // The game composed on folder/data, up to the first frame without the loading screen.
-// Out of line so that callgrind can count the launches alone
-// (--collect-atstart=no --toggle-collect='*::Launch(*').
-[[gnu::noinline]] std::unique_ptr<vr::GameRoot> Launch(const fs::path& folder, int& frames) {
+std::unique_ptr<vr::GameRoot> ComposeUntilShown(const fs::path& folder, int& frames) {
     vr::FirebaseAuth::ClearFirebaseDataInitialized();
     auto root = std::make_unique<vr::GameRoot>(vr::bench::HeadlessOptions(folder));
     vr::ui::UiDriver& driver = root->GetPresentation().Driver();
@@ -254,6 +266,13 @@ fs::path FreshCopy(int index) {
         throw std::runtime_error("the game did not load");
     }
     return root;
+}
+
+// The timed launch. Out of line so that callgrind can count the launches alone
+// (--collect-atstart=no --toggle-collect='*::Launch(*'), not the untimed one a
+// grown save is settled by.
+[[gnu::noinline]] std::unique_ptr<vr::GameRoot> Launch(const fs::path& folder, int& frames) {
+    return ComposeUntilShown(folder, frames);
 }
 
 // This thread's CPU time in user space and in the kernel (the files'
