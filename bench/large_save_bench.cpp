@@ -156,6 +156,8 @@ void GrowHistories(const fs::path& data, const SaveSize& size) {
         message->IdKey = "bench-message-" + std::to_string(i);
         message->VrcMessageId = "TutorialLearnMoves";
         message->CreatedDate = 1700000000 - i;
+        // The text's parameter, as the tutorial posts it.
+        message->messageStringReplacements.push_back({"nextstep", "TUT/TUT_DescTutorialComplete"});
         messages->messages.push_back(std::move(message));
     }
     // Older messages before the ones the last run posted: a returning
