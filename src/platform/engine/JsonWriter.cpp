@@ -286,9 +286,16 @@ struct Text {
     };
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
+    // What the innermost open level is, kept beside `open` so that a value
+    // learns what its place needs from one byte.
+    enum class Place : unsigned char { Root, Array, Object, Record };
+
     bool indented = false;
     Output out;
     std::vector<Level> open;
+    Place place = Place::Root;
+    // The spaces of the innermost open level's indent.
+    std::size_t indent = 0;
     std::vector<Member> members;  // of every open object, innermost last
     Output keyText;
     bool hasKey = false;
@@ -300,7 +307,11 @@ struct Text {
     std::size_t memberStart = 0;
     bool wasEmpty = false;
     Output pendingKey;
-    // The key last written into an object of distinct keys, for its take-back.
+    // The key last written into an object of distinct keys, for its
+    // take-back: where its text stands in `out` (a plain key is written as it
+    // is), or kNone and a copy (a key written with escapes).
+    std::size_t distinctKeyAt = kNone;
+    std::size_t distinctKeyLength = 0;
     Output distinctKey;
 #ifndef NDEBUG
     // Every key of the open objects of distinct keys, innermost last: a key
@@ -323,8 +334,6 @@ struct Text {
     static constexpr char kSpaces[] = "                ";
     static constexpr std::size_t kStore = sizeof kSpaces - 1;
 
-    std::size_t Indent() const { return indented ? open.size() * 4 : 0; }
-
     // Stores at `to` the comma if `comma`, and indented, the line break and
     // the `spaces` of the indent, which take room for 2 + `spaces` + kStore
     // bytes (spaces are stored a whole block at a time, past the indent if
@@ -346,7 +355,7 @@ struct Text {
     // The comma if `comma`, and indented, the line break and the indent of
     // the innermost open level.
     void Break(bool comma) {
-        const std::size_t spaces = Indent();
+        const std::size_t spaces = indent;
         char* const begin = out.Room(2 + spaces + kStore);
         out.Advance(static_cast<std::size_t>(StoreBreak(begin, comma, spaces) - begin));
     }
@@ -386,9 +395,10 @@ struct Text {
         members.push_back(Member{keyBegin, key.size(), out.Size(), 0});
     }
 
-    // The separator, the plain key and its colon in one room.
-    void WriteKey(Level& top, std::string_view key) {
-        const std::size_t spaces = Indent();
+    // The separator, the plain key and its colon in one room; gives where
+    // the key's text stands, or kNone for a key written with escapes.
+    std::size_t WriteKey(Level& top, std::string_view key) {
+        const std::size_t spaces = indent;
         char* const begin = out.Room(2 + spaces + kStore + key.size() + 10 + 2);
         char* const quoted = StoreBreak(begin, !top.empty, spaces);
         top.empty = false;
@@ -397,12 +407,14 @@ struct Text {
             if (indented) {
                 *end++ = ' ';
             }
+            const std::size_t at = out.Size() + static_cast<std::size_t>(quoted - begin) + 1;
             out.Advance(static_cast<std::size_t>(end - begin));
-        } else {
-            out.Advance(static_cast<std::size_t>(quoted - begin));
-            AppendEscapedQuoted(out, key, out.Size());
-            out.Append(indented ? std::string_view(": ") : std::string_view(":"));
+            return at;
         }
+        out.Advance(static_cast<std::size_t>(quoted - begin));
+        AppendEscapedQuoted(out, key, out.Size());
+        out.Append(indented ? std::string_view(": ") : std::string_view(":"));
+        return kNone;
     }
 
     // A member of an object of distinct keys: its key, without the
@@ -415,9 +427,12 @@ struct Text {
         }
         keys.emplace_back(key);
 #endif
-        distinctKey.Truncate(0);
-        distinctKey.Append(key);
-        WriteKey(top, key);
+        distinctKeyAt = WriteKey(top, key);
+        distinctKeyLength = key.size();
+        if (distinctKeyAt == kNone) {
+            distinctKey.Truncate(0);
+            distinctKey.Append(key);
+        }
     }
 
     void Key(std::string_view name) {
@@ -425,7 +440,7 @@ struct Text {
             TakeBackKey();
         }
         hasKey = true;
-        if (!open.empty() && open.back().object) {
+        if (place == Place::Record || place == Place::Object) {
             Level& top = open.back();
             memberStart = out.Size();
             wasEmpty = top.empty;
@@ -442,7 +457,8 @@ struct Text {
         Level& top = open.back();
         pendingKey.Truncate(0);
         if (top.distinct) {
-            pendingKey.Append(distinctKey.View());
+            pendingKey.Append(distinctKeyAt == kNone ? distinctKey.View()
+                                                     : out.View().substr(distinctKeyAt, distinctKeyLength));
 #ifndef NDEBUG
             distinctKeys.back().pop_back();
 #endif
@@ -467,6 +483,12 @@ struct Text {
     // the object holds already is written after the rest, without its key,
     // and moved into the earlier member's place when it ends.
     void BeginValue() {
+        // A key written into the innermost object is the place of the value.
+        if (keyWritten) {
+            keyWritten = false;
+            hasKey = false;
+            return;
+        }
         if (open.empty()) {
             if (started) {
                 throw std::logic_error("JsonWriter: a second top-level value");
@@ -483,22 +505,16 @@ struct Text {
             throw std::logic_error("JsonWriter: a value inside an object without a key");
         }
         hasKey = false;
-        if (keyWritten) {
-            keyWritten = false;
-            return;
-        }
         StartMember(top, pendingKey.View());
     }
 
-    // The value just written into the innermost open level is complete.
+    // The value just written into the innermost open level is complete;
+    // only a free-form object's member keeps where its value ends.
     void EndValue() {
-        if (open.empty()) {
+        if (place != Place::Object) {
             return;
         }
         Level& top = open.back();
-        if (!top.object || top.distinct) {
-            return;
-        }
         if (top.replacing == kNone) {
             members.back().valueEnd = out.Size();
             return;
@@ -531,6 +547,18 @@ struct Text {
         level.keyTextBegin = keyText.Size();
         out.Put(object ? '{' : '[');
         open.push_back(level);
+        FollowTop();
+    }
+
+    // `place` and `indent` of the innermost open level.
+    void FollowTop() {
+        if (open.empty()) {
+            place = Place::Root;
+        } else {
+            const Level& top = open.back();
+            place = !top.object ? Place::Array : top.distinct ? Place::Record : Place::Object;
+        }
+        indent = indented ? open.size() * 4 : 0;
     }
 
     void End(bool object) {
@@ -551,6 +579,7 @@ struct Text {
         members.resize(level.membersBegin);
         keyText.Truncate(level.keyTextBegin);
         open.pop_back();
+        FollowTop();
         if (indented && !empty) {
             Break(false);
         }
