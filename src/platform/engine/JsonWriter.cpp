@@ -4,6 +4,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -110,10 +111,16 @@ std::uint64_t EscapedBytes(std::uint64_t word) {
            zeroBytes(word ^ (kOnes * '\\'));
 }
 
-// Whether any byte of `word` is escaped, or is 0x80 or above and needs the
-// UTF-8 check.
-bool NeedsCare(std::uint64_t word) {
-    return (EscapedBytes(word) | (word & kHighBits)) != 0;
+// The high bit of some byte of `word`, of four or eight bytes, if any byte
+// is escaped or is 0x80 or above and needs the UTF-8 check; none otherwise.
+// A byte below 0x20, a quote and a backslash each borrow into their high bit
+// in one of the three differences, and a plain byte in none of them; a
+// borrow carried on to the next byte only follows a byte that needs care.
+template <class Word>
+Word CareBits(Word word) {
+    constexpr Word ones = static_cast<Word>(kOnes);
+    constexpr Word high = static_cast<Word>(kHighBits);
+    return ((word - ones * 0x20) | ((word ^ (ones * '"')) - ones) | ((word ^ (ones * '\\')) - ones) | word) & high;
 }
 
 // The eight bytes from `from`, or the `left` bytes there with spaces after
@@ -208,21 +215,51 @@ void AppendLibraryQuoted(Output& out, std::string_view text) {
     }
 }
 
+template <class Word>
+Word Load(const char* from) {
+    Word word;
+    std::memcpy(&word, from, sizeof word);
+    return word;
+}
+
+template <class Word>
+void Store(char* to, Word word) {
+    std::memcpy(to, &word, sizeof word);
+}
+
 // Stores the text quoted at `to`, which has room for the text and 10 bytes
 // more (the quotes, and the whole word its last bytes are stored with), and
 // gives the end; or gives null for text that needs escapes or the UTF-8
-// check. Whole words, the last one overlapping the one before.
-char* StorePlainQuoted(char* to, std::string_view text) {
+// check. Short text, as keys and most values are, is read in two words that
+// may overlap; longer text in whole words, the last one overlapping the one
+// before.
+[[gnu::always_inline]] inline char* StorePlainQuoted(char* to, std::string_view text) {
     const std::size_t size = text.size();
+    const char* const from = text.data();
     to[0] = '"';
-    if (size >= 8) {
+    if (size - 8 <= 8) {
+        const auto head = Load<std::uint64_t>(from);
+        const auto tail = Load<std::uint64_t>(from + size - 8);
+        Store(to + 1, head);
+        Store(to + 1 + size - 8, tail);
+        if ((CareBits(head) | CareBits(tail)) != 0) {
+            return nullptr;
+        }
+    } else if (size - 4 < 4) {
+        const auto head = Load<std::uint32_t>(from);
+        const auto tail = Load<std::uint32_t>(from + size - 4);
+        Store(to + 1, head);
+        Store(to + 1 + size - 4, tail);
+        if ((CareBits(head) | CareBits(tail)) != 0) {
+            return nullptr;
+        }
+    } else if (size > 16) {
         for (std::size_t at = 0;; at += 8) {
             const bool last = at + 8 >= size;
-            const std::size_t from = last ? size - 8 : at;
-            std::uint64_t word;
-            std::memcpy(&word, text.data() + from, 8);
-            std::memcpy(to + 1 + from, &word, 8);
-            if (NeedsCare(word)) {
+            const std::size_t start = last ? size - 8 : at;
+            const auto word = Load<std::uint64_t>(from + start);
+            Store(to + 1 + start, word);
+            if (CareBits(word) != 0) {
                 return nullptr;
             }
             if (last) {
@@ -230,9 +267,9 @@ char* StorePlainQuoted(char* to, std::string_view text) {
             }
         }
     } else if (size > 0) {
-        const std::uint64_t word = WordAt(text.data(), size);
-        std::memcpy(to + 1, &word, 8);
-        if (NeedsCare(word)) {
+        const std::uint64_t word = WordAt(from, size);
+        Store(to + 1, word);
+        if (CareBits(word) != 0) {
             return nullptr;
         }
     }
@@ -265,11 +302,12 @@ struct Text {
         std::size_t valueBegin;
         std::size_t valueEnd;
     };
+    // What an open level is. A record's caller writes each key once (a
+    // record's fields): no member is kept to be looked for, and a value is
+    // never a replacement.
+    enum class Place : unsigned char { Root, Array, Object, Record };
     struct Level {
-        bool object;
-        // The caller writes each key once (a record's fields): no member is
-        // kept to be looked for, and a value is never a replacement.
-        bool distinct = false;
+        Place place;
         bool empty = true;
         // Keys so far in strictly increasing order (every std::map): a key
         // above the last needs no search of the others.
@@ -286,15 +324,14 @@ struct Text {
     };
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-    // What the innermost open level is, kept beside `open` so that a value
-    // learns what its place needs from one byte.
-    enum class Place : unsigned char { Root, Array, Object, Record };
-
     bool indented = false;
+    // The spaces a level indents by: four indented, none compact.
+    std::size_t indentStep = 0;
     Output out;
     std::vector<Level> open;
+    // The place of the innermost open level, and the spaces of its indent,
+    // kept beside `open` so that a token learns what it needs from them.
     Place place = Place::Root;
-    // The spaces of the innermost open level's indent.
     std::size_t indent = 0;
     std::vector<Member> members;  // of every open object, innermost last
     Output keyText;
@@ -307,18 +344,23 @@ struct Text {
     std::size_t memberStart = 0;
     bool wasEmpty = false;
     Output pendingKey;
-    // The key last written into an object of distinct keys, for its
-    // take-back: where its text stands in `out` (a plain key is written as it
-    // is), or kNone and a copy (a key written with escapes).
+    // The key last written into a record, for its take-back: where its text
+    // stands in `out` (a plain key is written as it is), or kNone and a copy
+    // (a key written with escapes).
     std::size_t distinctKeyAt = kNone;
     std::size_t distinctKeyLength = 0;
     Output distinctKey;
 #ifndef NDEBUG
-    // Every key of the open objects of distinct keys, innermost last: a key
-    // written twice is the caller's fault, found where the tests run.
+    // Every key of the open records, innermost last: a key written twice is
+    // the caller's fault, found where the tests run.
     std::vector<std::vector<std::string>> distinctKeys;
 #endif
     bool started = false;
+
+    void SetForm(JsonForm form) {
+        indented = form == JsonForm::Indented;
+        indentStep = indented ? 4 : 0;
+    }
 
     // Equal keys have equal bits.
     static std::uint64_t KeyBit(std::string_view key) {
@@ -331,33 +373,51 @@ struct Text {
         return keyText.View().substr(member.keyBegin, member.keyLength);
     }
 
-    static constexpr char kSpaces[] = "                ";
-    static constexpr std::size_t kStore = sizeof kSpaces - 1;
+    // The comma, the line break and the spaces of an indent up to
+    // kBlockSpaces, so that a break is one copy of a piece of it.
+    static constexpr std::size_t kStore = 16;
+    static constexpr std::size_t kBlockSpaces = 128;
+    static constexpr auto kBreakBlock = [] {
+        std::array<char, 2 + kBlockSpaces + kStore> block{};
+        block.fill(' ');
+        block[0] = ',';
+        block[1] = '\n';
+        return block;
+    }();
+
+    // The room a break before `spaces` of indent takes.
+    static constexpr std::size_t BreakRoom(std::size_t spaces) { return 2 + spaces + kStore; }
 
     // Stores at `to` the comma if `comma`, and indented, the line break and
-    // the `spaces` of the indent, which take room for 2 + `spaces` + kStore
-    // bytes (spaces are stored a whole block at a time, past the indent if
-    // need be); gives the end.
+    // the `spaces` of the indent, in BreakRoom(spaces) (stored kStore bytes
+    // at a time, past the break if need be); gives the end.
     char* StoreBreak(char* to, bool comma, std::size_t spaces) const {
-        if (comma) {
-            *to++ = ',';
+        if (!indented) {
+            *to = ',';
+            return to + (comma ? 1 : 0);
         }
-        if (indented) {
-            *to++ = '\n';
-            for (std::size_t i = 0; i < spaces; i += kStore) {
-                std::memcpy(to + i, kSpaces, kStore);
+        const std::size_t count = (comma ? 2 : 1) + spaces;
+        if (spaces <= kBlockSpaces) [[likely]] {
+            const char* const from = kBreakBlock.data() + (comma ? 0 : 1);
+            for (std::size_t i = 0; i < count; i += kStore) {
+                std::memcpy(to + i, from + i, kStore);
             }
-            to += spaces;
+        } else {
+            *to = ',';
+            char* const line = to + (comma ? 1 : 0);
+            *line = '\n';
+            for (std::size_t i = 0; i < spaces; i += kStore) {
+                std::memcpy(line + 1 + i, kBreakBlock.data() + 2, kStore);
+            }
         }
-        return to;
+        return to + count;
     }
 
     // The comma if `comma`, and indented, the line break and the indent of
     // the innermost open level.
     void Break(bool comma) {
-        const std::size_t spaces = indent;
-        char* const begin = out.Room(2 + spaces + kStore);
-        out.Advance(static_cast<std::size_t>(StoreBreak(begin, comma, spaces) - begin));
+        char* const begin = out.Room(BreakRoom(indent));
+        out.Advance(static_cast<std::size_t>(StoreBreak(begin, comma, indent) - begin));
     }
 
     // Before an element or member of the innermost open level.
@@ -369,7 +429,7 @@ struct Text {
     // A key that the object holds already makes the value written next its
     // replacement; a new key is written with its separator.
     void StartMember(Level& top, std::string_view key) {
-        if (top.distinct) {
+        if (top.place == Place::Record) {
             StartDistinctMember(top, key);
             return;
         }
@@ -398,27 +458,28 @@ struct Text {
     // The separator, the plain key and its colon in one room; gives where
     // the key's text stands, or kNone for a key written with escapes.
     std::size_t WriteKey(Level& top, std::string_view key) {
-        const std::size_t spaces = indent;
-        char* const begin = out.Room(2 + spaces + kStore + key.size() + 10 + 2);
-        char* const quoted = StoreBreak(begin, !top.empty, spaces);
+        char* const begin = out.Room(BreakRoom(indent) + key.size() + 10 + 2);
+        char* const quoted = StoreBreak(begin, !top.empty, indent);
         top.empty = false;
-        if (char* end = StorePlainQuoted(quoted, key)) {
-            *end++ = ':';
-            if (indented) {
-                *end++ = ' ';
-            }
+        if (char* end = StorePlainQuoted(quoted, key)) [[likely]] {
+            end[0] = ':';
+            end[1] = ' ';
+            end += indented ? 2 : 1;
             const std::size_t at = out.Size() + static_cast<std::size_t>(quoted - begin) + 1;
             out.Advance(static_cast<std::size_t>(end - begin));
             return at;
         }
         out.Advance(static_cast<std::size_t>(quoted - begin));
-        AppendEscapedQuoted(out, key, out.Size());
-        out.Append(indented ? std::string_view(": ") : std::string_view(":"));
+        WriteEscapedKey(key);
         return kNone;
     }
 
-    // A member of an object of distinct keys: its key, without the
-    // bookkeeping of a repeat.
+    [[gnu::noinline]] void WriteEscapedKey(std::string_view key) {
+        AppendEscapedQuoted(out, key, out.Size());
+        out.Append(indented ? std::string_view(": ") : std::string_view(":"));
+    }
+
+    // A member of a record: its key, without the bookkeeping of a repeat.
     void StartDistinctMember(Level& top, std::string_view key) {
 #ifndef NDEBUG
         std::vector<std::string>& keys = distinctKeys.back();
@@ -429,13 +490,28 @@ struct Text {
 #endif
         distinctKeyAt = WriteKey(top, key);
         distinctKeyLength = key.size();
-        if (distinctKeyAt == kNone) {
+        if (distinctKeyAt == kNone) [[unlikely]] {
             distinctKey.Truncate(0);
             distinctKey.Append(key);
         }
     }
 
+    // A key of a record with no key of its own waiting: a record's fields
+    // take this way, the rest the one after.
     void Key(std::string_view name) {
+        if (place == Place::Record && !keyWritten) [[likely]] {
+            Level& top = open.back();
+            memberStart = out.Size();
+            wasEmpty = top.empty;
+            StartDistinctMember(top, name);
+            hasKey = true;
+            keyWritten = true;
+            return;
+        }
+        OtherKey(name);
+    }
+
+    [[gnu::noinline]] void OtherKey(std::string_view name) {
         if (keyWritten) {
             TakeBackKey();
         }
@@ -453,10 +529,10 @@ struct Text {
     }
 
     // The written key of the innermost object waits again, unwritten.
-    void TakeBackKey() {
+    [[gnu::noinline]] void TakeBackKey() {
         Level& top = open.back();
         pendingKey.Truncate(0);
-        if (top.distinct) {
+        if (top.place == Place::Record) {
             pendingKey.Append(distinctKeyAt == kNone ? distinctKey.View()
                                                      : out.View().substr(distinctKeyAt, distinctKeyLength));
 #ifndef NDEBUG
@@ -484,36 +560,42 @@ struct Text {
     // and moved into the earlier member's place when it ends.
     void BeginValue() {
         // A key written into the innermost object is the place of the value.
-        if (keyWritten) {
+        if (keyWritten) [[likely]] {
             keyWritten = false;
             hasKey = false;
             return;
         }
-        if (open.empty()) {
+        if (place == Place::Array) {
+            Separate(open.back());
+            return;
+        }
+        BeginOtherValue();
+    }
+
+    [[gnu::noinline]] void BeginOtherValue() {
+        if (place == Place::Root) {
             if (started) {
                 throw std::logic_error("JsonWriter: a second top-level value");
             }
             started = true;
             return;
         }
-        Level& top = open.back();
-        if (!top.object) {
-            Separate(top);
-            return;
-        }
         if (!hasKey) {
             throw std::logic_error("JsonWriter: a value inside an object without a key");
         }
         hasKey = false;
-        StartMember(top, pendingKey.View());
+        StartMember(open.back(), pendingKey.View());
     }
 
     // The value just written into the innermost open level is complete;
     // only a free-form object's member keeps where its value ends.
     void EndValue() {
-        if (place != Place::Object) {
-            return;
+        if (place == Place::Object) [[unlikely]] {
+            EndMemberValue();
         }
+    }
+
+    [[gnu::noinline]] void EndMemberValue() {
         Level& top = open.back();
         if (top.replacing == kNone) {
             members.back().valueEnd = out.Size();
@@ -533,36 +615,25 @@ struct Text {
         top.replacing = kNone;
     }
 
-    void Begin(bool object, bool distinct = false) {
+    void Begin(Place kind) {
         BeginValue();
         Level level;
-        level.object = object;
-        level.distinct = distinct;
+        level.place = kind;
 #ifndef NDEBUG
-        if (distinct) {
+        if (kind == Place::Record) {
             distinctKeys.emplace_back();
         }
 #endif
         level.membersBegin = members.size();
         level.keyTextBegin = keyText.Size();
-        out.Put(object ? '{' : '[');
+        out.Put(kind == Place::Array ? '[' : '{');
         open.push_back(level);
-        FollowTop();
-    }
-
-    // `place` and `indent` of the innermost open level.
-    void FollowTop() {
-        if (open.empty()) {
-            place = Place::Root;
-        } else {
-            const Level& top = open.back();
-            place = !top.object ? Place::Array : top.distinct ? Place::Record : Place::Object;
-        }
-        indent = indented ? open.size() * 4 : 0;
+        place = kind;
+        indent += indentStep;
     }
 
     void End(bool object) {
-        if (open.empty() || open.back().object != object) {
+        if (open.empty() || (open.back().place != Place::Array) != object) {
             throw std::logic_error("JsonWriter: unbalanced end");
         }
         // A key without a value is no member; it waits for the next value.
@@ -572,18 +643,24 @@ struct Text {
         const Level& level = open.back();
         const bool empty = level.empty;
 #ifndef NDEBUG
-        if (level.distinct) {
+        if (level.place == Place::Record) {
             distinctKeys.pop_back();
         }
 #endif
-        members.resize(level.membersBegin);
-        keyText.Truncate(level.keyTextBegin);
-        open.pop_back();
-        FollowTop();
-        if (indented && !empty) {
-            Break(false);
+        // Only a free-form object keeps members and their keys; every level
+        // inside it has ended.
+        if (level.place == Place::Object) {
+            members.resize(level.membersBegin);
+            keyText.Truncate(level.keyTextBegin);
         }
-        out.Put(object ? '}' : ']');
+        open.pop_back();
+        place = open.empty() ? Place::Root : open.back().place;
+        indent -= indentStep;
+        // An empty container stays on one line.
+        char* const begin = out.Room(BreakRoom(indent) + 1);
+        char* const end = empty ? begin : StoreBreak(begin, false, indent);
+        *end = object ? '}' : ']';
+        out.Advance(static_cast<std::size_t>(end + 1 - begin));
         EndValue();
     }
 
@@ -612,7 +689,7 @@ struct Text {
             return "null";
         }
         while (!open.empty()) {
-            End(open.back().object);
+            End(open.back().place != Place::Array);
         }
         return std::move(out).Take();
     }
@@ -625,7 +702,7 @@ struct JsonWriter::Impl {
 };
 
 JsonWriter::JsonWriter(JsonForm form, std::size_t expectedSize) : impl_(std::make_unique<Impl>()) {
-    impl_->text.indented = form == JsonForm::Indented;
+    impl_->text.SetForm(form);
     // An eighth more, so that a text a little longer than the last still fits.
     if (expectedSize > 0) {
         impl_->text.out.Reserve(expectedSize + expectedSize / 8 + 64);
@@ -634,16 +711,16 @@ JsonWriter::JsonWriter(JsonForm form, std::size_t expectedSize) : impl_(std::mak
 JsonWriter::~JsonWriter() = default;
 
 void JsonWriter::BeginObject() {
-    impl_->text.Begin(true);
+    impl_->text.Begin(Text::Place::Object);
 }
 void JsonWriter::BeginRecord() {
-    impl_->text.Begin(true, true);
+    impl_->text.Begin(Text::Place::Record);
 }
 void JsonWriter::EndObject() {
     impl_->text.End(true);
 }
 void JsonWriter::BeginArray() {
-    impl_->text.Begin(false);
+    impl_->text.Begin(Text::Place::Array);
 }
 void JsonWriter::EndArray() {
     impl_->text.End(false);
