@@ -111,16 +111,29 @@ std::uint64_t EscapedBytes(std::uint64_t word) {
            zeroBytes(word ^ (kOnes * '\\'));
 }
 
-// The high bit of some byte of `word`, of four or eight bytes, if any byte
-// is escaped or is 0x80 or above and needs the UTF-8 check; none otherwise.
-// A byte below 0x20, a quote and a backslash each borrow into their high bit
-// in one of the three differences, and a plain byte in none of them; a
-// borrow carried on to the next byte only follows a byte that needs care.
-template <class Word>
-Word CareBits(Word word) {
-    constexpr Word ones = static_cast<Word>(kOnes);
-    constexpr Word high = static_cast<Word>(kHighBits);
-    return ((word - ones * 0x20) | ((word ^ (ones * '"')) - ones) | ((word ^ (ones * '\\')) - ones) | word) & high;
+// Sixteen bytes of text, compared at once.
+using Bytes = signed char __attribute__((vector_size(16)));
+
+Bytes BytesAt(const char* from) {
+    Bytes bytes;
+    std::memcpy(&bytes, from, sizeof bytes);
+    return bytes;
+}
+
+Bytes BytesOf(std::uint64_t low, std::uint64_t high) {
+    const std::uint64_t words[2] = {low, high};
+    Bytes bytes;
+    std::memcpy(&bytes, words, sizeof bytes);
+    return bytes;
+}
+
+// Whether any of the bytes is escaped, or is 0x80 or above and needs the
+// UTF-8 check: as a signed byte, such a byte is below a space too.
+bool NeedsCare(Bytes bytes) {
+    const Bytes care = (bytes < ' ') | (bytes == '"') | (bytes == '\\');
+    std::uint64_t halves[2];
+    std::memcpy(halves, &care, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
 }
 
 // The eight bytes from `from`, or the `left` bytes there with spaces after
@@ -230,9 +243,9 @@ void Store(char* to, Word word) {
 // Stores the text quoted at `to`, which has room for the text and 10 bytes
 // more (the quotes, and the whole word its last bytes are stored with), and
 // gives the end; or gives null for text that needs escapes or the UTF-8
-// check. Short text, as keys and most values are, is read in two words that
-// may overlap; longer text in whole words, the last one overlapping the one
-// before.
+// check. The text is read and compared as its first and its last pieces,
+// which may overlap (keys and most values are under 32 bytes), and longer
+// text piece by piece, the last one overlapping the one before.
 [[gnu::always_inline]] inline char* StorePlainQuoted(char* to, std::string_view text) {
     const std::size_t size = text.size();
     const char* const from = text.data();
@@ -242,24 +255,24 @@ void Store(char* to, Word word) {
         const auto tail = Load<std::uint64_t>(from + size - 8);
         Store(to + 1, head);
         Store(to + 1 + size - 8, tail);
-        if ((CareBits(head) | CareBits(tail)) != 0) {
+        if (NeedsCare(BytesOf(head, tail))) {
             return nullptr;
         }
-    } else if (size - 4 < 4) {
-        const auto head = Load<std::uint32_t>(from);
-        const auto tail = Load<std::uint32_t>(from + size - 4);
+    } else if (size - 17 < 16) {
+        const Bytes head = BytesAt(from);
+        const Bytes tail = BytesAt(from + size - 16);
         Store(to + 1, head);
-        Store(to + 1 + size - 4, tail);
-        if ((CareBits(head) | CareBits(tail)) != 0) {
+        Store(to + 1 + size - 16, tail);
+        if (NeedsCare(head) || NeedsCare(tail)) {
             return nullptr;
         }
-    } else if (size > 16) {
-        for (std::size_t at = 0;; at += 8) {
-            const bool last = at + 8 >= size;
-            const std::size_t start = last ? size - 8 : at;
-            const auto word = Load<std::uint64_t>(from + start);
-            Store(to + 1 + start, word);
-            if (CareBits(word) != 0) {
+    } else if (size > 32) {
+        for (std::size_t at = 0;; at += 16) {
+            const bool last = at + 16 >= size;
+            const std::size_t start = last ? size - 16 : at;
+            const Bytes piece = BytesAt(from + start);
+            Store(to + 1 + start, piece);
+            if (NeedsCare(piece)) {
                 return nullptr;
             }
             if (last) {
@@ -269,7 +282,7 @@ void Store(char* to, Word word) {
     } else if (size > 0) {
         const std::uint64_t word = WordAt(from, size);
         Store(to + 1, word);
-        if (CareBits(word) != 0) {
+        if (NeedsCare(BytesOf(word, kOnes * ' '))) {
             return nullptr;
         }
     }
@@ -337,19 +350,16 @@ struct Text {
     Output keyText;
     bool hasKey = false;
     // A key named inside an object is written at once, with the separator
-    // before it (from `memberStart`, the object `wasEmpty` until then), and
-    // taken back if no value follows. A key named elsewhere waits, as
-    // `pendingKey`, for a value inside an object.
+    // before it (from `memberStart`), and taken back if no value follows. A
+    // key named elsewhere waits, as `pendingKey`, for a value inside an
+    // object.
     bool keyWritten = false;
+    // The key last written into a record was written with escapes: its
+    // take-back reads the copy kept in `escapedKey`, not the text.
+    bool keyEscaped = false;
     std::size_t memberStart = 0;
-    bool wasEmpty = false;
     Output pendingKey;
-    // The key last written into a record, for its take-back: where its text
-    // stands in `out` (a plain key is written as it is), or kNone and a copy
-    // (a key written with escapes).
-    std::size_t distinctKeyAt = kNone;
-    std::size_t distinctKeyLength = 0;
-    Output distinctKey;
+    Output escapedKey;
 #ifndef NDEBUG
     // Every key of the open records, innermost last: a key written twice is
     // the caller's fault, found where the tests run.
@@ -386,11 +396,12 @@ struct Text {
     }();
 
     // The room a break before `spaces` of indent takes.
-    static constexpr std::size_t BreakRoom(std::size_t spaces) { return 2 + spaces + kStore; }
+    static constexpr std::size_t BreakRoom(std::size_t spaces) { return 2 + spaces + 2 * kStore; }
 
     // Stores at `to` the comma if `comma`, and indented, the line break and
     // the `spaces` of the indent, in BreakRoom(spaces) (stored kStore bytes
-    // at a time, past the break if need be); gives the end.
+    // at a time, two stores at least, past the break if need be); gives the
+    // end.
     char* StoreBreak(char* to, bool comma, std::size_t spaces) const {
         if (!indented) {
             *to = ',';
@@ -399,7 +410,9 @@ struct Text {
         const std::size_t count = (comma ? 2 : 1) + spaces;
         if (spaces <= kBlockSpaces) [[likely]] {
             const char* const from = kBreakBlock.data() + (comma ? 0 : 1);
-            for (std::size_t i = 0; i < count; i += kStore) {
+            std::memcpy(to, from, kStore);
+            std::memcpy(to + kStore, from + kStore, kStore);
+            for (std::size_t i = 2 * kStore; i < count; i += kStore) {
                 std::memcpy(to + i, from + i, kStore);
             }
         } else {
@@ -455,9 +468,9 @@ struct Text {
         members.push_back(Member{keyBegin, key.size(), out.Size(), 0});
     }
 
-    // The separator, the plain key and its colon in one room; gives where
-    // the key's text stands, or kNone for a key written with escapes.
-    std::size_t WriteKey(Level& top, std::string_view key) {
+    // The separator, the plain key and its colon in one room; gives whether
+    // the key was written with escapes.
+    bool WriteKey(Level& top, std::string_view key) {
         char* const begin = out.Room(BreakRoom(indent) + key.size() + 10 + 2);
         char* const quoted = StoreBreak(begin, !top.empty, indent);
         top.empty = false;
@@ -465,13 +478,12 @@ struct Text {
             end[0] = ':';
             end[1] = ' ';
             end += indented ? 2 : 1;
-            const std::size_t at = out.Size() + static_cast<std::size_t>(quoted - begin) + 1;
             out.Advance(static_cast<std::size_t>(end - begin));
-            return at;
+            return false;
         }
         out.Advance(static_cast<std::size_t>(quoted - begin));
         WriteEscapedKey(key);
-        return kNone;
+        return true;
     }
 
     [[gnu::noinline]] void WriteEscapedKey(std::string_view key) {
@@ -488,11 +500,10 @@ struct Text {
         }
         keys.emplace_back(key);
 #endif
-        distinctKeyAt = WriteKey(top, key);
-        distinctKeyLength = key.size();
-        if (distinctKeyAt == kNone) [[unlikely]] {
-            distinctKey.Truncate(0);
-            distinctKey.Append(key);
+        keyEscaped = WriteKey(top, key);
+        if (keyEscaped) [[unlikely]] {
+            escapedKey.Truncate(0);
+            escapedKey.Append(key);
         }
     }
 
@@ -500,10 +511,8 @@ struct Text {
     // take this way, the rest the one after.
     void Key(std::string_view name) {
         if (place == Place::Record && !keyWritten) [[likely]] {
-            Level& top = open.back();
             memberStart = out.Size();
-            wasEmpty = top.empty;
-            StartDistinctMember(top, name);
+            StartDistinctMember(open.back(), name);
             hasKey = true;
             keyWritten = true;
             return;
@@ -517,10 +526,8 @@ struct Text {
         }
         hasKey = true;
         if (place == Place::Record || place == Place::Object) {
-            Level& top = open.back();
             memberStart = out.Size();
-            wasEmpty = top.empty;
-            StartMember(top, name);
+            StartMember(open.back(), name);
             keyWritten = true;
         } else {
             pendingKey.Truncate(0);
@@ -533,13 +540,19 @@ struct Text {
         Level& top = open.back();
         pendingKey.Truncate(0);
         if (top.place == Place::Record) {
-            pendingKey.Append(distinctKeyAt == kNone ? distinctKey.View()
-                                                     : out.View().substr(distinctKeyAt, distinctKeyLength));
+            if (keyEscaped) {
+                pendingKey.Append(escapedKey.View());
+            } else {
+                // A plain key stands as it is between the first two quotes
+                // of its member: the separator before it holds none.
+                const std::string_view member = out.View().substr(memberStart);
+                const std::size_t keyBegin = member.find('"') + 1;
+                pendingKey.Append(member.substr(keyBegin, member.find('"', keyBegin) - keyBegin));
+            }
 #ifndef NDEBUG
             distinctKeys.back().pop_back();
 #endif
-            out.Truncate(memberStart);
-            top.empty = wasEmpty;
+            DropMemberText(top);
         } else if (top.replacing != kNone) {
             pendingKey.Append(KeyOf(members[top.replacing]));
             top.replacing = kNone;
@@ -548,10 +561,16 @@ struct Text {
             pendingKey.Append(KeyOf(member));
             keyText.Truncate(member.keyBegin);
             members.pop_back();
-            out.Truncate(memberStart);
-            top.empty = wasEmpty;
+            DropMemberText(top);
         }
         keyWritten = false;
+    }
+
+    // Takes the text of the member started at `memberStart` out again: the
+    // object is empty once more unless a comma shows a member before it.
+    void DropMemberText(Level& top) {
+        top.empty = out.View()[memberStart] != ',';
+        out.Truncate(memberStart);
     }
 
     // Starts a value at the place it goes: the root, the next array element,
