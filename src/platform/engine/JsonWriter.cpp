@@ -111,8 +111,9 @@ std::uint64_t EscapedBytes(std::uint64_t word) {
            zeroBytes(word ^ (kOnes * '\\'));
 }
 
-// Sixteen bytes of text, compared at once.
+// Sixteen bytes of text, compared at once, and the same as two words.
 using Bytes = signed char __attribute__((vector_size(16)));
+using Words = std::uint64_t __attribute__((vector_size(16)));
 
 Bytes BytesAt(const char* from) {
     Bytes bytes;
@@ -121,19 +122,14 @@ Bytes BytesAt(const char* from) {
 }
 
 Bytes BytesOf(std::uint64_t low, std::uint64_t high) {
-    const std::uint64_t words[2] = {low, high};
-    Bytes bytes;
-    std::memcpy(&bytes, words, sizeof bytes);
-    return bytes;
+    return std::bit_cast<Bytes>(Words{low, high});
 }
 
 // Whether any of the bytes is escaped, or is 0x80 or above and needs the
 // UTF-8 check: as a signed byte, such a byte is below a space too.
 bool NeedsCare(Bytes bytes) {
-    const Bytes care = (bytes < ' ') | (bytes == '"') | (bytes == '\\');
-    std::uint64_t halves[2];
-    std::memcpy(halves, &care, sizeof halves);
-    return (halves[0] | halves[1]) != 0;
+    const Words care = std::bit_cast<Words>((bytes < ' ') | (bytes == '"') | (bytes == '\\'));
+    return (care[0] | care[1]) != 0;
 }
 
 // The eight bytes from `from`, or the `left` bytes there with spaces after
@@ -338,8 +334,11 @@ struct Text {
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     bool indented = false;
-    // The spaces a level indents by: four indented, none compact.
+    // The spaces a level indents by (four indented, none compact), and the
+    // line break a separator holds (one indented, none compact), so that
+    // both forms take the same way.
     std::size_t indentStep = 0;
+    std::size_t lineBreak = 0;
     Output out;
     std::vector<Level> open;
     // The place of the innermost open level, and the spaces of its indent,
@@ -370,6 +369,7 @@ struct Text {
     void SetForm(JsonForm form) {
         indented = form == JsonForm::Indented;
         indentStep = indented ? 4 : 0;
+        lineBreak = indented ? 1 : 0;
     }
 
     // Equal keys have equal bits.
@@ -403,11 +403,7 @@ struct Text {
     // at a time, two stores at least, past the break if need be); gives the
     // end.
     char* StoreBreak(char* to, bool comma, std::size_t spaces) const {
-        if (!indented) {
-            *to = ',';
-            return to + (comma ? 1 : 0);
-        }
-        const std::size_t count = (comma ? 2 : 1) + spaces;
+        const std::size_t count = (comma ? 1 : 0) + lineBreak + spaces;
         if (spaces <= kBlockSpaces) [[likely]] {
             const char* const from = kBreakBlock.data() + (comma ? 0 : 1);
             std::memcpy(to, from, kStore);
@@ -477,7 +473,7 @@ struct Text {
         if (char* end = StorePlainQuoted(quoted, key)) [[likely]] {
             end[0] = ':';
             end[1] = ' ';
-            end += indented ? 2 : 1;
+            end += 1 + lineBreak;
             out.Advance(static_cast<std::size_t>(end - begin));
             return false;
         }
