@@ -102,13 +102,16 @@ static_assert(std::endian::native == std::endian::little);
 constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 
-// The high bit of each byte of `word` that the library escapes (a quote, a
-// backslash, a control character), and maybe of bytes after the first such:
-// the lowest bit set is exact.
-std::uint64_t EscapedBytes(std::uint64_t word) {
-    const auto zeroBytes = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighBits; };
-    return ((word - kOnes * 0x20) & ~word & kHighBits) | zeroBytes(word ^ (kOnes * '"')) |
-           zeroBytes(word ^ (kOnes * '\\'));
+template <class Word>
+Word Load(const char* from) {
+    Word word;
+    std::memcpy(&word, from, sizeof word);
+    return word;
+}
+
+template <class Word>
+void Store(char* to, Word word) {
+    std::memcpy(to, &word, sizeof word);
 }
 
 // Sixteen bytes of text, compared at once, and the same as two words.
@@ -132,6 +135,26 @@ bool NeedsCare(Bytes bytes) {
     return (care[0] | care[1]) != 0;
 }
 
+// Where the first byte that the library escapes (a quote, a backslash, a
+// control character) stands among the bytes, or 16 for none. A byte of 0x80
+// and above is below a space as a signed byte, and is not escaped.
+std::size_t FirstEscaped(Bytes bytes) {
+    const Words escaped = std::bit_cast<Words>(((bytes < ' ') & (bytes >= 0)) | (bytes == '"') | (bytes == '\\'));
+    if (escaped[0] != 0) {
+        return static_cast<std::size_t>(std::countr_zero(escaped[0])) / 8;
+    }
+    if (escaped[1] != 0) {
+        return 8 + static_cast<std::size_t>(std::countr_zero(escaped[1])) / 8;
+    }
+    return 16;
+}
+
+// Whether any byte is 0x80 or above.
+bool AnyHigh(Bytes bytes) {
+    const Words words = std::bit_cast<Words>(bytes);
+    return ((words[0] | words[1]) & kHighBits) != 0;
+}
+
 // The eight bytes from `from`, or the `left` bytes there with spaces after
 // them, read without a call.
 std::uint64_t WordAt(const char* from, std::size_t left) {
@@ -152,6 +175,18 @@ std::uint64_t WordAt(const char* from, std::size_t left) {
     }
     const std::uint64_t beyond = ~std::uint64_t{0} << (left * 8);
     return (word & ~beyond) | (kOnes * ' ' & beyond);
+}
+
+// The sixteen bytes from `from`, or the `left` bytes there (one at least)
+// with spaces after them.
+Bytes PaddedBytesAt(const char* from, std::size_t left) {
+    if (left >= 16) {
+        return BytesAt(from);
+    }
+    if (left > 8) {
+        return BytesOf(Load<std::uint64_t>(from), WordAt(from + 8, left - 8));
+    }
+    return BytesOf(WordAt(from, left), kOnes * ' ');
 }
 
 // A byte escaped as the library escapes it: its short forms, and \u00xx in
@@ -189,51 +224,39 @@ void AppendLibraryQuoted(Output& out, std::string_view text) {
 [[gnu::noinline]] void AppendEscapedQuoted(Output& out, std::string_view text, std::size_t start) {
     out.Truncate(start);
     out.Put('"');
-    // The high bits of every byte read: none, and the text is ASCII.
-    std::uint64_t high = 0;
+    // Every byte read, or'ed: no high bit, and the text is ASCII.
+    Bytes read{};
     std::size_t at = 0;
     while (at < text.size()) {
-        // Room for the rest of the text in whole words.
-        char* to = out.Room(text.size() - at + 8);
+        // Room for the rest of the text in whole pieces.
+        char* const to = out.Room(text.size() - at + sizeof(Bytes));
         std::size_t run = 0;
-        std::uint64_t escaped = 0;
+        std::size_t escaped = 16;
         while (at + run < text.size()) {
             const std::size_t left = text.size() - at - run;
-            const std::uint64_t word = WordAt(text.data() + at + run, left);
-            high |= word & kHighBits;
-            std::memcpy(to + run, &word, 8);
-            escaped = EscapedBytes(word);
-            if (escaped != 0) {
-                run += static_cast<std::size_t>(std::countr_zero(escaped)) / 8;
+            const Bytes piece = PaddedBytesAt(text.data() + at + run, left);
+            read |= piece;
+            Store(to + run, piece);
+            escaped = FirstEscaped(piece);
+            if (escaped < 16) {
+                run += escaped;
                 break;
             }
-            run += std::min<std::size_t>(left, 8);
+            run += std::min<std::size_t>(left, 16);
         }
         out.Advance(run);
         at += run;
-        if (escaped == 0) {
+        if (escaped == 16) {
             break;
         }
         AppendEscape(out, text[at]);
         ++at;
     }
     out.Put('"');
-    if (high != 0 && !simdjson::validate_utf8(text.data(), text.size())) {
+    if (AnyHigh(read) && !simdjson::validate_utf8(text.data(), text.size())) {
         out.Truncate(start);
         AppendLibraryQuoted(out, text);
     }
-}
-
-template <class Word>
-Word Load(const char* from) {
-    Word word;
-    std::memcpy(&word, from, sizeof word);
-    return word;
-}
-
-template <class Word>
-void Store(char* to, Word word) {
-    std::memcpy(to, &word, sizeof word);
 }
 
 // Stores the text quoted at `to`, which has room for the text and 10 bytes
