@@ -58,6 +58,9 @@ public:
         }
     }
     // Room for `count` more bytes at the end; Advance() takes what was written.
+    bool HasRoom(std::size_t count) const { return text_.size() - used_ >= count; }
+    // The end of the text, where HasRoom() says how much may be written.
+    char* End() { return text_.data() + used_; }
     char* Room(std::size_t count) {
         if (text_.size() - used_ < count) {
             Grow(count);
@@ -157,7 +160,7 @@ bool AnyHigh(Bytes bytes) {
 
 // The eight bytes from `from`, or the `left` bytes there with spaces after
 // them, read without a call.
-std::uint64_t WordAt(const char* from, std::size_t left) {
+[[gnu::always_inline]] inline std::uint64_t WordAt(const char* from, std::size_t left) {
     std::uint64_t word;
     if (left >= 8) {
         std::memcpy(&word, from, 8);
@@ -376,12 +379,12 @@ struct Text {
     // key named elsewhere waits, as `pendingKey`, for a value inside an
     // object.
     bool keyWritten = false;
-    // The key last written into a record was written with escapes: its
-    // take-back reads the copy kept in `escapedKey`, not the text.
-    bool keyEscaped = false;
+    // The key last written into a record took the long way: its take-back
+    // reads the copy kept in `copiedKey`, not the text.
+    bool keyCopied = false;
     std::size_t memberStart = 0;
     Output pendingKey;
-    Output escapedKey;
+    Output copiedKey;
 #ifndef NDEBUG
     // Every key of the open records, innermost last: a key written twice is
     // the caller's fault, found where the tests run.
@@ -487,59 +490,103 @@ struct Text {
         members.push_back(Member{keyBegin, key.size(), out.Size(), 0});
     }
 
-    // The separator, the plain key and its colon in one room; gives whether
-    // the key was written with escapes.
-    bool WriteKey(Level& top, std::string_view key) {
-        char* const begin = out.Room(BreakRoom(indent) + key.size() + 10 + 2);
-        char* const quoted = StoreBreak(begin, !top.empty, indent);
-        top.empty = false;
-        if (char* end = StorePlainQuoted(quoted, key)) [[likely]] {
-            end[0] = ':';
-            end[1] = ' ';
-            end += 1 + lineBreak;
-            out.Advance(static_cast<std::size_t>(end - begin));
+    // Stores the separator, the plain key and its colon if the room is
+    // there and the key needs no care; gives whether it did. It calls
+    // nothing, so that a record's key on the short way needs no frame.
+    bool StorePlainMember(Level& top, std::string_view key) {
+        if (!out.HasRoom(BreakRoom(indent) + key.size() + 10 + 2)) {
             return false;
         }
-        out.Advance(static_cast<std::size_t>(quoted - begin));
-        WriteEscapedKey(key);
+        char* const begin = out.End();
+        char* end = StorePlainQuoted(StoreBreak(begin, !top.empty, indent), key);
+        if (end == nullptr) {
+            return false;
+        }
+        end[0] = ':';
+        end[1] = ' ';
+        end += 1 + lineBreak;
+        out.Advance(static_cast<std::size_t>(end - begin));
+        top.empty = false;
         return true;
     }
 
-    [[gnu::noinline]] void WriteEscapedKey(std::string_view key) {
+    // The separator, the key and its colon; gives whether the key took the
+    // long way (no room, or a key that needs care), which quotes any key.
+    bool WriteKey(Level& top, std::string_view key) {
+        if (StorePlainMember(top, key)) [[likely]] {
+            return false;
+        }
+        Separate(top);
         AppendEscapedQuoted(out, key, out.Size());
         out.Append(indented ? std::string_view(": ") : std::string_view(":"));
+        return true;
     }
+
+#ifndef NDEBUG
+    void RefuseRepeatedKey(std::string_view key) const {
+        const std::vector<std::string>& keys = distinctKeys.back();
+        if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
+            throw std::logic_error("JsonWriter: a record wrote the key \"" + std::string(key) + "\" twice");
+        }
+    }
+#endif
 
     // A member of a record: its key, without the bookkeeping of a repeat.
     void StartDistinctMember(Level& top, std::string_view key) {
 #ifndef NDEBUG
-        std::vector<std::string>& keys = distinctKeys.back();
-        if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
-            throw std::logic_error("JsonWriter: a record wrote the key \"" + std::string(key) + "\" twice");
-        }
-        keys.emplace_back(key);
+        RefuseRepeatedKey(key);
+        distinctKeys.back().emplace_back(key);
 #endif
-        keyEscaped = WriteKey(top, key);
-        if (keyEscaped) [[unlikely]] {
-            escapedKey.Truncate(0);
-            escapedKey.Append(key);
+        keyCopied = WriteKey(top, key);
+        if (keyCopied) [[unlikely]] {
+            copiedKey.Truncate(0);
+            copiedKey.Append(key);
         }
     }
 
-    // A key of a record with no key of its own waiting: a record's fields
-    // take this way, the rest the one after.
-    void Key(std::string_view name) {
-        if (place == Place::Record && !keyWritten) [[likely]] {
-            memberStart = out.Size();
-            StartDistinctMember(open.back(), name);
-            hasKey = true;
-            keyWritten = true;
-            return;
+    // A record's key, when no key waits and the short way takes it; gives
+    // whether it did.
+    bool RecordKey(std::string_view key) {
+        if (place != Place::Record || keyWritten) {
+            return false;
         }
-        OtherKey(name);
+#ifndef NDEBUG
+        RefuseRepeatedKey(key);
+#endif
+        const std::size_t start = out.Size();
+        if (!StorePlainMember(open.back(), key)) {
+            return false;
+        }
+#ifndef NDEBUG
+        distinctKeys.back().emplace_back(key);
+#endif
+        memberStart = start;
+        keyCopied = false;
+        hasKey = true;
+        keyWritten = true;
+        return true;
     }
 
-    [[gnu::noinline]] void OtherKey(std::string_view name) {
+    // A value of a record's member written by `store`, which stores at a
+    // place with room for `room` bytes and gives the end, or null where the
+    // value takes the long way; gives whether it was written.
+    template <class Store>
+    bool RecordValue(std::size_t room, Store&& store) {
+        if (!keyWritten || place != Place::Record || !out.HasRoom(room)) {
+            return false;
+        }
+        char* const begin = out.End();
+        char* const end = store(begin);
+        if (end == nullptr) {
+            return false;
+        }
+        out.Advance(static_cast<std::size_t>(end - begin));
+        keyWritten = false;
+        hasKey = false;
+        return true;
+    }
+
+    [[gnu::noinline]] void Key(std::string_view name) {
         if (keyWritten) {
             TakeBackKey();
         }
@@ -559,8 +606,8 @@ struct Text {
         Level& top = open.back();
         pendingKey.Truncate(0);
         if (top.place == Place::Record) {
-            if (keyEscaped) {
-                pendingKey.Append(escapedKey.View());
+            if (keyCopied) {
+                pendingKey.Append(copiedKey.View());
             } else {
                 // A plain key stands as it is between the first two quotes
                 // of its member: the separator before it holds none.
@@ -703,7 +750,7 @@ struct Text {
     }
 
     template <class Write>
-    void Put(Write&& write) {
+    [[gnu::noinline]] void Put(Write&& write) {
         BeginValue();
         write();
         EndValue();
@@ -765,26 +812,39 @@ void JsonWriter::EndArray() {
 }
 
 void JsonWriter::Key(std::string_view name) {
-    impl_->text.Key(name);
+    Text& text = impl_->text;
+    if (!text.RecordKey(name)) {
+        text.Key(name);
+    }
 }
 
 void JsonWriter::Null() {
     impl_->text.Put([&] { impl_->text.out.Append("null"); });
 }
 void JsonWriter::Bool(bool value) {
-    impl_->text.Put([&] { impl_->text.out.Append(value ? "true" : "false"); });
+    Text& text = impl_->text;
+    const std::string_view word = value ? "true" : "false";
+    const auto store = [word](char* at) {
+        Copy(at, word.data(), word.size());
+        return at + word.size();
+    };
+    if (!text.RecordValue(word.size(), store)) {
+        text.Put([&text, word] { text.out.Append(word); });
+    }
 }
 
 namespace {
 
 template <class Number>
 void WriteInteger(Text& text, Number value) {
-    text.Put([&] {
-        constexpr std::size_t kRoom = 24;
-        char* at = text.out.Room(kRoom);
-        const auto [end, error] = std::to_chars(at, at + kRoom, value);
-        text.out.Advance(static_cast<std::size_t>(end - at));
-    });
+    constexpr std::size_t kRoom = 24;
+    const auto store = [value](char* at) { return std::to_chars(at, at + kRoom, value).ptr; };
+    if (!text.RecordValue(kRoom, store)) {
+        text.Put([&text, store] {
+            char* const at = text.out.Room(kRoom);
+            text.out.Advance(static_cast<std::size_t>(store(at) - at));
+        });
+    }
 }
 
 }  // namespace
@@ -824,7 +884,10 @@ void JsonWriter::Double(double value) {
 }
 
 void JsonWriter::String(std::string_view value) {
-    impl_->text.Put([&] { AppendQuoted(impl_->text.out, value); });
+    Text& text = impl_->text;
+    if (!text.RecordValue(value.size() + 10, [value](char* at) { return StorePlainQuoted(at, value); })) {
+        text.Put([&text, value] { AppendQuoted(text.out, value); });
+    }
 }
 
 std::string JsonWriter::ToText() const& {
