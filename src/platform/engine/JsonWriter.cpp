@@ -359,6 +359,36 @@ struct Text {
     };
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
+    // The open levels, innermost last. The room of a level that ended is
+    // kept, so that a level begun where one was before calls nothing.
+    class Levels {
+    public:
+        Levels() = default;
+        Levels(const Levels& other) : levels_(other.levels_), end_(levels_.data() + other.size()) {}
+        Levels& operator=(const Levels&) = delete;
+
+        bool empty() const { return end_ == levels_.data(); }
+        std::size_t size() const { return static_cast<std::size_t>(end_ - levels_.data()); }
+        Level& back() { return end_[-1]; }
+        const Level& back() const { return end_[-1]; }
+        const Level& operator[](std::size_t at) const { return levels_[at]; }
+        bool HasRoom() const { return end_ != levels_.data() + levels_.size(); }
+        void push_back(const Level& level) {
+            if (HasRoom()) {
+                PushInRoom(level);
+                return;
+            }
+            levels_.push_back(level);
+            end_ = levels_.data() + levels_.size();
+        }
+        void PushInRoom(const Level& level) { *end_++ = level; }
+        void pop_back() { --end_; }
+
+    private:
+        std::vector<Level> levels_;
+        Level* end_ = nullptr;
+    };
+
     bool indented = false;
     // The spaces a level indents by (four indented, none compact), and the
     // line break a separator holds (one indented, none compact), so that
@@ -366,7 +396,7 @@ struct Text {
     std::size_t indentStep = 0;
     std::size_t lineBreak = 0;
     Output out;
-    std::vector<Level> open;
+    Levels open;
     // The place of the innermost open level, and the spaces of its indent,
     // kept beside `open` so that a token learns what it needs from them.
     Place place = Place::Root;
@@ -700,8 +730,39 @@ struct Text {
         top.replacing = kNone;
     }
 
-    void Begin(Place kind) {
+    [[gnu::noinline]] void Begin(Place kind) {
         BeginValue();
+        out.Put(kind == Place::Array ? '[' : '{');
+        open.push_back(Opened(kind));
+    }
+
+    // A record or an array begun as a record's member or an array's
+    // element, when the open levels and the text have room; gives whether
+    // it was.
+    bool BeginMember(Place kind) {
+        const bool element = place == Place::Array;
+        if (!(element || (place == Place::Record && keyWritten)) || !open.HasRoom() ||
+            !out.HasRoom(BreakRoom(indent) + 1)) {
+            return false;
+        }
+        char* const begin = out.End();
+        char* end = begin;
+        if (element) {
+            Level& top = open.back();
+            end = StoreBreak(begin, !top.empty, indent);
+            top.empty = false;
+        } else {
+            keyWritten = false;
+            hasKey = false;
+        }
+        *end++ = kind == Place::Array ? '[' : '{';
+        out.Advance(static_cast<std::size_t>(end - begin));
+        open.PushInRoom(Opened(kind));
+        return true;
+    }
+
+    // The level of `kind` begun now, its bracket written, for `open`.
+    Level Opened(Place kind) {
         Level level;
         level.place = kind;
 #ifndef NDEBUG
@@ -711,13 +772,49 @@ struct Text {
 #endif
         level.membersBegin = members.size();
         level.keyTextBegin = keyText.Size();
-        out.Put(kind == Place::Array ? '[' : '{');
-        open.push_back(level);
         place = kind;
         indent += indentStep;
+        return level;
     }
 
-    void End(bool object) {
+    // Stores the close of a level that was `empty` at the indent of the
+    // level around it, in BreakRoom(indent) + 1 (an empty container stays
+    // on one line); gives the end.
+    char* StoreClose(char* to, bool empty, bool object) const {
+        char* const end = empty ? to : StoreBreak(to, false, indent);
+        *end = object ? '}' : ']';
+        return end + 1;
+    }
+
+    // The end of a record or an array inside a level that keeps nothing of
+    // its members, when no key waits to be taken back and the text has
+    // room; gives whether it was.
+    bool EndMember(bool object) {
+        if (keyWritten || open.size() < 2) {
+            return false;
+        }
+        const Level& level = open.back();
+        const Place around = open[open.size() - 2].place;
+        const std::size_t spaces = indent - indentStep;
+        if (level.place == Place::Object || (level.place != Place::Array) != object || around == Place::Object ||
+            !out.HasRoom(BreakRoom(spaces) + 1)) {
+            return false;
+        }
+        const bool empty = level.empty;
+#ifndef NDEBUG
+        if (level.place == Place::Record) {
+            distinctKeys.pop_back();
+        }
+#endif
+        open.pop_back();
+        place = around;
+        indent = spaces;
+        char* const begin = out.End();
+        out.Advance(static_cast<std::size_t>(StoreClose(begin, empty, object) - begin));
+        return true;
+    }
+
+    [[gnu::noinline]] void End(bool object) {
         if (open.empty() || (open.back().place != Place::Array) != object) {
             throw std::logic_error("JsonWriter: unbalanced end");
         }
@@ -741,11 +838,8 @@ struct Text {
         open.pop_back();
         place = open.empty() ? Place::Root : open.back().place;
         indent -= indentStep;
-        // An empty container stays on one line.
         char* const begin = out.Room(BreakRoom(indent) + 1);
-        char* const end = empty ? begin : StoreBreak(begin, false, indent);
-        *end = object ? '}' : ']';
-        out.Advance(static_cast<std::size_t>(end + 1 - begin));
+        out.Advance(static_cast<std::size_t>(StoreClose(begin, empty, object) - begin));
         EndValue();
     }
 
@@ -799,16 +893,24 @@ void JsonWriter::BeginObject() {
     impl_->text.Begin(Text::Place::Object);
 }
 void JsonWriter::BeginRecord() {
-    impl_->text.Begin(Text::Place::Record);
+    if (!impl_->text.BeginMember(Text::Place::Record)) {
+        impl_->text.Begin(Text::Place::Record);
+    }
 }
 void JsonWriter::EndObject() {
-    impl_->text.End(true);
+    if (!impl_->text.EndMember(true)) {
+        impl_->text.End(true);
+    }
 }
 void JsonWriter::BeginArray() {
-    impl_->text.Begin(Text::Place::Array);
+    if (!impl_->text.BeginMember(Text::Place::Array)) {
+        impl_->text.Begin(Text::Place::Array);
+    }
 }
 void JsonWriter::EndArray() {
-    impl_->text.End(false);
+    if (!impl_->text.EndMember(false)) {
+        impl_->text.End(false);
+    }
 }
 
 void JsonWriter::Key(std::string_view name) {
