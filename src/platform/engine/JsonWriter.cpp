@@ -280,6 +280,14 @@ void AppendLibraryQuoted(Output& out, std::string_view text) {
         if (NeedsCare(BytesOf(head, tail))) {
             return nullptr;
         }
+    } else if (size - 4 < 4) {
+        const auto head = Load<std::uint32_t>(from);
+        const auto tail = Load<std::uint32_t>(from + size - 4);
+        Store(to + 1, head);
+        Store(to + 1 + size - 4, tail);
+        if (NeedsCare(BytesOf(head | std::uint64_t{tail} << 32, kOnes * ' '))) {
+            return nullptr;
+        }
     } else if (size - 17 < 16) {
         const Bytes head = BytesAt(from);
         const Bytes tail = BytesAt(from + size - 16);
