@@ -192,24 +192,30 @@ Bytes PaddedBytesAt(const char* from, std::size_t left) {
     return BytesOf(WordAt(from, left), kOnes * ' ');
 }
 
-// A byte escaped as the library escapes it: its short forms, and \u00xx in
-// lower case for the other control characters.
-void AppendEscape(Output& out, char c) {
+// Stores at `to`, which has room for six bytes, a byte escaped as the
+// library escapes it: its short forms, and \u00xx in lower case for the other
+// control characters; gives the end.
+char* StoreEscape(char* to, char c) {
+    char shortForm;
     switch (c) {
-        case '"': return out.Append("\\\"");
-        case '\\': return out.Append("\\\\");
-        case '\b': return out.Append("\\b");
-        case '\f': return out.Append("\\f");
-        case '\n': return out.Append("\\n");
-        case '\r': return out.Append("\\r");
-        case '\t': return out.Append("\\t");
+        case '"': shortForm = '"'; break;
+        case '\\': shortForm = '\\'; break;
+        case '\b': shortForm = 'b'; break;
+        case '\f': shortForm = 'f'; break;
+        case '\n': shortForm = 'n'; break;
+        case '\r': shortForm = 'r'; break;
+        case '\t': shortForm = 't'; break;
         default: {
             constexpr char kHex[] = "0123456789abcdef";
             const auto byte = static_cast<unsigned char>(c);
             const char escape[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 15]};
-            out.Append(std::string_view(escape, sizeof escape));
+            std::memcpy(to, escape, sizeof escape);
+            return to + sizeof escape;
         }
     }
+    to[0] = '\\';
+    to[1] = shortForm;
+    return to + 2;
 }
 
 // The library's own quoting, which writes text that is not valid UTF-8 with
@@ -225,35 +231,28 @@ void AppendLibraryQuoted(Output& out, std::string_view text) {
 // The text quoted piece by piece, from `start` where the short way stopped:
 // the library's escapes, and text of 0x80 and above checked as UTF-8.
 [[gnu::noinline]] void AppendEscapedQuoted(Output& out, std::string_view text, std::size_t start) {
+    constexpr std::size_t kEscape = 6;
     out.Truncate(start);
     out.Put('"');
     // Every byte read, or'ed: no high bit, and the text is ASCII.
     Bytes read{};
     std::size_t at = 0;
     while (at < text.size()) {
-        // Room for the rest of the text in whole pieces.
-        char* const to = out.Room(text.size() - at + sizeof(Bytes));
-        std::size_t run = 0;
-        std::size_t escaped = 16;
-        while (at + run < text.size()) {
-            const std::size_t left = text.size() - at - run;
-            const Bytes piece = PaddedBytesAt(text.data() + at + run, left);
-            read |= piece;
-            Store(to + run, piece);
-            escaped = FirstEscaped(piece);
-            if (escaped < 16) {
-                run += escaped;
-                break;
-            }
-            run += std::min<std::size_t>(left, 16);
-        }
-        out.Advance(run);
-        at += run;
+        const std::size_t left = text.size() - at;
+        // Room for the piece stored whole and an escape after its part.
+        char* const to = out.Room(sizeof(Bytes) + kEscape);
+        const Bytes piece = PaddedBytesAt(text.data() + at, left);
+        read |= piece;
+        Store(to, piece);
+        const std::size_t escaped = FirstEscaped(piece);
         if (escaped == 16) {
-            break;
+            const std::size_t run = std::min<std::size_t>(left, 16);
+            out.Advance(run);
+            at += run;
+            continue;
         }
-        AppendEscape(out, text[at]);
-        ++at;
+        out.Advance(static_cast<std::size_t>(StoreEscape(to + escaped, text[at + escaped]) - to));
+        at += escaped + 1;
     }
     out.Put('"');
     if (AnyHigh(read) && !simdjson::validate_utf8(text.data(), text.size())) {
