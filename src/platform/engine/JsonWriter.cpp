@@ -4,7 +4,6 @@
 #include <simdjson.h>
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -402,6 +401,9 @@ struct Text {
     // both forms take the same way.
     std::size_t indentStep = 0;
     std::size_t lineBreak = 0;
+    // The comma, the line break and the spaces of the deepest indent so far
+    // and whole stores past it, so that a break is one copy of a piece.
+    std::string breaks = ",\n" + std::string(2 * kStore, ' ');
     Output out;
     Levels open;
     // The place of the innermost open level, and the spaces of its indent,
@@ -446,41 +448,22 @@ struct Text {
         return keyText.View().substr(member.keyBegin, member.keyLength);
     }
 
-    // The comma, the line break and the spaces of an indent up to
-    // kBlockSpaces, so that a break is one copy of a piece of it.
     static constexpr std::size_t kStore = 16;
-    static constexpr std::size_t kBlockSpaces = 128;
-    static constexpr auto kBreakBlock = [] {
-        std::array<char, 2 + kBlockSpaces + kStore> block{};
-        block.fill(' ');
-        block[0] = ',';
-        block[1] = '\n';
-        return block;
-    }();
 
     // The room a break before `spaces` of indent takes.
     static constexpr std::size_t BreakRoom(std::size_t spaces) { return 2 + spaces + 2 * kStore; }
 
     // Stores at `to` the comma if `comma`, and indented, the line break and
     // the `spaces` of the indent, in BreakRoom(spaces) (stored kStore bytes
-    // at a time, two stores at least, past the break if need be); gives the
-    // end.
+    // at a time from `breaks`, two stores at least, past the break if need
+    // be); gives the end.
     char* StoreBreak(char* to, bool comma, std::size_t spaces) const {
         const std::size_t count = (comma ? 1 : 0) + lineBreak + spaces;
-        if (spaces <= kBlockSpaces) [[likely]] {
-            const char* const from = kBreakBlock.data() + (comma ? 0 : 1);
-            std::memcpy(to, from, kStore);
-            std::memcpy(to + kStore, from + kStore, kStore);
-            for (std::size_t i = 2 * kStore; i < count; i += kStore) {
-                std::memcpy(to + i, from + i, kStore);
-            }
-        } else {
-            *to = ',';
-            char* const line = to + (comma ? 1 : 0);
-            *line = '\n';
-            for (std::size_t i = 0; i < spaces; i += kStore) {
-                std::memcpy(line + 1 + i, kBreakBlock.data() + 2, kStore);
-            }
+        const char* const from = breaks.data() + (comma ? 0 : 1);
+        std::memcpy(to, from, kStore);
+        std::memcpy(to + kStore, from + kStore, kStore);
+        for (std::size_t i = 2 * kStore; i < count; i += kStore) {
+            std::memcpy(to + i, from + i, kStore);
         }
         return to + count;
     }
@@ -781,6 +764,9 @@ struct Text {
         level.keyTextBegin = keyText.Size();
         place = kind;
         indent += indentStep;
+        if (breaks.size() < 2 + indent + 2 * kStore) {
+            breaks.resize(2 + indent + 2 * kStore + 64, ' ');
+        }
         return level;
     }
 
