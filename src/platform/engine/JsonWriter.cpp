@@ -318,8 +318,8 @@ void AppendLibraryQuoted(Output& out, std::string_view text) {
     return to + size + 2;
 }
 
-// The text quoted as the library quotes it: plain text stored eight bytes at
-// a time as it is read, the library's escapes, and valid UTF-8 as it stands.
+// The text quoted as the library quotes it: plain text stored in whole pieces
+// as it is read, the library's escapes, and valid UTF-8 as it stands.
 // Nearly every text is ASCII and needs no escape, and takes the short way.
 void AppendQuoted(Output& out, std::string_view text) {
     const std::size_t start = out.Size();
