@@ -45,58 +45,75 @@ inline void Copy(char* to, const char* from, std::size_t count) {
 }
 
 // A growing text written through a pointer. The string is kept at its whole
-// room, so a short piece costs a compare and a copy rather than a call.
+// room, so a short piece costs a compare and a copy rather than a call; the
+// end of the text and of its room are kept as pointers into it.
 class Output {
 public:
-    std::size_t Size() const { return used_; }
-    std::string_view View() const { return {text_.data(), used_}; }
+    Output() = default;
+    Output(const Output& other) : text_(other.text_) { Rebase(other.Size()); }
+    Output& operator=(const Output&) = delete;
+
+    std::size_t Size() const { return static_cast<std::size_t>(end_ - text_.data()); }
+    std::string_view View() const { return {text_.data(), Size()}; }
 
     void Reserve(std::size_t size) {
         if (text_.size() < size) {
+            const std::size_t used = Size();
             text_.resize(size);
+            Rebase(used);
         }
     }
     // Room for `count` more bytes at the end; Advance() takes what was written.
-    bool HasRoom(std::size_t count) const { return text_.size() - used_ >= count; }
+    bool HasRoom(std::size_t count) const { return static_cast<std::size_t>(limit_ - end_) >= count; }
     // The end of the text, where HasRoom() says how much may be written.
-    char* End() { return text_.data() + used_; }
+    char* End() { return end_; }
     char* Room(std::size_t count) {
-        if (text_.size() - used_ < count) {
+        if (!HasRoom(count)) {
             Grow(count);
         }
-        return text_.data() + used_;
+        return end_;
     }
-    void Advance(std::size_t count) { used_ += count; }
+    void Advance(std::size_t count) { end_ += count; }
     void Put(char c) {
         *Room(1) = c;
-        ++used_;
+        ++end_;
     }
     void Append(std::string_view piece) {
         Copy(Room(piece.size()), piece.data(), piece.size());
-        used_ += piece.size();
+        end_ += piece.size();
     }
-    void Truncate(std::size_t size) { used_ = size; }
+    void Truncate(std::size_t size) { end_ = text_.data() + size; }
     // `piece` must not lie in this text.
     void Replace(std::size_t at, std::size_t count, std::string_view piece) {
         if (piece.size() > count) {
             Room(piece.size() - count);
         }
+        const std::size_t used = Size();
         char* data = text_.data();
-        std::memmove(data + at + piece.size(), data + at + count, used_ - at - count);
+        std::memmove(data + at + piece.size(), data + at + count, used - at - count);
         std::memcpy(data + at, piece.data(), piece.size());
-        used_ = used_ - count + piece.size();
+        end_ = data + used - count + piece.size();
     }
     std::string Take() && {
-        text_.resize(used_);
+        text_.resize(Size());
         return std::move(text_);
     }
 
 private:
+    void Rebase(std::size_t used) {
+        end_ = text_.data() + used;
+        limit_ = text_.data() + text_.size();
+    }
     // Out of line, so that the short paths that call Room() stay short.
-    [[gnu::noinline]] void Grow(std::size_t count) { text_.resize(std::max(text_.size() * 2, used_ + count + 256)); }
+    [[gnu::noinline]] void Grow(std::size_t count) {
+        const std::size_t used = Size();
+        text_.resize(std::max(text_.size() * 2, used + count + 256));
+        Rebase(used);
+    }
 
     std::string text_;
-    std::size_t used_ = 0;
+    char* end_ = text_.data();
+    char* limit_ = text_.data();
 };
 
 // Eight bytes of text read as one word: the first byte is the lowest.
