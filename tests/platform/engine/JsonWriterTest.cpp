@@ -455,6 +455,11 @@ TEST(JsonWriterTest, RandomDocumentsMatchTheDocumentWriter) {
                 }
                 self(depth + 1, self);
             }
+            // Now and then a key left without a value, which the object takes
+            // back: a record's is one of its own that it has not written.
+            if (object && next(4) == 0) {
+                calls.push_back(K(record ? "left" : keys[next(keys.size())]));
+            }
             calls.push_back(object ? EndObj() : EndArr());
         };
         value(0, value);
