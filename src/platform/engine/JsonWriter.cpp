@@ -387,16 +387,16 @@ struct Text {
     class Levels {
     public:
         Levels() = default;
-        Levels(const Levels& other) : levels_(other.levels_), end_(levels_.data() + other.size()) {}
+        Levels(const Levels& other) : levels_(other.levels_), end_(levels_.data() + other.Size()) {}
         Levels& operator=(const Levels&) = delete;
 
-        bool empty() const { return end_ == levels_.data(); }
-        std::size_t size() const { return static_cast<std::size_t>(end_ - levels_.data()); }
-        Level& back() { return end_[-1]; }
-        const Level& back() const { return end_[-1]; }
+        bool Empty() const { return end_ == levels_.data(); }
+        std::size_t Size() const { return static_cast<std::size_t>(end_ - levels_.data()); }
+        Level& Back() { return end_[-1]; }
+        const Level& Back() const { return end_[-1]; }
         const Level& operator[](std::size_t at) const { return levels_[at]; }
         bool HasRoom() const { return end_ != levels_.data() + levels_.size(); }
-        void push_back(const Level& level) {
+        void Push(const Level& level) {
             if (HasRoom()) {
                 PushInRoom(level);
                 return;
@@ -405,7 +405,7 @@ struct Text {
             end_ = levels_.data() + levels_.size();
         }
         void PushInRoom(const Level& level) { *end_++ = level; }
-        void pop_back() { --end_; }
+        void Pop() { --end_; }
 
     private:
         std::vector<Level> levels_;
@@ -591,7 +591,7 @@ struct Text {
         RefuseRepeatedKey(key);
 #endif
         const std::size_t start = out.Size();
-        if (!StorePlainMember(open.back(), key)) {
+        if (!StorePlainMember(open.Back(), key)) {
             return false;
         }
 #ifndef NDEBUG
@@ -630,7 +630,7 @@ struct Text {
         hasKey = true;
         if (place == Place::Record || place == Place::Object) {
             memberStart = out.Size();
-            StartMember(open.back(), name);
+            StartMember(open.Back(), name);
             keyWritten = true;
         } else {
             pendingKey.Truncate(0);
@@ -640,7 +640,7 @@ struct Text {
 
     // The written key of the innermost object waits again, unwritten.
     [[gnu::noinline]] void TakeBackKey() {
-        Level& top = open.back();
+        Level& top = open.Back();
         pendingKey.Truncate(0);
         if (top.place == Place::Record) {
             if (keyCopied) {
@@ -688,7 +688,7 @@ struct Text {
             return;
         }
         if (place == Place::Array) {
-            Separate(open.back());
+            Separate(open.Back());
             return;
         }
         BeginOtherValue();
@@ -706,7 +706,7 @@ struct Text {
             throw std::logic_error("JsonWriter: a value inside an object without a key");
         }
         hasKey = false;
-        StartMember(open.back(), pendingKey.View());
+        StartMember(open.Back(), pendingKey.View());
     }
 
     // The value just written into the innermost open level is complete;
@@ -718,7 +718,7 @@ struct Text {
     }
 
     [[gnu::noinline]] void EndMemberValue() {
-        Level& top = open.back();
+        Level& top = open.Back();
         if (top.replacing == kNone) {
             members.back().valueEnd = out.Size();
             return;
@@ -740,7 +740,7 @@ struct Text {
     [[gnu::noinline]] void Begin(Place kind) {
         BeginValue();
         out.Put(kind == Place::Array ? '[' : '{');
-        open.push_back(Opened(kind));
+        open.Push(Opened(kind));
     }
 
     // A record or an array begun as a record's member or an array's
@@ -755,7 +755,7 @@ struct Text {
         char* const begin = out.End();
         char* end = begin;
         if (element) {
-            Level& top = open.back();
+            Level& top = open.Back();
             end = StoreBreak(begin, !top.empty, indent);
             top.empty = false;
         } else {
@@ -800,11 +800,11 @@ struct Text {
     // its members, when no key waits to be taken back and the text has
     // room; gives whether it was.
     bool EndMember(bool object) {
-        if (keyWritten || open.size() < 2) {
+        if (keyWritten || open.Size() < 2) {
             return false;
         }
-        const Level& level = open.back();
-        const Place around = open[open.size() - 2].place;
+        const Level& level = open.Back();
+        const Place around = open[open.Size() - 2].place;
         const std::size_t spaces = indent - indentStep;
         if (level.place == Place::Object || (level.place != Place::Array) != object || around == Place::Object ||
             !out.HasRoom(BreakRoom(spaces) + 1)) {
@@ -816,7 +816,7 @@ struct Text {
             distinctKeys.pop_back();
         }
 #endif
-        open.pop_back();
+        open.Pop();
         place = around;
         indent = spaces;
         char* const begin = out.End();
@@ -825,14 +825,14 @@ struct Text {
     }
 
     [[gnu::noinline]] void End(bool object) {
-        if (open.empty() || (open.back().place != Place::Array) != object) {
+        if (open.Empty() || (open.Back().place != Place::Array) != object) {
             throw std::logic_error("JsonWriter: unbalanced end");
         }
         // A key without a value is no member; it waits for the next value.
         if (keyWritten) {
             TakeBackKey();
         }
-        const Level& level = open.back();
+        const Level& level = open.Back();
         const bool empty = level.empty;
 #ifndef NDEBUG
         if (level.place == Place::Record) {
@@ -845,8 +845,8 @@ struct Text {
             members.resize(level.membersBegin);
             keyText.Truncate(level.keyTextBegin);
         }
-        open.pop_back();
-        place = open.empty() ? Place::Root : open.back().place;
+        open.Pop();
+        place = open.Empty() ? Place::Root : open.Back().place;
         indent -= indentStep;
         char* const begin = out.Room(BreakRoom(indent) + 1);
         out.Advance(static_cast<std::size_t>(StoreClose(begin, empty, object) - begin));
@@ -866,7 +866,7 @@ struct Text {
         if (!started) {
             return "null";
         }
-        if (open.empty()) {
+        if (open.Empty()) {
             return std::string(out.View());
         }
         Text copy = *this;
@@ -877,8 +877,8 @@ struct Text {
         if (!started) {
             return "null";
         }
-        while (!open.empty()) {
-            End(open.back().place != Place::Array);
+        while (!open.Empty()) {
+            End(open.Back().place != Place::Array);
         }
         return std::move(out).Take();
     }
