@@ -396,15 +396,16 @@ struct Text {
         const Level& Back() const { return end_[-1]; }
         const Level& operator[](std::size_t at) const { return levels_[at]; }
         bool HasRoom() const { return end_ != levels_.data() + levels_.size(); }
-        void Push(const Level& level) {
+        // The slot of a new innermost level.
+        Level& Push() {
             if (HasRoom()) {
-                PushInRoom(level);
-                return;
+                return PushInRoom();
             }
-            levels_.push_back(level);
+            levels_.emplace_back();
             end_ = levels_.data() + levels_.size();
+            return end_[-1];
         }
-        void PushInRoom(const Level& level) { *end_++ = level; }
+        Level& PushInRoom() { return *end_++; }
         void Pop() { --end_; }
 
     private:
@@ -740,7 +741,7 @@ struct Text {
     [[gnu::noinline]] void Begin(Place kind) {
         BeginValue();
         out.Put(kind == Place::Array ? '[' : '{');
-        open.Push(Opened(kind));
+        Open(open.Push(), kind);
     }
 
     // A record or an array begun as a record's member or an array's
@@ -764,27 +765,34 @@ struct Text {
         }
         *end++ = kind == Place::Array ? '[' : '{';
         out.Advance(static_cast<std::size_t>(end - begin));
-        open.PushInRoom(Opened(kind));
+        Open(open.PushInRoom(), kind);
         return true;
     }
 
-    // The level of `kind` begun now, its bracket written, for `open`.
-    Level Opened(Place kind) {
-        Level level;
+    // Opens `level`, the slot of the level of `kind` begun now, its bracket
+    // written. Only a free-form object's fields past `empty` are set: a
+    // record or an array never reads them.
+    void Open(Level& level, Place kind) {
         level.place = kind;
+        level.empty = true;
+        if (kind == Place::Object) {
+            level.keysAscending = true;
+            level.keyBits = 0;
+            level.membersBegin = members.size();
+            level.keyTextBegin = keyText.Size();
+            level.replacing = kNone;
+            level.replacementBegin = 0;
+        }
 #ifndef NDEBUG
         if (kind == Place::Record) {
             distinctKeys.emplace_back();
         }
 #endif
-        level.membersBegin = members.size();
-        level.keyTextBegin = keyText.Size();
         place = kind;
         indent += indentStep;
         if (breaks.size() < 2 + indent + 2 * kStore) {
             breaks.resize(2 + indent + 2 * kStore + 64, ' ');
         }
-        return level;
     }
 
     // Stores the close of a level that was `empty` at the indent of the
