@@ -742,6 +742,9 @@ struct Text {
         BeginValue();
         out.Put(kind == Place::Array ? '[' : '{');
         Open(open.Push(), kind);
+        if (!BreaksReach(indent)) {
+            breaks.resize(2 + indent + 2 * kStore + 64, ' ');
+        }
     }
 
     // A record or an array begun as a record's member or an array's
@@ -750,7 +753,7 @@ struct Text {
     bool BeginMember(Place kind) {
         const bool element = place == Place::Array;
         if (!(element || (place == Place::Record && keyWritten)) || !open.HasRoom() ||
-            !out.HasRoom(BreakRoom(indent) + 1)) {
+            !out.HasRoom(BreakRoom(indent) + 1) || !BreaksReach(indent + indentStep)) {
             return false;
         }
         char* const begin = out.End();
@@ -790,10 +793,11 @@ struct Text {
 #endif
         place = kind;
         indent += indentStep;
-        if (breaks.size() < 2 + indent + 2 * kStore) {
-            breaks.resize(2 + indent + 2 * kStore + 64, ' ');
-        }
     }
+
+    // Whether `breaks` holds the break before `spaces` of indent, with the
+    // whole stores past it.
+    bool BreaksReach(std::size_t spaces) const { return breaks.size() >= 2 + spaces + 2 * kStore; }
 
     // Stores the close of a level that was `empty` at the indent of the
     // level around it, in BreakRoom(indent) + 1 (an empty container stays
