@@ -865,10 +865,12 @@ struct Text {
         EndValue();
     }
 
+    // A value written by `write` into `out`. `write` is taken by value, so
+    // that a caller holding only what it writes hands it over in registers.
     template <class Write>
-    [[gnu::noinline]] void Put(Write&& write) {
+    [[gnu::noinline]] void Put(Write write) {
         BeginValue();
-        write();
+        write(out);
         EndValue();
     }
 
@@ -943,7 +945,7 @@ void JsonWriter::Key(std::string_view name) {
 }
 
 void JsonWriter::Null() {
-    impl_->text.Put([&] { impl_->text.out.Append("null"); });
+    impl_->text.Put([](Output& out) { out.Append("null"); });
 }
 void JsonWriter::Bool(bool value) {
     Text& text = impl_->text;
@@ -953,7 +955,7 @@ void JsonWriter::Bool(bool value) {
         return at + word.size();
     };
     if (!text.RecordValue(word.size(), store)) {
-        text.Put([&text, word] { text.out.Append(word); });
+        text.Put([word](Output& out) { out.Append(word); });
     }
 }
 
@@ -964,9 +966,9 @@ void WriteInteger(Text& text, Number value) {
     constexpr std::size_t kRoom = 24;
     const auto store = [value](char* at) { return std::to_chars(at, at + kRoom, value).ptr; };
     if (!text.RecordValue(kRoom, store)) {
-        text.Put([&text, store] {
-            char* const at = text.out.Room(kRoom);
-            text.out.Advance(static_cast<std::size_t>(store(at) - at));
+        text.Put([store](Output& out) {
+            char* const at = out.Room(kRoom);
+            out.Advance(static_cast<std::size_t>(store(at) - at));
         });
     }
 }
@@ -999,18 +1001,18 @@ void JsonWriter::Double(double value) {
         return;
     }
     // The library's own formatter, as its dump of a number calls it.
-    impl_->text.Put([&] {
+    impl_->text.Put([value](Output& out) {
         constexpr std::size_t kRoom = 64;
-        char* at = impl_->text.out.Room(kRoom);
+        char* at = out.Room(kRoom);
         char* end = nlohmann::detail::to_chars(at, at + kRoom, value);
-        impl_->text.out.Advance(static_cast<std::size_t>(end - at));
+        out.Advance(static_cast<std::size_t>(end - at));
     });
 }
 
 void JsonWriter::String(std::string_view value) {
     Text& text = impl_->text;
     if (!text.RecordValue(value.size() + 10, [value](char* at) { return StorePlainQuoted(at, value); })) {
-        text.Put([&text, value] { AppendQuoted(text.out, value); });
+        text.Put([value](Output& out) { AppendQuoted(out, value); });
     }
 }
 
