@@ -528,9 +528,10 @@ struct Text {
         members.push_back(Member{keyBegin, key.size(), out.Size(), 0});
     }
 
-    // Stores the separator, the plain key and its colon if the room is
-    // there and the key needs no care; gives whether it did. It calls
-    // nothing, so that a record's key on the short way needs no frame.
+    // Stores the separator, the plain key and its colon, from `memberStart`,
+    // if the room is there and the key needs no care; gives whether it did.
+    // It calls nothing, so that a record's key on the short way needs no
+    // frame.
     bool StorePlainMember(Level& top, std::string_view key) {
         if (!out.HasRoom(BreakRoom(indent) + key.size() + 10 + 2)) {
             return false;
@@ -543,6 +544,7 @@ struct Text {
         end[0] = ':';
         end[1] = ' ';
         end += 1 + lineBreak;
+        memberStart = out.Size();
         out.Advance(static_cast<std::size_t>(end - begin));
         top.empty = false;
         return true;
@@ -591,14 +593,12 @@ struct Text {
 #ifndef NDEBUG
         RefuseRepeatedKey(key);
 #endif
-        const std::size_t start = out.Size();
         if (!StorePlainMember(open.Back(), key)) {
             return false;
         }
 #ifndef NDEBUG
         distinctKeys.back().emplace_back(key);
 #endif
-        memberStart = start;
         keyCopied = false;
         hasKey = true;
         keyWritten = true;
