@@ -1,10 +1,10 @@
 #include "platform/engine/JsonWriter.h"
 
+#include "platform/engine/JsonWriterText.h"
+
 #include <nlohmann/json.hpp>
-#include <simdjson.h>
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -16,242 +16,7 @@ namespace vr::engine {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-// Copies a short piece, as most keys and runs of text are, in two stores
-// that may overlap rather than by a call.
-inline void Copy(char* to, const char* from, std::size_t count) {
-    if (count >= 8 && count <= 16) {
-        std::uint64_t head;
-        std::uint64_t tail;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + count - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + count - 8, &tail, 8);
-    } else if (count >= 4 && count < 8) {
-        std::uint32_t head;
-        std::uint32_t tail;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + count - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + count - 4, &tail, 4);
-    } else if (count > 16) {
-        std::memcpy(to, from, count);
-    } else {
-        for (std::size_t i = 0; i < count; ++i) {
-            to[i] = from[i];
-        }
-    }
-}
-
-// A growing text written through a pointer. The string is kept at its whole
-// room, so a short piece costs a compare and a copy rather than a call.
-class Output {
-public:
-    std::size_t Size() const { return used_; }
-    std::string_view View() const { return {text_.data(), used_}; }
-
-    void Reserve(std::size_t size) {
-        if (text_.size() < size) {
-            text_.resize(size);
-        }
-    }
-    // Room for `count` more bytes at the end; Advance() takes what was written.
-    char* Room(std::size_t count) {
-        if (text_.size() - used_ < count) {
-            Grow(count);
-        }
-        return text_.data() + used_;
-    }
-    void Advance(std::size_t count) { used_ += count; }
-    void Put(char c) {
-        *Room(1) = c;
-        ++used_;
-    }
-    void Append(std::string_view piece) {
-        Copy(Room(piece.size()), piece.data(), piece.size());
-        used_ += piece.size();
-    }
-    void Truncate(std::size_t size) { used_ = size; }
-    // `piece` must not lie in this text.
-    void Replace(std::size_t at, std::size_t count, std::string_view piece) {
-        if (piece.size() > count) {
-            Room(piece.size() - count);
-        }
-        char* data = text_.data();
-        std::memmove(data + at + piece.size(), data + at + count, used_ - at - count);
-        std::memcpy(data + at, piece.data(), piece.size());
-        used_ = used_ - count + piece.size();
-    }
-    std::string Take() && {
-        text_.resize(used_);
-        return std::move(text_);
-    }
-
-private:
-    // Out of line, so that the short paths that call Room() stay short.
-    [[gnu::noinline]] void Grow(std::size_t count) { text_.resize(std::max(text_.size() * 2, used_ + count + 256)); }
-
-    std::string text_;
-    std::size_t used_ = 0;
-};
-
-// Eight bytes of text read as one word: the first byte is the lowest.
-static_assert(std::endian::native == std::endian::little);
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-
-// The high bit of each byte of `word` that the library escapes (a quote, a
-// backslash, a control character), and maybe of bytes after the first such:
-// the lowest bit set is exact.
-std::uint64_t EscapedBytes(std::uint64_t word) {
-    const auto zeroBytes = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighBits; };
-    return ((word - kOnes * 0x20) & ~word & kHighBits) | zeroBytes(word ^ (kOnes * '"')) |
-           zeroBytes(word ^ (kOnes * '\\'));
-}
-
-// Whether any byte of `word` is escaped, or is 0x80 or above and needs the
-// UTF-8 check.
-bool NeedsCare(std::uint64_t word) {
-    return (EscapedBytes(word) | (word & kHighBits)) != 0;
-}
-
-// The eight bytes from `from`, or the `left` bytes there with spaces after
-// them, read without a call.
-std::uint64_t WordAt(const char* from, std::size_t left) {
-    std::uint64_t word;
-    if (left >= 8) {
-        std::memcpy(&word, from, 8);
-        return word;
-    }
-    if (left >= 4) {
-        std::uint32_t head;
-        std::uint32_t tail;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + left - 4, 4);
-        word = head | (std::uint64_t{tail} << ((left - 4) * 8));
-    } else {
-        const auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(from[i])} << (i * 8); };
-        word = byte(0) | byte(left / 2) | byte(left - 1);
-    }
-    const std::uint64_t beyond = ~std::uint64_t{0} << (left * 8);
-    return (word & ~beyond) | (kOnes * ' ' & beyond);
-}
-
-// A byte escaped as the library escapes it: its short forms, and \u00xx in
-// lower case for the other control characters.
-void AppendEscape(Output& out, char c) {
-    switch (c) {
-        case '"': return out.Append("\\\"");
-        case '\\': return out.Append("\\\\");
-        case '\b': return out.Append("\\b");
-        case '\f': return out.Append("\\f");
-        case '\n': return out.Append("\\n");
-        case '\r': return out.Append("\\r");
-        case '\t': return out.Append("\\t");
-        default: {
-            constexpr char kHex[] = "0123456789abcdef";
-            const auto byte = static_cast<unsigned char>(c);
-            const char escape[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 15]};
-            out.Append(std::string_view(escape, sizeof escape));
-        }
-    }
-}
-
-// The library's own quoting, which writes text that is not valid UTF-8 with
-// replacement characters.
-void AppendLibraryQuoted(Output& out, std::string_view text) {
-    std::string quoted;
-    nlohmann::detail::serializer<Json> serializer(nlohmann::detail::output_adapter<char, std::string>(quoted), ' ',
-                                                  Json::error_handler_t::replace);
-    serializer.dump(Json(std::string(text)), false, false, 0);
-    out.Append(quoted);
-}
-
-// The text quoted piece by piece, from `start` where the short way stopped:
-// the library's escapes, and text of 0x80 and above checked as UTF-8.
-[[gnu::noinline]] void AppendEscapedQuoted(Output& out, std::string_view text, std::size_t start) {
-    out.Truncate(start);
-    out.Put('"');
-    // The high bits of every byte read: none, and the text is ASCII.
-    std::uint64_t high = 0;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        // Room for the rest of the text in whole words.
-        char* to = out.Room(text.size() - at + 8);
-        std::size_t run = 0;
-        std::uint64_t escaped = 0;
-        while (at + run < text.size()) {
-            const std::size_t left = text.size() - at - run;
-            const std::uint64_t word = WordAt(text.data() + at + run, left);
-            high |= word & kHighBits;
-            std::memcpy(to + run, &word, 8);
-            escaped = EscapedBytes(word);
-            if (escaped != 0) {
-                run += static_cast<std::size_t>(std::countr_zero(escaped)) / 8;
-                break;
-            }
-            run += std::min<std::size_t>(left, 8);
-        }
-        out.Advance(run);
-        at += run;
-        if (escaped == 0) {
-            break;
-        }
-        AppendEscape(out, text[at]);
-        ++at;
-    }
-    out.Put('"');
-    if (high != 0 && !simdjson::validate_utf8(text.data(), text.size())) {
-        out.Truncate(start);
-        AppendLibraryQuoted(out, text);
-    }
-}
-
-// Stores the text quoted at `to`, which has room for the text and 10 bytes
-// more (the quotes, and the whole word its last bytes are stored with), and
-// gives the end; or gives null for text that needs escapes or the UTF-8
-// check. Whole words, the last one overlapping the one before.
-char* StorePlainQuoted(char* to, std::string_view text) {
-    const std::size_t size = text.size();
-    to[0] = '"';
-    if (size >= 8) {
-        for (std::size_t at = 0;; at += 8) {
-            const bool last = at + 8 >= size;
-            const std::size_t from = last ? size - 8 : at;
-            std::uint64_t word;
-            std::memcpy(&word, text.data() + from, 8);
-            std::memcpy(to + 1 + from, &word, 8);
-            if (NeedsCare(word)) {
-                return nullptr;
-            }
-            if (last) {
-                break;
-            }
-        }
-    } else if (size > 0) {
-        const std::uint64_t word = WordAt(text.data(), size);
-        std::memcpy(to + 1, &word, 8);
-        if (NeedsCare(word)) {
-            return nullptr;
-        }
-    }
-    to[1 + size] = '"';
-    return to + size + 2;
-}
-
-// The text quoted as the library quotes it: plain text stored eight bytes at
-// a time as it is read, the library's escapes, and valid UTF-8 as it stands.
-// Nearly every text is ASCII and needs no escape, and takes the short way.
-void AppendQuoted(Output& out, std::string_view text) {
-    const std::size_t start = out.Size();
-    char* const to = out.Room(text.size() + 10);
-    if (char* const end = StorePlainQuoted(to, text)) {
-        out.Advance(static_cast<std::size_t>(end - to));
-    } else {
-        AppendEscapedQuoted(out, text, start);
-    }
-}
+using namespace jsontext;
 
 // The text of the calls so far, in its form, written as they come. Every save
 // goes through here, so the text is the one the JSON library's own dump of
@@ -265,11 +30,12 @@ struct Text {
         std::size_t valueBegin;
         std::size_t valueEnd;
     };
+    // What an open level is. A record's caller writes each key once (a
+    // record's fields): no member is kept to be looked for, and a value is
+    // never a replacement.
+    enum class Place : unsigned char { Root, Array, Object, Record };
     struct Level {
-        bool object;
-        // The caller writes each key once (a record's fields): no member is
-        // kept to be looked for, and a value is never a replacement.
-        bool distinct = false;
+        Place place;
         bool empty = true;
         // Keys so far in strictly increasing order (every std::map): a key
         // above the last needs no search of the others.
@@ -286,28 +52,78 @@ struct Text {
     };
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
+    // The open levels, innermost last. The room of a level that ended is
+    // kept, so that a level begun where one was before calls nothing.
+    class Levels {
+    public:
+        Levels() = default;
+        Levels(const Levels& other) : levels_(other.levels_), end_(levels_.data() + other.Size()) {}
+        Levels& operator=(const Levels&) = delete;
+
+        bool Empty() const { return end_ == levels_.data(); }
+        std::size_t Size() const { return static_cast<std::size_t>(end_ - levels_.data()); }
+        Level& Back() { return end_[-1]; }
+        const Level& Back() const { return end_[-1]; }
+        const Level& operator[](std::size_t at) const { return levels_[at]; }
+        bool HasRoom() const { return end_ != levels_.data() + levels_.size(); }
+        // The slot of a new innermost level.
+        Level& Push() {
+            if (HasRoom()) {
+                return PushInRoom();
+            }
+            levels_.emplace_back();
+            end_ = levels_.data() + levels_.size();
+            return end_[-1];
+        }
+        Level& PushInRoom() { return *end_++; }
+        void Pop() { --end_; }
+
+    private:
+        std::vector<Level> levels_;
+        Level* end_ = nullptr;
+    };
+
     bool indented = false;
+    // The spaces a level indents by (four indented, none compact), and the
+    // line break a separator holds (one indented, none compact), so that
+    // both forms take the same way.
+    std::size_t indentStep = 0;
+    std::size_t lineBreak = 0;
+    // The comma, the line break and the spaces of the deepest indent so far
+    // and whole stores past it, so that a break is one copy of a piece.
+    std::string breaks = ",\n" + std::string(2 * kStore, ' ');
     Output out;
-    std::vector<Level> open;
+    Levels open;
+    // The place of the innermost open level, and the spaces of its indent,
+    // kept beside `open` so that a token learns what it needs from them.
+    Place place = Place::Root;
+    std::size_t indent = 0;
     std::vector<Member> members;  // of every open object, innermost last
     Output keyText;
     bool hasKey = false;
     // A key named inside an object is written at once, with the separator
-    // before it (from `memberStart`, the object `wasEmpty` until then), and
-    // taken back if no value follows. A key named elsewhere waits, as
-    // `pendingKey`, for a value inside an object.
+    // before it (from `memberStart`), and taken back if no value follows. A
+    // key named elsewhere waits, as `pendingKey`, for a value inside an
+    // object.
     bool keyWritten = false;
+    // The key last written into a record took the long way: its take-back
+    // reads the copy kept in `copiedKey`, not the text.
+    bool keyCopied = false;
     std::size_t memberStart = 0;
-    bool wasEmpty = false;
     Output pendingKey;
-    // The key last written into an object of distinct keys, for its take-back.
-    Output distinctKey;
+    Output copiedKey;
 #ifndef NDEBUG
-    // Every key of the open objects of distinct keys, innermost last: a key
-    // written twice is the caller's fault, found where the tests run.
+    // Every key of the open records, innermost last: a key written twice is
+    // the caller's fault, found where the tests run.
     std::vector<std::vector<std::string>> distinctKeys;
 #endif
     bool started = false;
+
+    void SetForm(JsonForm form) {
+        indented = form == JsonForm::Indented;
+        indentStep = indented ? 4 : 0;
+        lineBreak = indented ? 1 : 0;
+    }
 
     // Equal keys have equal bits.
     static std::uint64_t KeyBit(std::string_view key) {
@@ -320,35 +136,31 @@ struct Text {
         return keyText.View().substr(member.keyBegin, member.keyLength);
     }
 
-    static constexpr char kSpaces[] = "                ";
-    static constexpr std::size_t kStore = sizeof kSpaces - 1;
+    static constexpr std::size_t kStore = 16;
 
-    std::size_t Indent() const { return indented ? open.size() * 4 : 0; }
+    // The room a break before `spaces` of indent takes.
+    static constexpr std::size_t BreakRoom(std::size_t spaces) { return 2 + spaces + 2 * kStore; }
 
     // Stores at `to` the comma if `comma`, and indented, the line break and
-    // the `spaces` of the indent, which take room for 2 + `spaces` + kStore
-    // bytes (spaces are stored a whole block at a time, past the indent if
-    // need be); gives the end.
+    // the `spaces` of the indent, in BreakRoom(spaces) (stored kStore bytes
+    // at a time from `breaks`, two stores at least, past the break if need
+    // be); gives the end.
     char* StoreBreak(char* to, bool comma, std::size_t spaces) const {
-        if (comma) {
-            *to++ = ',';
+        const std::size_t count = (comma ? 1 : 0) + lineBreak + spaces;
+        const char* const from = breaks.data() + (comma ? 0 : 1);
+        std::memcpy(to, from, kStore);
+        std::memcpy(to + kStore, from + kStore, kStore);
+        for (std::size_t i = 2 * kStore; i < count; i += kStore) {
+            std::memcpy(to + i, from + i, kStore);
         }
-        if (indented) {
-            *to++ = '\n';
-            for (std::size_t i = 0; i < spaces; i += kStore) {
-                std::memcpy(to + i, kSpaces, kStore);
-            }
-            to += spaces;
-        }
-        return to;
+        return to + count;
     }
 
     // The comma if `comma`, and indented, the line break and the indent of
     // the innermost open level.
     void Break(bool comma) {
-        const std::size_t spaces = Indent();
-        char* const begin = out.Room(2 + spaces + kStore);
-        out.Advance(static_cast<std::size_t>(StoreBreak(begin, comma, spaces) - begin));
+        char* const begin = out.Room(BreakRoom(indent));
+        out.Advance(static_cast<std::size_t>(StoreBreak(begin, comma, indent) - begin));
     }
 
     // Before an element or member of the innermost open level.
@@ -360,7 +172,7 @@ struct Text {
     // A key that the object holds already makes the value written next its
     // replacement; a new key is written with its separator.
     void StartMember(Level& top, std::string_view key) {
-        if (top.distinct) {
+        if (top.place == Place::Record) {
             StartDistinctMember(top, key);
             return;
         }
@@ -386,50 +198,110 @@ struct Text {
         members.push_back(Member{keyBegin, key.size(), out.Size(), 0});
     }
 
-    // The separator, the plain key and its colon in one room.
-    void WriteKey(Level& top, std::string_view key) {
-        const std::size_t spaces = Indent();
-        char* const begin = out.Room(2 + spaces + kStore + key.size() + 10 + 2);
-        char* const quoted = StoreBreak(begin, !top.empty, spaces);
-        top.empty = false;
-        if (char* end = StorePlainQuoted(quoted, key)) {
-            *end++ = ':';
-            if (indented) {
-                *end++ = ' ';
-            }
-            out.Advance(static_cast<std::size_t>(end - begin));
-        } else {
-            out.Advance(static_cast<std::size_t>(quoted - begin));
-            AppendEscapedQuoted(out, key, out.Size());
-            out.Append(indented ? std::string_view(": ") : std::string_view(":"));
+    // Stores the separator, the plain key and its colon, from `memberStart`,
+    // if the room is there and the key needs no care; gives whether it did.
+    // It calls nothing, so that a record's key on the short way needs no
+    // frame.
+    bool StorePlainMember(Level& top, std::string_view key) {
+        if (!out.HasRoom(BreakRoom(indent) + key.size() + 10 + 2)) {
+            return false;
         }
+        char* const begin = out.End();
+        char* end = StorePlainQuoted(StoreBreak(begin, !top.empty, indent), key);
+        if (end == nullptr) {
+            return false;
+        }
+        end[0] = ':';
+        end[1] = ' ';
+        end += 1 + lineBreak;
+        memberStart = out.Size();
+        out.Advance(static_cast<std::size_t>(end - begin));
+        top.empty = false;
+        return true;
     }
 
-    // A member of an object of distinct keys: its key, without the
-    // bookkeeping of a repeat.
-    void StartDistinctMember(Level& top, std::string_view key) {
+    // The separator, the key and its colon; gives whether the key took the
+    // long way (no room, or a key that needs care), which quotes any key.
+    bool WriteKey(Level& top, std::string_view key) {
+        if (StorePlainMember(top, key)) [[likely]] {
+            return false;
+        }
+        Separate(top);
+        AppendEscapedQuoted(out, key, out.Size());
+        out.Append(indented ? std::string_view(": ") : std::string_view(":"));
+        return true;
+    }
+
 #ifndef NDEBUG
-        std::vector<std::string>& keys = distinctKeys.back();
+    void RefuseRepeatedKey(std::string_view key) const {
+        const std::vector<std::string>& keys = distinctKeys.back();
         if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
             throw std::logic_error("JsonWriter: a record wrote the key \"" + std::string(key) + "\" twice");
         }
-        keys.emplace_back(key);
+    }
 #endif
-        distinctKey.Truncate(0);
-        distinctKey.Append(key);
-        WriteKey(top, key);
+
+    // A member of a record: its key, without the bookkeeping of a repeat.
+    void StartDistinctMember(Level& top, std::string_view key) {
+#ifndef NDEBUG
+        RefuseRepeatedKey(key);
+        distinctKeys.back().emplace_back(key);
+#endif
+        keyCopied = WriteKey(top, key);
+        if (keyCopied) [[unlikely]] {
+            copiedKey.Truncate(0);
+            copiedKey.Append(key);
+        }
     }
 
-    void Key(std::string_view name) {
+    // A record's key, when no key waits and the short way takes it; gives
+    // whether it did.
+    bool RecordKey(std::string_view key) {
+        if (place != Place::Record || keyWritten) {
+            return false;
+        }
+#ifndef NDEBUG
+        RefuseRepeatedKey(key);
+#endif
+        if (!StorePlainMember(open.Back(), key)) {
+            return false;
+        }
+#ifndef NDEBUG
+        distinctKeys.back().emplace_back(key);
+#endif
+        keyCopied = false;
+        hasKey = true;
+        keyWritten = true;
+        return true;
+    }
+
+    // A value of a record's member written by `store`, which stores at a
+    // place with room for `room` bytes and gives the end, or null where the
+    // value takes the long way; gives whether it was written.
+    template <class Store>
+    bool RecordValue(std::size_t room, Store&& store) {
+        if (!keyWritten || place != Place::Record || !out.HasRoom(room)) {
+            return false;
+        }
+        char* const begin = out.End();
+        char* const end = store(begin);
+        if (end == nullptr) {
+            return false;
+        }
+        out.Advance(static_cast<std::size_t>(end - begin));
+        keyWritten = false;
+        hasKey = false;
+        return true;
+    }
+
+    [[gnu::noinline]] void Key(std::string_view name) {
         if (keyWritten) {
             TakeBackKey();
         }
         hasKey = true;
-        if (!open.empty() && open.back().object) {
-            Level& top = open.back();
+        if (place == Place::Record || place == Place::Object) {
             memberStart = out.Size();
-            wasEmpty = top.empty;
-            StartMember(top, name);
+            StartMember(open.Back(), name);
             keyWritten = true;
         } else {
             pendingKey.Truncate(0);
@@ -438,16 +310,23 @@ struct Text {
     }
 
     // The written key of the innermost object waits again, unwritten.
-    void TakeBackKey() {
-        Level& top = open.back();
+    [[gnu::noinline]] void TakeBackKey() {
+        Level& top = open.Back();
         pendingKey.Truncate(0);
-        if (top.distinct) {
-            pendingKey.Append(distinctKey.View());
+        if (top.place == Place::Record) {
+            if (keyCopied) {
+                pendingKey.Append(copiedKey.View());
+            } else {
+                // A plain key stands as it is between the first two quotes
+                // of its member: the separator before it holds none.
+                const std::string_view member = out.View().substr(memberStart);
+                const std::size_t keyBegin = member.find('"') + 1;
+                pendingKey.Append(member.substr(keyBegin, member.find('"', keyBegin) - keyBegin));
+            }
 #ifndef NDEBUG
             distinctKeys.back().pop_back();
 #endif
-            out.Truncate(memberStart);
-            top.empty = wasEmpty;
+            DropMemberText(top);
         } else if (top.replacing != kNone) {
             pendingKey.Append(KeyOf(members[top.replacing]));
             top.replacing = kNone;
@@ -456,10 +335,16 @@ struct Text {
             pendingKey.Append(KeyOf(member));
             keyText.Truncate(member.keyBegin);
             members.pop_back();
-            out.Truncate(memberStart);
-            top.empty = wasEmpty;
+            DropMemberText(top);
         }
         keyWritten = false;
+    }
+
+    // Takes the text of the member started at `memberStart` out again: the
+    // object is empty once more unless a comma shows a member before it.
+    void DropMemberText(Level& top) {
+        top.empty = out.View()[memberStart] != ',';
+        out.Truncate(memberStart);
     }
 
     // Starts a value at the place it goes: the root, the next array element,
@@ -467,38 +352,44 @@ struct Text {
     // the object holds already is written after the rest, without its key,
     // and moved into the earlier member's place when it ends.
     void BeginValue() {
-        if (open.empty()) {
+        // A key written into the innermost object is the place of the value.
+        if (keyWritten) [[likely]] {
+            keyWritten = false;
+            hasKey = false;
+            return;
+        }
+        if (place == Place::Array) {
+            Separate(open.Back());
+            return;
+        }
+        BeginOtherValue();
+    }
+
+    [[gnu::noinline]] void BeginOtherValue() {
+        if (place == Place::Root) {
             if (started) {
                 throw std::logic_error("JsonWriter: a second top-level value");
             }
             started = true;
             return;
         }
-        Level& top = open.back();
-        if (!top.object) {
-            Separate(top);
-            return;
-        }
         if (!hasKey) {
             throw std::logic_error("JsonWriter: a value inside an object without a key");
         }
         hasKey = false;
-        if (keyWritten) {
-            keyWritten = false;
-            return;
-        }
-        StartMember(top, pendingKey.View());
+        StartMember(open.Back(), pendingKey.View());
     }
 
-    // The value just written into the innermost open level is complete.
+    // The value just written into the innermost open level is complete;
+    // only a free-form object's member keeps where its value ends.
     void EndValue() {
-        if (open.empty()) {
-            return;
+        if (place == Place::Object) [[unlikely]] {
+            EndMemberValue();
         }
-        Level& top = open.back();
-        if (!top.object || top.distinct) {
-            return;
-        }
+    }
+
+    [[gnu::noinline]] void EndMemberValue() {
+        Level& top = open.Back();
         if (top.replacing == kNone) {
             members.back().valueEnd = out.Size();
             return;
@@ -517,51 +408,139 @@ struct Text {
         top.replacing = kNone;
     }
 
-    void Begin(bool object, bool distinct = false) {
+    [[gnu::noinline]] void Begin(Place kind) {
         BeginValue();
-        Level level;
-        level.object = object;
-        level.distinct = distinct;
+        out.Put(kind == Place::Array ? '[' : '{');
+        Open(open.Push(), kind);
+        if (!BreaksReach(indent)) {
+            breaks.resize(2 + indent + 2 * kStore + 64, ' ');
+        }
+    }
+
+    // A record or an array begun as a record's member or an array's
+    // element, when the open levels and the text have room; gives whether
+    // it was.
+    bool BeginMember(Place kind) {
+        const bool element = place == Place::Array;
+        if (!(element || (place == Place::Record && keyWritten)) || !open.HasRoom() ||
+            !out.HasRoom(BreakRoom(indent) + 1) || !BreaksReach(indent + indentStep)) {
+            return false;
+        }
+        char* const begin = out.End();
+        char* end = begin;
+        if (element) {
+            Level& top = open.Back();
+            end = StoreBreak(begin, !top.empty, indent);
+            top.empty = false;
+        } else {
+            keyWritten = false;
+            hasKey = false;
+        }
+        *end++ = kind == Place::Array ? '[' : '{';
+        out.Advance(static_cast<std::size_t>(end - begin));
+        Open(open.PushInRoom(), kind);
+        return true;
+    }
+
+    // Opens `level`, the slot of the level of `kind` begun now, its bracket
+    // written. Only a free-form object's fields past `empty` are set: a
+    // record or an array never reads them.
+    void Open(Level& level, Place kind) {
+        level.place = kind;
+        level.empty = true;
+        if (kind == Place::Object) {
+            level.keysAscending = true;
+            level.keyBits = 0;
+            level.membersBegin = members.size();
+            level.keyTextBegin = keyText.Size();
+            level.replacing = kNone;
+            level.replacementBegin = 0;
+        }
 #ifndef NDEBUG
-        if (distinct) {
+        if (kind == Place::Record) {
             distinctKeys.emplace_back();
         }
 #endif
-        level.membersBegin = members.size();
-        level.keyTextBegin = keyText.Size();
-        out.Put(object ? '{' : '[');
-        open.push_back(level);
+        place = kind;
+        indent += indentStep;
     }
 
-    void End(bool object) {
-        if (open.empty() || open.back().object != object) {
+    // Whether `breaks` holds the break before `spaces` of indent, with the
+    // whole stores past it.
+    bool BreaksReach(std::size_t spaces) const { return breaks.size() >= 2 + spaces + 2 * kStore; }
+
+    // Stores the close of a level that was `empty` at the indent of the
+    // level around it, in BreakRoom(indent) + 1 (an empty container stays
+    // on one line); gives the end.
+    char* StoreClose(char* to, bool empty, bool object) const {
+        char* const end = empty ? to : StoreBreak(to, false, indent);
+        *end = object ? '}' : ']';
+        return end + 1;
+    }
+
+    // The end of a record or an array inside a level that keeps nothing of
+    // its members, when no key waits to be taken back and the text has
+    // room; gives whether it was.
+    bool EndMember(bool object) {
+        if (keyWritten || open.Size() < 2) {
+            return false;
+        }
+        const Level& level = open.Back();
+        const Place around = open[open.Size() - 2].place;
+        const std::size_t spaces = indent - indentStep;
+        if (level.place == Place::Object || (level.place != Place::Array) != object || around == Place::Object ||
+            !out.HasRoom(BreakRoom(spaces) + 1)) {
+            return false;
+        }
+        const bool empty = level.empty;
+#ifndef NDEBUG
+        if (level.place == Place::Record) {
+            distinctKeys.pop_back();
+        }
+#endif
+        open.Pop();
+        place = around;
+        indent = spaces;
+        char* const begin = out.End();
+        out.Advance(static_cast<std::size_t>(StoreClose(begin, empty, object) - begin));
+        return true;
+    }
+
+    [[gnu::noinline]] void End(bool object) {
+        if (open.Empty() || (open.Back().place != Place::Array) != object) {
             throw std::logic_error("JsonWriter: unbalanced end");
         }
         // A key without a value is no member; it waits for the next value.
         if (keyWritten) {
             TakeBackKey();
         }
-        const Level& level = open.back();
+        const Level& level = open.Back();
         const bool empty = level.empty;
 #ifndef NDEBUG
-        if (level.distinct) {
+        if (level.place == Place::Record) {
             distinctKeys.pop_back();
         }
 #endif
-        members.resize(level.membersBegin);
-        keyText.Truncate(level.keyTextBegin);
-        open.pop_back();
-        if (indented && !empty) {
-            Break(false);
+        // Only a free-form object keeps members and their keys; every level
+        // inside it has ended.
+        if (level.place == Place::Object) {
+            members.resize(level.membersBegin);
+            keyText.Truncate(level.keyTextBegin);
         }
-        out.Put(object ? '}' : ']');
+        open.Pop();
+        place = open.Empty() ? Place::Root : open.Back().place;
+        indent -= indentStep;
+        char* const begin = out.Room(BreakRoom(indent) + 1);
+        out.Advance(static_cast<std::size_t>(StoreClose(begin, empty, object) - begin));
         EndValue();
     }
 
+    // A value written by `write` into `out`. `write` is taken by value, so
+    // that a caller holding only what it writes hands it over in registers.
     template <class Write>
-    void Put(Write&& write) {
+    [[gnu::noinline]] void Put(Write write) {
         BeginValue();
-        write();
+        write(out);
         EndValue();
     }
 
@@ -571,7 +550,7 @@ struct Text {
         if (!started) {
             return "null";
         }
-        if (open.empty()) {
+        if (open.Empty()) {
             return std::string(out.View());
         }
         Text copy = *this;
@@ -582,8 +561,8 @@ struct Text {
         if (!started) {
             return "null";
         }
-        while (!open.empty()) {
-            End(open.back().object);
+        while (!open.Empty()) {
+            End(open.Back().place != Place::Array);
         }
         return std::move(out).Take();
     }
@@ -596,7 +575,7 @@ struct JsonWriter::Impl {
 };
 
 JsonWriter::JsonWriter(JsonForm form, std::size_t expectedSize) : impl_(std::make_unique<Impl>()) {
-    impl_->text.indented = form == JsonForm::Indented;
+    impl_->text.SetForm(form);
     // An eighth more, so that a text a little longer than the last still fits.
     if (expectedSize > 0) {
         impl_->text.out.Reserve(expectedSize + expectedSize / 8 + 64);
@@ -605,42 +584,63 @@ JsonWriter::JsonWriter(JsonForm form, std::size_t expectedSize) : impl_(std::mak
 JsonWriter::~JsonWriter() = default;
 
 void JsonWriter::BeginObject() {
-    impl_->text.Begin(true);
+    impl_->text.Begin(Text::Place::Object);
 }
 void JsonWriter::BeginRecord() {
-    impl_->text.Begin(true, true);
+    if (!impl_->text.BeginMember(Text::Place::Record)) {
+        impl_->text.Begin(Text::Place::Record);
+    }
 }
 void JsonWriter::EndObject() {
-    impl_->text.End(true);
+    if (!impl_->text.EndMember(true)) {
+        impl_->text.End(true);
+    }
 }
 void JsonWriter::BeginArray() {
-    impl_->text.Begin(false);
+    if (!impl_->text.BeginMember(Text::Place::Array)) {
+        impl_->text.Begin(Text::Place::Array);
+    }
 }
 void JsonWriter::EndArray() {
-    impl_->text.End(false);
+    if (!impl_->text.EndMember(false)) {
+        impl_->text.End(false);
+    }
 }
 
 void JsonWriter::Key(std::string_view name) {
-    impl_->text.Key(name);
+    Text& text = impl_->text;
+    if (!text.RecordKey(name)) {
+        text.Key(name);
+    }
 }
 
 void JsonWriter::Null() {
-    impl_->text.Put([&] { impl_->text.out.Append("null"); });
+    impl_->text.Put([](Output& out) { out.Append("null"); });
 }
 void JsonWriter::Bool(bool value) {
-    impl_->text.Put([&] { impl_->text.out.Append(value ? "true" : "false"); });
+    Text& text = impl_->text;
+    const std::string_view word = value ? "true" : "false";
+    const auto store = [word](char* at) {
+        Copy(at, word.data(), word.size());
+        return at + word.size();
+    };
+    if (!text.RecordValue(word.size(), store)) {
+        text.Put([word](Output& out) { out.Append(word); });
+    }
 }
 
 namespace {
 
 template <class Number>
 void WriteInteger(Text& text, Number value) {
-    text.Put([&] {
-        constexpr std::size_t kRoom = 24;
-        char* at = text.out.Room(kRoom);
-        const auto [end, error] = std::to_chars(at, at + kRoom, value);
-        text.out.Advance(static_cast<std::size_t>(end - at));
-    });
+    constexpr std::size_t kRoom = 24;
+    const auto store = [value](char* at) { return std::to_chars(at, at + kRoom, value).ptr; };
+    if (!text.RecordValue(kRoom, store)) {
+        text.Put([store](Output& out) {
+            char* const at = out.Room(kRoom);
+            out.Advance(static_cast<std::size_t>(store(at) - at));
+        });
+    }
 }
 
 }  // namespace
@@ -671,16 +671,19 @@ void JsonWriter::Double(double value) {
         return;
     }
     // The library's own formatter, as its dump of a number calls it.
-    impl_->text.Put([&] {
+    impl_->text.Put([value](Output& out) {
         constexpr std::size_t kRoom = 64;
-        char* at = impl_->text.out.Room(kRoom);
+        char* at = out.Room(kRoom);
         char* end = nlohmann::detail::to_chars(at, at + kRoom, value);
-        impl_->text.out.Advance(static_cast<std::size_t>(end - at));
+        out.Advance(static_cast<std::size_t>(end - at));
     });
 }
 
 void JsonWriter::String(std::string_view value) {
-    impl_->text.Put([&] { AppendQuoted(impl_->text.out, value); });
+    Text& text = impl_->text;
+    if (!text.RecordValue(value.size() + 10, [value](char* at) { return StorePlainQuoted(at, value); })) {
+        text.Put([value](Output& out) { AppendQuoted(out, value); });
+    }
 }
 
 std::string JsonWriter::ToText() const& {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -193,6 +194,53 @@ std::vector<Call> EachPlaceOf(const std::vector<std::string>& specials) {
     return calls;
 }
 
+// Texts of every length up to past four words, plain and with one byte or
+// character of `specials` at each place, so that every way a short or long
+// text is read meets a byte that needs care. No text is given twice.
+std::vector<std::string> EveryLengthAndPlaceOf(const std::vector<std::string>& specials) {
+    std::vector<std::string> texts;
+    const auto add = [&](std::string text) {
+        if (std::find(texts.begin(), texts.end(), text) == texts.end()) {
+            texts.push_back(std::move(text));
+        }
+    };
+    for (std::size_t length = 0; length <= 34; ++length) {
+        add(std::string(length, 'k'));
+        for (const std::string& special : specials) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string text(length - 1, 'k');
+                text.insert(at, special);
+                add(text);
+            }
+        }
+    }
+    return texts;
+}
+
+// A record, or an object, whose keys and their values are those texts.
+std::vector<Call> MembersOfEveryLengthAndPlace(Call begin) {
+    std::vector<Call> calls{std::move(begin)};
+    for (const std::string& text :
+         EveryLengthAndPlaceOf({"\"", "\\", "\n", std::string(1, '\0'), "\x1f", "\x7f", " ", "\xc3\xa9", "\xff"})) {
+        calls.push_back(K(text));
+        calls.push_back(S(text));
+    }
+    calls.push_back(EndObj());
+    return calls;
+}
+
+// Containers nested `depth` deep around a record with members and an
+// array, so that the indent runs past any block of spaces kept for it.
+std::vector<Call> NestedAround(std::size_t depth) {
+    std::vector<Call> calls(depth, Arr());
+    for (const Call& call : {Rec(), K("deep"), I(1), K("deeper"), Arr(), S("x"), Obj(), EndObj(), EndArr(),
+                             K("left"), EndObj()}) {
+        calls.push_back(call);
+    }
+    calls.insert(calls.end(), depth, EndArr());
+    return calls;
+}
+
 std::string AllControlCharacters() {
     std::string text;
     for (int c = 0; c < 0x20; ++c) {
@@ -304,6 +352,25 @@ const std::vector<Case>& Cases() {
         {"AKeyLeftWithoutAValueInARecordWaitsForTheOuterObject",
          {Obj(), K("x"), Rec(), K("y"), I(1), K("waiting"), EndObj(), I(5), K("z"), I(6), EndObj()}},
         {"AnUnclosedRecordIsClosed", {Rec(), K("a"), Arr(), I(1), Rec(), K("b"), S("open")}},
+        {"RecordKeysAndValuesOfEveryLengthWithCareAtEachPlace", MembersOfEveryLengthAndPlace(Rec())},
+        {"ObjectKeysAndValuesOfEveryLengthWithCareAtEachPlace", MembersOfEveryLengthAndPlace(Obj())},
+        {"IndentsDeeperThanFortyLevels", NestedAround(41)},
+        {"IndentsOfEveryDepthToTen", [] {
+             std::vector<Call> calls;
+             for (std::size_t depth = 0; depth <= 10; ++depth) {
+                 const std::vector<Call> nested = NestedAround(depth);
+                 calls.insert(calls.end(), nested.begin(), nested.end());
+             }
+             calls.insert(calls.begin(), Arr());
+             calls.push_back(EndArr());
+             return calls;
+         }()},
+        {"AKeyThatNeededEscapesTakenBackFromARecord",
+         {Obj(), K("x"), Rec(), K("y"), I(1), K("wait\"ing \xc3\xa9"), EndObj(), I(5), K("z"), Rec(), K("bad\xff"),
+          K("then"), S("kept"), K("\n"), EndObj(), EndObj()}},
+        {"KeysTakenBackFromNestedRecordsWaitForTheirObjects",
+         {Arr(), Obj(), K("a"), Rec(), K("b"), Rec(), K("c"), I(1), K("first"), EndObj(), Arr(), EndArr(), K("second"),
+          EndObj(), S("outer"), EndObj(), Rec(), K("only"), EndObj(), EndArr()}},
     };
     return cases;
 }
@@ -387,6 +454,11 @@ TEST(JsonWriterTest, RandomDocumentsMatchTheDocumentWriter) {
                     calls.push_back(K(keys[next(keys.size())]));
                 }
                 self(depth + 1, self);
+            }
+            // Now and then a key left without a value, which the object takes
+            // back: a record's is one of its own that it has not written.
+            if (object && next(4) == 0) {
+                calls.push_back(K(record ? "left" : keys[next(keys.size())]));
             }
             calls.push_back(object ? EndObj() : EndArr());
         };
